@@ -1,0 +1,61 @@
+#include "platform/classes/ObjectModel.h"
+
+TClass TObject::StaticClass() {
+  static const TMetaClass meta{u"TObject", nullptr, []() -> TObject* { return new TObject(); }};
+  return &meta;
+}
+
+bool TMetaClass::ClassNameIs(const String& AName) const {
+  // Class names are identifiers: compared without regard to ASCII case.
+  String n = Name;
+  if (n.size() != AName.size()) return false;
+  for (size_t i = 0; i < n.size(); ++i) {
+    Char a = n[i], b = AName[i];
+    if (a >= u'a' && a <= u'z') a = Char(a - 32);
+    if (b >= u'a' && b <= u'z') b = Char(b - 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+bool TMetaClass::InheritsFrom(TClass AClass) const {
+  for (TClass c = this; c; c = c->Parent)
+    if (c == AClass) return true;
+  return false;
+}
+
+TObject* TMetaClass::NewInstance() const { return Allocate(); }
+
+TObject* TMetaClass::ClassSide() const {
+  TObject* obj = FClassSide.load(std::memory_order_acquire);
+  if (obj) return obj;
+  TObject* fresh = NewInstance();
+  if (FClassSide.compare_exchange_strong(obj, fresh, std::memory_order_acq_rel)) return fresh;
+  delete fresh;  // another thread made it first
+  return obj;
+}
+
+void TObject::FreeInstance() { delete this; }
+
+void TObject::Dispatch(TMessage& Message) { DefaultHandler(Message); }
+
+void TObject::DefaultHandler(TMessage&) {}
+
+void RaiseInvalidCast() { throw EInvalidCast(u"Invalid class typecast"); }
+
+void FreeHalfBuilt(TObject* Obj) noexcept {
+  if (!Obj) return;
+  try {
+    Obj->BeforeDestruction();
+    Obj->Destroy();
+  } catch (...) {
+  }
+  Obj->FreeInstance();
+}
+
+void Free(TObject* Obj) {
+  if (!Obj) return;
+  Obj->BeforeDestruction();
+  Obj->Destroy();
+  Obj->FreeInstance();
+}
