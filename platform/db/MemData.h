@@ -1,0 +1,105 @@
+// Data sets whose rows are held in memory: the common cursor (navigation,
+// bookmarks, Locate/Lookup, filters, editing) and the in-memory data set
+// whose fields are defined in code.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/DB.h"
+
+// One stored row: a stable id (the bookmark) and the values of the field
+// definitions, in definition order.
+struct TMemRow {
+  UInt64 Id = 0;
+  std::vector<Variant> Values;
+};
+
+namespace memdata_detail {
+struct TFilterNode;
+}
+
+class TCustomMemDataSet : public TDataSet {
+  CL_CLASS(TCustomMemDataSet, TDataSet)
+ public:
+  void Destroy() override;
+
+  Boolean BookmarkValid(const TBookmark& ABookmark) override;
+  Integer CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
+  Boolean Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) override;
+  Variant Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields) override;
+  Boolean IsSequenced() override { return !Filtered(); }
+
+  // Appends or inserts a record from values of the data fields in order,
+  // through Append/Insert, the fields and Post.
+  void AppendRecord(std::initializer_list<Variant> Values);
+  void InsertRecord(std::initializer_list<Variant> Values);
+  // Removes every row (the data set stays open).
+  void EmptyDataSet();
+  // The rows in their order (for descendants and tests).
+  Integer StoredRowCount() const { return static_cast<Integer>(FRows.size()); }
+
+ protected:
+  TGetResult GetRecord(TRecordBuffer* Buffer, TGetMode GetMode, Boolean DoCheck) override;
+  void InternalOpen() override;
+  void InternalClose() override;
+  void InternalInitFieldDefs() override;
+  Boolean IsCursorOpen() const override { return FCursorOpen; }
+  void InternalFirst() override { FCursor = -1; }
+  void InternalLast() override { FCursor = static_cast<Integer>(FRows.size()); }
+  void InternalSetToRecord(TRecordBuffer* Buffer) override;
+  void InternalGotoBookmark(const TBookmark& ABookmark) override;
+  void InternalPost() override;
+  void InternalDelete() override;
+  // Reads the rows again (a query's); the cursor keeps its position.
+  void InternalRefresh() override;
+  Integer GetRecordCount() override;
+  Integer GetRecNo() override;
+  void SetRecNoValue(Integer Value) override;
+  void SetFilterText(const String& Value) override;
+  void SetFilteredValue(Boolean Value) override;
+  void SetFilterOptionsValue(TFilterOptions Value) override;
+  void SetOnFilterRecordValue(const TFilterRecordEvent& Value) override;
+  Boolean FilterExpressionAccepts() override;
+
+  // Loads the rows when the data set opens (the in-memory data set keeps its
+  // rows across Close; a query reads them again).
+  virtual void LoadRows() {}
+  // Writes a change to the store behind the rows before the rows change; a
+  // raise leaves the rows as they were. Row may be completed (a new key).
+  virtual void ApplyInsert(TMemRow& Row) {}
+  virtual void ApplyUpdate(const TMemRow& OldRow, TMemRow& NewRow) {}
+  virtual void ApplyDelete(const TMemRow& Row) {}
+
+  std::vector<TMemRow>& Rows() { return FRows; }
+  UInt64 NewRowId() { return ++FLastId; }
+  void ClearRows();
+  // The index of the row with that id, -1 when none.
+  Integer IndexOfId(UInt64 Id);
+  static TBookmark MakeBookmark(UInt64 Id);
+  static bool BookmarkToId(const TBookmark& B, UInt64& Id);
+
+ private:
+  void FillBuffer(TRecordBuffer* Buffer, const TMemRow& Row);
+  Boolean RowAccepted(Integer Index, TRecordBuffer* Scratch);
+  // The first row (in order) whose key fields match, -1 when none.
+  Integer FindRow(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+  void Refilter();
+
+  std::vector<TMemRow> FRows;
+  std::unordered_map<UInt64, Integer> FIndex;
+  Boolean FIndexDirty{true};
+  UInt64 FLastId{};
+  Integer FCursor{-1};
+  Boolean FCursorOpen{};
+  std::shared_ptr<memdata_detail::TFilterNode> FFilterTree;
+};
+
+// The in-memory data set: FieldDefs (or persistent fields) are set in code,
+// records are added through the usual editing calls.
+class TMemDataSet : public TCustomMemDataSet {
+  CL_CLASS(TMemDataSet, TCustomMemDataSet)
+ public:
+  void Create(TComponent* AOwner) override;
+};
