@@ -1,9 +1,13 @@
-// State shared by the controls' source files (not for other units).
+// State and helpers shared by the controls' and forms' source files (not for
+// other units).
 #pragma once
 
 #include <unordered_map>
 
 #include "platform/vcl/Controls.h"
+
+class TChangeLink;
+class TCustomImageList;
 
 namespace controls_detail {
 
@@ -26,5 +30,29 @@ void SetMouseControl(TControl* Control);
 void ClampBounds(Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight);
 // Forgets a control that is being destroyed.
 void ControlDestroyed(TControl* Control);
+
+// Points Images at Value, moving Client's change link and free notification
+// from the old image list to the new one; false when Value is already set.
+bool SetLinkedImages(TCustomImageList*& Images, TCustomImageList* Value, TChangeLink* Link,
+                     TComponent* Client);
+
+// Lends a paint DC to a canvas for a scope: locks the canvas and gives it the
+// DC; on the way out (also by an exception) takes the DC back and unlocks.
+class TCanvasPaintScope {
+ public:
+  TCanvasPaintScope(TCanvas* Canvas, win::HDC DC) : FCanvas(Canvas) {
+    FCanvas->Lock();
+    FCanvas->SetHandle(DC);
+  }
+  ~TCanvasPaintScope() {
+    FCanvas->SetHandle(nullptr);
+    FCanvas->Unlock();
+  }
+  TCanvasPaintScope(const TCanvasPaintScope&) = delete;
+  TCanvasPaintScope& operator=(const TCanvasPaintScope&) = delete;
+
+ private:
+  TCanvas* FCanvas;
+};
 
 }  // namespace controls_detail
