@@ -616,23 +616,20 @@ void TvlDataFilterValueList::Load(Integer AItemIndex, Boolean AInitSortByDisplay
     Integer N = Filtered ? DC->FilteredRecordCount() : DC->RecordCount();
     // Numbers stored unchanged: ordered and made distinct by their keys, the
     // values and texts read for the entries added only.
-    TLoadScratch& X = LoadScratch();
     struct TKept {
       IvlDataController* DC;
       TvlCustomDataField* Field;
       Integer Item;
-      const TvlIndexArray* Records;
-    } Kept{DC, Field, AItemIndex, &X.Records};
-    if (!SortByDisplayText() && DC->GetFilterNumberKeys(Field, Filtered, X.Keys, X.Records, Blanks)) {
-      AddNumberKeys(
-          X.Keys,
-          [](void* AContext, Integer AIndex) {
+    } Kept{DC, Field, AItemIndex};
+    if (!SortByDisplayText() && DC->GetFilterNumberKeys(Field, Filtered, LoadScratch().Collector, Blanks)) {
+      AddCollectedKeys(
+          [](void* AContext, Integer ARecord) {
             auto* K = static_cast<TKept*>(AContext);
-            return K->DC->GetFilterDataValue(K->Records->empty() ? AIndex : (*K->Records)[AIndex], K->Field);
+            return K->DC->GetFilterDataValue(ARecord, K->Field);
           },
-          [](void* AContext, Integer AIndex) {
+          [](void* AContext, Integer ARecord) {
             auto* K = static_cast<TKept*>(AContext);
-            return K->DC->GetFilterValueDisplayText(K->Records->empty() ? AIndex : (*K->Records)[AIndex], K->Item);
+            return K->DC->GetFilterValueDisplayText(ARecord, K->Item);
           },
           &Kept);
     } else {

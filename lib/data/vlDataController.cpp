@@ -697,47 +697,42 @@ TvlValueDef* TvlCustomDataController::GetFilterTextValueDef(TvlCustomDataField* 
 
 namespace {
 
-// The order keys of one number slot of the given records (AList, or every
-// stored record when nil), blanks left out.
+// Hands the collector the order keys of one number slot of the given
+// records (AList, or every stored record when nil), blanks left out, a chunk
+// at a time; answers whether it met a blank.
 template <class TSlot, class F>
-void ReadOrderKeys(TvlDataStorage* S, Integer AOffset, Integer N, const Integer* AList, TvlKeyArray& AKeys,
-                   TvlIndexArray& ARecords, Boolean& ABlanks, F AKeyOf) {
-  AKeys.resize(static_cast<size_t>(N));
-  // The records stay unwritten (left empty) while they are 0, 1, 2, ...:
-  // no list and no blank yet.
-  Boolean Identity = !AList;
-  ARecords.resize(Identity ? 0 : static_cast<size_t>(N));
-  UInt64* K = AKeys.data();
-  Integer* Rs = ARecords.data();
-  size_t Out = 0;
+Boolean ReadOrderKeys(TvlDataStorage* S, Integer AOffset, Integer N, const Integer* AList,
+                      TvlFirstKeyCollector& ACollector, F AKeyOf) {
+  constexpr size_t kChunk = 1024;
+  UInt64 Keys[kChunk];
+  Integer Records[kChunk];
+  size_t Count = 0;
+  Boolean Blanks = false;
+  ACollector.Begin(static_cast<size_t>(N));
   for (Integer I = 0; I < N; ++I) {
     const Integer R = AList ? AList[I] : I;
     const Byte* B = S->StoredBuffer(R);
     if (!B || !B[AOffset]) {
-      ABlanks = true;
-      if (Identity) {
-        Identity = false;
-        ARecords.resize(static_cast<size_t>(N));
-        Rs = ARecords.data();
-        std::iota(Rs, Rs + Out, 0);
-      }
+      Blanks = true;
       continue;
     }
     TSlot V;
     std::memcpy(&V, B + AOffset + 1, sizeof V);
-    K[Out] = AKeyOf(V);
-    if (!Identity) Rs[Out] = R;
-    ++Out;
+    Keys[Count] = AKeyOf(V);
+    Records[Count] = R;
+    if (++Count == kChunk) {
+      ACollector.Add(Keys, Records, Count);
+      Count = 0;
+    }
   }
-  AKeys.resize(Out);
-  if (!Identity) ARecords.resize(Out);
+  ACollector.Add(Keys, Records, Count);
+  return Blanks;
 }
 
 }  // namespace
 
 Boolean TvlCustomDataController::GetFilterNumberKeys(TvlCustomDataField* AField, Boolean AFiltered,
-                                                     TvlKeyArray& AKeys, TvlIndexArray& ARecords,
-                                                     Boolean& ABlanks) {
+                                                     TvlFirstKeyCollector& ACollector, Boolean& ABlanks) {
   TvlValueDef* Def = AField ? GetFilterValueDef(AField) : nullptr;
   if (!Def) return false;
   TvlDataStorage* S = FDataStorage;
@@ -756,22 +751,23 @@ Boolean TvlCustomDataController::GetFilterNumberKeys(TvlCustomDataField* AField,
   const Integer* List = AFiltered ? Filtered.data() : nullptr;
   const TvlValueTypeClass T = Def->ValueTypeClass();
   auto Int = [](auto V) { return vlIntegerOrderKey(Int64(V)); };
+  Boolean Blanks;
   if (T == ClassOf<TvlIntegerValueType>())
-    ReadOrderKeys<Integer>(S, Off, N, List, AKeys, ARecords, ABlanks, Int);
+    Blanks = ReadOrderKeys<Integer>(S, Off, N, List, ACollector, Int);
   else if (T == ClassOf<TvlSmallintValueType>())
-    ReadOrderKeys<SmallInt>(S, Off, N, List, AKeys, ARecords, ABlanks, Int);
+    Blanks = ReadOrderKeys<SmallInt>(S, Off, N, List, ACollector, Int);
   else if (T == ClassOf<TvlWordValueType>())
-    ReadOrderKeys<Word>(S, Off, N, List, AKeys, ARecords, ABlanks, Int);
+    Blanks = ReadOrderKeys<Word>(S, Off, N, List, ACollector, Int);
   else if (T == ClassOf<TvlLargeIntValueType>())
-    ReadOrderKeys<Int64>(S, Off, N, List, AKeys, ARecords, ABlanks, Int);
+    Blanks = ReadOrderKeys<Int64>(S, Off, N, List, ACollector, Int);
   else if (T == ClassOf<TvlBooleanValueType>())
     // True = -1, as the variants compare it.
-    ReadOrderKeys<Byte>(S, Off, N, List, AKeys, ARecords, ABlanks,
-                        [](Byte V) { return vlIntegerOrderKey(V != 0 ? -1 : 0); });
+    Blanks = ReadOrderKeys<Byte>(S, Off, N, List, ACollector, [](Byte V) { return vlIntegerOrderKey(V != 0 ? -1 : 0); });
   else if (T == ClassOf<TvlFloatValueType>() || T == ClassOf<TvlDateTimeValueType>())
-    ReadOrderKeys<Double>(S, Off, N, List, AKeys, ARecords, ABlanks, [](Double V) { return vlFloatOrderKey(V); });
+    Blanks = ReadOrderKeys<Double>(S, Off, N, List, ACollector, [](Double V) { return vlFloatOrderKey(V); });
   else
     return false;
+  ABlanks = ABlanks || Blanks;
   return true;
 }
 

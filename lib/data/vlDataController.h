@@ -1385,8 +1385,8 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   TvlValueDef* GetFilterTextValueDef(TvlCustomDataField* AField);
   // Number definitions of GetFilterValueDef: their order keys are read
   // straight from the record buffers.
-  Boolean GetFilterNumberKeys(TvlCustomDataField* AField, Boolean AFiltered, TvlKeyArray& AKeys,
-                              TvlIndexArray& ARecords, Boolean& ABlanks) override;
+  Boolean GetFilterNumberKeys(TvlCustomDataField* AField, Boolean AFiltered, TvlFirstKeyCollector& ACollector,
+                              Boolean& ABlanks) override;
   String GetFilterItemFieldCaption(TObject* AItem) override { return u""; }
   String GetFilterItemFieldName(TObject* AItem) override { return GetFilterItemFieldCaption(AItem); }
   String GetFilterValueDisplayText(Integer ARecordIndex, Integer AItemIndex) override {

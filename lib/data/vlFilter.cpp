@@ -818,22 +818,6 @@ void TvlFilterValueList::Add(TvlFilterValueItemKind AKind, const Variant& AValue
   }
 }
 
-void* vlAllocateScratch(size_t ABytes) {
-  constexpr size_t kHugePage = size_t(2) << 20;
-  void* P;
-  if (ABytes >= kHugePage) {
-    const size_t Bytes = (ABytes + kHugePage - 1) / kHugePage * kHugePage;
-    P = std::aligned_alloc(kHugePage, Bytes);
-    if (P) ::madvise(P, Bytes, MADV_HUGEPAGE);
-  } else {
-    P = std::malloc(ABytes ? ABytes : 1);
-  }
-  if (!P) throw std::bad_alloc();
-  return P;
-}
-
-void vlFreeScratch(void* P) noexcept { std::free(P); }
-
 UInt64 vlFloatOrderKey(Double V) {
   if (std::isnan(V)) return 0;
   if (V == 0) V = 0;
@@ -843,105 +827,6 @@ UInt64 vlFloatOrderKey(Double V) {
 }
 
 namespace {
-
-// FirstOfEachKey of keys whose spread is below 16 a key: a bitmap of the
-// keys present and the number of keys present before each of its words give
-// every key its rank; one pass in arrival order then keeps the first
-// arrival of each rank. No sort, and scratch of a few bits a key where the
-// radix sort needs two 8-byte words (which a first load takes fresh from
-// the system, page by page).
-void DenseFirstOfEachKey(const TvlKeyArray& AKeys, UInt64 AMin, UInt64 ASpread, std::vector<Integer>& AKept,
-                         TvlKeyArray& ABits, TvlKeyArray& ARanks) {
-  const size_t N = AKeys.size();
-  const size_t Words = static_cast<size_t>(ASpread / 64) + 1;
-  ABits.resize(Words);
-  ARanks.resize(Words);
-  UInt64* Bits = ABits.data();
-  std::fill(Bits, Bits + Words, UInt64(0));
-  const UInt64* K = AKeys.data();
-  for (size_t I = 0; I < N; ++I) {
-    const UInt64 D = K[I] - AMin;
-    Bits[D >> 6] |= UInt64(1) << (D & 63);
-  }
-  UInt64* Ranks = ARanks.data();
-  UInt64 Distinct = 0;
-  for (size_t W = 0; W < Words; ++W) {
-    Ranks[W] = Distinct;
-    Distinct += static_cast<UInt64>(std::popcount(Bits[W]));
-  }
-  AKept.assign(static_cast<size_t>(Distinct), -1);
-  Integer* Kept = AKept.data();
-  UInt64 Found = 0;
-  for (size_t I = 0; I < N && Found < Distinct; ++I) {
-    const UInt64 D = K[I] - AMin;
-    const UInt64 Below = Bits[D >> 6] & ((UInt64(1) << (D & 63)) - 1);
-    Integer& First = Kept[Ranks[D >> 6] + static_cast<UInt64>(std::popcount(Below))];
-    if (First < 0) {
-      First = static_cast<Integer>(I);
-      ++Found;
-    }
-  }
-}
-
-// The index of the first arrival of each distinct key, in key order: a
-// stable LSD radix sort of (key, index) words, 8 bits a pass (every
-// digit's counts taken in one pass, digits equal everywhere skipped), and
-// the first of each run. APacked and ATmp are scratch.
-void FirstOfEachKey(const TvlKeyArray& AKeys, std::vector<Integer>& AKept, TvlKeyArray& APacked, TvlKeyArray& ATmp) {
-  const size_t N = AKeys.size();
-  AKept.clear();
-  if (N == 0) return;
-  const auto [MinIt, MaxIt] = std::minmax_element(AKeys.begin(), AKeys.end());
-  const UInt64 Min = *MinIt, Spread = *MaxIt - Min;
-  if (Spread / 16 < N) {
-    DenseFirstOfEachKey(AKeys, Min, Spread, AKept, APacked, ATmp);
-    return;
-  }
-  if (Spread > UINT32_MAX || N > UINT32_MAX) {
-    std::vector<Integer> Order(N);
-    std::iota(Order.begin(), Order.end(), 0);
-    std::sort(Order.begin(), Order.end(),
-              [&](Integer A, Integer B) { return AKeys[A] != AKeys[B] ? AKeys[A] < AKeys[B] : A < B; });
-    for (size_t P = 0; P < N; ++P)
-      if (P == 0 || AKeys[Order[P]] != AKeys[Order[P - 1]]) AKept.push_back(Order[P]);
-    return;
-  }
-  APacked.resize(N);
-  ATmp.resize(N);
-  size_t Counts[4][256] = {};
-  const UInt64* K = AKeys.data();
-  UInt64* P = APacked.data();
-  for (size_t I = 0; I < N; ++I) {
-    const UInt64 D = K[I] - Min;
-    ++Counts[0][D & 0xFF];
-    ++Counts[1][(D >> 8) & 0xFF];
-    ++Counts[2][(D >> 16) & 0xFF];
-    ++Counts[3][(D >> 24) & 0xFF];
-    P[I] = (D << 32) | I;
-  }
-  for (Integer Digit = 0; Digit < 4; ++Digit) {
-    size_t* C = Counts[Digit];
-    if (std::find(C, C + 256, N) != C + 256) continue;
-    size_t Sum = 0;
-    for (Integer X = 0; X < 256; ++X) {
-      const size_t Here = C[X];
-      C[X] = Sum;
-      Sum += Here;
-    }
-    const Integer Shift = 32 + 8 * Digit;
-    const UInt64* From = APacked.data();
-    UInt64* To = ATmp.data();
-    for (size_t I = 0; I < N; ++I) To[C[(From[I] >> Shift) & 0xFF]++] = From[I];
-    APacked.swap(ATmp);
-  }
-  P = APacked.data();
-  UInt64 Prev = ~UInt64(0);
-  for (size_t I = 0; I < N; ++I) {
-    const UInt64 Key = P[I] >> 32;
-    if (Key != Prev) AKept.push_back(static_cast<Integer>(P[I] & UINT32_MAX));
-    Prev = Key;
-  }
-}
 
 // The order keys of values that are all of an integer kind, or all floats,
 // dates or currencies (as the criteria's PrepareCompareValue gives them:
@@ -1028,7 +913,7 @@ void TvlFilterValueList::AddValues(std::vector<Variant>& AValues, TValueTextFunc
   };
   if (!ByText &&
       NumberOrderKeys(AValues.size(), [&](size_t I) -> const Variant& { return AValues[I]; }, FScratch.Keys)) {
-    FirstOfEachKey(FScratch.Keys, FScratch.Kept, FScratch.Packed, FScratch.Tmp);
+    vlFirstOfEachKey(FScratch.Keys, FScratch.Kept, FScratch.Packed, FScratch.Tmp);
     AddFirstArrivals(FScratch.Kept, ValueOf, TextOf, &X);
     return;
   }
@@ -1063,8 +948,31 @@ void TvlFilterValueList::AddValues(std::vector<Variant>& AValues, TValueTextFunc
 
 void TvlFilterValueList::AddNumberKeys(const TvlKeyArray& AKeys, TValueFunc AValueOf, TValueTextFunc ATextOf,
                                        void* AContext) {
-  FirstOfEachKey(AKeys, FScratch.Kept, FScratch.Packed, FScratch.Tmp);
-  AddFirstArrivals(FScratch.Kept, AValueOf, ATextOf, AContext);
+  FScratch.Collector.Begin(AKeys.size());
+  FScratch.Collector.Add(AKeys.data(), nullptr, AKeys.size());
+  AddCollectedKeys(AValueOf, ATextOf, AContext);
+}
+
+void TvlFilterValueList::AddCollectedKeys(TValueFunc AValueOf, TValueTextFunc ATextOf, void* AContext) {
+  const TvlFirstKeyCollector& C = FScratch.Collector;
+  FScratch.Collector.Finish(FScratch.Kept);
+  struct TByRecord {
+    const TvlFirstKeyCollector* Collector;
+    TValueFunc ValueOf;
+    TValueTextFunc TextOf;
+    void* Context;
+  } X{&C, AValueOf, ATextOf, AContext};
+  AddFirstArrivals(
+      FScratch.Kept,
+      [](void* A, Integer I) {
+        auto* B = static_cast<TByRecord*>(A);
+        return B->ValueOf(B->Context, B->Collector->Record(I));
+      },
+      [](void* A, Integer I) {
+        auto* B = static_cast<TByRecord*>(A);
+        return B->TextOf(B->Context, B->Collector->Record(I));
+      },
+      &X);
 }
 
 void TvlFilterValueList::AddFirstArrivals(const std::vector<Integer>& AKept, TValueFunc AValueOf,

@@ -472,6 +472,42 @@ struct TvlScratchAllocator : std::allocator<T> {
 using TvlKeyArray = std::vector<UInt64, TvlScratchAllocator<UInt64>>;
 using TvlIndexArray = std::vector<Integer, TvlScratchAllocator<Integer>>;
 
+// Of order keys in arrival order, the index of the first arrival of each
+// distinct key, in key order. APacked and ATmp are scratch.
+void vlFirstOfEachKey(const TvlKeyArray& AKeys, std::vector<Integer>& AKept, TvlKeyArray& APacked,
+                      TvlKeyArray& ATmp);
+
+// The first arrival of each distinct order key among candidates handed over
+// in arrival order, a chunk at a time, each with its record. Keys of a
+// narrow range (under 16 a candidate) go straight into a bitmap, so that no
+// array of every key is made; a wider range keeps them all for a radix sort.
+class TvlFirstKeyCollector {
+ public:
+  // Starts again for at most ACandidates candidates.
+  void Begin(size_t ACandidates);
+  // The next candidates' keys and records (ARecords nil: their arrival
+  // numbers, from 0).
+  void Add(const UInt64* AKeys, const Integer* ARecords, size_t ACount);
+  // The first arrival of each distinct key, in key order, as indexes for
+  // Record (in the order the candidates arrived).
+  void Finish(std::vector<Integer>& AKept);
+  Integer Record(Integer AIndex) const { return FRecords.empty() ? AIndex : FRecords[AIndex]; }
+
+ private:
+  size_t AddDense(const UInt64* AKeys, const Integer* ARecords, size_t ACount);
+  void AddWhole(const UInt64* AKeys, const Integer* ARecords, size_t ACount);
+  // Makes the bitmap take ALo..AHi, or gives it up for whole keys.
+  void Widen(UInt64 ALo, UInt64 AHi);
+  size_t FCandidates{}, FArrivals{};
+  Boolean FDense{};
+  UInt64 FBase{}, FSpan{};  // the bitmap's keys: FBase .. FBase + FSpan - 1
+  // Bitmap mode: FKeys and FRecords hold the first arrivals; whole mode:
+  // every key from the change on, the first arrivals before it first, and
+  // FRecords is empty while each key's place is its record.
+  TvlKeyArray FBits, FKeys, FPacked, FTmp;
+  TvlIndexArray FRecords;
+};
+
 class TvlFilterValueList : public TObject {
   CL_CLASS(TvlFilterValueList, TObject)
  public:
@@ -515,11 +551,14 @@ class TvlFilterValueList : public TObject {
   // for (AValueOf, ATextOf) only when it is added.
   using TValueFunc = Variant (*)(void* AContext, Integer AIndex);
   void AddNumberKeys(const TvlKeyArray& AKeys, TValueFunc AValueOf, TValueTextFunc ATextOf, void* AContext);
+  // The same from the keys handed to the collector, candidate i being its
+  // Record(i): the values and texts are asked for by record.
+  void AddCollectedKeys(TValueFunc AValueOf, TValueTextFunc ATextOf, void* AContext);
   // Arrays kept between loads (a drop-down loads its list at every opening).
   struct TLoadScratch {
     TvlKeyArray Keys, Packed, Tmp;
-    TvlIndexArray Records;
     std::vector<Integer> Kept, Fresh;
+    TvlFirstKeyCollector Collector;
   };
   TLoadScratch& LoadScratch() { return FScratch; }
 

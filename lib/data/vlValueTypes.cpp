@@ -276,6 +276,8 @@ TVarType TvlWideStringValueType::GetVarType() const { return varOleStr; }
 
 Integer TvlSmallintValueType::ValueSize() const { return sizeof(SmallInt); }
 Variant TvlSmallintValueType::LoadValue(const void* Buffer) const { return Variant(Load<SmallInt>(Buffer)); }
+// The text of the value without a variant between (the same as VarToStr).
+String TvlSmallintValueType::DefaultText(const void* Buffer) const { return IntToStr(Int64(Load<SmallInt>(Buffer))); }
 void TvlSmallintValueType::ReadValueFrom(void* Buffer, TvlReader* AReader) const {
   Store<SmallInt>(Buffer, AReader->ReadSmallInt());
 }
@@ -292,6 +294,7 @@ TVarType TvlSmallintValueType::GetVarType() const { return varSmallint; }
 
 Integer TvlIntegerValueType::ValueSize() const { return sizeof(Integer); }
 Variant TvlIntegerValueType::LoadValue(const void* Buffer) const { return Variant(Load<Integer>(Buffer)); }
+String TvlIntegerValueType::DefaultText(const void* Buffer) const { return IntToStr(Int64(Load<Integer>(Buffer))); }
 void TvlIntegerValueType::ReadValueFrom(void* Buffer, TvlReader* AReader) const {
   Store<Integer>(Buffer, AReader->ReadInteger());
 }
@@ -308,6 +311,7 @@ TVarType TvlIntegerValueType::GetVarType() const { return varInteger; }
 
 Integer TvlWordValueType::ValueSize() const { return sizeof(Word); }
 Variant TvlWordValueType::LoadValue(const void* Buffer) const { return Variant(Load<Word>(Buffer)); }
+String TvlWordValueType::DefaultText(const void* Buffer) const { return IntToStr(Int64(Load<Word>(Buffer))); }
 void TvlWordValueType::ReadValueFrom(void* Buffer, TvlReader* AReader) const {
   Store<Word>(Buffer, AReader->ReadWord());
 }
@@ -404,6 +408,7 @@ TVarType TvlDateTimeValueType::GetVarType() const { return varDate; }
 
 Integer TvlLargeIntValueType::ValueSize() const { return sizeof(Int64); }
 Variant TvlLargeIntValueType::LoadValue(const void* Buffer) const { return Variant(Load<Int64>(Buffer)); }
+String TvlLargeIntValueType::DefaultText(const void* Buffer) const { return IntToStr(Int64(Load<Int64>(Buffer))); }
 void TvlLargeIntValueType::ReadValueFrom(void* Buffer, TvlReader* AReader) const {
   Store<Int64>(Buffer, AReader->ReadLargeInt());
 }
@@ -503,6 +508,7 @@ Integer TvlObjectValueType::ValueSize() const { return sizeof(TObject*); }
 Variant TvlObjectValueType::LoadValue(const void* Buffer) const {
   return Variant(static_cast<Int64>(reinterpret_cast<intptr_t>(Load<TObject*>(Buffer))));
 }
+String TvlObjectValueType::DefaultText(const void* Buffer) const { return TvlValueType::DefaultText(Buffer); }
 
 void TvlObjectValueType::ReadValueFrom(void* Buffer, TvlReader* AReader) const {}
 

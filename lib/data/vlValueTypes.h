@@ -98,6 +98,7 @@ class TvlSmallintValueType : public TvlValueType {
  public:
   Integer ValueSize() const override;
   Variant LoadValue(const void* Buffer) const override;
+  String DefaultText(const void* Buffer) const override;
   void ReadValueFrom(void* Buffer, TvlReader* AReader) const override;
   void StoreValue(void* Buffer, const Variant& Value) const override;
   void WriteValueTo(const void* Buffer, TvlWriter* AWriter) const override;
@@ -110,6 +111,7 @@ class TvlIntegerValueType : public TvlValueType {
  public:
   Integer ValueSize() const override;
   Variant LoadValue(const void* Buffer) const override;
+  String DefaultText(const void* Buffer) const override;
   void ReadValueFrom(void* Buffer, TvlReader* AReader) const override;
   void StoreValue(void* Buffer, const Variant& Value) const override;
   void WriteValueTo(const void* Buffer, TvlWriter* AWriter) const override;
@@ -122,6 +124,7 @@ class TvlWordValueType : public TvlValueType {
  public:
   Integer ValueSize() const override;
   Variant LoadValue(const void* Buffer) const override;
+  String DefaultText(const void* Buffer) const override;
   void ReadValueFrom(void* Buffer, TvlReader* AReader) const override;
   void StoreValue(void* Buffer, const Variant& Value) const override;
   void WriteValueTo(const void* Buffer, TvlWriter* AWriter) const override;
@@ -184,6 +187,7 @@ class TvlLargeIntValueType : public TvlValueType {
  public:
   Integer ValueSize() const override;
   Variant LoadValue(const void* Buffer) const override;
+  String DefaultText(const void* Buffer) const override;
   void ReadValueFrom(void* Buffer, TvlReader* AReader) const override;
   void StoreValue(void* Buffer, const Variant& Value) const override;
   void WriteValueTo(const void* Buffer, TvlWriter* AWriter) const override;
@@ -235,6 +239,7 @@ class TvlObjectValueType : public TvlIntegerValueType {
   void ReleaseData(void* Buffer) const override;
   Integer ValueSize() const override;
   Variant LoadValue(const void* Buffer) const override;
+  String DefaultText(const void* Buffer) const override;
   void ReadValueFrom(void* Buffer, TvlReader* AReader) const override;
   void StoreValue(void* Buffer, const Variant& Value) const override;
   void WriteValueTo(const void* Buffer, TvlWriter* AWriter) const override;

@@ -841,6 +841,74 @@ TEST(vlFilterValueList, NumberKeysKeepTheFirstArrivalOfEachKey) {
   }
 }
 
+// Keys handed to the collector a chunk at a time give what one scan gives:
+// the first arrival's record of each distinct key, in key order, whether the
+// bitmap widens down or up as keys come, gives way to whole keys part way
+// (the first arrivals so far kept before the rest), or the records are the
+// arrival numbers, in order with gaps, or in no order.
+TEST(vlFirstKeyCollector, ChunksGiveWhatOneScanGives) {
+  auto reference = [](const std::vector<UInt64>& AKeys, const std::vector<Integer>& ARecords) {
+    std::vector<Integer> Order(AKeys.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    std::stable_sort(Order.begin(), Order.end(), [&](Integer A, Integer B) { return AKeys[A] < AKeys[B]; });
+    std::vector<Integer> Kept;
+    Integer Last = -1;
+    for (Integer I : Order)
+      if (Last < 0 || AKeys[Last] != AKeys[I]) {
+        Kept.push_back(ARecords.empty() ? I : ARecords[I]);
+        Last = I;
+      }
+    return Kept;
+  };
+  std::mt19937_64 Rng(7);
+  std::vector<std::pair<std::string, std::vector<UInt64>>> Cases = {
+      {"none", {}},
+      {"narrow, then far below", {1000, 1001, 1003, 1000, 40, 1002, 41, 40}},
+      {"narrow, then far above", {10, 12, 10, 11, 900, 12, 901, 900}},
+      {"narrow, then too wide", {5, 6, 5, 7, UInt64(1) << 50, 6, 8, UInt64(1) << 50, 5}},
+      {"wide first", {UInt64(1) << 50, 3, 3, 4, UInt64(1) << 50}},
+      {"bottom of the key space", {70, 0, 3, 0, 130, 1, 70}},
+      {"top of the key space", {~UInt64(0) - 70, ~UInt64(0), ~UInt64(0) - 3, ~UInt64(0), ~UInt64(0) - 200}},
+  };
+  for (Integer Round = 0; Round < 40; ++Round) {
+    // Keys that drift, so that the bitmap widens many times, some of them
+    // past what stays a bitmap.
+    const size_t N = 1 + Rng() % 3000;
+    std::vector<UInt64> K(N);
+    UInt64 Centre = UInt64(1) << 40;
+    const UInt64 Width = 1 + Rng() % (Round % 4 == 0 ? N * 40 : N * 4);
+    for (UInt64& X : K) {
+      Centre += Rng() % 7 - 3;
+      X = Centre + Rng() % Width;
+    }
+    Cases.push_back({"drifting " + std::to_string(Round), K});
+  }
+  TvlFirstKeyCollector C;  // one collector for every case: its arrays are reused
+  std::vector<Integer> Kept;
+  for (const auto& [Name, Keys] : Cases) {
+    const size_t N = Keys.size();
+    std::vector<Integer> Arrival(N), Gaps(N), Shuffled(N);
+    std::iota(Arrival.begin(), Arrival.end(), 0);
+    for (size_t I = 0; I < N; ++I) Gaps[I] = static_cast<Integer>(3 * I + 1);
+    Shuffled = Arrival;
+    std::shuffle(Shuffled.begin(), Shuffled.end(), Rng);
+    const std::pair<const char*, const std::vector<Integer>*> Records[] = {
+        {"arrival numbers", nullptr}, {"records in order", &Arrival}, {"records with gaps", &Gaps},
+        {"records in no order", &Shuffled}};
+    for (const auto& [RecordsName, Recs] : Records)
+      for (size_t Chunk : {size_t(1), size_t(3), size_t(64), std::max<size_t>(N, 1)}) {
+        SCOPED_TRACE(Name + ", " + RecordsName + ", chunks of " + std::to_string(Chunk));
+        C.Begin(N);
+        for (size_t At = 0; At < N; At += Chunk)
+          C.Add(Keys.data() + At, Recs ? Recs->data() + At : nullptr, std::min(Chunk, N - At));
+        C.Finish(Kept);
+        std::vector<Integer> Got;
+        for (Integer K : Kept) Got.push_back(C.Record(K));
+        EXPECT_EQ(Got, reference(Keys, Recs ? *Recs : std::vector<Integer>()));
+      }
+  }
+}
+
 // A value list's entries live in scratch memory that asks for huge pages
 // from 2 MB: entries past that size survive a copy, a move, a swap, a clear
 // and a reload of the list, with huge pages granted and with the process
