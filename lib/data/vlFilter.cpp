@@ -828,13 +828,18 @@ UInt64 vlFloatOrderKey(Double V) {
 
 namespace {
 
-// The order keys of values that are all of an integer kind, or all floats,
-// dates or currencies (as the criteria's PrepareCompareValue gives them:
-// currencies as doubles); False for any other mix. AValueAt(i) gives value i.
+// Hands the collector the order keys of values that are all of an integer
+// kind, or all floats, dates or currencies (as the criteria's
+// PrepareCompareValue gives them: currencies as doubles), a chunk at a
+// time, each value's index its record; False for any other mix.
+// AValueAt(i) gives value i.
 template <class F>
-Boolean NumberOrderKeys(size_t N, F AValueAt, TvlKeyArray& AKeys) {
-  AKeys.resize(N);
+Boolean CollectNumberOrderKeys(size_t N, F AValueAt, TvlFirstKeyCollector& ACollector) {
+  constexpr size_t kChunk = 1024;
+  UInt64 Keys[kChunk];
+  size_t Count = 0;
   Integer Kind = 0;  // 1 integers, 2 floats
+  ACollector.Begin(N);
   for (size_t I = 0; I < N; ++I) {
     const Variant& V = AValueAt(I);
     Integer K;
@@ -847,25 +852,30 @@ Boolean NumberOrderKeys(size_t N, F AValueAt, TvlKeyArray& AKeys) {
       case varLongWord:
       case varInt64:
         K = 1;
-        AKeys[I] = vlIntegerOrderKey(V.AsInt64());
+        Keys[Count] = vlIntegerOrderKey(V.AsInt64());
         break;
       case varBoolean:
         K = 1;
-        AKeys[I] = vlIntegerOrderKey(V.AsBoolean() ? -1 : 0);
+        Keys[Count] = vlIntegerOrderKey(V.AsBoolean() ? -1 : 0);
         break;
       case varSingle:
       case varDouble:
       case varDate:
       case varCurrency:
         K = 2;
-        AKeys[I] = vlFloatOrderKey(V.AsDouble());
+        Keys[Count] = vlFloatOrderKey(V.AsDouble());
         break;
       default:
         return false;
     }
     if (Kind != 0 && K != Kind) return false;
     Kind = K;
+    if (++Count == kChunk) {
+      ACollector.Add(Keys, nullptr, Count);
+      Count = 0;
+    }
   }
+  ACollector.Add(Keys, nullptr, Count);
   return true;
 }
 
@@ -873,10 +883,10 @@ Boolean NumberOrderKeys(size_t N, F AValueAt, TvlKeyArray& AKeys) {
 
 void TvlFilterValueList::AddValues(std::vector<TvlFilterValueItem>& AItems) {
   if (!FSortByDisplayText &&
-      NumberOrderKeys(AItems.size(), [&](size_t I) -> const Variant& { return AItems[I].Value; }, FScratch.Keys)) {
+      CollectNumberOrderKeys(
+          AItems.size(), [&](size_t I) -> const Variant& { return AItems[I].Value; }, FScratch.Collector)) {
     // Each candidate's value and text are taken (moved) once, when added.
-    AddNumberKeys(
-        FScratch.Keys,
+    AddCollectedKeys(
         [](void* AContext, Integer AIndex) {
           return std::move((*static_cast<std::vector<TvlFilterValueItem>*>(AContext))[AIndex].Value);
         },
@@ -912,9 +922,9 @@ void TvlFilterValueList::AddValues(std::vector<Variant>& AValues, TValueTextFunc
     return T->Display.empty() ? T->TextOf(T->Context, I) : T->Display[I];
   };
   if (!ByText &&
-      NumberOrderKeys(AValues.size(), [&](size_t I) -> const Variant& { return AValues[I]; }, FScratch.Keys)) {
-    vlFirstOfEachKey(FScratch.Keys, FScratch.Kept, FScratch.Packed, FScratch.Tmp);
-    AddFirstArrivals(FScratch.Kept, ValueOf, TextOf, &X);
+      CollectNumberOrderKeys(
+          AValues.size(), [&](size_t I) -> const Variant& { return AValues[I]; }, FScratch.Collector)) {
+    AddCollectedKeys(ValueOf, TextOf, &X);
     return;
   }
   if (ByText) {

@@ -556,7 +556,6 @@ class TvlFilterValueList : public TObject {
   void AddCollectedKeys(TValueFunc AValueOf, TValueTextFunc ATextOf, void* AContext);
   // Arrays kept between loads (a drop-down loads its list at every opening).
   struct TLoadScratch {
-    TvlKeyArray Keys, Packed, Tmp;
     std::vector<Integer> Kept, Fresh;
     TvlFirstKeyCollector Collector;
   };
