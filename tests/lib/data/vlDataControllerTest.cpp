@@ -899,8 +899,10 @@ TEST(DataControllerFilter, NumberValueListsOfManyChunksEqualOneByOneInsertion) {
   TFixture F;
   F.DC.reset(New<TRaisingTextController>(nullptr));
   auto* DC = static_cast<TRaisingTextController*>(F.DC.get());
-  const Integer cInt = F.AddColumn(ClassOf<TvlIntegerValueType>()), cLarge = F.AddColumn(ClassOf<TvlLargeIntValueType>()),
-                cFloat = F.AddColumn(ClassOf<TvlFloatValueType>()), cMoney = F.AddColumn(ClassOf<TvlCurrencyValueType>()),
+  const Integer cInt = F.AddColumn(ClassOf<TvlIntegerValueType>()),
+                cLarge = F.AddColumn(ClassOf<TvlLargeIntValueType>()),
+                cFloat = F.AddColumn(ClassOf<TvlFloatValueType>()),
+                cMoney = F.AddColumn(ClassOf<TvlCurrencyValueType>()),
                 cKeep = F.AddColumn(ClassOf<TvlBooleanValueType>());
   constexpr Integer kRecords = 5000;
   using TValueOf = std::function<Int64(Integer)>;
@@ -908,18 +910,23 @@ TEST(DataControllerFilter, NumberValueListsOfManyChunksEqualOneByOneInsertion) {
       {"widens up", [](Integer R) { return Int64(R / 2 * 5); }},
       {"widens down", [](Integer R) { return -Int64(R / 2 * 5); }},
       {"far below and above mid-chunk",
-       [](Integer R) { return R < 1500 ? 1000 + R % 300 : R % 2 ? -30000 + R % 400 : 30000 + R % 400; }},
-      {"too wide part way", [](Integer R) { return R < 2500 || R % 3 ? Int64(R % 900) : Int64(R) * 1000003; }},
+       [](Integer R) { return R < 1500 ? 1000 + R % 300
+                              : R % 2  ? -30000 + R % 400
+                                       : 30000 + R % 400; }},
+      {"too wide part way",
+       [](Integer R) { return R < 2500 || R % 3 ? Int64(R % 900) : Int64(R) * 1000003; }},
       {"wide from the first", [](Integer R) { return Int64(R % 1300) * 1000000007; }},
       {"ends of the key space",
-       [](Integer R) { return R < 1100 ? Int64(R % 40) : R % 2 ? INT64_MIN + R % 50 : INT64_MAX - R % 50; }},
+       [](Integer R) { return R < 1100 ? Int64(R % 40)
+                              : R % 2  ? INT64_MIN + R % 50
+                                       : INT64_MAX - R % 50; }},
   };
   std::unique_ptr<TvlDataFilterValueList, TObjectFree> L(DC->Filter()->CreateValueList());
   auto texts = [](TvlFilterValueList* AList) {
     std::vector<std::string> R;
     for (Integer I = 0; I < AList->Count(); ++I)
-      R.push_back(std::to_string(AList->Items(I).Kind) + " " + UTF16ToUTF8(AList->Items(I).DisplayText) + " " +
-                  std::to_string(VarType(AList->Items(I).Value)));
+      R.push_back(std::to_string(AList->Items(I).Kind) + " " + UTF16ToUTF8(AList->Items(I).DisplayText) +
+                  " " + std::to_string(VarType(AList->Items(I).Value)));
     return R;
   };
   for (const auto& [Name, ValueOf] : Cases) {
@@ -975,7 +982,6 @@ TEST(DataControllerFilter, NumberValueListsOfManyChunksEqualOneByOneInsertion) {
       }
   }
 }
-
 
 TEST(DataControllerSorting, EditedRecordKeepsItsPlaceUntilPosted) {
   TFixture F;

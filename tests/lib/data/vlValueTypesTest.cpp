@@ -254,10 +254,14 @@ TEST(vlValueTypes, DefaultTexts) {
     const char16_t* Text;
   };
   const TIntCase IntCases[] = {
-      {u"Smallint", Variant(SmallInt(-32768)), u"-32768"}, {u"Smallint", Variant(SmallInt(32767)), u"32767"},
-      {u"Smallint", Variant(SmallInt(-1)), u"-1"},         {u"Integer", Variant(Integer(-2147483647 - 1)), u"-2147483648"},
-      {u"Integer", Variant(Integer(2147483647)), u"2147483647"}, {u"Integer", Variant(Integer(0)), u"0"},
-      {u"Word", Variant(Word(65535)), u"65535"},           {u"Word", Variant(Word(0)), u"0"},
+      {u"Smallint", Variant(SmallInt(-32768)), u"-32768"},
+      {u"Smallint", Variant(SmallInt(32767)), u"32767"},
+      {u"Smallint", Variant(SmallInt(-1)), u"-1"},
+      {u"Integer", Variant(Integer(-2147483647 - 1)), u"-2147483648"},
+      {u"Integer", Variant(Integer(2147483647)), u"2147483647"},
+      {u"Integer", Variant(Integer(0)), u"0"},
+      {u"Word", Variant(Word(65535)), u"65535"},
+      {u"Word", Variant(Word(0)), u"0"},
       {u"LargeInt", Variant(Int64(INT64_MIN)), u"-9223372036854775808"},
       {u"LargeInt", Variant(Int64(INT64_MAX)), u"9223372036854775807"},
       {u"LargeInt", Variant(Int64(-1)), u"-1"},
