@@ -871,6 +871,118 @@ TEST(DataControllerFilter, NumberValueListRecordsAroundBlanksAndBetweenLoads) {
     }
 }
 
+// A controller whose display text of a filter value raises at a chosen call,
+// as a raising OnGetDisplayText would.
+class TRaisingTextController : public TvlCustomDataController {
+  CL_CLASS(TRaisingTextController, TvlCustomDataController)
+ public:
+  Integer RaiseAt = -1;  // calls left before the raise; negative: never
+  String GetFilterValueDisplayText(Integer ARecordIndex, Integer AItemIndex) override {
+    if (RaiseAt >= 0 && RaiseAt-- == 0) throw Exception(u"no text");
+    return inherited::GetFilterValueDisplayText(ARecordIndex, AItemIndex);
+  }
+};
+CL_IMPLEMENT_CLASS(TRaisingTextController)
+
+// Loads of several thousand records, whose keys reach the list a chunk at a
+// time: the range of the first chunk widened up, down, on both sides in the
+// middle of a later chunk, given up part way for keys too wide (earlier
+// values coming again after), wide from the first record, at both ends of
+// the key space; blanks scattered; every record or a filtered list sorted
+// descending (records in no order), with and without a limit; integer,
+// large-integer and float columns read from the storage, a currency column
+// read value by value. Each load holds what adding each scanned record's
+// value one by one keeps. A text raising in the middle of a load leaves the
+// next load whole.
+TEST(DataControllerFilter, NumberValueListsOfManyChunksEqualOneByOneInsertion) {
+  TPointDecimals Point;
+  TFixture F;
+  F.DC.reset(New<TRaisingTextController>(nullptr));
+  auto* DC = static_cast<TRaisingTextController*>(F.DC.get());
+  const Integer cInt = F.AddColumn(ClassOf<TvlIntegerValueType>()),
+                cLarge = F.AddColumn(ClassOf<TvlLargeIntValueType>()),
+                cFloat = F.AddColumn(ClassOf<TvlFloatValueType>()),
+                cMoney = F.AddColumn(ClassOf<TvlCurrencyValueType>()),
+                cKeep = F.AddColumn(ClassOf<TvlBooleanValueType>());
+  constexpr Integer kRecords = 5000;
+  using TValueOf = std::function<Int64(Integer)>;
+  const std::vector<std::pair<const char*, TValueOf>> Cases = {
+      {"widens up", [](Integer R) { return Int64(R / 2 * 5); }},
+      {"widens down", [](Integer R) { return -Int64(R / 2 * 5); }},
+      {"far below and above mid-chunk",
+       [](Integer R) { return R < 1500 ? 1000 + R % 300
+                              : R % 2  ? -30000 + R % 400
+                                       : 30000 + R % 400; }},
+      {"too wide part way",
+       [](Integer R) { return R < 2500 || R % 3 ? Int64(R % 900) : Int64(R) * 1000003; }},
+      {"wide from the first", [](Integer R) { return Int64(R % 1300) * 1000000007; }},
+      {"ends of the key space",
+       [](Integer R) { return R < 1100 ? Int64(R % 40)
+                              : R % 2  ? INT64_MIN + R % 50
+                                       : INT64_MAX - R % 50; }},
+  };
+  std::unique_ptr<TvlDataFilterValueList, TObjectFree> L(DC->Filter()->CreateValueList());
+  auto texts = [](TvlFilterValueList* AList) {
+    std::vector<std::string> R;
+    for (Integer I = 0; I < AList->Count(); ++I)
+      R.push_back(std::to_string(AList->Items(I).Kind) + " " + UTF16ToUTF8(AList->Items(I).DisplayText) +
+                  " " + std::to_string(VarType(AList->Items(I).Value)));
+    return R;
+  };
+  for (const auto& [Name, ValueOf] : Cases) {
+    DC->BeginUpdate();
+    DC->SetRecordCount(kRecords);
+    for (Integer R = 0; R < kRecords; ++R) {
+      const Int64 V = ValueOf(R);
+      const Boolean Blank = R % 97 == 5;
+      DC->SetValue(R, cInt, Blank ? Null() : Variant(static_cast<Integer>(V)));
+      DC->SetValue(R, cLarge, Blank ? Null() : Variant(V));
+      DC->SetValue(R, cFloat, Blank ? Null() : Variant(static_cast<Double>(V) / 4));
+      DC->SetValue(R, cMoney, Blank ? Null() : Variant(Currency::FromRaw(V % 100000000000LL)));
+      DC->SetValue(R, cKeep, Variant(R % 3 != 0));
+    }
+    DC->EndUpdate();
+    for (const Boolean Filtered : {false, true})
+      for (const Integer Limit : {0, 7}) {
+        TvlDataFilterCriteria* Filter = DC->Filter();
+        Filter->BeginUpdate();
+        Filter->Clear();
+        Filter->SetMaxValueListCount(Limit);
+        if (Filtered) Filter->AddItem(nullptr, DC->GetItemField(cKeep), foEqual, Variant(true), String());
+        Filter->SetActive(Filtered);
+        Filter->EndUpdate();
+        DC->ChangeSorting(cFloat, Filtered ? soDescending : soNone);
+        for (const Integer C : {cInt, cLarge, cFloat, cMoney}) {
+          SCOPED_TRACE(std::string(Name) + ", column " + std::to_string(C) + (Filtered ? ", filtered" : "") +
+                       ", limit " + std::to_string(Limit));
+          std::unique_ptr<TvlFilterValueList, TObjectFree> Want(
+              New<TvlFilterValueList>(static_cast<TvlFilterCriteria*>(Filter)));
+          Want->Add(fviAll, Null(), u"(All)", false);
+          Want->Add(fviCustom, Null(), u"(Custom...)", false);
+          Boolean Blanks = false;
+          const Integer N = Filtered ? DC->FilteredRecordCount() : DC->RecordCount();
+          for (Integer I = 0; I < N; ++I) {
+            const Integer R = Filtered ? DC->GetRecordListRecordIndex(I) : I;
+            const Variant V = DC->GetValue(R, C);
+            if (VarIsNull(V))
+              Blanks = true;
+            else
+              Want->Add(fviValue, V, DC->GetDisplayText(R, C), false);
+          }
+          ASSERT_TRUE(Blanks);
+          Want->Add(fviBlanks, Null(), u"(Blanks)", false);
+          Want->Add(fviNonBlanks, Null(), u"(NonBlanks)", false);
+          // A text raising part way through the entries, then a whole load.
+          DC->RaiseAt = 3;
+          EXPECT_THROW(L->Load(C, false, Filtered), Exception);
+          DC->RaiseAt = -1;
+          L->Load(C, false, Filtered);
+          EXPECT_EQ(texts(L.get()), texts(Want.get()));
+        }
+      }
+  }
+}
+
 TEST(DataControllerSorting, EditedRecordKeepsItsPlaceUntilPosted) {
   TFixture F;
   F.AddColumn(ClassOf<TvlIntegerValueType>());

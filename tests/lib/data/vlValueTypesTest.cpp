@@ -7,6 +7,8 @@
 #include "lib/data/vlValueTypes.h"
 #include "lib/foundation/vlVariants.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/FMTBcd.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/SqlTimSt.h"
@@ -244,6 +246,44 @@ TEST(vlValueTypes, DefaultTexts) {
   EXPECT_EQ(ClassOf<TvlDateTimeValueType>()->DefaultText(Buffer), u"1/1/1900");
   EXPECT_EQ(ClassOf<TvlValueType>()->DefaultText(Buffer), u"");
   EXPECT_TRUE(VarIsNull(ClassOf<TvlValueType>()->LoadValue(Buffer)));
+  // The integer types at their ends, in a slot off alignment, under both
+  // locales: the text the loaded value's variant gives.
+  struct TIntCase {
+    const char16_t* Caption;
+    Variant Value;
+    const char16_t* Text;
+  };
+  const TIntCase IntCases[] = {
+      {u"Smallint", Variant(SmallInt(-32768)), u"-32768"},
+      {u"Smallint", Variant(SmallInt(32767)), u"32767"},
+      {u"Smallint", Variant(SmallInt(-1)), u"-1"},
+      {u"Integer", Variant(Integer(-2147483647 - 1)), u"-2147483648"},
+      {u"Integer", Variant(Integer(2147483647)), u"2147483647"},
+      {u"Integer", Variant(Integer(0)), u"0"},
+      {u"Word", Variant(Word(65535)), u"65535"},
+      {u"Word", Variant(Word(0)), u"0"},
+      {u"LargeInt", Variant(Int64(INT64_MIN)), u"-9223372036854775808"},
+      {u"LargeInt", Variant(Int64(INT64_MAX)), u"9223372036854775807"},
+      {u"LargeInt", Variant(Int64(-1)), u"-1"},
+  };
+  for (TSystemLocale Locale : {TSystemLocale::EnglishUS, TSystemLocale::Turkish}) {
+    SetSystemLocale(Locale);
+    for (const TIntCase& C : IntCases) {
+      SCOPED_TRACE(UTF16ToUTF8(C.Caption) + " " + UTF16ToUTF8(C.Text));
+      TvlValueTypeClass T = Registered(C.Caption);
+      TSlots S(T);
+      T->StoreValue(S.B(), C.Value);
+      EXPECT_EQ(T->DefaultText(S.B()), C.Text);
+      EXPECT_EQ(T->DefaultText(S.B()), VarToStr(T->LoadValue(S.B())));
+    }
+  }
+  // An object slot's text is the variant's (the object's address as a
+  // number), not that of its first four bytes as an integer.
+  TvlValueTypeClass Obj = ClassOf<TvlObjectValueType>();
+  TSlots S(Obj);
+  TObject* O = New<TObject>();
+  Obj->StoreValue(S.A(), Variant(static_cast<Int64>(reinterpret_cast<intptr_t>(O))));
+  EXPECT_EQ(Obj->DefaultText(S.A()), IntToStr(static_cast<Int64>(reinterpret_cast<intptr_t>(O))));
   SetSystemLocale(TSystemLocale::Turkish);
 }
 
