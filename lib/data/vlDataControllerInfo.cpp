@@ -741,21 +741,7 @@ void PlaceNulls(std::vector<Integer>& AList, size_t ACount, const std::vector<In
 // record), and of keyed records by their key.
 void RadixByHighBits(std::vector<UInt64>& A, std::vector<UInt64>& ATmp, size_t* ACounts) {
   ATmp.resize(A.size());
-  const size_t N = A.size();
-  for (Integer Digit = 0; Digit < 4; ++Digit) {
-    size_t* C = ACounts + Digit * 256;
-    if (std::find(C, C + 256, N) != C + 256) continue;  // one digit everywhere
-    size_t Sum = 0;
-    for (Integer D = 0; D < 256; ++D) {
-      const size_t Here = C[D];
-      C[D] = Sum;
-      Sum += Here;
-    }
-    const Integer Shift = 32 + 8 * Digit;
-    UInt64* T = ATmp.data();
-    for (UInt64 V : A) T[C[(V >> Shift) & 0xFF]++] = V;
-    A.swap(ATmp);
-  }
+  if (vlRadixByHighBits(A.data(), ATmp.data(), A.size(), ACounts) != A.data()) A.swap(ATmp);
 }
 
 void RadixByKey(std::vector<TKeyedRecord>& A, std::vector<TKeyedRecord>& ATmp, UInt64 ASpread) {

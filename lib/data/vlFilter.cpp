@@ -956,13 +956,6 @@ void TvlFilterValueList::AddValues(std::vector<Variant>& AValues, TValueTextFunc
   AddFirstArrivals(Kept, ValueOf, TextOf, &X);
 }
 
-void TvlFilterValueList::AddNumberKeys(const TvlKeyArray& AKeys, TValueFunc AValueOf, TValueTextFunc ATextOf,
-                                       void* AContext) {
-  FScratch.Collector.Begin(AKeys.size());
-  FScratch.Collector.Add(AKeys.data(), nullptr, AKeys.size());
-  AddCollectedKeys(AValueOf, ATextOf, AContext);
-}
-
 void TvlFilterValueList::AddCollectedKeys(TValueFunc AValueOf, TValueTextFunc ATextOf, void* AContext) {
   const TvlFirstKeyCollector& C = FScratch.Collector;
   FScratch.Collector.Finish(FScratch.Kept);

@@ -472,6 +472,12 @@ struct TvlScratchAllocator : std::allocator<T> {
 using TvlKeyArray = std::vector<UInt64, TvlScratchAllocator<UInt64>>;
 using TvlIndexArray = std::vector<Integer, TvlScratchAllocator<Integer>>;
 
+// Stable LSD radix passes, 8 bits a pass, of the N words of A by their 32
+// high bits, ACounts holding each of the four digits' 256 counts; passes
+// whose digit is the same everywhere are skipped. Answers the array that
+// holds the result (A or ATmp).
+UInt64* vlRadixByHighBits(UInt64* A, UInt64* ATmp, size_t N, size_t* ACounts);
+
 // Of order keys in arrival order, the index of the first arrival of each
 // distinct key, in key order. APacked and ATmp are scratch.
 void vlFirstOfEachKey(const TvlKeyArray& AKeys, std::vector<Integer>& AKept, TvlKeyArray& APacked,
@@ -545,14 +551,12 @@ class TvlFilterValueList : public TObject {
   // sorts by display text, else those of the entries added.
   using TValueTextFunc = String (*)(void* AContext, Integer AIndex);
   void AddValues(std::vector<Variant>& AValues, TValueTextFunc ATextOf, void* AContext);
-  // The same from the numbers' order keys (vlNumberOrderKey), one per
-  // candidate in arrival order, of values that all compare as numbers of
-  // one kind (not by display text): candidate i's value and text are asked
-  // for (AValueOf, ATextOf) only when it is added.
+  // The same from the numbers' order keys (vlNumberOrderKey) handed to the
+  // collector (LoadScratch().Collector) in arrival order, of values that all
+  // compare as numbers of one kind (not by display text): candidate i's
+  // value and text are asked for (AValueOf, ATextOf, by its Record(i)) only
+  // when it is added.
   using TValueFunc = Variant (*)(void* AContext, Integer AIndex);
-  void AddNumberKeys(const TvlKeyArray& AKeys, TValueFunc AValueOf, TValueTextFunc ATextOf, void* AContext);
-  // The same from the keys handed to the collector, candidate i being its
-  // Record(i): the values and texts are asked for by record.
   void AddCollectedKeys(TValueFunc AValueOf, TValueTextFunc ATextOf, void* AContext);
   // Arrays kept between loads (a drop-down loads its list at every opening).
   struct TLoadScratch {

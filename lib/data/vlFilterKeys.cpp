@@ -72,6 +72,23 @@ void DenseFirstOfEachKey(const TvlKeyArray& AKeys, UInt64 AMin, UInt64 ASpread, 
 
 }  // namespace
 
+UInt64* vlRadixByHighBits(UInt64* A, UInt64* ATmp, size_t N, size_t* ACounts) {
+  for (Integer Digit = 0; Digit < 4; ++Digit) {
+    size_t* C = ACounts + Digit * 256;
+    if (std::find(C, C + 256, N) != C + 256) continue;  // one digit everywhere
+    size_t Sum = 0;
+    for (Integer D = 0; D < 256; ++D) {
+      const size_t Here = C[D];
+      C[D] = Sum;
+      Sum += Here;
+    }
+    const Integer Shift = 32 + 8 * Digit;
+    for (size_t I = 0; I < N; ++I) ATmp[C[(A[I] >> Shift) & 0xFF]++] = A[I];
+    std::swap(A, ATmp);
+  }
+  return A;
+}
+
 // A stable LSD radix sort of (key, index) words, 8 bits a pass (every
 // digit's counts taken in one pass, digits equal everywhere skipped), and
 // the first of each run.
@@ -107,22 +124,7 @@ void vlFirstOfEachKey(const TvlKeyArray& AKeys, std::vector<Integer>& AKept, Tvl
     ++Counts[3][(D >> 24) & 0xFF];
     P[I] = (D << 32) | I;
   }
-  for (Integer Digit = 0; Digit < 4; ++Digit) {
-    size_t* C = Counts[Digit];
-    if (std::find(C, C + 256, N) != C + 256) continue;
-    size_t Sum = 0;
-    for (Integer X = 0; X < 256; ++X) {
-      const size_t Here = C[X];
-      C[X] = Sum;
-      Sum += Here;
-    }
-    const Integer Shift = 32 + 8 * Digit;
-    const UInt64* From = APacked.data();
-    UInt64* To = ATmp.data();
-    for (size_t I = 0; I < N; ++I) To[C[(From[I] >> Shift) & 0xFF]++] = From[I];
-    APacked.swap(ATmp);
-  }
-  P = APacked.data();
+  P = vlRadixByHighBits(APacked.data(), ATmp.data(), N, &Counts[0][0]);
   UInt64 Prev = ~UInt64(0);
   for (size_t I = 0; I < N; ++I) {
     const UInt64 Key = P[I] >> 32;

@@ -1181,9 +1181,10 @@ void TvlCustomDropDownEdit::SetDroppedDown(Boolean Value) {
     if (DroppedDown() || IsPopupPending()) return;
     DropDown();
   } else {
-    CloseUp(crUnknown);
-    // An opening still queued is cancelled (and finalised) too.
+    // The closing may free the editor; an opening still queued is cancelled
+    // (and finalised) too.
     TWeakRef<TvlCustomDropDownEdit> self(this);
+    CloseUp(crUnknown);
     if (self) RemovePendingPopup();
   }
 }

@@ -100,8 +100,13 @@ class TTestCriteria : public TvlFilterCriteria {
 class TTestValueList : public TvlFilterValueList {
   CL_CLASS(TTestValueList, TvlFilterValueList)
  public:
-  using TvlFilterValueList::AddNumberKeys;
   using TvlFilterValueList::AddValues;
+  // Keys in arrival order, candidate i's record being i.
+  void AddNumberKeys(const TvlKeyArray& AKeys, TValueFunc AValueOf, TValueTextFunc ATextOf, void* AContext) {
+    LoadScratch().Collector.Begin(AKeys.size());
+    LoadScratch().Collector.Add(AKeys.data(), nullptr, AKeys.size());
+    AddCollectedKeys(AValueOf, ATextOf, AContext);
+  }
 };
 
 CL_IMPLEMENT_CLASS(TTestValueList)

@@ -263,6 +263,30 @@ TEST_F(DropDownEditTest, TheEditorDisabledHiddenOrFreedWhileOpen) {
   }
 }
 
+// DroppedDown := False whose closing events free the editor: nothing freed
+// is touched after the closing, no popup stays open, the panel comes back.
+TEST_F(DropDownEditTest, TheEditorFreedWhileDroppedDownIsSetFalse) {
+  for (const char* event : {"closeup", "closepopup"}) {
+    SCOPED_TRACE(event);
+    TPanel* panel = AddPanel();
+    TvlPopupEdit* e = AddPopupEdit(panel);
+    TWeakRef<TvlPopupEdit> alive(e);
+    ClickButton(e);
+    ASSERT_TRUE(e->DroppedDown());
+    Recorder->ActOn = event;
+    Recorder->Act = TAct::Free;
+    Recorder->Target = e;
+    e->SetDroppedDown(false);
+    Pump();
+    EXPECT_FALSE(alive);
+    EXPECT_TRUE(Recorder->ActOn.empty());
+    ExpectBalanced();
+    ExpectPanelBack(panel);
+    Free(panel);
+    Recorder->Log.clear();
+  }
+}
+
 // The editor disabled, hidden or freed from each of its popup events, opened
 // by its button and closed by an outside click: no popup stays open, the
 // panel comes back, nothing freed is touched, and an editor that is still
