@@ -153,7 +153,7 @@ TNumberKey NumberKeyOf(const Variant& V) {
       K.Exact = V.AsBoolean() ? -10000 : 0;
       return K;
     case varUInt64:
-      K.Exact = static_cast<__int128>(static_cast<UInt64>(V.AsInt64())) * 10000;
+      K.Exact = static_cast<__int128>(V.AsUInt64()) * 10000;  // all of its range, past 2^63 too
       return K;
     default:
       break;
