@@ -889,8 +889,11 @@ Variant TvlDataSummary::FinishValues(TvlDataSummaryItems* AItems, TAccumulators&
         V = Null();
       } else if (Item->Kind() == skAverage && A.Counts[I] > 0 && !VarIsNull(V)) {
         Boolean IsDate = vlVarIsDateTime(V);
-        // A currency average stays currency (the variant division of money).
-        if (vlIsCurrencyVarType(VarType(V)))
+        // A currency average stays currency, rounded half away from zero as
+        // the library rounds money; a decimal's by the decimal's division.
+        if (VarType(V) == varCurrency)
+          V = Variant(vlCurrencyQuotient(V.AsCurrency(), A.Counts[I]));
+        else if (vlIsCurrencyVarType(VarType(V)))
           V = V / Variant(A.Counts[I]);
         else
           V = V.AsDouble() / A.Counts[I];

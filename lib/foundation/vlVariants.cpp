@@ -433,6 +433,15 @@ Boolean vlIsSoftNullVariant(const Variant& V) {
 }
 Boolean vlIsCurrencyVarType(TVarType AVarType) { return AVarType == varCurrency || AVarType == VarFMTBcd(); }
 
+Currency vlCurrencyQuotient(Currency ASum, Int64 ACount) {
+  Int64 Q = ASum.Raw() / ACount;
+  const Int64 R = ASum.Raw() % ACount;  // the sign of the sum
+  // |R| >= ACount - |R| says the remainder is at least half of ACount
+  if (R > 0 && R >= ACount - R) ++Q;
+  if (R < 0 && -R >= ACount + R) --Q;
+  return Currency::FromRaw(Q);
+}
+
 // --- Arrays -------------------------------------------------------------------
 
 Variant vlMakeVariantPair(const Variant& A, const Variant& B) {

@@ -1246,6 +1246,46 @@ TEST(DataControllerSummary, DatesTimesAndMoneyUnderBothLocales) {
   SetSystemLocale(SystemLocaleFromSetting(nullptr));
 }
 
+// An average of money is money rounded to four decimals half away from
+// zero, as the library rounds money everywhere (the footer and a group).
+TEST(DataControllerSummary, AnAverageOfMoneyRoundsHalfAwayFromZero) {
+  struct TCase {
+    std::vector<Int64> Raw;
+    Int64 Average;
+  } Cases[] = {
+      {{15625, 0}, 7813},           // 0.78125 -> 0.7813
+      {{-15625, 0}, -7813},         // -0.78125 -> -0.7813
+      {{10, 0, 0, 0}, 3},           // 0.00025 -> 0.0003 (not to the even 0.0002)
+      {{1, 0, 0}, 0},               // below the half
+      {{2, 0, 0}, 1},               // above it
+      {{-2, 0, 0}, -1},
+  };
+  for (const TCase& C : Cases) {
+    TFixture F;
+    F.AddColumn(ClassOf<TvlIntegerValueType>());
+    F.AddColumn(ClassOf<TvlCurrencyValueType>());
+    F.DC->SetRecordCount(static_cast<Integer>(C.Raw.size()));
+    for (Integer R = 0; R < F.DC->RecordCount(); ++R) {
+      F.DC->SetValue(R, 0, 1);
+      F.DC->SetValue(R, 1, Variant(Currency::FromRaw(C.Raw[size_t(R)])));
+    }
+    F.DC->Summary()->FooterSummaryItems()->Add(F.Columns[1].get(), spFooter, skAverage);
+    const Variant V = F.DC->Summary()->FooterSummaryValues(0);
+    ASSERT_EQ(VarType(V), varCurrency) << C.Raw[0];
+    EXPECT_EQ(V.AsCurrency().Raw(), C.Average) << C.Raw[0];
+  }
+  // shown with four decimals
+  SetSystemLocale(TSystemLocale::EnglishUS);
+  TFixture F;
+  F.AddColumn(ClassOf<TvlCurrencyValueType>());
+  F.DC->SetRecordCount(2);
+  F.DC->SetValue(0, 0, Variant(Currency::FromRaw(15625)));
+  F.DC->SetValue(1, 0, Variant(Currency::FromRaw(0)));
+  F.DC->Summary()->FooterSummaryItems()->Add(F.Columns[0].get(), spFooter, skAverage, u"0.0000");
+  EXPECT_EQ(F.DC->Summary()->FooterSummaryTexts(0), u"0.7813");
+  SetSystemLocale(SystemLocaleFromSetting(nullptr));
+}
+
 TEST(DataControllerNotify, MergedDataChangesDeliveredOnceAfterTheLock) {
   TFixture F;
   F.AddColumn(ClassOf<TvlIntegerValueType>());
