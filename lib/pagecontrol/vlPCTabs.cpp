@@ -148,7 +148,7 @@ void TvlTab::SetVisible(Boolean Value) {
   if (wasRealVisible || control->FMultiLine)
     TabChanged(tcrLayout);
   else if (!FTabs->IsChangeIgnored())
-    control->CalculateTabs();
+    control->RequestLayout();
   const Integer mainIndex = control->FMainTabVisibleIndex;
   if (selectNext && mainIndex != -1 && mainIndex < FTabs->VisibleTabsCount())
     control->SetTabIndex(control->FVisibleTabList->GetTab(mainIndex)->Index());
