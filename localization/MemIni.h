@@ -120,6 +120,9 @@ class TqlMemIniFile : public TqlCustomIniFile {
   // each section) to List.
   void GetStrings(TStrings* List);
   void SetStrings(TStrings* List);
+  // SetStrings of the lines of Text (ended by CR, LF or CR LF; a NUL ends
+  // the text), without a string list between.
+  void SetText(const String& Text);
   void Rename(const String& FileName, Boolean Reload);
   // Writes the text to the file name in the system code page, no byte-order mark.
   void UpdateFile() override;
