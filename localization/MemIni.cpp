@@ -321,6 +321,29 @@ void TqlMemIniFile::GetStrings(TStrings* List) {
   }
 }
 
+String TqlMemIniFile::GetText() {
+  String text;
+  for (Integer s = 0; s < FSections->Count(); ++s) {
+    text += u'[';
+    text += FSections->Strings(s);
+    text += u"]\r\n";
+    auto* entry = static_cast<TMemIniEntry*>(FSections->Objects(s));
+    TStringList* keys = entry->StringList();
+    for (Integer k = 0; k < keys->Count(); ++k) {
+      text += keys->Strings(k);
+      text += u'=';
+      if (auto* v = static_cast<TMemIniValue*>(keys->Objects(k))) text += v->Value();
+      text += u"\r\n";
+    }
+    text += u"\r\n";
+  }
+  return text;
+}
+
+Integer TqlMemIniFile::SectionCount() { return FSections->Count(); }
+String TqlMemIniFile::SectionName(Integer Index) { return FSections->Strings(Index); }
+TMemIniEntry* TqlMemIniFile::Section(Integer Index) { return static_cast<TMemIniEntry*>(FSections->Objects(Index)); }
+
 void TqlMemIniFile::SetStrings(TStrings* List) {
   Clear();
   TMemIniEntry* section = nullptr;

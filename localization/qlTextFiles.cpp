@@ -26,6 +26,12 @@
 #include "platform/rtl/Strings.h"
 
 TqlMemIniFile* SharedIniFile = nullptr;
+
+namespace {
+// The file in memory that the list savers write into while SaveAllToStream
+// saves every list (none otherwise). Main thread only.
+TqlMemIniFile* SaveTarget = nullptr;
+}  // namespace
 const char16_t* const qlDefaultFileDelimiter = u"~!@#";
 
 namespace {
@@ -73,18 +79,20 @@ TqlMemIniFile* ParseStream(TStream* AStream, Boolean AllowEmpty = false) {
 // every locale (the Turkish dotted and dotless i make the locale's
 // comparison tell them apart).
 Boolean FindOption(TqlMemIniFile* Ini, const String& Key, String& Section, String& Ident) {
-  TListPtr sections(New<TStringList>());
-  Ini->ReadSections(sections.get());
-  for (Integer s = 0; s < sections->Count(); ++s) {
-    if (!SameText(sections->Strings(s), kOptions)) continue;
-    TListPtr keys(New<TStringList>());
-    Ini->ReadSection(sections->Strings(s), keys.get());
-    for (Integer k = 0; k < keys->Count(); ++k)
-      if (SameText(keys->Strings(k), Key)) {
-        Section = sections->Strings(s);
-        Ident = keys->Strings(k);
+  const size_t optionsLength = std::char_traits<Char>::length(kOptions);
+  for (Integer s = 0; s < Ini->SectionCount(); ++s) {
+    TMemIniEntry* entry = Ini->Section(s);
+    if (entry->Count() == 0) continue;
+    const String name = Ini->SectionName(s);
+    if (name.size() != optionsLength || !SameText(name, kOptions)) continue;
+    for (Integer k = 0; k < entry->Count(); ++k) {
+      String key = entry->Key(k);
+      if (key.size() == Key.size() && SameText(key, Key)) {
+        Section = name;
+        Ident = std::move(key);
         return true;
       }
+    }
   }
   return false;
 }
@@ -419,13 +427,12 @@ void WriteNames(TqlCustomLang* Lang, TqlMemIniFile* Ini) {
 // The INI text written to the stream as UTF-8 with a byte-order mark, the
 // stream emptied first unless asked not to.
 void StoreText(TqlMemIniFile* Ini, TStream* AStream, Boolean DontEmpty) {
-  TListPtr text(New<TStringList>());
-  Ini->GetStrings(text.get());
+  const RawByteString bytes = EncodeText(Ini->GetText(), TTextEncoding::UTF8, true);
   if (!DontEmpty) {
     AStream->SetSize(0);
     AStream->SetPosition(0);
   }
-  text->SaveToStream(AStream, TTextEncoding::UTF8);
+  AStream->WriteBuffer(bytes.data(), Integer(bytes.size()));
 }
 
 void CheckDelimiter(const String& Delimiter) {
@@ -488,10 +495,11 @@ Integer TqlCustomLang::SaveToStream(TStringsType PropType, TStream* AStream, con
   TStrings* list = GetPropListByType(PropType);
   if (!list) return -1;
   CheckListStorable(this, PropType, Delimiter);
-  TIniPtr ini(ParseStream(AStream, true));
-  WriteOption(ini.get(), u"DELIMITER", Delimiter);
-  WriteOption(ini.get(), u"IsUTF8File", FStoreAsUTF8 ? u"1" : u"0");
-  WriteNames(this, ini.get());
+  TIniPtr own(SaveTarget ? nullptr : ParseStream(AStream, true));
+  TqlMemIniFile* const ini = SaveTarget ? SaveTarget : own.get();
+  WriteOption(ini, u"DELIMITER", Delimiter);
+  WriteOption(ini, u"IsUTF8File", FStoreAsUTF8 ? u"1" : u"0");
+  WriteNames(this, ini);
   ini->EraseSection(kMisspeltNamesSection);
   const String section = StringsTypeDisplayName(PropType);
   const String cls = OwnerClassName(this);
@@ -515,7 +523,7 @@ Integer TqlCustomLang::SaveToStream(TStringsType PropType, TStream* AStream, con
     for (Integer k = 0; k < keys->Count(); ++k)
       if (StartsStr(byName, keys->Strings(k))) ini->DeleteKey(section, keys->Strings(k));
   }
-  StoreText(ini.get(), AStream, DoNotEmptyStream);
+  if (!SaveTarget) StoreText(ini, AStream, DoNotEmptyStream);
   return list->Count();
 }
 
@@ -539,17 +547,30 @@ void TqlCustomLang::SaveAllToFile(const String& AFileName, const String& Delimit
 
 void TqlCustomLang::SaveAllToStream(TStream* AStream, const String& Delimiter) {
   std::unique_ptr<TMemoryStream, TObjectFree> temp(New<TMemoryStream>());
-  for (Integer k = 0; k < StringsTypeCount; ++k) SaveToStream(TStringsType(k), temp.get(), Delimiter);
-  SaveExtendedToStream(temp.get(), Delimiter);
+  // The lists go into one file in memory, written out once (what saving
+  // them one by one into the stream gives, without parsing it again each
+  // time); a stream that is not to be emptied takes the lists one by one.
+  const Boolean share = !SaveTarget && !DoNotEmptyStream;
+  TIniPtr target(share ? New<TqlMemIniFile>(String()) : nullptr);
+  if (share) SaveTarget = target.get();
+  {
+    Finally release([share] {
+      if (share) SaveTarget = nullptr;
+    });
+    for (Integer k = 0; k < StringsTypeCount; ++k) SaveToStream(TStringsType(k), temp.get(), Delimiter);
+    SaveExtendedToStream(temp.get(), Delimiter);
+  }
+  if (share) StoreText(target.get(), temp.get(), false);
   temp->SetPosition(0);
   AStream->CopyFrom(temp.get(), temp->Size());
 }
 
 void TqlCustomLang::SaveExtendedToStream(TStream* AStream, const String& Delimiter) {
   CheckListStorable(this, -1, Delimiter);
-  TIniPtr ini(ParseStream(AStream, true));
-  WriteOption(ini.get(), u"DELIMITER", Delimiter);
-  WriteNames(this, ini.get());
+  TIniPtr own(SaveTarget ? nullptr : ParseStream(AStream, true));
+  TqlMemIniFile* const ini = SaveTarget ? SaveTarget : own.get();
+  WriteOption(ini, u"DELIMITER", Delimiter);
+  WriteNames(this, ini);
   const String cls = OwnerClassName(this);
   for (Integer i = 0; i < FExtendedTranslations->Count(); ++i) {
     TqlExtendedItem* item = FExtendedTranslations->Items(i);
@@ -558,7 +579,7 @@ void TqlCustomLang::SaveExtendedToStream(TStream* AStream, const String& Delimit
     const Integer kind = item->PropertyType();
     ini->WriteString(kExtended, key + kTypeKindSuffix, kind >= 0 && kind <= tkUString ? kTypeKindNames[kind] : u"");
   }
-  StoreText(ini.get(), AStream, false);
+  if (!SaveTarget) StoreText(ini, AStream, false);
 }
 
 void TqlCustomLang::SaveExtendedToFile(const String& FileName, const String& Delimiter) {
@@ -877,6 +898,18 @@ Boolean MergeAllKinds(TqlCustomLang* Lang, Boolean& DontChange, TMerge Merge) {
 }  // namespace
 
 Boolean TqlCustomLang::MergeAllFromStreamDNC(TStream* AStream) {
+  // The stream is parsed once for all kinds; a stream refused changes nothing.
+  const Boolean own = !SharedIniFile;
+  if (own) {
+    try {
+      SharedIniFile = ParseStream(AStream);
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  Finally freeShared([own] {
+    if (own) FreeAndNil(SharedIniFile);
+  });
   return MergeAllKinds(this, FDontChange, [&](TStringsType Kind) { return MergeFromStream(Kind, AStream); });
 }
 
