@@ -90,6 +90,8 @@ const char16_t* const kUnitOrder[] = {
     u"vlListBox",
     u"vlCheckListBox",
     u"vlFilterControl",
+    // grid
+    u"vlGrid",
     // localization
     u"qlComp",
     u"qlLngLnk",
