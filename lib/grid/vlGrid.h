@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "lib/editors/vlNavigator.h"
+#include "lib/editors/buttons/vlNavigator.h"
 #include "lib/lookandfeel/vlControls.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
