@@ -678,11 +678,11 @@ struct TPainter {
     uint8_t* b = buf.data();
     int ul = bw, ur = 0, ut = bh, ub = 0;  // the stamped area, buffer coordinates
     auto flush = [&] {
-      for (int y = ut; y < ub; ++y) {
-        uint8_t* row = b + size_t(y) * size_t(bw);
-        BlendSpan(T.Surface().Row(by + y) + bx + ul, row + ul, ur - ul, Color);
-        std::memset(row + ul, 0, size_t(ur - ul));
-      }
+      if (ut >= ub) return;
+      for (int y = ut; y < ub; ++y)
+        BlendSpan(T.Surface().Row(by + y) + bx + ul, b + size_t(y) * size_t(bw) + ul, ur - ul, Color);
+      // one clearing of the rows stamped (a call per row costs more than its bytes)
+      std::memset(b + size_t(ut) * size_t(bw), 0, size_t(ub - ut) * size_t(bw));
       ul = bw, ur = 0, ut = bh, ub = 0;
     };
     for (size_t i = 0; i < n; ++i) {
