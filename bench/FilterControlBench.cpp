@@ -3,8 +3,8 @@
 // headless screen, scrolled to its end: laying out and painting everything,
 // and removing one condition (the rows below move up and the top row is
 // fitted back). The floor, in the same run: the same number of plain text
-// rows measured and drawn on a 680 x 480 image straight on FreeType and
-// pixman (bench/TextFloors.h, none of the project's code).
+// rows measured, and those that fit drawn on a 680 x 480 image, straight on
+// FreeType and pixman (bench/TextFloors.h, none of the project's code).
 // Reported: thread CPU ms of each (the best of the rounds) and the ratios.
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -126,10 +126,12 @@ void BM_FilterBuilderLayout(benchmark::State& state) {
     bestRemove = std::min(bestRemove, ThreadCpuSeconds() - t0);
 
     t0 = ThreadCpuSeconds();
+    // Every row measured (the layout's work), only the rows that fit in the
+    // view drawn (the builder paints no more than those).
     Integer y = 0, w = 0;
     for (const std::u16string& s : texts) {
       w = std::max(w, Integer(floor.Width(s.data(), s.size())));
-      floor.Draw(image, black, 4, y % 480, s.data(), s.size());
+      if (y < 480) floor.Draw(image, black, 4, int(y), s.data(), s.size());
       y += 20;
     }
     benchmark::DoNotOptimize(w);
