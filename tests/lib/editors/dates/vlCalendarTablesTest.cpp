@@ -164,6 +164,10 @@ TEST(vlCalendarTables, ReadsTypedNumbersAndNames) {
   EXPECT_EQ(1930, g->GetYearNumber(u"30"));
   EXPECT_EQ(30, g->GetYearNumber(u"030"));
   EXPECT_THROW(g->GetDayNumber(u"x"), EConvertError);
+  // A negative day or month raises instead of turning into a huge number.
+  EXPECT_THROW(g->GetDayNumber(u"-1"), EConvertError);
+  EXPECT_THROW(g->GetMonthNumber(2011, u"-1"), EConvertError);
+  EXPECT_EQ(0u, g->GetDayNumber(u"0"));
   TablePtr h = Table(CAL_HEBREW);
   // Hebrew numerals: yod-he = 15; tav-shin-ayin-alef = 771 -> 5771.
   EXPECT_EQ(15u, h->GetDayNumber(u"\u05D8\u05D5"));
