@@ -380,7 +380,8 @@ TEST(ComboBoxPublishedTest, TheFormPropertiesArePublished) {
     EXPECT_NE(GetPropInfo(ClassOf<TvlComboBoxProperties>(), name), nullptr) << UTF16ToUTF8(name);
 }
 
-// Only a freely typed, unmasked list is offered to spelling.
+// Only a freely typed, unmasked list is offered to spelling, in the combo box
+// and in the MRU editor built on it.
 TEST(ComboBoxSpellingTest, OnlyAnUnmaskedEditListIsSpelled) {
   // Reaches the protected answer without making an object of another class.
   struct TProbe : TvlCustomComboBox {
@@ -396,14 +397,16 @@ TEST(ComboBoxSpellingTest, OnlyAnUnmaskedEditListIsSpelled) {
       {lsFixedList, u"", false},
       {lsEditList, u"000", false},
   };
-  for (const TCase& t : cases) {
-    SCOPED_TRACE(testing::Message() << int(t.Style) << " " << UTF16ToUTF8(t.Mask));
-    TvlComboBox* c = New<TvlComboBox>(static_cast<TComponent*>(nullptr));
-    Finally freeCombo([&] { Free(c); });
-    c->Properties()->SetDropDownListStyle(t.Style);
-    c->Properties()->SetEditMask(t.Mask);
-    EXPECT_EQ(TProbe::Spelled(c), t.Spelled);
-  }
+  for (const Boolean mru : {false, true})
+    for (const TCase& t : cases) {
+      SCOPED_TRACE(testing::Message() << (mru ? "MRU " : "") << int(t.Style) << " " << UTF16ToUTF8(t.Mask));
+      TvlCustomComboBox* c = mru ? static_cast<TvlCustomComboBox*>(New<TvlMRUEdit>(static_cast<TComponent*>(nullptr)))
+                                 : New<TvlComboBox>(static_cast<TComponent*>(nullptr));
+      Finally freeCombo([&] { Free(c); });
+      c->Properties()->SetDropDownListStyle(t.Style);
+      c->Properties()->SetEditMask(t.Mask);
+      EXPECT_EQ(TProbe::Spelled(c), t.Spelled);
+    }
 }
 
 // --- Opening --------------------------------------------------------------------------------------------------
