@@ -11,6 +11,8 @@
 #include "lib/foundation/vlClasses.h"
 #include "lib/foundation/vlVariants.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Format.h"
 
@@ -597,17 +599,53 @@ void TvlCustomFilterControl::SaveToStream(TStream* AStream) {
 void TvlCustomFilterControl::LoadFromFile(const String& AFileName) {
   if (!HasItems()) throw EvlFilterControlError(vlGetResourceStringText(vlSFilterErrorBuilding));
   std::unique_ptr<TFileStream, TObjectFree> S(New<TFileStream>(AFileName, fmOpenRead | fmShareDenyWrite));
-  LoadFromStream(S.get());
+  LoadFrom(S.get(), AFileName);
 }
 
-void TvlCustomFilterControl::LoadFromStream(TStream* AStream) {
+void TvlCustomFilterControl::LoadFromStream(TStream* AStream) { LoadFrom(AStream, String()); }
+
+namespace {
+
+// Reads the filter data from AStream's position into ACriteria. What cannot
+// be read raises EReadError saying what is wrong and where: not a filter
+// file at all, from a newer version (whose mark is below -2), cut short (the
+// data ends before the filter does), damaged at a byte (a value no filter
+// holds).
+void ReadFilterData(TvlFilterCriteria* ACriteria, TStream* AStream, const String& AFileName) {
+  const String Subject = AFileName.empty() ? String(u"The filter data") : u"The filter file \"" + AFileName + u"\"";
+  auto Fail = [&](const String& AWhat) { throw EReadError(Subject + u" " + AWhat + u"."); };
+  const Int64 Start = AStream->Position();
+  const Int64 Size = AStream->Size() - Start;
+  if (Size <= 0) Fail(u"is empty");
+  if (Size < 4) Fail(u"is cut short: it ends at byte " + IntToStr(Size));
+  const Integer Mark = vlStreamGetInteger(AStream);
+  AStream->SetPosition(Start);
+  // A mark of -1 or -2 starts the later versions; the first version starts
+  // with its count of conditions, each of at least two bytes.
+  if (Mark < -2) Fail(u"is from a newer version (format " + IntToStr(Int64(1) - Mark) + u") and cannot be read");
+  if (Mark >= 0 && Mark > (Size - 4) / 2) {
+    if (AFileName.empty()) throw EReadError(u"The data is not a filter file.");
+    throw EReadError(u"The file \"" + AFileName + u"\" is not a filter file.");
+  }
+  try {
+    ACriteria->ReadData(AStream);
+  } catch (const EReadError&) {
+    const Int64 At = AStream->Position() - Start;
+    if (At >= Size) Fail(u"is cut short: it ends at byte " + IntToStr(Size));
+    Fail(u"is damaged at byte " + IntToStr(At));
+  }
+}
+
+}  // namespace
+
+void TvlCustomFilterControl::LoadFrom(TStream* AStream, const String& AFileName) {
   if (!HasItems()) throw EvlFilterControlError(vlGetResourceStringText(vlSFilterErrorBuilding));
   // New criteria with the settings of the current ones, read from the stream.
   std::unique_ptr<TvlFilterControlCriteria, TObjectFree> NewCriteria(
       CreateFrom(GetCriteriaClass(), this));
   NewCriteria->Assign(FCriteria, false);
   NewCriteria->Clear();
-  NewCriteria->ReadData(AStream);
+  ReadFilterData(NewCriteria.get(), AStream, AFileName);
   // Rows over them, as a check: building raises for an item the component does not offer.
   {
     std::unique_ptr<TvlGroupViewInfo, TObjectFree> Check(
