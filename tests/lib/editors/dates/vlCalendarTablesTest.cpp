@@ -111,6 +111,23 @@ TEST(vlCalendarTables, HebrewYear5771IsALeapYearOf385Days) {
   EXPECT_EQ(0, hebrew->GetYearType(6000));
 }
 
+// The first day of the week holding a date (0 Sunday ... 6 Saturday), the
+// date itself when it falls on the week's start day.
+TEST(vlCalendarTables, FirstDayOfTheWeekOfADate) {
+  TablePtr t = Table(CAL_GREGORIAN);
+  const TDateTime wednesday = EncodeDate(2011, 2, 16);
+  struct Case {
+    TDayOfWeek Start;
+    TDateTime First;
+  } cases[] = {
+      {1, EncodeDate(2011, 2, 14)},   // Monday before it
+      {3, wednesday},                 // the date is the start day
+      {4, EncodeDate(2011, 2, 10)},   // Thursday: the week before
+      {0, EncodeDate(2011, 2, 13)},   // Sunday
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.First, t->GetFirstDayOfWeek(wednesday, c.Start)) << c.Start;
+}
+
 TEST(vlCalendarTables, AddMonthsCutsTheDayToTheMonth) {
   TablePtr t = Table(CAL_GREGORIAN);
   struct Case {

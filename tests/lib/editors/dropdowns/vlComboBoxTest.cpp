@@ -477,6 +477,40 @@ TEST_F(ComboBoxTest, EachWayOfClosingReportsItsReason) {
   }
 }
 
+// The keys that open a closed drop-down: Alt+Down, Alt+Up and F4 alone.
+// Alt+F4 (the window's closing key) is left to others.
+TEST_F(ComboBoxTest, OnlyTheDropDownKeysOpenIt) {
+  struct TProbe : TvlCustomComboBox {
+    static void KeyDown(TvlCustomComboBox* C, Word& AKey, TShiftState AShift) {
+      (C->*(&TProbe::DoEditKeyDown))(AKey, AShift);
+    }
+  };
+  struct TCase {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    Boolean Opens;
+  } const cases[] = {
+      {"F4", VK_F4, {}, true},
+      {"Alt+F4", VK_F4, {ssAlt}, false},
+      {"Alt+Down", VK_DOWN, {ssAlt}, true},
+      {"Alt+Up", VK_UP, {ssAlt}, true},
+  };
+  TvlComboBox* c = AddPortCombo();
+  ClickAt(c, 20, 10);
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    if (c->DroppedDown()) c->SetDroppedDown(false);
+    Pump();
+    Word key = t.Key;
+    TProbe::KeyDown(c, key, t.Shift);
+    Pump();
+    EXPECT_EQ(key == 0, t.Opens);
+    EXPECT_EQ(c->DroppedDown(), t.Opens);
+  }
+  c->SetDroppedDown(false);
+}
+
 TEST_F(ComboBoxTest, EscapeClosesWithoutRevertingAndASecondEscapeReachesTheEditor) {
   TvlComboBox* c = AddCombo({u"Alpha", u"Beta", u"Bravo"});
   ClickAt(c, 20, 10);
