@@ -179,6 +179,7 @@ TEST(vlCalendarTables, ReadsTypedNumbersAndNames) {
   EXPECT_EQ(11u, g->GetMonthNumber(2011, u"11"));
   EXPECT_EQ(2011, g->GetYearNumber(u"11"));
   EXPECT_EQ(1930, g->GetYearNumber(u"30"));
+  EXPECT_EQ(2029, g->GetYearNumber(u"29"));  // the last year of the two-digit window
   EXPECT_EQ(30, g->GetYearNumber(u"030"));
   EXPECT_THROW(g->GetDayNumber(u"x"), EConvertError);
   // A negative day or month raises instead of turning into a huge number.
