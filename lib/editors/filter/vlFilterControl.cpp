@@ -3,6 +3,7 @@
 #include "lib/editors/filter/vlFilterControl.h"
 
 #include <memory>
+#include <vector>
 
 #include "lib/editors/framework/vlEdit.h"
 #include "lib/editors/framework/vlFilterControlConsts.h"
@@ -606,6 +607,26 @@ void TvlCustomFilterControl::LoadFromStream(TStream* AStream) { LoadFrom(AStream
 
 namespace {
 
+// The data read again followed by zeros: when the reading then gets past the
+// data's end, the data was cut short (a count or a length asks for more than
+// is left) rather than damaged.
+Boolean ReadsOnWhenLonger(TvlFilterCriteria* ACriteria, TStream* AStream, Int64 AStart, Int64 ASize) {
+  constexpr Int64 kMaxCopy = Int64(16) << 20, kPad = Int64(64) << 10;
+  if (ASize > kMaxCopy) return false;
+  std::vector<char> Bytes(size_t(ASize + kPad), 0);
+  AStream->SetPosition(AStart);
+  AStream->ReadBuffer(Bytes.data(), Integer(ASize));
+  std::unique_ptr<TMemoryStream, TObjectFree> Longer(New<TMemoryStream>());
+  Longer->WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+  Longer->SetPosition(0);
+  try {
+    ACriteria->ReadData(Longer.get());
+    return true;
+  } catch (const Exception&) {
+    return Longer->Position() > ASize;
+  }
+}
+
 // Reads the filter data from AStream's position into ACriteria. What cannot
 // be read raises EReadError saying what is wrong and where: not a filter
 // file at all, from a newer version (whose mark is below -2), cut short (the
@@ -631,8 +652,9 @@ void ReadFilterData(TvlFilterCriteria* ACriteria, TStream* AStream, const String
     ACriteria->ReadData(AStream);
   } catch (const EReadError&) {
     const Int64 At = AStream->Position() - Start;
-    if (At >= Size) Fail(u"is cut short: it ends at byte " + IntToStr(Size));
-    Fail(u"is damaged at byte " + IntToStr(At));
+    if (At < Size && !ReadsOnWhenLonger(ACriteria, AStream, Start, Size))
+      Fail(u"is damaged at byte " + IntToStr(At));
+    Fail(u"is cut short: it ends at byte " + IntToStr(Size));
   }
 }
 

@@ -179,19 +179,30 @@ class TKeyLater {
     FWnd = AllocateHWnd(TWndMethod(this, &TKeyLater::WndProc));
     PostMessageW(FWnd, WM_USER, 0, 0);
   }
-  ~TKeyLater() { DeallocateHWnd(FWnd); }
+  ~TKeyLater() {
+    KillTimer(FWnd, 1);
+    DeallocateHWnd(FWnd);
+  }
   Boolean Pressed = false, LeftOpen = false;
 
  private:
   void WndProc(TMessage& Message) {
+    if (Message.Msg == WM_TIMER) {
+      // The watch after the key (a timer: it comes after the input).
+      KillTimer(FWnd, 1);
+      if (!FEdit->DroppedDown()) return;
+      LeftOpen = true;
+      FEdit->SetDroppedDown(false);
+      return;
+    }
     if (Message.Msg != WM_USER) {
       Message.Result = DefWindowProcW(FWnd, Message.Msg, Message.WParam, Message.LParam);
       return;
     }
     if (++FRounds > 4000) return;
     if (!Pressed) {
-      // Once the popup shows.
-      if (!FEdit->DroppedDown()) {
+      // Once the popup shows and has the focus.
+      if (!FEdit->DroppedDown() || !FEdit->PopupWindow()->Focused()) {
         PostMessageW(FWnd, WM_USER, 0, 0);
         return;
       }
@@ -199,17 +210,8 @@ class TKeyLater {
       if (FModifier) FDisplay.KeyDown(FModifier);
       FDisplay.KeyPress(FKey);
       if (FModifier) FDisplay.KeyUp(FModifier);
-      FRounds = 3800;
-      PostMessageW(FWnd, WM_USER, 0, 0);
-      return;
+      SetTimer(FWnd, 1, 2000, nullptr);
     }
-    if (!FEdit->DroppedDown()) return;
-    if (FRounds < 4000) {
-      PostMessageW(FWnd, WM_USER, 0, 0);
-      return;
-    }
-    LeftOpen = true;
-    FEdit->SetDroppedDown(false);
   }
   backend::THeadlessBackend& FDisplay;
   TvlPopupEdit* FEdit;

@@ -21,6 +21,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Locale.h"
 #include "tests/lib/editors/EditorPicture.h"
 #include "tests/lib/editors/FilterSource.h"
