@@ -90,6 +90,9 @@ const char16_t* const kUnitOrder[] = {
     u"vlListBox",
     u"vlCheckListBox",
     u"vlFilterControl",
+    // page control
+    u"vlPCConsts",
+    u"vlPC",
     // localization
     u"qlComp",
     u"qlLngLnk",
