@@ -34,6 +34,9 @@ namespace {
 // The file in memory that the list savers write into while SaveAllToStream
 // saves every list (none otherwise). Main thread only.
 TqlMemIniFile* SaveTarget = nullptr;
+// The options and language names are in SaveTarget already (they are the
+// same for every list of one save).
+Boolean SaveTargetHeaded = false;
 }  // namespace
 const char16_t* const qlDefaultFileDelimiter = u"~!@#";
 
@@ -260,8 +263,12 @@ class TShareScope {
 
 // The names of the file's names section, up to the first missing or empty one.
 void ReadNames(TqlMemIniFile* Ini, TStrings* Names) {
+  TMemIniEntry* section = Ini->SectionOf(kNamesSection);
+  if (!section) return;
   for (Integer n = 1;; ++n) {
-    String name = Ini->ReadString(kNamesSection, u"Language_" + IntToStr(n), String());
+    Integer at = 0;
+    if (!section->Find(u"Language_" + IntToStr(n), at)) break;
+    String name = section->Value(at);
     if (name.empty()) break;
     Names->Add(name);
   }
@@ -468,10 +475,13 @@ namespace {
 // Lang into Ini.
 void WriteNames(TqlCustomLang* Lang, TqlMemIniFile* Ini) {
   Ini->EraseSection(kNamesSection);
+  if (Lang->NumOfLanguages() < 1) return;
+  // The section is new and its keys all differ: each is added once.
+  TMemIniEntry* names = Ini->AddSection(kNamesSection);
   for (Integer n = 1; n <= Lang->NumOfLanguages(); ++n) {
     String name = n <= Lang->LangNames()->Count() ? Lang->LangNames()->Strings(n - 1) : String();
     if (name.empty()) name = u"Language N" + IntToStr(n);
-    Ini->WriteString(kNamesSection, u"Language_" + IntToStr(n), name);
+    names->Add(u"Language_" + IntToStr(n), name);
   }
 }
 
@@ -548,10 +558,13 @@ Integer TqlCustomLang::SaveToStream(TStringsType PropType, TStream* AStream, con
   CheckListStorable(this, PropType, Delimiter);
   TIniPtr own(SaveTarget ? nullptr : ParseStream(AStream, true));
   TqlMemIniFile* const ini = SaveTarget ? SaveTarget : own.get();
-  WriteOption(ini, u"DELIMITER", Delimiter);
-  WriteOption(ini, u"IsUTF8File", FStoreAsUTF8 ? u"1" : u"0");
-  WriteNames(this, ini);
-  ini->EraseSection(kMisspeltNamesSection);
+  if (!SaveTarget || !SaveTargetHeaded) {
+    WriteOption(ini, u"DELIMITER", Delimiter);
+    WriteOption(ini, u"IsUTF8File", FStoreAsUTF8 ? u"1" : u"0");
+    WriteNames(this, ini);
+    ini->EraseSection(kMisspeltNamesSection);
+    SaveTargetHeaded = SaveTarget != nullptr;
+  }
   const String section = StringsTypeDisplayName(PropType);
   const String cls = OwnerClassName(this);
   // The file is Unicode text, so the values are written as they are (no
@@ -603,10 +616,16 @@ void TqlCustomLang::SaveAllToStream(TStream* AStream, const String& Delimiter) {
   // time); a stream that is not to be emptied takes the lists one by one.
   const Boolean share = !SaveTarget && !DoNotEmptyStream;
   TIniPtr target(share ? New<TqlMemIniFile>(String()) : nullptr);
-  if (share) SaveTarget = target.get();
+  if (share) {
+    SaveTarget = target.get();
+    SaveTargetHeaded = false;
+  }
   {
     Finally release([share] {
-      if (share) SaveTarget = nullptr;
+      if (share) {
+        SaveTarget = nullptr;
+        SaveTargetHeaded = false;
+      }
     });
     for (Integer k = 0; k < StringsTypeCount; ++k) SaveToStream(TStringsType(k), temp.get(), Delimiter);
     SaveExtendedToStream(temp.get(), Delimiter);
@@ -620,8 +639,10 @@ void TqlCustomLang::SaveExtendedToStream(TStream* AStream, const String& Delimit
   CheckListStorable(this, -1, Delimiter);
   TIniPtr own(SaveTarget ? nullptr : ParseStream(AStream, true));
   TqlMemIniFile* const ini = SaveTarget ? SaveTarget : own.get();
-  WriteOption(ini, u"DELIMITER", Delimiter);
-  WriteNames(this, ini);
+  if (!SaveTarget || !SaveTargetHeaded) {
+    WriteOption(ini, u"DELIMITER", Delimiter);
+    WriteNames(this, ini);
+  }
   const String cls = OwnerClassName(this);
   for (Integer i = 0; i < FExtendedTranslations->Count(); ++i) {
     TqlExtendedItem* item = FExtendedTranslations->Items(i);
@@ -673,7 +694,8 @@ namespace {
 // Languages from the file: the names (when the section is there), the
 // UTF-8 flag and the fixed languages.
 void ReadLanguages(TqlCustomLang* Lang, TqlMemIniFile* Ini) {
-  if (Ini->SectionExists(kNamesSection)) {
+  TMemIniEntry* namesSection = Ini->SectionOf(kNamesSection);
+  if (namesSection && namesSection->Count() > 0) {
     TListPtr names(New<TStringList>());
     ReadNames(Ini, names.get());
     // A section without a first name gives no languages; the component
