@@ -716,6 +716,19 @@ void ReadLanguages(TqlCustomLang* Lang, TqlMemIniFile* Ini) {
 
 }  // namespace
 
+namespace {
+
+// While LoadAllFromStream loads every list of Lang from Ini: whether the
+// file's languages are read already (the same for every list).
+struct TLanguagesOnce {
+  TqlCustomLang* Lang = nullptr;
+  TqlMemIniFile* Ini = nullptr;
+  Boolean Read = false;
+};
+TLanguagesOnce LanguagesOnce;
+
+}  // namespace
+
 Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, Boolean CanRewrite) {
   TStrings* list = GetPropListByType(PropType);
   if (!list) return -1;
@@ -724,7 +737,10 @@ Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, B
   TqlMemIniFile* ini = SharedIniFile ? SharedIniFile : own.get();
   if (CanRewrite) list->Clear();
   const String delim = FileDelimiter(ini);
-  ReadLanguages(this, ini);
+  if (LanguagesOnce.Lang != this || LanguagesOnce.Ini != ini || !LanguagesOnce.Read) {
+    ReadLanguages(this, ini);
+    if (LanguagesOnce.Lang == this && LanguagesOnce.Ini == ini) LanguagesOnce.Read = true;
+  }
 
   // The section's keys are read where they are, without a copy.
   TMemIniEntry* entry = ini->SectionOf(StringsTypeDisplayName(PropType));
@@ -821,10 +837,16 @@ void TqlCustomLang::LoadAllFromStream(TStream* AStream, Boolean CanRewrite, Bool
   Finally freeShared([own] {
     if (own) FreeAndNil(SharedIniFile);
   });
-  for (Integer k = 0; k < StringsTypeCount; ++k) {
-    const TStringsType kind = TStringsType(k);
-    if (LoadFromStream(kind, AStream, CanRewrite) > 0)
-      if (TStrings* list = GetPropListByType(kind)) DropVanishedLines(this, list, kind);
+  {
+    // The file's languages are read by the first list's load.
+    const TLanguagesOnce outer = LanguagesOnce;
+    LanguagesOnce = TLanguagesOnce{this, SharedIniFile, false};
+    Finally restore([outer] { LanguagesOnce = outer; });
+    for (Integer k = 0; k < StringsTypeCount; ++k) {
+      const TStringsType kind = TStringsType(k);
+      if (LoadFromStream(kind, AStream, CanRewrite) > 0)
+        if (TStrings* list = GetPropListByType(kind)) DropVanishedLines(this, list, kind);
+    }
   }
   LoadExtendedFromStream(AStream, CanRewrite);
   UpdateStrCollections();
