@@ -832,23 +832,27 @@ void TqlCustomLang::LoadAllFromStream(TStream* AStream, Boolean CanRewrite, Bool
   Finally clear([&] {
     if (self) FDontChange = false;
   });
-  const Boolean own = !SharedIniFile;
-  if (own) SharedIniFile = ParseStream(AStream);
-  Finally freeShared([own] {
-    if (own) FreeAndNil(SharedIniFile);
-  });
   {
-    // The file's languages are read by the first list's load.
-    const TLanguagesOnce outer = LanguagesOnce;
-    LanguagesOnce = TLanguagesOnce{this, SharedIniFile, false};
-    Finally restore([outer] { LanguagesOnce = outer; });
-    for (Integer k = 0; k < StringsTypeCount; ++k) {
-      const TStringsType kind = TStringsType(k);
-      if (LoadFromStream(kind, AStream, CanRewrite) > 0)
-        if (TStrings* list = GetPropListByType(kind)) DropVanishedLines(this, list, kind);
+    // The parsed file goes before the language is applied: a handler of
+    // the change that loads another file must read that file.
+    const Boolean own = !SharedIniFile;
+    if (own) SharedIniFile = ParseStream(AStream);
+    Finally freeShared([own] {
+      if (own) FreeAndNil(SharedIniFile);
+    });
+    {
+      // The file's languages are read by the first list's load.
+      const TLanguagesOnce outer = LanguagesOnce;
+      LanguagesOnce = TLanguagesOnce{this, SharedIniFile, false};
+      Finally restore([outer] { LanguagesOnce = outer; });
+      for (Integer k = 0; k < StringsTypeCount; ++k) {
+        const TStringsType kind = TStringsType(k);
+        if (LoadFromStream(kind, AStream, CanRewrite) > 0)
+          if (TStrings* list = GetPropListByType(kind)) DropVanishedLines(this, list, kind);
+      }
     }
+    LoadExtendedFromStream(AStream, CanRewrite);
   }
-  LoadExtendedFromStream(AStream, CanRewrite);
   UpdateStrCollections();
   if (!DontChangeLang) ChangeLanguage();
 }

@@ -47,6 +47,15 @@ class TChangedBetweenLang : public TqlLang {
 };
 CL_IMPLEMENT_CLASS(TChangedBetweenLang)
 
+// Loads the strings of another file when the language of a component changes.
+class TOtherFileLoader : public TObject {
+  CL_CLASS(TOtherFileLoader, TObject)
+ public:
+  void Changed(TObject* Sender) { static_cast<TqlLang*>(Sender)->LoadFromStream(stStrings, Other, true); }
+  TStream* Other{};
+};
+CL_IMPLEMENT_CLASS(TOtherFileLoader)
+
 }  // namespace loc_test
 
 namespace {
@@ -904,4 +913,19 @@ TEST(TextFiles, AMergeReadsTheFileOnceForItsNamesAndItsLines) {
       EXPECT_EQ(Lines(lang->LangNames()), (std::vector<std::string>{"Türkçe", "English"}));
     }
   }
+}
+
+// A handler of the language change that a whole-file load makes reads the
+// file it names: the load's parsed file was still shared while the language
+// was applied, so the handler's load read the first file instead.
+TEST(TextFiles, AHandlerOfTheLoadsLanguageChangeReadsItsOwnFile) {
+  TStreamPtr first = StreamOf(Utf8File("[Strings]\r\nTComPortForm.Soru=Bir~!@#One~!@#\r\n\r\n"));
+  TStreamPtr other = StreamOf(Utf8File("[Strings]\r\nTComPortForm.Soru=İki~!@#Two~!@#\r\n\r\n"));
+  TLangForm f;
+  TOwned<TOtherFileLoader> loader(New<TOtherFileLoader>());
+  loader->Other = other.get();
+  f.Lang->SetOnChangeLanguage(TNotifyEvent(loader.get(), &TOtherFileLoader::Changed));
+  f.Lang->LoadAllFromStream(first.get(), true, false);
+  f.Lang->SetOnChangeLanguage(TNotifyEvent());
+  EXPECT_EQ(Lines(f.Lang->Strings()), (std::vector<std::string>{"Soru|İki|Two|"}));
 }
