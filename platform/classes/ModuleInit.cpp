@@ -96,6 +96,9 @@ const char16_t* const kUnitOrder[] = {
     u"vlDropDownRepositoryItems",
     u"vlButtonRepositoryItems",
     u"vlFilterControl",
+    // page control
+    u"vlPCConsts",
+    u"vlPC",
     // localization
     u"qlComp",
     u"qlLngLnk",
