@@ -13,8 +13,6 @@
 namespace pagecontrol_test {
 namespace {
 
-std::string Utf8(const String& S) { return std::string(S.begin(), S.end()); }
-
 // The message of what AAction raises ("" when it raises nothing).
 String RaisedMessage(const std::function<void()>& AAction) {
   try {
