@@ -93,6 +93,8 @@ const char16_t* const kUnitOrder[] = {
     // page control
     u"vlPCConsts",
     u"vlPC",
+    // grid
+    u"vlGrid",
     // localization
     u"qlComp",
     u"qlLngLnk",

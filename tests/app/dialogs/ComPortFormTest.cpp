@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "app/ComPortForm.h"
-#include "lib/editors/vlButtons.h"
-#include "lib/editors/vlComboBox.h"
-#include "lib/editors/vlGroupBox.h"
+#include "lib/editors/buttons/vlButtons.h"
+#include "lib/editors/dropdowns/vlComboBox.h"
+#include "lib/editors/buttons/vlGroupBox.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "localization/qlLngLnk.h"
 #include "platform/backend/Headless.h"
@@ -226,7 +226,7 @@ TEST_F(ComPortFormTest, TheFormIsReadFromItsResource) {
   EXPECT_EQ(l->Language(), u"Türkçe");
   // The stored translations: the English caption and button, not applied.
   const String d(1, Char(l->LangDelim()));
-  EXPECT_GE(l->Captions()->IndexOf(u"TComPortForm" + d + u"COM Port Seçimi" + d + u"COM Port Selection" + d), 0);
+  EXPECT_GE(l->Captions()->IndexOf(u"TComPortForm" + d + u"COM Port Seçimi" + d + u"Select COM Port" + d), 0);
   EXPECT_GE(l->Captions()->IndexOf(u"btOK" + d + u"&TAMAM" + d + u"&OK" + d), 0);
   EXPECT_EQ(l->CharSets()->Count(), 2);
 }
@@ -459,7 +459,7 @@ TEST_F(ComPortFormTest, EnglishWhileOpenKeepsThePortList) {
   ListPorts({"COM3", "COM7"});
   TDialogStep step([&](TComPortForm* dialog) {
     dialog->qlLangLinked->SetActiveLanguage(2);
-    EXPECT_EQ(dialog->Caption(), u"COM Port Selection");
+    EXPECT_EQ(dialog->Caption(), u"Select COM Port");
     EXPECT_EQ(dialog->btOK->Caption(), u"&OK");
     EXPECT_EQ(ItemsOf(dialog->ComCombo), (std::vector<String>{u"COM3", u"COM7"}));
     EXPECT_EQ(dialog->ComCombo->Text(), u"COM7");
@@ -470,6 +470,45 @@ TEST_F(ComPortFormTest, EnglishWhileOpenKeepsThePortList) {
   EXPECT_TRUE(ShowComPortDialog(number));
   EXPECT_TRUE(step.Ran());
   EXPECT_EQ(number, 7);
+}
+
+// The caption's width against the room the title bar gives it: the frame,
+// the close button and the margins taken from the window's width.
+int CaptionRoom(win::HWND H, const String& Text, int& TextWidth) {
+  win::HDC dc = win::GetWindowDC(H);
+  win::SIZE size{};
+  win::GetTextExtentPoint32W(dc, Text.c_str(), int(Text.size()), &size);
+  win::ReleaseDC(H, dc);
+  TextWidth = size.cx;
+  win::RECT r{};
+  win::GetWindowRect(H, &r);
+  const int frame = (win::GetWindowLongW(H, win::GWL_STYLE) & win::WS_THICKFRAME) ? win::GetSystemMetrics(win::SM_CXFRAME)
+                                                                                     : win::GetSystemMetrics(win::SM_CXDLGFRAME);
+  return (r.right - r.left) - 2 * frame - win::GetSystemMetrics(win::SM_CXSIZE) - 6;
+}
+
+// Switched to English, the 184-pixel dialog's caption fits its title bar
+// whole (it was cut to "COM Port Select..."), with the program's fonts and
+// with the fixed test font.
+TEST_F(ComPortFormTest, TheEnglishCaptionFitsTheTitleBar) {
+  ListPorts({"COM3"});
+  for (const char* font : {"", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+    win::fontmap::SetFontFileOverride(font);
+    Finally noOverride([] { win::fontmap::SetFontFileOverride(""); });
+    TDialogStep step([&](TComPortForm* dialog) {
+      EXPECT_EQ(dialog->ClientWidth(), 184);
+      for (const Integer language : {1, 2}) {
+        dialog->qlLangLinked->SetActiveLanguage(language);
+        int width = 0;
+        const int room = CaptionRoom(dialog->Handle(), dialog->Caption(), width);
+        EXPECT_LE(width, room) << UTF16ToUTF8(dialog->Caption()) << " with font \"" << font << "\"";
+      }
+      Key(win::VK_RETURN);
+    });
+    Byte number = 3;
+    ShowComPortDialog(number);
+    EXPECT_TRUE(step.Ran());
+  }
 }
 
 // --- The picture --------------------------------------------------------------------
