@@ -350,6 +350,9 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
 
   TvlGridLevel* FActiveLevel{};
   std::vector<TvlCustomGridChange*> FChanges;
+  // The working lists of the queue runs in progress (nested runs stack up):
+  // a removed view's changes leave them too.
+  std::vector<std::vector<TvlCustomGridChange*>*> FRunningChanges;
   TvlGridController* FController{};
   Boolean FDragOpening{};
   Integer FDragOpeningWaitTime{};
