@@ -271,7 +271,12 @@ void TqlMemIniFile::WriteString(const String& Section, const String& Ident, cons
   if (!entry) entry = AddSection(Section);
   Integer i = 0;
   if (entry->Find(Ident, i)) entry->Delete(i);
-  entry->Add(Ident + u"=" + Value);
+  // Added as the line Ident=Value: a key holding "=" keeps only its part
+  // before it.
+  if (Ident.find(u'=') == String::npos)
+    entry->Add(Ident, Value);
+  else
+    entry->Add(Ident + u"=" + Value);
   FChanged = true;
 }
 
@@ -343,6 +348,7 @@ String TqlMemIniFile::GetText() {
 Integer TqlMemIniFile::SectionCount() { return FSections->Count(); }
 String TqlMemIniFile::SectionName(Integer Index) { return FSections->Strings(Index); }
 TMemIniEntry* TqlMemIniFile::Section(Integer Index) { return static_cast<TMemIniEntry*>(FSections->Objects(Index)); }
+TMemIniEntry* TqlMemIniFile::SectionOf(const String& Name) { return FindSection(Name); }
 
 void TqlMemIniFile::SetStrings(TStrings* List) {
   Clear();

@@ -125,6 +125,8 @@ class TqlMemIniFile : public TqlCustomIniFile {
   Integer SectionCount();
   String SectionName(Integer Index);
   TMemIniEntry* Section(Integer Index);
+  // The section of that name (none when missing), without copying its keys.
+  TMemIniEntry* SectionOf(const String& Name);
   void SetStrings(TStrings* List);
   // SetStrings of the lines of Text (ended by CR, LF or CR LF; a NUL ends
   // the text), without a string list between.

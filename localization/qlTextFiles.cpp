@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "localization/MemIni.h"
 #include "localization/qlBinFiles.h"
@@ -31,6 +34,9 @@ namespace {
 // The file in memory that the list savers write into while SaveAllToStream
 // saves every list (none otherwise). Main thread only.
 TqlMemIniFile* SaveTarget = nullptr;
+// The options and language names are in SaveTarget already (they are the
+// same for every list of one save).
+Boolean SaveTargetHeaded = false;
 }  // namespace
 const char16_t* const qlDefaultFileDelimiter = u"~!@#";
 
@@ -77,24 +83,30 @@ TqlMemIniFile* ParseStream(TStream* AStream, Boolean AllowEmpty = false) {
 // The section and key names of the options compare by ASCII letters, so
 // that "Options"/"Delimiter" and "OPTIONS"/"DELIMITER" are one entry under
 // every locale (the Turkish dotted and dotless i make the locale's
-// comparison tell them apart).
-Boolean FindOption(TqlMemIniFile* Ini, const String& Key, String& Section, String& Ident) {
+// comparison tell them apart). Calls Visit(section index, key index, key)
+// for every key of every options section, in order, until it answers true.
+template <class TVisit>
+void ForEachOption(TqlMemIniFile* Ini, TVisit Visit) {
   const size_t optionsLength = std::char_traits<Char>::length(kOptions);
   for (Integer s = 0; s < Ini->SectionCount(); ++s) {
     TMemIniEntry* entry = Ini->Section(s);
     if (entry->Count() == 0) continue;
     const String name = Ini->SectionName(s);
     if (name.size() != optionsLength || !SameText(name, kOptions)) continue;
-    for (Integer k = 0; k < entry->Count(); ++k) {
-      String key = entry->Key(k);
-      if (key.size() == Key.size() && SameText(key, Key)) {
-        Section = name;
-        Ident = std::move(key);
-        return true;
-      }
-    }
+    for (Integer k = 0; k < entry->Count(); ++k)
+      if (Visit(s, k, entry->Key(k))) return;
   }
-  return false;
+}
+
+Boolean FindOption(TqlMemIniFile* Ini, const String& Key, String& Section, String& Ident) {
+  Boolean found = false;
+  ForEachOption(Ini, [&](Integer S, Integer, String&& K) {
+    if (K.size() != Key.size() || !SameText(K, Key)) return false;
+    Section = Ini->SectionName(S);
+    Ident = std::move(K);
+    return found = true;
+  });
+  return found;
 }
 
 String ReadOption(TqlMemIniFile* Ini, const String& Key, const String& Default) {
@@ -106,14 +118,39 @@ String ReadOption(TqlMemIniFile* Ini, const String& Key, const String& Default) 
 void WriteOption(TqlMemIniFile* Ini, const String& Key, const String& Value) {
   String section, ident;
   if (!FindOption(Ini, Key, section, ident)) {
-    TListPtr sections(New<TStringList>());
-    Ini->ReadSections(sections.get());
     section = kOptions;
-    for (Integer s = 0; s < sections->Count(); ++s)
-      if (SameText(sections->Strings(s), kOptions)) section = sections->Strings(s);
+    for (Integer s = 0; s < Ini->SectionCount(); ++s) {
+      String name = Ini->SectionName(s);
+      if (SameText(name, kOptions)) section = std::move(name);
+    }
     ident = Key;
   }
   Ini->WriteString(section, ident, Value);
+}
+
+// The languages (1 to Count) marked fixed by "Language_Fixed<n>" options:
+// the first key of each number decides, as ReadOption reads it.
+std::vector<Boolean> FixedOptions(TqlMemIniFile* Ini, Integer Count) {
+  std::vector<Boolean> fixed(size_t(Count > 0 ? Count + 1 : 1), false);
+  std::vector<Boolean> seen(fixed.size(), false);
+  const String prefix = u"Language_Fixed";
+  ForEachOption(Ini, [&](Integer S, Integer K, String&& Key) {
+    if (Key.size() <= prefix.size() || Key.size() > prefix.size() + 9) return false;
+    if (!SameText(Key.substr(0, prefix.size()), prefix)) return false;
+    // The number as IntToStr writes it: digits, no leading zero.
+    Integer n = 0;
+    for (size_t i = prefix.size(); i < Key.size(); ++i) {
+      if (Key[i] < u'0' || Key[i] > u'9' || (i == prefix.size() && Key[i] == u'0')) return false;
+      n = n * 10 + (Key[i] - u'0');
+    }
+    if (n < 1 || n > Count || seen[size_t(n)]) return false;
+    seen[size_t(n)] = true;
+    // The value of the first key of that name in the section, as ReadString finds it.
+    fixed[size_t(n)] = StrToIntDef(Ini->ReadString(Ini->SectionName(S), Key, u"0"), 0) != 0;
+    (void)K;
+    return false;
+  });
+  return fixed;
 }
 
 String FileDelimiter(TqlMemIniFile* Ini) {
@@ -207,10 +244,31 @@ TStream* OpenForRead(const String& FileName) {
   return New<TFileStream>(FileName, Word(fmOpenRead | fmShareDenyNone));
 }
 
+// SharedIniFile is Ini while the scope lives, when none is set and Ini is
+// given.
+class TShareScope {
+ public:
+  explicit TShareScope(TqlMemIniFile* Ini) : FSet(Ini && !SharedIniFile) {
+    if (FSet) SharedIniFile = Ini;
+  }
+  ~TShareScope() {
+    if (FSet) SharedIniFile = nullptr;
+  }
+  TShareScope(const TShareScope&) = delete;
+  TShareScope& operator=(const TShareScope&) = delete;
+
+ private:
+  Boolean FSet;
+};
+
 // The names of the file's names section, up to the first missing or empty one.
 void ReadNames(TqlMemIniFile* Ini, TStrings* Names) {
+  TMemIniEntry* section = Ini->SectionOf(kNamesSection);
+  if (!section) return;
   for (Integer n = 1;; ++n) {
-    String name = Ini->ReadString(kNamesSection, u"Language_" + IntToStr(n), String());
+    Integer at = 0;
+    if (!section->Find(u"Language_" + IntToStr(n), at)) break;
+    String name = section->Value(at);
     if (name.empty()) break;
     Names->Add(name);
   }
@@ -417,10 +475,13 @@ namespace {
 // Lang into Ini.
 void WriteNames(TqlCustomLang* Lang, TqlMemIniFile* Ini) {
   Ini->EraseSection(kNamesSection);
+  if (Lang->NumOfLanguages() < 1) return;
+  // The section is new and its keys all differ: each is added once.
+  TMemIniEntry* names = Ini->AddSection(kNamesSection);
   for (Integer n = 1; n <= Lang->NumOfLanguages(); ++n) {
     String name = n <= Lang->LangNames()->Count() ? Lang->LangNames()->Strings(n - 1) : String();
     if (name.empty()) name = u"Language N" + IntToStr(n);
-    Ini->WriteString(kNamesSection, u"Language_" + IntToStr(n), name);
+    names->Add(u"Language_" + IntToStr(n), name);
   }
 }
 
@@ -497,10 +558,13 @@ Integer TqlCustomLang::SaveToStream(TStringsType PropType, TStream* AStream, con
   CheckListStorable(this, PropType, Delimiter);
   TIniPtr own(SaveTarget ? nullptr : ParseStream(AStream, true));
   TqlMemIniFile* const ini = SaveTarget ? SaveTarget : own.get();
-  WriteOption(ini, u"DELIMITER", Delimiter);
-  WriteOption(ini, u"IsUTF8File", FStoreAsUTF8 ? u"1" : u"0");
-  WriteNames(this, ini);
-  ini->EraseSection(kMisspeltNamesSection);
+  if (!SaveTarget || !SaveTargetHeaded) {
+    WriteOption(ini, u"DELIMITER", Delimiter);
+    WriteOption(ini, u"IsUTF8File", FStoreAsUTF8 ? u"1" : u"0");
+    WriteNames(this, ini);
+    ini->EraseSection(kMisspeltNamesSection);
+    SaveTargetHeaded = SaveTarget != nullptr;
+  }
   const String section = StringsTypeDisplayName(PropType);
   const String cls = OwnerClassName(this);
   // The file is Unicode text, so the values are written as they are (no
@@ -552,10 +616,16 @@ void TqlCustomLang::SaveAllToStream(TStream* AStream, const String& Delimiter) {
   // time); a stream that is not to be emptied takes the lists one by one.
   const Boolean share = !SaveTarget && !DoNotEmptyStream;
   TIniPtr target(share ? New<TqlMemIniFile>(String()) : nullptr);
-  if (share) SaveTarget = target.get();
+  if (share) {
+    SaveTarget = target.get();
+    SaveTargetHeaded = false;
+  }
   {
     Finally release([share] {
-      if (share) SaveTarget = nullptr;
+      if (share) {
+        SaveTarget = nullptr;
+        SaveTargetHeaded = false;
+      }
     });
     for (Integer k = 0; k < StringsTypeCount; ++k) SaveToStream(TStringsType(k), temp.get(), Delimiter);
     SaveExtendedToStream(temp.get(), Delimiter);
@@ -569,8 +639,10 @@ void TqlCustomLang::SaveExtendedToStream(TStream* AStream, const String& Delimit
   CheckListStorable(this, -1, Delimiter);
   TIniPtr own(SaveTarget ? nullptr : ParseStream(AStream, true));
   TqlMemIniFile* const ini = SaveTarget ? SaveTarget : own.get();
-  WriteOption(ini, u"DELIMITER", Delimiter);
-  WriteNames(this, ini);
+  if (!SaveTarget || !SaveTargetHeaded) {
+    WriteOption(ini, u"DELIMITER", Delimiter);
+    WriteNames(this, ini);
+  }
   const String cls = OwnerClassName(this);
   for (Integer i = 0; i < FExtendedTranslations->Count(); ++i) {
     TqlExtendedItem* item = FExtendedTranslations->Items(i);
@@ -589,6 +661,13 @@ void TqlCustomLang::SaveExtendedToFile(const String& FileName, const String& Del
 }
 
 void ql_internal::ReplaceFile(const String& FileName, TMemoryStream* Data) {
+  // A file that may not be written (read-only, or not ours to write) is not
+  // replaced: renaming over it would go through whatever its permissions say.
+  struct stat current {};
+  if (::stat(UTF16ToUTF8(FileName).c_str(), &current) == 0 && S_ISREG(current.st_mode) &&
+      ((current.st_mode & 0222) == 0 || ::access(UTF16ToUTF8(FileName).c_str(), W_OK) != 0))
+    throw EFOpenError(u"Cannot open file \"" + ExpandFileName(FileName) + u"\". " +
+                      SysErrorMessage(SystemErrorOfErrno(EACCES)));
   const String temp = FileName + u".tmp" + IntToStr(Int64(::getpid()));
   try {
     TStreamPtr out(New<TFileStream>(temp, Word(fmCreate)));
@@ -615,7 +694,8 @@ namespace {
 // Languages from the file: the names (when the section is there), the
 // UTF-8 flag and the fixed languages.
 void ReadLanguages(TqlCustomLang* Lang, TqlMemIniFile* Ini) {
-  if (Ini->SectionExists(kNamesSection)) {
+  TMemIniEntry* namesSection = Ini->SectionOf(kNamesSection);
+  if (namesSection && namesSection->Count() > 0) {
     TListPtr names(New<TStringList>());
     ReadNames(Ini, names.get());
     // A section without a first name gives no languages; the component
@@ -628,10 +708,24 @@ void ReadLanguages(TqlCustomLang* Lang, TqlMemIniFile* Ini) {
   }
   Lang->SetStoreAsUTF8(StrToIntDef(ReadOption(Ini, u"IsUTF8File", u"0"), 0) != 0);
   Lang->FixedLanguages()->Clear();
-  for (Integer n = 1; n <= Lang->NumOfLanguages() && n <= Lang->LangNames()->Count(); ++n)
-    if (StrToIntDef(ReadOption(Ini, u"Language_Fixed" + IntToStr(n), u"0"), 0) != 0)
-      Lang->FixedLanguages()->Add(Lang->LangNames()->Strings(n - 1));
+  const Integer count = std::min(Lang->NumOfLanguages(), Lang->LangNames()->Count());
+  const std::vector<Boolean> fixed = FixedOptions(Ini, count);
+  for (Integer n = 1; n <= count; ++n)
+    if (fixed[size_t(n)]) Lang->FixedLanguages()->Add(Lang->LangNames()->Strings(n - 1));
 }
+
+}  // namespace
+
+namespace {
+
+// While LoadAllFromStream loads every list of Lang from Ini: whether the
+// file's languages are read already (the same for every list).
+struct TLanguagesOnce {
+  TqlCustomLang* Lang = nullptr;
+  TqlMemIniFile* Ini = nullptr;
+  Boolean Read = false;
+};
+TLanguagesOnce LanguagesOnce;
 
 }  // namespace
 
@@ -643,17 +737,20 @@ Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, B
   TqlMemIniFile* ini = SharedIniFile ? SharedIniFile : own.get();
   if (CanRewrite) list->Clear();
   const String delim = FileDelimiter(ini);
-  ReadLanguages(this, ini);
+  if (LanguagesOnce.Lang != this || LanguagesOnce.Ini != ini || !LanguagesOnce.Read) {
+    ReadLanguages(this, ini);
+    if (LanguagesOnce.Lang == this && LanguagesOnce.Ini == ini) LanguagesOnce.Read = true;
+  }
 
-  const String section = StringsTypeDisplayName(PropType);
-  TListPtr keys(New<TStringList>());
-  ini->ReadSection(section, keys.get());
+  // The section's keys are read where they are, without a copy.
+  TMemIniEntry* entry = ini->SectionOf(StringsTypeDisplayName(PropType));
+  const Integer count = entry ? entry->Count() : 0;
   const String cls = OwnerClassName(this);
   const String name = OwnerName(this);
   const String d(1, D());
   String previous;
-  for (Integer k = 0; k < keys->Count(); ++k) {
-    const String key = keys->Strings(k);
+  for (Integer k = 0; k < count; ++k) {
+    const String key = entry->Key(k);
     if (k > 0 && AnsiCompareText(key, previous) == 0) continue;
     previous = key;
     // Only the owner's keys: by class name, or by the form's component name
@@ -674,7 +771,9 @@ Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, B
     const size_t dot = path.find(u'.');
     const String component = dot == String::npos ? path : path.substr(0, dot);
     if (ListHasText(FDoNotTranslate, component)) continue;
-    const String value = ini->ReadString(section, key, kMissingKey);
+    // The first key of that name gives the value, as ReadString finds it.
+    Integer at = 0;
+    const String value = entry->Find(key, at) ? entry->Value(at) : String(kMissingKey);
     if (value == kMissingKey) continue;
     // A value without any delimiter text is the first language's alone.
     String line = FromFileBreaks(path + d + ReplaceText(value, delim, d));
@@ -685,7 +784,7 @@ Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, B
       list->Add(line);
   }
   if (!FDontChange) FinishList(this, list, PropType);
-  return keys->Count();
+  return count;
 }
 
 Integer TqlCustomLang::LoadFromFile(TStringsType PropType, const String& AFileName, Boolean CanRewrite) {
@@ -733,17 +832,27 @@ void TqlCustomLang::LoadAllFromStream(TStream* AStream, Boolean CanRewrite, Bool
   Finally clear([&] {
     if (self) FDontChange = false;
   });
-  const Boolean own = !SharedIniFile;
-  if (own) SharedIniFile = ParseStream(AStream);
-  Finally freeShared([own] {
-    if (own) FreeAndNil(SharedIniFile);
-  });
-  for (Integer k = 0; k < StringsTypeCount; ++k) {
-    const TStringsType kind = TStringsType(k);
-    if (LoadFromStream(kind, AStream, CanRewrite) > 0)
-      if (TStrings* list = GetPropListByType(kind)) DropVanishedLines(this, list, kind);
+  {
+    // The parsed file goes before the language is applied: a handler of
+    // the change that loads another file must read that file.
+    const Boolean own = !SharedIniFile;
+    if (own) SharedIniFile = ParseStream(AStream);
+    Finally freeShared([own] {
+      if (own) FreeAndNil(SharedIniFile);
+    });
+    {
+      // The file's languages are read by the first list's load.
+      const TLanguagesOnce outer = LanguagesOnce;
+      LanguagesOnce = TLanguagesOnce{this, SharedIniFile, false};
+      Finally restore([outer] { LanguagesOnce = outer; });
+      for (Integer k = 0; k < StringsTypeCount; ++k) {
+        const TStringsType kind = TStringsType(k);
+        if (LoadFromStream(kind, AStream, CanRewrite) > 0)
+          if (TStrings* list = GetPropListByType(kind)) DropVanishedLines(this, list, kind);
+      }
+    }
+    LoadExtendedFromStream(AStream, CanRewrite);
   }
-  LoadExtendedFromStream(AStream, CanRewrite);
   UpdateStrCollections();
   if (!DontChangeLang) ChangeLanguage();
 }
@@ -779,10 +888,28 @@ void TqlCustomLang::LoadAllFromFileDNC(const String& AFileName, Boolean CanRewri
 
 namespace {
 
-// The lines of Saved whose path no line of List has (ignoring case) appended.
+// A line's path (the text before the first D, the whole line without one)
+// in ASCII upper case, as SameText compares paths; none for an empty line.
+Boolean PathKey(const String& Line, Char D, String& Key) {
+  if (Line.empty()) return false;
+  Key = Line.substr(0, Line.find(D));
+  for (Char& c : Key)
+    if (c >= u'a' && c <= u'z') c = Char(c - 32);
+  return true;
+}
+
+// The lines of Saved whose path no line of List has (ignoring case) appended
+// (FindLineByPath's rule, each line's path taken once).
 void AppendMissingLines(TStrings* List, TStrings* Saved, Char D) {
-  for (Integer i = 0; i < Saved->Count(); ++i)
-    if (FindLineByPath(List, Saved->Strings(i), D) < 0) List->Add(Saved->Strings(i));
+  std::unordered_set<String> paths;
+  String key;
+  for (Integer i = 0; i < List->Count(); ++i)
+    if (PathKey(List->Strings(i), D, key)) paths.insert(key);
+  for (Integer i = 0; i < Saved->Count(); ++i) {
+    const String line = Saved->Strings(i);
+    if (!PathKey(line, D, key)) continue;
+    if (paths.insert(key).second) List->Add(line);
+  }
 }
 
 // The lines' columns, in the order of the file's names, brought into the
@@ -855,23 +982,36 @@ Boolean TqlCustomLang::MergeList(TStringsType PropType, const std::function<void
 }
 
 Boolean TqlCustomLang::MergeFromStream(TStringsType PropType, TStream* AStream) {
+  // The stream is read once for its names and its lines.
+  TIniPtr own;
   return MergeList(PropType, [&](TStrings* ANames) {
-    {
-      TIniPtr own(SharedIniFile ? nullptr : ParseStream(AStream));
-      ReadNames(SharedIniFile ? SharedIniFile : own.get(), ANames);
-    }
+    if (!SharedIniFile) own.reset(ParseStream(AStream));
+    TShareScope share(own.get());
+    ReadNames(SharedIniFile, ANames);
     LoadFromStream(PropType, AStream, true);
   });
 }
 
 Boolean TqlCustomLang::MergeFromFile(TStringsType PropType, const String& AFileName) {
-  if (!FileExists(AFileName)) return false;
+  const Boolean binary = IsBinaryTranslationFileName(AFileName);
+  if ((binary || !SharedIniFile) && !FileExists(AFileName)) return false;
+  TIniPtr own;
   return MergeList(PropType, [&](TStrings* ANames) {
-    GetLanguageNamesFromFile(AFileName, ANames);
-    if (IsBinaryTranslationFileName(AFileName))
+    if (binary) {
+      GetLanguageNamesFromFile(AFileName, ANames);
       LoadPropFromBinaryFile(PropType, AFileName);
-    else
-      LoadFromFile(PropType, AFileName, true);
+      return;
+    }
+    // A text file is read once for its names and its lines: read twice, a
+    // file saved again in between would have its lines put under the names
+    // of the first reading.
+    if (!SharedIniFile) {
+      TStreamPtr stream(OpenForRead(AFileName));
+      own.reset(ParseStream(stream.get()));
+    }
+    TShareScope share(own.get());
+    ReadNames(SharedIniFile, ANames);
+    LoadFromFile(PropType, AFileName, true);
   });
 }
 
@@ -914,6 +1054,17 @@ Boolean TqlCustomLang::MergeAllFromStreamDNC(TStream* AStream) {
 }
 
 Boolean TqlCustomLang::MergeAllFromFileDNC(const String& AFileName) {
+  // A text file is read once for every list; a file refused changes nothing.
+  TIniPtr own;
+  if (!SharedIniFile && !IsBinaryTranslationFileName(AFileName) && FileExists(AFileName)) {
+    try {
+      TStreamPtr stream(OpenForRead(AFileName));
+      own.reset(ParseStream(stream.get()));
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  TShareScope share(own.get());
   return MergeAllKinds(this, FDontChange, [&](TStringsType Kind) { return MergeFromFile(Kind, AFileName); });
 }
 

@@ -1519,6 +1519,8 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   Integer FRefocusRecordIndex{-1};
 
  private:
+  // Deletes the focused record; a refused delete keeps the focus on it.
+  void DeleteFocusedRecord();
   Boolean FActive{};
   Integer FBookmarkRecordIndex{-1};
   Word FChanges{};

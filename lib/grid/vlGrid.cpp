@@ -399,7 +399,12 @@ void TvlGridController::StopDragOpen() {
 
 void TvlGridController::DragOpenTimerHandler(TObject*) {
   FDragOpenTimer->SetEnabled(false);
-  Finally done([&] { StopDragOpen(); });
+  // Running the info may free the grid and with it this controller (an
+  // OnActiveTabChanged handler).
+  TvlObjectLinkScope Alive(Control());
+  Finally done([&] {
+    if (Alive.Alive()) StopDragOpen();
+  });
   FDragOpenInfo->Run();
 }
 
@@ -616,7 +621,11 @@ void TvlCustomGrid::SetActiveLevel(TvlGridLevel* Value) {
     return;
   FActiveLevel = Value;
   SizeChanged();
-  if (!IsLoading() && FActiveLevel) DoActiveTabChanged(FActiveLevel);
+  if (!IsLoading() && FActiveLevel) {
+    TvlObjectLinkScope Alive(this);
+    DoActiveTabChanged(FActiveLevel);
+    if (!Alive.Alive()) return;  // the handler freed the grid
+  }
   SetFocusedView(FActiveLevel ? FActiveLevel->GridView() : nullptr);
 }
 
@@ -639,7 +648,7 @@ void TvlCustomGrid::SetFocusedView(TvlCustomGridView* Value) {
       if (!Value && FLevels)
         for (Integer I = 0; I < FLevels->Count(); ++I) {
           TvlCustomGridView* V = FLevels->Items(I)->GridView();
-          if (V && !V->IsDestroying() && V != Prev) {
+          if (V && !V->IsDestroying()) {
             Value = V;
             break;
           }
@@ -670,7 +679,9 @@ void TvlCustomGrid::SetFocusedView(TvlCustomGridView* Value) {
 void TvlCustomGrid::FocusedViewChanged(TvlCustomGridView* APrevFocusedView, TvlCustomGridView* AFocusedView) {
   if (IsDestroying()) return;
   if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigatorButtons();
+  TvlObjectLinkScope Alive(this);
   SendNotifications(gnkFocusedViewChanged);
+  if (!Alive.Alive()) return;  // a listener freed the grid
   if (Assigned(FOnFocusedViewChanged)) FOnFocusedViewChanged(this, APrevFocusedView, AFocusedView);
 }
 
@@ -731,7 +742,11 @@ void TvlCustomGrid::UnregisterNotification(TvlCustomGridNotification* ANotificat
 Boolean TvlCustomGrid::SendNotifications(TvlGridNotificationKind AKind, TObject* AData) {
   if (AKind == gnkContextMenu && ComponentState().Contains(csDesigning)) return false;
   Boolean Handled = false;
+  TvlObjectLinkScope Alive(this);
   for (TvlCustomGridNotification* N : std::vector<TvlCustomGridNotification*>(FNotifications)) {
+    // A listener may free the grid or unregister (and free) another one.
+    if (!Alive.Alive()) break;
+    if (std::find(FNotifications.begin(), FNotifications.end(), N) == FNotifications.end()) continue;
     if (!N->GetKinds().Contains(AKind)) continue;
     N->Notify(AKind, AData, Handled);
     if (Handled) break;
@@ -773,8 +788,13 @@ void TvlCustomGrid::ExecuteChange(TvlCustomGridChange* AGridChange) {
 
 void TvlCustomGrid::ProcessChanges() {
   std::vector<TvlCustomGridChange*> L;
+  // A running change may free the grid (an OnLayoutChanged handler): then
+  // nothing of it is touched any more.
+  TvlObjectLinkScope Alive(this);
+  FRunningChanges.push_back(&L);
   // The working list is freed with what is left in it, also on exception.
   Finally freeList([&] {
+    if (Alive.Alive()) FRunningChanges.erase(std::find(FRunningChanges.begin(), FRunningChanges.end(), &L));
     for (TvlCustomGridChange* C : L) Free(C);
   });
   vlGridMergeChanges(FChanges, L);
@@ -787,7 +807,9 @@ void TvlCustomGrid::ProcessChanges() {
   }
   if (L.empty()) return;
   BeginUpdate();
-  Finally closing([&] { EndUpdate(); });
+  Finally closing([&] {
+    if (Alive.Alive()) EndUpdate();
+  });
   while (!L.empty()) {
     TvlCustomGridChange* C = L.front();
     L.erase(L.begin());
@@ -799,20 +821,30 @@ void TvlCustomGrid::ProcessChanges() {
         Free(C);
         throw;
       }
+      if (!Alive.Alive()) {
+        Free(C);
+        return;
+      }
     }
     ExecuteChange(C);
+    if (!Alive.Alive()) return;
     if (!UpdateLocked()) BeginUpdate();
   }
 }
 
 void TvlCustomGrid::RemoveViewChanges(TvlCustomGridView* AView) {
-  for (size_t I = FChanges.size(); I-- > 0;) {
-    auto* C = dynamic_cast<TvlCustomGridViewChange*>(FChanges[I]);
-    if (C && C->GridView() == AView) {
-      FChanges.erase(FChanges.begin() + static_cast<std::ptrdiff_t>(I));
-      Free(C);
+  auto Remove = [AView](std::vector<TvlCustomGridChange*>& AList) {
+    for (size_t I = AList.size(); I-- > 0;) {
+      auto* C = dynamic_cast<TvlCustomGridViewChange*>(AList[I]);
+      if (C && C->GridView() == AView) {
+        AList.erase(AList.begin() + static_cast<std::ptrdiff_t>(I));
+        Free(C);
+      }
     }
-  }
+  };
+  Remove(FChanges);
+  // Changes of a running queue that have not run yet never reach the view.
+  for (std::vector<TvlCustomGridChange*>* L : FRunningChanges) Remove(*L);
 }
 
 void TvlCustomGrid::LayoutChanged() {

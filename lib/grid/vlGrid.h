@@ -234,6 +234,7 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   void CancelUpdate();
   Boolean UpdateLocked() const { return FUpdateLockCount > 0; }
   // Takes ownership of AGridChange.
+  using inherited::Changed;
   void Changed(TvlCustomGridChange* AGridChange);
   void ExecuteChange(TvlCustomGridChange* AGridChange);
   void RemoveViewChanges(TvlCustomGridView* AView);
@@ -350,6 +351,9 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
 
   TvlGridLevel* FActiveLevel{};
   std::vector<TvlCustomGridChange*> FChanges;
+  // The working lists of the queue runs in progress (nested runs stack up):
+  // a removed view's changes leave them too.
+  std::vector<std::vector<TvlCustomGridChange*>*> FRunningChanges;
   TvlGridController* FController{};
   Boolean FDragOpening{};
   Integer FDragOpeningWaitTime{};

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "localization/MemIni.h"
 #include "platform/classes/ClassRegistry.h"
@@ -30,6 +33,28 @@ class TMainForm : public TComPortForm {
   CL_CLASS(TMainForm, TComPortForm)
 };
 CL_IMPLEMENT_CLASS(TMainForm)
+
+// A component whose list loads from a file first run Between: another
+// program saving the file between two readings of one operation.
+class TChangedBetweenLang : public TqlLang {
+  CL_CLASS(TChangedBetweenLang, TqlLang)
+ public:
+  Integer LoadFromFile(TStringsType PropType, const String& AFileName, Boolean CanRewrite) override {
+    if (Between) std::exchange(Between, nullptr)();
+    return inherited::LoadFromFile(PropType, AFileName, CanRewrite);
+  }
+  std::function<void()> Between;
+};
+CL_IMPLEMENT_CLASS(TChangedBetweenLang)
+
+// Loads the strings of another file when the language of a component changes.
+class TOtherFileLoader : public TObject {
+  CL_CLASS(TOtherFileLoader, TObject)
+ public:
+  void Changed(TObject* Sender) { static_cast<TqlLang*>(Sender)->LoadFromStream(stStrings, Other, true); }
+  TStream* Other{};
+};
+CL_IMPLEMENT_CLASS(TOtherFileLoader)
 
 }  // namespace loc_test
 
@@ -799,4 +824,108 @@ TEST(TextFiles, LinesTheFileCannotHoldAreRefused) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(read, expected);
   }
+}
+
+// A file marked read-only is never replaced by a save (the new file written
+// beside it was renamed over it whatever its permissions said), nor is a
+// folder in the file's place.
+TEST(FileSaves, AReadOnlyFileOrAFolderIsNeverReplaced) {
+  namespace fs = std::filesystem;
+  struct TCase {
+    const char* Name;
+    const char* File;
+    void (*Save)(TqlLang*, const String&);
+  };
+  const TCase cases[] = {
+      {"text, all lists", "ro-all.lng", [](TqlLang* L, const String& F) { L->SaveAllToFile(F, u"~!@#"); }},
+      {"text, one list", "ro-one.lng", [](TqlLang* L, const String& F) { L->SaveToFile(stCaptions, F, u"~!@#"); }},
+      {"text, extended", "ro-ext.lng", [](TqlLang* L, const String& F) { L->SaveExtendedToFile(F, u"~!@#"); }},
+      {"binary", "ro-all.qlb", [](TqlLang* L, const String& F) { L->SaveAllToBinaryFile(F); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = TempFile(c.File);
+    TLangForm port;
+    SetLines(port.Lang->Captions(), {u"Button1|Tamam|OK|"});
+    c.Save(port.Lang, UTF8ToUTF16(path));
+    const std::string before = ReadFile(path);
+    TLangForm main(true);
+    SetLines(main.Lang->Captions(), {u"TMainForm|Ana|Main|"});
+    TqlExtendedItem* item = main.Lang->ExtendedTranslations()->Add();
+    item->SetIdentifier(u"Label1.Caption");
+    item->SetValues(L(u"Ana|Main|"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_THROW(c.Save(main.Lang, UTF8ToUTF16(path)), EFOpenError);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    c.Save(main.Lang, UTF8ToUTF16(path));
+    EXPECT_NE(ReadFile(path), before);
+
+    const std::string folder = path + ".d";
+    fs::create_directory(folder);
+    EXPECT_THROW(c.Save(main.Lang, UTF8ToUTF16(folder)), Exception);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+  }
+}
+
+// A merge takes the file's language names and its lines from one reading of
+// the file: read twice, a file saved again in between with the languages in
+// another order had its lines put under the first reading's names, and a
+// file gone in between had the component's own columns reordered. A merge of
+// every list reads the file once for all of them.
+TEST(TextFiles, AMergeReadsTheFileOnceForItsNamesAndItsLines) {
+  const std::string path = TempFile("between.lng");
+  const std::string first = Utf8File(
+      "[Captions]\r\nTComPortForm.Button1=OK~!@#Tamam~!@#\r\n\r\n"
+      "[Hints]\r\nTComPortForm.Button1=Hint~!@#İpucu~!@#\r\n\r\n"
+      "[Language names - for internal use only!]\r\nLanguage_1=English\r\nLanguage_2=Türkçe\r\n\r\n");
+  const std::string second = Utf8File(
+      "[Captions]\r\nTComPortForm.Button1=Tamam2~!@#OK2~!@#\r\n\r\n"
+      "[Hints]\r\nTComPortForm.Button1=İpucu2~!@#Hint2~!@#\r\n\r\n"
+      "[Language names - for internal use only!]\r\nLanguage_1=Türkçe\r\nLanguage_2=English\r\n\r\n");
+  struct TChange {
+    const char* Name;
+    std::function<void()> Run;
+  };
+  const TChange changes[] = {
+      {"saved again with the languages in another order", [&] { WriteBytes(path, second); }},
+      {"deleted", [&] { std::remove(path.c_str()); }},
+      {"replaced by another program's file", [&] { WriteBytes(path, "[Settings]\r\nPort=3\r\n"); }},
+  };
+  for (const TChange& change : changes) {
+    for (Boolean all : {false, true}) {
+      SCOPED_TRACE(std::string(change.Name) + (all ? ", every list" : ", one list"));
+      WriteBytes(path, first);
+      TOwned<TComPortForm> form = NewForm();
+      AddControl(form.get(), u"Button1");
+      auto* lang = New<TChangedBetweenLang>(form.get());
+      lang->SetName(u"qlLang1");
+      SetLines(lang->LangNames(), {u"Türkçe", u"English"});
+      lang->SetNumOfLanguages(2);
+      SetLines(lang->Captions(), {u"Button1|eski|old|"});
+      SetLines(lang->Hints(), {u"Button1|ipucu|hint|"});
+      lang->Between = change.Run;
+      EXPECT_TRUE(all ? lang->MergeAllFromFile(UTF8ToUTF16(path)) : lang->MergeFromFile(stCaptions, UTF8ToUTF16(path)));
+      EXPECT_EQ(Lines(lang->Captions()), (std::vector<std::string>{"Button1|Tamam|OK|"}));
+      EXPECT_EQ(Lines(lang->Hints()), (std::vector<std::string>{all ? "Button1|İpucu|Hint|" : "Button1|ipucu|hint|"}));
+      EXPECT_EQ(Lines(lang->LangNames()), (std::vector<std::string>{"Türkçe", "English"}));
+    }
+  }
+}
+
+// A handler of the language change that a whole-file load makes reads the
+// file it names: the load's parsed file was still shared while the language
+// was applied, so the handler's load read the first file instead.
+TEST(TextFiles, AHandlerOfTheLoadsLanguageChangeReadsItsOwnFile) {
+  TStreamPtr first = StreamOf(Utf8File("[Strings]\r\nTComPortForm.Soru=Bir~!@#One~!@#\r\n\r\n"));
+  TStreamPtr other = StreamOf(Utf8File("[Strings]\r\nTComPortForm.Soru=İki~!@#Two~!@#\r\n\r\n"));
+  TLangForm f;
+  TOwned<TOtherFileLoader> loader(New<TOtherFileLoader>());
+  loader->Other = other.get();
+  f.Lang->SetOnChangeLanguage(TNotifyEvent(loader.get(), &TOtherFileLoader::Changed));
+  f.Lang->LoadAllFromStream(first.get(), true, false);
+  f.Lang->SetOnChangeLanguage(TNotifyEvent());
+  EXPECT_EQ(Lines(f.Lang->Strings()), (std::vector<std::string>{"Soru|İki|Two|"}));
 }

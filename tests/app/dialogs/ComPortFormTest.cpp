@@ -5,17 +5,19 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "app/ComPortForm.h"
 #include "lib/editors/buttons/vlButtons.h"
-#include "lib/editors/dropdowns/vlComboBox.h"
 #include "lib/editors/buttons/vlGroupBox.h"
+#include "lib/editors/dropdowns/vlComboBox.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "localization/qlLngLnk.h"
 #include "platform/backend/Headless.h"
@@ -37,15 +39,20 @@ namespace {
 [[maybe_unused]] ::testing::Environment* const kModules =
     ::testing::AddGlobalTestEnvironment(new testing_support::ModulesEnvironment);
 
-// Runs a step from inside the dialog's modal loop once the dialog shows.
+// Runs a step from inside the dialog's modal loop once the dialog shows. A
+// step must end the dialog: one that leaves it open (a missed key, a failed
+// assertion that returned early) fails the test, and the dialog is cancelled
+// after a few seconds so that the test goes on instead of waiting for ever.
 class TDialogStep {
  public:
-  explicit TDialogStep(std::function<void(TComPortForm*)> Step) : FStep(std::move(Step)) {
+  explicit TDialogStep(std::function<void(TComPortForm*)> Step, std::chrono::milliseconds Grace = kGrace)
+      : FStep(std::move(Step)), FGrace(Grace) {
     FWnd = win::AllocateHWnd(TWndMethod(this, &TDialogStep::WndProc));
     win::PostMessageW(FWnd, win::WM_USER, 0, 0);
   }
   ~TDialogStep() { win::DeallocateHWnd(FWnd); }
   bool Ran() const { return FRan; }
+  static constexpr std::chrono::milliseconds kGrace{5000};
 
  private:
   void WndProc(TMessage& Message) {
@@ -54,14 +61,30 @@ class TDialogStep {
       return;
     }
     auto* dialog = dynamic_cast<TComPortForm*>(Screen->ActiveForm());
-    if (!dialog || !dialog->Visible()) {
+    const bool showing = dialog && dialog->Visible() && dialog->ModalResult() == 0;
+    if (FRan) {
+      // After the step: watch until the dialog is gone or the grace ends.
+      if (!showing) return;
+      if (std::chrono::steady_clock::now() < FDeadline) {
+        win::PostMessageW(FWnd, win::WM_USER, 0, 0);
+        return;
+      }
+      ADD_FAILURE() << "the dialog step left the dialog open";
+      dialog->SetModalResult(mrCancel);
+      return;
+    }
+    if (!showing) {
       if (++FRounds < 20000) win::PostMessageW(FWnd, win::WM_USER, 0, 0);
       return;
     }
     FRan = true;
     FStep(dialog);
+    FDeadline = std::chrono::steady_clock::now() + FGrace;
+    win::PostMessageW(FWnd, win::WM_USER, 0, 0);
   }
   std::function<void(TComPortForm*)> FStep;
+  std::chrono::milliseconds FGrace;
+  std::chrono::steady_clock::time_point FDeadline{};
   win::HWND FWnd{};
   int FRounds = 0;
   bool FRan = false;
@@ -425,6 +448,24 @@ TEST_F(ComPortFormTest, EscapeTakesBackTheChangeAndOKFollows) {
     EXPECT_TRUE(step.Ran());
     EXPECT_EQ(number, t.Number);
   }
+}
+
+// A step that leaves the dialog open fails the test within its grace instead
+// of hanging it, and the dialog is cancelled so that the next step can run.
+bool gLeftOpenResult = true;
+void ShowWithAStepThatLeavesItOpen() {
+  TDialogStep step([](TComPortForm*) {}, std::chrono::milliseconds(300));
+  Byte number = 1;
+  gLeftOpenResult = ShowComPortDialog(number);
+}
+
+TEST_F(ComPortFormTest, AStepThatLeavesTheDialogOpenFailsInsteadOfHanging) {
+  ListPorts({"COM1"});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_NONFATAL_FAILURE(ShowWithAStepThatLeavesItOpen(), "the dialog step left the dialog open");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(gLeftOpenResult);
+  EXPECT_EQ(Screen->ActiveForm(), nullptr);
 }
 
 // Opened from inside another modal dialog: it works as on its own, and the

@@ -2,6 +2,8 @@
 // driven through a minimal view kind of the tests' own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,7 +12,10 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridLevel.h"
+#include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Backend.h"
+#include "platform/win/Windows.h"
 #include "tests/lib/grid/GridTestView.h"
 
 using gridtest::TTestView;
@@ -44,6 +49,7 @@ class GridTest : public ::testing::Test {
 // A change that records when it runs and may queue another while running.
 struct TRunLog {
   std::vector<std::string> Order;
+  std::vector<std::string> Freed;
 };
 
 class TRecordingChange : public TvlCustomGridChange {
@@ -58,9 +64,15 @@ class TRecordingChange : public TvlCustomGridChange {
   }
   Boolean CanExecuteWhenLocked() override { return RunsLocked; }
   Boolean IsCumulative() override { return false; }
+  void Destroy() override {
+    Log->Freed.push_back(Name);
+    inherited::Destroy();
+  }
+  // A name beginning with "!" raises after queuing what it queues.
   void Execute() override {
     Log->Order.push_back(Name + (Control()->UpdateLocked() ? "(locked)" : ""));
     if (!Queues.empty()) Control()->Changed(New<TRecordingChange>(Log, Queues, true));
+    if (Name[0] == '!') throw EAbort(u"raised");
   }
   TRunLog* Log{};
   std::string Name, Queues;
@@ -588,3 +600,219 @@ TEST_F(GridTest, InvalidatingAPatternLaysOutItsClones) {
 }
 
 }  // namespace
+
+// --- Handlers that free, changes that raise -------------------------------------------------------
+
+// Grid events that run a hook (once).
+class THooks : public TObject {
+  CL_CLASS(THooks, TObject)
+ public:
+  std::function<void()> Hook;
+  std::vector<TvlGridLevel*> Tabs;
+  void Run() {
+    if (auto F = std::move(Hook)) F();
+  }
+  void Layout(TvlCustomGrid*, TvlCustomGridView*) { Run(); }
+  void Tab(TvlCustomGrid*, TvlGridLevel* L) {
+    Tabs.push_back(L);
+    Run();
+  }
+  void Focus(TvlCustomGrid*, TvlCustomGridView*, TvlCustomGridView*) { Run(); }
+};
+CL_IMPLEMENT_CLASS(THooks)
+
+class THookListener : public TvlCustomGridNotification {
+  CL_CLASS(THookListener, TvlCustomGridNotification)
+ public:
+  THooks* Hooks{};
+  int Calls = 0;
+  TvlGridNotificationKinds GetKinds() override { return {gnkFocusedViewChanged}; }
+  void Notify(TvlGridNotificationKind, TObject*, Boolean&) override {
+    ++Calls;
+    Hooks->Run();
+  }
+};
+CL_IMPLEMENT_CLASS(THookListener)
+
+// Two top levels, A active with its view focused.
+class FreeingTest : public GridTest {
+ public:
+  void SetUp() override {
+    GridTest::SetUp();
+    A = AddTop(&VA);
+    B = AddTop(&VB);
+    Hooks = New<THooks>();
+  }
+  void TearDown() override {
+    for (THookListener* L : Listeners) Free(L);
+    Listeners.clear();
+    FreeAndNil(Hooks);
+    GridTest::TearDown();
+  }
+  THookListener* Listen() {
+    THookListener* L = New<THookListener>();
+    L->Hooks = Hooks;
+    Listeners.push_back(L);
+    Grid->RegisterNotification(L);
+    return L;
+  }
+  using GridTest::Grid;
+  TvlGridLevel *A{}, *B{};
+  TTestView *VA{}, *VB{};
+  THooks* Hooks{};
+  std::vector<THookListener*> Listeners;
+};
+
+TEST_F(FreeingTest, AViewFreedWhileTheQueueRunsIsNeverTouched) {
+  Grid->SetOnLayoutChanged(TvlGridLayoutChangedEvent(Hooks, &THooks::Layout));
+  Hooks->Hook = [&] { FreeAndNil(VB); };
+  Grid->BeginUpdate();
+  VA->LayoutChanged(true);  // its OnLayoutChanged frees VB
+  VB->ViewChanged(TRect{0, 0, 10, 10});
+  VB->ViewChanged();
+  Grid->EndUpdate();  // the sanitizers would stop on a repaint of VB
+  EXPECT_EQ(nullptr, VB);
+  EXPECT_EQ(1, Grid->ViewCount());
+  EXPECT_FALSE(Grid->UpdateLocked());
+}
+
+TEST_F(FreeingTest, AHandlerMayFreeTheGrid) {
+  struct Case {
+    const char* Name;
+    void (*Install)(FreeingTest*);
+    void (*Trigger)(FreeingTest*);
+  };
+  const Case Cases[] = {
+      {"OnLayoutChanged during a queue run",
+       [](FreeingTest* T) { T->Grid->SetOnLayoutChanged(TvlGridLayoutChangedEvent(T->Hooks, &THooks::Layout)); },
+       [](FreeingTest* T) {
+         T->Grid->BeginUpdate();
+         T->VA->LayoutChanged(true);
+         T->VB->ViewChanged();
+         T->VA->ViewChanged(TRect{0, 0, 3, 3});
+         T->Grid->EndUpdate();
+       }},
+      {"OnActiveTabChanged",
+       [](FreeingTest* T) { T->Grid->SetOnActiveTabChanged(TvlGridActiveTabChangedEvent(T->Hooks, &THooks::Tab)); },
+       [](FreeingTest* T) { T->B->SetActive(true); }},
+      {"OnFocusedViewChanged",
+       [](FreeingTest* T) { T->Grid->SetOnFocusedViewChanged(TvlGridFocusedViewChangedEvent(T->Hooks, &THooks::Focus)); },
+       [](FreeingTest* T) { T->VB->SetFocused(true); }},
+      {"a listener's Notify",
+       [](FreeingTest* T) {
+         T->Listen();
+         T->Listen();
+         T->Grid->SetOnFocusedViewChanged(TvlGridFocusedViewChangedEvent(T->Hooks, &THooks::Focus));
+       },
+       [](FreeingTest* T) { T->VB->SetFocused(true); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    C.Install(this);
+    Hooks->Hook = [this] { FreeAndNil(Grid); };
+    C.Trigger(this);
+    EXPECT_EQ(nullptr, Grid);
+  }
+  // The second listener never heard of the freed grid.
+  EXPECT_EQ(1, Listeners[0]->Calls);
+  EXPECT_EQ(0, Listeners[1]->Calls);
+}
+
+TEST_F(FreeingTest, AListenerMayFreeAnotherOne) {
+  THookListener* First = Listen();
+  THookListener* Second = Listen();
+  Hooks->Hook = [&] {
+    Grid->UnregisterNotification(Second);
+    Listeners.pop_back();
+    Free(Second);
+  };
+  VB->SetFocused(true);
+  EXPECT_EQ(1, First->Calls);
+  EXPECT_EQ(VB, Grid->FocusedView());
+}
+
+// Unfocusing the active top view keeps it focused (it is the first top
+// view that can take the focus): the active tab does not move.
+TEST_F(FreeingTest, UnfocusingTheActiveViewKeepsTheTab) {
+  ASSERT_EQ(VA, Grid->FocusedView());
+  VA->SetFocused(false);
+  EXPECT_EQ(VA, Grid->FocusedView());
+  EXPECT_EQ(A, Grid->ActiveLevel());
+  B->SetActive(true);
+  VB->SetFocused(false);  // the first top view takes it, and its tab
+  EXPECT_EQ(VA, Grid->FocusedView());
+  EXPECT_EQ(A, Grid->ActiveLevel());
+}
+
+// The drag-opening wait runs the tab's activation once; the activation may
+// free the grid with its controller.
+TEST_F(FreeingTest, TheDragOpeningWaitActivatesTheTabOnce) {
+  win::SetManualClock(true);
+  Finally manualClock([] { win::SetManualClock(false); });
+  auto Wait = [](int AMilliseconds) {
+    for (int T = 0; T < AMilliseconds; T += 10) {
+      win::AdvanceManualClock(10);
+      Application->ProcessMessages();
+    }
+  };
+  Grid->SetOnActiveTabChanged(TvlGridActiveTabChangedEvent(Hooks, &THooks::Tab));
+  Grid->Controller()->StartDragOpen(New<TvlGridDragOpenInfoTab>(B));
+  Wait(400);
+  Grid->Controller()->StartDragOpen(New<TvlGridDragOpenInfoTab>(B));  // the same tab: the wait goes on
+  Wait(390);
+  EXPECT_EQ(A, Grid->ActiveLevel());
+  Wait(20);
+  EXPECT_EQ(B, Grid->ActiveLevel());
+  EXPECT_EQ(std::vector<TvlGridLevel*>{B}, Hooks->Tabs);
+  EXPECT_EQ(nullptr, Grid->Controller()->DragOpenInfo());
+  Wait(1000);
+  EXPECT_EQ(1u, Hooks->Tabs.size());
+
+  Hooks->Hook = [this] { FreeAndNil(Grid); };
+  Grid->Controller()->StartDragOpen(New<TvlGridDragOpenInfoTab>(A));
+  Wait(810);
+  EXPECT_EQ(nullptr, Grid);
+}
+
+// A change that raises inside the final run: the lock ends balanced, the
+// changes left are freed once without running, and the grid works on.
+TEST_F(GridTest, AChangeRaisingInsideEndUpdate) {
+  struct Case {
+    const char* Name;
+    std::vector<std::tuple<std::string, bool, std::string>> Queue;
+    std::vector<std::string> Ran;
+  };
+  const Case Cases[] = {
+      {"one change", {{"!X", true, ""}}, {"!X"}},
+      {"among others", {{"A", true, ""}, {"!X", true, ""}, {"B", true, ""}}, {"A(locked)", "!X(locked)"}},
+      {"queued before a change that waits for the unlock",
+       {{"A", true, "!Y"}, {"F", false, ""}, {"B", true, ""}},
+       {"A(locked)", "!Y"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TRunLog Log;
+    Grid->BeginUpdate();
+    for (auto& [Name, RunsLocked, Queues] : C.Queue) Grid->Changed(New<TRecordingChange>(&Log, Name, RunsLocked, Queues));
+    EXPECT_THROW(Grid->EndUpdate(), EAbort);
+    EXPECT_EQ(C.Ran, Log.Order);
+    EXPECT_FALSE(Grid->UpdateLocked());
+    EXPECT_EQ(0, Grid->QueuedChangeCount());
+    // Every change given to the grid was freed exactly once.
+    std::vector<std::string> Expected;
+    for (auto& [Name, RunsLocked, Queues] : C.Queue) {
+      Expected.push_back(Name);
+      if (!Queues.empty()) Expected.push_back(Queues);
+    }
+    std::sort(Expected.begin(), Expected.end());
+    std::sort(Log.Freed.begin(), Log.Freed.end());
+    EXPECT_EQ(Expected, Log.Freed);
+    Log.Order.clear();
+    Grid->BeginUpdate();
+    Grid->Changed(New<TRecordingChange>(&Log, "after", true));
+    Grid->EndUpdate();
+    EXPECT_EQ(std::vector<std::string>{"after"}, Log.Order);
+  }
+}
