@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "app/ComPortForm.h"
-#include "lib/editors/vlButtons.h"
-#include "lib/editors/vlComboBox.h"
-#include "lib/editors/vlGroupBox.h"
+#include "lib/editors/buttons/vlButtons.h"
+#include "lib/editors/dropdowns/vlComboBox.h"
+#include "lib/editors/buttons/vlGroupBox.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "localization/qlLngLnk.h"
 #include "platform/backend/Headless.h"
