@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <memory>
 
 #include "localization/MemIni.h"
@@ -24,6 +26,12 @@
 #include "platform/rtl/Strings.h"
 
 TqlMemIniFile* SharedIniFile = nullptr;
+
+namespace {
+// The file in memory that the list savers write into while SaveAllToStream
+// saves every list (none otherwise). Main thread only.
+TqlMemIniFile* SaveTarget = nullptr;
+}  // namespace
 const char16_t* const qlDefaultFileDelimiter = u"~!@#";
 
 namespace {
@@ -59,14 +67,11 @@ String ReplaceChars(String S, Char From, Char To) {
   return S;
 }
 
-// The whole text of the stream, from its start.
-TqlMemIniFile* ParseStream(TStream* AStream) {
-  TIniPtr ini(New<TqlMemIniFile>(String()));
-  if (AStream) {
-    AStream->SetPosition(0);
-    ini->LoadFromStream(AStream);
-  }
-  return ini.release();
+// The whole text of the stream, from its start, checked (ReadTranslationFile);
+// no stream gives an empty file.
+TqlMemIniFile* ParseStream(TStream* AStream, Boolean AllowEmpty = false) {
+  if (!AStream) return New<TqlMemIniFile>(String());
+  return ReadTranslationFile(AStream, String(), AllowEmpty);
 }
 
 // The section and key names of the options compare by ASCII letters, so
@@ -74,18 +79,20 @@ TqlMemIniFile* ParseStream(TStream* AStream) {
 // every locale (the Turkish dotted and dotless i make the locale's
 // comparison tell them apart).
 Boolean FindOption(TqlMemIniFile* Ini, const String& Key, String& Section, String& Ident) {
-  TListPtr sections(New<TStringList>());
-  Ini->ReadSections(sections.get());
-  for (Integer s = 0; s < sections->Count(); ++s) {
-    if (!SameText(sections->Strings(s), kOptions)) continue;
-    TListPtr keys(New<TStringList>());
-    Ini->ReadSection(sections->Strings(s), keys.get());
-    for (Integer k = 0; k < keys->Count(); ++k)
-      if (SameText(keys->Strings(k), Key)) {
-        Section = sections->Strings(s);
-        Ident = keys->Strings(k);
+  const size_t optionsLength = std::char_traits<Char>::length(kOptions);
+  for (Integer s = 0; s < Ini->SectionCount(); ++s) {
+    TMemIniEntry* entry = Ini->Section(s);
+    if (entry->Count() == 0) continue;
+    const String name = Ini->SectionName(s);
+    if (name.size() != optionsLength || !SameText(name, kOptions)) continue;
+    for (Integer k = 0; k < entry->Count(); ++k) {
+      String key = entry->Key(k);
+      if (key.size() == Key.size() && SameText(key, Key)) {
+        Section = name;
+        Ident = std::move(key);
         return true;
       }
+    }
   }
   return false;
 }
@@ -178,6 +185,9 @@ TMemoryStream* ReadForRewrite(const String& FileName) {
     TStreamPtr in(New<TFileStream>(FileName, Word(fmOpenRead | fmShareDenyWrite)));
     if (in->Size() > 0) data->CopyFrom(in.get(), in->Size());
   }
+  // A file this reader does not understand is never rewritten (its other
+  // forms' lines would go back garbled or lost).
+  TIniPtr check(ReadTranslationFile(data.get(), FileName, true));
   return data.release();
 }
 
@@ -208,6 +218,197 @@ void ReadNames(TqlMemIniFile* Ini, TStrings* Names) {
 
 }  // namespace
 
+// --- Reading the file's text ---------------------------------------------------------------
+
+namespace {
+
+// UTF-8 checked in one pass: where the first ill-formed byte is (npos for
+// none), whether that is a sequence cut by the end of the bytes, and whether
+// any well-formed sequence of two or more bytes was met before it.
+struct TUtf8Check {
+  size_t Bad = std::string::npos;
+  Boolean CutAtEnd = false;
+  Boolean Multibyte = false;
+};
+
+TUtf8Check CheckUtf8(const unsigned char* P, size_t N) {
+  TUtf8Check r;
+  size_t i = 0;
+  while (i < N) {
+    // Eight ASCII bytes at a time.
+    while (i + 8 <= N) {
+      uint64_t w;
+      std::memcpy(&w, P + i, 8);
+      if (w & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= N) break;
+    const unsigned char c = P[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;  // no overlong form
+      if (c == 0xED) hi = 0x9F;  // no surrogate
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;  // up to U+10FFFF
+    } else {
+      r.Bad = i;
+      return r;
+    }
+    for (size_t k = 1; k < len; ++k) {
+      if (i + k >= N) {
+        r.Bad = i;
+        r.CutAtEnd = true;
+        return r;
+      }
+      const unsigned char b = P[i + k];
+      if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) {
+        r.Bad = i;
+        return r;
+      }
+    }
+    r.Multibyte = true;
+    i += len;
+  }
+  return r;
+}
+
+Boolean IsKnownSection(const Char* S, size_t Len) {
+  const String name(S, Len);
+  if (SameText(name, kOptions) || SameText(name, kNamesSection) || SameText(name, kExtended)) return true;
+  for (Integer k = 0; k < StringsTypeCount; ++k)
+    if (SameText(name, StringsTypeDisplayName(TStringsType(k)))) return true;
+  return false;
+}
+
+// The sections whose values are language values, each ended by the
+// delimiter text.
+Boolean IsValueSection(const String& Name) {
+  if (SameText(Name, kExtended)) return true;
+  for (Integer k = 0; k < StringsTypeCount; ++k)
+    if (SameText(Name, StringsTypeDisplayName(TStringsType(k)))) return true;
+  return false;
+}
+
+[[noreturn]] void Refuse(const String& Source, const String& Why) {
+  if (Source.empty()) throw ELanguageError(u"The translation text cannot be read: " + Why);
+  throw ELanguageError(u"The translation file \"" + Source + u"\" cannot be read: " + Why);
+}
+
+String Shown(const String& Line) { return Line.size() <= 40 ? Line : Line.substr(0, 40) + u"..."; }
+
+}  // namespace
+
+TqlMemIniFile* ReadTranslationFile(TStream* AStream, const String& Source, Boolean AllowEmpty) {
+  String name = Source;
+  if (name.empty())
+    if (auto* file = dynamic_cast<TFileStream*>(AStream)) name = file->FileName();
+  // The bytes: a memory stream's own, any other stream's read whole.
+  std::string copy;
+  const unsigned char* bytes;
+  size_t size;
+  AStream->SetPosition(0);
+  if (auto* mem = dynamic_cast<TCustomMemoryStream*>(AStream)) {
+    bytes = static_cast<const unsigned char*>(mem->Memory());
+    size = size_t(mem->Size());
+  } else {
+    copy.resize(size_t(AStream->Size()));
+    if (!copy.empty()) AStream->ReadBuffer(copy.data(), Integer(copy.size()));
+    bytes = reinterpret_cast<const unsigned char*>(copy.data());
+    size = copy.size();
+  }
+  TIniPtr ini(New<TqlMemIniFile>(String()));
+  if (size == 0) {
+    if (AllowEmpty) return ini.release();
+    Refuse(name, u"it is empty.");
+  }
+
+  // The encoding: the mark where there is one, else UTF-8 when the bytes are
+  // UTF-8, else the system code page. Bytes of both kinds are a file some
+  // editor damaged: read either way, half its lines would be garbled.
+  String text;
+  Boolean marked = true;
+  if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    const TUtf8Check check = CheckUtf8(bytes + 3, size - 3);
+    if (check.CutAtEnd) Refuse(name, u"it is cut short (it ends inside a character).");
+    if (check.Bad != std::string::npos)
+      Refuse(name, u"it is not UTF-8 text after its UTF-8 mark (byte " + IntToStr(Int64(check.Bad + 3)) + u").");
+    text = DecodeTextAs(bytes + 3, size - 3, TTextEncoding::UTF8);
+  } else if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    if (size % 2) Refuse(name, u"it is cut short (it ends inside a character).");
+    text = DecodeTextAs(bytes + 2, size - 2, bytes[0] == 0xFF ? TTextEncoding::UTF16LE : TTextEncoding::UTF16BE);
+  } else {
+    marked = false;
+    const TUtf8Check check = CheckUtf8(bytes, size);
+    if (check.Bad == std::string::npos) {
+      text = DecodeTextAs(bytes, size, TTextEncoding::UTF8);
+    } else if (check.Multibyte) {
+      if (check.CutAtEnd) Refuse(name, u"it is cut short (it ends inside a character).");
+      Refuse(name, u"it mixes UTF-8 with 8-bit text (byte " + IntToStr(Int64(check.Bad)) + u").");
+    } else {
+      text = DecodeTextAs(bytes, size, TTextEncoding::Ansi);
+    }
+  }
+  if (text.empty()) Refuse(name, u"it is empty.");
+  if (text.find(u'\0') != String::npos)
+    Refuse(name, marked ? String(u"it is not text (it holds the character 0).")
+                        : String(u"it is not text (it holds zero bytes; UTF-16 text needs its byte-order mark)."));
+
+  // The sections, and the last line when no line end follows it.
+  Boolean known = false;
+  size_t lastStart = 0, lastLen = 0, lastSectionStart = 0, lastSectionLen = 0;
+  Boolean inSection = false;
+  const Char* t = text.data();
+  const size_t n = text.size();
+  for (size_t p = 0; p < n;) {
+    const size_t start = p;
+    while (p < n && t[p] != u'\r' && t[p] != u'\n') ++p;
+    const size_t len = p - start;
+    lastStart = start;
+    lastLen = len;
+    if (len >= 2 && t[start] == u'[' && t[start + len - 1] == u']') {
+      inSection = true;
+      lastSectionStart = start + 1;
+      lastSectionLen = len - 2;
+      if (!known) known = IsKnownSection(t + start + 1, len - 2);
+    }
+    if (p < n && t[p] == u'\r') ++p;
+    if (p < n && t[p] == u'\n') ++p;
+  }
+  if (!known) Refuse(name, u"it holds no translation section (OPTIONS, the language names or a list).");
+  ini->SetText(text);
+
+  const Char end = t[n - 1];
+  if (end != u'\r' && end != u'\n') {
+    // Every line the file's writer makes ends with a line break; a last line
+    // without one is taken only when it is whole: a comment, a section
+    // header, or a value of a list ended by the delimiter text.
+    const String line(t + lastStart, lastLen);
+    Boolean whole = line[0] == u';' || (line[0] == u'[' && line.back() == u']');
+    const size_t eq = line.find(u'=');
+    if (!whole && inSection && eq != String::npos && IsValueSection(String(t + lastSectionStart, lastSectionLen))) {
+      const String value = line.substr(eq + 1);
+      const String delim = FileDelimiter(ini.get());
+      if (EndsStr(kTypeKindSuffix, line.substr(0, eq))) {
+        for (const char16_t* kind : kTypeKindNames) whole = whole || value == kind;
+      } else {
+        whole = EndsStr(delim, value);
+      }
+    }
+    if (!whole) Refuse(name, u"it is cut short (its last line \"" + Shown(line) + u"\" has no end).");
+  }
+  return ini.release();
+}
+
 // --- Saving -------------------------------------------------------------------------------
 
 namespace {
@@ -226,13 +427,12 @@ void WriteNames(TqlCustomLang* Lang, TqlMemIniFile* Ini) {
 // The INI text written to the stream as UTF-8 with a byte-order mark, the
 // stream emptied first unless asked not to.
 void StoreText(TqlMemIniFile* Ini, TStream* AStream, Boolean DontEmpty) {
-  TListPtr text(New<TStringList>());
-  Ini->GetStrings(text.get());
+  const RawByteString bytes = EncodeText(Ini->GetText(), TTextEncoding::UTF8, true);
   if (!DontEmpty) {
     AStream->SetSize(0);
     AStream->SetPosition(0);
   }
-  text->SaveToStream(AStream, TTextEncoding::UTF8);
+  AStream->WriteBuffer(bytes.data(), Integer(bytes.size()));
 }
 
 void CheckDelimiter(const String& Delimiter) {
@@ -295,10 +495,11 @@ Integer TqlCustomLang::SaveToStream(TStringsType PropType, TStream* AStream, con
   TStrings* list = GetPropListByType(PropType);
   if (!list) return -1;
   CheckListStorable(this, PropType, Delimiter);
-  TIniPtr ini(ParseStream(AStream));
-  WriteOption(ini.get(), u"DELIMITER", Delimiter);
-  WriteOption(ini.get(), u"IsUTF8File", FStoreAsUTF8 ? u"1" : u"0");
-  WriteNames(this, ini.get());
+  TIniPtr own(SaveTarget ? nullptr : ParseStream(AStream, true));
+  TqlMemIniFile* const ini = SaveTarget ? SaveTarget : own.get();
+  WriteOption(ini, u"DELIMITER", Delimiter);
+  WriteOption(ini, u"IsUTF8File", FStoreAsUTF8 ? u"1" : u"0");
+  WriteNames(this, ini);
   ini->EraseSection(kMisspeltNamesSection);
   const String section = StringsTypeDisplayName(PropType);
   const String cls = OwnerClassName(this);
@@ -322,7 +523,7 @@ Integer TqlCustomLang::SaveToStream(TStringsType PropType, TStream* AStream, con
     for (Integer k = 0; k < keys->Count(); ++k)
       if (StartsStr(byName, keys->Strings(k))) ini->DeleteKey(section, keys->Strings(k));
   }
-  StoreText(ini.get(), AStream, DoNotEmptyStream);
+  if (!SaveTarget) StoreText(ini, AStream, DoNotEmptyStream);
   return list->Count();
 }
 
@@ -346,17 +547,30 @@ void TqlCustomLang::SaveAllToFile(const String& AFileName, const String& Delimit
 
 void TqlCustomLang::SaveAllToStream(TStream* AStream, const String& Delimiter) {
   std::unique_ptr<TMemoryStream, TObjectFree> temp(New<TMemoryStream>());
-  for (Integer k = 0; k < StringsTypeCount; ++k) SaveToStream(TStringsType(k), temp.get(), Delimiter);
-  SaveExtendedToStream(temp.get(), Delimiter);
+  // The lists go into one file in memory, written out once (what saving
+  // them one by one into the stream gives, without parsing it again each
+  // time); a stream that is not to be emptied takes the lists one by one.
+  const Boolean share = !SaveTarget && !DoNotEmptyStream;
+  TIniPtr target(share ? New<TqlMemIniFile>(String()) : nullptr);
+  if (share) SaveTarget = target.get();
+  {
+    Finally release([share] {
+      if (share) SaveTarget = nullptr;
+    });
+    for (Integer k = 0; k < StringsTypeCount; ++k) SaveToStream(TStringsType(k), temp.get(), Delimiter);
+    SaveExtendedToStream(temp.get(), Delimiter);
+  }
+  if (share) StoreText(target.get(), temp.get(), false);
   temp->SetPosition(0);
   AStream->CopyFrom(temp.get(), temp->Size());
 }
 
 void TqlCustomLang::SaveExtendedToStream(TStream* AStream, const String& Delimiter) {
   CheckListStorable(this, -1, Delimiter);
-  TIniPtr ini(ParseStream(AStream));
-  WriteOption(ini.get(), u"DELIMITER", Delimiter);
-  WriteNames(this, ini.get());
+  TIniPtr own(SaveTarget ? nullptr : ParseStream(AStream, true));
+  TqlMemIniFile* const ini = SaveTarget ? SaveTarget : own.get();
+  WriteOption(ini, u"DELIMITER", Delimiter);
+  WriteNames(this, ini);
   const String cls = OwnerClassName(this);
   for (Integer i = 0; i < FExtendedTranslations->Count(); ++i) {
     TqlExtendedItem* item = FExtendedTranslations->Items(i);
@@ -365,7 +579,7 @@ void TqlCustomLang::SaveExtendedToStream(TStream* AStream, const String& Delimit
     const Integer kind = item->PropertyType();
     ini->WriteString(kExtended, key + kTypeKindSuffix, kind >= 0 && kind <= tkUString ? kTypeKindNames[kind] : u"");
   }
-  StoreText(ini.get(), AStream, false);
+  if (!SaveTarget) StoreText(ini, AStream, false);
 }
 
 void TqlCustomLang::SaveExtendedToFile(const String& FileName, const String& Delimiter) {
@@ -684,6 +898,18 @@ Boolean MergeAllKinds(TqlCustomLang* Lang, Boolean& DontChange, TMerge Merge) {
 }  // namespace
 
 Boolean TqlCustomLang::MergeAllFromStreamDNC(TStream* AStream) {
+  // The stream is parsed once for all kinds; a stream refused changes nothing.
+  const Boolean own = !SharedIniFile;
+  if (own) {
+    try {
+      SharedIniFile = ParseStream(AStream);
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  Finally freeShared([own] {
+    if (own) FreeAndNil(SharedIniFile);
+  });
   return MergeAllKinds(this, FDontChange, [&](TStringsType Kind) { return MergeFromStream(Kind, AStream); });
 }
 

@@ -1173,8 +1173,6 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   virtual void DataChanged(TvlDataChange ADataChange, Integer AItemIndex, Integer ARecordIndex);
   void Refresh();
   Boolean IsRowInfoValid() const;
-  // The provider is loading (its data events are locked).
-  Boolean IsDataLoading() const;
 
   // Records and values.
   Integer RecordCount() override { return FDataStorage->RecordCount(); }
@@ -1435,6 +1433,9 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   void SaveToStream(TStream* AStream);
   // Replaces the records (overridable: a controller keeping an index of its records renews it).
   virtual void LoadFromStream(TStream* AStream);
+  // Records are being loaded: the provider's data events are locked, or the
+  // records are replaced from a stream (views ignore setting changes meanwhile).
+  Boolean IsDataLoading() const;
   Integer SetIncrementalFilter(Integer AItemIndex, const String& AText);
   // A new text for the incremental filter that is set; whether it changed.
   Boolean ChangeIncrementalFilterText(const String& AText);
@@ -1658,6 +1659,8 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   Integer FRefocusRecordIndex{-1};
 
  private:
+  // Deletes the focused record; a refused delete keeps the focus on it.
+  void DeleteFocusedRecord();
   Boolean FActive{};
   Integer FBookmarkRecordIndex{-1};
   TvlDataControllerChanges FChanges;
@@ -1717,6 +1720,7 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   Integer FDataChangedLockCount{};
   Boolean FDataChangedFlag{};
   TvlUpdateControlEvent FOnUpdateControl;
+  Integer FDataLoadingCount{};
   std::vector<TvlDataListenerLink*> FListenerLinks;
   Integer FLockGridModeNotifyCount{};
   TvlDataFilterRecordEvent FOnFilterRecord;

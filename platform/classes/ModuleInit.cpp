@@ -90,6 +90,11 @@ const char16_t* const kUnitOrder[] = {
     u"vlListBox",
     u"vlCheckListBox",
     u"vlFilterControl",
+    // page control
+    u"vlPCConsts",
+    u"vlPC",
+    // grid
+    u"vlGrid",
     // localization
     u"qlComp",
     u"qlLngLnk",

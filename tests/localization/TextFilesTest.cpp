@@ -212,8 +212,7 @@ TEST(TextFiles, KeysAndValuesAsTheFileHoldsThem) {
       {"duplicate keys give one line", "[Captions]\r\nTComPortForm.B=1~!@#\r\nTComPortForm.B=2~!@#\r\n", {"B|2|"}},
       {"legacy text without a mark in the system code page", "[Captions]\r\nTComPortForm.B=\xFE\xF0~!@#\r\n",
        {"B|şğ|"}},
-      {"undecodable UTF-8 becomes U+FFFD", Utf8File("[Captions]\r\nTComPortForm.B=\xC3~!@#\r\n"), {"B|\xEF\xBF\xBD|"}},
-      {"binary junk holds no keys", std::string("\x00\xFF[\x01=\r\n\x1A", 8), {}},
+      {"UTF-8 without a mark is UTF-8", "[Captions]\r\nTComPortForm.B=Müşteri~!@#\r\n", {"B|Müşteri|"}},
   };
   for (const TCase& c : cases) {
     TLangForm f;
@@ -487,11 +486,137 @@ TEST(LoadLanguage, NothingHappensWithoutTheFileOrTheLanguage) {
   EXPECT_EQ(f.Lang->BuildLanguageFields(u"v", 2), L(u"|v|"));
 }
 
+namespace {
+
+// The state of a component that a refused file must leave as it was.
+std::string StateOf(TqlLang* Lang) {
+  std::string s;
+  for (TStringsType kind : {stCaptions, stHints, stStrings})
+    for (const std::string& line : Lines(Lang->GetPropListByType(kind))) s += line + "\n";
+  for (const std::string& name : Lines(Lang->LangNames())) s += name + ",";
+  s += std::to_string(Lang->NumOfLanguages()) + "," + std::to_string(Lang->ActiveLanguage()) + "," +
+       (Lang->StoreAsUTF8() ? "utf8" : "8bit") + "," + UTF16ToUTF8(Lang->Language());
+  for (Integer i = 0; i < Lang->ExtendedTranslations()->Count(); ++i)
+    s += ";" + Show(Lang->ExtendedTranslations()->Items(i)->Values());
+  return s;
+}
+
+// A form of three languages, the second shown, with lines in three lists
+// and an extended translation.
+struct TFilledForm : TLangForm {
+  TFilledForm() : TLangForm(false, {u"Türkçe", u"English", u"Deutsch"}) {
+    Hold({u"B"});
+    Lang->SetNumOfLanguages(3);
+    SetLines(Lang->Captions(), {u"TComPortForm|Port|Port EN|Anschluss|", u"Button1|&TAMAM|&OK|&OK|"});
+    SetLines(Lang->Hints(), {u"Button1|İpucu|Hint|Hinweis|"});
+    SetLines(Lang->Strings(), {u"Soru|Müşteri|Customer|Kunde|"});
+    TqlExtendedItem* item = Lang->ExtendedTranslations()->Add();
+    item->SetIdentifier(u"Button1.Caption");
+    item->SetValues(L(u"Tamam|OK|OK|"));
+    Lang->SetStoreAsUTF8(true);
+    Lang->SetActiveLanguage(2);
+  }
+};
+
+std::string Utf16Le(const std::string& Utf8) {
+  const String text = UTF8ToUTF16(Utf8);
+  std::string bytes;
+  for (Char c : text) {
+    bytes += char(c & 0xFF);
+    bytes += char(c >> 8);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// A file that is not a translation file, or is cut short, is refused with an
+// error naming it before anything changes: a loader that emptied the lists
+// first wiped the form's translations (and the dispatcher loads one file into
+// every form); a cut value was kept cut ("&OK" read as "&O").
+TEST(TextFiles, DamagedForeignOrCutFilesAreRefusedAndChangeNothing) {
+  const std::string good = Utf8File(
+      "[Captions]\r\nTComPortForm.B=Tamam~!@#&OK~!@#Gut~!@#\r\n\r\n"
+      "[Language names - for internal use only!]\r\nLanguage_1=Türkçe\r\nLanguage_2=English\r\n\r\n"
+      "[OPTIONS]\r\nDELIMITER=~!@#\r\nIsUTF8File=0\r\n\r\n");
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    const char* Why;
+  };
+  const TCase cases[] = {
+      {"an empty file", "", "it is empty"},
+      {"a mark alone", "\xEF\xBB\xBF", "it is empty"},
+      {"UTF-16 without its mark", Utf16Le(good.substr(3)), "UTF-16 text needs its byte-order mark"},
+      {"a picture", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20), "it holds zero bytes"},
+      {"random bytes", "q\x7F\x05\xE9z(\x91\r\n;\xFF", "it holds no translation section"},
+      {"another program's settings", "[Settings]\r\nPort=3\r\n", "it holds no translation section"},
+      {"a value cut short", good.substr(0, good.find("&OK") + 2), "it is cut short (its last line \"TComPortForm.B=Tamam~!@#&O\""},
+      {"a key cut short", good.substr(0, good.find("=Tamam")), "it is cut short"},
+      {"the options cut short", good.substr(0, good.find("IsUTF8") + 3), "it is cut short"},
+      {"a character cut short", good.substr(0, good.find("ü") + 1), "it ends inside a character"},
+      {"bytes that are not UTF-8 after the mark", Utf8File("[Captions]\r\nTComPortForm.B=\xC3~!@#\r\n"),
+       "it is not UTF-8 text after its UTF-8 mark (byte 30)"},
+      {"UTF-8 mixed with 8-bit text", "[Captions]\r\nTComPortForm.B=Müşteri~!@#\r\nTComPortForm.C=\xFC~!@#\r\n",
+       "it mixes UTF-8 with 8-bit text"},
+  };
+  const std::string path = TempFile("damaged.lng");
+  const String file = UTF8ToUTF16(path);
+  struct TLoader {
+    const char* Name;
+    std::function<void(TqlLang*, TMemoryStream*)> Run;
+    Boolean Named;  // the error names the file
+  };
+  const TLoader loaders[] = {
+      {"LoadAllFromStream", [](TqlLang* L, TMemoryStream* S) { L->LoadAllFromStream(S, true, false); }, false},
+      {"LoadFromStream", [](TqlLang* L, TMemoryStream* S) { L->LoadFromStream(stCaptions, S, true); }, false},
+      {"LoadExtendedFromStream", [](TqlLang* L, TMemoryStream* S) { L->LoadExtendedFromStream(S, true); }, false},
+      {"LoadAllFromFile", [&](TqlLang* L, TMemoryStream*) { L->LoadAllFromFile(file, true); }, true},
+      {"LoadAllFromFileDNC", [&](TqlLang* L, TMemoryStream*) { L->LoadAllFromFileDNC(file, true); }, true},
+      {"LoadFromFile", [&](TqlLang* L, TMemoryStream*) { L->LoadFromFile(stHints, file, true); }, true},
+  };
+  for (const TCase& c : cases) {
+    WriteBytes(path, c.Bytes);
+    for (const TLoader& load : loaders) {
+      TFilledForm f;
+      const std::string before = StateOf(f.Lang);
+      TStreamPtr s = StreamOf(c.Bytes);
+      std::string error;
+      try {
+        load.Run(f.Lang, s.get());
+      } catch (const ELanguageError& E) {
+        error = UTF16ToUTF8(E.Message());
+      }
+      EXPECT_NE(error.find(c.Why), std::string::npos) << c.Name << ", " << load.Name << ": " << error;
+      if (load.Named) EXPECT_NE(error.find("\"" + path + "\""), std::string::npos) << c.Name << ": " << error;
+      EXPECT_EQ(StateOf(f.Lang), before) << c.Name << ", " << load.Name;
+    }
+    // The mergers swallow the error and keep everything.
+    TFilledForm f;
+    const std::string before = StateOf(f.Lang);
+    TStreamPtr s = StreamOf(c.Bytes);
+    f.Lang->MergeAllFromStream(s.get());
+    EXPECT_FALSE(f.Lang->MergeAllFromFile(file)) << c.Name;
+    EXPECT_EQ(StateOf(f.Lang), before) << c.Name;
+    // Nor is such a file written into: its lines would go back garbled.
+    if (!c.Bytes.empty()) {
+      EXPECT_THROW(f.Lang->SaveAllToFile(file, u"~!@#"), ELanguageError) << c.Name;
+      EXPECT_EQ(ReadFile(path), c.Bytes) << c.Name;
+    }
+  }
+  // The whole file reads.
+  TFilledForm f;
+  TStreamPtr s = StreamOf(good);
+  f.Lang->LoadFromStream(stCaptions, s.get(), true);
+  EXPECT_EQ(Lines(f.Lang->Captions()), (std::vector<std::string>{"B|Tamam|&OK|Gut|"}));
+}
+
 // A text file cut at every length (inside the byte-order mark, inside a
-// character of two or three bytes, inside a key or the options) reads
-// without an error, and only lines of the form's own paths. (What a cut
-// value or delimiter text reads as cannot be told from the file.)
-TEST(TextFiles, AFileCutAtAnyLengthReadsOnlyTheFormsPaths) {
+// character of two or three bytes, inside a key, a value or the options) is
+// refused and changes nothing, or reads only whole lines of the form's own
+// paths (a line may lack the languages after a cut that fell just after a
+// delimiter text or a line end: that cannot be told from the file).
+TEST(TextFiles, AFileCutAtAnyLengthIsRefusedOrReadsOnlyWholeValues) {
   TLangForm f;
   f.Hold({u"Label1"});
   SetLines(f.Lang->Captions(), {u"TComPortForm|Başlık|Τίτλος|", u"Button1|İptal|€ Cancel|", u"Label1|Şu|Это|"});
@@ -499,17 +624,64 @@ TEST(TextFiles, AFileCutAtAnyLengthReadsOnlyTheFormsPaths) {
   f.Lang->SaveAllToStream(whole.get(), u"~!@#");
   const std::string bytes = StreamText(whole.get());
   const std::vector<std::string> full = Lines(f.Lang->Captions());
+  Integer refused = 0;
   for (size_t n = 0; n <= bytes.size(); ++n) {
     TLangForm g;
     g.Hold({u"Label1"});
+    SetLines(g.Lang->Captions(), {u"Label1|eski|old|"});
     TStreamPtr s = StreamOf(bytes.substr(0, n));
-    ASSERT_NO_THROW(g.Lang->LoadAllFromStream(s.get(), true, false)) << n;
+    try {
+      g.Lang->LoadAllFromStream(s.get(), true, false);
+    } catch (const ELanguageError&) {
+      ++refused;
+      ASSERT_EQ(Lines(g.Lang->Captions()), (std::vector<std::string>{"Label1|eski|old|"})) << n;
+      continue;
+    }
     for (const std::string& line : Lines(g.Lang->Captions())) {
-      const std::string path = line.substr(0, line.find('|'));
-      auto it = std::find_if(full.begin(), full.end(), [&](const std::string& l) { return l.rfind(path + "|", 0) == 0; });
+      auto it = std::find_if(full.begin(), full.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; });
       ASSERT_NE(it, full.end()) << n << ": " << line;
     }
   }
+  EXPECT_GT(refused, 0);
+  EXPECT_NO_THROW({
+    TStreamPtr s = StreamOf(bytes);
+    TLangForm g;
+    g.Hold({u"Label1"});
+    g.Lang->LoadAllFromStream(s.get(), true, false);
+    EXPECT_EQ(Lines(g.Lang->Captions()), full);
+  });
+}
+
+// A file shared by every form, saved by another editor as UTF-8 without its
+// mark: read as 8-bit text, the next form saving into it wrote every other
+// form's lines back garbled ("MÃ¼ÅŸteri"), for good. UTF-8 without a mark
+// reads as UTF-8; an 8-bit file (no UTF-8 in it) still reads in the system
+// code page.
+TEST(TextFiles, ASharedFileSavedAsUTF8WithoutAMarkKeepsEveryFormsLines) {
+  const std::string path = TempFile("shared.lng");
+  WriteBytes(path,
+             "[Captions]\r\nTComPortForm.Button1=Tamam~!@#OK~!@#\r\nTMainForm.Label1=Müşteri~!@#Customer~!@#\r\n\r\n"
+             "[Language names - for internal use only!]\r\nLanguage_1=Türkçe\r\nLanguage_2=English\r\n\r\n");
+  TLangForm port;
+  port.Lang->LoadAllFromFile(UTF8ToUTF16(path), true);
+  EXPECT_EQ(Lines(port.Lang->LangNames()), (std::vector<std::string>{"Türkçe", "English"}));
+  SetLines(port.Lang->Captions(), {u"Button1|İptal|Cancel|"});
+  port.Lang->SaveToFile(stCaptions, UTF8ToUTF16(path), u"~!@#");
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(text.find("TMainForm.Label1=Müşteri~!@#Customer~!@#\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Language_1=Türkçe\r\n"), std::string::npos);
+  TLangForm main(true);
+  main.Hold({u"Label1"});
+  main.Lang->LoadAllFromFile(UTF8ToUTF16(path), true);
+  EXPECT_EQ(Lines(main.Lang->Captions()), (std::vector<std::string>{"Label1|Müşteri|Customer|"}));
+
+  // Code page 1254: "Müşteri" and "Türkçe" as 8-bit text.
+  WriteBytes(path, "[Captions]\r\nTMainForm.Label1=M\xFC\xFEteri~!@#\r\n\r\n"
+                   "[Language names - for internal use only!]\r\nLanguage_1=T\xFCrk\xE7" "e\r\n\r\n");
+  main.Lang->LoadAllFromFile(UTF8ToUTF16(path), true);
+  EXPECT_EQ(Lines(main.Lang->Captions()), (std::vector<std::string>{"Label1|Müşteri|"}));
+  EXPECT_EQ(Lines(main.Lang->LangNames()), (std::vector<std::string>{"Türkçe"}));
 }
 
 // --- Saving where the file cannot be written whole -------------------------------------------
