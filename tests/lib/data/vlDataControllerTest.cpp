@@ -157,11 +157,11 @@ class TDetailSource : public TvlCustomDataSource {
   CL_CLASS(TDetailSource, TvlCustomDataSource)
  public:
   Integer GetRecordCount() override {
-    Integer M = DataController()->MasterRecordIndex();
+    Integer M = DataController()->GetMasterRecordIndex();
     return M < 0 ? 0 : M + 1;
   }
   Variant GetValue(TRecordHandle H, Integer) override {
-    return Variant(static_cast<Integer>(DataController()->MasterRecordIndex() * 10 + H));
+    return Variant(static_cast<Integer>(DataController()->GetMasterRecordIndex() * 10 + H));
   }
 };
 CL_IMPLEMENT_CLASS(TDetailSource)
@@ -1703,7 +1703,7 @@ TEST(DataControllerMasterDetail, DetailIndexesShiftOnDelete) {
   for (Integer R = 0; R < 7; ++R) {
     auto* D = dynamic_cast<TvlCustomDataController*>(DC->GetDetailDataControllerByLinkObject(DC->GetDetailLinkObject(R, 0)));
     ASSERT_NE(D, nullptr);
-    EXPECT_EQ(D->MasterRecordIndex(), R);
+    EXPECT_EQ(D->GetMasterRecordIndex(), R);
     EXPECT_EQ(DC->GetValue(R, 0), Variant(std::vector<Integer>{0, 1, 3, 4, 6, 8, 9}[R]));
   }
 }
@@ -2003,7 +2003,7 @@ TEST(DataControllerMasterDetail, DetailFocusAndActiveRelation) {
   EXPECT_FALSE(M->IsDetailDataControllerExist(1, 1));
   TvlCustomDataController* D = M->GetDetailDataController(1, 1);
   ASSERT_NE(D, nullptr);
-  EXPECT_EQ(D->MasterRelation(), M->Relations()->Items(1));
+  EXPECT_EQ(D->GetMasterRelation(), M->Relations()->Items(1));
   D->SetOnUpdateControl(TvlUpdateControlEvent(View.get(), &TRecordingView::Update));
   // The detail's focus was restored to a record (as a key restore does)
   // and the master asks the detail to put its focused row there.
@@ -2059,7 +2059,7 @@ TEST(DataControllerItems, FieldPreparationRestartsAfterADestroyedFieldAndWaitsFo
   // not yet prepared (the record-handles field is internal and comes last).
   DC->Prepared.clear();
   DC->DropOnce = Items[2].get();
-  DC->LayoutChanged(0x01);
+  DC->LayoutChanged({lckStructure});
   EXPECT_EQ(DC->GetItemCount(), 2);
   EXPECT_EQ(DC->Prepared, (std::vector<Integer>{0, 1, 1, 2}));
   for (Integer I = 0; I < DC->Fields()->Count(); ++I) EXPECT_TRUE(DC->Fields()->Items(I)->Prepared());
@@ -2067,8 +2067,8 @@ TEST(DataControllerItems, FieldPreparationRestartsAfterADestroyedFieldAndWaitsFo
   DC->Prepared.clear();
   DC->BeginUpdateFields();
   DC->BeginUpdateFields();
-  DC->LayoutChanged(0x01);
-  DC->LayoutChanged(0x01);
+  DC->LayoutChanged({lckStructure});
+  DC->LayoutChanged({lckStructure});
   DC->EndUpdateFields();
   EXPECT_TRUE(DC->Prepared.empty());
   DC->EndUpdateFields();
