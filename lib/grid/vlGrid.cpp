@@ -448,7 +448,7 @@ void TvlGridTopDetailsSiteViewInfo::Calculate(Integer ALeftBound, Integer ATopBo
   Site->SetBounds(ALeftBound, ATopBound, Client.Right - Client.Left, Client.Bottom - Client.Top);
   if (Site->Parent() != FControl) Site->SetParent(FControl);
   Site->SetVisible(true);
-  if (!Active->ViewInfo()->IsCalculating()) Active->ViewInfo()->MainCalculate(Site->ClientRect());
+  if (!Active->ViewInfo()->IsCalculating()) Active->ViewInfo()->MainCalculate(Site->BoundsRect());
 }
 
 void TvlGridViewInfo::Create(TvlCustomGrid* AControl) {

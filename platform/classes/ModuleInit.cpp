@@ -100,6 +100,8 @@ const char16_t* const kUnitOrder[] = {
     u"vlPCConsts",
     u"vlPC",
     // grid
+    u"vlGridConsts",
+    u"vlGridCustomView",
     u"vlGrid",
     // localization
     u"qlComp",
