@@ -1,8 +1,8 @@
 // Stored grid view layouts: any bytes, read as a layout stream (first byte
 // even) or as an INI file (odd), either restore into a view or raise a clear
 // error (a stream-reading error, a refused version, a value of the wrong
-// kind); the view is never left locked or restoring, and a refused layout
-// leaves the view's layout as it was.
+// kind, a child name that is no valid name); the view is never left locked
+// or restoring, and a refused layout leaves the view's layout as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -128,6 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   } catch (const EFilerError&) {
     // not a layout stream at all: refused before anything is read
     Refused = true;
+  } catch (const EComponentError&) {
+    // a stored child name that is no valid component name
   } catch (const EVariantError&) {
     // a value of one kind read as another
   } catch (const EConvertError&) {

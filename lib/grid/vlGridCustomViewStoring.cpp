@@ -190,7 +190,16 @@ void TvlCustomGridView::SetStoredPropertyValue(const String& AName, const Varian
 TObject* TvlCustomGridView::CreateStoredChild(const String& AObjectName, const String& AClassName) {
   TObject* Result = CreateStoredObject(AObjectName, AClassName);
   if (FStoringName.empty())
-    if (auto* Component = dynamic_cast<TComponent*>(Result)) Component->SetName(AObjectName);
+    if (auto* Component = dynamic_cast<TComponent*>(Result)) {
+      // A stored name that is no valid component name (or taken) leaves no
+      // nameless child behind.
+      try {
+        Component->SetName(AObjectName);
+      } catch (const Exception&) {
+        DeleteStoredObject(AObjectName, Result);
+        throw;
+      }
+    }
   DoInitStoredObject(Result);
   return Result;
 }
