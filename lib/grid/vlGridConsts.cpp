@@ -7,28 +7,34 @@
 const TResStringRec svlGridRecursiveLevels = ResStringOfText(u"You cannot create recursive levels");
 const TResStringRec svlGridDeletingConfirmationCaption = ResStringOfText(u"Confirm");
 const TResStringRec svlGridDeletingFocusedConfirmationText = ResStringOfText(u"Delete record?");
-const TResStringRec svlGridDeletingSelectedConfirmationText = ResStringOfText(u"Delete all selected records?");
+const TResStringRec svlGridDeletingSelectedConfirmationText =
+    ResStringOfText(u"Delete all selected records?");
 const TResStringRec svlGridNoDataInfoText = ResStringOfText(u"<No data to display>");
 const TResStringRec svlGridFilterRowInfoText = ResStringOfText(u"Click here to define a filter");
 const TResStringRec svlGridNewItemRowInfoText = ResStringOfText(u"Click here to add a new row");
 const TResStringRec svlGridFilterIsEmpty = ResStringOfText(u"<Filter is Empty>");
 const TResStringRec svlGridCustomizationFormCaption = ResStringOfText(u"Customization");
 const TResStringRec svlGridCustomizationFormColumnsPageCaption = ResStringOfText(u"Columns");
-const TResStringRec svlGridGroupByBoxCaption = ResStringOfText(u"Drag a column header here to group by that column");
+const TResStringRec svlGridGroupByBoxCaption =
+    ResStringOfText(u"Drag a column header here to group by that column");
 const TResStringRec svlGridFilterApplyButtonCaption = ResStringOfText(u"Apply Filter");
 const TResStringRec svlGridFilterCustomizeButtonCaption = ResStringOfText(u"Customize...");
-const TResStringRec svlGridColumnsQuickCustomizationHint = ResStringOfText(u"Click here to show/hide/move columns");
+const TResStringRec svlGridColumnsQuickCustomizationHint =
+    ResStringOfText(u"Click here to show/hide/move columns");
 const TResStringRec svlGridCustomizationFormBandsPageCaption = ResStringOfText(u"Bands");
-const TResStringRec svlGridBandsQuickCustomizationHint = ResStringOfText(u"Click here to show/hide/move bands");
+const TResStringRec svlGridBandsQuickCustomizationHint =
+    ResStringOfText(u"Click here to show/hide/move bands");
 const TResStringRec svlGridCustomizationFormRowsPageCaption = ResStringOfText(u"Rows");
-const TResStringRec svlGridConverterIntermediaryMissing = ResStringOfText(u"Missing an intermediary component!\r\nPlease add a %s component to the form.");
+const TResStringRec svlGridConverterIntermediaryMissing =
+    ResStringOfText(u"Missing an intermediary component!\r\nPlease add a %s component to the form.");
 const TResStringRec svlGridConverterNotExistGrid = ResStringOfText(u"vlGrid does not exist");
 const TResStringRec svlGridConverterNotExistComponent = ResStringOfText(u"Component does not exist");
 const TResStringRec svlImportErrorCaption = ResStringOfText(u"Import error");
 const TResStringRec svlNotExistGridView = ResStringOfText(u"Grid view does not exist");
 const TResStringRec svlNotExistGridLevel = ResStringOfText(u"Active grid level does not exist");
 const TResStringRec svlCantCreateExportOutputFile = ResStringOfText(u"Can't create the export output file");
-const TResStringRec vlSEditRepositoryExtLookupComboBoxItem = ResStringOfText(u"ExtLookupComboBox|Represents an ultra-advanced lookup using the NimboGrid as its drop down control");
+const TResStringRec vlSEditRepositoryExtLookupComboBoxItem = ResStringOfText(
+    u"ExtLookupComboBox|Represents an ultra-advanced lookup using the NimboGrid as its drop down control");
 const TResStringRec svlGridYesterday = ResStringOfText(u"Yesterday");
 const TResStringRec svlGridToday = ResStringOfText(u"Today");
 const TResStringRec svlGridTomorrow = ResStringOfText(u"Tomorrow");
@@ -163,11 +169,14 @@ void AddResourceStrings(TnbProductResourceStrings* AProduct) {
   AProduct->Add(u"svlGridChartLineDiagramDisplayText", &svlGridChartLineDiagramDisplayText);
   AProduct->Add(u"svlGridChartAreaDiagramDisplayText", &svlGridChartAreaDiagramDisplayText);
   AProduct->Add(u"svlGridChartPieDiagramDisplayText", &svlGridChartPieDiagramDisplayText);
-  AProduct->Add(u"svlGridChartCustomizationFormSeriesPageCaption", &svlGridChartCustomizationFormSeriesPageCaption);
+  AProduct->Add(u"svlGridChartCustomizationFormSeriesPageCaption",
+                &svlGridChartCustomizationFormSeriesPageCaption);
   AProduct->Add(u"svlGridChartCustomizationFormSortBySeries", &svlGridChartCustomizationFormSortBySeries);
   AProduct->Add(u"svlGridChartCustomizationFormNoSortedSeries", &svlGridChartCustomizationFormNoSortedSeries);
-  AProduct->Add(u"svlGridChartCustomizationFormDataGroupsPageCaption", &svlGridChartCustomizationFormDataGroupsPageCaption);
-  AProduct->Add(u"svlGridChartCustomizationFormOptionsPageCaption", &svlGridChartCustomizationFormOptionsPageCaption);
+  AProduct->Add(u"svlGridChartCustomizationFormDataGroupsPageCaption",
+                &svlGridChartCustomizationFormDataGroupsPageCaption);
+  AProduct->Add(u"svlGridChartCustomizationFormOptionsPageCaption",
+                &svlGridChartCustomizationFormOptionsPageCaption);
   AProduct->Add(u"svlGridChartLegend", &svlGridChartLegend);
   AProduct->Add(u"svlGridChartLegendKeyBorder", &svlGridChartLegendKeyBorder);
   AProduct->Add(u"svlGridChartPosition", &svlGridChartPosition);

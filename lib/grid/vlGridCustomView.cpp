@@ -12,13 +12,13 @@
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridRegisteredViews.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
-#include "platform/win/GdiText.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Format.h"
 #include "platform/vcl/ControlsPublish.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/GdiText.h"
 
 namespace {
 
@@ -274,7 +274,8 @@ void TvlCustomGridCellViewInfo::Destroy() {
   inherited::Destroy();
 }
 
-void TvlCustomGridCellViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth, Integer AHeight) {
+void TvlCustomGridCellViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth,
+                                          Integer AHeight) {
   Bounds = TRect{ALeftBound, ATopBound, ALeftBound + AWidth, ATopBound + AHeight};
 }
 
@@ -334,7 +335,9 @@ Boolean TvlGridDesignSelectorViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest,
   return inherited::MouseDown(AHitTest, AButton, AShift);
 }
 
-TClass TvlGridDesignSelectorViewInfo::GetHitTestClass() { return TvlGridDesignSelectorHitTest::StaticClass(); }
+TClass TvlGridDesignSelectorViewInfo::GetHitTestClass() {
+  return TvlGridDesignSelectorHitTest::StaticClass();
+}
 
 // --- View info ----------------------------------------------------------------------------------
 
@@ -415,7 +418,8 @@ void TvlCustomGridViewInfo::Calculate() {
 
 void TvlCustomGridViewInfo::CalculateClientBounds(TRect& R) { R = FBounds; }
 
-void TvlCustomGridViewInfo::CalculateHeight(const TPoint& AMaxSize, Integer& AHeight, Boolean& AFullyVisible) {
+void TvlCustomGridViewInfo::CalculateHeight(const TPoint& AMaxSize, Integer& AHeight,
+                                            Boolean& AFullyVisible) {
   if (FSite && FSite->HScrollBarVisible()) AHeight += FSite->HScrollBar()->Height();
 }
 
@@ -435,7 +439,9 @@ TvlCustomGridHitTest* TvlCustomGridViewInfo::GetContentHitTest(const TPoint& APo
 
 Boolean TvlCustomGridViewInfo::IsPaintAllowed() { return !FIsCalculating && !FVisibilityChanging; }
 
-TBitmap* TvlCustomGridViewInfo::GetBackgroundBitmap() { return GridView()->BackgroundBitmaps()->GetBitmap(0); }
+TBitmap* TvlCustomGridViewInfo::GetBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(0);
+}
 
 TColor TvlCustomGridViewInfo::GetBackgroundColor() {
   TvlViewParams Params{nullptr, clDefault, nullptr, clDefault};
@@ -451,7 +457,8 @@ Boolean TvlCustomGridViewInfo::CanChangeSiteVisibility() {
 }
 
 void TvlCustomGridViewInfo::InitHitTest(TvlCustomGridHitTest* AHitTest) {
-  if (auto* ViewHitTest = dynamic_cast<TvlCustomGridViewHitTest*>(AHitTest)) ViewHitTest->SetGridView(GridView());
+  if (auto* ViewHitTest = dynamic_cast<TvlCustomGridViewHitTest*>(AHitTest))
+    ViewHitTest->SetGridView(GridView());
 }
 
 void TvlCustomGridViewInfo::VisibilityChanged(Boolean AVisible) {
@@ -471,7 +478,8 @@ void TvlCustomGridViewInfo::VisibilityChanged(Boolean AVisible) {
 TvlCustomGridHitTest* TvlCustomGridViewInfo::GetHitTest(const TPoint& P) {
   TvlCustomGridHitTest* Result = nullptr;
   TCustomForm* Form = Controller() ? Controller()->CustomizationForm() : nullptr;
-  if (Form && FSite && FSite->HandleAllocated() && PointInRect(Form->BoundsRect(), FSite->ClientToScreen(P))) {
+  if (Form && FSite && FSite->HandleAllocated() &&
+      PointInRect(Form->BoundsRect(), FSite->ClientToScreen(P))) {
     Result = ClassOf<TvlGridCustomizationFormHitTest>()->Instance(P);
     Result->SetViewInfo(nullptr);
     InitHitTest(Result);
@@ -482,7 +490,9 @@ TvlCustomGridHitTest* TvlCustomGridViewInfo::GetHitTest(const TPoint& P) {
   return Result;
 }
 
-TvlCustomGridHitTest* TvlCustomGridViewInfo::GetHitTest(Integer X, Integer Y) { return GetHitTest(TPoint{X, Y}); }
+TvlCustomGridHitTest* TvlCustomGridViewInfo::GetHitTest(Integer X, Integer Y) {
+  return GetHitTest(TPoint{X, Y});
+}
 
 void TvlCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
   if (FIsCalculating) return;
@@ -765,7 +775,9 @@ void TvlCustomGridOptionsView::SetScrollBars(TScrollStyle Value) {
 
 void TvlCustomGridStyles::Create(TvlCustomGridView* AGridView) { inherited::Create(AGridView); }
 
-TvlCustomGridView* TvlCustomGridStyles::GetGridView() const { return dynamic_cast<TvlCustomGridView*>(Owner()); }
+TvlCustomGridView* TvlCustomGridStyles::GetGridView() const {
+  return dynamic_cast<TvlCustomGridView*>(Owner());
+}
 
 void TvlCustomGridStyles::NotifyChanged(Integer AIndex) {
   inherited::NotifyChanged(AIndex);
@@ -791,7 +803,8 @@ void TvlCustomGridStyles::GetFakeComponentLinks(TList* AList) {
   for (Integer I = 0; I < Count(); ++I) {
     TvlCustomStyle* Style = Items(I)->Item;
     TvlStyleRepository* Repository = Style ? Style->StyleRepository() : nullptr;
-    if (Repository && Repository->Owner() != View->Owner() && AList->IndexOf(static_cast<TObject*>(Style)) == -1)
+    if (Repository && Repository->Owner() != View->Owner() &&
+        AList->IndexOf(static_cast<TObject*>(Style)) == -1)
       AList->Add(static_cast<TObject*>(Style));
   }
 }
@@ -873,8 +886,9 @@ void TvlCustomGridView::CreateOptions() {
       CreateFrom(GetOptionsSelectionClass(), &TvlCustomGridOptions::Create, this));
   FOptionsView =
       static_cast<TvlCustomGridOptionsView*>(CreateFrom(GetOptionsViewClass(), &TvlCustomGridOptions::Create, this));
-  FStyles = CreateFrom(GetStylesClass(),
-                       static_cast<void (TvlCustomGridStyles::*)(TvlCustomGridView*)>(&TvlCustomGridStyles::Create), this);
+  FStyles = CreateFrom(
+      GetStylesClass(),
+      static_cast<void (TvlCustomGridStyles::*)(TvlCustomGridView*)>(&TvlCustomGridStyles::Create), this);
 }
 
 void TvlCustomGridView::DestroyOptions() {

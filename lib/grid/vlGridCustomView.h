@@ -233,7 +233,9 @@ class TvlCustomGridCellViewInfo : public TvlIUnknownObject {
   // Nil when the cell is not visible for hit tests, P is not on it or it has
   // no hit-test class; otherwise its class's pooled instance, initialised.
   virtual TvlCustomGridHitTest* GetHitTest(const TPoint& P);
-  virtual Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) { return false; }
+  virtual Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+    return false;
+  }
 
   TRect Bounds{};
   Boolean Visible() const { return FVisible; }
@@ -603,7 +605,8 @@ class TvlCustomGridView : public TvlControlChildComponent,
                            Boolean AChildrenDeleting = false,
                            TvlGridStorageOptions AOptions = vlGridDefaultStorageOptions,
                            const String& ARestoreViewName = String());
-  void RestoreFromStream(TStream* AStream, Boolean AChildrenCreating = false, Boolean AChildrenDeleting = false,
+  void RestoreFromStream(TStream* AStream, Boolean AChildrenCreating = false,
+                         Boolean AChildrenDeleting = false,
                          TvlGridStorageOptions AOptions = vlGridDefaultStorageOptions,
                          const String& ARestoreViewName = String());
   void RestoreFromStorage(const String& AStorageName, TvlCustomReaderClass AReaderClass,
@@ -620,12 +623,18 @@ class TvlCustomGridView : public TvlControlChildComponent,
   Boolean IsRestoring() const { return FIsRestoring; }
   void SetIsRestoring(Boolean Value);
   const TvlGridGetStoredPropertiesEvent& OnGetStoredProperties() const { return FOnGetStoredProperties; }
-  void SetOnGetStoredProperties(const TvlGridGetStoredPropertiesEvent& Value) { FOnGetStoredProperties = Value; }
-  const TvlGridGetStoredPropertyValueEvent& OnGetStoredPropertyValue() const { return FOnGetStoredPropertyValue; }
+  void SetOnGetStoredProperties(const TvlGridGetStoredPropertiesEvent& Value) {
+    FOnGetStoredProperties = Value;
+  }
+  const TvlGridGetStoredPropertyValueEvent& OnGetStoredPropertyValue() const {
+    return FOnGetStoredPropertyValue;
+  }
   void SetOnGetStoredPropertyValue(const TvlGridGetStoredPropertyValueEvent& Value) {
     FOnGetStoredPropertyValue = Value;
   }
-  const TvlGridSetStoredPropertyValueEvent& OnSetStoredPropertyValue() const { return FOnSetStoredPropertyValue; }
+  const TvlGridSetStoredPropertyValueEvent& OnSetStoredPropertyValue() const {
+    return FOnSetStoredPropertyValue;
+  }
   void SetOnSetStoredPropertyValue(const TvlGridSetStoredPropertyValueEvent& Value) {
     FOnSetStoredPropertyValue = Value;
   }

@@ -56,7 +56,8 @@ void TvlGridViewStorage::CheckStoredVersion(TvlCustomReader* AReader) {
     } catch (const Exception&) {
     }
   }
-  if (!Valid) throw EnbException(Format(u"The stored layout of %s is damaged: it has no valid version", {Name}));
+  if (!Valid)
+    throw EnbException(Format(u"The stored layout of %s is damaged: it has no valid version", {Name}));
   if (Version != kStoredLayoutVersion)
     throw EnbException(Format(u"The stored layout of %s has version %d; version %d is expected",
                               {Name, Version, kStoredLayoutVersion}));
@@ -80,21 +81,22 @@ TvlStorage* NewViewStorage(TvlCustomGridView* AView, const String& AStorageName,
 
 }  // namespace
 
-void TvlCustomGridView::StoreToIniFile(const String& AStorageName, Boolean AReCreate, TvlGridStorageOptions AOptions,
-                                       const String& ASaveViewName) {
+void TvlCustomGridView::StoreToIniFile(const String& AStorageName, Boolean AReCreate,
+                                       TvlGridStorageOptions AOptions, const String& ASaveViewName) {
   Owned<TvlStorage> Storage(NewViewStorage(this, AStorageName, nullptr, AOptions, ASaveViewName));
   Storage->SetReCreate(AReCreate);
   Storage->StoreToIni(this);
 }
 
-void TvlCustomGridView::StoreToRegistry(const String& AStorageName, Boolean AReCreate, TvlGridStorageOptions AOptions,
-                                        const String& ASaveViewName) {
+void TvlCustomGridView::StoreToRegistry(const String& AStorageName, Boolean AReCreate,
+                                        TvlGridStorageOptions AOptions, const String& ASaveViewName) {
   Owned<TvlStorage> Storage(NewViewStorage(this, AStorageName, nullptr, AOptions, ASaveViewName));
   Storage->SetReCreate(AReCreate);
   Storage->StoreToRegistry(this);
 }
 
-void TvlCustomGridView::StoreToStream(TStream* AStream, TvlGridStorageOptions AOptions, const String& ASaveViewName) {
+void TvlCustomGridView::StoreToStream(TStream* AStream, TvlGridStorageOptions AOptions,
+                                      const String& ASaveViewName) {
   Owned<TvlStorage> Storage(NewViewStorage(this, String(), AStream, AOptions, ASaveViewName));
   Storage->StoreToStream(this);
 }
@@ -131,7 +133,8 @@ void TvlCustomGridView::RestoreFromIniFile(const String& AStorageName, Boolean A
                                            Boolean AChildrenDeleting, TvlGridStorageOptions AOptions,
                                            const String& ARestoreViewName) {
   Owned<TvlStorage> Storage(NewViewStorage(this, AStorageName, nullptr, AOptions, ARestoreViewName));
-  RestoreView(this, Storage.get(), AChildrenCreating, AChildrenDeleting, [&] { Storage->RestoreFromIni(this); });
+  RestoreView(this, Storage.get(), AChildrenCreating, AChildrenDeleting,
+              [&] { Storage->RestoreFromIni(this); });
 }
 
 void TvlCustomGridView::RestoreFromRegistry(const String& AStorageName, Boolean AChildrenCreating,
@@ -142,10 +145,12 @@ void TvlCustomGridView::RestoreFromRegistry(const String& AStorageName, Boolean 
               [&] { Storage->RestoreFromRegistry(this); });
 }
 
-void TvlCustomGridView::RestoreFromStream(TStream* AStream, Boolean AChildrenCreating, Boolean AChildrenDeleting,
-                                          TvlGridStorageOptions AOptions, const String& ARestoreViewName) {
+void TvlCustomGridView::RestoreFromStream(TStream* AStream, Boolean AChildrenCreating,
+                                          Boolean AChildrenDeleting, TvlGridStorageOptions AOptions,
+                                          const String& ARestoreViewName) {
   Owned<TvlStorage> Storage(NewViewStorage(this, String(), AStream, AOptions, ARestoreViewName));
-  RestoreView(this, Storage.get(), AChildrenCreating, AChildrenDeleting, [&] { Storage->RestoreFromStream(this); });
+  RestoreView(this, Storage.get(), AChildrenCreating, AChildrenDeleting,
+              [&] { Storage->RestoreFromStream(this); });
 }
 
 void TvlCustomGridView::RestoreFromStorage(const String& AStorageName, TvlCustomReaderClass AReaderClass,

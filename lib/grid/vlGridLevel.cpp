@@ -267,7 +267,8 @@ void TvlGridLevel::UpdateMasterMode() {
 
 void TvlGridLevel::SetParent(TvlGridLevel* Value) {
   if (FParent == Value) return;
-  if (Value && (Value == this || HasAsChild(Value))) throw EnbException(vlGetResourceStringText(&svlGridRecursiveLevels));
+  if (Value && (Value == this || HasAsChild(Value)))
+    throw EnbException(vlGetResourceStringText(&svlGridRecursiveLevels));
   if (FParent) FParent->RemoveItem(this);
   if (Value) Value->AddItem(this);
 }

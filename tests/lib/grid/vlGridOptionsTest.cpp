@@ -62,7 +62,8 @@ TEST_F(OptionsTest, BackgroundBitmapsGrowOnReadAndFallBackOnTheStyle) {
   EXPECT_NE(Picture, Bitmaps->Background());  // a copy
 
   // Assign copies Background.
-  gridtest::TTestView* Other = static_cast<gridtest::TTestView*>(Grid->CreateView(ClassOf<gridtest::TTestView>()));
+  gridtest::TTestView* Other =
+      static_cast<gridtest::TTestView*>(Grid->CreateView(ClassOf<gridtest::TTestView>()));
   Other->BackgroundBitmaps()->Assign(Bitmaps);
   EXPECT_EQ(3, Other->BackgroundBitmaps()->Background()->Height());
   Free(Picture);
@@ -81,7 +82,8 @@ TEST_F(OptionsTest, AClonesPostponedSynchronizationFollowsItsPattern) {
   TvlGridLevel* DetailLevel = View->Level()->Add();
   auto* Pattern = static_cast<gridtest::TTestView*>(Grid->CreateView(ClassOf<gridtest::TTestView>()));
   DetailLevel->SetGridView(Pattern);
-  auto* Clone = static_cast<gridtest::TTestView*>(DetailLevel->CreateLinkObject(DetailLevel->DataRelation(), 0));
+  auto* Clone =
+      static_cast<gridtest::TTestView*>(DetailLevel->CreateLinkObject(DetailLevel->DataRelation(), 0));
   ASSERT_NE(nullptr, Clone);
   EXPECT_TRUE(Clone->OptionsBehavior()->PostponedSynchronization());
   Clone->OptionsBehavior()->SetPostponedSynchronization(false);

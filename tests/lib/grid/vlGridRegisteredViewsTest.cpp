@@ -84,7 +84,8 @@ TEST(GridConstsTest, NinetyTextsRegisterUnderNimboGrid) {
   } const Cases[] = {
       {u"svlGridRecursiveLevels", &svlGridRecursiveLevels, u"You cannot create recursive levels"},
       {u"svlGridNoDataInfoText", &svlGridNoDataInfoText, u"<No data to display>"},
-      {u"svlGridGroupByBoxCaption", &svlGridGroupByBoxCaption, u"Drag a column header here to group by that column"},
+      {u"svlGridGroupByBoxCaption", &svlGridGroupByBoxCaption,
+       u"Drag a column header here to group by that column"},
       {u"vlSEditRepositoryExtLookupComboBoxItem", &vlSEditRepositoryExtLookupComboBoxItem,
        u"ExtLookupComboBox|Represents an ultra-advanced lookup using the NimboGrid as its drop down control"},
       {u"svlGridMonthFormat", &svlGridMonthFormat, u"mmmm yyyy"},

@@ -37,7 +37,9 @@ class TLayoutItem : public TComponent {
  private:
   Integer FWidth{};
 };
-CL_IMPLEMENT_CLASS_PUBLISHED(TLayoutItem, P) { P.Property(u"Width", &TLayoutItem::Width, &TLayoutItem::SetWidth); }
+CL_IMPLEMENT_CLASS_PUBLISHED(TLayoutItem, P) {
+  P.Property(u"Width", &TLayoutItem::Width, &TLayoutItem::SetWidth);
+}
 
 // A view kind with stored children and a stored value of its own through
 // the application's events; it records the restore steps.
@@ -112,7 +114,9 @@ struct THandlers : TObject {
 
 enum class Medium { Ini, Registry, Stream };
 const Medium AllMedia[] = {Medium::Ini, Medium::Registry, Medium::Stream};
-const char* MediumName(Medium M) { return M == Medium::Ini ? "ini" : M == Medium::Registry ? "registry" : "stream"; }
+const char* MediumName(Medium M) {
+  return M == Medium::Ini ? "ini" : M == Medium::Registry ? "registry" : "stream";
+}
 
 class StoringTest : public ::testing::Test {
  protected:
@@ -144,7 +148,9 @@ class StoringTest : public ::testing::Test {
   std::string IniPath() const { return Dir + "/layout.ini"; }
   void Store(Medium M, TvlCustomGridView* V, const String& AName = String()) {
     switch (M) {
-      case Medium::Ini: V->StoreToIniFile(U(IniPath()), true, vlGridDefaultStorageOptions, AName); break;
+      case Medium::Ini:
+        V->StoreToIniFile(U(IniPath()), true, vlGridDefaultStorageOptions, AName);
+        break;
       case Medium::Registry:
         V->StoreToRegistry(u"Software\\Layouts", true, vlGridDefaultStorageOptions, AName);
         break;
@@ -154,13 +160,15 @@ class StoringTest : public ::testing::Test {
         break;
     }
   }
-  void Restore(Medium M, TvlCustomGridView* V, Boolean ACreating, Boolean ADeleting, const String& AName = String()) {
+  void Restore(Medium M, TvlCustomGridView* V, Boolean ACreating, Boolean ADeleting,
+               const String& AName = String()) {
     switch (M) {
       case Medium::Ini:
         V->RestoreFromIniFile(U(IniPath()), ACreating, ADeleting, vlGridDefaultStorageOptions, AName);
         break;
       case Medium::Registry:
-        V->RestoreFromRegistry(u"Software\\Layouts", ACreating, ADeleting, vlGridDefaultStorageOptions, AName);
+        V->RestoreFromRegistry(u"Software\\Layouts", ACreating, ADeleting, vlGridDefaultStorageOptions,
+                               AName);
         break;
       case Medium::Stream:
         Stream->SetPosition(0);
@@ -323,7 +331,8 @@ TEST_F(StoringTest, TheViewAsAStoredObject) {
   Owned<TStringList> Children(New<TStringList>());
   Base->GetStoredChildren(Children.get());
   EXPECT_EQ(0, Children->Count());
-  Base->DeleteStoredChild(u"Y", New<TLayoutItem>(static_cast<TComponent*>(nullptr)));  // the sanitizer sees a leak otherwise
+  Base->DeleteStoredChild(
+      u"Y", New<TLayoutItem>(static_cast<TComponent*>(nullptr)));  // the sanitizer sees a leak otherwise
 }
 
 }  // namespace
