@@ -74,6 +74,13 @@ TEST_F(HitTestTest, ThePoolHandsOutOneInstancePerExactClass) {
   EXPECT_NE(Base, A);
   EXPECT_EQ(TvlCustomGridViewHitTest::StaticClass(), Base->ClassType());
 
+  // The grid answers the pooled "no view" hit test where no view is.
+  TvlCustomGridHitTest* None = Grid->ViewInfo()->GetHitTest(7, 8);
+  ASSERT_NE(nullptr, None);
+  EXPECT_EQ(TvlGridNoneHitTest::StaticClass(), None->ClassType());
+  EXPECT_EQ((TPoint{7, 8}), None->Pos());
+  EXPECT_EQ(None, ClassOf<TvlGridNoneHitTest>()->Instance(TPoint{}));
+
   // Through a view info: the view is stamped, no cell named.
   TvlCustomGridHitTest* H = View->GetHitTest(3, 4);
   EXPECT_EQ(A, H);
