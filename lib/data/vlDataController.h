@@ -220,6 +220,8 @@ class TvlDataGroups : public TObject {
   void AddField(TvlCustomDataField* AField) { FFields.push_back(AField); }
   TvlDataGroupInfo* Add();
   TvlDataGroupInfo* Items(Integer AIndex) const { return FItems[AIndex]; }
+  // Stores a group row at an index (a reordering hands every row back once).
+  void SetItems(Integer AIndex, TvlDataGroupInfo* AValue) { FItems[AIndex] = AValue; }
   TvlCustomDataField* Fields(Integer ALevel) const { return FFields[ALevel]; }
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   Integer LevelCount() const { return static_cast<Integer>(FFields.size()); }
