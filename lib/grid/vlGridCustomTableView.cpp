@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/foundation/vlVariants.h"
+#include "platform/rtl/Variants.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
@@ -18,7 +19,12 @@ CL_IMPLEMENT_CLASS(TvlCustomGridRecordViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridRecordsViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableController)
-CL_IMPLEMENT_CLASS(TvlCustomGridTableItem)
+CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableItem, P) {
+  using I = TvlCustomGridTableItem;
+  P.Property(u"DataBinding", &I::DataBinding, &I::SetDataBinding);
+  P.Property(u"Options", &I::Options, &I::SetOptions);
+  P.Property(u"Styles", &I::Styles, &I::SetStyles);
+}
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableView, P) {
   using V = TvlCustomGridTableView;
   P.Property(u"DataController", &V::DataController, &V::SetDataController);
@@ -82,7 +88,7 @@ TvlFilterCriteriaItem* TvlCustomGridTableViewData::AddItemToFilter(TvlFilterCrit
 
 void TvlCustomGridTableViewInfo::Create(TvlCustomGridView* AGridView) {
   inherited::Create(AGridView);
-  FRecordsViewInfo = CreateFrom(GetRecordsViewInfoClass(), &TvlCustomGridRecordsViewInfo::Create);
+  FRecordsViewInfo = CreateFrom(GetRecordsViewInfoClass());
 }
 
 void TvlCustomGridTableViewInfo::Destroy() {
@@ -96,7 +102,10 @@ void TvlCustomGridTableItem::Create(TComponent* AOwner) {
   inherited::Create(AOwner);
   FVisible = true;
   FOptions = CreateFrom(GetOptionsClass(), &TvlCustomGridTableItemOptions::Create, this);
-  FStyles = CreateFrom(GetStylesClass(), &TvlCustomGridTableItemStyles::Create, this);
+  FStyles = CreateFrom(GetStylesClass(),
+                       static_cast<void (TvlCustomGridTableItemStyles::*)(TvlCustomGridTableItem*)>(
+                           &TvlCustomGridTableItemStyles::Create),
+                       this);
 }
 
 void TvlCustomGridTableItem::Destroy() {
@@ -132,6 +141,14 @@ void TvlCustomGridTableItem::CreateDataBinding() {
   FDataBinding = CreateFrom(C, &TvlGridItemDataBinding::Create, this);
   FDataBinding->SetValueTypeClass(FDataBinding->GetDefaultValueTypeClass());
 }
+
+void TvlCustomGridTableItem::SetDataBinding(TvlGridItemDataBinding* Value) {
+  if (FDataBinding) FDataBinding->Assign(Value);
+}
+
+void TvlCustomGridTableItem::SetOptions(TvlCustomGridTableItemOptions* Value) { FOptions->Assign(Value); }
+
+void TvlCustomGridTableItem::SetStyles(TvlCustomGridTableItemStyles* Value) { FStyles->Assign(Value); }
 
 Integer TvlCustomGridTableItem::Index() { return FGridView ? FGridView->IndexOfItem(this) : -1; }
 
@@ -258,7 +275,7 @@ void TvlCustomGridTableView::UpdateRecord() { Controller()->UpdateRecord(); }
 
 TvlGridItemDataBindingClass TvlCustomGridTableView::GetItemDataBindingClass() {
   auto* Services = dynamic_cast<IvlGridDataServices*>(DataController());
-  return Services ? TvlGridItemDataBindingClass(Services->GetDataBindingClass()) : nullptr;
+  return Services ? ClassAs<TvlGridItemDataBinding>(Services->GetDataBindingClass()) : nullptr;
 }
 
 // --- Filter values ------------------------------------------------------------------------------

@@ -186,9 +186,13 @@ class TvlCustomGridTableItem : public TComponent {
   void SetEditing(Boolean Value);
   Boolean Focused();
   void SetFocused(Boolean Value);
+  // Published sub-objects, written by assignment.
   TvlGridItemDataBinding* DataBinding() const { return FDataBinding; }
+  void SetDataBinding(TvlGridItemDataBinding* Value);
   TvlCustomGridTableItemOptions* Options() const { return FOptions; }
+  void SetOptions(TvlCustomGridTableItemOptions* Value);
   TvlCustomGridTableItemStyles* Styles() const { return FStyles; }
+  void SetStyles(TvlCustomGridTableItemStyles* Value);
   TvlCustomDataController* DataController();
 
   const TvlGetDataTextEvent& OnGetDataText() const { return FOnGetDataText; }

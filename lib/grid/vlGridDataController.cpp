@@ -8,6 +8,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
 
 CL_IMPLEMENT_CLASS(TvlGridDefaultValuesProvider)
@@ -17,6 +18,25 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridDataController, P) {
   P.Property(u"Options", &D::Options, &D::SetOptions)
       .Default(TvlDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding}.ToInt());
   P.Property(u"Summary", &D::Summary, &D::SetSummary);
+  P.Property(u"OnAfterCancel", &D::OnAfterCancel, &D::SetOnAfterCancel);
+  P.Property(u"OnAfterDelete", &D::OnAfterDelete, &D::SetOnAfterDelete);
+  P.Property(u"OnAfterInsert", &D::OnAfterInsert, &D::SetOnAfterInsert);
+  P.Property(u"OnAfterPost", &D::OnAfterPost, &D::SetOnAfterPost);
+  P.Property(u"OnBeforeCancel", &D::OnBeforeCancel, &D::SetOnBeforeCancel);
+  P.Property(u"OnBeforeDelete", &D::OnBeforeDelete, &D::SetOnBeforeDelete);
+  P.Property(u"OnBeforeInsert", &D::OnBeforeInsert, &D::SetOnBeforeInsert);
+  P.Property(u"OnBeforePost", &D::OnBeforePost, &D::SetOnBeforePost);
+  P.Property(u"OnNewRecord", &D::OnNewRecord, &D::SetOnNewRecord);
+  P.Property(u"OnCompare", &D::OnCompare, &D::SetOnCompare);
+  P.Property(u"OnDataChanged", &D::OnDataChanged, &D::SetOnDataChanged);
+  P.Property(u"OnDetailCollapsing", &D::OnDetailCollapsing, &D::SetOnDetailCollapsing);
+  P.Property(u"OnDetailCollapsed", &D::OnDetailCollapsed, &D::SetOnDetailCollapsed);
+  P.Property(u"OnDetailExpanding", &D::OnDetailExpanding, &D::SetOnDetailExpanding);
+  P.Property(u"OnDetailExpanded", &D::OnDetailExpanded, &D::SetOnDetailExpanded);
+  P.Property(u"OnFilterRecord", &D::OnFilterRecord, &D::SetOnFilterRecord);
+  P.Property(u"OnGroupingChanged", &D::OnGroupingChanged, &D::SetOnGroupingChanged);
+  P.Property(u"OnRecordChanged", &D::OnRecordChanged, &D::SetOnRecordChanged);
+  P.Property(u"OnSortingChanged", &D::OnSortingChanged, &D::SetOnSortingChanged);
 }
 
 // --- TvlGridDefaultValuesProvider ---------------------------------------------------------------
@@ -121,7 +141,7 @@ Integer TvlGridDataController::CompareByField(Integer ARecordIndex1, Integer ARe
 
 Boolean TvlGridDataController::CanSelectRow(Integer ARowIndex) { return GridView()->CanSelectRecord(ARowIndex); }
 
-Integer TvlGridDataController::GetDefaultActiveDetailIndex() { return GridView()->GetDefaultActiveDetailIndex(); }
+Integer TvlGridDataController::GetDefaultActiveRelationIndex() { return GridView()->GetDefaultActiveDetailIndex(); }
 
 TvlDataSummaryItemClass TvlGridDataController::GetSummaryItemClass() {
   TvlDataSummaryItemClass Result = GridView()->GetSummaryItemClass();
@@ -219,7 +239,7 @@ void TvlGridDataController::ReadData(TStream* AStream) {
     throw EReadError(u"Invalid grid data: the byte count is missing");
   Byte Raw[4];
   AStream->ReadBuffer(Raw, 4);
-  Count = static_cast<Integer>(UInt32(Raw[0]) | UInt32(Raw[1]) << 8 | UInt32(Raw[2]) << 16 | UInt32(Raw[3]) << 24);
+  Count = static_cast<Integer>(Cardinal(Raw[0]) | Cardinal(Raw[1]) << 8 | Cardinal(Raw[2]) << 16 | Cardinal(Raw[3]) << 24);
   if (Count < 0 || static_cast<Int64>(Count) > AStream->Size() - AStream->Position())
     throw EReadError(u"Invalid grid data: the byte count " + IntToStr(Count) + u" exceeds the " +
                      IntToStr(AStream->Size() - AStream->Position()) + u" bytes that follow");

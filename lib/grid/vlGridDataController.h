@@ -80,6 +80,7 @@ class TvlGridDataController : public TvlDataController, public IvlGridDataServic
   String GetFilterItemFieldCaption(TObject* AItem) override;
   Boolean GetItemSortByDisplayText(Integer AItemIndex, Boolean ASortByDisplayText) override;
   TvlDataEditValueSource GetItemValueSource(Integer AItemIndex) override;
+  using TvlDataController::GetDisplayText;
   String GetDisplayText(Integer ARecordIndex, Integer AItemIndex) override;
   String GetFilterValueDisplayText(Integer ARecordIndex, Integer AItemIndex) override;
   Variant GetFilterDataValue(Integer ARecordIndex, TvlCustomDataField* AField) override;
@@ -87,7 +88,8 @@ class TvlGridDataController : public TvlDataController, public IvlGridDataServic
   Integer CompareByField(Integer ARecordIndex1, Integer ARecordIndex2, TvlCustomDataField* AField,
                          TvlDataControllerComparisonMode AMode) override;
   Boolean CanSelectRow(Integer ARowIndex) override;
-  Integer GetDefaultActiveDetailIndex() override;
+  // The detail shown first: the view's first available child level.
+  Integer GetDefaultActiveRelationIndex() override;
   TvlDataSummaryItemClass GetSummaryItemClass() override;
   TvlDataSummaryGroupItemLinkClass GetSummaryGroupItemLinkClass() override;
   TvlSortingBySummaryEngineClass GetSortingBySummaryEngineClass() override;

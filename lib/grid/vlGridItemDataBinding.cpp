@@ -1,12 +1,15 @@
 #include "lib/grid/vlGridItemDataBinding.h"
 
 #include "lib/editors/framework/vlEditProperties.h"
-#include "lib/editors/framework/vlEditRegisteredRepositoryItems.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridTableItemOptions.h"
 #include "platform/classes/StringLists.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
+
+// The default editor registered for a value type (vlGridItemDataBindingEditors.cpp:
+// the editors' registry cannot share a unit with the style classes).
+TvlEditRepositoryItem* vlGridGetDataRepositoryItem(TClass AValueTypeClass);
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridItemDataBinding, P) {
   using B = TvlGridItemDataBinding;
@@ -18,10 +21,10 @@ void TvlGridItemDataBinding::Create(TvlCustomGridTableItem* AItem) {
   IvlGridDataServices* Services = nullptr;
   if (TvlCustomDataController* DC = DataController()) Services = dynamic_cast<IvlGridDataServices*>(DC);
   if (Services)
-    if (TClassOf<TvlCustomEditDefaultValuesProvider> C = Services->GetValuesProviderClass())
-      FDefaultValuesProvider = CreateFrom(C, &TvlCustomEditDefaultValuesProvider::Create, static_cast<TPersistent*>(this));
+    if (auto C = ClassAs<TvlCustomEditDefaultValuesProvider>(Services->GetValuesProviderClass()))
+      FDefaultValuesProvider = CreateFrom(C, static_cast<TPersistent*>(this));
   InitDefaultValuesProvider();
-  FFilterMRUValueItems = CreateFrom(GetFilterMRUValueItemsClass(), &TvlGridFilterMRUValueItems::Create);
+  FFilterMRUValueItems = CreateFrom(GetFilterMRUValueItemsClass());
   FFilterMRUValueItems->SetMaxCount(GridView()->FilteringItemMRUItemsListCount());
 }
 
@@ -51,7 +54,7 @@ TClassOf<TvlGridFilterMRUValueItems> TvlGridItemDataBinding::GetFilterMRUValueIt
 Boolean TvlGridItemDataBinding::IsValueTypeStored() { return ValueTypeClass() != GetDefaultValueTypeClass(); }
 
 TvlEditRepositoryItem* TvlGridItemDataBinding::DefaultRepositoryItem() {
-  return vlGetDataRepositoryItems()->GetItem(ValueTypeClass());
+  return vlGridGetDataRepositoryItem(ValueTypeClass());
 }
 
 TvlCustomGridTableView* TvlGridItemDataBinding::GridView() const { return FItem->GridView(); }

@@ -51,7 +51,12 @@ void TvlGridSortingBySummaryEngine::Sort() {
   if (DataControllerInfo()->DataGroups()->Count() == 0) return;
   BuildTree();
   PrepareInfos();
-  SortNode(FRootNode, 0);
+  {
+    // Ties compare the group records by the grouping keys.
+    DataControllerInfo()->PrepareSortingFields();
+    Finally Unprepare([&] { DataControllerInfo()->UnprepareSortingFields(); });
+    SortNode(FRootNode, 0);
+  }
   WriteBack();
 }
 

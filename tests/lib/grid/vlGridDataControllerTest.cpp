@@ -19,6 +19,7 @@
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/GridTestTableView.h"
@@ -223,9 +224,9 @@ TEST_F(GridDataTest, ItemsTextsAndEditingGoThroughTheView) {
   EXPECT_FALSE(View->IsUpdateLocked());
 
   EXPECT_EQ(ClassOf<TvlGridSortingBySummaryEngine>(), DC()->GetSortingBySummaryEngineClass());
-  EXPECT_EQ(-1, DC()->GetDefaultActiveDetailIndex());
+  EXPECT_EQ(-1, DC()->GetDefaultActiveRelationIndex());
   Grid->Levels()->Items(0)->Add();
-  EXPECT_EQ(0, DC()->GetDefaultActiveDetailIndex());
+  EXPECT_EQ(0, DC()->GetDefaultActiveRelationIndex());
 }
 
 // --- Changes ------------------------------------------------------------------------------------

@@ -13,8 +13,10 @@
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridTableItemOptions.h"
 #include "platform/classes/ClassRegistry.h"
+#include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/GridTestTableView.h"
@@ -46,15 +48,16 @@ class ItemBindingTest : public ::testing::Test {
     View = static_cast<TBindingView*>(Grid->CreateView(ClassOf<TBindingView>()));
     View->SetName(u"Grid1View1");
     Grid->Levels()->Add()->SetGridView(View);
-    A = View->Items(0);
-    B = View->Items(1);
-    A->DataBinding()->SetValueTypeClass(ClassOf<TvlIntegerValueType>());
+    // A: "Total", integers 1 to 4; B: "Name", texts "10" to "40".
+    A = View->Items(1);
+    B = View->Items(0);
     TvlCustomDataController* DC = View->DataController();
     DC->SetRecordCount(4);
     for (Integer R = 0; R < 4; ++R) {
-      DC->SetValue(R, 0, R + 1);
-      DC->SetValue(R, 1, 10 * (R + 1));
+      DC->SetValue(R, 1, R + 1);
+      DC->SetValue(R, 0, Variant(IntToStr(10 * (R + 1))));
     }
+    DC->Filter()->SetActive(true);
   }
   void TearDown() override { FreeAndNil(Form); }
 
@@ -88,26 +91,29 @@ TEST_F(ItemBindingTest, ValueTypeIsStoredOnlyWhenNotTheDefault) {
   EXPECT_EQ(u"String", Binding->ValueType());
   EXPECT_FALSE(Binding->IsValueTypeStored());
   Binding->SetValueType(u"DateTime");
-  EXPECT_EQ(ClassOf<TvlDateTimeValueType>(), View->DataController()->GetItemValueTypeClass(1));
+  EXPECT_EQ(ClassOf<TvlDateTimeValueType>(), View->DataController()->GetItemValueTypeClass(0));
   EXPECT_TRUE(Binding->IsValueTypeStored());
   Binding->SetValueType(u"NoSuchType");
   EXPECT_EQ(nullptr, Binding->ValueTypeClass());
   EXPECT_EQ(u"", Binding->ValueType());
 
-  // The published ValueType travels with the item's binding through a stream.
+  // The published ValueType travels with the item, written only when not "String".
+  auto Write = [&] {
+    std::unique_ptr<TMemoryStream, TObjectFree> S(New<TMemoryStream>());
+    WriteComponentToStream(S.get(), B);
+    return RawByteString(static_cast<const char*>(S->Memory()), size_t(S->Size()));
+  };
+  Binding->SetValueType(u"String");
+  EXPECT_EQ(std::string::npos, ObjectBinaryToText(Write()).find("ValueType"));
   Binding->SetValueType(u"Currency");
-  std::unique_ptr<TMemoryStream, TObjectFree> S(New<TMemoryStream>());
-  TWriter* W = New<TWriter>(static_cast<TStream*>(S.get()), 4096);
-  W->WriteProperties(Binding);
-  W->WriteListEnd();
-  Free(W);
-  EXPECT_NE(std::string::npos, std::string(static_cast<const char*>(S->Memory()), size_t(S->Size())).find("ValueType"));
-  B->DataBinding()->SetValueType(u"String");
-  S->SetPosition(0);
-  TReader* R = New<TReader>(static_cast<TStream*>(S.get()), 4096);
-  Finally freeReader([&] { Free(R); });
-  while (!R->EndOfList()) R->ReadProperty(Binding);
-  R->ReadListEnd();
+  const RawByteString Written = Write();
+  EXPECT_NE(std::string::npos, ObjectBinaryToText(Written).find("DataBinding.ValueType = 'Currency'"))
+      << ObjectBinaryToText(Written);
+  Binding->SetValueType(u"String");
+  std::unique_ptr<TMemoryStream, TObjectFree> In(New<TMemoryStream>());
+  In->WriteBuffer(Written.data(), Integer(Written.size()));
+  In->SetPosition(0);
+  ReadComponentFromStream(In.get(), B);
   EXPECT_EQ(u"Currency", Binding->ValueType());
   EXPECT_EQ(u"Integer", A->DataBinding()->ValueType());
 }
