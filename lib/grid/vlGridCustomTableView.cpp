@@ -4,6 +4,7 @@
 
 #include "lib/foundation/vlVariants.h"
 #include "platform/rtl/Variants.h"
+#include "lib/grid/vlGridBackgroundBitmaps.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
@@ -220,6 +221,10 @@ void TvlCustomGridTableView::Destroy() {
 }
 
 void TvlCustomGridTableView::SetDataController(TvlCustomDataController* Value) { DataController()->Assign(Value); }
+
+TvlCustomGridOptionsClass TvlCustomGridTableView::GetBackgroundBitmapsClass() {
+  return ClassOf<TvlCustomGridTableBackgroundBitmaps>();
+}
 
 TClass TvlCustomGridTableView::GetDataControllerClass() { return ClassOf<TvlGridDataController>(); }
 

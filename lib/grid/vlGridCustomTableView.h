@@ -285,6 +285,7 @@ class TvlCustomGridTableView : public TvlCustomGridView {
   TvlCustomGridControllerClass GetControllerClass() override { return ClassOf<TvlCustomGridTableController>(); }
   TClass GetDataControllerClass() override;
   TvlCustomGridPainterClass GetPainterClass() override { return ClassOf<TvlCustomGridPainter>(); }
+  TvlCustomGridOptionsClass GetBackgroundBitmapsClass() override;
   TvlCustomGridViewDataClass GetViewDataClass() override { return ClassOf<TvlCustomGridTableViewData>(); }
   TvlCustomGridViewInfoClass GetViewInfoClass() override { return ClassOf<TvlCustomGridTableViewInfo>(); }
 

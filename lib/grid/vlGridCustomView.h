@@ -261,8 +261,28 @@ class TvlCustomGridOptions : public TvlInterfacedPersistent {
 };
 using TvlCustomGridOptionsClass = TClassOf<TvlCustomGridOptions>;
 
+// The view's background bitmaps by index (0: Background); a slot without a
+// bitmap of its own falls back to the bitmap of a view style. Defined in
+// vlGridBackgroundBitmaps.cpp.
 class TvlCustomGridBackgroundBitmaps : public TvlCustomGridOptions {
   CL_CLASS(TvlCustomGridBackgroundBitmaps, TvlCustomGridOptions)
+ public:
+  void Destroy() override;
+  void Assign(TPersistent* Source) override;
+  // The style whose bitmap serves when the slot has none (-1: none).
+  virtual Integer GetBitmapStyleIndex(Integer Index);
+  virtual TBitmap* GetStyleBitmap(Integer Index);
+  // The slot's own bitmap when not empty, else the style's.
+  virtual TBitmap* GetBitmap(Integer Index);
+  // The slot's bitmap, made empty on first access (the published properties' accessor).
+  TBitmap* GetBitmapByIndex(Integer Index);
+  void SetBitmapByIndex(Integer Index, TBitmap* Value);
+  TBitmap* Background() { return GetBitmapByIndex(0); }
+  void SetBackground(TBitmap* Value) { SetBitmapByIndex(0, Value); }
+
+ private:
+  void BitmapChanged(TObject* Sender);
+  std::vector<TBitmap*> FItems;
 };
 
 class TvlCustomGridOptionsBehavior : public TvlCustomGridOptions {

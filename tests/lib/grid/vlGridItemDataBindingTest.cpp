@@ -8,6 +8,7 @@
 
 #include "lib/data/vlValueTypes.h"
 #include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridBackgroundBitmaps.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
@@ -19,6 +20,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "tests/lib/grid/GridTestTableView.h"
 
 namespace {
@@ -272,6 +274,41 @@ TEST_F(ItemBindingTest, ContentStylesComeFromTheEventTheItemOrTheDefaults) {
   S->SetContent(nullptr);
   S->GetContentParams(First, P);
   EXPECT_EQ(Default, P.Color);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemBindingTest, TableBackgroundBitmapsFallBackToTheViewsStyles) {
+  auto* Bitmaps = dynamic_cast<TvlCustomGridTableBackgroundBitmaps*>(View->BackgroundBitmaps());
+  ASSERT_NE(nullptr, Bitmaps);
+  auto Filled = [](Integer AWidth) {
+    TBitmap* B = New<TBitmap>();
+    B->SetSize(AWidth, 2);
+    return B;
+  };
+  std::unique_ptr<TBitmap, TObjectFree> ForContentStyle(Filled(3)), ForFilterBoxStyle(Filled(4)), Own(Filled(5));
+  std::unique_ptr<TvlStyle, TObjectFree> ContentStyle(New<TvlStyle>(static_cast<TComponent*>(nullptr)));
+  std::unique_ptr<TvlStyle, TObjectFree> FilterBoxStyle(New<TvlStyle>(static_cast<TComponent*>(nullptr)));
+  ContentStyle->SetBitmap(ForContentStyle.get());
+  FilterBoxStyle->SetBitmap(ForFilterBoxStyle.get());
+  EXPECT_EQ(nullptr, Bitmaps->GetBitmap(TvlCustomGridTableBackgroundBitmaps::bbContent));
+  View->Styles()->SetIndexedStyle(1, ContentStyle.get());
+  View->Styles()->SetIndexedStyle(4, FilterBoxStyle.get());
+  EXPECT_EQ(3, Bitmaps->GetBitmap(TvlCustomGridTableBackgroundBitmaps::bbContent)->Width());
+  EXPECT_EQ(4, Bitmaps->GetBitmap(TvlCustomGridTableBackgroundBitmaps::bbFilterBox)->Width());
+
+  Reset();
+  Bitmaps->SetContent(Own.get());
+  EXPECT_EQ(1, View->Changes[vcLayout]);
+  EXPECT_EQ(5, Bitmaps->GetBitmap(TvlCustomGridTableBackgroundBitmaps::bbContent)->Width());
+  // Assigned to another view's bitmaps: the content and the filter box travel.
+  auto* Other = static_cast<TBindingView*>(View->Grid()->CreateView(ClassOf<TBindingView>()));
+  Other->BackgroundBitmaps()->Assign(Bitmaps);
+  EXPECT_EQ(5, static_cast<TvlCustomGridTableBackgroundBitmaps*>(Other->BackgroundBitmaps())->Content()->Width());
+  View->Styles()->SetIndexedStyle(1, nullptr);
+  View->Styles()->SetIndexedStyle(4, nullptr);
 }
 
 }  // namespace
