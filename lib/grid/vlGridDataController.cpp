@@ -139,6 +139,13 @@ Integer TvlGridDataController::CompareByField(Integer ARecordIndex1, Integer ARe
                                            GetComparedValue(ARecordIndex2, AField), AMode);
 }
 
+Boolean TvlGridDataController::NeedsValueComparison(TvlCustomDataField* AField) {
+  if (inherited::NeedsValueComparison(AField)) return true;
+  TvlCustomGridTableViewData* ViewData = GridView()->ViewData();
+  return !AField->IsInternal() && (ViewData->NeedsCustomDataComparison(AField, dccmSorting) ||
+                                   ViewData->NeedsCustomDataComparison(AField, dccmGrouping));
+}
+
 Boolean TvlGridDataController::CanSelectRow(Integer ARowIndex) { return GridView()->CanSelectRecord(ARowIndex); }
 
 Integer TvlGridDataController::GetDefaultActiveRelationIndex() { return GridView()->GetDefaultActiveDetailIndex(); }

@@ -87,6 +87,9 @@ class TvlGridDataController : public TvlDataController, public IvlGridDataServic
   TvlValueDef* GetFilterValueDef(TvlCustomDataField* AField) override;
   Integer CompareByField(Integer ARecordIndex1, Integer ARecordIndex2, TvlCustomDataField* AField,
                          TvlDataControllerComparisonMode AMode) override;
+  // Fields the view data compares itself are compared through CompareByField,
+  // never by the storage's prepared keys.
+  Boolean NeedsValueComparison(TvlCustomDataField* AField) override;
   Boolean CanSelectRow(Integer ARowIndex) override;
   // The detail shown first: the view's first available child level.
   Integer GetDefaultActiveRelationIndex() override;

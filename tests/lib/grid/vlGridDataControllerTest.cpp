@@ -21,6 +21,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/Variants.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/GridTestTableView.h"
 
@@ -33,6 +34,34 @@ class TTableView : public gridtest::TTestTableView {
 CL_IMPLEMENT_CLASS(TTableView)
 
 using TStreamPtr = std::unique_ptr<TMemoryStream, TObjectFree>;
+
+// A view data that handles the "Total" values for filtering and grouping by
+// their tens (as date-time items handle dates by their day).
+class TTensViewData : public TvlCustomGridTableViewData {
+  CL_CLASS(TTensViewData, TvlCustomGridTableViewData)
+ public:
+  Boolean HasCustomDataHandling(TvlCustomDataField* AField, TvlGridDataOperation AOperation) override {
+    return AField->Index() == 1 && AOperation != doSorting;
+  }
+  Variant GetCustomDataValue(TvlCustomDataField*, const Variant& AValue, TvlGridDataOperation) override {
+    return VarIsNull(AValue) ? AValue : Variant(AValue.AsInteger() / 10 * 10);
+  }
+  String GetCustomDataDisplayText(Integer ARecordIndex, Integer AItemIndex, TvlGridDataOperation) override {
+    return IntToStr(DataController()->GetValue(ARecordIndex, AItemIndex).AsInteger() / 10 * 10) + u"s";
+  }
+  Boolean NeedsCustomDataComparison(TvlCustomDataField* AField, TvlDataControllerComparisonMode AMode) override {
+    return AField->Index() == 1 && AMode != dccmOther;
+  }
+};
+CL_IMPLEMENT_CLASS(TTensViewData)
+
+class TTensView : public TTableView {
+  CL_CLASS(TTensView, TTableView)
+
+ protected:
+  TvlCustomGridViewDataClass GetViewDataClass() override { return ClassOf<TTensViewData>(); }
+};
+CL_IMPLEMENT_CLASS(TTensView)
 
 class GridDataTest : public ::testing::Test {
  protected:
@@ -227,6 +256,26 @@ TEST_F(GridDataTest, ItemsTextsAndEditingGoThroughTheView) {
   EXPECT_EQ(-1, DC()->GetDefaultActiveRelationIndex());
   Grid->Levels()->Items(0)->Add();
   EXPECT_EQ(0, DC()->GetDefaultActiveRelationIndex());
+}
+
+TEST_F(GridDataTest, TheViewDataShapesFilterValuesTextsAndComparisons) {
+  auto* Tens = static_cast<TTensView*>(Grid->CreateView(ClassOf<TTensView>()));
+  TvlCustomDataController* D = Tens->DataController();
+  D->SetRecordCount(4);
+  const Integer Totals[] = {12, 17, 25, 9};
+  for (Integer R = 0; R < 4; ++R) D->SetValue(R, 1, Totals[R]);
+  EXPECT_EQ(Variant(10), D->GetFilterDataValue(1, D->GetItemField(1)));
+  EXPECT_EQ(u"20s", D->GetFilterValueDisplayText(2, 1));
+  // A filter on the handled value matches every record of those tens.
+  D->Filter()->AddItem(D->Filter()->Root(), Tens->Items(1), foEqual, 10, u"10s");
+  D->Filter()->SetActive(true);
+  EXPECT_EQ(2, D->FilteredRecordCount());
+  // Grouping compares the handled values: 12 and 17 share a group.
+  D->Filter()->Clear();
+  D->ChangeGrouping(1, 0);
+  EXPECT_EQ(3, D->DataControllerInfo()->DataGroups()->Count());
+  EXPECT_EQ(0, D->CompareByField(0, 1, D->GetItemField(1), dccmGrouping));
+  EXPECT_GT(0, D->CompareByField(0, 1, D->GetItemField(1), dccmOther));
 }
 
 // --- Changes ------------------------------------------------------------------------------------
