@@ -22,7 +22,8 @@ using TStreamPtr = std::unique_ptr<TMemoryStream, TObjectFree>;
 
 TViewPtr MakeView() {
   TViewPtr View(New<TvlCustomGridTableView>(static_cast<TComponent*>(nullptr)));
-  for (int I = 0; I < 2; ++I) New<TvlCustomGridTableItem>(static_cast<TComponent*>(View.get()))->SetGridView(View.get());
+  for (int I = 0; I < 2; ++I)
+    New<TvlCustomGridTableItem>(static_cast<TComponent*>(View.get()))->SetGridView(View.get());
   TvlCustomDataController* DC = View->DataController();
   DC->ChangeValueTypeClass(1, ClassOf<TvlIntegerValueType>());
   DC->SetRecordCount(2);

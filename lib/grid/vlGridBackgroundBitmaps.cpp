@@ -75,8 +75,11 @@ void TvlCustomGridTableBackgroundBitmaps::Assign(TPersistent* Source) {
 
 Integer TvlCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(Integer Index) {
   switch (Index) {
-    case bbContent: return kContentStyleIndex;
-    case bbFilterBox: return kFilterBoxStyleIndex;
-    default: return inherited::GetBitmapStyleIndex(Index);
+    case bbContent:
+      return kContentStyleIndex;
+    case bbFilterBox:
+      return kFilterBoxStyleIndex;
+    default:
+      return inherited::GetBitmapStyleIndex(Index);
   }
 }

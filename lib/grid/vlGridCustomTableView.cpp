@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "lib/foundation/vlVariants.h"
-#include "platform/rtl/Variants.h"
 #include "lib/grid/vlGridBackgroundBitmaps.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
@@ -13,6 +12,7 @@
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/Variants.h"
 
 CL_IMPLEMENT_CLASS(TvlCustomGridRecord)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableViewData)
@@ -60,15 +60,17 @@ void TvlCustomGridTableViewData::Refresh(Integer ARecordCount) {
   for (TvlCustomGridRecord* R : FRecords) Free(R);
   FRecords.clear();
   for (Integer I = 0; I < ARecordCount; ++I)
-    FRecords.push_back(CreateFrom(GetRecordClass(), &TvlCustomGridRecord::Create, static_cast<TvlCustomGridViewData*>(this), I));
+    FRecords.push_back(CreateFrom(GetRecordClass(), &TvlCustomGridRecord::Create,
+                                  static_cast<TvlCustomGridViewData*>(this), I));
 }
 
 TvlCustomGridRecord* TvlCustomGridTableViewData::GetRecordByIndex(Integer AIndex) const {
   return AIndex >= 0 && AIndex < RecordCount() ? FRecords[size_t(AIndex)] : nullptr;
 }
 
-Integer TvlCustomGridTableViewData::CustomCompareDataValues(TvlCustomDataField* AField, const Variant& AValue1,
-                                                            const Variant& AValue2, TvlDataControllerComparisonMode AMode) {
+Integer TvlCustomGridTableViewData::CustomCompareDataValues(TvlCustomDataField* AField,
+                                                            const Variant& AValue1, const Variant& AValue2,
+                                                            TvlDataControllerComparisonMode AMode) {
   const TvlGridDataOperation Op = AMode == dccmSorting ? doSorting : doGrouping;
   return vlCompareVariants(GetCustomDataValue(AField, AValue1, Op), GetCustomDataValue(AField, AValue2, Op));
 }
@@ -167,9 +169,12 @@ void TvlCustomGridTableItem::DoGetDataText(Integer ARecordIndex, String& AText) 
 
 Boolean TvlCustomGridTableItem::GetSortByDisplayText(Boolean ASortByDisplayText) {
   switch (FOptions->SortByDisplayText()) {
-    case isbtOn: return true;
-    case isbtOff: return false;
-    default: return ASortByDisplayText;
+    case isbtOn:
+      return true;
+    case isbtOff:
+      return false;
+    default:
+      return ASortByDisplayText;
   }
 }
 
@@ -220,7 +225,9 @@ void TvlCustomGridTableView::Destroy() {
   inherited::Destroy();
 }
 
-void TvlCustomGridTableView::SetDataController(TvlCustomDataController* Value) { DataController()->Assign(Value); }
+void TvlCustomGridTableView::SetDataController(TvlCustomDataController* Value) {
+  DataController()->Assign(Value);
+}
 
 TvlCustomGridOptionsClass TvlCustomGridTableView::GetBackgroundBitmapsClass() {
   return ClassOf<TvlCustomGridTableBackgroundBitmaps>();
@@ -318,14 +325,21 @@ void TvlGridFilterValueList::ApplyFilter(TvlCustomGridTableItem* AItem, Integer 
   Finally End([&] { Filter->EndUpdate(); });
   const TvlFilterValueItem E = Items(AIndex);
   switch (E.Kind) {
-    case fviAll: Binding->SetFiltered(false); break;
-    case fviBlanks: Binding->AddToFilter(AFilterList, foEqual, E.Value, u"blank", AReplaceExistent); break;
-    case fviNonBlanks: Binding->AddToFilter(AFilterList, foNotEqual, E.Value, u"blank", AReplaceExistent); break;
+    case fviAll:
+      Binding->SetFiltered(false);
+      break;
+    case fviBlanks:
+      Binding->AddToFilter(AFilterList, foEqual, E.Value, u"blank", AReplaceExistent);
+      break;
+    case fviNonBlanks:
+      Binding->AddToFilter(AFilterList, foNotEqual, E.Value, u"blank", AReplaceExistent);
+      break;
     case fviValue:
     case fviMRU:
       Binding->AddToFilter(AFilterList, foEqual, E.Value, E.DisplayText, AReplaceExistent);
       if (AAddToMRUItemsList) Binding->FilterMRUValueItems()->Add(E.Value, E.DisplayText);
       break;
-    default: break;
+    default:
+      break;
   }
 }

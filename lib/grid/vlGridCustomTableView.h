@@ -61,18 +61,23 @@ class TvlCustomGridTableViewData : public TvlCustomGridViewData {
   virtual Boolean HasCustomDataHandling(TvlCustomDataField* AField, TvlGridDataOperation AOperation) {
     return false;
   }
-  virtual String GetCustomDataDisplayText(Integer ARecordIndex, Integer AItemIndex, TvlGridDataOperation AOperation) {
+  virtual String GetCustomDataDisplayText(Integer ARecordIndex, Integer AItemIndex,
+                                          TvlGridDataOperation AOperation) {
     return String();
   }
   virtual Variant GetCustomDataValue(TvlCustomDataField* AField, const Variant& AValue,
                                      TvlGridDataOperation AOperation) {
     return AValue;
   }
-  virtual Boolean NeedsCustomDataComparison(TvlCustomDataField* AField, TvlDataControllerComparisonMode AMode) { return false; }
-  virtual Integer CustomCompareDataValues(TvlCustomDataField* AField, const Variant& AValue1, const Variant& AValue2,
-                                          TvlDataControllerComparisonMode AMode);
+  virtual Boolean NeedsCustomDataComparison(TvlCustomDataField* AField,
+                                            TvlDataControllerComparisonMode AMode) {
+    return false;
+  }
+  virtual Integer CustomCompareDataValues(TvlCustomDataField* AField, const Variant& AValue1,
+                                          const Variant& AValue2, TvlDataControllerComparisonMode AMode);
   // Adds a criteria leaf for AItem under AParent (the binding's AddToFilter).
-  virtual TvlFilterCriteriaItem* AddItemToFilter(TvlFilterCriteriaItemList* AParent, TvlCustomGridTableItem* AItem,
+  virtual TvlFilterCriteriaItem* AddItemToFilter(TvlFilterCriteriaItemList* AParent,
+                                                 TvlCustomGridTableItem* AItem,
                                                  TvlFilterOperatorKind AOperatorKind, const Variant& AValue,
                                                  String ADisplayText, Boolean AReplaceExistent);
 
@@ -151,7 +156,8 @@ using TvlGetDataTextEvent =
     TDelegate<void(TvlCustomGridTableItem* Sender, Integer ARecordIndex, String& AText)>;
 using TvlGetFilterDisplayTextEvent =
     TDelegate<void(TvlCustomGridTableItem* Sender, const Variant& AValue, String& ADisplayText)>;
-using TvlGetFilterValuesEvent = TDelegate<void(TvlCustomGridTableItem* Sender, TvlDataFilterValueList* AValueList)>;
+using TvlGetFilterValuesEvent =
+    TDelegate<void(TvlCustomGridTableItem* Sender, TvlDataFilterValueList* AValueList)>;
 
 // An item (column, card row): its field in the data controller is its index
 // in the view.
@@ -198,7 +204,9 @@ class TvlCustomGridTableItem : public TComponent {
   const TvlGetDataTextEvent& OnGetDataText() const { return FOnGetDataText; }
   void SetOnGetDataText(const TvlGetDataTextEvent& Value) { FOnGetDataText = Value; }
   const TvlGetFilterDisplayTextEvent& OnGetFilterDisplayText() const { return FOnGetFilterDisplayText; }
-  void SetOnGetFilterDisplayText(const TvlGetFilterDisplayTextEvent& Value) { FOnGetFilterDisplayText = Value; }
+  void SetOnGetFilterDisplayText(const TvlGetFilterDisplayTextEvent& Value) {
+    FOnGetFilterDisplayText = Value;
+  }
   const TvlGetFilterValuesEvent& OnGetFilterValues() const { return FOnGetFilterValues; }
   void SetOnGetFilterValues(const TvlGetFilterValuesEvent& Value) { FOnGetFilterValues = Value; }
 
@@ -282,7 +290,9 @@ class TvlCustomGridTableView : public TvlCustomGridView {
 
  protected:
   void Initialize() override;
-  TvlCustomGridControllerClass GetControllerClass() override { return ClassOf<TvlCustomGridTableController>(); }
+  TvlCustomGridControllerClass GetControllerClass() override {
+    return ClassOf<TvlCustomGridTableController>();
+  }
   TClass GetDataControllerClass() override;
   TvlCustomGridPainterClass GetPainterClass() override { return ClassOf<TvlCustomGridPainter>(); }
   TvlCustomGridOptionsClass GetBackgroundBitmapsClass() override;

@@ -18,8 +18,8 @@ void TvlGridDataChange::Execute() {
 
 // --- TvlGridRecordChange ------------------------------------------------------------------------
 
-void TvlGridRecordChange::Create(TvlCustomGridView* AGridView, TvlCustomGridRecord* ARecord, Integer ARecordIndex,
-                                 TvlCustomGridTableItem* AItem) {
+void TvlGridRecordChange::Create(TvlCustomGridView* AGridView, TvlCustomGridRecord* ARecord,
+                                 Integer ARecordIndex, TvlCustomGridTableItem* AItem) {
   inherited::Create(AGridView);
   FRecord = ARecord;
   FRecordIndex = ARecordIndex;
@@ -78,12 +78,14 @@ void TvlGridFocusedRecordChange::Execute() {
     View->SizeChanged();
   } else {
     auto InvalidateRecord = [&](TvlCustomGridRecord* ARecord) {
-      if (ARecord) View->Changed(New<TvlGridRecordChange>(View, ARecord, ARecord->Index(),
-                                                          static_cast<TvlCustomGridTableItem*>(nullptr)));
+      if (ARecord)
+        View->Changed(New<TvlGridRecordChange>(View, ARecord, ARecord->Index(),
+                                               static_cast<TvlCustomGridTableItem*>(nullptr)));
     };
     InvalidateRecord(ViewData->GetRecordByIndex(FPrevFocusedRecordIndex));
     InvalidateRecord(ViewData->GetRecordByIndex(FFocusedRecordIndex));
-    if (FNewItemRecordFocusingChanged && ViewData->HasNewItemRecord()) InvalidateRecord(ViewData->NewItemRecord());
+    if (FNewItemRecordFocusingChanged && ViewData->HasNewItemRecord())
+      InvalidateRecord(ViewData->NewItemRecord());
   }
   Controller->CheckEdit();
   Controller->UpdateEditValue();

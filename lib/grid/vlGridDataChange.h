@@ -45,8 +45,8 @@ class TvlGridFocusedRecordChange : public TvlCustomGridViewChange {
   CL_CLASS(TvlGridFocusedRecordChange, TvlCustomGridViewChange)
  public:
   using TvlCustomGridViewChange::Create;
-  virtual void Create(TvlCustomGridView* AGridView, Integer APrevFocusedRecordIndex, Integer AFocusedRecordIndex,
-                      Boolean ANewItemRecordFocusingChanged);
+  virtual void Create(TvlCustomGridView* AGridView, Integer APrevFocusedRecordIndex,
+                      Integer AFocusedRecordIndex, Boolean ANewItemRecordFocusingChanged);
   Boolean CanExecuteWhenLocked() override { return false; }
   void Execute() override;
   Boolean IsCompatibleWith(TvlCustomGridChange* AChange) override { return false; }

@@ -16,7 +16,8 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridDataController, P) {
   using D = TvlGridDataController;
   P.Property(u"Filter", &D::Filter, &D::SetFilter);
   P.Property(u"Options", &D::Options, &D::SetOptions)
-      .Default(TvlDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding}.ToInt());
+      .Default(TvlDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding}
+                   .ToInt());
   P.Property(u"Summary", &D::Summary, &D::SetSummary);
   P.Property(u"OnAfterCancel", &D::OnAfterCancel, &D::SetOnAfterCancel);
   P.Property(u"OnAfterDelete", &D::OnAfterDelete, &D::SetOnAfterDelete);
@@ -55,7 +56,9 @@ void TvlGridDataController::Destroy() {
   inherited::Destroy();
 }
 
-TvlCustomGridTableView* TvlGridDataController::GridView() { return static_cast<TvlCustomGridTableView*>(Owner()); }
+TvlCustomGridTableView* TvlGridDataController::GridView() {
+  return static_cast<TvlCustomGridTableView*>(Owner());
+}
 
 void TvlGridDataController::SetFilter(TvlDataFilterCriteria* Value) { Filter()->Assign(Value); }
 
@@ -130,7 +133,8 @@ TvlValueDef* TvlGridDataController::GetFilterValueDef(TvlCustomDataField* AField
   return inherited::GetFilterValueDef(AField);
 }
 
-Integer TvlGridDataController::CompareByField(Integer ARecordIndex1, Integer ARecordIndex2, TvlCustomDataField* AField,
+Integer TvlGridDataController::CompareByField(Integer ARecordIndex1, Integer ARecordIndex2,
+                                              TvlCustomDataField* AField,
                                               TvlDataControllerComparisonMode AMode) {
   TvlCustomGridTableViewData* ViewData = GridView()->ViewData();
   if (!ViewData->NeedsCustomDataComparison(AField, AMode))
@@ -146,9 +150,13 @@ Boolean TvlGridDataController::NeedsValueComparison(TvlCustomDataField* AField) 
                                    ViewData->NeedsCustomDataComparison(AField, dccmGrouping));
 }
 
-Boolean TvlGridDataController::CanSelectRow(Integer ARowIndex) { return GridView()->CanSelectRecord(ARowIndex); }
+Boolean TvlGridDataController::CanSelectRow(Integer ARowIndex) {
+  return GridView()->CanSelectRecord(ARowIndex);
+}
 
-Integer TvlGridDataController::GetDefaultActiveRelationIndex() { return GridView()->GetDefaultActiveDetailIndex(); }
+Integer TvlGridDataController::GetDefaultActiveRelationIndex() {
+  return GridView()->GetDefaultActiveDetailIndex();
+}
 
 TvlDataSummaryItemClass TvlGridDataController::GetSummaryItemClass() {
   TvlDataSummaryItemClass Result = GridView()->GetSummaryItemClass();
@@ -194,7 +202,8 @@ void TvlGridDataController::EndFullUpdate() {
   GridView()->EndUpdate();
 }
 
-TObject* TvlGridDataController::CreateDetailLinkObject(TvlCustomDataRelation* ARelation, Integer ARecordIndex) {
+TObject* TvlGridDataController::CreateDetailLinkObject(TvlCustomDataRelation* ARelation,
+                                                       Integer ARecordIndex) {
   return static_cast<TvlGridLevel*>(ARelation->Item())->CreateLinkObject(ARelation, ARecordIndex);
 }
 
@@ -246,7 +255,8 @@ void TvlGridDataController::ReadData(TStream* AStream) {
     throw EReadError(u"Invalid grid data: the byte count is missing");
   Byte Raw[4];
   AStream->ReadBuffer(Raw, 4);
-  Count = static_cast<Integer>(Cardinal(Raw[0]) | Cardinal(Raw[1]) << 8 | Cardinal(Raw[2]) << 16 | Cardinal(Raw[3]) << 24);
+  Count = static_cast<Integer>(Cardinal(Raw[0]) | Cardinal(Raw[1]) << 8 | Cardinal(Raw[2]) << 16 |
+                               Cardinal(Raw[3]) << 24);
   if (Count < 0 || static_cast<Int64>(Count) > AStream->Size() - AStream->Position())
     throw EReadError(u"Invalid grid data: the byte count " + IntToStr(Count) + u" exceeds the " +
                      IntToStr(AStream->Size() - AStream->Position()) + u" bytes that follow");
@@ -262,7 +272,8 @@ void TvlGridDataController::WriteData(TStream* AStream) {
   std::unique_ptr<TMemoryStream, TObjectFree> S(New<TMemoryStream>());
   SaveRecords(S.get());
   const Integer Count = static_cast<Integer>(S->Size());
-  Byte Raw[4] = {Byte(Count & 0xFF), Byte((Count >> 8) & 0xFF), Byte((Count >> 16) & 0xFF), Byte((Count >> 24) & 0xFF)};
+  Byte Raw[4] = {Byte(Count & 0xFF), Byte((Count >> 8) & 0xFF), Byte((Count >> 16) & 0xFF),
+                 Byte((Count >> 24) & 0xFF)};
   AStream->WriteBuffer(Raw, 4);
   if (Count > 0) AStream->WriteBuffer(S->Memory(), Count);
 }

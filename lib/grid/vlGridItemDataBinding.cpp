@@ -65,7 +65,9 @@ TvlCustomDataController* TvlGridItemDataBinding::DataController() {
 
 TvlDataFilterCriteria* TvlGridItemDataBinding::Filter() { return DataController()->Filter(); }
 
-TvlFilterCriteriaItem* TvlGridItemDataBinding::FilterCriteriaItem() { return Filter()->FindItemByItemLink(FItem); }
+TvlFilterCriteriaItem* TvlGridItemDataBinding::FilterCriteriaItem() {
+  return Filter()->FindItemByItemLink(FItem);
+}
 
 Boolean TvlGridItemDataBinding::Filtered() { return FilterCriteriaItem() != nullptr; }
 
@@ -107,8 +109,9 @@ Boolean TvlGridItemDataBinding::IsDisplayFormatDefined(Boolean AIsCurrencyValueA
 }
 
 TvlFilterCriteriaItem* TvlGridItemDataBinding::AddToFilter(TvlFilterCriteriaItemList* AParent,
-                                                           TvlFilterOperatorKind AOperatorKind, const Variant& AValue,
-                                                           const String& ADisplayText, Boolean AReplaceExistent) {
+                                                           TvlFilterOperatorKind AOperatorKind,
+                                                           const Variant& AValue, const String& ADisplayText,
+                                                           Boolean AReplaceExistent) {
   return GridView()->ViewData()->AddItemToFilter(AParent, FItem, AOperatorKind, AValue, ADisplayText,
                                                  AReplaceExistent);
 }
@@ -143,7 +146,8 @@ void TvlGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TvlGridFilterV
   }
 }
 
-void TvlGridItemDataBinding::GetFilterActiveValueIndexes(TvlGridFilterValueList* AValueList, TvlGridIndexes& AIndexes) {
+void TvlGridItemDataBinding::GetFilterActiveValueIndexes(TvlGridFilterValueList* AValueList,
+                                                         TvlGridIndexes& AIndexes) {
   AIndexes.clear();
   TvlFilterCriteriaItem* Leaf = FilterCriteriaItem();
   if (!Leaf) return;
@@ -156,11 +160,14 @@ void TvlGridItemDataBinding::GetFilterActiveValueIndexes(TvlGridFilterValueList*
   };
   TvlFilterCriteriaItemList* Group = Leaf->Parent();
   switch (Group->BoolOperatorKind()) {
-    case fboAnd: Map(Leaf); break;
+    case fboAnd:
+      Map(Leaf);
+      break;
     case fboOr:
       for (Integer I = 0; I < Group->Count(); ++I) Map(Group->Items(I));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

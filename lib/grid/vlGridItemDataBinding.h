@@ -42,8 +42,8 @@ class TvlGridItemDataBinding : public TPersistent {
                                      const Variant& AValue, const String& ADisplayText = String(),
                                      Boolean AReplaceExistent = true);
   void GetFilterDisplayText(const Variant& AValue, String& ADisplayText);
-  void GetFilterValues(TvlGridFilterValueList* AValueList, Boolean AValuesOnly, Boolean AInitSortByDisplayText,
-                       Boolean ACanUseFilteredValues);
+  void GetFilterValues(TvlGridFilterValueList* AValueList, Boolean AValuesOnly,
+                       Boolean AInitSortByDisplayText, Boolean ACanUseFilteredValues);
   void GetFilterStrings(TStrings* AStrings, TvlGridFilterValueList* AValueList);
   void GetFilterActiveValueIndexes(TvlGridFilterValueList* AValueList, TvlGridIndexes& AIndexes);
   void SetFilterActiveValueIndexes(TvlGridFilterValueList* AValueList, const TvlGridIndexes& AIndexes);

@@ -37,7 +37,8 @@ TvlDataGroupNode* TvlDataGroupNode::AddChild(TvlDataGroupInfo* ADataGroupInfo) {
 
 void TvlGridSortingBySummaryEngine::Create(TvlCustomDataControllerInfo* ADataControllerInfo) {
   inherited::Create(ADataControllerInfo);
-  FRootNode = New<TvlDataGroupNode>(static_cast<TvlDataGroupNode*>(nullptr), static_cast<TvlDataGroupInfo*>(nullptr));
+  FRootNode =
+      New<TvlDataGroupNode>(static_cast<TvlDataGroupNode*>(nullptr), static_cast<TvlDataGroupInfo*>(nullptr));
 }
 
 void TvlGridSortingBySummaryEngine::Destroy() {
@@ -99,13 +100,15 @@ void TvlGridSortingBySummaryEngine::SortNode(TvlDataGroupNode* ANode, Integer AL
   if (FInfos[size_t(ALevel)]->SummaryItemIndex != -1)
     // A stable sort with a total order: the result does not depend on the
     // order the groups came in, so regrouping gives the same order again.
-    std::stable_sort(ANode->FChilds.begin(), ANode->FChilds.end(),
-                     [&](TvlDataGroupNode* A, TvlDataGroupNode* B) { return CompareNodes(A, B, ALevel) < 0; });
+    std::stable_sort(
+        ANode->FChilds.begin(), ANode->FChilds.end(),
+        [&](TvlDataGroupNode* A, TvlDataGroupNode* B) { return CompareNodes(A, B, ALevel) < 0; });
   if (ALevel + 1 < static_cast<Integer>(FInfos.size()))
     for (TvlDataGroupNode* Child : ANode->FChilds) SortNode(Child, ALevel + 1);
 }
 
-Integer TvlGridSortingBySummaryEngine::CompareNodes(TvlDataGroupNode* A, TvlDataGroupNode* B, Integer ALevel) {
+Integer TvlGridSortingBySummaryEngine::CompareNodes(TvlDataGroupNode* A, TvlDataGroupNode* B,
+                                                    Integer ALevel) {
   const TvlSortingBySummaryInfo* Info = FInfos[size_t(ALevel)];
   auto SummaryOf = [&](TvlDataGroupNode* N) {
     const Variant& Values = N->DataGroupInfo()->SummaryValues;
@@ -119,7 +122,9 @@ Integer TvlGridSortingBySummaryEngine::CompareNodes(TvlDataGroupNode* A, TvlData
   Result = DCInfo->CompareGroupRecords(DCInfo->GetInternalRecordIndex(A->FFirstRecordListIndex),
                                        DCInfo->GetInternalRecordIndex(B->FFirstRecordListIndex), ALevel);
   if (Result != 0) return Result;
-  return A->FFirstRecordListIndex < B->FFirstRecordListIndex ? -1 : (A->FFirstRecordListIndex > B->FFirstRecordListIndex);
+  return A->FFirstRecordListIndex < B->FFirstRecordListIndex
+             ? -1
+             : (A->FFirstRecordListIndex > B->FFirstRecordListIndex);
 }
 
 void TvlGridSortingBySummaryEngine::WriteBack() {

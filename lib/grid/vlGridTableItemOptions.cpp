@@ -15,7 +15,8 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableItemOptions, P) {
   P.Property(u"FilteringPopupMultiSelect", &O::FilteringPopupMultiSelect, &O::SetFilteringPopupMultiSelect)
       .Default(true);
   P.Property(u"Focusing", &O::Focusing, &O::SetFocusing).Default(true);
-  P.Property(u"IgnoreTimeForFiltering", &O::IgnoreTimeForFiltering, &O::SetIgnoreTimeForFiltering).Default(true);
+  P.Property(u"IgnoreTimeForFiltering", &O::IgnoreTimeForFiltering, &O::SetIgnoreTimeForFiltering)
+      .Default(true);
   P.Property(u"IncSearch", &O::IncSearch, &O::SetIncSearch).Default(true);
   P.Property(u"ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(isebDefault);
 }
@@ -36,7 +37,9 @@ void TvlCustomGridTableItemCustomOptions::Assign(TPersistent* Source) {
   inherited::Assign(Source);
 }
 
-void TvlCustomGridTableItemCustomOptions::Changed(TvlGridViewChangeKind AChangeKind) { FItem->Changed(AChangeKind); }
+void TvlCustomGridTableItemCustomOptions::Changed(TvlGridViewChangeKind AChangeKind) {
+  FItem->Changed(AChangeKind);
+}
 
 TvlCustomGridTableView* TvlCustomGridTableItemCustomOptions::GridView() const { return FItem->GridView(); }
 
@@ -82,7 +85,8 @@ void TvlCustomGridTableItemOptions::Assign(TPersistent* Source) {
   inherited::Assign(Source);
 }
 
-void TvlCustomGridTableItemOptions::SetBoolean(Boolean& AField, Boolean Value, TvlGridViewChangeKind AChangeKind) {
+void TvlCustomGridTableItemOptions::SetBoolean(Boolean& AField, Boolean Value,
+                                               TvlGridViewChangeKind AChangeKind) {
   if (AField == Value) return;
   AField = Value;
   Changed(AChangeKind);
@@ -110,7 +114,9 @@ void TvlCustomGridTableItemOptions::SetFilteringMRUItemsList(Boolean Value) {
   SetBoolean(FFilteringMRUItemsList, Value, vcProperty);
 }
 
-void TvlCustomGridTableItemOptions::SetFilteringPopup(Boolean Value) { SetBoolean(FFilteringPopup, Value, vcSize); }
+void TvlCustomGridTableItemOptions::SetFilteringPopup(Boolean Value) {
+  SetBoolean(FFilteringPopup, Value, vcSize);
+}
 
 void TvlCustomGridTableItemOptions::SetFilteringPopupMultiSelect(Boolean Value) {
   SetBoolean(FFilteringPopupMultiSelect, Value, vcProperty);
@@ -186,7 +192,8 @@ void TvlCustomGridTableItemStyles::SetOnGetContentStyle(const TvlGridGetCellStyl
   FItem->Changed(vcProperty);
 }
 
-void TvlCustomGridTableItemStyles::GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) {
+void TvlCustomGridTableItemStyles::GetDefaultViewParams(Integer AIndex, Pointer AData,
+                                                        TvlViewParams& AParams) {
   inherited::GetDefaultViewParams(AIndex, AData, AParams);
   if (AIndex == isContent && GridView())
     GridView()->GetRecordContentParams(static_cast<TvlCustomGridRecord*>(AData), FItem, AParams);

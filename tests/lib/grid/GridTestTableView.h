@@ -94,7 +94,9 @@ class TTestTableView : public TvlCustomGridTableView {
     DataController()->ChangeValueTypeClass(1, ClassOf<TvlIntegerValueType>());
   }
   TLogController* LogController() const { return static_cast<TLogController*>(Controller()); }
-  TShownRecordsViewInfo* Shown() const { return static_cast<TShownRecordsViewInfo*>(ViewInfo()->RecordsViewInfo()); }
+  TShownRecordsViewInfo* Shown() const {
+    return static_cast<TShownRecordsViewInfo*>(ViewInfo()->RecordsViewInfo());
+  }
   TCountingPainter* CountingPainter() const { return static_cast<TCountingPainter*>(Painter()); }
   Boolean IsRecordHeightDependsOnData() override { return HeightFromContent; }
   Boolean ShowEditButtonsForFocusedRecordOnly() override { return EditButtonsForFocusedOnly; }

@@ -49,7 +49,8 @@ class TTensViewData : public TvlCustomGridTableViewData {
   String GetCustomDataDisplayText(Integer ARecordIndex, Integer AItemIndex, TvlGridDataOperation) override {
     return IntToStr(DataController()->GetValue(ARecordIndex, AItemIndex).AsInteger() / 10 * 10) + u"s";
   }
-  Boolean NeedsCustomDataComparison(TvlCustomDataField* AField, TvlDataControllerComparisonMode AMode) override {
+  Boolean NeedsCustomDataComparison(TvlCustomDataField* AField,
+                                    TvlDataControllerComparisonMode AMode) override {
     return AField->Index() == 1 && AMode != dccmOther;
   }
 };
@@ -322,8 +323,8 @@ TEST_F(GridDataTest, EachChangeAnswersTheQueuesQuestions) {
     TvlCustomGridTableItem* Item;
     bool Equal;
   };
-  for (const TRecRow& R : {TRecRow{0, Total, true}, TRecRow{1, Total, false}, TRecRow{0, View->Items(0), false},
-                           TRecRow{0, nullptr, false}}) {
+  for (const TRecRow& R : {TRecRow{0, Total, true}, TRecRow{1, Total, false},
+                           TRecRow{0, View->Items(0), false}, TRecRow{0, nullptr, false}}) {
     TChangePtr C(New<TvlGridRecordChange>(static_cast<TvlCustomGridView*>(View), Record, R.Index, R.Item));
     EXPECT_EQ(R.Equal, Rec->IsEqual(C.get()));
   }
@@ -388,7 +389,8 @@ TEST_F(GridDataTest, FocusedRecordChangesWaitForTheUnlockAndDataChangesRunAtOnce
   EXPECT_EQ(std::vector<std::string>{"0>2"}, View->Focus);
   EXPECT_EQ((std::vector<std::string>{"visible", "checkedit", "editvalue"}), Log);
   // The previous and the new record were repainted, each whole.
-  EXPECT_EQ((std::vector<TRect>{TRect{0, 0, 200, 10}, TRect{0, 20, 200, 30}}), View->CountingPainter()->Rects);
+  EXPECT_EQ((std::vector<TRect>{TRect{0, 0, 200, 10}, TRect{0, 20, 200, 30}}),
+            View->CountingPainter()->Rects);
 
   // Heights from content with edit buttons for the focused record only: the
   // view is measured again instead.

@@ -260,7 +260,8 @@ TEST_F(ItemBindingTest, ContentStylesComeFromTheEventTheItemOrTheDefaults) {
 
   struct THandler {
     TvlStyle* ForSecond;
-    void GetStyle(TvlCustomGridView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem*, TvlStyle*& AStyle) {
+    void GetStyle(TvlCustomGridView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem*,
+                  TvlStyle*& AStyle) {
       if (ARecord->Index() == 1) AStyle = ForSecond;
     }
   } Handler{Blue.get()};
@@ -288,7 +289,8 @@ TEST_F(ItemBindingTest, TableBackgroundBitmapsFallBackToTheViewsStyles) {
     B->SetSize(AWidth, 2);
     return B;
   };
-  std::unique_ptr<TBitmap, TObjectFree> ForContentStyle(Filled(3)), ForFilterBoxStyle(Filled(4)), Own(Filled(5));
+  std::unique_ptr<TBitmap, TObjectFree> ForContentStyle(Filled(3)), ForFilterBoxStyle(Filled(4)),
+      Own(Filled(5));
   std::unique_ptr<TvlStyle, TObjectFree> ContentStyle(New<TvlStyle>(static_cast<TComponent*>(nullptr)));
   std::unique_ptr<TvlStyle, TObjectFree> FilterBoxStyle(New<TvlStyle>(static_cast<TComponent*>(nullptr)));
   ContentStyle->SetBitmap(ForContentStyle.get());
@@ -306,7 +308,8 @@ TEST_F(ItemBindingTest, TableBackgroundBitmapsFallBackToTheViewsStyles) {
   // Assigned to another view's bitmaps: the content and the filter box travel.
   auto* Other = static_cast<TBindingView*>(View->Grid()->CreateView(ClassOf<TBindingView>()));
   Other->BackgroundBitmaps()->Assign(Bitmaps);
-  EXPECT_EQ(5, static_cast<TvlCustomGridTableBackgroundBitmaps*>(Other->BackgroundBitmaps())->Content()->Width());
+  EXPECT_EQ(
+      5, static_cast<TvlCustomGridTableBackgroundBitmaps*>(Other->BackgroundBitmaps())->Content()->Width());
   View->Styles()->SetIndexedStyle(1, nullptr);
   View->Styles()->SetIndexedStyle(4, nullptr);
 }

@@ -109,7 +109,9 @@ TEST_F(SortingBySummaryTest, TwoLevelsOnManyRecordsAreOrderedAsByHand) {
       std::vector<int> Bs;
       for (const auto& E : SumAB)
         if (E.first.first == A) Bs.push_back(E.first.second);
-      std::sort(Bs.begin(), Bs.end(), [&](int X, int Y) { return Before(SumAB[{A, X}], X, SumAB[{A, Y}], Y); });
+      std::sort(Bs.begin(), Bs.end(), [&](int X, int Y) {
+        return Before(SumAB[{A, X}], X, SumAB[{A, Y}], Y);
+      });
       for (int B : Bs) Expected.emplace_back(1, B);
     }
     EXPECT_EQ(Expected, Rows());
@@ -118,16 +120,16 @@ TEST_F(SortingBySummaryTest, TwoLevelsOnManyRecordsAreOrderedAsByHand) {
 
 TEST_F(SortingBySummaryTest, EqualSummariesKeepTheGroupingOrderFromOneRegroupingToTheNext) {
   // A groups 1..6 whose sums tie in pairs: 10, 10, 5, 5, 10, 5 (records in a scrambled order).
-  Fill({{5, 0, 10}, {2, 0, 4}, {3, 0, 5}, {1, 0, 3}, {6, 0, 5}, {4, 0, 5},
-        {2, 0, 6}, {1, 0, 7}, {5, 0, 0}});
+  Fill({{5, 0, 10}, {2, 0, 4}, {3, 0, 5}, {1, 0, 3}, {6, 0, 5}, {4, 0, 5}, {2, 0, 6}, {1, 0, 7}, {5, 0, 0}});
   SortBySum(DC->Summary()->DefaultGroupSummaryItems());
   for (TvlDataSortOrder Order : {soAscending, soDescending}) {
     SCOPED_TRACE(int(Order));
     Group(1);
     DC->ChangeSorting(0, Order);
     const std::vector<std::pair<int, int>> Expected =
-        Order == soAscending ? std::vector<std::pair<int, int>>{{0, 3}, {0, 4}, {0, 6}, {0, 1}, {0, 2}, {0, 5}}
-                             : std::vector<std::pair<int, int>>{{0, 5}, {0, 2}, {0, 1}, {0, 6}, {0, 4}, {0, 3}};
+        Order == soAscending
+            ? std::vector<std::pair<int, int>>{{0, 3}, {0, 4}, {0, 6}, {0, 1}, {0, 2}, {0, 5}}
+            : std::vector<std::pair<int, int>>{{0, 5}, {0, 2}, {0, 1}, {0, 6}, {0, 4}, {0, 3}};
     EXPECT_EQ(Expected, Rows());
     Group(1);
     DC->ChangeSorting(0, Order);
@@ -144,7 +146,8 @@ TEST_F(SortingBySummaryTest, ALevelWithoutASortedSummaryKeepsItsOrderWhileDeeper
   ForB->Links()->Add()->SetItemLink(View->Items(1));
   SortBySum(ForB->SummaryItems());
   Group(2);
-  EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {1, 1}, {0, 2}, {1, 1}, {1, 2}, {0, 3}, {1, 1}, {1, 2}}),
+  EXPECT_EQ((std::vector<std::pair<int, int>>{
+                {0, 1}, {1, 2}, {1, 1}, {0, 2}, {1, 1}, {1, 2}, {0, 3}, {1, 1}, {1, 2}}),
             Rows());
   // One grouping level: the top rows only (sums A 10, 6, 0).
   SortBySum(DC->Summary()->DefaultGroupSummaryItems());
