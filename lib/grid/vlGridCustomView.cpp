@@ -655,10 +655,6 @@ void TvlCustomGridViewInfoCache::UnassignValues(Boolean AKeepMaster) {
 // --- Options and styles -------------------------------------------------------------------------
 
 CL_IMPLEMENT_CLASS(TvlCustomGridOptions)
-CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridBackgroundBitmaps, P) {
-  P.Property(u"Background", &TvlCustomGridBackgroundBitmaps::Background,
-             &TvlCustomGridBackgroundBitmaps::SetBackground);
-}
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridOptionsBehavior, P) {
   P.Property(u"PostponedSynchronization", &TvlCustomGridOptionsBehavior::PostponedSynchronization,
              &TvlCustomGridOptionsBehavior::SetPostponedSynchronization)
@@ -693,45 +689,6 @@ void TvlCustomGridOptions::Changed(TvlGridViewChangeKind AChangeKind) { FGridVie
 TvlCustomLookAndFeelPainterClass TvlCustomGridOptions::LookAndFeelPainter() const {
   return FGridView->LookAndFeelPainter();
 }
-
-void TvlCustomGridBackgroundBitmaps::Destroy() {
-  for (TBitmap*& Bitmap : FItems) FreeAndNil(Bitmap);
-  FItems.clear();
-  inherited::Destroy();
-}
-
-void TvlCustomGridBackgroundBitmaps::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TvlCustomGridBackgroundBitmaps*>(Source)) SetBackground(S->Background());
-  inherited::Assign(Source);
-}
-
-TBitmap* TvlCustomGridBackgroundBitmaps::GetStyleBitmap(Integer Index) {
-  const Integer StyleIndex = GetBitmapStyleIndex(Index);
-  if (StyleIndex == -1) return nullptr;
-  return static_cast<TvlStyles*>(GridView()->Styles())->GetBitmap(StyleIndex);
-}
-
-TBitmap* TvlCustomGridBackgroundBitmaps::GetBitmap(Integer Index) {
-  TBitmap* Own = GetBitmapByIndex(Index);
-  return !Own->Empty() ? Own : GetStyleBitmap(Index);
-}
-
-TBitmap* TvlCustomGridBackgroundBitmaps::GetBitmapByIndex(Integer Index) {
-  if (Index < 0) throw EListError(Format(u"List index out of bounds (%d)", {Index}));
-  if (size_t(Index) >= FItems.size()) FItems.resize(size_t(Index) + 1, nullptr);
-  TBitmap*& Bitmap = FItems[size_t(Index)];
-  if (!Bitmap) {
-    Bitmap = New<TBitmap>();
-    Bitmap->SetOnChange(TNotifyEvent(this, &TvlCustomGridBackgroundBitmaps::BitmapChanged));
-  }
-  return Bitmap;
-}
-
-void TvlCustomGridBackgroundBitmaps::SetBitmapByIndex(Integer Index, TBitmap* Value) {
-  GetBitmapByIndex(Index)->Assign(Value);
-}
-
-void TvlCustomGridBackgroundBitmaps::BitmapChanged(TObject*) { Changed(vcLayout); }
 
 void TvlCustomGridOptionsBehavior::Create(TvlCustomGridView* AGridView) {
   inherited::Create(AGridView);

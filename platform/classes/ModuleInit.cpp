@@ -103,6 +103,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlGridConsts",
     u"vlGridCustomView",
     u"vlGrid",
+    u"vlGridCustomTableView",
     // localization
     u"qlComp",
     u"qlLngLnk",
