@@ -125,9 +125,9 @@ void TvlCustomTabControl::RequestLayout() {
   if (IsLoading() || IsDestroying() || FUpdating || !FPainter || !FTabs) return;
   FUpdating = true;
   Finally done([&] { FUpdating = false; });
-  Integer mainIndex = FMainTabVisibleIndex;
-  if (mainIndex >= FVisibleTabList->Count()) mainIndex = -1;
-  FMainTabVisibleIndex = -1;
+  // A main tab out of range is left out of the pass.
+  if (FMainTabVisibleIndex >= FVisibleTabList->Count()) FMainTabVisibleIndex = -1;
+  const Integer mainIndex = FMainTabVisibleIndex;
   FPainter->PrepareLayout();
   if (FMaxRotatedTabWidth > 0) FMaxRotatedTabWidth = std::max(FMaxRotatedTabWidth, FPainter->GetMinTabNormalWidth(-1));
   FTabs->ResetTabVerticalTextBitmaps();

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "lib/foundation/nbCore.h"
+#include "lib/foundation/nbUxTheme.h"
 #include "lib/foundation/vlGeometry.h"
+#include "lib/lookandfeel/nbThemeManager.h"
 #include "lib/pagecontrol/vlPCConsts.h"
 #include "lib/pagecontrol/vlPCImageList.h"
 #include "platform/rtl/Finally.h"
@@ -154,8 +156,12 @@ TColor TvlPCCustomPainter::GetTabTextColor(Integer ATabVisibleIndex) {
 }
 
 TColor TvlPCCustomPainter::GetHighlightedTextColor(Integer ATabVisibleIndex, TColor AFallback) {
-  // The themed text colour of native painting comes with the native styles.
-  return AFallback;
+  if (!IsNativePainting()) return AFallback;
+  const win::HTHEME theme = nbGetThemeHandle(totTab);
+  win::COLORREF color = 0;
+  if (!theme || ::GetThemeColor(theme, 1, GetTabNativeState(ATabVisibleIndex), win::TMT_TEXTCOLOR, &color) != 0)
+    return AFallback;
+  return TColor(color);
 }
 
 TColor TvlPCCustomPainter::GetHotTrackTextColor() { return clHotLight; }
@@ -173,8 +179,17 @@ void TvlPCCustomPainter::InvalidateTab(Integer ATabVisibleIndex) {
 TColor TvlPCCustomPainter::GetTabOwnColor(Integer ATabVisibleIndex) { return FParentInfo->GetTabColor(ATabVisibleIndex); }
 
 void TvlPCCustomPainter::GetNativeContentOffsets(TRect& R) {
-  // Without a tab theme the content has no margins of the theme's.
   R = TRect{};
+  const win::HTHEME theme = nbGetThemeHandle(totTab);
+  if (!theme) return;
+  const win::RECT bounds{0, 0, 100, 100};
+  win::RECT content{};
+  ::GetThemeBackgroundContentRect(theme, Canvas()->Handle(), 9, 0, &bounds, &content);
+  R = TRect{content.left, content.top, 100 - content.right, 100 - content.bottom};
+  if (nbIsDefaultXPThemeFile()) {
+    const Integer v = FParentControl->IsTabsContainer() ? 3 : std::max(R.Left, R.Top);
+    R = TRect{v, v, 2 * v, 2 * v};
+  }
 }
 
 void TvlPCCustomPainter::GetNativeTabPartAndState(Integer ATabVisibleIndex, Integer& APart, Integer& AState) {
@@ -285,6 +300,15 @@ void TvlPCCustomPainter::DrawCaption(TvlTab* ATab, Integer ATabVisibleIndex, con
 
 void TvlPCCustomPainter::DrawTabText(TCanvas* ACanvas, const String& AText, Integer ATabVisibleIndex,
                                      const TRect& R) {
+  if (IsNativePainting() && FParentInfo->GetTab(ATabVisibleIndex)->RealEnabled() &&
+      nbAreThemesAvailable(TnbThemedObjectTypes{totTab})) {
+    Integer part, state;
+    GetNativeTabPartAndState(ATabVisibleIndex, part, state);
+    const win::RECT r{R.Left, R.Top, R.Right, R.Bottom};
+    ::DrawThemeText(nbGetThemeHandle(totTab), ACanvas->Handle(), part, state, AText, -1,
+                    win::DT_SINGLELINE | win::DT_END_ELLIPSIS, 0, r);
+    return;
+  }
   TRect r = R;
   String text = AText;
   ACanvas->TextRect(r, text, TTextFormat{tfSingleLine, tfEndEllipsis});

@@ -137,7 +137,7 @@ TEST_F(PCInput, ClicksAndHotTracking) {
       Display.MouseDown(p.X, p.Y);
       Pump();
       EXPECT_EQ(style == 31 && i == 2 ? 2 : -1, c->PressedTabVisibleIndex());
-      EXPECT_EQ(style == 30 || i == 1 ? 2 : -1, c->TabIndex());
+      EXPECT_EQ(style == 30 || i == 1 ? 2 : 0, c->TabIndex());
       Display.MouseUp(p.X, p.Y);
       Pump();
       EXPECT_EQ(-1, c->PressedTabVisibleIndex());
@@ -163,6 +163,7 @@ TEST_F(PCInput, TheCloseButton) {
   TKeysTabControl* c = AddControl(3);
   c->SetOptions(c->Options() + TvlPCOptions{pcoCloseButton});
   c->SetOnCanClose(TvlPCCanCloseEvent(&log, &TLog::CanClose));
+  c->SetTabIndex(-1);
   EXPECT_EQ(3, c->NavigatorButtonState(nbClose));  // no active tab
   c->SetTabIndex(1);
   EXPECT_EQ(0, c->NavigatorButtonState(nbClose));
@@ -188,9 +189,12 @@ TEST_F(PCInput, AChangeHandlerFreesTheControl) {
   freer.Control = c;
   c->SetOnChange(TNotifyEvent(&freer, &TFreer::Changed));
   const TPoint p = ScreenPoint(c, c->Tabs()->Tabs(2)->VisibleRect());
-  Display.Click(p.X, p.Y);
+  Display.MouseDown(p.X, p.Y);
   Pump();
   EXPECT_EQ(nullptr, freer.Control);
+  // The release goes to the form now that the control is gone.
+  Display.MouseUp(p.X, p.Y);
+  Pump();
 }
 
 // The key table: arrows without wrapping, Ctrl+Tab wrapping, Home and End
@@ -247,7 +251,7 @@ TEST_F(PCInput, KeysOfAPressableStyle) {
   Word key = win::VK_HOME;
   EXPECT_TRUE(c->HandleKeyDown(key, TShiftState()));
   EXPECT_EQ(2, c->TrackingTabVisibleIndex());
-  EXPECT_EQ(-1, c->TabIndex());
+  EXPECT_EQ(0, c->TabIndex());  // the first tab added became active
   key = win::VK_RIGHT;
   EXPECT_TRUE(c->HandleKeyDown(key, TShiftState()));
   EXPECT_EQ(3, c->TrackingTabVisibleIndex());

@@ -147,6 +147,7 @@ TEST_F(PCLayout, AScrolledRowLeavesNoEmptySpace) {
 // rows after the main tab's go to the other side.
 TEST_F(PCLayout, RowsAcross) {
   TvlTabControl* c = MultiLine(100, {60, 60, 60});
+  c->SetTabIndex(-1);
   EXPECT_EQ(3, c->RowCount());
   std::vector<Integer> tops;
   for (Integer i = 0; i < 3; ++i) tops.push_back(c->Tabs()->Tabs(i)->NormalRect().Top);

@@ -308,7 +308,8 @@ TEST_F(PCStandardPainter, PicturesInTheFourPositions) {
     c->SetTabPosition(positions[i]);
     c->SetTabIndex(1);
     c->Tabs()->Tabs(3)->SetEnabled(false);
-    c->ScrollTabs(1);
+    // Tabs on the left or right read upward: the "bottom right" arrow scrolls back there.
+    c->ScrollTabs(vlPCIsReversedRow(c) ? -1 : 1);
     SCOPED_TRACE(i);
     EXPECT_EQ(1, c->FirstVisibleTab());
     TvlPCStandardPainter* painter = PainterOf(c);
