@@ -11,6 +11,7 @@
 #include "lib/pagecontrol/vlPC.h"
 #include "lib/pagecontrol/vlPCConsts.h"
 #include "lib/pagecontrol/vlPCPainter.h"
+#include "platform/rtl/Finally.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
@@ -106,13 +107,12 @@ TRect vlPCRotateRect(const TRect& R, TvlTabPosition APosition) {
 
 TSize vlPCGetTabTextSize(TvlTab* ATab, const String& AText, TFont* AFont) {
   TvlScreenCanvas* screen = vlGetScreenCanvas();
+  Finally dormant([&] { screen->Dormant(); });
   if (AFont)
     screen->Font()->Assign(AFont);
   else
     ATab->ParentControl()->PrepareTabCanvasFont(ATab, screen->Canvas());
-  const TSize result = screen->TextExtent(AText);
-  screen->Dormant();
-  return result;
+  return screen->TextExtent(AText);
 }
 
 Boolean vlPCIsImageListNotEmpty(TCustomImageList* AImageList) { return AImageList && AImageList->Count() > 0; }

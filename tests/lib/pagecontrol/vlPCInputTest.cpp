@@ -297,6 +297,27 @@ TEST_F(PCInput, TheWheel) {
   EXPECT_EQ(0, c->FirstVisibleTab());
 }
 
+// Releasing the go-dialog button opens the menu; when it closes the
+// button is normal again and the control tracks the mouse again.
+TEST_F(PCInput, TheGoDialogOpensAndCloses) {
+  TKeysTabControl* c = AddControl(12);
+  c->SetOptions(c->Options() + TvlPCOptions{pcoGoDialog});
+  const TPoint go = ScreenPoint(c, ButtonRect(c, nbGoDialog));
+  Display.MouseMove(go.X, go.Y);
+  Display.MouseDown(go.X, go.Y);
+  Pump();
+  EXPECT_EQ(1, c->NavigatorButtonState(nbGoDialog));
+  // The menu reads the Escape waiting in the queue and closes.
+  Display.MouseUp(go.X, go.Y);
+  Display.KeyPress(win::VK_ESCAPE);
+  Pump();
+  ASSERT_NE(nullptr, c->GoDialog());
+  EXPECT_EQ(12, c->GoDialog()->Items()->Count());
+  EXPECT_FALSE(c->IsGoDialogShowing());
+  EXPECT_EQ(0, c->NavigatorButtonState(nbGoDialog));
+  EXPECT_TRUE(c->PressedNavigatorButton().Empty());
+}
+
 // The go dialog lists the visible, enabled tabs; sorted, by their captions
 // without accelerator marks.
 TEST_F(PCInput, TheGoDialogItems) {
