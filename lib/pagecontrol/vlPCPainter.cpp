@@ -348,7 +348,7 @@ void TvlPCCustomPainter::CalculateTabImageAndTextRects(TvlTab* ATab, Integer V, 
 
   // Across the row: the margins (given for horizontal text) centre an
   // extent between the frame's sides.
-  auto acrossMargins = [&](TRect m, Boolean ATextMargins) {
+  auto acrossMargins = [&](TRect m) {
     if (pressable) {
       if (kind == 2 ? !selected : selected) {
         ++m.Top;
@@ -400,7 +400,7 @@ void TvlPCCustomPainter::CalculateTabImageAndTextRects(TvlTab* ATab, Integer V, 
   const Integer imageAcrossExtent = kind == 0 ? rotatedImageSize.cy : rotatedImageSize.cx;
   TRect imageMargins;
   GetImageAreaMargins(V, imageMargins);
-  imageMargins = acrossMargins(imageMargins, false);
+  imageMargins = acrossMargins(imageMargins);
   const Integer imageAcross = centreAcross(imageMargins, imageAcrossExtent);
   const Integer extent = vlPCIsVerticalBitmapText(c) ? frame.Height() : frame.Width();
 
@@ -420,7 +420,7 @@ void TvlPCCustomPainter::CalculateTabImageAndTextRects(TvlTab* ATab, Integer V, 
   const Integer textHeight = canvas->TextHeight(u"Zg");
   TRect textMargins;
   GetTextAreaMargins(V, textMargins);
-  textMargins = acrossMargins(textMargins, true);
+  textMargins = acrossMargins(textMargins);
   const Integer textAcross = centreAcross(textMargins, textHeight);
 
   TvlPCMarginPair pair;

@@ -212,6 +212,8 @@ class TvlPCCustomPainter : public TObject {
  protected:
   TvlCanvas* Canvas();
 
+  TvlPCOutTabImageAndTextData FOutTabImageAndTextData{};
+
  private:
   // The image and caption rectangles of a tab (horizontal-text margins
   // mapped by the text painting kind).
@@ -222,7 +224,6 @@ class TvlPCCustomPainter : public TObject {
 
   TvlPCPainterParentInfo* FParentInfo{};
   TvlCustomTabControl* FParentControl{};
-  TvlPCOutTabImageAndTextData FOutTabImageAndTextData{};
 };
 
 class TvlPCPaintersFactory : public TObject {

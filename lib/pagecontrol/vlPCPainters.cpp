@@ -177,8 +177,8 @@ void TvlPCStandardPainter::CalculateTabsPosition(TvlPCNavigatorButtons AButtons,
 
 void TvlPCStandardPainter::SetTabImageAndTextRects(Integer ATabVisibleIndex, const TRect& AImageRect,
                                                    const TRect& ATextRect) {
-  const_cast<TvlPCOutTabImageAndTextData&>(OutTabImageAndTextData()).TabImageRect = AImageRect;
-  const_cast<TvlPCOutTabImageAndTextData&>(OutTabImageAndTextData()).TabTextRect = ATextRect;
+  FOutTabImageAndTextData.TabImageRect = AImageRect;
+  FOutTabImageAndTextData.TabTextRect = ATextRect;
 }
 
 Boolean TvlPCStandardPainter::GetButtonAtPos(Integer X, Integer Y, TvlPCNavigatorButton& AButton) {
