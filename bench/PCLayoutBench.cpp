@@ -1,9 +1,11 @@
 // The tab control's layout pass with 200 tabs in multi-line mode (captions
-// of varied length, a row 640 pixels long, the standard painter's measures):
-// CPU microseconds of one relayout, the best of the runs. Floor: the least
-// any layout must do, measuring the 200 captions, done as a sum of FreeType
-// advances read from a table (bench/TextFloors.h); `layout_floor_ratio` is
-// the layout's time over it.
+// of varied length, a row 640 pixels long, the standard painter's measures,
+// 24 rows balanced): CPU microseconds of one relayout, the best of the runs.
+// Floor: the least any layout must do, measuring the 200 captions, done as
+// a sum of FreeType advances read from a table (bench/TextFloors.h);
+// `layout_floor_ratio` is the layout's time over it. The layout also
+// prepares each tab's font (OnDrawTabEx may change it) and measures through
+// the canvas, which the floor does not.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -90,7 +92,7 @@ void BM_MultiLineLayout(benchmark::State& state) {
   Free(form);
   UnregisterPCPainterClass(ClassOf<TBenchPainter>());
 }
-BENCHMARK(BM_MultiLineLayout)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK(BM_MultiLineLayout)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 }  // namespace
 

@@ -132,7 +132,8 @@ void vlPCPrepareBitmap(TBitmap* ABitmap, const TSize& ASize, TCanvas* ACanvas, T
 // for tpRight.
 TRect vlPCRotateRect(const TRect& R, TvlTabPosition APosition);
 // The size of AText as one line on the screen canvas, in AFont or else the
-// tab's prepared font.
+// tab's prepared font. The screen's DC stays taken: the caller releases it
+// (the screen canvas's Dormant) after its measures, as the layout pass does.
 TSize vlPCGetTabTextSize(TvlTab* ATab, const String& AText, TFont* AFont = nullptr);
 Boolean vlPCIsImageListNotEmpty(TCustomImageList* AImageList);
 

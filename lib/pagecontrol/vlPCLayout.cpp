@@ -12,7 +12,6 @@
 #include "lib/pagecontrol/vlPCConsts.h"
 #include "lib/pagecontrol/vlPCPainter.h"
 #include "platform/rtl/Finally.h"
-#include "platform/rtl/Numbers.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 
@@ -106,8 +105,8 @@ TRect vlPCRotateRect(const TRect& R, TvlTabPosition APosition) {
 }
 
 TSize vlPCGetTabTextSize(TvlTab* ATab, const String& AText, TFont* AFont) {
+  // The layout pass releases the screen's DC once it is done.
   TvlScreenCanvas* screen = vlGetScreenCanvas();
-  Finally dormant([&] { screen->Dormant(); });
   if (AFont)
     screen->Font()->Assign(AFont);
   else
@@ -124,10 +123,12 @@ namespace {
 // The deviation of a set of rows: the sum of 2^(free length) over the rows.
 // Value is that sum in double precision, as the optimiser has always
 // computed it; it becomes infinite once a row has more than about 1,023
-// pixels free. Such totals are compared exactly, as binary numbers built
-// from the exponents, so that wide rows still balance.
+// pixels free. Two such totals are compared exactly, as binary numbers built
+// from the exponents, so that wide rows still balance; a finite total is
+// below an infinite one.
 struct TDeviation {
   double Value{};
+  // The rows' exponents, kept only when Value is infinite.
   std::vector<Int64> Exponents;
 };
 
@@ -145,7 +146,7 @@ std::vector<Int64> BinaryDigits(const std::vector<Int64>& AExponents) {
 }
 
 Boolean IsLess(const TDeviation& A, const TDeviation& B) {
-  if (std::isfinite(A.Value) && std::isfinite(B.Value)) return A.Value < B.Value;
+  if (!std::isinf(A.Value) || !std::isinf(B.Value)) return A.Value < B.Value;
   const std::vector<Int64> a = BinaryDigits(A.Exponents), b = BinaryDigits(B.Exponents);
   for (size_t i = 0; i < a.size() && i < b.size(); ++i)
     if (a[i] != b[i]) return a[i] < b[i];
@@ -172,12 +173,11 @@ class TRowBalancer {
 
   TDeviation Total(const TvlPCLineIndexBoundsArray& ABounds) const {
     TDeviation result;
-    result.Exponents.reserve(ABounds.size());
-    for (const TvlPCIndexInterval& r : ABounds) {
-      const Int64 e = Exponent(r);
-      result.Value += Power(2, double(e));
-      result.Exponents.push_back(e);
-    }
+    // 2^e exactly; infinite past the double's range, as the power would be.
+    for (const TvlPCIndexInterval& r : ABounds)
+      result.Value += std::ldexp(1.0, Integer(std::clamp<Int64>(Exponent(r), -2000, 2000)));
+    if (std::isinf(result.Value))
+      for (const TvlPCIndexInterval& r : ABounds) result.Exponents.push_back(Exponent(r));
     return result;
   }
 
@@ -202,29 +202,29 @@ class TRowBalancer {
     return true;
   }
 
-  Boolean ComplexStep(TvlPCLineIndexBoundsArray& ABounds) const {
+  Boolean ComplexStep(TvlPCLineIndexBoundsArray& ABounds) {
     const TDeviation before = Total(ABounds);
-    TvlPCLineIndexBoundsArray copy = ABounds;
-    for (size_t row = copy.size(); row-- > 0;) {
+    FCopy = ABounds;
+    for (size_t row = FCopy.size(); row-- > 0;) {
       for (;;) {
-        const TDeviation previous = Total(copy);
-        if (!Move(copy, row, -1) || IsLess(previous, Total(copy))) break;
+        const TDeviation previous = Total(FCopy);
+        if (!Move(FCopy, row, -1) || IsLess(previous, Total(FCopy))) break;
       }
-      if (IsLess(Total(copy), before)) {
-        ABounds = copy;
+      if (IsLess(Total(FCopy), before)) {
+        ABounds = FCopy;
         return true;
       }
     }
     return false;
   }
 
-  Boolean SimpleStep(TvlPCLineIndexBoundsArray& ABounds, Integer ADirection) const {
+  // A refused move leaves the copy as it was, whose total is not lower.
+  Boolean SimpleStep(TvlPCLineIndexBoundsArray& ABounds, Integer ADirection) {
     const TDeviation current = Total(ABounds);
     for (size_t row = 0; row < ABounds.size(); ++row) {
-      TvlPCLineIndexBoundsArray copy = ABounds;
-      Move(copy, row, ADirection);
-      if (IsLess(Total(copy), current)) {
-        ABounds = copy;
+      FCopy = ABounds;
+      if (Move(FCopy, row, ADirection) && IsLess(Total(FCopy), current)) {
+        ABounds = FCopy;
         return true;
       }
     }
@@ -234,6 +234,7 @@ class TRowBalancer {
   Integer FRowWidth;
   Integer FGap;
   std::vector<Int64> FPrefix;
+  TvlPCLineIndexBoundsArray FCopy;
 };
 
 // Row bounds from the tabs' Row values: one interval per row, from the
@@ -311,6 +312,10 @@ void TvlCustomTabControl::CalculateTabNormalSizes() {
   if (FTabs->Count() == 0)
     throw EnbException(u"TvlCustomTabControl.CalculateTabNormalSizes: " +
                        vlGetResourceStringText(svlPCTabCountEqualsZero));
+  // The captions are measured on the screen's DC, held until all are done.
+  Finally dormant([] {
+    if (TvlScreenCanvas* screen = vlGetScreenCanvas()) screen->Dormant();
+  });
   FTabs->SetTabNormalHeight(FPainter->CalculateTabNormalHeight());
   for (Integer i = 0; i < FTabs->Count(); ++i) {
     TvlTab* tab = FTabs->Tabs(i);
@@ -513,6 +518,7 @@ void TvlCustomTabControl::CalculateRowHeight() {
     return;
   }
   FMaxTabCaptionWidth = vlPCGetTabTextSize(widest, widest->Caption()).cx;
+  vlGetScreenCanvas()->Dormant();
   FRowHeight = widest->TabPosition().TabNormalWidth;
   const Integer least = FPainter->GetMinTabNormalWidth(-1);
   if (FMaxRotatedTabWidth >= 1 && FMaxRotatedTabWidth >= least && FMaxRotatedTabWidth < FRowHeight)

@@ -176,7 +176,9 @@ void TvlPCCustomPainter::InvalidateTab(Integer ATabVisibleIndex) {
   FParentControl->InvalidateRect(FParentControl->VisibleTabList()->GetTab(ATabVisibleIndex)->VisibleRect(), false);
 }
 
-TColor TvlPCCustomPainter::GetTabOwnColor(Integer ATabVisibleIndex) { return FParentInfo->GetTabColor(ATabVisibleIndex); }
+TColor TvlPCCustomPainter::GetTabOwnColor(Integer ATabVisibleIndex) {
+  return FParentInfo->GetTabColor(ATabVisibleIndex);
+}
 
 void TvlPCCustomPainter::GetNativeContentOffsets(TRect& R) {
   R = TRect{};
