@@ -140,8 +140,9 @@ Boolean vlPCIsImageListNotEmpty(TCustomImageList* AImageList);
 // The balancing optimiser of multi-line rows: moves tabs between the rows of
 // ABounds (one interval per row, over AExtents by visible index) until the
 // sum over the rows of 2^(ARowWidth - line width) can no longer be lowered
-// by the complex and simple steps. Rows with more than about 1,023 pixels
-// free are compared in log space, where the plain sum would overflow.
+// by the complex and simple steps. The sum is a double while it is finite;
+// past about 1,023 free pixels, where it would overflow, totals compare
+// exactly as binary numbers.
 void vlPCBalanceRows(TvlPCLineIndexBoundsArray& ABounds, const std::vector<Integer>& AExtents, Integer ARowWidth,
                      Integer ATabGap);
 
