@@ -102,6 +102,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlPCPainters",
     // grid
     u"vlGrid",
+    u"vlGridCustomTableView",
     // localization
     u"qlComp",
     u"qlLngLnk",
