@@ -99,6 +99,7 @@ const char16_t* const kUnitOrder[] = {
     // page control
     u"vlPCConsts",
     u"vlPC",
+    u"vlPCPainters",
     // grid
     u"vlGridConsts",
     u"vlGridCustomView",
