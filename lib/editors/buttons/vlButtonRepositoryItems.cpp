@@ -76,7 +76,7 @@ void Startup() {
                                            repository->CreateItem(ClassOf<TvlEditRepositoryCheckBoxItem>()));
   vlGetDBRepositoryItems()->RegisterItem(ftBoolean, -1,
                                          repository->CreateItem(ClassOf<TvlEditRepositoryCheckBoxItem>()));
-  for (TClass t : {ClassOf<TvlDateTimeValueType>(), ClassOf<TvlSQLTimeStampValueType>()})
+  for (TClass t : {TClass(ClassOf<TvlDateTimeValueType>()), TClass(ClassOf<TvlSQLTimeStampValueType>())})
     vlGetDataRepositoryItems()->RegisterItem(t, -1, repository->CreateItem(ClassOf<TvlEditRepositoryDateItem>()));
   for (TFieldType t : kDateFieldTypes)
     vlGetDBRepositoryItems()->RegisterItem(t, -1, repository->CreateItem(ClassOf<TvlEditRepositoryDateItem>()));
@@ -86,7 +86,7 @@ void Shutdown() {
   if (gStartupCount == 0 || --gStartupCount > 0) return;
   if (vlDataRepositoryItemsExist()) {
     vlGetDataRepositoryItems()->UnregisterItem(ClassOf<TvlBooleanValueType>(), -1);
-    for (TClass t : {ClassOf<TvlDateTimeValueType>(), ClassOf<TvlSQLTimeStampValueType>()})
+    for (TClass t : {TClass(ClassOf<TvlDateTimeValueType>()), TClass(ClassOf<TvlSQLTimeStampValueType>())})
       vlGetDataRepositoryItems()->UnregisterItem(t, -1);
   }
   if (vlDBRepositoryItemsExist()) {

@@ -9,6 +9,7 @@
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
 
@@ -650,7 +651,6 @@ void TvlCustomCalendar::SetHotTrackRegion(TvlCalendarHotTrackRegion Value) {
   if (FHotTrackRegion == chrNone) FPrevCursor = Screen->Cursor();
   FHotTrackRegion = Value;
   if (Value == chrNone) Screen->SetCursor(FPrevCursor);
-  InvalidateRect(Handle(), nullptr, false);
   Invalidate();
 }
 
@@ -689,7 +689,6 @@ void TvlCustomCalendar::TimerTick(TObject*) {
 
 void TvlCustomCalendar::TimeChanged(TObject*) {
   FClock->SetTime(FTimeEdit->Time());
-  InvalidateRect(Handle(), nullptr, false);
   Invalidate();
 }
 

@@ -96,7 +96,7 @@ void Startup() {
   for (TFieldType t : kMemoFieldTypes)
     vlGetDBRepositoryItems()->RegisterItem(t, -1,
                                            repository->CreateItem(ClassOf<TvlEditRepositoryMemoItem>()));
-  for (TClass t : {ClassOf<TvlCurrencyValueType>(), ClassOf<TvlFMTBcdValueType>()})
+  for (TClass t : {TClass(ClassOf<TvlCurrencyValueType>()), TClass(ClassOf<TvlFMTBcdValueType>())})
     vlGetDataRepositoryItems()->RegisterItem(t, -1,
                                              repository->CreateItem(ClassOf<TvlEditRepositoryCurrencyItem>()));
   vlGetDBRepositoryItems()->RegisterCurrencyItem(-1,
@@ -107,7 +107,7 @@ void Shutdown() {
   if (gStartupCount == 0 || --gStartupCount > 0) return;
   if (vlDataRepositoryItemsExist()) {
     vlGetDataRepositoryItems()->UnregisterDefaultItem(-1);
-    for (TClass t : {ClassOf<TvlCurrencyValueType>(), ClassOf<TvlFMTBcdValueType>()})
+    for (TClass t : {TClass(ClassOf<TvlCurrencyValueType>()), TClass(ClassOf<TvlFMTBcdValueType>())})
       vlGetDataRepositoryItems()->UnregisterItem(t, -1);
   }
   if (vlDBRepositoryItemsExist()) {
