@@ -354,14 +354,12 @@ void TvlCustomCalendar::Recalculate() {
   else
     FButtonsRegionHeight = fs * 3 / 4 + FButtonsHeight - 1 + FButtonsOffset;
   Integer widest = 0;
-  Integer visibleButtons = 0;
   const std::pair<TCalendarButton, TvlButton*> buttons[4] = {
       {btnToday, FTodayButton}, {btnNow, FNowButton}, {btnClear, FClearButton}, {btnOk, FOKButton}};
   for (const auto& b : buttons) {
     const Boolean visible = ButtonVisible(b.first);
     b.second->SetVisible(visible);
     if (!visible) continue;
-    ++visibleButtons;
     widest = std::max(widest, canvas->TextWidth(b.second->Caption()));
   }
   FButtonWidth = widest + FColWidth;
@@ -369,19 +367,14 @@ void TvlCustomCalendar::Recalculate() {
   FClock->SetVisible(dateTime);
   if (dateTime) {
     FTimeEdit->Style()->SetFont(Font());
-    String zeroTime;
-    Variant display;
-    FTimeEdit->ActiveProperties()->PrepareDisplayValue(Variant(0.0), display, true);
-    zeroTime = VarToStr(display);
+    // The time editor as wide as the value 0 on one line, plus a digit.
     TvlEditSizeProperties size;
     size.MaxLineCount = 1;
     const TSize editSize = FTimeEdit->ActiveProperties()->GetEditSize(canvas, FTimeEdit->Style(), false,
                                                                        Variant(0.0), size);
     FTimeEdit->SetWidth(editSize.cx + zero.cx);
-    (void)zeroTime;
   }
   const TSize sz = GetSize();
-  (void)visibleButtons;
   SetBounds(Left(), Top(), sz.cx, sz.cy);
   LayoutHeader();
   LayoutButtons();

@@ -580,6 +580,8 @@ void TvlCustomDateEdit::SetupPopupWindow() {
       format = tfHourMin;
     FCalendar->SetTimeFormat(format);
     FCalendar->SetUse24HourFormat(use24);
+    // The popup is placed for the calendar's size.
+    FCalendar->Recalculate();
     FCalendar->SetOnDateTimeChanged(TNotifyEvent(this, &TvlCustomDateEdit::CalendarDateTimeChanged));
   }
   inherited::SetupPopupWindow();
