@@ -243,7 +243,6 @@ void TvlCustomCalendar::Create(TComponent* AOwner) {
   FYearsInMonthList = true;
   SetKeys(TvlKeys{kAll, kArrows, kChars, kTab});
   TvlButton** buttons[4] = {&FTodayButton, &FNowButton, &FClearButton, &FOKButton};
-  const TResStringRec* captions[4] = {&vlSDatePopupToday, &vlSDatePopupNow, &vlSDatePopupClear, &vlSDatePopupOK};
   for (Integer i = 0; i < 4; ++i) {
     TvlButton* b = New<TvlButton>(static_cast<TComponent*>(this));
     *buttons[i] = b;
@@ -252,9 +251,9 @@ void TvlCustomCalendar::Create(TComponent* AOwner) {
     b->SetUseSystemPaint(false);
     b->SetOnClick(TNotifyEvent(this, &TvlCustomCalendar::ButtonClick));
     b->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
-    b->SetCaption(vlGetResourceStringText(*captions[i]));
     b->SetVisible(false);
   }
+  ReadCaptions();
   FOKButton->SetDefault(true);
   FTimeEdit = New<TvlTimeEdit>(static_cast<TComponent*>(this));
   FTimeEdit->Properties()->SetCircular(true);
@@ -269,6 +268,18 @@ void TvlCustomCalendar::Create(TComponent* AOwner) {
   FTimer->SetInterval(kRepeatInterval);
   FTimer->SetOnTimer(TNotifyEvent(this, &TvlCustomCalendar::TimerTick));
   FPressedArrow = -1;
+}
+
+void TvlCustomCalendar::ReadCaptions() {
+  FTodayButton->SetCaption(vlGetResourceStringText(vlSDatePopupToday));
+  FNowButton->SetCaption(vlGetResourceStringText(vlSDatePopupNow));
+  FClearButton->SetCaption(vlGetResourceStringText(vlSDatePopupClear));
+  FOKButton->SetCaption(vlGetResourceStringText(vlSDatePopupOK));
+}
+
+void TvlCustomCalendar::TranslationChanged() {
+  ReadCaptions();
+  Recalculate();
 }
 
 void TvlCustomCalendar::Destroy() {

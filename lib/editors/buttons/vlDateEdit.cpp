@@ -519,8 +519,14 @@ void TvlCustomDateEdit::Destroy() {
 void TvlCustomDateEdit::PropertiesChanged(TObject* Sender) {
   TvlObjectLinkScope alive(this);
   inherited::PropertiesChanged(Sender);
-  if (!alive.Alive() || !FCalendar || IsDesigning()) return;
+  if (!alive.Alive()) return;
   TvlCustomDateEditProperties* p = ActiveProperties();
+  // A value outside new bounds is brought inside them.
+  if (DataBinding() && DataBinding()->CanCheckEditorValue() && (p->BoundCounts(0) || p->BoundCounts(1))) {
+    RangeCheckHook();
+    if (!alive.Alive()) return;
+  }
+  if (!FCalendar || IsDesigning()) return;
   p->LockUpdate(true);
   Finally unlock([&] { p->LockUpdate(false); });
   if (DroppedDown()) p->SetPopupControl(FCalendar);

@@ -249,6 +249,8 @@ class TvlCustomCalendar : public TvlControl, public IvlMouseTrackingCaller {
 
   // IvlMouseTrackingCaller
   void MouseLeave() override;
+  // The button captions are read again, and the layout made for them.
+  void TranslationChanged() override;
 
   Boolean ArrowsForYear() const { return FArrowsForYear; }
   void SetArrowsForYear(Boolean Value);
@@ -326,6 +328,7 @@ class TvlCustomCalendar : public TvlControl, public IvlMouseTrackingCaller {
 
  private:
   void ButtonClick(TObject* Sender);
+  void ReadCaptions();
   void TimerTick(TObject* Sender);
   void TimeChanged(TObject* Sender);
   void LayoutHeader();
