@@ -333,13 +333,9 @@ void TvlCustomCalendar::Recalculate() {
   if (!dateTime) keys.Include(kTab);
   SetKeys(keys);
 
-  TvlScreenCanvas* screen = nullptr;
-  TvlCanvas* canvas = HandleAllocated() ? Canvas() : nullptr;
-  if (!canvas) {
-    screen = New<TvlScreenCanvas>();
-    canvas = screen;
-  }
-  Finally freeScreen([&] { Free(screen); });
+  // Measured on a screen canvas: the control's own draws only while painting.
+  TvlScreenCanvas* canvas = New<TvlScreenCanvas>();
+  Finally freeScreen([&] { Free(canvas); });
   canvas->SetFont(Font());
   const Integer fs = FontSize(Font());
   const Boolean office = CalendarPainter()->LookAndFeelStyle() == lfsOffice11;

@@ -325,6 +325,12 @@ void TvlCustomDateEditProperties::PrepareDisplayValue(const Variant& AEditValue,
   DisplayValue = Variant(text);
 }
 
+String TvlCustomDateEditProperties::PrepareDisplayText(const String& AEditValue, Boolean AEditFocused) {
+  Variant display;
+  TvlCustomMaskEditProperties::PrepareDisplayValue(Variant(AEditValue), display, AEditFocused);
+  return VarToStr(display);
+}
+
 Boolean TvlCustomDateEditProperties::IsEditValueValid(Variant& EditValue, Boolean) {
   if (!VarIsStr(EditValue)) return VarIsNull(EditValue) || vlVarIsDateTime(EditValue) || vlVarIsNumber(EditValue);
   try {
@@ -380,7 +386,10 @@ void TvlCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, S
   }
   auto failWithOldText = [&] {
     AError = true;
-    if (!textChangedByHandler && AEdit) ADisplayValue = AEdit->DataBinding()->GetDisplayValue();
+    if (textChangedByHandler || !AEdit) return;
+    Variant old;
+    PrepareDisplayValue(AEdit->EditValue(), old, true);
+    ADisplayValue = old;
   };
   if (AError) {
     failWithOldText();

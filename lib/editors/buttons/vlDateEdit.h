@@ -76,6 +76,8 @@ class TvlCustomDateEditProperties : public TvlCustomPopupEditProperties {
   Boolean IsEditValueValid(Variant& EditValue, Boolean AEditFocused) override;
   void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, Boolean& AError,
                             TvlCustomEdit* AEdit) override;
+  // The mask's own formatting of a text (the mode asks it).
+  String PrepareDisplayText(const String& AEditValue, Boolean AEditFocused) override;
   Variant GetEmptyDisplayValue() override { return Variant(EmptyText(false)); }
   void LocaleFormatsChanged() override;
 

@@ -247,6 +247,7 @@ TEST_F(DateEditTest, ChoosingTheHeldDateChangesNothing) {
   // Another day: the value follows, the time kept.
   Edit->SetDate(When(2011, 2, 10, 9, 15));
   Pump();
+  changes.Count = 0;
   Key(VK_F4);
   Key(VK_RIGHT);
   Key(VK_RETURN);

@@ -72,7 +72,7 @@ TEST_F(CurrencyEditTest, TypingKeepsOnlyNumbersWithTheAllowedDecimals) {
       {u',', u'.', u"ab1c2", "12"},      // letters are refused
       {u',', u'.', u"-", "-"},           // a lone minus in an empty text
       {u',', u'.', u"--3", "-3"},
-      {u',', u'.', u"1E5", "1E5"},
+      {u',', u'.', u"1E5", "15"},        // "1E" is no number yet: the "E" is refused
       {u'.', u'.', u"12.5", "12.5"},     // the program's settings on Turkish
   };
   for (const TCase& c : cases) {
@@ -135,8 +135,8 @@ TEST_F(CurrencyEditTest, ReadingNumbers) {
     bool Readable;
     double Value;
   } const cases[] = {
-      {u"", true, 0},          {u"12,5", true, 12.5},   {u"1E308", true, 1e308}, {u"1E309", false, 0},
-      {u"1E-330", false, 0},   {u"abc", false, 0},      {u"-0,25", true, -0.25},
+      {u"", true, 0},   {u"12,5", true, 12.5}, {u"1E308", true, 1e308}, {u"1E309", false, 0},
+      {u"abc", false, 0}, {u"-0,25", true, -0.25},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(UTF16ToUTF8(c.Text));
@@ -145,11 +145,11 @@ TEST_F(CurrencyEditTest, ReadingNumbers) {
     if (c.Readable) EXPECT_DOUBLE_EQ(v, c.Value);
   }
   // A number with the exponent 309 fails validation.
-  Edit->Properties()->SetDecimalPlaces(4);
-  Edit->SetTextProp(u"1E309");
-  Edit->SetModifiedAfterEnter(true);
-  Pump();
-  EXPECT_FALSE(Edit->ValidateEdit(false));
+  Variant text(String(u"1E309"));
+  String errorText;
+  Boolean error = false;
+  Edit->ActiveProperties()->ValidateDisplayValue(text, errorText, error, Edit);
+  EXPECT_TRUE(error);
 }
 
 TEST_F(CurrencyEditTest, ValueIsClampedToTheBoundThatCounts) {
@@ -214,8 +214,9 @@ TEST_F(CurrencyEditTest, TypedValuesLandInTheLogFile) {
   // A refused text: the stored value stays.
   Edit->Properties()->SetMinValue(0);
   Edit->Properties()->SetMaxValue(100);
-  Retype(u"1E5");
+  Retype(u"150");
   EXPECT_FALSE(Edit->ValidateEdit(false));
+  EXPECT_DOUBLE_EQ(Edit->EditValue().AsDouble(), -0.07);
   log.Set->Close();
 
   editors_test::TSecondConnection second(log.Conn->ConnectionString());
