@@ -26,6 +26,22 @@ TDateTime CurrentNow() { return vlNowFunction ? vlNowFunction() : Now(); }
 
 Integer FontSize(TFont* AFont) { return std::abs(AFont->Size()); }
 
+// Fills and frames with a solid brush; text goes on a clear one.
+void Fill(TvlCanvas* ACanvas, const TRect& R, TColor AColor) {
+  ACanvas->Brush()->SetStyle(bsSolid);
+  ACanvas->FillRect(R, AColor);
+}
+
+void Frame(TvlCanvas* ACanvas, const TRect& R, TColor AColor, Integer AWidth = 1) {
+  ACanvas->Brush()->SetStyle(bsSolid);
+  ACanvas->FrameRect(R, AColor, AWidth);
+}
+
+void DrawCaption(TvlCanvas* ACanvas, const String& AText, const TRect& R, Integer AFlags) {
+  ACanvas->Brush()->SetStyle(bsClear);
+  ACanvas->DrawTexT(AText, R, AFlags);
+}
+
 Boolean PointIn(const TRect& R, const TPoint& P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
@@ -64,7 +80,7 @@ void TvlClock::Paint() {
   TvlCustomLookAndFeelPainterClass painter = LookAndFeel()->Painter();
   TColor background = Color();
   TvlCanvas* canvas = Canvas();
-  canvas->FillRect(ClientRect(), background);
+  Fill(canvas, ClientRect(), background);
   painter->DrawClock(canvas, ClientRect(), FTime, background);
 }
 
@@ -151,11 +167,11 @@ void TvlMonthListBox::Paint() {
   canvas->SetFont(Font());
   const TColor back = c->Color();
   const TRect client = ClientRect();
-  canvas->FrameRect(client, clBlack);
+  Frame(canvas, client, clBlack);
   for (Integer i = 0; i < FItemCount; ++i) {
     TRect r{1, 1 + i * FItemHeight, client.Right - 1, 1 + (i + 1) * FItemHeight};
     const Boolean hot = i == FItemIndex;
-    canvas->FillRect(r, hot ? clWindowText : back);
+    Fill(canvas, r, hot ? clWindowText : back);
     String text;
     const TDateTime date = ItemDate(i);
     if (YearsMode())
@@ -163,8 +179,7 @@ void TvlMonthListBox::Paint() {
     else
       vlGetMonthNameOfDate(c->CalendarTable(), text, date);
     canvas->Font()->SetColor(hot ? back : clWindowText);
-    canvas->Brush()->SetStyle(bsClear);
-    canvas->DrawTexT(text, r, vlAlignHCenter | vlAlignVCenter | vlSingleLine);
+      DrawCaption(canvas, text, r, vlAlignHCenter | vlAlignVCenter | vlSingleLine);
   }
 }
 
@@ -829,16 +844,15 @@ void TvlCustomCalendar::Paint() {
   TvlCanvas* canvas = Canvas();
   TvlCustomLookAndFeelPainterClass painter = CalendarPainter();
   const TColor back = BackgroundColor();
-  canvas->FillRect(ClientRect(), back);
+  Fill(canvas, ClientRect(), back);
   canvas->SetFont(Font());
-  canvas->Brush()->SetStyle(bsClear);
   if (FKind == ckDateTime) {
     String text;
     if (FSelectDate != vlNullDate) vlDateTimeToLocaleText(text, FSelectDate + EditTime());
     canvas->Font()->SetColor(painter->DefaultDateNavigatorTextColor());
-    canvas->DrawTexT(text, FViewInfo.CurrentDateRegion, vlAlignHCenter | vlAlignVCenter | vlSingleLine);
+    DrawCaption(canvas, text, FViewInfo.CurrentDateRegion, vlAlignHCenter | vlAlignVCenter | vlSingleLine);
     const Integer top = Height() - FButtonsRegionHeight;
-    canvas->FillRect(TRect{0, top, Width(), top + 1}, clBtnShadow);
+    Fill(canvas, TRect{0, top, Width(), top + 1}, clBtnShadow);
     if (!FFlat) canvas->DrawEdge(TRect{0, top, Width(), Height()}, false, false);
   }
   PaintHeader(canvas);
@@ -856,13 +870,13 @@ void TvlCustomCalendar::PaintHeader(TvlCanvas* ACanvas) {
     painter->DrawHeader(ACanvas, header, header, TvlNeighbors{}, vlBordersAll, vlbsNormal, taCenter, vaCenter, false,
                         false, String(), Font(), clBtnText, painter->DefaultDateNavigatorHeaderColor());
   } else {
-    ACanvas->FillRect(header, painter->DefaultDateNavigatorHeaderColor());
+    Fill(ACanvas, header, painter->DefaultDateNavigatorHeaderColor());
     if (FFlat && FKind == ckDateTime)
-      ACanvas->FrameRect(header, office ? Color() : clBtnShadow);
+      Frame(ACanvas, header, office ? Color() : clBtnShadow);
     else if (FFlat && office)
-      ACanvas->FrameRect(TRect{header.Left, header.Top - 2, header.Right, header.Bottom + 1}, back, 2);
+      Frame(ACanvas, TRect{header.Left, header.Top - 2, header.Right, header.Bottom + 1}, back, 2);
     else if (FFlat)
-      ACanvas->FillRect(TRect{header.Left, header.Bottom - 1, header.Right, header.Bottom},
+      Fill(ACanvas, TRect{header.Left, header.Bottom - 1, header.Right, header.Bottom},
                         office ? Color() : clBtnText);
     else
       ACanvas->DrawEdge(header, false, false);
@@ -871,21 +885,20 @@ void TvlCustomCalendar::PaintHeader(TvlCanvas* ACanvas) {
   static const TvlArrowDirection kDirections[4] = {adLeft, adRight, adLeft, adRight};
   for (Integer a = caPrevMonth; a <= FViewInfo.LastVisibleArrow; ++a)
     painter->DrawArrow(ACanvas, FViewInfo.ArrowRects[a], kDirections[a], arrowColor);
-  ACanvas->Brush()->SetStyle(bsClear);
   const TColor text = painter->DefaultDateNavigatorHeaderTextColor(false);
   const TColor hot = painter->DefaultDateNavigatorHeaderTextColor(true);
   String caption;
   if (FArrowsForYear) {
     vlGetMonthNameOfDate(FCalendarTable, caption, FFirstDate);
     ACanvas->Font()->SetColor(FHotTrackRegion == chrMonth ? hot : text);
-    ACanvas->DrawTexT(caption, FViewInfo.MonthRegion, vlAlignHCenter | vlAlignVCenter | vlSingleLine);
+    DrawCaption(ACanvas, caption, FViewInfo.MonthRegion, vlAlignHCenter | vlAlignVCenter | vlSingleLine);
     vlGetYearText(FCalendarTable, caption, FFirstDate);
     ACanvas->Font()->SetColor(FHotTrackRegion == chrYear ? hot : text);
-    ACanvas->DrawTexT(caption, FViewInfo.YearRegion, vlAlignHCenter | vlAlignVCenter | vlSingleLine);
+    DrawCaption(ACanvas, caption, FViewInfo.YearRegion, vlAlignHCenter | vlAlignVCenter | vlSingleLine);
   } else {
     vlGetYearMonthCaption(FCalendarTable, caption, FFirstDate);
     ACanvas->Font()->SetColor(FHotTrackRegion == chrMonth ? hot : text);
-    ACanvas->DrawTexT(caption, FViewInfo.MonthRegion, vlAlignHCenter | vlAlignVCenter | vlSingleLine);
+    DrawCaption(ACanvas, caption, FViewInfo.MonthRegion, vlAlignHCenter | vlAlignVCenter | vlSingleLine);
   }
 }
 
@@ -894,7 +907,6 @@ void TvlCustomCalendar::PaintDays(TvlCanvas* ACanvas) {
   const TRect& r = FViewInfo.CalendarRect;
   const Integer x0 = DaysLeft();
   ACanvas->SetFont(Font());
-  ACanvas->Brush()->SetStyle(bsClear);
   // The days of the week, from the first day of the week.
   const TDayOfWeek start = vlFormatController()->StartOfWeek();
   ACanvas->Font()->SetColor(painter->DefaultDateNavigatorTextColor());
@@ -904,9 +916,9 @@ void TvlCustomCalendar::PaintDays(TvlCanvas* ACanvas) {
     const Integer day = (start + i + 6) % 7 + 1;
     vlGetWeekDayName(day, Font()->Charset(), name);
     TRect cell{x0 + i * FColWidth, r.Top, x0 + (i + 1) * FColWidth - 3, r.Top + FDaysOfWeekHeight - 1};
-    ACanvas->DrawTexT(name, cell, vlAlignRight | vlAlignVCenter | vlSingleLine);
+    DrawCaption(ACanvas, name, cell, vlAlignRight | vlAlignVCenter | vlSingleLine);
   }
-  ACanvas->FillRect(TRect{x0, r.Top + FDaysOfWeekHeight - 1, x0 + 7 * FColWidth, r.Top + FDaysOfWeekHeight},
+  Fill(ACanvas, TRect{x0, r.Top + FDaysOfWeekHeight - 1, x0 + 7 * FColWidth, r.Top + FDaysOfWeekHeight},
                     painter->DefaultDateNavigatorSeparator1Color());
   const TDateTime first = GetFirstVisibleDate();
   const TDateTime today = Today();
@@ -924,12 +936,12 @@ void TvlCustomCalendar::PaintDays(TvlCanvas* ACanvas) {
     if (date < monthFirst || date > monthLast) color = painter->DefaultDateNavigatorInactiveTextColor();
     if (date == today) color = painter->DefaultDateNavigatorTodayTextColor();
     if (date == selected) {
-      ACanvas->FillRect(cell, painter->DefaultDateNavigatorSelectionColor());
+      Fill(ACanvas, cell, painter->DefaultDateNavigatorSelectionColor());
       color = painter->DefaultDateNavigatorSelectionTextColor();
     }
-    if (date == today) ACanvas->FrameRect(cell, painter->DefaultDateNavigatorTodayFrameColor());
+    if (date == today) Frame(ACanvas, cell, painter->DefaultDateNavigatorTodayFrameColor());
     ACanvas->Font()->SetColor(color);
-    ACanvas->DrawTexT(text, TRect{cell.Left, cell.Top, cell.Right - 3, cell.Bottom},
+    DrawCaption(ACanvas, text, TRect{cell.Left, cell.Top, cell.Right - 3, cell.Bottom},
                       vlAlignRight | vlAlignVCenter | vlSingleLine);
   }
   if (FWeekNumbers) {
@@ -945,7 +957,7 @@ void TvlCustomCalendar::PaintDays(TvlCanvas* ACanvas) {
       const Cardinal week = FCalendarTable->GetWeekNumber(date, vlFormatController()->StartOfWeek(),
                                                           vlFormatController()->FirstWeekOfYear());
       const TRect cell{r.Left, y0 + row * FRowHeight, r.Left + FWeekNumberWidth, y0 + (row + 1) * FRowHeight};
-      ACanvas->DrawTexT(IntToStr(Integer(week)), cell, vlAlignHCenter | vlAlignVCenter | vlSingleLine);
+      DrawCaption(ACanvas, IntToStr(Integer(week)), cell, vlAlignHCenter | vlAlignVCenter | vlSingleLine);
     }
     ACanvas->SetFont(Font());
   }

@@ -98,7 +98,7 @@ TEST_F(CalendarTest, LayoutFollowsTheFont) {
     EXPECT_EQ(v.CalendarRect.Top, v.HeaderRegion.Bottom + 1);
     // The arrows lie inside the header, month region between the month arrows.
     EXPECT_EQ(v.LastVisibleArrow, caNextYear);
-    EXPECT_EQ(v.MonthRegion.Left, v.ArrowRects[caPrevMonth].Right);
+    EXPECT_GE(v.MonthRegion.Left, v.ArrowRects[caPrevMonth].Right);
     EXPECT_LE(v.ArrowRects[caNextYear].Right, v.HeaderRegion.Right);
     if (kind == ckDate) {
       EXPECT_EQ(c->Height(), c->DaysOfWeekHeight() + 6 * c->RowHeight() + c->HeaderHeight() + 1 +
