@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "lib/editors/buttons/vlDateEdit.h"
+#include "lib/editors/masks/vlButtonEdit.h"
+#include "lib/editors/text/vlCurrencyEdit.h"
 #include "lib/foundation/vlGraphics.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
@@ -327,6 +329,48 @@ TEST_F(CalendarTest, Pictures) {
         cs.Name);
     Key(VK_ESCAPE);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The date, currency and button editors in each look: rows standard, flat,
+// ultra-flat, Office 2003; the date and currency editors unfocused (locale
+// formats), the button edit with its ellipsis.
+TEST_F(CalendarTest, EditorsInEachLook) {
+  if (!foundation_test::ReferenceFontAvailable()) GTEST_SKIP() << "the fixed test font is missing";
+  foundation_test::TReferenceFont font;
+  Form->SetFocus();
+  Free(Edit);
+  Edit = nullptr;
+  const TvlLookAndFeelKind looks[] = {lfStandard, lfFlat, lfUltraFlat, lfOffice11};
+  for (int row = 0; row < 4; ++row) {
+    const int y = 10 + row * 28;
+    auto* date = Add<TvlDateEdit>(10, y, 110, 21);
+    auto* money = Add<TvlCurrencyEdit>(130, y, 100, 21);
+    auto* button = Add<TvlButtonEdit>(240, y, 100, 21);
+    for (TvlCustomEdit* e : std::initializer_list<TvlCustomEdit*>{date, money, button}) {
+      e->Style()->LookAndFeel()->SetNativeStyle(false);
+      e->Style()->LookAndFeel()->SetKind(looks[row]);
+    }
+    date->SetDate(Day(2011, 2, 10));
+    money->SetValue(1234.5);
+    button->SetTextProp(u"Kontör");
+  }
+  Display.MouseMove(1270, 1010);
+  Pump();
+  const TPoint o = Form->ClientToScreen(TPoint{4, 4});
+  const int w = 344, h = 4 * 28 + 8;
+  Display.Compose();
+  std::vector<uint32_t> big(size_t(w) * 2 * size_t(h) * 2);
+  for (int y = 0; y < 2 * h; ++y)
+    for (int x = 0; x < 2 * w; ++x)
+      big[size_t(y) * size_t(2 * w) + size_t(x)] =
+          Display.Pixels()[size_t(o.Y + y / 2) * size_t(Display.Width()) + size_t(o.X + x / 2)];
+  testing_support::ExpectMatchesReference(
+      big.data(), 2 * w, 2 * h, std::string(CL_SOURCE_DIR) + "/tests/lib/editors/reference/date-currency-button-looks.png",
+      "date-currency-button-looks");
 }
 
 }  // namespace
