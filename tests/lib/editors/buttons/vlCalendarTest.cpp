@@ -341,7 +341,6 @@ namespace {
 TEST_F(CalendarTest, EditorsInEachLook) {
   if (!foundation_test::ReferenceFontAvailable()) GTEST_SKIP() << "the fixed test font is missing";
   foundation_test::TReferenceFont font;
-  Form->SetFocus();
   Free(Edit);
   Edit = nullptr;
   const TvlLookAndFeelKind looks[] = {lfStandard, lfFlat, lfUltraFlat, lfOffice11};
