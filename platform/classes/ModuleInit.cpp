@@ -102,8 +102,10 @@ const char16_t* const kUnitOrder[] = {
     // page control
     u"vlPCConsts",
     u"vlPC",
+    u"vlPCPainters",
     // grid
     u"vlGrid",
+    u"vlGridCustomTableView",
     // localization
     u"qlComp",
     u"qlLngLnk",
