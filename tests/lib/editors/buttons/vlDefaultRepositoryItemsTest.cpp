@@ -22,17 +22,11 @@ namespace {
 
 // Classes named by the registries whose editors do not exist yet.
 const std::set<String> kNotYetBuilt = {
-    u"TvlEditRepositoryButtonItem",
     u"TvlEditRepositoryImageItem",
-    u"TvlEditRepositoryDateItem",
-    u"TvlEditRepositoryCurrencyItem",
     u"TvlEditRepositoryImageComboBoxItem",
     u"TvlEditRepositoryBlobItem",
     u"TvlEditRepositoryLookupComboBoxItem",
-    u"TvlButtonEditProperties",
     u"TvlImageProperties",
-    u"TvlDateEditProperties",
-    u"TvlCurrencyEditProperties",
     u"TvlImageComboBoxProperties",
     u"TvlBlobEditProperties",
 };
