@@ -246,7 +246,6 @@ void TvlCustomGridViewInfo::DoVisibilityChanged(Boolean AVisible) { VisibilityCh
 // --- Options and styles -------------------------------------------------------------------------
 
 CL_IMPLEMENT_CLASS(TvlCustomGridOptions)
-CL_IMPLEMENT_CLASS(TvlCustomGridBackgroundBitmaps)
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridOptionsBehavior, P) {
   P.Property(u"PostponedSynchronization", &TvlCustomGridOptionsBehavior::PostponedSynchronization,
              &TvlCustomGridOptionsBehavior::SetPostponedSynchronization)

@@ -182,10 +182,14 @@ class TvlCustomGridPainter : public TvlGridViewHandler {
 };
 using TvlCustomGridPainterClass = TClassOf<TvlCustomGridPainter>;
 
+class TvlSortingBySummaryEngine;
+
 class TvlCustomGridViewData : public TvlGridViewHandler {
   CL_CLASS(TvlCustomGridViewData, TvlGridViewHandler)
  public:
   virtual Boolean IsEmpty() { return true; }
+  // The engine that orders group rows by their summaries.
+  virtual TClassOf<TvlSortingBySummaryEngine> GetSortingBySummaryEngineClass();
 };
 using TvlCustomGridViewDataClass = TClassOf<TvlCustomGridViewData>;
 
@@ -257,8 +261,28 @@ class TvlCustomGridOptions : public TvlInterfacedPersistent {
 };
 using TvlCustomGridOptionsClass = TClassOf<TvlCustomGridOptions>;
 
+// The view's background bitmaps by index (0: Background); a slot without a
+// bitmap of its own falls back to the bitmap of a view style. Defined in
+// vlGridBackgroundBitmaps.cpp.
 class TvlCustomGridBackgroundBitmaps : public TvlCustomGridOptions {
   CL_CLASS(TvlCustomGridBackgroundBitmaps, TvlCustomGridOptions)
+ public:
+  void Destroy() override;
+  void Assign(TPersistent* Source) override;
+  // The style whose bitmap serves when the slot has none (-1: none).
+  virtual Integer GetBitmapStyleIndex(Integer Index);
+  virtual TBitmap* GetStyleBitmap(Integer Index);
+  // The slot's own bitmap when not empty, else the style's.
+  virtual TBitmap* GetBitmap(Integer Index);
+  // The slot's bitmap, made empty on first access (the published properties' accessor).
+  TBitmap* GetBitmapByIndex(Integer Index);
+  void SetBitmapByIndex(Integer Index, TBitmap* Value);
+  TBitmap* Background() { return GetBitmapByIndex(0); }
+  void SetBackground(TBitmap* Value) { SetBitmapByIndex(0, Value); }
+
+ private:
+  void BitmapChanged(TObject* Sender);
+  std::vector<TBitmap*> FItems;
 };
 
 class TvlCustomGridOptionsBehavior : public TvlCustomGridOptions {
@@ -315,8 +339,15 @@ class TvlGridListenerLink : public TObject {
 
 // What a grid data controller answers about the view that owns it.
 class IvlGridOwnerLink : public virtual IInterface {
-  CL_INTERFACE(IvlGridOwnerLink, "{5B0F2C61-8E47-4A3D-9C15-7D2E4F1A6B83}")
+  CL_INTERFACE(IvlGridOwnerLink, "{B9ABDC6B-1A4A-4F11-A629-09B6FB9FB4BA}")
  public:
+  // Copies all records of another data controller.
+  virtual void CopyDataFrom(TvlCustomDataController* ADataController) = 0;
+  // One item per field of the bound data set, and their removal (data-set views).
+  virtual void CreateAllItems() = 0;
+  virtual void RemoveAllItems() = 0;
+  // The components the controller refers to that the view's owner does not own.
+  virtual void AddLinkedComponents(TList* AList) = 0;
   virtual TvlCustomGridView* GetGridView() = 0;
 };
 

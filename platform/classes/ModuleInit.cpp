@@ -101,6 +101,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlPC",
     // grid
     u"vlGrid",
+    u"vlGridCustomTableView",
     // localization
     u"qlComp",
     u"qlLngLnk",
