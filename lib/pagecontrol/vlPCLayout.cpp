@@ -414,6 +414,9 @@ void TvlCustomTabControl::PlaceTabsInSingleRow() {
 
 void TvlCustomTabControl::CalculateMultiLineTabs() {
   SetNavigatorButtons(TvlPCNavigatorButtons());
+  // An arrow held while the control turns multi-line goes with its button;
+  // its repeat stops at the next tick.
+  ResetHiddenNavigatorButtons();
   if (FTabsPosition.NormalRowWidth < 1) return;
   BuildRows();
   if (FRowCount == 1) {
