@@ -632,7 +632,10 @@ void TvlCustomTabControl::CreateWnd() {
 void TvlCustomTabControl::Paint() {
   if (IsDestroying() || !FPainter) return;
   Canvas()->SaveClipRegion();
-  Finally restore([&] { Canvas()->RestoreClipRegion(); });
+  TWeakRef<TvlCustomTabControl> self(this);
+  Finally restore([&] {
+    if (self) Canvas()->RestoreClipRegion();
+  });
   FPainter->Paint();
 }
 

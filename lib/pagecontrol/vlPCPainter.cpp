@@ -8,6 +8,7 @@
 #include "lib/lookandfeel/nbThemeManager.h"
 #include "lib/pagecontrol/vlPCConsts.h"
 #include "lib/pagecontrol/vlPCImageList.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
@@ -218,8 +219,12 @@ void TvlPCCustomPainter::PaintContent() {
     TvlCanvas* canvas = Canvas();
     if (canvas->RectVisible(TRect{0, 0, w, frame.Top}) || canvas->RectVisible(TRect{0, frame.Bottom, w, h}) ||
         canvas->RectVisible(TRect{0, frame.Top, frame.Left, frame.Bottom}) ||
-        canvas->RectVisible(TRect{frame.Right, frame.Top, w, frame.Bottom}))
+        canvas->RectVisible(TRect{frame.Right, frame.Top, w, frame.Bottom})) {
+      // An OnDrawTab handler may free the control, and this painter with it.
+      TWeakRef<TvlCustomTabControl> self(FParentControl);
       PaintTabs();
+      if (!self) return;
+    }
   }
   PaintPageArea();
 }

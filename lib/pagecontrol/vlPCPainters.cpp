@@ -11,6 +11,7 @@
 #include "lib/lookandfeel/vlSystemPalette.h"
 #include "lib/pagecontrol/vlPCImageList.h"
 #include "platform/classes/ModuleInit.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Gdi.h"
@@ -195,7 +196,10 @@ Boolean TvlPCStandardPainter::IsTabPaintedSelected(Integer ATabVisibleIndex) {
 }
 
 void TvlPCStandardPainter::Paint() {
+  // An OnDrawTab handler may free the control, and this painter with it.
+  TWeakRef<TvlCustomTabControl> self(ParentControl());
   inherited::Paint();
+  if (!self) return;
   TvlCustomTabControl* c = ParentControl();
   const TRect bounds{0, 0, c->Width(), c->Height()};
   if (IsNativePainting() && c->ParentBackground())
@@ -228,7 +232,8 @@ void TvlPCStandardPainter::DrawFrame() {
 void TvlPCStandardPainter::PaintTabs() {
   Integer first, last;
   vlPCGetShownTabRange(ParentControl(), first, last);
-  for (Integer i = first; i <= last; ++i) PaintTab(i);
+  TWeakRef<TvlCustomTabControl> self(ParentControl());
+  for (Integer i = first; i <= last && self; ++i) PaintTab(i);
 }
 
 void TvlPCStandardPainter::RepaintButton(TvlPCNavigatorButton AButton, Integer AOldState) {
@@ -248,7 +253,9 @@ void TvlPCStandardPainter::PaintTab(Integer ATabVisibleIndex) {
   const TvlRegionOperation operation = GetTabClipOperation(ATabVisibleIndex);
   SaveClipRegion();
   Canvas()->SetClipRegion(region, operation, true, false);
+  TWeakRef<TvlCustomTabControl> self(ParentControl());
   const Boolean ownerDrawn = IsOwnerDraw() && DoCustomDrawTab(ATabVisibleIndex);
+  if (!self) return;
   if (!ownerDrawn) {
     tab->InitializePaintBitmap();
     Finally release([&] { tab->ResetPaintBitmap(); });

@@ -3,6 +3,7 @@
 // accelerators, the wheel, the close button and the go dialog's items.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,29 @@ TEST_F(PCInput, DraggingOffAPressedArrow) {
   Pump();
 }
 
+// An arrow held while the control turns multi-line disappears with the
+// buttons: it is released and its repeat stops, so the row does not go on
+// scrolling behind the user's back.
+TEST_F(PCInput, AnArrowHeldWhileTheButtonsGoIsReleased) {
+  win::SetManualClock(true);
+  TKeysTabControl* c = AddControl(12);
+  const TPoint arrow = ScreenPoint(c, ButtonRect(c, nbBottomRight));
+  Display.MouseMove(arrow.X, arrow.Y);
+  Display.MouseDown(arrow.X, arrow.Y);
+  Pump();
+  ASSERT_EQ(1, c->FirstVisibleTab());
+  c->SetMultiLine(true);
+  EXPECT_TRUE(c->PressedNavigatorButton().Empty());
+  EXPECT_EQ(0, c->NavigatorButtonState(nbBottomRight));
+  Advance(1000);
+  EXPECT_FALSE(c->AutoRepeatTimer()->Enabled());
+  Display.MouseUp(arrow.X, arrow.Y);
+  Pump();
+  Advance(1000);
+  c->SetMultiLine(false);
+  EXPECT_EQ(1, c->FirstVisibleTab());
+}
+
 // Clicks choose enabled tabs; a disabled tab is never hot or pressed.
 // A pressable style presses on mouse down and chooses on mouse up.
 TEST_F(PCInput, ClicksAndHotTracking) {
@@ -195,6 +219,87 @@ TEST_F(PCInput, AChangeHandlerFreesTheControl) {
   // The release goes to the form now that the control is gone.
   Display.MouseUp(p.X, p.Y);
   Pump();
+}
+
+// A handler may free the control in the middle of any input: the close
+// button (OnCanClose, OnChange), a key (OnChanging), a pressable tab's
+// release (OnChange) and a choice in the go dialog (OnChange).
+TEST_F(PCInput, HandlersFreeTheControlDuringInput) {
+  struct TFreer {
+    TvlCustomTabControl* Control = nullptr;
+    void Changing(TObject*, Boolean&) { FreeAndNil(Control); }
+    void Changed(TObject*) { FreeAndNil(Control); }
+    void CanClose(TObject*, Boolean&) { FreeAndNil(Control); }
+  };
+  struct TCase {
+    const char* Name;
+    TvlPCStyleID Style;
+    std::function<void(TKeysTabControl*, TFreer&)> Bind;
+    std::function<void(TKeysTabControl*)> Act;
+  };
+  auto clickButton = [this](TvlPCNavigatorButton AButton) {
+    return [this, AButton](TKeysTabControl* c) {
+      const TPoint p = ScreenPoint(c, ButtonRect(c, AButton));
+      Display.MouseMove(p.X, p.Y);
+      Display.Click(p.X, p.Y);
+      Pump();
+    };
+  };
+  const TCase cases[] = {
+      {"OnCanClose from the close button", 30,
+       [](TKeysTabControl* c, TFreer& f) {
+         c->SetOptions(c->Options() + TvlPCOptions{pcoCloseButton});
+         c->SetOnCanClose(TvlPCCanCloseEvent(&f, &TFreer::CanClose));
+       },
+       clickButton(nbClose)},
+      {"OnChange from the close button", 30,
+       [](TKeysTabControl* c, TFreer& f) {
+         c->SetOptions(c->Options() + TvlPCOptions{pcoCloseButton});
+         c->SetOnChange(TNotifyEvent(&f, &TFreer::Changed));
+       },
+       clickButton(nbClose)},
+      {"OnChanging from a key", 30,
+       [](TKeysTabControl* c, TFreer& f) { c->SetOnChanging(TvlTabChangingEvent(&f, &TFreer::Changing)); },
+       [this](TKeysTabControl* c) {
+         c->SetFocus();
+         Display.KeyPress(win::VK_RIGHT);
+         Pump();
+       }},
+      {"OnChange from a pressable tab", 31,
+       [](TKeysTabControl* c, TFreer& f) { c->SetOnChange(TNotifyEvent(&f, &TFreer::Changed)); },
+       [this](TKeysTabControl* c) {
+         const TPoint p = ScreenPoint(c, c->Tabs()->Tabs(1)->VisibleRect());
+         Display.MouseMove(p.X, p.Y);
+         Display.Click(p.X, p.Y);
+         Pump();
+       }},
+      {"OnChange from the go dialog", 30,
+       [](TKeysTabControl* c, TFreer& f) {
+         c->SetOptions(c->Options() + TvlPCOptions{pcoGoDialog});
+         c->SetOnChange(TNotifyEvent(&f, &TFreer::Changed));
+       },
+       [this](TKeysTabControl* c) {
+         const TPoint p = ScreenPoint(c, ButtonRect(c, nbGoDialog));
+         Display.MouseMove(p.X, p.Y);
+         Display.MouseDown(p.X, p.Y);
+         Pump();
+         Display.MouseUp(p.X, p.Y);
+         Display.KeyPress(win::VK_DOWN);
+         Display.KeyPress(win::VK_DOWN);
+         Display.KeyPress(win::VK_RETURN);
+         Pump();
+       }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TFreer freer;
+    TKeysTabControl* c = AddControl(12, k.Style);
+    freer.Control = c;
+    k.Bind(c, freer);
+    k.Act(c);
+    EXPECT_EQ(nullptr, freer.Control);
+    Pump();
+  }
 }
 
 // The key table: arrows without wrapping, Ctrl+Tab wrapping, Home and End
