@@ -302,6 +302,41 @@ TEST_F(PCInput, HandlersFreeTheControlDuringInput) {
   }
 }
 
+// A control with no room for its tabs, or with empty captions, in every
+// position and both row modes: layout, keys, the wheel, clicks and painting
+// leave the tab indexes valid.
+TEST_F(PCInput, NoRoomAndEmptyCaptions) {
+  for (const TvlTabPosition position : {tpTop, tpBottom, tpLeft, tpRight})
+    for (const Boolean multiLine : {false, true})
+      for (const Integer size : {0, 1, 30}) {
+        SCOPED_TRACE(std::to_string(position) + (multiLine ? " multi-line " : " single row ") + std::to_string(size));
+        TKeysTabControl* c = AddControl(0);
+        c->SetOptions(c->Options() + TvlPCOptions{pcoCloseButton});
+        c->SetTabPosition(position);
+        c->SetMultiLine(multiLine);
+        for (Integer i = 0; i < 20; ++i) c->Tabs()->Add(i % 3 == 0 ? u"" : u"Tab");
+        c->SetBounds(10, 10, size, size);
+        c->SetTabIndex(19);
+        for (const Word k : {win::VK_HOME, win::VK_RIGHT, win::VK_END, win::VK_LEFT}) {
+          Word key = k;
+          c->HandleKeyDown(key, TShiftState());
+        }
+        Word tab = win::VK_TAB;
+        c->HandleKeyDown(tab, TShiftState{ssCtrl});
+        EXPECT_GE(c->TabIndex(), 0);
+        EXPECT_LT(c->TabIndex(), 20);
+        const TPoint p = c->ClientToScreen(TPoint{0, 0});
+        Display.Wheel(p.X, p.Y, -120);
+        Display.Click(p.X, p.Y);
+        c->Tabs()->Delete(19);
+        c->Tabs()->Tabs(0)->SetVisible(false);
+        c->Repaint();
+        Pump();
+        EXPECT_LT(c->TabIndex(), 19);
+        Free(c);
+      }
+}
+
 // The key table: arrows without wrapping, Ctrl+Tab wrapping, Home and End
 // from the screen's ends, disabled tabs skipped, Alt left alone.
 TEST_F(PCInput, Keys) {
