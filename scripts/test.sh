@@ -11,7 +11,12 @@ jobs=$(nproc)
 # compiled once; clang compiles this tree in about half the time of g++.
 # -O1 with line tables only keeps the sanitizers effective and the build short.
 launcher=()
-if command -v ccache >/dev/null 2>&1; then
+if [ -n "${CL_CPU_LOG:-}" ]; then
+  # Each compile's and link's CPU time goes to $CL_CPU_LOG (scripts/cpu-times.sh sums it).
+  timed="$top/scripts/timed-compile.sh"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER="$timed" -DCMAKE_C_COMPILER_LAUNCHER="$timed"
+            -DCMAKE_CXX_LINKER_LAUNCHER="$timed")
+elif command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCL_SANITIZE=ON -DCL_TESTS=ON -DCL_FUZZ=ON \

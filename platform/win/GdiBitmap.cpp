@@ -330,7 +330,24 @@ bool TBitmapObj::IsDirect32() const {
 
 uint8_t* TBitmapObj::Row(int y) const { return Bits + Stride * size_t(TopDown ? y : Height - 1 - y); }
 
-TSurface BitmapSurface(TBitmapObj* bm, bool load, int y0, int y1) {
+namespace {
+
+// The columns [x0, x1) of a shadow conversion, clamped; whole rows where a
+// byte holds more than one pixel.
+bool ShadowColumns(const TBitmapObj* bm, int& x0, int& x1) {
+  if (bm->BitsPixel < 8) {
+    x0 = 0;
+    x1 = bm->Width;
+  } else {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, bm->Width);
+  }
+  return x0 < x1;
+}
+
+}  // namespace
+
+TSurface BitmapSurface(TBitmapObj* bm, bool load, int y0, int y1, int x0, int x1) {
   TSurface s;
   if (!bm || !bm->Bits) return s;
   s.Width = bm->Width;
@@ -351,14 +368,16 @@ TSurface BitmapSurface(TBitmapObj* bm, bool load, int y0, int y1) {
       f.Colors = bw;
       f.NumColors = 2;
     }
+    if (!ShadowColumns(bm, x0, x1)) return s;
+    const size_t bytes = size_t(bm->BitsPixel / 8);
     for (int y = std::max(y0, 0), e = std::min(y1, bm->Height); y < e; ++y)
-      DecodeRow(f, bm->Row(y), bm->Width, s.Row(y));
+      DecodeRow(f, bm->Row(y) + size_t(x0) * bytes, x1 - x0, s.Row(y) + x0);
   }
   return s;
 }
 
-void BitmapCommit(TBitmapObj* bm, int y0, int y1) {
-  if (!bm || bm->IsDirect32() || bm->Shadow.empty()) return;
+void BitmapCommit(TBitmapObj* bm, int y0, int y1, int x0, int x1) {
+  if (!bm || bm->IsDirect32() || bm->Shadow.empty() || !ShadowColumns(bm, x0, x1)) return;
   TFormat f = FormatOf(bm);
   if (bm->IsMono()) {
     static const RGBQUAD bw[2] = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
@@ -366,8 +385,9 @@ void BitmapCommit(TBitmapObj* bm, int y0, int y1) {
     f.NumColors = 2;
   }
   TNearest nearest(f);
+  const size_t bytes = size_t(bm->BitsPixel / 8);
   for (int y = std::max(y0, 0), e = std::min(y1, bm->Height); y < e; ++y)
-    EncodeRow(f, bm->Shadow.data() + size_t(y) * bm->Width, bm->Width, bm->Row(y), &nearest);
+    EncodeRow(f, bm->Shadow.data() + size_t(y) * bm->Width + x0, x1 - x0, bm->Row(y) + size_t(x0) * bytes, &nearest);
 }
 
 // ---------------------------------------------------------------------------
@@ -384,8 +404,10 @@ TDrawTarget::TDrawTarget(TDCObj* dc, bool access, bool readOnly, const RECT* bou
         // A memory DC's device coordinates are the surface's.
         FRow0 = std::max<int>(bounds->top, 0);
         FRow1 = std::max<int>(bounds->bottom, FRow0);
+        FCol0 = std::max<int>(bounds->left, 0);
+        FCol1 = std::max<int>(bounds->right, FCol0);
       }
-      FSurface = BitmapSurface(FBitmap, true, FRow0, FRow1);
+      FSurface = BitmapSurface(FBitmap, true, FRow0, FRow1, FCol0, FCol1);
     } else {
       FSurface.Bits = reinterpret_cast<uint32_t*>(FBitmap->Bits);
       FSurface.Width = FBitmap->Width;
@@ -415,7 +437,7 @@ TDrawTarget::TDrawTarget(TDCObj* dc, bool access, bool readOnly, const RECT* bou
 TDrawTarget::~TDrawTarget() {
   if (!FAccess || FReadOnly || !FSurface.Bits) return;
   if (FBitmap)
-    BitmapCommit(FBitmap, FRow0, FRow1);
+    BitmapCommit(FBitmap, FRow0, FRow1, FCol0, FCol1);
   else if (SurfaceAccessHook && !FDC->IsMemory && !FClip.Empty())
     SurfaceAccessHook(FDC, true, FClip.Box());
 }
