@@ -238,6 +238,11 @@ TBitmapObj* NewBitmap(int width, int height, int bpp, bool dib, bool topDown) {
   bm->Stride = dib ? DIBStride(width, bpp) : (bpp == 32 ? size_t(width) * 4 : DDBStride(width, bpp));
   bm->Storage.assign(bm->Stride * size_t(height), 0);
   bm->Bits = bm->Storage.data();
+  if (bpp == 24) {
+    // zero pixels decode to a zero shadow
+    bm->Shadow.reset(new uint32_t[size_t(width) * size_t(height)]());
+    bm->ShadowOf.assign(bm->Storage.size(), 0);
+  }
   SetDefaultMasks(bm);
   if (bpp <= 8) bm->Colors = DefaultColors(bpp);
   return bm;
@@ -332,6 +337,12 @@ uint8_t* TBitmapObj::Row(int y) const { return Bits + Stride * size_t(TopDown ? 
 
 namespace {
 
+// Whether the shadow of a 24-bit bitmap is the exact decoding of its pixels.
+bool ShadowInSync(const TBitmapObj* bm) {
+  const size_t n = bm->Stride * size_t(bm->Height);
+  return bm->Shadow && bm->ShadowOf.size() == n && std::memcmp(bm->ShadowOf.data(), bm->Bits, n) == 0;
+}
+
 // The columns [x0, x1) of a shadow conversion, clamped; whole rows where a
 // byte holds more than one pixel.
 bool ShadowColumns(const TBitmapObj* bm, int& x0, int& x1) {
@@ -357,10 +368,13 @@ TSurface BitmapSurface(TBitmapObj* bm, bool load, int y0, int y1, int x0, int x1
     s.Stride = (bm->TopDown ? 1 : -1) * ptrdiff_t(bm->Stride / 4);
     return s;
   }
-  bm->Shadow.resize(size_t(bm->Width) * bm->Height);
-  s.Bits = bm->Shadow.data();
+  const bool inSync = load && ShadowInSync(bm);
+  // Unless the shadow stays as it is, it will no longer match the pixels.
+  if (!inSync) bm->ShadowOf.clear();
+  if (!bm->Shadow) bm->Shadow.reset(new uint32_t[size_t(bm->Width) * size_t(bm->Height)]());
+  s.Bits = bm->Shadow.get();
   s.Stride = bm->Width;
-  if (load) {
+  if (load && !inSync) {
     TFormat f = FormatOf(bm);
     if (bm->IsMono()) {
       // monochrome surfaces work in bits: 0 black, 1 white
@@ -370,14 +384,18 @@ TSurface BitmapSurface(TBitmapObj* bm, bool load, int y0, int y1, int x0, int x1
     }
     if (!ShadowColumns(bm, x0, x1)) return s;
     const size_t bytes = size_t(bm->BitsPixel / 8);
-    for (int y = std::max(y0, 0), e = std::min(y1, bm->Height); y < e; ++y)
-      DecodeRow(f, bm->Row(y) + size_t(x0) * bytes, x1 - x0, s.Row(y) + x0);
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, bm->Height);
+    for (int y = y0; y < y1; ++y) DecodeRow(f, bm->Row(y) + size_t(x0) * bytes, x1 - x0, s.Row(y) + x0);
+    // A whole 24-bit decoding is remembered with the pixels it came from.
+    if (bm->BitsPixel == 24 && y0 == 0 && y1 == bm->Height && x0 == 0 && x1 == bm->Width)
+      bm->ShadowOf.assign(bm->Bits, bm->Bits + bm->Stride * size_t(bm->Height));
   }
   return s;
 }
 
 void BitmapCommit(TBitmapObj* bm, int y0, int y1, int x0, int x1) {
-  if (!bm || bm->IsDirect32() || bm->Shadow.empty() || !ShadowColumns(bm, x0, x1)) return;
+  if (!bm || bm->IsDirect32() || !bm->Shadow || !ShadowColumns(bm, x0, x1)) return;
   TFormat f = FormatOf(bm);
   if (bm->IsMono()) {
     static const RGBQUAD bw[2] = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
@@ -386,8 +404,28 @@ void BitmapCommit(TBitmapObj* bm, int y0, int y1, int x0, int x1) {
   }
   TNearest nearest(f);
   const size_t bytes = size_t(bm->BitsPixel / 8);
-  for (int y = std::max(y0, 0), e = std::min(y1, bm->Height); y < e; ++y)
-    EncodeRow(f, bm->Shadow.data() + size_t(y) * bm->Width + x0, x1 - x0, bm->Row(y) + size_t(x0) * bytes, &nearest);
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, bm->Height);
+  const bool keep = bm->BitsPixel == 24 && !bm->ShadowOf.empty();
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* in = bm->Shadow.get() + size_t(y) * bm->Width + x0;
+    uint8_t* out = bm->Row(y) + size_t(x0) * bytes;
+    if (!keep) {
+      EncodeRow(f, in, x1 - x0, out, &nearest);
+      continue;
+    }
+    // The written part of the shadow becomes what decoding it gives (no
+    // alpha byte), and the remembered pixels follow the written ones; the
+    // drawing stayed inside, so the rest still matches.
+    for (int x = 0; x < x1 - x0; ++x) {
+      const uint32_t v = in[x] & 0x00FFFFFFu;
+      in[x] = v;
+      out[3 * x] = uint8_t(v);
+      out[3 * x + 1] = uint8_t(v >> 8);
+      out[3 * x + 2] = uint8_t(v >> 16);
+    }
+    std::memcpy(bm->ShadowOf.data() + (out - bm->Bits), out, size_t(x1 - x0) * 3);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -130,7 +130,14 @@ struct TBitmapObj : TGdiObject {
   uint8_t* Bits = nullptr;  // the pixels in their own format
   size_t Stride = 0;        // bytes per memory row
   std::vector<uint8_t> Storage;
-  std::vector<uint32_t> Shadow;  // 32-bit working copy of formats other than BGRA
+  // 32-bit working copy of formats other than BGRA, Width x Height once made
+  // (zeroed by one memset, not pixel by pixel).
+  std::unique_ptr<uint32_t[]> Shadow;
+  // 24 bits: the pixels as they were when the whole shadow last was their
+  // exact decoding (empty: it is not). While the pixels still equal these
+  // bytes, drawing needs no decoding; anything that changes the pixels (the
+  // caller's pointer of a DIB section included) shows as a difference.
+  std::vector<uint8_t> ShadowOf;
   TDCObj* SelectedInto = nullptr;
   SIZE Dimension{};         // SetBitmapDimensionEx
 
