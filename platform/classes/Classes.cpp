@@ -1,10 +1,12 @@
 #include "platform/classes/Classes.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
@@ -87,6 +89,45 @@ void TComponent::Destroy() {
   DestroyComponents();
   if (FOwner) FOwner->RemoveComponent(this);
   inherited::Destroy();
+}
+
+TComponent::~TComponent() { ClearWeakRefs(); }
+
+bool TComponent::FreeLater() {
+  if (FDispatchDepth == 0) return false;
+  if (!FFreePending) {
+    FFreePending = true;
+    Destroying();
+    Detach();
+  }
+  return true;
+}
+
+void TComponent::Detach() {
+  RemoveFixupReferences(this);
+  RemoveFreeNotifications();
+  if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::FinishFree() noexcept(false) {
+  FFreePending = false;
+  // The hold's destructor runs this; while another exception unwinds the
+  // stack, one raised by the destruction would end the program, so it is
+  // dropped then.
+  if (std::uncaught_exceptions() > 0) {
+    FreeHalfBuilt(this);
+    return;
+  }
+  ::Free(this);
+}
+
+void TComponent::ClearWeakRefs() {
+  while (FWeakRefs) {
+    TWeakReference* r = FWeakRefs;
+    FWeakRefs = r->FNext;
+    r->FTarget = nullptr;
+    r->FPrev = r->FNext = nullptr;
+  }
 }
 
 void TComponent::Destroying() {
@@ -260,6 +301,9 @@ void TComponent::RemoveFreeNotifications() {
     other->RemoveNotification(this);
     other->Notification(this, opRemove);
   }
+  // After the notifications, so that a reference taken by one of them turns
+  // nil too.
+  ClearWeakRefs();
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
