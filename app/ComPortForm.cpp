@@ -1,8 +1,8 @@
 #include "app/ComPortForm.h"
 
-#include "lib/editors/vlButtons.h"
-#include "lib/editors/vlComboBox.h"
-#include "lib/editors/vlGroupBox.h"
+#include "lib/editors/buttons/vlButtons.h"
+#include "lib/editors/dropdowns/vlComboBox.h"
+#include "lib/editors/buttons/vlGroupBox.h"
 #include "localization/qlLngLnk.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Conversions.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "lib/editors/vlComboBox.h"
+#include "lib/editors/dropdowns/vlComboBox.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/lookandfeel/vlContainer.h"
 #include "platform/backend/Headless.h"

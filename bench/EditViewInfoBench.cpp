@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "lib/editors/vlEditProperties.h"
-#include "lib/editors/vlEditStyles.h"
-#include "lib/editors/vlEditViewInfo.h"
+#include "lib/editors/framework/vlEditProperties.h"
+#include "lib/editors/framework/vlEditStyles.h"
+#include "lib/editors/framework/vlEditViewInfo.h"
 #include "lib/foundation/vlGraphics.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/vcl/Graphics.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lib/data/vlValueTypes.h"
-#include "lib/editors/vlFilterControl.h"
+#include "lib/editors/filter/vlFilterControl.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/foundation/vlVariants.h"
 #include "platform/backend/Headless.h"

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "lib/editors/vlDateUtils.h"
-#include "lib/editors/vlRegExpr.h"
+#include "lib/editors/dates/vlDateUtils.h"
+#include "lib/editors/masks/vlRegExpr.h"
 #include "platform/classes/ModuleInit.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-#include "lib/editors/vlTextEdit.h"
+#include "lib/editors/text/vlTextEdit.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/StringLists.h"

@@ -2,6 +2,18 @@
 function(cl_library name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  cl_library_of(${name} "${srcs}" "${hdrs}" ${ARGN})
+endfunction()
+
+# cl_library_tree(NAME DIR [DEPS ...]): a static library of every .cpp file in
+# DIR and in its subfolders one level down (a library split into areas).
+function(cl_library_tree name dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*/*.cpp)
+  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h ${CMAKE_SOURCE_DIR}/${dir}/*/*.h)
+  cl_library_of(${name} "${srcs}" "${hdrs}" ${ARGN})
+endfunction()
+
+function(cl_library_of name srcs hdrs)
   if(NOT srcs)
     # A folder that holds no source yet: headers only.
     add_library(${name} INTERFACE)
@@ -35,6 +47,17 @@ endfunction()
 # DIR, run by CTest as one test.
 function(cl_test_area name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  cl_test_program(${name} "${srcs}" ${ARGN})
+endfunction()
+
+# cl_test_tree(NAME DIR [LIBS ...]): as cl_test_area, with the .cpp files of
+# DIR's subfolders one level down too (tests that mirror a library's areas).
+function(cl_test_tree name dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*/*.cpp)
+  cl_test_program(${name} "${srcs}" ${ARGN})
+endfunction()
+
+function(cl_test_program name srcs)
   if(NOT srcs)
     return()
   endif()

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "lib/data/vlValueTypes.h"
-#include "lib/editors/vlFilterControl.h"
+#include "lib/editors/filter/vlFilterControl.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/Streams.h"

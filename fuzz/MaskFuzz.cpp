@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lib/editors/vlRegExpr.h"
-#include "lib/editors/vlStandardMask.h"
+#include "lib/editors/masks/vlRegExpr.h"
+#include "lib/editors/masks/vlStandardMask.h"
 
 namespace {
 

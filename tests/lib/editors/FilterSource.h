@@ -10,8 +10,8 @@
 #include "lib/data/vlCustomData.h"
 #include "lib/data/vlDataController.h"
 #include "lib/data/vlValueTypes.h"
-#include "lib/editors/vlFilterControl.h"
-#include "lib/editors/vlTextEditProperties.h"
+#include "lib/editors/filter/vlFilterControl.h"
+#include "lib/editors/text/vlTextEditProperties.h"
 
 namespace filtertest {
 

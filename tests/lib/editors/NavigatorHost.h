@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "lib/editors/vlNavigator.h"
+#include "lib/editors/buttons/vlNavigator.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "platform/db/MemData.h"
 #include "platform/vcl/Controls.h"
