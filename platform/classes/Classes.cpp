@@ -97,6 +97,9 @@ bool TComponent::FreeLater() {
   if (FDispatchDepth == 0) return false;
   if (!FFreePending) {
     FFreePending = true;
+    // What Free runs first keeps its place: BeforeDestruction (a form hides
+    // and tells OnDestroy there), then the leading part of the destruction.
+    BeforeDestruction();
     Destroying();
     Detach();
   }
@@ -111,14 +114,18 @@ void TComponent::Detach() {
 
 void TComponent::FinishFree() noexcept(false) {
   FFreePending = false;
-  // The hold's destructor runs this; while another exception unwinds the
-  // stack, one raised by the destruction would end the program, so it is
-  // dropped then.
+  // BeforeDestruction ran when Free was asked. The hold's destructor runs
+  // this; while another exception unwinds the stack, one raised by the
+  // destruction would end the program, so it is dropped then.
   if (std::uncaught_exceptions() > 0) {
-    FreeHalfBuilt(this);
-    return;
+    try {
+      Destroy();
+    } catch (...) {
+    }
+  } else {
+    Destroy();
   }
-  ::Free(this);
+  FreeInstance();
 }
 
 void TComponent::ClearWeakRefs() {
