@@ -94,15 +94,22 @@ void TComponent::Destroy() {
 TComponent::~TComponent() { ClearWeakRefs(); }
 
 bool TComponent::FreeLater() {
-  if (FDispatchDepth == 0) return false;
-  if (!FFreePending) {
-    FFreePending = true;
-    // What Free runs first keeps its place: BeforeDestruction (a form hides
-    // and tells OnDestroy there), then the leading part of the destruction.
-    BeforeDestruction();
-    Destroying();
-    Detach();
+  if (FFreePending) return true;
+  // The outermost hold on this component or on one it encloses: an inner
+  // edit's message may outlast the editor's own focus message.
+  TDispatchHold* hold = TDispatchHold::FInnermost ? TDispatchHold::OutermostWithin(this) : nullptr;
+  if (!hold && FDispatchDepth == 0) return false;
+  if (hold && hold->FComponent != this) {
+    ++FDispatchDepth;
+    FNextDeferred = hold->FDeferred;
+    hold->FDeferred = this;
   }
+  FFreePending = true;
+  // What Free runs first keeps its place: BeforeDestruction (a form hides
+  // and tells OnDestroy there), then the leading part of the destruction.
+  BeforeDestruction();
+  Destroying();
+  Detach();
   return true;
 }
 
@@ -126,6 +133,50 @@ void TComponent::FinishFree() noexcept(false) {
     Destroy();
   }
   FreeInstance();
+}
+
+namespace {
+
+// AInner lies within AOuter: AOuter is one of its parents or owners, or
+// theirs.
+bool Encloses(TComponent* AOuter, TComponent* AInner) {
+  for (TComponent* c = AInner->GetParentComponent(); c; c = c->GetParentComponent())
+    if (c == AOuter) return true;
+  for (TComponent* c = AInner->Owner(); c; c = c->Owner())
+    if (c == AOuter) return true;
+  return false;
+}
+
+}  // namespace
+
+TDispatchHold* TDispatchHold::OutermostWithin(TComponent* AComponent) {
+  TDispatchHold* found = nullptr;
+  for (TDispatchHold* h = FInnermost; h; h = h->FOuter)
+    if (h->FComponent == AComponent || Encloses(AComponent, h->FComponent)) found = h;
+  return found;
+}
+
+void TDispatchHold::Release(bool ALast) noexcept(false) {
+  // Each freeing runs even when one raises; the first error goes on.
+  std::exception_ptr error;
+  if (ALast) {
+    try {
+      FComponent->FinishFree();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }
+  while (TComponent* c = FDeferred) {
+    FDeferred = c->FNextDeferred;
+    c->FNextDeferred = nullptr;
+    if (--c->FDispatchDepth != 0 || !c->FFreePending) continue;
+    try {
+      c->FinishFree();
+    } catch (...) {
+      if (!error) error = std::current_exception();
+    }
+  }
+  if (error) std::rethrow_exception(error);
 }
 
 void TComponent::ClearWeakRefs() {

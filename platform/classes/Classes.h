@@ -199,6 +199,7 @@ class TComponent : public TPersistent, public virtual IInterface {
   Integer FDispatchDepth{};
   Boolean FFreePending{};
   TWeakReference* FWeakRefs{};  // the weak references to this component, linked
+  TComponent* FNextDeferred{};  // in the list of a hold that waits to free this component
 
   void FinishFree() noexcept(false);
   void ClearWeakRefs();
@@ -211,23 +212,42 @@ class TComponent : public TPersistent, public virtual IInterface {
 
 // Holds a component for the length of a dispatch: a message, a handler or a
 // notification running on it. A Free asked meanwhile only detaches the
-// component; the destruction runs when the outermost hold lets go. Costs two
-// increments, no allocation:
+// component; the destruction runs when the outermost hold lets go. So does a
+// Free of a component that encloses a held one (its parent, its owner, or
+// theirs: an editor around its inner edit, a panel around its label), since
+// the held one's code reads them when its handler returns. Holds are scoped
+// objects, so they nest; a hold costs a counter and a link, no allocation:
 //
 //   TDispatchHold hold(this);
-//   if (FOnChange) FOnChange(this);  // may free this control
+//   if (FOnChange) FOnChange(this);  // may free this control or its parent
 //   FState = ...;                    // still safe: this is alive, detached
 class TDispatchHold {
  public:
-  explicit TDispatchHold(TComponent* AComponent) : FComponent(AComponent) { ++AComponent->FDispatchDepth; }
+  explicit TDispatchHold(TComponent* AComponent) : FComponent(AComponent), FOuter(FInnermost) {
+    ++AComponent->FDispatchDepth;
+    FInnermost = this;
+  }
   TDispatchHold(const TDispatchHold&) = delete;
   TDispatchHold& operator=(const TDispatchHold&) = delete;
   ~TDispatchHold() noexcept(false) {
-    if (--FComponent->FDispatchDepth == 0 && FComponent->FFreePending) FComponent->FinishFree();
+    FInnermost = FOuter;
+    const bool last = --FComponent->FDispatchDepth == 0 && FComponent->FFreePending;
+    if (last || FDeferred) Release(last);
   }
 
  private:
+  // Finishes the freeing of the held component (when ALast) and of the
+  // enclosing ones freed during this hold.
+  void Release(bool ALast) noexcept(false);
+  // The outermost hold on AComponent or on a component it encloses, or nil.
+  static TDispatchHold* OutermostWithin(TComponent* AComponent);
+
   TComponent* FComponent;
+  TDispatchHold* FOuter;
+  TComponent* FDeferred{};  // enclosing components freed meanwhile, linked by FNextDeferred
+  static inline thread_local TDispatchHold* FInnermost = nullptr;
+
+  friend class TComponent;
 };
 
 // Finds a component of any root by its name (references to other forms in

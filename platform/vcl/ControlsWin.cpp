@@ -310,7 +310,10 @@ HWND TWinControl::Handle() {
 }
 
 void TWinControl::HandleNeeded() {
-  if (FHandle) return;
+  // A control on its way out makes no window: one freed by a handler of a
+  // message still running on it is detached, and the code after the
+  // handler reads a nil handle.
+  if (FHandle || ComponentState().Contains(csDestroying)) return;
   if (FParent) FParent->HandleNeeded();
   CreateHandle();
 }
@@ -1550,16 +1553,19 @@ Boolean TWinControl::SetFocusedControl(TWinControl* Control) {
   if (FFocusedControl == Control) return true;
   // The focus leaves the old control and its parents up to one that holds
   // the new control, then enters from there down to the new one.
+  // A handler on the way that frees the new control (or what holds it) ends
+  // the move: the control left the form.
+  auto gone = [&] { return Control->ComponentState().Contains(csDestroying) || !ContainsControl(Control); };
   while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
     TWinControl* leaving = FFocusedControl;
     FFocusedControl = leaving->FParent;
-    if (!SendFocusMessage(leaving, CM_EXIT)) return false;
+    if (!SendFocusMessage(leaving, CM_EXIT) || gone()) return false;
   }
   while (FFocusedControl && FFocusedControl != Control) {
     TWinControl* step = Control;
     while (step->FParent && step->FParent != FFocusedControl) step = step->FParent;
     FFocusedControl = step;
-    if (!SendFocusMessage(step, CM_ENTER)) return false;
+    if (!SendFocusMessage(step, CM_ENTER) || gone()) return false;
   }
   Perform(CM_FOCUSCHANGED, 0, LPARAM(Control));
   return true;

@@ -5,13 +5,15 @@
 // user clicked or tabbed.
 //
 // Adding a control: write a maker (a function that puts the control on the
-// form between Before and After and answers it) and add one line per
-// handler to Rows(): the control's name, the maker, the handler (a Hook that
-// assigns the freeing handler) and the input (TInput) that reaches it.
-// Handlers every control has come from Common() / Focusable().
+// form between Before and After and answers it) and add a line to Rows():
+// the control's name, the maker and the groups of its handlers, each a Hook
+// that assigns the freeing handler with the input (TInput) that reaches it.
+// Handlers every control has come from Mouse() / Focusable().
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@
 #include "lib/editors/masks/vlTimeEdit.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/db/MemData.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/editors/NavigatorHost.h"
@@ -46,17 +49,21 @@ using namespace win;
 
 // The input that reaches a handler.
 enum class TInput {
-  Click,     // a click in the control (at its Spot)
-  DblClick,  // a double click there
-  ClickIn,   // focus on Before, then a click in the control
-  TabIn,     // focus on Before, then Tab into the control
-  TabOut,    // focus in the control, then Tab to After
-  ClickOut,  // focus in the control, then a click on After
-  KeyA,      // focus in the control, then the key A
-  Space,     // focus in the control, then Space
-  Down,      // focus in the control, then the Down arrow
-  CtrlZ,     // focus in the control, types A, then Ctrl+Z
-  AltDown,   // focus in the control, then Alt+Down (opens a drop-down)
+  Click,       // a click in the control (at its spot)
+  DblClick,    // a double click there
+  ClickIn,     // focus on Before, then a click in the control
+  TabIn,       // focus on Before, then Tab into the control
+  TabOut,      // focus in the control, then Tab to After
+  ClickOut,    // focus in the control, then a click on After
+  Key,         // focus in the control, then the row's key
+  Space,       // focus in the control, then Space
+  Down,        // focus in the control, then the Down arrow
+  Undo,        // focus in the control, the row's key typed, then Ctrl+Z
+  TypeTabOut,  // focus in the control, the row's key typed, then Tab to After
+  AltDown,     // focus in the control, then Alt+Down (opens a drop-down)
+  MouseIn,     // the mouse moves into the control
+  MouseOut,    // the mouse moves into the control, then onto After
+  Program,     // focus in the control, the row's key typed, then the row's Act
 };
 
 // The handlers: each frees Victim (once) and notes that it ran.
@@ -77,7 +84,8 @@ class TFreer : public TObject {
   void KeyPress(TObject*, Char&) { Drop(); }
   void Mouse(TObject*, TMouseButton, TShiftState, Integer, Integer) { Drop(); }
   void ClickCheck(TObject*, Integer, TvlCheckBoxState, TvlCheckBoxState) { Drop(); }
-  void Failed(TObject*, Exception* E) { Failures.push_back(E->Message()); }
+  void GetValue(TObject*, const String&, Variant&, String&, Boolean&) { Drop(); }
+  void Failed(TObject*, const Exception& E) { Failures.push_back(E.Message()); }
   std::vector<String> Failures;
 };
 CL_IMPLEMENT_CLASS(TFreer)
@@ -85,11 +93,15 @@ CL_IMPLEMENT_CLASS(TFreer)
 class FreedFromHandler;
 using TMaker = TControl* (*)(FreedFromHandler& F);
 using THook = std::function<void(TControl* C, TFreer* F)>;
+using TSpot = TPoint (*)(TControl* C);  // where a click goes, in client points
+using TAct = void (*)(TControl* C);     // what the program does (TInput::Program)
 
 struct THandler {
   const char* Name;
   THook Hook;
   TInput Input;
+  TAct Act = nullptr;
+  UINT Key = 0;  // the key typed, when not the control's
 };
 
 struct TRow {
@@ -98,11 +110,15 @@ struct TRow {
   const char* Handler;
   THook Hook;
   TInput Input;
-  TPoint Spot{-1, -1};  // where a click goes (client point), the centre by default
+  TSpot Spot;  // nil: the centre
+  UINT Key;    // the key typed
+  TAct Act;
 };
+void PrintTo(const TRow& Row, std::ostream* Out) { *Out << Row.Control << " / " << Row.Handler; }
 
-class FreedFromHandler : public controltest::ControlFixture {
+class FreedFromHandler : public controltest::ControlFixture, public testing::WithParamInterface<TRow> {
  public:
+  using ControlFixture::Form;
   template <class T>
   T* Put(int Height = 60) {
     return Add<T>(10, 40, 200, Height);
@@ -116,7 +132,6 @@ class FreedFromHandler : public controltest::ControlFixture {
     Freer = New<TFreer>();
     Application->SetOnException(TExceptionEvent(Freer, &TFreer::Failed));
     Before = Add<TEdit>(10, 10, 100, 22);
-    Before->SetName(u"Before");
   }
   void TearDown() override {
     Application->SetOnException(TExceptionEvent());
@@ -127,7 +142,6 @@ class FreedFromHandler : public controltest::ControlFixture {
   // Before, victim, After.
   void AddAfter() {
     After = Add<TEdit>(10, 260, 100, 22);
-    After->SetName(u"After");
   }
   void Focus(TWinControl* C) {
     C->SetFocus();
@@ -153,22 +167,28 @@ void FreedFromHandler::Run(const TRow& Row) {
     case TInput::TabIn: Focus(Before); break;
     case TInput::TabOut:
     case TInput::ClickOut:
-    case TInput::KeyA:
+    case TInput::Key:
     case TInput::Space:
     case TInput::Down:
-    case TInput::CtrlZ:
+    case TInput::Undo:
+    case TInput::TypeTabOut:
     case TInput::AltDown:
+    case TInput::Program:
       ASSERT_TRUE(wc);
       Focus(wc);
       break;
     default: break;
   }
-  if (Row.Input == TInput::CtrlZ) Key('A');
+  // A handler the program relies on is there while the user types (the
+  // spin editor takes words only with OnGetValue); it frees nothing yet.
+  if (Row.Input == TInput::Program) Row.Hook(c, Freer);
+  if (Row.Input == TInput::Undo || Row.Input == TInput::TypeTabOut || Row.Input == TInput::Program) Key(Row.Key);
   TWeakRef<TControl> victim(c);
   Freer->Victim = c;
   Row.Hook(c, Freer);
-  const TPoint spot = Row.Spot.X >= 0 ? Row.Spot : TPoint{c->Width() / 2, c->Height() / 2};
+  const TPoint spot = Row.Spot ? Row.Spot(c) : TPoint{c->Width() / 2, c->Height() / 2};
   const TPoint at = At(c, spot.X, spot.Y);
+  const TPoint after = At(After, 5, 5);
   switch (Row.Input) {
     case TInput::Click:
     case TInput::ClickIn:
@@ -182,16 +202,13 @@ void FreedFromHandler::Run(const TRow& Row) {
       Display.DoubleClick(at.X, at.Y);
       break;
     case TInput::TabIn:
-    case TInput::TabOut: Display.KeyPress(VK_TAB); break;
-    case TInput::ClickOut: {
-      const TPoint a = At(After, 5, 5);
-      Display.Click(a.X, a.Y);
-      break;
-    }
-    case TInput::KeyA: Display.KeyPress('A'); break;
+    case TInput::TabOut:
+    case TInput::TypeTabOut: Display.KeyPress(VK_TAB); break;
+    case TInput::ClickOut: Display.Click(after.X, after.Y); break;
+    case TInput::Key: Display.KeyPress(Row.Key); break;
     case TInput::Space: Display.KeyPress(VK_SPACE); break;
     case TInput::Down: Display.KeyPress(VK_DOWN); break;
-    case TInput::CtrlZ:
+    case TInput::Undo:
       Display.KeyDown(VK_CONTROL);
       Display.KeyPress('Z');
       Display.KeyUp(VK_CONTROL);
@@ -201,15 +218,22 @@ void FreedFromHandler::Run(const TRow& Row) {
       Display.KeyPress(VK_DOWN);
       Display.KeyUp(VK_MENU);
       break;
+    case TInput::MouseIn: Display.MouseMove(at.X, at.Y); break;
+    case TInput::MouseOut:
+      Display.MouseMove(at.X, at.Y);
+      Pump();
+      Display.MouseMove(after.X, after.Y);
+      break;
+    case TInput::Program: Row.Act(c); break;
   }
   Pump();
   Wait(600);  // timers the input started (repeats, hints, animations) run out
   EXPECT_EQ(Freer->Runs, 1) << "the handler was not reached";
   EXPECT_FALSE(victim) << "the control was not freed";
   if (victim) FreeAndNil(Freer->Victim);
-  EXPECT_TRUE(Freer->Failures.empty()) << (Freer->Failures.empty() ? std::string() : AnsiString(Freer->Failures[0]));
+  EXPECT_TRUE(Freer->Failures.empty()) << (Freer->Failures.empty() ? std::string() : UTF16ToUTF8(Freer->Failures[0]));
   // Focus lands where the user tabbed or clicked.
-  if (Row.Input == TInput::TabOut || Row.Input == TInput::ClickOut) {
+  if (Row.Input == TInput::TabOut || Row.Input == TInput::TypeTabOut || Row.Input == TInput::ClickOut) {
     EXPECT_EQ(Form->ActiveControl(), After);
     EXPECT_EQ(GetFocus(), After->Handle());
   }
@@ -243,7 +267,13 @@ TControl* MakeRadioGroup(FreedFromHandler& F) {
   auto* c = F.Put<TvlRadioGroup>(80);
   c->Properties()->Items()->Add()->SetCaption(u"One");
   c->Properties()->Items()->Add()->SetCaption(u"Two");
+  c->SetItemIndex(0);  // the focus goes to the checked button
   return c;
+}
+// The second radio button, not checked yet.
+TPoint SecondRadioButton(TControl* C) {
+  const TRect b = static_cast<TvlRadioGroup*>(C)->Buttons(1)->BoundsRect();
+  return TPoint{b.Left + 8, (b.Top + b.Bottom) / 2};
 }
 TControl* MakeListBox(FreedFromHandler& F) {
   auto* c = F.Put<TvlListBox>(100);
@@ -258,6 +288,7 @@ TControl* MakePlatformListBox(FreedFromHandler& F) {
 TControl* MakeCheckListBox(FreedFromHandler& F) {
   auto* c = F.Put<TvlCheckListBox>(100);
   for (const char16_t* s : {u"One", u"Two"}) c->Items()->Add()->SetText(s);
+  c->SetItemIndex(0);  // Space checks the current item
   return c;
 }
 TControl* MakeTextEdit(FreedFromHandler& F) { return F.Put<TvlTextEdit>(21); }
@@ -288,7 +319,11 @@ TControl* MakePopupEdit(FreedFromHandler& F) {
 TControl* MakeSpin(FreedFromHandler& F) { return F.Put<TvlSpinEdit>(21); }
 TControl* MakeTime(FreedFromHandler& F) { return F.Put<TvlTimeEdit>(21); }
 TControl* MakeCalc(FreedFromHandler& F) { return F.Put<TvlCalcEdit>(21); }
-TControl* MakeMRU(FreedFromHandler& F) { return F.Put<TvlMRUEdit>(21); }
+TControl* MakeMRU(FreedFromHandler& F) {
+  auto* c = F.Put<TvlMRUEdit>(21);
+  for (const char16_t* s : {u"Apple", u"Banana"}) c->Properties()->LookupItems()->Add(s);
+  return c;
+}
 TControl* MakeHyperLink(FreedFromHandler& F) { return F.Put<TvlHyperLinkEdit>(21); }
 TControl* MakeMemo(FreedFromHandler& F) { return F.Put<TvlMemo>(80); }
 TControl* MakePlatformMemo(FreedFromHandler& F) { return F.Put<TMemo>(80); }
@@ -306,12 +341,28 @@ TControl* MakeNavigator(FreedFromHandler& F) {
   host->LayOut(22);
   return host;
 }
+TPoint NavigatorNextButton(TControl* C) { return static_cast<TTestNavHost*>(C)->ButtonCentre(NBDI_NEXT); }
+TPoint FirstItem(TControl*) { return TPoint{30, 8}; }
+// The check box of the second item (the first is the current one).
+TPoint CheckOfSecondItem(TControl* C) {
+  const TRect r = static_cast<TvlCheckListBox*>(C)->ItemRect(1);
+  return TPoint{r.Left + 9, (r.Top + r.Bottom) / 2};
+}
 
 // Hooks of the handlers every control has, and of those of focusable ones.
 THook OnClick = [](TControl* C, TFreer* F) { C->SetOnClick(TNotifyEvent(F, &TFreer::Notify)); };
 THook OnDblClick = [](TControl* C, TFreer* F) { C->SetOnDblClick(TNotifyEvent(F, &TFreer::Notify)); };
 THook OnMouseDown = [](TControl* C, TFreer* F) { C->SetOnMouseDown(TMouseEvent(F, &TFreer::Mouse)); };
 THook OnMouseUp = [](TControl* C, TFreer* F) { C->SetOnMouseUp(TMouseEvent(F, &TFreer::Mouse)); };
+// The library's controls tell the mouse's coming and going through their own events.
+THook OnMouseEnter = [](TControl* C, TFreer* F) {
+  C->SetOnMouseEnter(TNotifyEvent(F, &TFreer::Notify));
+  if (auto* v = dynamic_cast<TvlControl*>(C)) v->SetOnMouseEnter(TNotifyEvent(F, &TFreer::Notify));
+};
+THook OnMouseLeave = [](TControl* C, TFreer* F) {
+  C->SetOnMouseLeave(TNotifyEvent(F, &TFreer::Notify));
+  if (auto* v = dynamic_cast<TvlControl*>(C)) v->SetOnMouseLeave(TNotifyEvent(F, &TFreer::Notify));
+};
 TWinControl* Win(TControl* C) { return static_cast<TWinControl*>(C); }
 THook OnEnter = [](TControl* C, TFreer* F) { Win(C)->SetOnEnter(TNotifyEvent(F, &TFreer::Notify)); };
 THook OnExit = [](TControl* C, TFreer* F) { Win(C)->SetOnExit(TNotifyEvent(F, &TFreer::Notify)); };
@@ -337,6 +388,9 @@ THook OnCloseUp = [](TControl* C, TFreer* F) {
 THook OnClickCheck = [](TControl* C, TFreer* F) {
   static_cast<TvlCheckListBox*>(C)->SetOnClickCheck(TvlClickCheckEvent(F, &TFreer::ClickCheck));
 };
+THook OnGetValue = [](TControl* C, TFreer* F) {
+  static_cast<TvlSpinEdit*>(C)->Properties()->SetOnGetValue(TvlSpinEditGetValueEvent(F, &TFreer::GetValue));
+};
 THook NavigatorNext = [](TControl* C, TFreer* F) {
   static_cast<TTestNavHost*>(C)->ButtonSet->Next()->SetOnClick(TNotifyEvent(F, &TFreer::Notify));
 };
@@ -344,97 +398,134 @@ THook PlatformEditChange = [](TControl* C, TFreer* F) {
   static_cast<TCustomEdit*>(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify));
 };
 
-std::vector<THandler> Mouse() {
+// Controls that take double clicks as second clicks (buttons, check boxes)
+// have no OnDblClick: there the first click frees the control and the
+// second lands where it stood.
+std::vector<THandler> Mouse(bool DoubleClicks = true) {
   return {{"OnClick", OnClick, TInput::Click},
-          {"OnDblClick", OnDblClick, TInput::DblClick},
+          DoubleClicks ? THandler{"OnDblClick", OnDblClick, TInput::DblClick} : THandler{"OnClick", OnClick, TInput::DblClick},
           {"OnMouseDown", OnMouseDown, TInput::Click},
-          {"OnMouseUp", OnMouseUp, TInput::Click}};
+          {"OnMouseUp", OnMouseUp, TInput::Click},
+          {"OnMouseEnter", OnMouseEnter, TInput::MouseIn},
+          {"OnMouseLeave", OnMouseLeave, TInput::MouseOut}};
+}
+// The combo boxes' OnClick tells a change of the current item, never a
+// plain click.
+std::vector<THandler> ComboMouse(bool DoubleClicks = true) {
+  std::vector<THandler> handlers = Mouse(DoubleClicks);
+  handlers[0] = {"OnClick", OnClick, TInput::Down};
+  if (!DoubleClicks) handlers.erase(handlers.begin() + 1);
+  return handlers;
 }
 std::vector<THandler> Focusable() {
   return {{"OnEnter", OnEnter, TInput::ClickIn},  {"OnEnter", OnEnter, TInput::TabIn},
           {"OnExit", OnExit, TInput::TabOut},     {"OnExit", OnExit, TInput::ClickOut},
-          {"OnKeyDown", OnKeyDown, TInput::KeyA}, {"OnKeyPress", OnKeyPress, TInput::KeyA},
-          {"OnKeyUp", OnKeyUp, TInput::KeyA}};
+          {"OnKeyDown", OnKeyDown, TInput::Key},  {"OnKeyPress", OnKeyPress, TInput::Key},
+          {"OnKeyUp", OnKeyUp, TInput::Key}};
 }
 std::vector<THandler> Typed() {
-  return {{"OnChange", OnChange, TInput::KeyA},
-          {"OnEditValueChanged", OnEditValueChanged, TInput::TabOut},
-          {"OnChange", OnChange, TInput::CtrlZ}};
+  return {{"OnChange", OnChange, TInput::Key},
+          {"OnEditValueChanged", OnEditValueChanged, TInput::TypeTabOut},
+          {"OnChange", OnChange, TInput::Undo}};
+}
+// A typed key that completes no item, so that Ctrl+Z has a change to take back.
+std::vector<THandler> TypedCombo() {
+  std::vector<THandler> handlers = Typed();
+  handlers[2].Key = 'X';
+  return handlers;
 }
 std::vector<THandler> DropDown() {
   return {{"OnPopup", OnPopup, TInput::AltDown}, {"OnCloseUp", OnCloseUp, TInput::AltDown}};
 }
 
+// The program changes a bound while typed words wait to be read: the
+// bound's check reads them through OnGetValue, and the handler frees the
+// editor inside its own properties' change notice.
+void ChangeMaxValue(TControl* C) { static_cast<TvlSpinEdit*>(C)->Properties()->SetMaxValue(5); }
+
 struct TControlRows {
   const char* Control;
   TMaker Make;
   std::vector<std::vector<THandler>> Groups;
-  TPoint Spot{-1, -1};
+  TSpot Spot = nullptr;
+  UINT Key = 'A';
 };
 
 std::vector<TRow> Rows() {
-  std::vector<TControlRows> controls = {
+  const std::vector<TControlRows> controls = {
       {"label", MakeLabel, {Mouse()}},
       {"platform label", MakePlatformLabel, {Mouse()}},
       {"group box", MakeGroupBox, {Mouse()}},
       {"platform panel", MakePlatformPanel, {Mouse()}},
       {"platform group box", MakePlatformGroupBox, {Mouse()}},
-      {"button", MakeButton, {Mouse(), Focusable(), {{"OnClick", OnClick, TInput::Space}}}},
-      {"platform button", MakePlatformButton, {Mouse(), Focusable(), {{"OnClick", OnClick, TInput::Space}}}},
+      {"button", MakeButton, {Mouse(false), Focusable(), {{"OnClick", OnClick, TInput::Space}}}},
+      {"platform button", MakePlatformButton, {Mouse(false), Focusable(), {{"OnClick", OnClick, TInput::Space}}}},
       {"check box",
        MakeCheckBox,
-       {Mouse(), Focusable(), {{"OnChange", OnChange, TInput::Space}, {"OnEditValueChanged", OnEditValueChanged, TInput::Click}}}},
-      {"platform check box", MakePlatformCheckBox, {Mouse(), Focusable(), {{"OnClick", OnClick, TInput::Space}}}},
+       {Mouse(false),
+        Focusable(),
+        {{"OnChange", OnChange, TInput::Space}, {"OnEditValueChanged", OnEditValueChanged, TInput::Click}}}},
+      {"platform check box", MakePlatformCheckBox, {Mouse(false), Focusable(), {{"OnClick", OnClick, TInput::Space}}}},
       {"radio group",
        MakeRadioGroup,
-       {Mouse(), Focusable(), {{"OnChange", OnChange, TInput::Click}, {"OnEditValueChanged", OnEditValueChanged, TInput::Down}}},
-       TPoint{20, 30}},
-      {"list box", MakeListBox, {Mouse(), Focusable(), {{"OnClick", OnClick, TInput::Down}}}, TPoint{30, 8}},
-      {"platform list box", MakePlatformListBox, {Mouse(), Focusable(), {{"OnClick", OnClick, TInput::Down}}}, TPoint{30, 8}},
+       {Mouse(false),
+        Focusable(),
+        {{"OnChange", OnChange, TInput::Click}, {"OnEditValueChanged", OnEditValueChanged, TInput::Down}}},
+       SecondRadioButton},
+      {"list box", MakeListBox, {Mouse(), Focusable(), {{"OnClick", OnClick, TInput::Down}}}, FirstItem},
+      {"platform list box", MakePlatformListBox, {Mouse(), Focusable(), {{"OnClick", OnClick, TInput::Down}}}, FirstItem},
       {"check list box",
        MakeCheckListBox,
        {Mouse(), Focusable(), {{"OnClickCheck", OnClickCheck, TInput::Click}, {"OnClickCheck", OnClickCheck, TInput::Space}}},
-       TPoint{9, 9}},
+       CheckOfSecondItem},
       {"text editor", MakeTextEdit, {Mouse(), Focusable(), Typed()}},
-      {"text editor with lookup", MakeLookupTextEdit, {{{"OnChange", OnChange, TInput::KeyA}}}},
-      {"platform edit", MakePlatformEdit, {Mouse(), Focusable(), {{"OnChange", PlatformEditChange, TInput::KeyA}}}},
+      {"text editor with lookup", MakeLookupTextEdit, {{{"OnChange", OnChange, TInput::Key}}}},
+      {"platform edit", MakePlatformEdit, {Mouse(), Focusable(), {{"OnChange", PlatformEditChange, TInput::Key}}}},
       {"masked editor", MakeMaskEdit, {Mouse(), Focusable(), Typed()}},
-      {"combo", MakeCombo, {Mouse(), Focusable(), Typed(), DropDown()}},
-      {"platform combo", MakePlatformCombo, {Mouse(), Focusable()}},
+      {"combo", MakeCombo, {ComboMouse(), Focusable(), TypedCombo(), DropDown()}},
+      {"platform combo", MakePlatformCombo, {ComboMouse(false), Focusable()}},
       {"popup edit", MakePopupEdit, {Mouse(), Focusable(), DropDown()}},
-      {"spin", MakeSpin, {Mouse(), Focusable(), Typed(), {{"OnChange", OnChange, TInput::Down}}}},
-      {"time", MakeTime, {Mouse(), Focusable(), {{"OnChange", OnChange, TInput::KeyA}}}},
-      {"calculator", MakeCalc, {Mouse(), Focusable(), Typed(), DropDown()}},
-      {"MRU", MakeMRU, {Mouse(), Focusable(), Typed()}},
+      {"spin",
+       MakeSpin,
+       {Mouse(),
+        Focusable(),
+        Typed(),
+        {{"OnChange", OnChange, TInput::Down}, {"OnGetValue", OnGetValue, TInput::Program, ChangeMaxValue, 'Q'}}},
+       nullptr,
+       '1'},
+      {"time", MakeTime, {Mouse(), Focusable(), {{"OnChange", OnChange, TInput::Key}}}, nullptr, '1'},
+      {"calculator", MakeCalc, {Mouse(), Focusable(), Typed(), DropDown()}, nullptr, '1'},
+      {"MRU", MakeMRU, {ComboMouse(), Focusable(), TypedCombo()}},
       {"hyperlink", MakeHyperLink, {Mouse(), Focusable(), Typed()}},
       {"memo", MakeMemo, {Mouse(), Focusable(), Typed()}},
       {"platform memo", MakePlatformMemo, {Mouse(), Focusable()}},
-      {"navigator", MakeNavigator, {{{"Next's OnClick", NavigatorNext, TInput::Click}}}},
+      {"navigator", MakeNavigator, {{{"Next's OnClick", NavigatorNext, TInput::Click}}}, NavigatorNextButton},
       {"filter builder", MakeFilterControl, {Mouse(), Focusable()}},
   };
   std::vector<TRow> rows;
   for (const TControlRows& c : controls)
     for (const auto& group : c.Groups)
-      for (const THandler& h : group) rows.push_back({c.Control, c.Make, h.Name, h.Hook, h.Input, c.Spot});
+      for (const THandler& h : group)
+        rows.push_back({c.Control, c.Make, h.Name, h.Hook, h.Input, c.Spot, h.Key ? h.Key : c.Key, h.Act});
   return rows;
 }
 
 const char* InputName(TInput I) {
-  static const char* names[] = {"click", "double click", "click in", "tab in", "tab out", "click out",
-                                "key A",  "space",        "down",     "ctrl+z", "alt+down"};
+  static const char* names[] = {"Click", "DblClick",   "ClickIn", "TabIn",   "TabOut",   "ClickOut", "Key",    "Space",
+                                "Down",  "Undo",       "TypeTabOut", "AltDown", "MouseIn", "MouseOut", "Program"};
   return names[static_cast<int>(I)];
 }
 
-TEST_F(FreedFromHandler, EveryControlFreedFromEachOfItsHandlers) {
-  const std::vector<TRow> rows = Rows();
-  for (const TRow& row : rows) {
-    SCOPED_TRACE(std::string(row.Control) + " / " + row.Handler + " / " + InputName(row.Input));
-    // A fresh form for each row.
-    TearDown();
-    SetUp();
-    Run(row);
-    if (HasFatalFailure()) return;
-  }
+// "check list box", "OnClickCheck", Space -> check_list_box_OnClickCheck_Space
+std::string RowName(const testing::TestParamInfo<TRow>& I) {
+  std::string name = std::string(I.param.Control) + "_" + I.param.Handler + "_" + InputName(I.param.Input);
+  for (char& ch : name)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
 }
+
+TEST_P(FreedFromHandler, FreesItself) { Run(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(EveryControl, FreedFromHandler, testing::ValuesIn(Rows()), RowName);
 
 }  // namespace

@@ -78,20 +78,59 @@ TEST_F(DispatchHold, WithoutAHoldOrAfterItFreeDestroysAtOnce) {
   EXPECT_EQ(FLog, "destroy 0;");
 }
 
-// An owner freed while its owned component is in a dispatch: the owned one
-// leaves it and waits for its dispatch; the owner goes at once.
-TEST_F(DispatchHold, AnOwnerFreedDuringItsComponentsDispatchLeavesItToItsHold) {
-  TLogged* owner = New<TLogged>(nullptr);
+// An owner (or parent) freed while a component it encloses is in a
+// dispatch: the held component's code reads its owner when its handler
+// returns, so the owner is detached at once and destroyed, with what it
+// owns, when that hold ends. The hold that ends first among nested ones
+// does not free it; a second Free does nothing.
+TEST_F(DispatchHold, AnOwnerFreedDuringItsComponentsDispatchWaitsForThatHold) {
+  TComponent* root = New<TComponent>(nullptr);
+  TListener* listener = New<TListener>(nullptr);
+  TLogged* owner = New<TLogged>(root);
   owner->SetTag(1);
   TLogged* owned = New<TLogged>(owner);
   owned->SetTag(2);
+  TLogged* other = New<TLogged>(nullptr);  // held inside, encloses nothing
+  other->SetTag(3);
+  owner->FreeNotification(listener);
+  TWeakRef<TLogged> weak(owner);
   {
-    TDispatchHold hold(owned);
-    Free(owner);
-    EXPECT_EQ(FLog, "destroy 1;");
-    EXPECT_EQ(owned->Owner(), nullptr);
+    TDispatchHold outer(owned);
+    {
+      TDispatchHold inner(owned);
+      TDispatchHold unrelated(other);
+      Free(owner);
+      EXPECT_EQ(FLog, "removed 1;");
+      EXPECT_FALSE(weak);
+      EXPECT_EQ(root->ComponentCount(), 0);
+      EXPECT_TRUE(owned->ComponentState().Contains(csDestroying));
+      EXPECT_EQ(owned->Owner(), owner);
+      Free(owner);
+    }
+    EXPECT_EQ(FLog, "removed 1;");
+    EXPECT_TRUE(owner->FreePending());
   }
-  EXPECT_EQ(FLog, "destroy 1;destroy 2;");
+  EXPECT_EQ(FLog, "removed 1;destroy 1;destroy 2;");
+  Free(other);
+  Free(root);
+  Free(listener);
+}
+
+// A component freed with nothing it encloses held goes at once, even while
+// other components are held.
+TEST_F(DispatchHold, AFreeOutsideTheHeldComponentsIsImmediate) {
+  TLogged* held = New<TLogged>(nullptr);
+  held->SetTag(1);
+  TLogged* owner = New<TLogged>(nullptr);
+  owner->SetTag(2);
+  New<TLogged>(owner)->SetTag(3);
+  {
+    TDispatchHold hold(held);
+    Free(owner);
+    EXPECT_EQ(FLog, "destroy 2;destroy 3;");
+  }
+  Free(held);
+  EXPECT_EQ(FLog, "destroy 2;destroy 3;destroy 1;");
 }
 
 }  // namespace
