@@ -1,13 +1,16 @@
 // Opening and closing a combo box of 10,000 items on the headless screen:
 // the popup sizes itself from the widest item (each item measured in the
 // list's font), the list is filled and shown, then closed. The floor, in the
-// same run: the same 10,000 texts measured once with the screen canvas.
-// Reported: thread CPU ms of one open-and-close and of the floor (the best of
-// the rounds), and their ratio.
+// same run: the same 10,000 texts measured once straight from FreeType's
+// advances of the list's face (bench/TextFloors.h; a table read a
+// character, none of the project's code). Reported: thread CPU ms of one
+// open-and-close and of the floor (the best of the rounds), and their ratio.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "lib/editors/dropdowns/vlComboBox.h"
@@ -18,6 +21,9 @@
 #include "platform/classes/StringLists.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+
+#include "TextFloors.h"
 
 namespace {
 
@@ -45,7 +51,13 @@ void BM_ComboOpenClose(benchmark::State& state) {
   combo->Properties()->Items()->EndUpdate();
   Application->ProcessMessages();
 
-  TvlCanvas* canvas = vlGetScreenCanvas();
+  TFont* listFont = combo->GetVisibleFont();
+  floors::TTextFloor floor(listFont->Name(), std::abs(listFont->Height()));
+  std::vector<std::u16string> floorTexts;
+  for (const String& s : texts) {
+    floorTexts.emplace_back(s.begin(), s.end());
+    floor.Prepare(floorTexts.back());
+  }
   double bestOpen = 1e9, bestFloor = 1e9;
   Integer sink = 0;
   for (auto _ : state) {
@@ -56,8 +68,7 @@ void BM_ComboOpenClose(benchmark::State& state) {
     Application->ProcessMessages();
     bestOpen = std::min(bestOpen, ThreadCpuSeconds() - t0);
     t0 = ThreadCpuSeconds();
-    canvas->Font()->Assign(combo->GetVisibleFont());
-    for (const String& s : texts) sink = std::max(sink, canvas->TextExtent(s).cx);
+    for (const std::u16string& s : floorTexts) sink = std::max(sink, Integer(floor.Width(s.data(), s.size())));
     bestFloor = std::min(bestFloor, ThreadCpuSeconds() - t0);
   }
   benchmark::DoNotOptimize(sink);

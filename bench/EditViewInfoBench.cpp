@@ -2,12 +2,16 @@
 // object) laid out and painted through an editor's view data and view info,
 // as a grid paints its cells: one view data for the cell style, one view
 // info filled per cell (bounds, state, border, colours, no buttons) and
-// painted (background and text). The floor, in the same run: the same texts
+// painted (background and text). Beside it, in the same run: the same texts
 // drawn into the same rectangles with the canvas's plain text call
-// (TvlCanvas::DrawTexT), single line, vertically centred. Reported: thread
-// CPU ms per 10,000 cells of both (the best of ten interleaved rounds), the
-// ratio (goal: within 1.5), and the heap allocations per cell once warm of
-// both (goal: 0), counted by the replaced operator new of this program.
+// (TvlCanvas::DrawTexT), single line, vertically centred (`plain_text_ms`,
+// the project's own text drawing, so no floor: `ratio`, goal within 1.5);
+// and the floor: each cell filled by pixman_fill and its text drawn straight
+// on FreeType and pixman (bench/TextFloors.h), `floor_ms`,
+// `ratio_to_floor`. Reported: thread CPU ms per 10,000 cells (the best of
+// ten interleaved rounds), and the heap allocations per cell once warm of
+// the cells and the plain text (goal: 0), counted by the replaced operator
+// new of this program.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -15,6 +19,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "lib/editors/framework/vlEditProperties.h"
 #include "lib/editors/framework/vlEditStyles.h"
@@ -22,6 +28,8 @@
 #include "lib/foundation/vlGraphics.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/vcl/Graphics.h"
+
+#include "TextFloors.h"
 
 namespace {
 
@@ -108,6 +116,21 @@ void PaintPlainly(TvlCanvas* ACanvas, const String* ATexts) {
   }
 }
 
+// The floor: each cell's background filled and its text drawn, vertically
+// centred, straight on pixman and FreeType.
+void PaintFloor(floors::TTextFloor& AFloor, pixman_image_t* ADest, pixman_image_t* AColor,
+                const std::u16string* ATexts) {
+  const int top = (kCellHeight - 2 - AFloor.Height()) / 2;
+  for (int i = 0; i < kCells; ++i) {
+    const TRect r = CellRect(i);
+    pixman_box32_t box{r.Left, r.Top, r.Right, r.Bottom};
+    const pixman_color_t white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, ADest, &white, 1, &box);
+    const std::u16string& s = ATexts[i % kTextCount];
+    AFloor.Draw(ADest, AColor, r.Left + 1, r.Top + 1 + top, s.data(), s.size());
+  }
+}
+
 void BM_EditTextCells(benchmark::State& state) {
   TModulesScope modules;
   TBitmap* bitmap = New<TBitmap>();
@@ -133,10 +156,22 @@ void BM_EditTextCells(benchmark::State& state) {
   String texts[kTextCount];
   for (int i = 0; i < kTextCount; ++i) texts[i] = kTexts[i];
 
+  floors::TTextFloor floor(u"Tahoma", 11);
+  std::u16string floorTexts[kTextCount];
+  for (int i = 0; i < kTextCount; ++i) {
+    floorTexts[i] = kTexts[i];
+    floor.Prepare(floorTexts[i]);
+  }
+  std::vector<uint32_t> floorBits(size_t(kColumns * kCellWidth) * 40 * kCellHeight);
+  pixman_image_t* floorImage = pixman_image_create_bits(PIXMAN_x8r8g8b8, kColumns * kCellWidth, 40 * kCellHeight,
+                                                        floorBits.data(), kColumns * kCellWidth * 4);
+  pixman_image_t* black = floors::SolidColour(0);
+
   PaintCells(data, info, canvas);  // warm: glyph cache, brushes, string capacity
   PaintPlainly(canvas, texts);
+  PaintFloor(floor, floorImage, black, floorTexts);
 
-  double bestCells = 1e9, bestPlain = 1e9;
+  double bestCells = 1e9, bestPlain = 1e9, bestFloor = 1e9;
   long cellAllocations = 0, plainAllocations = 0;
   for (auto _ : state) {
     const long before = gAllocations.load();
@@ -149,14 +184,21 @@ void BM_EditTextCells(benchmark::State& state) {
     PaintPlainly(canvas, texts);
     bestPlain = std::min(bestPlain, ThreadCpuSeconds() - t0);
     plainAllocations = std::max(plainAllocations, gAllocations.load() - beforePlain);
+    t0 = ThreadCpuSeconds();
+    PaintFloor(floor, floorImage, black, floorTexts);
+    bestFloor = std::min(bestFloor, ThreadCpuSeconds() - t0);
     benchmark::ClobberMemory();
   }
   state.counters["cells_ms"] = bestCells * 1e3;
   state.counters["plain_text_ms"] = bestPlain * 1e3;
   state.counters["ratio"] = bestCells / bestPlain;
+  state.counters["floor_ms"] = bestFloor * 1e3;
+  state.counters["ratio_to_floor"] = bestCells / bestFloor;
   state.counters["allocs_per_cell"] = double(cellAllocations) / kCells;
   state.counters["plain_allocs_per_cell"] = double(plainAllocations) / kCells;
 
+  pixman_image_unref(black);
+  pixman_image_unref(floorImage);
   Free(info);
   Free(data);
   Free(props);

@@ -3,12 +3,15 @@
 // headless screen, scrolled to its end: laying out and painting everything,
 // and removing one condition (the rows below move up and the top row is
 // fitted back). The floor, in the same run: the same number of plain text
-// rows measured and drawn on a bitmap.
+// rows measured, and those that fit drawn on a 680 x 480 image, straight on
+// FreeType and pixman (bench/TextFloors.h, none of the project's code).
 // Reported: thread CPU ms of each (the best of the rounds) and the ratios.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "lib/data/vlValueTypes.h"
@@ -20,6 +23,8 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+
+#include "TextFloors.h"
 
 namespace {
 
@@ -89,11 +94,16 @@ void BM_FilterBuilderLayout(benchmark::State& state) {
   Fill(builder->Criteria(), source->Links, int(state.range(0)));
   builder->LinkTo(source);
   Application->ProcessMessages();
-  std::vector<String> texts;
-  for (Integer i = 0; i < builder->RowCount(); ++i) texts.push_back(u"Sayaç like a" + IntToStr(i) + u"% and more");
-  TBitmap* bitmap = New<TBitmap>();
-  bitmap->SetPixelFormat(pf32bit);
-  bitmap->SetSize(680, 480);
+  std::vector<std::u16string> texts;
+  floors::TTextFloor floor(builder->Font()->Name(), std::abs(builder->Font()->Height()));
+  for (Integer i = 0; i < builder->RowCount(); ++i) {
+    const String s = u"Sayaç like a" + IntToStr(i) + u"% and more";
+    texts.emplace_back(s.begin(), s.end());
+    floor.Prepare(texts.back());
+  }
+  std::vector<uint32_t> bits(680 * 480);
+  pixman_image_t* image = pixman_image_create_bits(PIXMAN_x8r8g8b8, 680, 480, bits.data(), 680 * 4);
+  pixman_image_t* black = floors::SolidColour(0);
 
   double bestLayout = 1e9, bestRemove = 1e9, bestFloor = 1e9;
   for (auto _ : state) {
@@ -116,12 +126,12 @@ void BM_FilterBuilderLayout(benchmark::State& state) {
     bestRemove = std::min(bestRemove, ThreadCpuSeconds() - t0);
 
     t0 = ThreadCpuSeconds();
-    TCanvas* c = bitmap->Canvas();
-    c->Font()->Assign(builder->Font());
+    // Every row measured (the layout's work), only the rows that fit in the
+    // view drawn (the builder paints no more than those).
     Integer y = 0, w = 0;
-    for (const String& s : texts) {
-      w = std::max(w, c->TextWidth(s));
-      c->TextOut(4, y % 480, s);
+    for (const std::u16string& s : texts) {
+      w = std::max(w, Integer(floor.Width(s.data(), s.size())));
+      if (y < 480) floor.Draw(image, black, 4, int(y), s.data(), s.size());
       y += 20;
     }
     benchmark::DoNotOptimize(w);
@@ -132,7 +142,8 @@ void BM_FilterBuilderLayout(benchmark::State& state) {
   state.counters["text_rows_ms"] = bestFloor * 1e3;
   state.counters["layout_ratio"] = bestLayout / bestFloor;
   state.counters["remove_ratio"] = bestRemove / bestFloor;
-  Free(bitmap);
+  pixman_image_unref(black);
+  pixman_image_unref(image);
   Free(form);
 }
 BENCHMARK(BM_FilterBuilderLayout)->Arg(500)->Arg(2000)->Iterations(5)->Unit(benchmark::kMillisecond);

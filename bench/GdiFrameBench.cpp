@@ -1,7 +1,11 @@
 // A full 1920 x 1080 frame of grid content drawn into a memory DC: banded cell
 // fills, a highlighted row, grid lines, and about 2000 short texts (numbers
 // right-aligned with ExtTextOutW, words through DrawTextW), glyph cache warm.
-// Reported: CPU ms per frame and its ratio to a plain fill of the same pixels.
+// Reported: CPU ms per frame against the goal of 1 ms, its ratio to a plain
+// fill of the same pixels (the floor of touching every pixel once), and to
+// the same frame drawn straight on pixman and FreeType (bands and lines by
+// pixman_image_fill_boxes, texts by pixman_composite_glyphs of glyph images
+// FreeType rendered once, bench/TextFloors.h; no clipping to the cells).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -12,6 +16,8 @@
 
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
+
+#include "TextFloors.h"
 
 namespace {
 
@@ -136,6 +142,50 @@ void DrawGridFrame(HDC dc, const TGridContent& g) {
   SelectObject(dc, oldFont);
 }
 
+// The frame drawn straight on pixman and FreeType: the floor of its drawing.
+struct TPixmanFrame {
+  floors::TTextFloor Text{u"Tahoma", 11};
+  pixman_image_t* Image{};
+  pixman_image_t* Black = floors::SolidColour(0x000000);
+  pixman_image_t* White = floors::SolidColour(0xFFFFFF);
+  std::vector<int> Widths;
+
+  TPixmanFrame(uint32_t* bits, const TGridContent& g) {
+    Image = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, bits, kWidth * 4);
+    for (const std::u16string& s : g.Texts) Text.Prepare(s);
+  }
+  ~TPixmanFrame() {
+    pixman_image_unref(Black);
+    pixman_image_unref(White);
+    pixman_image_unref(Image);
+  }
+  static pixman_color_t Colour(uint32_t rgb) {
+    return pixman_color_t{uint16_t(((rgb >> 16) & 0xFF) * 0x101), uint16_t(((rgb >> 8) & 0xFF) * 0x101),
+                          uint16_t((rgb & 0xFF) * 0x101), 0xFFFF};
+  }
+  void Draw(const TGridContent& g) {
+    constexpr int selectedRow = 12;
+    const pixman_color_t band[2] = {Colour(0xFFFFFF), Colour(0xF0F4FA)}, selected = Colour(0x316AC5),
+                         line = Colour(0xD0D7E5);
+    for (int r = 0; r < kRows; ++r) {
+      pixman_box32_t b{0, r * kRowHeight, kWidth, std::min(kHeight, (r + 1) * kRowHeight)};
+      pixman_image_fill_boxes(PIXMAN_OP_SRC, Image, r == selectedRow ? &selected : &band[r & 1], 1, &b);
+    }
+    pixman_box32_t lines[kRows + kCols];
+    for (int r = 1; r <= kRows; ++r)
+      lines[r - 1] = {0, r * kRowHeight - 1, kWidth, std::min(kHeight, r * kRowHeight)};
+    for (int c = 1; c <= kCols; ++c) lines[kRows + c - 1] = {c * kColWidth - 1, 0, c * kColWidth, kHeight};
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, Image, &line, kRows + kCols, lines);
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        const std::u16string& s = g.Texts[size_t(r) * kCols + c];
+        const int left = c * kColWidth + 2, right = (c + 1) * kColWidth - 3, top = r * kRowHeight;
+        const int x = c % 3 == 2 ? left : right - Text.Width(s.data(), s.size());
+        Text.Draw(Image, r == selectedRow ? White : Black, x, top + 1, s.data(), s.size());
+      }
+  }
+};
+
 // The plain memory fill of the frame's pixels: the floor of touching every pixel once.
 double FillSecondsPerFrame(uint32_t* bits) {
   constexpr int n = 200;
@@ -163,19 +213,31 @@ void BM_GridFrame(benchmark::State& state) {
   TGridContent g;
   DrawGridFrame(f.DC, g);  // warms the glyph cache
   const double fill = FillSecondsPerFrame(f.Bits);
-  const double t0 = ThreadCpuSeconds();
+  std::vector<uint32_t> floorBits(size_t(kWidth) * kHeight);
+  TPixmanFrame floor(floorBits.data(), g);
+  floor.Draw(g);
+  // Rounds of 20 frames of each, interleaved; each figure the best round
+  // (the machine is shared).
+  double perFrame = 1e9, perFloor = 1e9;
   for (auto _ : state) {
-    DrawGridFrame(f.DC, g);
+    double t0 = ThreadCpuSeconds();
+    for (int i = 0; i < 20; ++i) DrawGridFrame(f.DC, g);
     benchmark::ClobberMemory();
+    perFrame = std::min(perFrame, (ThreadCpuSeconds() - t0) / 20);
+    t0 = ThreadCpuSeconds();
+    for (int i = 0; i < 20; ++i) floor.Draw(g);
+    benchmark::ClobberMemory();
+    perFloor = std::min(perFloor, (ThreadCpuSeconds() - t0) / 20);
   }
-  const double perFrame = (ThreadCpuSeconds() - t0) / double(state.iterations());
   state.counters["cpu_ms_per_frame"] = perFrame * 1e3;
+  state.counters["goal_ms"] = 1.0;
   state.counters["fill_ms"] = fill * 1e3;
   state.counters["ratio_to_fill"] = perFrame / fill;
+  state.counters["pixman_frame_ms"] = perFloor * 1e3;
+  state.counters["ratio_to_pixman"] = perFrame / perFloor;
   state.counters["texts"] = double(kRows * kCols);
-  state.counters["goal_ms"] = 4.0;
 }
-BENCHMARK(BM_GridFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

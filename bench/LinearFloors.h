@@ -1,6 +1,7 @@
 // Floors of the data benchmarks: the same work in plain arrays by linear
 // algorithms (no comparison sort where a linear one exists, nothing of the
-// project's own code), timed by the wall clock.
+// project's own code), timed by the calling thread's CPU time (Clock below;
+// the wall clock only while UseWallClock is set).
 #pragma once
 
 #include <sched.h>

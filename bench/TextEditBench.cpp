@@ -5,8 +5,10 @@
 //   pumped through the real message path (key down, character, key up; the
 //   inner edit, the editor's key handling, the change pipeline). Floor: the
 //   same characters appended to a plain string whose width is measured again
-//   after each (GetTextExtentPoint32W with the editor's font). Reported: µs
-//   per key of both and their ratio; goal: a key under 1 ms.
+//   after each, straight from FreeType's advances of the editor's face
+//   (bench/TextFloors.h; a table read a character, none of the project's
+//   code). Reported: µs per key of both and their ratio; goal: a key under
+//   1 ms.
 // - BM_IncrementalSearch: an editor with 100,000 lookup items; a prefix
 //   typed by real keys that only the last items carry, so the search walks
 //   the whole list each key. Floor: a plain prefix scan of the same items
@@ -16,6 +18,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "lib/editors/text/vlTextEdit.h"
 #include "platform/backend/Headless.h"
@@ -24,6 +28,8 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
+
+#include "TextFloors.h"
 
 namespace {
 
@@ -67,9 +73,10 @@ void BM_TypeAtTheEnd(benchmark::State& state) {
   TScreen screen;
   const String initial(size_t(kInitialLength), u'a');
   const String typed = u"0123456789";
-  // The floor's canvas: a screen DC with the editor's font.
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ oldFont = SelectObject(dc, screen.Edit->InnerEdit()->GetControl()->Font()->Handle());
+  // The floor's measuring: the editor's face at its pixel size.
+  TFont* editFont = screen.Edit->InnerEdit()->GetControl()->Font();
+  floors::TTextFloor floor(editFont->Name(), std::abs(editFont->Height()));
+  floor.Prepare(initial + typed);
   double best = 1e9, bestFloor = 1e9;
   for (auto _ : state) {
     screen.Edit->SetTextProp(initial);
@@ -83,20 +90,17 @@ void BM_TypeAtTheEnd(benchmark::State& state) {
     best = std::min(best, ThreadCpuSeconds() - t0);
     if (Integer(screen.Edit->Text().size()) != kInitialLength + kTypedKeys) state.SkipWithError("keys were lost");
 
-    String plain = initial;
-    SIZE size{};
+    std::u16string plain = initial;
+    plain.reserve(initial.size() + kTypedKeys);
     Integer widths = 0;
     t0 = ThreadCpuSeconds();
     for (int i = 0; i < kTypedKeys; ++i) {
       plain.push_back(typed[size_t(i % 10)]);
-      GetTextExtentPoint32W(dc, plain.c_str(), Integer(plain.size()), &size);
-      widths += size.cx > 0;
+      widths += floor.Width(plain.data(), plain.size()) > 0;
     }
     bestFloor = std::min(bestFloor, ThreadCpuSeconds() - t0);
     benchmark::DoNotOptimize(widths);
   }
-  SelectObject(dc, oldFont);
-  ReleaseDC(nullptr, dc);
   state.counters["key_us"] = best / kTypedKeys * 1e6;
   state.counters["floor_key_us"] = bestFloor / kTypedKeys * 1e6;
   state.counters["ratio"] = best / bestFloor;

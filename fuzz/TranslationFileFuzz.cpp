@@ -1,16 +1,19 @@
-// Text translation files: any bytes load into a localization component
-// without a fault (a save may refuse what it cannot store, with
-// ELanguageError), and what was loaded is stable: once a file has been
-// through one save and load, saving, loading and saving again gives the same
-// text. A merge of the same bytes into a component with lines of its own
-// never fails.
+// Text translation files: any bytes either load into a localization
+// component without a fault, or are refused with ELanguageError and leave
+// the component exactly as it was (lists, languages, options, extended
+// translations); a merge of refused bytes changes nothing either. What was
+// loaded is stable: once a file has been through one save and load, saving,
+// loading and saving again gives the same text (a save may refuse what it
+// cannot store, with ELanguageError; what was saved always loads).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "localization/qlComp.h"
 #include "platform/classes/StringLists.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/CodePages.h"
 
 namespace {
 
@@ -30,11 +33,42 @@ TStreamPtr StreamOf(const void* Data, size_t Size) {
   return s;
 }
 
+// A component of three languages, the second shown, with lines, options and
+// an extended translation of its own.
+TqlLang* Filled(TComponent* Root) {
+  TqlLang* lang = New<TqlLang>(Root);
+  const Char d = lang->D();
+  for (const char16_t* name : {u"Türkçe", u"English", u"Deutsch"}) lang->LangNames()->Add(name);
+  lang->SetNumOfLanguages(3);
+  lang->Captions()->Add(String(u"TComponent") + d + u"Başlık" + d + u"Title" + d + u"Titel" + d);
+  lang->Strings()->Add(String(u"Soru") + d + u"Müşteri" + d + u"Customer" + d + u"Kunde" + d);
+  lang->FixedLanguages()->Add(u"English");
+  TqlExtendedItem* item = lang->ExtendedTranslations()->Add();
+  item->SetIdentifier(u"X.Caption");
+  item->SetValues(String(u"a") + d + u"b" + d + u"c" + d);
+  lang->SetStoreAsUTF8(true);
+  lang->SetActiveLanguage(2);
+  return lang;
+}
+
+String StateOf(TqlLang* Lang) {
+  String s;
+  for (Integer k = 0; k < StringsTypeCount; ++k)
+    if (TStrings* list = Lang->GetPropListByType(TStringsType(k))) s += list->Text() + u"\n";
+  s += Lang->LangNames()->Text() + Lang->FixedLanguages()->Text() + Lang->Language() + u"\n";
+  s += Char(u'0' + Lang->NumOfLanguages() % 10);
+  s += Char(u'0' + Lang->ActiveLanguage() % 10);
+  s += Lang->StoreAsUTF8() ? u"u" : u"a";
+  for (Integer i = 0; i < Lang->ExtendedTranslations()->Count(); ++i)
+    s += Lang->ExtendedTranslations()->Items(i)->StoredIdentifier() + Lang->ExtendedTranslations()->Items(i)->Values();
+  return s;
+}
+
 // A fresh component on a root of its own loads the bytes and saves them.
-std::string Reload(const void* Data, size_t Size) {
+std::string Reload(const std::string& Bytes) {
   TRootPtr root(New<TComponent>(static_cast<TComponent*>(nullptr)));
   TqlLang* lang = New<TqlLang>(root.get());
-  TStreamPtr s = StreamOf(Data, Size);
+  TStreamPtr s = StreamOf(Bytes.data(), Bytes.size());
   lang->LoadAllFromStream(s.get(), true, false);
   return SaveAll(lang);
 }
@@ -42,21 +76,36 @@ std::string Reload(const void* Data, size_t Size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  TRootPtr root(New<TComponent>(static_cast<TComponent*>(nullptr)));
+  TqlLang* lang = Filled(root.get());
+  const String before = StateOf(lang);
+  TStreamPtr s = StreamOf(Data, Size);
+  try {
+    lang->LoadAllFromStream(s.get(), true, false);
+  } catch (const ELanguageError&) {
+    if (StateOf(lang) != before) __builtin_trap();
+    // The mergers swallow the refusal and keep everything.
+    lang->MergeAllFromStream(s.get());
+    if (StateOf(lang) != before) __builtin_trap();
+    return 0;
+  }
   std::string first;
   try {
-    first = Reload(Data, Size);
+    first = SaveAll(lang);
   } catch (const ELanguageError&) {
     // A value read with the file's own delimiter text holds the default
     // one: the save refuses it (it would come back as other columns).
+    return 0;
   }
-  const std::string second = Reload(first.data(), first.size());
-  const std::string third = Reload(second.data(), second.size());
+  // What was saved loads (a refusal escapes and fails the target).
+  const std::string second = Reload(first);
+  const std::string third = Reload(second);
   if (second != third) __builtin_trap();
 
-  TRootPtr root(New<TComponent>(static_cast<TComponent*>(nullptr)));
-  TqlLang* lang = New<TqlLang>(root.get());
-  lang->Captions()->Add(String(u"TComponent") + Char(1) + u"a" + Char(1));
-  TStreamPtr s = StreamOf(Data, Size);
-  if (!lang->MergeAllFromStream(s.get())) __builtin_trap();
+  // A merge of readable bytes into a component with lines of its own.
+  TRootPtr other(New<TComponent>(static_cast<TComponent*>(nullptr)));
+  TqlLang* merged = Filled(other.get());
+  TStreamPtr again = StreamOf(Data, Size);
+  merged->MergeAllFromStream(again.get());
   return 0;
 }

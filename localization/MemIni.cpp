@@ -1,6 +1,7 @@
 #include "localization/MemIni.h"
 
 #include <memory>
+#include <string>
 
 #include "platform/classes/StringLists.h"
 #include "platform/classes/TypInfoBuild.h"
@@ -270,7 +271,12 @@ void TqlMemIniFile::WriteString(const String& Section, const String& Ident, cons
   if (!entry) entry = AddSection(Section);
   Integer i = 0;
   if (entry->Find(Ident, i)) entry->Delete(i);
-  entry->Add(Ident + u"=" + Value);
+  // Added as the line Ident=Value: a key holding "=" keeps only its part
+  // before it.
+  if (Ident.find(u'=') == String::npos)
+    entry->Add(Ident, Value);
+  else
+    entry->Add(Ident + u"=" + Value);
   FChanged = true;
 }
 
@@ -320,6 +326,30 @@ void TqlMemIniFile::GetStrings(TStrings* List) {
   }
 }
 
+String TqlMemIniFile::GetText() {
+  String text;
+  for (Integer s = 0; s < FSections->Count(); ++s) {
+    text += u'[';
+    text += FSections->Strings(s);
+    text += u"]\r\n";
+    auto* entry = static_cast<TMemIniEntry*>(FSections->Objects(s));
+    TStringList* keys = entry->StringList();
+    for (Integer k = 0; k < keys->Count(); ++k) {
+      text += keys->Strings(k);
+      text += u'=';
+      if (auto* v = static_cast<TMemIniValue*>(keys->Objects(k))) text += v->Value();
+      text += u"\r\n";
+    }
+    text += u"\r\n";
+  }
+  return text;
+}
+
+Integer TqlMemIniFile::SectionCount() { return FSections->Count(); }
+String TqlMemIniFile::SectionName(Integer Index) { return FSections->Strings(Index); }
+TMemIniEntry* TqlMemIniFile::Section(Integer Index) { return static_cast<TMemIniEntry*>(FSections->Objects(Index)); }
+TMemIniEntry* TqlMemIniFile::SectionOf(const String& Name) { return FindSection(Name); }
+
 void TqlMemIniFile::SetStrings(TStrings* List) {
   Clear();
   TMemIniEntry* section = nullptr;
@@ -331,6 +361,37 @@ void TqlMemIniFile::SetStrings(TStrings* List) {
       continue;
     }
     if (section) section->Add(line);
+  }
+  FChanged = true;
+}
+
+void TqlMemIniFile::SetText(const String& Text) {
+  Clear();
+  TMemIniEntry* section = nullptr;
+  const Char* p = Text.data();
+  const Char* end = p + Text.size();
+  for (const Char* nul = p; nul < end; ++nul)
+    if (*nul == 0) {
+      end = nul;
+      break;
+    }
+  while (p < end) {
+    const Char* start = p;
+    while (p < end && *p != u'\r' && *p != u'\n') ++p;
+    const size_t len = size_t(p - start);
+    if (p < end && *p == u'\r') ++p;
+    if (p < end && *p == u'\n') ++p;
+    if (len == 0 || *start == u';') continue;
+    if (*start == u'[' && start[len - 1] == u']' && len >= 2) {
+      section = AddSection(String(start + 1, len - 2));
+      continue;
+    }
+    if (!section) continue;
+    const Char* eq = std::char_traits<Char>::find(start, len, u'=');
+    if (eq)
+      section->Add(String(start, size_t(eq - start)), String(eq + 1, size_t(start + len - eq - 1)));
+    else
+      section->Add(String(start, len), String());
   }
   FChanged = true;
 }

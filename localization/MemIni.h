@@ -119,7 +119,18 @@ class TqlMemIniFile : public TqlCustomIniFile {
   // Appends the text (sections and keys in sorted order, an empty line after
   // each section) to List.
   void GetStrings(TStrings* List);
+  // The same text as one string, lines ended by CR LF.
+  String GetText();
+  // The sections in sorted order, without copying them.
+  Integer SectionCount();
+  String SectionName(Integer Index);
+  TMemIniEntry* Section(Integer Index);
+  // The section of that name (none when missing), without copying its keys.
+  TMemIniEntry* SectionOf(const String& Name);
   void SetStrings(TStrings* List);
+  // SetStrings of the lines of Text (ended by CR, LF or CR LF; a NUL ends
+  // the text), without a string list between.
+  void SetText(const String& Text);
   void Rename(const String& FileName, Boolean Reload);
   // Writes the text to the file name in the system code page, no byte-order mark.
   void UpdateFile() override;

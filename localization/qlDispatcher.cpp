@@ -271,9 +271,9 @@ void TqlLangDispatcher::LoadAllFromFile(const String& AFileName) {
     std::unique_ptr<TStream, TObjectFree> stream(New<TFileStream>(AFileName, Word(fmOpenRead | fmShareDenyNone)));
     const Boolean own = !SharedIniFile;
     if (own) {
-      TqlMemIniFile* ini = New<TqlMemIniFile>(String());
-      SharedIniFile = ini;
-      ini->LoadFromStream(stream.get());
+      // A file that is not a translation file, or is cut short, is refused
+      // here, before any component changes.
+      SharedIniFile = ReadTranslationFile(stream.get(), AFileName);
     }
     {
       Finally freeShared([own] {

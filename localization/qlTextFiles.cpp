@@ -6,9 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "localization/MemIni.h"
 #include "localization/qlBinFiles.h"
@@ -24,6 +29,15 @@
 #include "platform/rtl/Strings.h"
 
 TqlMemIniFile* SharedIniFile = nullptr;
+
+namespace {
+// The file in memory that the list savers write into while SaveAllToStream
+// saves every list (none otherwise). Main thread only.
+TqlMemIniFile* SaveTarget = nullptr;
+// The options and language names are in SaveTarget already (they are the
+// same for every list of one save).
+Boolean SaveTargetHeaded = false;
+}  // namespace
 const char16_t* const qlDefaultFileDelimiter = u"~!@#";
 
 namespace {
@@ -59,35 +73,40 @@ String ReplaceChars(String S, Char From, Char To) {
   return S;
 }
 
-// The whole text of the stream, from its start.
-TqlMemIniFile* ParseStream(TStream* AStream) {
-  TIniPtr ini(New<TqlMemIniFile>(String()));
-  if (AStream) {
-    AStream->SetPosition(0);
-    ini->LoadFromStream(AStream);
-  }
-  return ini.release();
+// The whole text of the stream, from its start, checked (ReadTranslationFile);
+// no stream gives an empty file.
+TqlMemIniFile* ParseStream(TStream* AStream, Boolean AllowEmpty = false) {
+  if (!AStream) return New<TqlMemIniFile>(String());
+  return ReadTranslationFile(AStream, String(), AllowEmpty);
 }
 
 // The section and key names of the options compare by ASCII letters, so
 // that "Options"/"Delimiter" and "OPTIONS"/"DELIMITER" are one entry under
 // every locale (the Turkish dotted and dotless i make the locale's
-// comparison tell them apart).
-Boolean FindOption(TqlMemIniFile* Ini, const String& Key, String& Section, String& Ident) {
-  TListPtr sections(New<TStringList>());
-  Ini->ReadSections(sections.get());
-  for (Integer s = 0; s < sections->Count(); ++s) {
-    if (!SameText(sections->Strings(s), kOptions)) continue;
-    TListPtr keys(New<TStringList>());
-    Ini->ReadSection(sections->Strings(s), keys.get());
-    for (Integer k = 0; k < keys->Count(); ++k)
-      if (SameText(keys->Strings(k), Key)) {
-        Section = sections->Strings(s);
-        Ident = keys->Strings(k);
-        return true;
-      }
+// comparison tell them apart). Calls Visit(section index, key index, key)
+// for every key of every options section, in order, until it answers true.
+template <class TVisit>
+void ForEachOption(TqlMemIniFile* Ini, TVisit Visit) {
+  const size_t optionsLength = std::char_traits<Char>::length(kOptions);
+  for (Integer s = 0; s < Ini->SectionCount(); ++s) {
+    TMemIniEntry* entry = Ini->Section(s);
+    if (entry->Count() == 0) continue;
+    const String name = Ini->SectionName(s);
+    if (name.size() != optionsLength || !SameText(name, kOptions)) continue;
+    for (Integer k = 0; k < entry->Count(); ++k)
+      if (Visit(s, k, entry->Key(k))) return;
   }
-  return false;
+}
+
+Boolean FindOption(TqlMemIniFile* Ini, const String& Key, String& Section, String& Ident) {
+  Boolean found = false;
+  ForEachOption(Ini, [&](Integer S, Integer, String&& K) {
+    if (K.size() != Key.size() || !SameText(K, Key)) return false;
+    Section = Ini->SectionName(S);
+    Ident = std::move(K);
+    return found = true;
+  });
+  return found;
 }
 
 String ReadOption(TqlMemIniFile* Ini, const String& Key, const String& Default) {
@@ -99,14 +118,39 @@ String ReadOption(TqlMemIniFile* Ini, const String& Key, const String& Default) 
 void WriteOption(TqlMemIniFile* Ini, const String& Key, const String& Value) {
   String section, ident;
   if (!FindOption(Ini, Key, section, ident)) {
-    TListPtr sections(New<TStringList>());
-    Ini->ReadSections(sections.get());
     section = kOptions;
-    for (Integer s = 0; s < sections->Count(); ++s)
-      if (SameText(sections->Strings(s), kOptions)) section = sections->Strings(s);
+    for (Integer s = 0; s < Ini->SectionCount(); ++s) {
+      String name = Ini->SectionName(s);
+      if (SameText(name, kOptions)) section = std::move(name);
+    }
     ident = Key;
   }
   Ini->WriteString(section, ident, Value);
+}
+
+// The languages (1 to Count) marked fixed by "Language_Fixed<n>" options:
+// the first key of each number decides, as ReadOption reads it.
+std::vector<Boolean> FixedOptions(TqlMemIniFile* Ini, Integer Count) {
+  std::vector<Boolean> fixed(size_t(Count > 0 ? Count + 1 : 1), false);
+  std::vector<Boolean> seen(fixed.size(), false);
+  const String prefix = u"Language_Fixed";
+  ForEachOption(Ini, [&](Integer S, Integer K, String&& Key) {
+    if (Key.size() <= prefix.size() || Key.size() > prefix.size() + 9) return false;
+    if (!SameText(Key.substr(0, prefix.size()), prefix)) return false;
+    // The number as IntToStr writes it: digits, no leading zero.
+    Integer n = 0;
+    for (size_t i = prefix.size(); i < Key.size(); ++i) {
+      if (Key[i] < u'0' || Key[i] > u'9' || (i == prefix.size() && Key[i] == u'0')) return false;
+      n = n * 10 + (Key[i] - u'0');
+    }
+    if (n < 1 || n > Count || seen[size_t(n)]) return false;
+    seen[size_t(n)] = true;
+    // The value of the first key of that name in the section, as ReadString finds it.
+    fixed[size_t(n)] = StrToIntDef(Ini->ReadString(Ini->SectionName(S), Key, u"0"), 0) != 0;
+    (void)K;
+    return false;
+  });
+  return fixed;
 }
 
 String FileDelimiter(TqlMemIniFile* Ini) {
@@ -178,6 +222,9 @@ TMemoryStream* ReadForRewrite(const String& FileName) {
     TStreamPtr in(New<TFileStream>(FileName, Word(fmOpenRead | fmShareDenyWrite)));
     if (in->Size() > 0) data->CopyFrom(in.get(), in->Size());
   }
+  // A file this reader does not understand is never rewritten (its other
+  // forms' lines would go back garbled or lost).
+  TIniPtr check(ReadTranslationFile(data.get(), FileName, true));
   return data.release();
 }
 
@@ -197,16 +244,228 @@ TStream* OpenForRead(const String& FileName) {
   return New<TFileStream>(FileName, Word(fmOpenRead | fmShareDenyNone));
 }
 
+// SharedIniFile is Ini while the scope lives, when none is set and Ini is
+// given.
+class TShareScope {
+ public:
+  explicit TShareScope(TqlMemIniFile* Ini) : FSet(Ini && !SharedIniFile) {
+    if (FSet) SharedIniFile = Ini;
+  }
+  ~TShareScope() {
+    if (FSet) SharedIniFile = nullptr;
+  }
+  TShareScope(const TShareScope&) = delete;
+  TShareScope& operator=(const TShareScope&) = delete;
+
+ private:
+  Boolean FSet;
+};
+
 // The names of the file's names section, up to the first missing or empty one.
 void ReadNames(TqlMemIniFile* Ini, TStrings* Names) {
+  TMemIniEntry* section = Ini->SectionOf(kNamesSection);
+  if (!section) return;
   for (Integer n = 1;; ++n) {
-    String name = Ini->ReadString(kNamesSection, u"Language_" + IntToStr(n), String());
+    Integer at = 0;
+    if (!section->Find(u"Language_" + IntToStr(n), at)) break;
+    String name = section->Value(at);
     if (name.empty()) break;
     Names->Add(name);
   }
 }
 
 }  // namespace
+
+// --- Reading the file's text ---------------------------------------------------------------
+
+namespace {
+
+// UTF-8 checked in one pass: where the first ill-formed byte is (npos for
+// none), whether that is a sequence cut by the end of the bytes, and whether
+// any well-formed sequence of two or more bytes was met before it.
+struct TUtf8Check {
+  size_t Bad = std::string::npos;
+  Boolean CutAtEnd = false;
+  Boolean Multibyte = false;
+};
+
+TUtf8Check CheckUtf8(const unsigned char* P, size_t N) {
+  TUtf8Check r;
+  size_t i = 0;
+  while (i < N) {
+    // Eight ASCII bytes at a time.
+    while (i + 8 <= N) {
+      uint64_t w;
+      std::memcpy(&w, P + i, 8);
+      if (w & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= N) break;
+    const unsigned char c = P[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;  // no overlong form
+      if (c == 0xED) hi = 0x9F;  // no surrogate
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;  // up to U+10FFFF
+    } else {
+      r.Bad = i;
+      return r;
+    }
+    for (size_t k = 1; k < len; ++k) {
+      if (i + k >= N) {
+        r.Bad = i;
+        r.CutAtEnd = true;
+        return r;
+      }
+      const unsigned char b = P[i + k];
+      if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) {
+        r.Bad = i;
+        return r;
+      }
+    }
+    r.Multibyte = true;
+    i += len;
+  }
+  return r;
+}
+
+Boolean IsKnownSection(const Char* S, size_t Len) {
+  const String name(S, Len);
+  if (SameText(name, kOptions) || SameText(name, kNamesSection) || SameText(name, kExtended)) return true;
+  for (Integer k = 0; k < StringsTypeCount; ++k)
+    if (SameText(name, StringsTypeDisplayName(TStringsType(k)))) return true;
+  return false;
+}
+
+// The sections whose values are language values, each ended by the
+// delimiter text.
+Boolean IsValueSection(const String& Name) {
+  if (SameText(Name, kExtended)) return true;
+  for (Integer k = 0; k < StringsTypeCount; ++k)
+    if (SameText(Name, StringsTypeDisplayName(TStringsType(k)))) return true;
+  return false;
+}
+
+[[noreturn]] void Refuse(const String& Source, const String& Why) {
+  if (Source.empty()) throw ELanguageError(u"The translation text cannot be read: " + Why);
+  throw ELanguageError(u"The translation file \"" + Source + u"\" cannot be read: " + Why);
+}
+
+String Shown(const String& Line) { return Line.size() <= 40 ? Line : Line.substr(0, 40) + u"..."; }
+
+}  // namespace
+
+TqlMemIniFile* ReadTranslationFile(TStream* AStream, const String& Source, Boolean AllowEmpty) {
+  String name = Source;
+  if (name.empty())
+    if (auto* file = dynamic_cast<TFileStream*>(AStream)) name = file->FileName();
+  // The bytes: a memory stream's own, any other stream's read whole.
+  std::string copy;
+  const unsigned char* bytes;
+  size_t size;
+  AStream->SetPosition(0);
+  if (auto* mem = dynamic_cast<TCustomMemoryStream*>(AStream)) {
+    bytes = static_cast<const unsigned char*>(mem->Memory());
+    size = size_t(mem->Size());
+  } else {
+    copy.resize(size_t(AStream->Size()));
+    if (!copy.empty()) AStream->ReadBuffer(copy.data(), Integer(copy.size()));
+    bytes = reinterpret_cast<const unsigned char*>(copy.data());
+    size = copy.size();
+  }
+  TIniPtr ini(New<TqlMemIniFile>(String()));
+  if (size == 0) {
+    if (AllowEmpty) return ini.release();
+    Refuse(name, u"it is empty.");
+  }
+
+  // The encoding: the mark where there is one, else UTF-8 when the bytes are
+  // UTF-8, else the system code page. Bytes of both kinds are a file some
+  // editor damaged: read either way, half its lines would be garbled.
+  String text;
+  Boolean marked = true;
+  if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    const TUtf8Check check = CheckUtf8(bytes + 3, size - 3);
+    if (check.CutAtEnd) Refuse(name, u"it is cut short (it ends inside a character).");
+    if (check.Bad != std::string::npos)
+      Refuse(name, u"it is not UTF-8 text after its UTF-8 mark (byte " + IntToStr(Int64(check.Bad + 3)) + u").");
+    text = DecodeTextAs(bytes + 3, size - 3, TTextEncoding::UTF8);
+  } else if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    if (size % 2) Refuse(name, u"it is cut short (it ends inside a character).");
+    text = DecodeTextAs(bytes + 2, size - 2, bytes[0] == 0xFF ? TTextEncoding::UTF16LE : TTextEncoding::UTF16BE);
+  } else {
+    marked = false;
+    const TUtf8Check check = CheckUtf8(bytes, size);
+    if (check.Bad == std::string::npos) {
+      text = DecodeTextAs(bytes, size, TTextEncoding::UTF8);
+    } else if (check.Multibyte) {
+      if (check.CutAtEnd) Refuse(name, u"it is cut short (it ends inside a character).");
+      Refuse(name, u"it mixes UTF-8 with 8-bit text (byte " + IntToStr(Int64(check.Bad)) + u").");
+    } else {
+      text = DecodeTextAs(bytes, size, TTextEncoding::Ansi);
+    }
+  }
+  if (text.empty()) Refuse(name, u"it is empty.");
+  if (text.find(u'\0') != String::npos)
+    Refuse(name, marked ? String(u"it is not text (it holds the character 0).")
+                        : String(u"it is not text (it holds zero bytes; UTF-16 text needs its byte-order mark)."));
+
+  // The sections, and the last line when no line end follows it.
+  Boolean known = false;
+  size_t lastStart = 0, lastLen = 0, lastSectionStart = 0, lastSectionLen = 0;
+  Boolean inSection = false;
+  const Char* t = text.data();
+  const size_t n = text.size();
+  for (size_t p = 0; p < n;) {
+    const size_t start = p;
+    while (p < n && t[p] != u'\r' && t[p] != u'\n') ++p;
+    const size_t len = p - start;
+    lastStart = start;
+    lastLen = len;
+    if (len >= 2 && t[start] == u'[' && t[start + len - 1] == u']') {
+      inSection = true;
+      lastSectionStart = start + 1;
+      lastSectionLen = len - 2;
+      if (!known) known = IsKnownSection(t + start + 1, len - 2);
+    }
+    if (p < n && t[p] == u'\r') ++p;
+    if (p < n && t[p] == u'\n') ++p;
+  }
+  if (!known) Refuse(name, u"it holds no translation section (OPTIONS, the language names or a list).");
+  ini->SetText(text);
+
+  const Char end = t[n - 1];
+  if (end != u'\r' && end != u'\n') {
+    // Every line the file's writer makes ends with a line break; a last line
+    // without one is taken only when it is whole: a comment, a section
+    // header, or a value of a list ended by the delimiter text.
+    const String line(t + lastStart, lastLen);
+    Boolean whole = line[0] == u';' || (line[0] == u'[' && line.back() == u']');
+    const size_t eq = line.find(u'=');
+    if (!whole && inSection && eq != String::npos && IsValueSection(String(t + lastSectionStart, lastSectionLen))) {
+      const String value = line.substr(eq + 1);
+      const String delim = FileDelimiter(ini.get());
+      if (EndsStr(kTypeKindSuffix, line.substr(0, eq))) {
+        for (const char16_t* kind : kTypeKindNames) whole = whole || value == kind;
+      } else {
+        whole = EndsStr(delim, value);
+      }
+    }
+    if (!whole) Refuse(name, u"it is cut short (its last line \"" + Shown(line) + u"\" has no end).");
+  }
+  return ini.release();
+}
 
 // --- Saving -------------------------------------------------------------------------------
 
@@ -216,23 +475,25 @@ namespace {
 // Lang into Ini.
 void WriteNames(TqlCustomLang* Lang, TqlMemIniFile* Ini) {
   Ini->EraseSection(kNamesSection);
+  if (Lang->NumOfLanguages() < 1) return;
+  // The section is new and its keys all differ: each is added once.
+  TMemIniEntry* names = Ini->AddSection(kNamesSection);
   for (Integer n = 1; n <= Lang->NumOfLanguages(); ++n) {
     String name = n <= Lang->LangNames()->Count() ? Lang->LangNames()->Strings(n - 1) : String();
     if (name.empty()) name = u"Language N" + IntToStr(n);
-    Ini->WriteString(kNamesSection, u"Language_" + IntToStr(n), name);
+    names->Add(u"Language_" + IntToStr(n), name);
   }
 }
 
 // The INI text written to the stream as UTF-8 with a byte-order mark, the
 // stream emptied first unless asked not to.
 void StoreText(TqlMemIniFile* Ini, TStream* AStream, Boolean DontEmpty) {
-  TListPtr text(New<TStringList>());
-  Ini->GetStrings(text.get());
+  const RawByteString bytes = EncodeText(Ini->GetText(), TTextEncoding::UTF8, true);
   if (!DontEmpty) {
     AStream->SetSize(0);
     AStream->SetPosition(0);
   }
-  text->SaveToStream(AStream, TTextEncoding::UTF8);
+  AStream->WriteBuffer(bytes.data(), Integer(bytes.size()));
 }
 
 void CheckDelimiter(const String& Delimiter) {
@@ -295,11 +556,15 @@ Integer TqlCustomLang::SaveToStream(TStringsType PropType, TStream* AStream, con
   TStrings* list = GetPropListByType(PropType);
   if (!list) return -1;
   CheckListStorable(this, PropType, Delimiter);
-  TIniPtr ini(ParseStream(AStream));
-  WriteOption(ini.get(), u"DELIMITER", Delimiter);
-  WriteOption(ini.get(), u"IsUTF8File", FStoreAsUTF8 ? u"1" : u"0");
-  WriteNames(this, ini.get());
-  ini->EraseSection(kMisspeltNamesSection);
+  TIniPtr own(SaveTarget ? nullptr : ParseStream(AStream, true));
+  TqlMemIniFile* const ini = SaveTarget ? SaveTarget : own.get();
+  if (!SaveTarget || !SaveTargetHeaded) {
+    WriteOption(ini, u"DELIMITER", Delimiter);
+    WriteOption(ini, u"IsUTF8File", FStoreAsUTF8 ? u"1" : u"0");
+    WriteNames(this, ini);
+    ini->EraseSection(kMisspeltNamesSection);
+    SaveTargetHeaded = SaveTarget != nullptr;
+  }
   const String section = StringsTypeDisplayName(PropType);
   const String cls = OwnerClassName(this);
   // The file is Unicode text, so the values are written as they are (no
@@ -322,7 +587,7 @@ Integer TqlCustomLang::SaveToStream(TStringsType PropType, TStream* AStream, con
     for (Integer k = 0; k < keys->Count(); ++k)
       if (StartsStr(byName, keys->Strings(k))) ini->DeleteKey(section, keys->Strings(k));
   }
-  StoreText(ini.get(), AStream, DoNotEmptyStream);
+  if (!SaveTarget) StoreText(ini, AStream, DoNotEmptyStream);
   return list->Count();
 }
 
@@ -346,17 +611,38 @@ void TqlCustomLang::SaveAllToFile(const String& AFileName, const String& Delimit
 
 void TqlCustomLang::SaveAllToStream(TStream* AStream, const String& Delimiter) {
   std::unique_ptr<TMemoryStream, TObjectFree> temp(New<TMemoryStream>());
-  for (Integer k = 0; k < StringsTypeCount; ++k) SaveToStream(TStringsType(k), temp.get(), Delimiter);
-  SaveExtendedToStream(temp.get(), Delimiter);
+  // The lists go into one file in memory, written out once (what saving
+  // them one by one into the stream gives, without parsing it again each
+  // time); a stream that is not to be emptied takes the lists one by one.
+  const Boolean share = !SaveTarget && !DoNotEmptyStream;
+  TIniPtr target(share ? New<TqlMemIniFile>(String()) : nullptr);
+  if (share) {
+    SaveTarget = target.get();
+    SaveTargetHeaded = false;
+  }
+  {
+    Finally release([share] {
+      if (share) {
+        SaveTarget = nullptr;
+        SaveTargetHeaded = false;
+      }
+    });
+    for (Integer k = 0; k < StringsTypeCount; ++k) SaveToStream(TStringsType(k), temp.get(), Delimiter);
+    SaveExtendedToStream(temp.get(), Delimiter);
+  }
+  if (share) StoreText(target.get(), temp.get(), false);
   temp->SetPosition(0);
   AStream->CopyFrom(temp.get(), temp->Size());
 }
 
 void TqlCustomLang::SaveExtendedToStream(TStream* AStream, const String& Delimiter) {
   CheckListStorable(this, -1, Delimiter);
-  TIniPtr ini(ParseStream(AStream));
-  WriteOption(ini.get(), u"DELIMITER", Delimiter);
-  WriteNames(this, ini.get());
+  TIniPtr own(SaveTarget ? nullptr : ParseStream(AStream, true));
+  TqlMemIniFile* const ini = SaveTarget ? SaveTarget : own.get();
+  if (!SaveTarget || !SaveTargetHeaded) {
+    WriteOption(ini, u"DELIMITER", Delimiter);
+    WriteNames(this, ini);
+  }
   const String cls = OwnerClassName(this);
   for (Integer i = 0; i < FExtendedTranslations->Count(); ++i) {
     TqlExtendedItem* item = FExtendedTranslations->Items(i);
@@ -365,7 +651,7 @@ void TqlCustomLang::SaveExtendedToStream(TStream* AStream, const String& Delimit
     const Integer kind = item->PropertyType();
     ini->WriteString(kExtended, key + kTypeKindSuffix, kind >= 0 && kind <= tkUString ? kTypeKindNames[kind] : u"");
   }
-  StoreText(ini.get(), AStream, false);
+  if (!SaveTarget) StoreText(ini, AStream, false);
 }
 
 void TqlCustomLang::SaveExtendedToFile(const String& FileName, const String& Delimiter) {
@@ -375,6 +661,13 @@ void TqlCustomLang::SaveExtendedToFile(const String& FileName, const String& Del
 }
 
 void ql_internal::ReplaceFile(const String& FileName, TMemoryStream* Data) {
+  // A file that may not be written (read-only, or not ours to write) is not
+  // replaced: renaming over it would go through whatever its permissions say.
+  struct stat current {};
+  if (::stat(UTF16ToUTF8(FileName).c_str(), &current) == 0 && S_ISREG(current.st_mode) &&
+      ((current.st_mode & 0222) == 0 || ::access(UTF16ToUTF8(FileName).c_str(), W_OK) != 0))
+    throw EFOpenError(u"Cannot open file \"" + ExpandFileName(FileName) + u"\". " +
+                      SysErrorMessage(SystemErrorOfErrno(EACCES)));
   const String temp = FileName + u".tmp" + IntToStr(Int64(::getpid()));
   try {
     TStreamPtr out(New<TFileStream>(temp, Word(fmCreate)));
@@ -401,7 +694,8 @@ namespace {
 // Languages from the file: the names (when the section is there), the
 // UTF-8 flag and the fixed languages.
 void ReadLanguages(TqlCustomLang* Lang, TqlMemIniFile* Ini) {
-  if (Ini->SectionExists(kNamesSection)) {
+  TMemIniEntry* namesSection = Ini->SectionOf(kNamesSection);
+  if (namesSection && namesSection->Count() > 0) {
     TListPtr names(New<TStringList>());
     ReadNames(Ini, names.get());
     // A section without a first name gives no languages; the component
@@ -414,10 +708,24 @@ void ReadLanguages(TqlCustomLang* Lang, TqlMemIniFile* Ini) {
   }
   Lang->SetStoreAsUTF8(StrToIntDef(ReadOption(Ini, u"IsUTF8File", u"0"), 0) != 0);
   Lang->FixedLanguages()->Clear();
-  for (Integer n = 1; n <= Lang->NumOfLanguages() && n <= Lang->LangNames()->Count(); ++n)
-    if (StrToIntDef(ReadOption(Ini, u"Language_Fixed" + IntToStr(n), u"0"), 0) != 0)
-      Lang->FixedLanguages()->Add(Lang->LangNames()->Strings(n - 1));
+  const Integer count = std::min(Lang->NumOfLanguages(), Lang->LangNames()->Count());
+  const std::vector<Boolean> fixed = FixedOptions(Ini, count);
+  for (Integer n = 1; n <= count; ++n)
+    if (fixed[size_t(n)]) Lang->FixedLanguages()->Add(Lang->LangNames()->Strings(n - 1));
 }
+
+}  // namespace
+
+namespace {
+
+// While LoadAllFromStream loads every list of Lang from Ini: whether the
+// file's languages are read already (the same for every list).
+struct TLanguagesOnce {
+  TqlCustomLang* Lang = nullptr;
+  TqlMemIniFile* Ini = nullptr;
+  Boolean Read = false;
+};
+TLanguagesOnce LanguagesOnce;
 
 }  // namespace
 
@@ -429,17 +737,20 @@ Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, B
   TqlMemIniFile* ini = SharedIniFile ? SharedIniFile : own.get();
   if (CanRewrite) list->Clear();
   const String delim = FileDelimiter(ini);
-  ReadLanguages(this, ini);
+  if (LanguagesOnce.Lang != this || LanguagesOnce.Ini != ini || !LanguagesOnce.Read) {
+    ReadLanguages(this, ini);
+    if (LanguagesOnce.Lang == this && LanguagesOnce.Ini == ini) LanguagesOnce.Read = true;
+  }
 
-  const String section = StringsTypeDisplayName(PropType);
-  TListPtr keys(New<TStringList>());
-  ini->ReadSection(section, keys.get());
+  // The section's keys are read where they are, without a copy.
+  TMemIniEntry* entry = ini->SectionOf(StringsTypeDisplayName(PropType));
+  const Integer count = entry ? entry->Count() : 0;
   const String cls = OwnerClassName(this);
   const String name = OwnerName(this);
   const String d(1, D());
   String previous;
-  for (Integer k = 0; k < keys->Count(); ++k) {
-    const String key = keys->Strings(k);
+  for (Integer k = 0; k < count; ++k) {
+    const String key = entry->Key(k);
     if (k > 0 && AnsiCompareText(key, previous) == 0) continue;
     previous = key;
     // Only the owner's keys: by class name, or by the form's component name
@@ -460,7 +771,9 @@ Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, B
     const size_t dot = path.find(u'.');
     const String component = dot == String::npos ? path : path.substr(0, dot);
     if (ListHasText(FDoNotTranslate, component)) continue;
-    const String value = ini->ReadString(section, key, kMissingKey);
+    // The first key of that name gives the value, as ReadString finds it.
+    Integer at = 0;
+    const String value = entry->Find(key, at) ? entry->Value(at) : String(kMissingKey);
     if (value == kMissingKey) continue;
     // A value without any delimiter text is the first language's alone.
     String line = FromFileBreaks(path + d + ReplaceText(value, delim, d));
@@ -471,7 +784,7 @@ Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, B
       list->Add(line);
   }
   if (!FDontChange) FinishList(this, list, PropType);
-  return keys->Count();
+  return count;
 }
 
 Integer TqlCustomLang::LoadFromFile(TStringsType PropType, const String& AFileName, Boolean CanRewrite) {
@@ -519,17 +832,27 @@ void TqlCustomLang::LoadAllFromStream(TStream* AStream, Boolean CanRewrite, Bool
   Finally clear([&] {
     if (self) FDontChange = false;
   });
-  const Boolean own = !SharedIniFile;
-  if (own) SharedIniFile = ParseStream(AStream);
-  Finally freeShared([own] {
-    if (own) FreeAndNil(SharedIniFile);
-  });
-  for (Integer k = 0; k < StringsTypeCount; ++k) {
-    const TStringsType kind = TStringsType(k);
-    if (LoadFromStream(kind, AStream, CanRewrite) > 0)
-      if (TStrings* list = GetPropListByType(kind)) DropVanishedLines(this, list, kind);
+  {
+    // The parsed file goes before the language is applied: a handler of
+    // the change that loads another file must read that file.
+    const Boolean own = !SharedIniFile;
+    if (own) SharedIniFile = ParseStream(AStream);
+    Finally freeShared([own] {
+      if (own) FreeAndNil(SharedIniFile);
+    });
+    {
+      // The file's languages are read by the first list's load.
+      const TLanguagesOnce outer = LanguagesOnce;
+      LanguagesOnce = TLanguagesOnce{this, SharedIniFile, false};
+      Finally restore([outer] { LanguagesOnce = outer; });
+      for (Integer k = 0; k < StringsTypeCount; ++k) {
+        const TStringsType kind = TStringsType(k);
+        if (LoadFromStream(kind, AStream, CanRewrite) > 0)
+          if (TStrings* list = GetPropListByType(kind)) DropVanishedLines(this, list, kind);
+      }
+    }
+    LoadExtendedFromStream(AStream, CanRewrite);
   }
-  LoadExtendedFromStream(AStream, CanRewrite);
   UpdateStrCollections();
   if (!DontChangeLang) ChangeLanguage();
 }
@@ -565,10 +888,28 @@ void TqlCustomLang::LoadAllFromFileDNC(const String& AFileName, Boolean CanRewri
 
 namespace {
 
-// The lines of Saved whose path no line of List has (ignoring case) appended.
+// A line's path (the text before the first D, the whole line without one)
+// in ASCII upper case, as SameText compares paths; none for an empty line.
+Boolean PathKey(const String& Line, Char D, String& Key) {
+  if (Line.empty()) return false;
+  Key = Line.substr(0, Line.find(D));
+  for (Char& c : Key)
+    if (c >= u'a' && c <= u'z') c = Char(c - 32);
+  return true;
+}
+
+// The lines of Saved whose path no line of List has (ignoring case) appended
+// (FindLineByPath's rule, each line's path taken once).
 void AppendMissingLines(TStrings* List, TStrings* Saved, Char D) {
-  for (Integer i = 0; i < Saved->Count(); ++i)
-    if (FindLineByPath(List, Saved->Strings(i), D) < 0) List->Add(Saved->Strings(i));
+  std::unordered_set<String> paths;
+  String key;
+  for (Integer i = 0; i < List->Count(); ++i)
+    if (PathKey(List->Strings(i), D, key)) paths.insert(key);
+  for (Integer i = 0; i < Saved->Count(); ++i) {
+    const String line = Saved->Strings(i);
+    if (!PathKey(line, D, key)) continue;
+    if (paths.insert(key).second) List->Add(line);
+  }
 }
 
 // The lines' columns, in the order of the file's names, brought into the
@@ -641,23 +982,36 @@ Boolean TqlCustomLang::MergeList(TStringsType PropType, const std::function<void
 }
 
 Boolean TqlCustomLang::MergeFromStream(TStringsType PropType, TStream* AStream) {
+  // The stream is read once for its names and its lines.
+  TIniPtr own;
   return MergeList(PropType, [&](TStrings* ANames) {
-    {
-      TIniPtr own(SharedIniFile ? nullptr : ParseStream(AStream));
-      ReadNames(SharedIniFile ? SharedIniFile : own.get(), ANames);
-    }
+    if (!SharedIniFile) own.reset(ParseStream(AStream));
+    TShareScope share(own.get());
+    ReadNames(SharedIniFile, ANames);
     LoadFromStream(PropType, AStream, true);
   });
 }
 
 Boolean TqlCustomLang::MergeFromFile(TStringsType PropType, const String& AFileName) {
-  if (!FileExists(AFileName)) return false;
+  const Boolean binary = IsBinaryTranslationFileName(AFileName);
+  if ((binary || !SharedIniFile) && !FileExists(AFileName)) return false;
+  TIniPtr own;
   return MergeList(PropType, [&](TStrings* ANames) {
-    GetLanguageNamesFromFile(AFileName, ANames);
-    if (IsBinaryTranslationFileName(AFileName))
+    if (binary) {
+      GetLanguageNamesFromFile(AFileName, ANames);
       LoadPropFromBinaryFile(PropType, AFileName);
-    else
-      LoadFromFile(PropType, AFileName, true);
+      return;
+    }
+    // A text file is read once for its names and its lines: read twice, a
+    // file saved again in between would have its lines put under the names
+    // of the first reading.
+    if (!SharedIniFile) {
+      TStreamPtr stream(OpenForRead(AFileName));
+      own.reset(ParseStream(stream.get()));
+    }
+    TShareScope share(own.get());
+    ReadNames(SharedIniFile, ANames);
+    LoadFromFile(PropType, AFileName, true);
   });
 }
 
@@ -684,10 +1038,33 @@ Boolean MergeAllKinds(TqlCustomLang* Lang, Boolean& DontChange, TMerge Merge) {
 }  // namespace
 
 Boolean TqlCustomLang::MergeAllFromStreamDNC(TStream* AStream) {
+  // The stream is parsed once for all kinds; a stream refused changes nothing.
+  const Boolean own = !SharedIniFile;
+  if (own) {
+    try {
+      SharedIniFile = ParseStream(AStream);
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  Finally freeShared([own] {
+    if (own) FreeAndNil(SharedIniFile);
+  });
   return MergeAllKinds(this, FDontChange, [&](TStringsType Kind) { return MergeFromStream(Kind, AStream); });
 }
 
 Boolean TqlCustomLang::MergeAllFromFileDNC(const String& AFileName) {
+  // A text file is read once for every list; a file refused changes nothing.
+  TIniPtr own;
+  if (!SharedIniFile && !IsBinaryTranslationFileName(AFileName) && FileExists(AFileName)) {
+    try {
+      TStreamPtr stream(OpenForRead(AFileName));
+      own.reset(ParseStream(stream.get()));
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  TShareScope share(own.get());
   return MergeAllKinds(this, FDontChange, [&](TStringsType Kind) { return MergeFromFile(Kind, AFileName); });
 }
 

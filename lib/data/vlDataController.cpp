@@ -1381,11 +1381,21 @@ void TvlCustomDataController::DeleteFocused() {
     FGroups->LoadRecordIndexes(List, FDataControllerInfo->DataGroups()->GetIndexByRowIndex(FocusedRowIndex()));
     DeleteRecordList(List);
   } else {
-    const Integer Focused = FocusedRecordIndex();
-    if (NearestRecordIndex >= Focused) --NearestRecordIndex;
-    FProvider->Delete();
+    DeleteFocusedRecord();
   }
   FDataControllerInfo->ClearSelection();
+}
+
+void TvlCustomDataController::DeleteFocusedRecord() {
+  const Integer Focused = FocusedRecordIndex();
+  if (NearestRecordIndex >= Focused) --NearestRecordIndex;
+  try {
+    FProvider->Delete();
+  } catch (...) {
+    // Refused: the record stays, and so does the focus on it.
+    NearestRecordIndex = Focused;
+    throw;
+  }
 }
 
 void TvlCustomDataController::DeleteSelection() {
@@ -1393,9 +1403,7 @@ void TvlCustomDataController::DeleteSelection() {
   FProvider->FindNearestRecord();
   Finally End([&] { FProvider->ResetNearestRecord(); });
   if (!FMultiSelect) {
-    const Integer Focused = FocusedRecordIndex();
-    if (NearestRecordIndex >= Focused) --NearestRecordIndex;
-    FProvider->Delete();
+    DeleteFocusedRecord();
     return;
   }
   FInDeleteSelection = true;
@@ -1410,7 +1418,13 @@ void TvlCustomDataController::DeleteRecordList(std::vector<Integer> AList) {
     Integer Before = static_cast<Integer>(std::upper_bound(AList.begin(), AList.end(), NearestRecordIndex) - AList.begin());
     NearestRecordIndex -= Before;
   }
-  FProvider->DeleteRecords(AList);
+  const Integer Focused = FocusedRecordIndex();
+  try {
+    FProvider->DeleteRecords(AList);
+  } catch (...) {
+    NearestRecordIndex = Focused;
+    throw;
+  }
 }
 
 void TvlCustomDataController::CopyRecordValues(Integer AFromRecordIndex, Integer AToRecordIndex) {

@@ -1328,6 +1328,8 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   void SaveToStream(TStream* AStream);
   // Replaces the records (overridable: a controller keeping an index of its records renews it).
   virtual void LoadFromStream(TStream* AStream);
+  // Records are being replaced from a stream (views ignore setting changes meanwhile).
+  Boolean IsDataLoading() const { return FDataLoadingCount > 0; }
   Integer SetIncrementalFilter(Integer AItemIndex, const String& AText);
   void ResetIncrementalFilter();
   Boolean IsIncrementalFilter() const { return FIncrementalFilterField && !FIncrementalFilterText.empty(); }
@@ -1517,6 +1519,8 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   Integer FRefocusRecordIndex{-1};
 
  private:
+  // Deletes the focused record; a refused delete keeps the focus on it.
+  void DeleteFocusedRecord();
   Boolean FActive{};
   Integer FBookmarkRecordIndex{-1};
   Word FChanges{};
@@ -1576,6 +1580,7 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   Integer FDataChangedLockCount{};
   Boolean FDataChangedFlag{};
   TvlUpdateControlEvent FOnUpdateControl;
+  Integer FDataLoadingCount{};
   std::vector<TvlDataListenerLink*> FListenerLinks;
   Integer FLockGridModeNotifyCount{};
   TvlDataFilterRecordEvent FOnFilterRecord;

@@ -400,6 +400,8 @@ void TvlCustomDataController::SaveToStream(TStream* AStream) {
 
 void TvlCustomDataController::LoadFromStream(TStream* AStream) {
   if (IsProviderMode()) DataError(vlSDataProviderModeError);
+  ++FDataLoadingCount;
+  Finally loading([&] { --FDataLoadingCount; });
   std::vector<TvlCustomDataField*> Items;
   for (Integer I = 0; I < FFields->Count(); ++I) {
     TvlCustomDataField* F = FFields->Items(I);

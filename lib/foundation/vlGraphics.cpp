@@ -224,6 +224,8 @@ void TvlCanvas::Create(TCanvas* ACanvas) {
 void TvlCanvas::Destroy() {
   for (TvlRegion* r : FSavedRegions) Free(r);
   FSavedRegions.clear();
+  for (TvlRegion* r : FSpareRegions) Free(r);
+  FSpareRegions.clear();
   for (TvlCanvasState& s : FSavedStates) {
     Free(s.Font);
     Free(s.Brush);
@@ -353,13 +355,29 @@ void TvlCanvas::RestoreState() {
   RestoreDC();
 }
 
-void TvlCanvas::SaveClipRegion() { FSavedRegions.push_back(GetClipRegion()); }
+// What GetClipRegion and SetClipRegion do, on a region object reused from
+// the last restore instead of one made and freed each time.
+void TvlCanvas::SaveClipRegion() {
+  if (FSpareRegions.empty()) {
+    FSavedRegions.push_back(GetClipRegion());
+    return;
+  }
+  TvlRegion* r = FSpareRegions.back();
+  FSpareRegions.pop_back();
+  FSavedRegions.push_back(r);
+  if (GetClipRgn(Handle(), r->Handle()) != 1) SetRectRgn(r->Handle(), 0, 0, NoClipSize, NoClipSize);
+  const TPoint o = DCOrigin();
+  if (o.X != 0 || o.Y != 0) r->Offset(-o.X, -o.Y);
+}
 
 void TvlCanvas::RestoreClipRegion() {
   if (FSavedRegions.empty()) return;
   TvlRegion* r = FSavedRegions.back();
   FSavedRegions.pop_back();
-  SetClipRegion(r, roSet);
+  FSpareRegions.push_back(r);
+  const TPoint o = DCOrigin();
+  if (o.X != 0 || o.Y != 0) r->Offset(o);
+  SelectClipRgn(Handle(), r->Handle());
 }
 
 // --- Clipping ----------------------------------------------------------------------------------

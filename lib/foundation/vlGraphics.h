@@ -257,6 +257,9 @@ class TvlCanvas : public TObject {
   TCanvas* FCanvas{};
   TvlDCStates FSavedDCs;
   std::vector<TvlRegion*> FSavedRegions;
+  // Regions of restored clips, kept for the next save (a cell painter saves
+  // and restores the clip around every text).
+  std::vector<TvlRegion*> FSpareRegions;
   TvlCanvasStates FSavedStates;
 };
 

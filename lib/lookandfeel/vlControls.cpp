@@ -676,9 +676,9 @@ void TvlControl::RemoveFontListener(IvlFontListener* AListener) {
     }
 }
 
-void TvlControl::AddChildComponent(TvlControlChildComponent* AComponent) { AComponent->AttachControl(this); }
+void TvlControl::AddChildComponent(TvlControlChildComponent* AComponent) { AComponent->SetControl(this); }
 
-void TvlControl::RemoveChildComponent(TvlControlChildComponent* AComponent) { AComponent->AttachControl(nullptr); }
+void TvlControl::RemoveChildComponent(TvlControlChildComponent* AComponent) { AComponent->SetControl(nullptr); }
 
 void TvlControl::CancelMouseOperations() {
   FMouseButtonPressed = false;
@@ -1212,9 +1212,13 @@ void TvlControlChildComponent::Create(TComponent* AOwner) {
   Initialize();
 }
 
-void TvlControlChildComponent::CreateEx(TvlControl* AControl, Boolean AAssignOwner) {
-  Create(AAssignOwner && AControl ? AControl->Owner() : nullptr);
+void TvlControlChildComponent::CreateEx(TComponent* AOwner, TvlControl* AControl, Boolean AAssignOwner) {
   FControl = AControl;
+  Create(AAssignOwner && AControl ? AControl->Owner() : AOwner);
+}
+
+Boolean TvlControlChildComponent::GetIsLoading() {
+  return ComponentState().Contains(csLoading) || (FControl && FControl->IsLoading());
 }
 
 void TvlControlChildComponent::Destroy() {

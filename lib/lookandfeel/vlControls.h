@@ -385,19 +385,25 @@ class TvlControl : public TCustomControl,
 class TvlControlChildComponent : public TvlComponent {
   CL_CLASS(TvlControlChildComponent, TvlComponent)
  public:
+  // Inherited, then Initialize.
   void Create(TComponent* AOwner) override;
-  virtual void CreateEx(TvlControl* AControl, Boolean AAssignOwner = true);
+  // With AControl as its control and, when AAssignOwner, the control's owner
+  // as its owner (else AOwner).
+  virtual void CreateEx(TComponent* AOwner, TvlControl* AControl, Boolean AAssignOwner = true);
+  // Detaches from its control.
   void Destroy() override;
 
   TvlControl* Control() const { return FControl; }
-  void SetControl(TvlControl* Value) { FControl = Value; }
-  Boolean IsLoading() const { return ComponentState().Contains(csLoading); }
-  Boolean IsDestroying() const { return ComponentState().Contains(csDestroying); }
-  // Called by the control's AddChildComponent / RemoveChildComponent.
-  virtual void AttachControl(TvlControl* AControl) { FControl = AControl; }
+  virtual void SetControl(TvlControl* Value) { FControl = Value; }
+  // Being read from a form, itself or through its control.
+  Boolean IsLoading() { return GetIsLoading(); }
+  virtual Boolean GetIsLoading();
+  Boolean IsDestroying() { return GetIsDestroying(); }
+  virtual Boolean GetIsDestroying() { return ComponentState().Contains(csDestroying); }
 
   TComponent* GetParentComponent() override { return FControl; }
   Boolean HasParent() override { return FControl != nullptr; }
+  // Registers with a TvlControl parent (AddChildComponent).
   void SetParentComponent(TComponent* Value) override;
 
  protected:

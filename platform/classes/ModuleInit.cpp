@@ -72,6 +72,8 @@ const char16_t* const kUnitOrder[] = {
     u"vlDateUtils",
     u"vlEditUtils",
     u"vlEdit",
+    u"vlEditRegisteredRepositoryItems",
+    u"vlDBEditRegisteredRepositoryItems",
     u"vlTextEdit",
     u"vlMemo",
     u"vlMaskEdit",
@@ -89,7 +91,16 @@ const char16_t* const kUnitOrder[] = {
     u"vlRadioGroup",
     u"vlListBox",
     u"vlCheckListBox",
+    u"vlTextRepositoryItems",
+    u"vlMaskRepositoryItems",
+    u"vlDropDownRepositoryItems",
+    u"vlButtonRepositoryItems",
     u"vlFilterControl",
+    // page control
+    u"vlPCConsts",
+    u"vlPC",
+    // grid
+    u"vlGrid",
     // localization
     u"qlComp",
     u"qlLngLnk",

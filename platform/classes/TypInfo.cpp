@@ -724,8 +724,8 @@ Variant GetPropValue(TObject* Instance, const TPropInfo* PropInfo, bool PreferSt
       if (t->OrdType == otULong) return Variant(static_cast<Cardinal>(GetOrdProp(Instance, PropInfo)));
       return Variant(static_cast<Integer>(GetOrdProp(Instance, PropInfo)));
     case tkEnumeration:
-      if (PreferStrings) return Variant(GetEnumProp(Instance, PropInfo));
       if (t == TypeInfo<bool>()) return Variant(GetOrdProp(Instance, PropInfo) != 0);
+      if (PreferStrings) return Variant(GetEnumProp(Instance, PropInfo));
       return Variant(static_cast<Integer>(GetOrdProp(Instance, PropInfo)));
     case tkSet:
       if (PreferStrings) return Variant(GetSetProp(Instance, PropInfo));

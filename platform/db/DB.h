@@ -881,6 +881,9 @@ class TAggregateField : public TField {
   void SetDisplayFormat(const String& Value) { FDisplayFormat = Value; }
   Boolean currency() const { return FCurrency; }
   void SetCurrency(Boolean Value) { FCurrency = Value; }
+  // Significant digits of the value's text; 15 by default.
+  Integer Precision() const { return FPrecision; }
+  void SetPrecision(Integer Value) { FPrecision = Value; }
   Boolean Active() const { return FActive; }
   void SetActive(Boolean Value) { FActive = Value; }
   // An aggregate's value is set by its owner data set, not stored in records.
@@ -893,6 +896,7 @@ class TAggregateField : public TField {
   String FExpression;
   String FDisplayFormat;
   Boolean FCurrency{};
+  Integer FPrecision{};
   Boolean FActive{};
   Variant FValue;
 };

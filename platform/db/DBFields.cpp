@@ -338,7 +338,16 @@ void TField::SetLookupResultField(const String& Value) {
   FLookupResultField = Value;
 }
 
-Boolean TField::IsValidChar(Char C) const { return true; }
+// The platform's valid characters: digits and signs for numeric fields, and
+// for float and BCD fields the decimal separator and the exponent too; every
+// character for the others, and every character beyond the 8-bit range.
+Boolean TField::IsValidChar(Char C) const {
+  if (C > 255 || !Is<TNumericField>(this)) return true;
+  if ((C >= u'0' && C <= u'9') || C == u'+' || C == u'-') return true;
+  if (Is<TFloatField>(this) || Is<TBCDField>(this) || Is<TFMTBCDField>(this))
+    return C == u'E' || C == u'e' || C == FormatSettings().DecimalSeparator;
+  return false;
+}
 
 Boolean TField::CanModify() const {
   if (FReadOnly || !FDataSet) return false;
@@ -1157,6 +1166,7 @@ void TVariantField::Create(TComponent* AOwner) {
 void TAggregateField::Create(TComponent* AOwner) {
   inherited::Create(AOwner);
   SetFieldKind(fkAggregate);
+  FPrecision = 15;
   FValue = Null();
 }
 

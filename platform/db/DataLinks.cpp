@@ -472,6 +472,7 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TAggregateField, P) {
   P.Property(u"currency", &TAggregateField::currency, &TAggregateField::SetCurrency).Default(false);
   P.Property(u"DisplayFormat", &TAggregateField::DisplayFormat, &TAggregateField::SetDisplayFormat);
   P.Property(u"Expression", &TAggregateField::Expression, &TAggregateField::SetExpression);
+  P.Property(u"Precision", &TAggregateField::Precision, &TAggregateField::SetPrecision).Default(15);
 }
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TDataSource, P) {

@@ -41,8 +41,11 @@ enum : uint8_t {
   tgUtf16Inline = 0x40,  // + 0..4 units
 };
 
-constexpr size_t kChunkSize = size_t(1) << 20;
-constexpr size_t kOwnChunk = kChunkSize / 4;  // larger entries get a chunk of their own
+// Arena chunks: the first of kFirstChunk bytes, doubling up to kChunkSize
+// (one huge page, from the pool of freed blocks).
+constexpr size_t kChunkSize = size_t(2) << 20;
+constexpr size_t kFirstChunk = size_t(64) << 10;
+constexpr size_t kOwnChunk = kChunkSize / 8;  // larger entries get a chunk of their own
 
 bool IsArenaTag(uint8_t T) { return T == tgUtf8 || T == tgUtf16 || T == tgBytes; }
 
@@ -125,7 +128,11 @@ void* AllocateUncleared(size_t N) {
 
 }  // namespace
 
+// The deleter of a slice of a side block: the block goes with the store.
+constexpr size_t kSideSliceBytes = SIZE_MAX;
+
 void TRowStore::TFree::operator()(void* P) const {
+  if (Bytes == kSideSliceBytes) return;
   if (Bytes == kHugePage) {
     std::lock_guard<std::mutex> lock(gPoolLock);
     if (!gPoolGone && gPool.Blocks.size() < kPoolBlocks) {
@@ -145,6 +152,8 @@ void TRowStore::Reset(size_t Columns) {
   FRowMask = (size_t(1) << FRowShift) - 1;
   FRowChunks.clear();
   FRowChunks.shrink_to_fit();
+  FSide.clear();
+  FSideUsed = 0;
   FIndex.clear();
   FChunks.clear();
   FArenaLive = FArenaGarbage = 0;
@@ -158,6 +167,7 @@ void TRowStore::Reshape(size_t Columns) {
   if (Columns == FColumns) return;
   const size_t rows = FRows;
   std::vector<TRowChunk> old = std::move(FRowChunks);
+  std::vector<std::unique_ptr<char[], TFree>> oldSide = std::move(FSide);  // the old chunks' tags and ids
   const size_t oldColumns = FColumns, oldShift = FRowShift, oldMask = FRowMask;
   // The arena and the boxes stay; only the cells move.
   std::vector<TChunk> arena = std::move(FChunks);
@@ -209,8 +219,14 @@ void TRowStore::AddRowAtEnd(UInt64 Id) {
     TRowChunk c;
     const size_t cells = capacity * FColumns * sizeof(UInt64);
     c.Cells = {static_cast<UInt64*>(AllocateUncleared(cells)), TFree{cells}};
-    c.Tags = {static_cast<uint8_t*>(AllocateUncleared(capacity * FColumns)), TFree{0}};
-    c.Ids = {static_cast<UInt64*>(AllocateUncleared(capacity * sizeof(UInt64))), TFree{0}};
+    const size_t tags = (capacity * FColumns + 7) & ~size_t(7), ids = capacity * sizeof(UInt64);
+    if (char* side = capacity == full ? SideSlice(tags + ids) : nullptr) {
+      c.Tags = {reinterpret_cast<uint8_t*>(side), TFree{kSideSliceBytes}};
+      c.Ids = {reinterpret_cast<UInt64*>(side + tags), TFree{kSideSliceBytes}};
+    } else {
+      c.Tags = {static_cast<uint8_t*>(AllocateUncleared(capacity * FColumns)), TFree{0}};
+      c.Ids = {static_cast<UInt64*>(AllocateUncleared(ids)), TFree{0}};
+    }
     c.Capacity = capacity;
     if (grow) {
       TRowChunk& old = FRowChunks[0];
@@ -229,10 +245,33 @@ void TRowStore::AddRowAtEnd(UInt64 Id) {
   ++FRows;
 }
 
+char* TRowStore::SideSlice(size_t Bytes) {
+  if (Bytes > kHugePage) return nullptr;
+  if (FSide.empty() || kHugePage - FSideUsed < Bytes) {
+    FSide.push_back({static_cast<char*>(AllocateUncleared(kHugePage)), TFree{kHugePage}});
+    FSideUsed = 0;
+  }
+  char* p = FSide.back().get() + FSideUsed;
+  FSideUsed += Bytes;
+  return p;
+}
+
 void TRowStore::DropLastRow() {
   --FRows;
-  if (FRows > 0 && (FRows & FRowMask) == 0) FRowChunks.pop_back();
-  if (FRows == 0) FRowChunks.clear();
+  if (FRows > 0 && (FRows & FRowMask) == 0) {
+    // The last slice of the side blocks is the dropped chunk's: give it back.
+    const TRowChunk& last = FRowChunks.back();
+    const size_t tags = (last.Capacity * FColumns + 7) & ~size_t(7), bytes = tags + last.Capacity * sizeof(UInt64);
+    if (!FSide.empty() && FSideUsed >= bytes &&
+        reinterpret_cast<char*>(last.Tags.get()) == FSide.back().get() + (FSideUsed - bytes))
+      FSideUsed -= bytes;
+    FRowChunks.pop_back();
+  }
+  if (FRows == 0) {
+    FRowChunks.clear();
+    FSide.clear();
+    FSideUsed = 0;
+  }
 }
 
 void TRowStore::MoveRow(size_t From, size_t To) {
@@ -341,7 +380,7 @@ char* TRowStore::Allocate(size_t N) {
     // A chunk of its own, kept before the current one so that the current
     // one stays the last and keeps filling.
     TChunk c;
-    c.Data.reset(new char[need]);
+    c.Data = {static_cast<char*>(AllocateUncleared(need)), TFree{need}};
     c.Size = c.Used = need;
     char* p = c.Data.get();
     FChunks.insert(FChunks.empty() ? FChunks.end() : FChunks.end() - 1, std::move(c));
@@ -349,8 +388,10 @@ char* TRowStore::Allocate(size_t N) {
   }
   if (FChunks.empty() || FChunks.back().Size - FChunks.back().Used < need) {
     TChunk c;
-    c.Data.reset(new char[kChunkSize]);
-    c.Size = kChunkSize;
+    const size_t size =
+        std::max(need, FChunks.empty() ? kFirstChunk : std::min(kChunkSize, FChunks.back().Size * 2));
+    c.Data = {static_cast<char*>(AllocateUncleared(size)), TFree{size}};
+    c.Size = size;
     FChunks.push_back(std::move(c));
   }
   TChunk& c = FChunks.back();

@@ -58,18 +58,21 @@ class TRowStore {
   size_t BytesHeld() const;
 
  private:
+  // Blocks of one huge page go back to a pool shared by the stores.
+  struct TFree {
+    size_t Bytes;  // of the block (0 when it does not matter)
+    void operator()(void* P) const;
+  };
+  // An arena chunk: the first is small and the next ones double up to one
+  // huge page, so that a small data set holds little.
   struct TChunk {
-    std::unique_ptr<char[]> Data;
+    std::unique_ptr<char[], TFree> Data{nullptr, TFree{0}};
     size_t Size = 0;
     size_t Used = 0;
   };
   // FRowMask + 1 rows: their cells row by row, their tags, their ids.
   // The first chunk starts small and doubles up to the full size, so that
   // a small data set holds little.
-  struct TFree {
-    size_t Bytes;  // of the block (0 when it does not matter)
-    void operator()(void* P) const;
-  };
   struct TRowChunk {
     std::unique_ptr<UInt64[], TFree> Cells;
     std::unique_ptr<uint8_t[], TFree> Tags;
@@ -91,6 +94,9 @@ class TRowStore {
   // Row From's cells, tags and id over row To's (To's values are not released).
   void MoveRow(size_t From, size_t To);
   void AddRowAtEnd(UInt64 Id);
+  // Room for the tags and ids of a full row chunk, in the store's shared
+  // blocks of one huge page each (nil when they do not fit one).
+  char* SideSlice(size_t Bytes);
   void DropLastRow();
   void Release(TCell Cell);
   void Store(TCell Cell, const Variant& V);
@@ -110,6 +116,11 @@ class TRowStore {
   bool FIdsSorted = true;
   mutable bool FIndexValid = false;
   mutable std::unordered_map<UInt64, size_t> FIndex;
+  // The tags and ids of the full row chunks, one slice a chunk, one after
+  // another in blocks of one huge page: a million rows then take a dozen
+  // page faults for them instead of six thousand.
+  std::vector<std::unique_ptr<char[], TFree>> FSide;
+  size_t FSideUsed = 0;
   std::vector<TChunk> FChunks;
   size_t FArenaLive = 0;
   size_t FArenaGarbage = 0;

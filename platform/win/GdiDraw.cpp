@@ -203,6 +203,22 @@ class TPenPainter {
         for (int x = a; x < b; ++x) row[x] = RopMix2(FRop2, FColor, row[x]);
     });
   }
+  // A clipped solid column of pixels [y0, y1) at x (no dashes).
+  void Column(int x, int y0, int y1) {
+    int n = 0;
+    const pixman_box32_t* b = FT.Clip().Rects(&n);
+    for (int i = 0; i < n; ++i) {
+      if (x < b[i].x1 || x >= b[i].x2) continue;
+      const int a = std::max(y0, b[i].y1), e = std::min(y1, b[i].y2);
+      if (a >= e) continue;
+      uint32_t* px = FT.Surface().Row(a) + x;
+      const ptrdiff_t stride = FT.Surface().Stride;
+      if (FRop2 == R2_COPYPEN)
+        for (int y = a; y < e; ++y, px += stride) *px = FColor;
+      else
+        for (int y = a; y < e; ++y, px += stride) *px = RopMix2(FRop2, FColor, *px);
+    }
+  }
   bool Dashed() const { return FDashTotal > 0; }
 
  private:
@@ -311,6 +327,12 @@ void StrokePolyline(TDCObj* dc, const POINT* pts, int n, bool closed) {
       // horizontal solid runs go by spans
       if (a.x < b.x) pen.Span(a.y, a.x, b.x);
       else pen.Span(a.y, b.x + 1, a.x + 1);
+      continue;
+    }
+    if (a.x == b.x && !pen.Dashed()) {
+      // and vertical ones by columns
+      if (a.y < b.y) pen.Column(a.x, a.y, b.y);
+      else pen.Column(a.x, b.y + 1, a.y + 1);
       continue;
     }
     // dashes advance over the pixels skipped outside the clip

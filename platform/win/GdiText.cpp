@@ -615,6 +615,97 @@ struct TPainter {
       BlendRow(T.Surface().Row(int(y)) + x0, cov + size_t(y - gy) * size_t(w) + size_t(x0 - gx), int(x1 - x0));
   }
 
+  // Blends the glyphs of a run (their images and top-left pixels) through
+  // one coverage buffer: the glyphs are stamped into it and it is blended
+  // a whole row of the run at a time, instead of one short call (with its
+  // tail of one to three pixels) per glyph row. Blending coverage 0 leaves
+  // a pixel as it was, so the pixels are those of blending glyph by glyph,
+  // as long as no pixel takes coverage from two glyphs: where one would,
+  // what is stamped so far is blended first. Needs Simple.
+  struct TPlaced {
+    const uint8_t* Cov;
+    int X, Y, W, H;
+  };
+  // d[0..n) |= s[0..n): in two words that may overlap (or-ing a byte twice
+  // changes nothing), as glyph rows are a few pixels wide.
+  static void StampRow(uint8_t* d, const uint8_t* s, int n) {
+    auto or8 = [](uint8_t* to, const uint8_t* from) {
+      uint64_t a, b;
+      std::memcpy(&a, to, 8);
+      std::memcpy(&b, from, 8);
+      a |= b;
+      std::memcpy(to, &a, 8);
+    };
+    auto or4 = [](uint8_t* to, const uint8_t* from) {
+      uint32_t a, b;
+      std::memcpy(&a, to, 4);
+      std::memcpy(&b, from, 4);
+      a |= b;
+      std::memcpy(to, &a, 4);
+    };
+    if (n >= 8) {
+      for (int x = 0; x + 8 <= n; x += 8) or8(d + x, s + x);
+      if (n & 7) or8(d + n - 8, s + n - 8);
+    } else if (n >= 4) {
+      or4(d, s);
+      or4(d + n - 4, s + n - 4);
+    } else {
+      for (int x = 0; x < n; ++x) d[x] |= s[x];
+    }
+  }
+  void BlendRun(const TPlaced* gl, size_t n) const {
+    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    for (size_t i = 0; i < n; ++i) {
+      x0 = std::min<int64_t>(x0, gl[i].X);
+      y0 = std::min<int64_t>(y0, gl[i].Y);
+      x1 = std::max<int64_t>(x1, int64_t(gl[i].X) + gl[i].W);
+      y1 = std::max<int64_t>(y1, int64_t(gl[i].Y) + gl[i].H);
+    }
+    x0 = std::max<int64_t>(x0, Box.left);
+    y0 = std::max<int64_t>(y0, Box.top);
+    x1 = std::min<int64_t>(x1, Box.right);
+    y1 = std::min<int64_t>(y1, Box.bottom);
+    if (x0 >= x1 || y0 >= y1) return;
+    constexpr int64_t kMaxBuffer = 1 << 18;
+    if ((x1 - x0) * (y1 - y0) > kMaxBuffer) {
+      for (size_t i = 0; i < n; ++i) BlendGlyph(gl[i].X, gl[i].Y, gl[i].Cov, gl[i].W, gl[i].H);
+      return;
+    }
+    const int bw = int(x1 - x0), bh = int(y1 - y0), bx = int(x0), by = int(y0);
+    // Zero between runs: a flush clears what it blended.
+    thread_local std::vector<uint8_t> buf;
+    if (buf.size() < size_t(bw) * size_t(bh)) buf.resize(size_t(bw) * size_t(bh));
+    uint8_t* b = buf.data();
+    int ul = bw, ur = 0, ut = bh, ub = 0;  // the stamped area, buffer coordinates
+    auto flush = [&] {
+      if (ut >= ub) return;
+      for (int y = ut; y < ub; ++y)
+        BlendSpan(T.Surface().Row(by + y) + bx + ul, b + size_t(y) * size_t(bw) + ul, ur - ul, Color);
+      // one clearing of the rows stamped (a call per row costs more than its bytes)
+      std::memset(b + size_t(ut) * size_t(bw), 0, size_t(ub - ut) * size_t(bw));
+      ul = bw, ur = 0, ut = bh, ub = 0;
+    };
+    for (size_t i = 0; i < n; ++i) {
+      const TPlaced& g = gl[i];
+      const int l = int(std::max<int64_t>(g.X, x0) - x0), r = int(std::min<int64_t>(int64_t(g.X) + g.W, x1) - x0);
+      const int t = int(std::max<int64_t>(g.Y, y0) - y0), bt = int(std::min<int64_t>(int64_t(g.Y) + g.H, y1) - y0);
+      if (l >= r || t >= bt) continue;
+      const uint8_t* src = g.Cov + size_t(by + t - g.Y) * size_t(g.W) + size_t(bx + l - g.X);
+      // A pixel covered by the glyph and by what is stamped: blend that first.
+      const int ol = std::max(l, ul), orr = std::min(r, ur), ot = std::max(t, ut), ob = std::min(bt, ub);
+      bool clash = false;
+      for (int y = ot; y < ob && !clash; ++y) {
+        const uint8_t* s = src + size_t(y - t) * size_t(g.W) + (ol - l);
+        const uint8_t* d = b + size_t(y) * size_t(bw) + ol;
+        for (int x = 0; x < orr - ol; ++x) clash |= (s[x] != 0) & (d[x] != 0);
+      }
+      if (clash) flush();
+      for (int y = t; y < bt; ++y) StampRow(b + size_t(y) * size_t(bw) + l, src + size_t(y - t) * size_t(g.W), r - l);
+      ul = std::min(ul, l), ur = std::max(ur, r), ut = std::min(ut, t), ub = std::max(ub, bt);
+    }
+    flush();
+  }
+
   // Fills a convex quadrilateral (surface coordinates; pixel centres inside).
   void FillQuad(const double (&px)[4], const double (&py)[4], uint32_t pixel) const {
     double ymin = py[0], ymax = py[0];
@@ -847,6 +938,10 @@ bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCH
   };
   if (dc->S.BkMode == OPAQUE && n > 0) band(-f->Ascent, f->Descent, bk);
 
+  // On one clip rectangle the glyphs are placed first and blended as a run.
+  const bool asRun = p.Simple && !t.Mono();
+  thread_local std::vector<TPainter::TPlaced> placed;
+  placed.clear();
   double pen = 0, penY = 0;
   for (int i = 0; i < n; ++i) {
     uint32_t cp = str[i];
@@ -859,7 +954,10 @@ bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCH
     if (!g.Coverage.empty()) {
       int gx = RoundToInt(sx + pen * cs + penY * sn) + g.Left;
       int gy = RoundToInt(sy - pen * sn + penY * cs) - g.Top;
-      p.BlendGlyph(gx, gy, g.Coverage.data(), g.Width, g.Height);
+      if (asRun)
+        placed.push_back({g.Coverage.data(), gx, gy, g.Width, g.Height});
+      else
+        p.BlendGlyph(gx, gy, g.Coverage.data(), g.Width, g.Height);
     }
     for (int k = 0; k < units; ++k) {
       pen += adv[size_t(i + k)];
@@ -867,6 +965,7 @@ bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCH
     }
     i += units - 1;
   }
+  if (!placed.empty()) p.BlendRun(placed.data(), placed.size());
   if (f->Log.lfUnderline) band(f->UnderlinePos, f->UnderlinePos + f->UnderlineSize, p.Color);
   if (f->Log.lfStrikeOut) band(-f->StrikeoutPos, -f->StrikeoutPos + f->StrikeoutSize, p.Color);
   return true;

@@ -225,6 +225,27 @@ TEST(Dispatcher, AComponentLinkingAtRunTimeLoadsTheDispatchersTextFile) {
   EXPECT_EQ(Lines(app.B->Captions()), (std::vector<std::string>{"B|b|B|bb|"}));
 }
 
+// One wrong file loaded into every form wiped the program's translations:
+// a file that is not a translation file (here UTF-16 without its mark) is
+// refused, naming it, before any component changes.
+TEST(Dispatcher, AFileThatIsNotATranslationFileChangesNoComponent) {
+  const std::string path = TempFile("wrong.lng");
+  WriteBytes(path, std::string("[\0C\0a\0p\0t\0i\0o\0n\0s\0]\0\r\0\n\0", 24));
+  TApp app;
+  app.Link();
+  SetLines(app.A->Captions(), {u"TComPortForm|Port|Port EN|"});
+  SetLines(app.B->Captions(), {u"TSecondForm|İkinci|Second|"});
+  app.Dispatcher->SetActiveLanguage(2);
+  EXPECT_EQ(ErrorOf([&] { app.Dispatcher->LoadAllFromFile(UTF8ToUTF16(path)); }),
+            "The translation file \"" + path +
+                "\" cannot be read: it is not text (it holds zero bytes; UTF-16 text needs its byte-order mark).");
+  EXPECT_EQ(Lines(app.A->Captions()), (std::vector<std::string>{"TComPortForm|Port|Port EN|"}));
+  EXPECT_EQ(Lines(app.B->Captions()), (std::vector<std::string>{"TSecondForm|İkinci|Second|"}));
+  EXPECT_EQ(app.B->ActiveLanguage(), 2);
+  EXPECT_EQ(Lines(app.Dispatcher->LangNames()), (std::vector<std::string>{"Türkçe", "English"}));
+  EXPECT_EQ(app.First->Caption(), u"Port EN");
+}
+
 TEST(Dispatcher, BinaryFilesForAllComponents) {
   const std::string path = TempFile("app.qlb");
   TApp app;

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "localization/MemIni.h"
 #include "platform/classes/ClassRegistry.h"
@@ -30,6 +33,28 @@ class TMainForm : public TComPortForm {
   CL_CLASS(TMainForm, TComPortForm)
 };
 CL_IMPLEMENT_CLASS(TMainForm)
+
+// A component whose list loads from a file first run Between: another
+// program saving the file between two readings of one operation.
+class TChangedBetweenLang : public TqlLang {
+  CL_CLASS(TChangedBetweenLang, TqlLang)
+ public:
+  Integer LoadFromFile(TStringsType PropType, const String& AFileName, Boolean CanRewrite) override {
+    if (Between) std::exchange(Between, nullptr)();
+    return inherited::LoadFromFile(PropType, AFileName, CanRewrite);
+  }
+  std::function<void()> Between;
+};
+CL_IMPLEMENT_CLASS(TChangedBetweenLang)
+
+// Loads the strings of another file when the language of a component changes.
+class TOtherFileLoader : public TObject {
+  CL_CLASS(TOtherFileLoader, TObject)
+ public:
+  void Changed(TObject* Sender) { static_cast<TqlLang*>(Sender)->LoadFromStream(stStrings, Other, true); }
+  TStream* Other{};
+};
+CL_IMPLEMENT_CLASS(TOtherFileLoader)
 
 }  // namespace loc_test
 
@@ -212,8 +237,7 @@ TEST(TextFiles, KeysAndValuesAsTheFileHoldsThem) {
       {"duplicate keys give one line", "[Captions]\r\nTComPortForm.B=1~!@#\r\nTComPortForm.B=2~!@#\r\n", {"B|2|"}},
       {"legacy text without a mark in the system code page", "[Captions]\r\nTComPortForm.B=\xFE\xF0~!@#\r\n",
        {"B|şğ|"}},
-      {"undecodable UTF-8 becomes U+FFFD", Utf8File("[Captions]\r\nTComPortForm.B=\xC3~!@#\r\n"), {"B|\xEF\xBF\xBD|"}},
-      {"binary junk holds no keys", std::string("\x00\xFF[\x01=\r\n\x1A", 8), {}},
+      {"UTF-8 without a mark is UTF-8", "[Captions]\r\nTComPortForm.B=Müşteri~!@#\r\n", {"B|Müşteri|"}},
   };
   for (const TCase& c : cases) {
     TLangForm f;
@@ -487,11 +511,137 @@ TEST(LoadLanguage, NothingHappensWithoutTheFileOrTheLanguage) {
   EXPECT_EQ(f.Lang->BuildLanguageFields(u"v", 2), L(u"|v|"));
 }
 
+namespace {
+
+// The state of a component that a refused file must leave as it was.
+std::string StateOf(TqlLang* Lang) {
+  std::string s;
+  for (TStringsType kind : {stCaptions, stHints, stStrings})
+    for (const std::string& line : Lines(Lang->GetPropListByType(kind))) s += line + "\n";
+  for (const std::string& name : Lines(Lang->LangNames())) s += name + ",";
+  s += std::to_string(Lang->NumOfLanguages()) + "," + std::to_string(Lang->ActiveLanguage()) + "," +
+       (Lang->StoreAsUTF8() ? "utf8" : "8bit") + "," + UTF16ToUTF8(Lang->Language());
+  for (Integer i = 0; i < Lang->ExtendedTranslations()->Count(); ++i)
+    s += ";" + Show(Lang->ExtendedTranslations()->Items(i)->Values());
+  return s;
+}
+
+// A form of three languages, the second shown, with lines in three lists
+// and an extended translation.
+struct TFilledForm : TLangForm {
+  TFilledForm() : TLangForm(false, {u"Türkçe", u"English", u"Deutsch"}) {
+    Hold({u"B"});
+    Lang->SetNumOfLanguages(3);
+    SetLines(Lang->Captions(), {u"TComPortForm|Port|Port EN|Anschluss|", u"Button1|&TAMAM|&OK|&OK|"});
+    SetLines(Lang->Hints(), {u"Button1|İpucu|Hint|Hinweis|"});
+    SetLines(Lang->Strings(), {u"Soru|Müşteri|Customer|Kunde|"});
+    TqlExtendedItem* item = Lang->ExtendedTranslations()->Add();
+    item->SetIdentifier(u"Button1.Caption");
+    item->SetValues(L(u"Tamam|OK|OK|"));
+    Lang->SetStoreAsUTF8(true);
+    Lang->SetActiveLanguage(2);
+  }
+};
+
+std::string Utf16Le(const std::string& Utf8) {
+  const String text = UTF8ToUTF16(Utf8);
+  std::string bytes;
+  for (Char c : text) {
+    bytes += char(c & 0xFF);
+    bytes += char(c >> 8);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// A file that is not a translation file, or is cut short, is refused with an
+// error naming it before anything changes: a loader that emptied the lists
+// first wiped the form's translations (and the dispatcher loads one file into
+// every form); a cut value was kept cut ("&OK" read as "&O").
+TEST(TextFiles, DamagedForeignOrCutFilesAreRefusedAndChangeNothing) {
+  const std::string good = Utf8File(
+      "[Captions]\r\nTComPortForm.B=Tamam~!@#&OK~!@#Gut~!@#\r\n\r\n"
+      "[Language names - for internal use only!]\r\nLanguage_1=Türkçe\r\nLanguage_2=English\r\n\r\n"
+      "[OPTIONS]\r\nDELIMITER=~!@#\r\nIsUTF8File=0\r\n\r\n");
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    const char* Why;
+  };
+  const TCase cases[] = {
+      {"an empty file", "", "it is empty"},
+      {"a mark alone", "\xEF\xBB\xBF", "it is empty"},
+      {"UTF-16 without its mark", Utf16Le(good.substr(3)), "UTF-16 text needs its byte-order mark"},
+      {"a picture", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20), "it holds zero bytes"},
+      {"random bytes", "q\x7F\x05\xE9z(\x91\r\n;\xFF", "it holds no translation section"},
+      {"another program's settings", "[Settings]\r\nPort=3\r\n", "it holds no translation section"},
+      {"a value cut short", good.substr(0, good.find("&OK") + 2), "it is cut short (its last line \"TComPortForm.B=Tamam~!@#&O\""},
+      {"a key cut short", good.substr(0, good.find("=Tamam")), "it is cut short"},
+      {"the options cut short", good.substr(0, good.find("IsUTF8") + 3), "it is cut short"},
+      {"a character cut short", good.substr(0, good.find("ü") + 1), "it ends inside a character"},
+      {"bytes that are not UTF-8 after the mark", Utf8File("[Captions]\r\nTComPortForm.B=\xC3~!@#\r\n"),
+       "it is not UTF-8 text after its UTF-8 mark (byte 30)"},
+      {"UTF-8 mixed with 8-bit text", "[Captions]\r\nTComPortForm.B=Müşteri~!@#\r\nTComPortForm.C=\xFC~!@#\r\n",
+       "it mixes UTF-8 with 8-bit text"},
+  };
+  const std::string path = TempFile("damaged.lng");
+  const String file = UTF8ToUTF16(path);
+  struct TLoader {
+    const char* Name;
+    std::function<void(TqlLang*, TMemoryStream*)> Run;
+    Boolean Named;  // the error names the file
+  };
+  const TLoader loaders[] = {
+      {"LoadAllFromStream", [](TqlLang* L, TMemoryStream* S) { L->LoadAllFromStream(S, true, false); }, false},
+      {"LoadFromStream", [](TqlLang* L, TMemoryStream* S) { L->LoadFromStream(stCaptions, S, true); }, false},
+      {"LoadExtendedFromStream", [](TqlLang* L, TMemoryStream* S) { L->LoadExtendedFromStream(S, true); }, false},
+      {"LoadAllFromFile", [&](TqlLang* L, TMemoryStream*) { L->LoadAllFromFile(file, true); }, true},
+      {"LoadAllFromFileDNC", [&](TqlLang* L, TMemoryStream*) { L->LoadAllFromFileDNC(file, true); }, true},
+      {"LoadFromFile", [&](TqlLang* L, TMemoryStream*) { L->LoadFromFile(stHints, file, true); }, true},
+  };
+  for (const TCase& c : cases) {
+    WriteBytes(path, c.Bytes);
+    for (const TLoader& load : loaders) {
+      TFilledForm f;
+      const std::string before = StateOf(f.Lang);
+      TStreamPtr s = StreamOf(c.Bytes);
+      std::string error;
+      try {
+        load.Run(f.Lang, s.get());
+      } catch (const ELanguageError& E) {
+        error = UTF16ToUTF8(E.Message());
+      }
+      EXPECT_NE(error.find(c.Why), std::string::npos) << c.Name << ", " << load.Name << ": " << error;
+      if (load.Named) EXPECT_NE(error.find("\"" + path + "\""), std::string::npos) << c.Name << ": " << error;
+      EXPECT_EQ(StateOf(f.Lang), before) << c.Name << ", " << load.Name;
+    }
+    // The mergers swallow the error and keep everything.
+    TFilledForm f;
+    const std::string before = StateOf(f.Lang);
+    TStreamPtr s = StreamOf(c.Bytes);
+    f.Lang->MergeAllFromStream(s.get());
+    EXPECT_FALSE(f.Lang->MergeAllFromFile(file)) << c.Name;
+    EXPECT_EQ(StateOf(f.Lang), before) << c.Name;
+    // Nor is such a file written into: its lines would go back garbled.
+    if (!c.Bytes.empty()) {
+      EXPECT_THROW(f.Lang->SaveAllToFile(file, u"~!@#"), ELanguageError) << c.Name;
+      EXPECT_EQ(ReadFile(path), c.Bytes) << c.Name;
+    }
+  }
+  // The whole file reads.
+  TFilledForm f;
+  TStreamPtr s = StreamOf(good);
+  f.Lang->LoadFromStream(stCaptions, s.get(), true);
+  EXPECT_EQ(Lines(f.Lang->Captions()), (std::vector<std::string>{"B|Tamam|&OK|Gut|"}));
+}
+
 // A text file cut at every length (inside the byte-order mark, inside a
-// character of two or three bytes, inside a key or the options) reads
-// without an error, and only lines of the form's own paths. (What a cut
-// value or delimiter text reads as cannot be told from the file.)
-TEST(TextFiles, AFileCutAtAnyLengthReadsOnlyTheFormsPaths) {
+// character of two or three bytes, inside a key, a value or the options) is
+// refused and changes nothing, or reads only whole lines of the form's own
+// paths (a line may lack the languages after a cut that fell just after a
+// delimiter text or a line end: that cannot be told from the file).
+TEST(TextFiles, AFileCutAtAnyLengthIsRefusedOrReadsOnlyWholeValues) {
   TLangForm f;
   f.Hold({u"Label1"});
   SetLines(f.Lang->Captions(), {u"TComPortForm|Başlık|Τίτλος|", u"Button1|İptal|€ Cancel|", u"Label1|Şu|Это|"});
@@ -499,17 +649,64 @@ TEST(TextFiles, AFileCutAtAnyLengthReadsOnlyTheFormsPaths) {
   f.Lang->SaveAllToStream(whole.get(), u"~!@#");
   const std::string bytes = StreamText(whole.get());
   const std::vector<std::string> full = Lines(f.Lang->Captions());
+  Integer refused = 0;
   for (size_t n = 0; n <= bytes.size(); ++n) {
     TLangForm g;
     g.Hold({u"Label1"});
+    SetLines(g.Lang->Captions(), {u"Label1|eski|old|"});
     TStreamPtr s = StreamOf(bytes.substr(0, n));
-    ASSERT_NO_THROW(g.Lang->LoadAllFromStream(s.get(), true, false)) << n;
+    try {
+      g.Lang->LoadAllFromStream(s.get(), true, false);
+    } catch (const ELanguageError&) {
+      ++refused;
+      ASSERT_EQ(Lines(g.Lang->Captions()), (std::vector<std::string>{"Label1|eski|old|"})) << n;
+      continue;
+    }
     for (const std::string& line : Lines(g.Lang->Captions())) {
-      const std::string path = line.substr(0, line.find('|'));
-      auto it = std::find_if(full.begin(), full.end(), [&](const std::string& l) { return l.rfind(path + "|", 0) == 0; });
+      auto it = std::find_if(full.begin(), full.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; });
       ASSERT_NE(it, full.end()) << n << ": " << line;
     }
   }
+  EXPECT_GT(refused, 0);
+  EXPECT_NO_THROW({
+    TStreamPtr s = StreamOf(bytes);
+    TLangForm g;
+    g.Hold({u"Label1"});
+    g.Lang->LoadAllFromStream(s.get(), true, false);
+    EXPECT_EQ(Lines(g.Lang->Captions()), full);
+  });
+}
+
+// A file shared by every form, saved by another editor as UTF-8 without its
+// mark: read as 8-bit text, the next form saving into it wrote every other
+// form's lines back garbled ("MÃ¼ÅŸteri"), for good. UTF-8 without a mark
+// reads as UTF-8; an 8-bit file (no UTF-8 in it) still reads in the system
+// code page.
+TEST(TextFiles, ASharedFileSavedAsUTF8WithoutAMarkKeepsEveryFormsLines) {
+  const std::string path = TempFile("shared.lng");
+  WriteBytes(path,
+             "[Captions]\r\nTComPortForm.Button1=Tamam~!@#OK~!@#\r\nTMainForm.Label1=Müşteri~!@#Customer~!@#\r\n\r\n"
+             "[Language names - for internal use only!]\r\nLanguage_1=Türkçe\r\nLanguage_2=English\r\n\r\n");
+  TLangForm port;
+  port.Lang->LoadAllFromFile(UTF8ToUTF16(path), true);
+  EXPECT_EQ(Lines(port.Lang->LangNames()), (std::vector<std::string>{"Türkçe", "English"}));
+  SetLines(port.Lang->Captions(), {u"Button1|İptal|Cancel|"});
+  port.Lang->SaveToFile(stCaptions, UTF8ToUTF16(path), u"~!@#");
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(text.find("TMainForm.Label1=Müşteri~!@#Customer~!@#\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Language_1=Türkçe\r\n"), std::string::npos);
+  TLangForm main(true);
+  main.Hold({u"Label1"});
+  main.Lang->LoadAllFromFile(UTF8ToUTF16(path), true);
+  EXPECT_EQ(Lines(main.Lang->Captions()), (std::vector<std::string>{"Label1|Müşteri|Customer|"}));
+
+  // Code page 1254: "Müşteri" and "Türkçe" as 8-bit text.
+  WriteBytes(path, "[Captions]\r\nTMainForm.Label1=M\xFC\xFEteri~!@#\r\n\r\n"
+                   "[Language names - for internal use only!]\r\nLanguage_1=T\xFCrk\xE7" "e\r\n\r\n");
+  main.Lang->LoadAllFromFile(UTF8ToUTF16(path), true);
+  EXPECT_EQ(Lines(main.Lang->Captions()), (std::vector<std::string>{"Label1|Müşteri|"}));
+  EXPECT_EQ(Lines(main.Lang->LangNames()), (std::vector<std::string>{"Türkçe"}));
 }
 
 // --- Saving where the file cannot be written whole -------------------------------------------
@@ -627,4 +824,108 @@ TEST(TextFiles, LinesTheFileCannotHoldAreRefused) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(read, expected);
   }
+}
+
+// A file marked read-only is never replaced by a save (the new file written
+// beside it was renamed over it whatever its permissions said), nor is a
+// folder in the file's place.
+TEST(FileSaves, AReadOnlyFileOrAFolderIsNeverReplaced) {
+  namespace fs = std::filesystem;
+  struct TCase {
+    const char* Name;
+    const char* File;
+    void (*Save)(TqlLang*, const String&);
+  };
+  const TCase cases[] = {
+      {"text, all lists", "ro-all.lng", [](TqlLang* L, const String& F) { L->SaveAllToFile(F, u"~!@#"); }},
+      {"text, one list", "ro-one.lng", [](TqlLang* L, const String& F) { L->SaveToFile(stCaptions, F, u"~!@#"); }},
+      {"text, extended", "ro-ext.lng", [](TqlLang* L, const String& F) { L->SaveExtendedToFile(F, u"~!@#"); }},
+      {"binary", "ro-all.qlb", [](TqlLang* L, const String& F) { L->SaveAllToBinaryFile(F); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = TempFile(c.File);
+    TLangForm port;
+    SetLines(port.Lang->Captions(), {u"Button1|Tamam|OK|"});
+    c.Save(port.Lang, UTF8ToUTF16(path));
+    const std::string before = ReadFile(path);
+    TLangForm main(true);
+    SetLines(main.Lang->Captions(), {u"TMainForm|Ana|Main|"});
+    TqlExtendedItem* item = main.Lang->ExtendedTranslations()->Add();
+    item->SetIdentifier(u"Label1.Caption");
+    item->SetValues(L(u"Ana|Main|"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_THROW(c.Save(main.Lang, UTF8ToUTF16(path)), EFOpenError);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    c.Save(main.Lang, UTF8ToUTF16(path));
+    EXPECT_NE(ReadFile(path), before);
+
+    const std::string folder = path + ".d";
+    fs::create_directory(folder);
+    EXPECT_THROW(c.Save(main.Lang, UTF8ToUTF16(folder)), Exception);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+  }
+}
+
+// A merge takes the file's language names and its lines from one reading of
+// the file: read twice, a file saved again in between with the languages in
+// another order had its lines put under the first reading's names, and a
+// file gone in between had the component's own columns reordered. A merge of
+// every list reads the file once for all of them.
+TEST(TextFiles, AMergeReadsTheFileOnceForItsNamesAndItsLines) {
+  const std::string path = TempFile("between.lng");
+  const std::string first = Utf8File(
+      "[Captions]\r\nTComPortForm.Button1=OK~!@#Tamam~!@#\r\n\r\n"
+      "[Hints]\r\nTComPortForm.Button1=Hint~!@#İpucu~!@#\r\n\r\n"
+      "[Language names - for internal use only!]\r\nLanguage_1=English\r\nLanguage_2=Türkçe\r\n\r\n");
+  const std::string second = Utf8File(
+      "[Captions]\r\nTComPortForm.Button1=Tamam2~!@#OK2~!@#\r\n\r\n"
+      "[Hints]\r\nTComPortForm.Button1=İpucu2~!@#Hint2~!@#\r\n\r\n"
+      "[Language names - for internal use only!]\r\nLanguage_1=Türkçe\r\nLanguage_2=English\r\n\r\n");
+  struct TChange {
+    const char* Name;
+    std::function<void()> Run;
+  };
+  const TChange changes[] = {
+      {"saved again with the languages in another order", [&] { WriteBytes(path, second); }},
+      {"deleted", [&] { std::remove(path.c_str()); }},
+      {"replaced by another program's file", [&] { WriteBytes(path, "[Settings]\r\nPort=3\r\n"); }},
+  };
+  for (const TChange& change : changes) {
+    for (Boolean all : {false, true}) {
+      SCOPED_TRACE(std::string(change.Name) + (all ? ", every list" : ", one list"));
+      WriteBytes(path, first);
+      TOwned<TComPortForm> form = NewForm();
+      AddControl(form.get(), u"Button1");
+      auto* lang = New<TChangedBetweenLang>(form.get());
+      lang->SetName(u"qlLang1");
+      SetLines(lang->LangNames(), {u"Türkçe", u"English"});
+      lang->SetNumOfLanguages(2);
+      SetLines(lang->Captions(), {u"Button1|eski|old|"});
+      SetLines(lang->Hints(), {u"Button1|ipucu|hint|"});
+      lang->Between = change.Run;
+      EXPECT_TRUE(all ? lang->MergeAllFromFile(UTF8ToUTF16(path)) : lang->MergeFromFile(stCaptions, UTF8ToUTF16(path)));
+      EXPECT_EQ(Lines(lang->Captions()), (std::vector<std::string>{"Button1|Tamam|OK|"}));
+      EXPECT_EQ(Lines(lang->Hints()), (std::vector<std::string>{all ? "Button1|İpucu|Hint|" : "Button1|ipucu|hint|"}));
+      EXPECT_EQ(Lines(lang->LangNames()), (std::vector<std::string>{"Türkçe", "English"}));
+    }
+  }
+}
+
+// A handler of the language change that a whole-file load makes reads the
+// file it names: the load's parsed file was still shared while the language
+// was applied, so the handler's load read the first file instead.
+TEST(TextFiles, AHandlerOfTheLoadsLanguageChangeReadsItsOwnFile) {
+  TStreamPtr first = StreamOf(Utf8File("[Strings]\r\nTComPortForm.Soru=Bir~!@#One~!@#\r\n\r\n"));
+  TStreamPtr other = StreamOf(Utf8File("[Strings]\r\nTComPortForm.Soru=İki~!@#Two~!@#\r\n\r\n"));
+  TLangForm f;
+  TOwned<TOtherFileLoader> loader(New<TOtherFileLoader>());
+  loader->Other = other.get();
+  f.Lang->SetOnChangeLanguage(TNotifyEvent(loader.get(), &TOtherFileLoader::Changed));
+  f.Lang->LoadAllFromStream(first.get(), true, false);
+  f.Lang->SetOnChangeLanguage(TNotifyEvent());
+  EXPECT_EQ(Lines(f.Lang->Strings()), (std::vector<std::string>{"Soru|İki|Two|"}));
 }

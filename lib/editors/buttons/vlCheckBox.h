@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "lib/editors/framework/vlEdit.h"
+#include "lib/editors/text/vlTextEditViewInfo.h"
 #include "lib/foundation/vlClasses.h"
 
 class TvlCustomCheckBox;
@@ -237,8 +238,10 @@ class TvlCheckBoxStyle : public TvlEditStyle {
 
 // --- View info and view data ------------------------------------------------------------------------------
 
-class TvlCustomCheckBoxViewInfo : public TvlCustomEditViewInfo {
-  CL_CLASS(TvlCustomCheckBoxViewInfo, TvlCustomEditViewInfo)
+// The text part (Text, TextRect) is the text editor's; the caption is drawn
+// by its text-drawing slot.
+class TvlCustomCheckBoxViewInfo : public TvlCustomTextEditViewInfo {
+  CL_CLASS(TvlCustomCheckBoxViewInfo, TvlCustomTextEditViewInfo)
  public:
   void Assign(TObject* Source) override;
   void DoPaint(TvlCanvas* ACanvas) override;
@@ -251,7 +254,7 @@ class TvlCustomCheckBoxViewInfo : public TvlCustomEditViewInfo {
   Boolean IsHotTrack() override { return true; }
   Boolean IsHotTrack(const TPoint&) override { return true; }
   // The caption in the text rectangle.
-  virtual void DrawText(TvlCanvas* ACanvas);
+  void DrawText(TvlCanvas* ACanvas) override;
   // The mark is see-through: a painter, a user glyph, or a theme part that
   // reports partial transparency for the current state.
   Boolean IsCheckPartiallyTransparent();
@@ -271,9 +274,6 @@ class TvlCustomCheckBoxViewInfo : public TvlCustomEditViewInfo {
   Boolean IsTextColorAssigned{};
   TvlCheckBoxNullValueShowingStyle NullValueShowingStyle{};
   TvlCheckBoxState State{};
-  // The caption and where it goes (the text part of a text editor's view info).
-  String Text;
-  TRect TextRect{};
 };
 
 class TvlCustomCheckBoxViewData : public TvlCustomEditViewData {

@@ -52,7 +52,6 @@ void TvlCustomCheckBoxViewInfo::Offset(Integer DX, Integer DY) {
   inherited::Offset(DX, DY);
   CheckBoxRect = vlOffsetRect(CheckBoxRect, DX, DY);
   FocusRect = vlOffsetRect(FocusRect, DX, DY);
-  TextRect = vlOffsetRect(TextRect, DX, DY);
 }
 
 TvlRegion* TvlCustomCheckBoxViewInfo::GetUpdateRegion(TvlContainerViewInfo* AOldViewInfo) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "lib/editors/framework/vlEdit.h"
+#include "lib/editors/text/vlTextEditViewInfo.h"
 
 CL_ENUM(TvlLabelEffect, Byte, vlleNormal, vlleFun, vlleExtrude, vlleCool)
 CL_ENUM(TvlLabelStyle, Byte, vllsNormal, vllsRaised, vllsLowered, vllsOutLine)
@@ -121,8 +122,10 @@ class TvlLabelEditStyle : public TvlEditStyle {
   Boolean GetDefaultHotTrack() override { return false; }
 };
 
-class TvlCustomLabelViewInfo : public TvlCustomEditViewInfo {
-  CL_CLASS(TvlCustomLabelViewInfo, TvlCustomEditViewInfo)
+// The text part (Text, TextRect) is the text editor's; the label draws its
+// text itself (DrawLabel) with its own library canvas flags.
+class TvlCustomLabelViewInfo : public TvlCustomTextEditViewInfo {
+  CL_CLASS(TvlCustomLabelViewInfo, TvlCustomTextEditViewInfo)
  public:
   void Create() override;
   void Destroy() override;
@@ -130,6 +133,12 @@ class TvlCustomLabelViewInfo : public TvlCustomEditViewInfo {
   void Offset(Integer DX, Integer DY) override;
   void Paint(TvlCanvas* ACanvas) override;
   void DoPaint(TvlCanvas* ACanvas) override;
+  // A label shows no hint of its own for a text cut off (the editor's rule).
+  using TvlCustomEditViewInfo::NeedShowHint;
+  Boolean NeedShowHint(TvlCanvas* ACanvas, const TPoint& P, TRect& ATextRect, Boolean& AIsMultiLine, String& AText,
+                       TRect& AVisibleBounds) override {
+    return TvlCustomEditViewInfo::NeedShowHint(ACanvas, P, ATextRect, AIsMultiLine, AText, AVisibleBounds);
+  }
   virtual void DrawLabelBackground(TvlCanvas* ACanvas, const TRect& ARect);
   virtual void DrawLabel(TvlCanvas* ACanvas);
   // The label drawn into ACanvas with its text and line rectangles (the bitmap's or the target's).
@@ -161,10 +170,8 @@ class TvlCustomLabelViewInfo : public TvlCustomEditViewInfo {
   Boolean HasGlyph{};
   TPoint LeftTop{};
   Boolean ShowAccelChar{};
-  // The text and its library canvas flags (the text part of a text editor's view info).
-  String Text;
+  // The library canvas flags of the text.
   Integer TextFlags{};
-  TRect TextRect{};
   // How many times DrawLabelTo ran (the off-screen cache's test).
   Integer DrawCount{};
 

@@ -497,14 +497,26 @@ TDateTime TvlCustomCalendarTable::ToDateTime(Cardinal AYear, Cardinal AMonth, Ca
 
 TDateTime TvlCustomCalendarTable::ToDateTime(const TvlDateTime&) { throw EAbstractError(); }
 
-Cardinal TvlCustomCalendarTable::GetDayNumber(const String& S) { return Cardinal(StrToInt(S)); }
+namespace {
+
+// A day or month number read from text: a negative one is no number of a
+// calendar (as a Cardinal it would turn into a huge one).
+Cardinal ReadCalendarNumber(const String& S, const char16_t* AWhat) {
+  const Integer v = StrToInt(S);
+  if (v < 0) throw EConvertError(u"'" + S + u"' is not a valid " + AWhat + u" number");
+  return Cardinal(v);
+}
+
+}  // namespace
+
+Cardinal TvlCustomCalendarTable::GetDayNumber(const String& S) { return ReadCalendarNumber(S, u"day"); }
 
 Cardinal TvlCustomCalendarTable::GetMonthNumber(Cardinal AYear, const String& S) {
   (void)AYear;
   const TFormatSettings& fs = FormatSettings();
   for (Integer m = 1; m <= 12; ++m)
     if (AnsiSameText(fs.LongMonthNames[m - 1], S) || AnsiSameText(fs.ShortMonthNames[m - 1], S)) return Cardinal(m);
-  return Cardinal(StrToInt(S));
+  return ReadCalendarNumber(S, u"month");
 }
 
 Integer TvlCustomCalendarTable::GetYearNumber(const String& S) {

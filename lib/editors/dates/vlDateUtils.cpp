@@ -1038,7 +1038,23 @@ namespace {
 // Reads a normalised text: with the toolchain's settings, or with the
 // locale's own (the variant conversion of a string reads the locale's
 // formats).
+// A number past the largest year is part of no date: the readers would take
+// its first four digits as the year and the rest as a time.
+Boolean HasNumberPastMaxYear(const String& AText) {
+  Integer value = 0;
+  for (Char c : AText) {
+    if (c < u'0' || c > u'9') {
+      value = 0;
+      continue;
+    }
+    value = value * 10 + (c - u'0');
+    if (value > vlMaxYear) return true;
+  }
+  return false;
+}
+
 Boolean ReadDateTime(const String& AText, Boolean AUseVariantConversion, TDateTime& ADate) {
+  if (HasNumberPastMaxYear(AText)) return false;
   if (AUseVariantConversion) {
     TFormatSettings locale = TFormatSettings::Create(GetThreadLocale());
     return TryStrToDateTime(AText, ADate, locale);

@@ -195,16 +195,18 @@ void TvlCustomMRUEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   inherited::DoEditKeyDown(Key, Shift);
 }
 
+// Text completed from the list while typing is only proposed: nothing is
+// added until a value is finally chosen (Enter, a pick from the list).
 void TvlCustomMRUEdit::ShowDisplayValue(const Variant& ADisplayValue) {
   TvlObjectLinkScope alive(this);
-  if (InnerEdit()) AddItem(CurrentDisplayText());
+  if (InnerEdit() && !LocatingTyped()) AddItem(CurrentDisplayText());
   if (alive.Alive()) inherited::ShowDisplayValue(ADisplayValue);
 }
 
 void TvlCustomMRUEdit::LookupItemSelected(TObject* Sender) {
   TvlObjectLinkScope alive(this);
   inherited::LookupItemSelected(Sender);
-  if (!alive.Alive() || LookupItemsScrolling() || !DoEditing()) return;
+  if (!alive.Alive() || LookupItemsScrolling() || LocatingTyped() || !DoEditing()) return;
   AddItem(Text());
 }
 

@@ -75,7 +75,6 @@ class TvlCustomMRUEdit : public TvlCustomComboBox {
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void ShowDisplayValue(const Variant& ADisplayValue) override;
   void PropertiesChanged(TObject* Sender) override;
-  Boolean SupportsSpelling() override { return false; }
 };
 
 class TvlMRUEdit : public TvlCustomMRUEdit {

@@ -3,9 +3,14 @@
 #include "lib/editors/framework/vlEditConsts.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlGeometry.h"
+#include "lib/lookandfeel/vlWindowUtils.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/rtl/Finally.h"
+#include "platform/vcl/Controls.h"
+#include "platform/win/Windows.h"
+
+using namespace win;
 
 // --- Properties ------------------------------------------------------------------------------------------
 
@@ -224,3 +229,44 @@ void TvlPopupEditPopupWindowViewInfo::DrawBorder(TvlCanvas* ACanvas, TRect& R) {
 }
 
 CL_IMPLEMENT_CLASS(TvlPopupEditPopupWindow)
+
+// Escape closes cancelling, Alt+Up, Alt+Down and F4 (without Alt) close, as
+// in the drop-down editor itself. Escape while the popup holds the mouse
+// capture only releases it.
+void TvlPopupEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
+  auto* edit = dynamic_cast<TvlCustomPopupEdit*>(Edit());
+  const Word key = vlNormalizeKey(Key);
+  const Boolean alt = Shift.Contains(ssAlt);
+  Boolean closes = false;
+  TvlEditCloseUpReason reason = crUnknown;
+  if (key == VK_ESCAPE && !alt && !HasCapture()) {
+    closes = true;
+    reason = crCancel;
+  } else if (((key == VK_UP || key == VK_DOWN) && alt) || (key == VK_F4 && !alt)) {
+    closes = true;
+    reason = crClose;
+  }
+  if (closes && edit && IsVisible() && !FocusedControlKeepsKey(key)) {
+    Key = 0;
+    edit->ClosePopupWithReason(reason);
+    return;
+  }
+  inherited::KeyDown(Key, Shift);
+}
+
+// A control keeps a key it asks for: one that wants all keys (a memo that
+// takes Enter, an editor whose own popup is open). A drop-down editor inside
+// keeps Alt+Up, Alt+Down and F4, which open and close its own popup; its
+// Escape closes this popup once its own is closed.
+Boolean TvlPopupEditPopupWindow::FocusedControlKeepsKey(Word AKey) {
+  TWinControl* focused = FindControl(GetFocus());
+  if (!focused || focused == this) return false;
+  if (AKey == VK_ESCAPE) {
+    if (focused->Perform(CM_WANTSPECIALKEY, AKey, 0) != 0) return true;
+  }
+  if ((focused->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS) != 0) return true;
+  if (AKey == VK_ESCAPE) return false;
+  for (TWinControl* c = focused; c && c != this; c = c->Parent())
+    if (dynamic_cast<TvlCustomDropDownEdit*>(c)) return true;
+  return false;
+}

@@ -95,8 +95,14 @@ class TvlPopupEditPopupWindowViewInfo : public TvlCustomEditPopupWindowViewInfo 
   void DrawBorder(TvlCanvas* ACanvas, TRect& R) override;
 };
 
+// The popup of a popup edit takes the keyboard focus: it sees every key
+// first (key preview) and closes on the drop-down editors' closing keys,
+// whatever control inside has the focus, unless that control keeps the key.
 class TvlPopupEditPopupWindow : public TvlCustomEditPopupWindow {
   CL_CLASS(TvlPopupEditPopupWindow, TvlCustomEditPopupWindow)
  protected:
   TvlContainerViewInfoClass GetViewInfoClass() override { return ClassOf<TvlPopupEditPopupWindowViewInfo>(); }
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  // The focused control inside takes AKey itself.
+  virtual Boolean FocusedControlKeepsKey(Word AKey);
 };

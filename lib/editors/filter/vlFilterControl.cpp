@@ -3,6 +3,7 @@
 #include "lib/editors/filter/vlFilterControl.h"
 
 #include <memory>
+#include <vector>
 
 #include "lib/editors/framework/vlEdit.h"
 #include "lib/editors/framework/vlFilterControlConsts.h"
@@ -11,6 +12,8 @@
 #include "lib/foundation/vlClasses.h"
 #include "lib/foundation/vlVariants.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Format.h"
 
@@ -597,17 +600,74 @@ void TvlCustomFilterControl::SaveToStream(TStream* AStream) {
 void TvlCustomFilterControl::LoadFromFile(const String& AFileName) {
   if (!HasItems()) throw EvlFilterControlError(vlGetResourceStringText(vlSFilterErrorBuilding));
   std::unique_ptr<TFileStream, TObjectFree> S(New<TFileStream>(AFileName, fmOpenRead | fmShareDenyWrite));
-  LoadFromStream(S.get());
+  LoadFrom(S.get(), AFileName);
 }
 
-void TvlCustomFilterControl::LoadFromStream(TStream* AStream) {
+void TvlCustomFilterControl::LoadFromStream(TStream* AStream) { LoadFrom(AStream, String()); }
+
+namespace {
+
+// The data read again followed by zeros: when the reading then gets past the
+// data's end, the data was cut short (a count or a length asks for more than
+// is left) rather than damaged.
+Boolean ReadsOnWhenLonger(TvlFilterCriteria* ACriteria, TStream* AStream, Int64 AStart, Int64 ASize) {
+  constexpr Int64 kMaxCopy = Int64(16) << 20, kPad = Int64(64) << 10;
+  if (ASize > kMaxCopy) return false;
+  std::vector<char> Bytes(size_t(ASize + kPad), 0);
+  AStream->SetPosition(AStart);
+  AStream->ReadBuffer(Bytes.data(), Integer(ASize));
+  std::unique_ptr<TMemoryStream, TObjectFree> Longer(New<TMemoryStream>());
+  Longer->WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+  Longer->SetPosition(0);
+  try {
+    ACriteria->ReadData(Longer.get());
+    return true;
+  } catch (const Exception&) {
+    return Longer->Position() > ASize;
+  }
+}
+
+// Reads the filter data from AStream's position into ACriteria. What cannot
+// be read raises EReadError saying what is wrong and where: not a filter
+// file at all, from a newer version (whose mark is below -2), cut short (the
+// data ends before the filter does), damaged at a byte (a value no filter
+// holds).
+void ReadFilterData(TvlFilterCriteria* ACriteria, TStream* AStream, const String& AFileName) {
+  const String Subject = AFileName.empty() ? String(u"The filter data") : u"The filter file \"" + AFileName + u"\"";
+  auto Fail = [&](const String& AWhat) { throw EReadError(Subject + u" " + AWhat + u"."); };
+  const Int64 Start = AStream->Position();
+  const Int64 Size = AStream->Size() - Start;
+  if (Size <= 0) Fail(u"is empty");
+  if (Size < 4) Fail(u"is cut short: it ends at byte " + IntToStr(Size));
+  const Integer Mark = vlStreamGetInteger(AStream);
+  AStream->SetPosition(Start);
+  // A mark of -1 or -2 starts the later versions; the first version starts
+  // with its count of conditions, each of at least two bytes.
+  if (Mark < -2) Fail(u"is from a newer version (format " + IntToStr(Int64(1) - Mark) + u") and cannot be read");
+  if (Mark >= 0 && Mark > (Size - 4) / 2) {
+    if (AFileName.empty()) throw EReadError(u"The data is not a filter file.");
+    throw EReadError(u"The file \"" + AFileName + u"\" is not a filter file.");
+  }
+  try {
+    ACriteria->ReadData(AStream);
+  } catch (const EReadError&) {
+    const Int64 At = AStream->Position() - Start;
+    if (At < Size && !ReadsOnWhenLonger(ACriteria, AStream, Start, Size))
+      Fail(u"is damaged at byte " + IntToStr(At));
+    Fail(u"is cut short: it ends at byte " + IntToStr(Size));
+  }
+}
+
+}  // namespace
+
+void TvlCustomFilterControl::LoadFrom(TStream* AStream, const String& AFileName) {
   if (!HasItems()) throw EvlFilterControlError(vlGetResourceStringText(vlSFilterErrorBuilding));
   // New criteria with the settings of the current ones, read from the stream.
   std::unique_ptr<TvlFilterControlCriteria, TObjectFree> NewCriteria(
       CreateFrom(GetCriteriaClass(), this));
   NewCriteria->Assign(FCriteria, false);
   NewCriteria->Clear();
-  NewCriteria->ReadData(AStream);
+  ReadFilterData(NewCriteria.get(), AStream, AFileName);
   // Rows over them, as a check: building raises for an item the component does not offer.
   {
     std::unique_ptr<TvlGroupViewInfo, TObjectFree> Check(

@@ -385,7 +385,10 @@ class TvlCustomFilterControl : public TvlControl {
   void SaveToFile(const String& AFileName);
   void SaveToStream(TStream* AStream);
   // Reads into new criteria and rows and takes them only when both succeed:
-  // a damaged or foreign file raises and leaves the filter as it was.
+  // a damaged or foreign file raises and leaves the filter as it was. A file
+  // that cannot be read raises EReadError saying what is wrong with it (not
+  // a filter file, from a newer version, cut short, damaged at a byte) and
+  // naming it.
   void LoadFromFile(const String& AFileName);
   void LoadFromStream(TStream* AStream);
   void CloseValueEditor(Boolean AAccept);
@@ -491,6 +494,8 @@ class TvlCustomFilterControl : public TvlControl {
   friend class TvlConditionViewInfo;
   friend class TvlFilterControlViewInfo;
   void BuildGroupRows(TvlGroupViewInfo* ARow, TvlFilterCriteriaItemList* AGroup);
+  // AFileName names the file in errors (empty for a stream).
+  void LoadFrom(TStream* AStream, const String& AFileName);
   void WriteGroup(TvlGroupViewInfo* ARow, TvlFilterCriteriaItemList* AGroup);
   void WriteCondition(TvlConditionViewInfo* ARow, TvlFilterCriteriaItemList* AGroup);
   void PartFontChanged(TObject* Sender);

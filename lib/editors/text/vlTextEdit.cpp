@@ -610,6 +610,13 @@ void TvlCustomTextEdit::PropertiesChanged(TObject* Sender) {
   TvlCustomTextEditProperties* p = ActiveProperties();
   IvlInnerTextEdit* inner = InnerTextEdit();
   const Boolean wasModified = ModifiedAfterEnter();
+  // Locked while it has the focus, the field keeps what was typed: the text
+  // becomes the edit value before the value is shown again.
+  if (inner && wasModified && IsReadOnlyNow() && !IsPosting()) {
+    TvlObjectLinkScope alive(this);
+    SynchronizeEditValue();
+    if (!alive.Alive()) return;
+  }
   if (inner) inner->SetAlignment(p->Alignment()->Horz());
   if (p->UsesLookupData() && FLookupData) {
     FLookupData->PropertiesChanged();

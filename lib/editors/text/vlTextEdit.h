@@ -201,6 +201,9 @@ class TvlCustomTextEdit : public TvlCustomEdit, public IvlFormatControllerListen
   Boolean IsPopupWindowJustClosed() const { return FIsPopupWindowJustClosed; }
   void SetPopupWindowJustClosed(Boolean Value) { FIsPopupWindowJustClosed = Value; }
   Boolean LookupDataTextChangedLocked() const { return FLookupDataTextChangedLocked; }
+  // The typed text is being completed from the lookup list: the item found
+  // and the text shown are a proposal, not a choice.
+  Boolean LocatingTyped() const { return FLocatingTyped; }
   void SetLookupDataTextChangedLocked(Boolean Value) { FLookupDataTextChangedLocked = Value; }
   Boolean LookupItemsScrolling() const { return FLookupItemsScrolling; }
   void SetLookupItemsScrolling(Boolean Value) { FLookupItemsScrolling = Value; }
@@ -277,6 +280,7 @@ class TvlCustomTextEdit : public TvlCustomEdit, public IvlFormatControllerListen
   Boolean FBeepOnEnter{};
   Boolean FDisableRefresh{};
   Boolean FFindSelection{};
+  Boolean FLocatingTyped{};
   Boolean FInternalTextSetting{};
   Boolean FIsDisplayValueSynchronizing{};
   Boolean FLookupItemsScrolling{};

@@ -259,6 +259,13 @@ Boolean TvlCustomTextEdit::LocateTyped(String& S) {
   IvlInnerTextEdit* inner = InnerTextEdit();
   const Char ime = inner ? inner->GetImeLastChar() : Char(0);
   String t = ime ? S + ime : S, tail;
+  TvlObjectLink* link = vlAddObjectLink(this);
+  const Boolean wasLocating = FLocatingTyped;
+  FLocatingTyped = true;
+  Finally locating([&] {
+    if (link->Ref) FLocatingTyped = wasLocating;
+    vlRemoveObjectLink(link);
+  });
   const Boolean found = FLookupData->Locate(t, tail, false);
   if (found) {
     S = t;

@@ -5,17 +5,19 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "app/ComPortForm.h"
-#include "lib/editors/vlButtons.h"
-#include "lib/editors/vlComboBox.h"
-#include "lib/editors/vlGroupBox.h"
+#include "lib/editors/buttons/vlButtons.h"
+#include "lib/editors/buttons/vlGroupBox.h"
+#include "lib/editors/dropdowns/vlComboBox.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "localization/qlLngLnk.h"
 #include "platform/backend/Headless.h"
@@ -37,15 +39,20 @@ namespace {
 [[maybe_unused]] ::testing::Environment* const kModules =
     ::testing::AddGlobalTestEnvironment(new testing_support::ModulesEnvironment);
 
-// Runs a step from inside the dialog's modal loop once the dialog shows.
+// Runs a step from inside the dialog's modal loop once the dialog shows. A
+// step must end the dialog: one that leaves it open (a missed key, a failed
+// assertion that returned early) fails the test, and the dialog is cancelled
+// after a few seconds so that the test goes on instead of waiting for ever.
 class TDialogStep {
  public:
-  explicit TDialogStep(std::function<void(TComPortForm*)> Step) : FStep(std::move(Step)) {
+  explicit TDialogStep(std::function<void(TComPortForm*)> Step, std::chrono::milliseconds Grace = kGrace)
+      : FStep(std::move(Step)), FGrace(Grace) {
     FWnd = win::AllocateHWnd(TWndMethod(this, &TDialogStep::WndProc));
     win::PostMessageW(FWnd, win::WM_USER, 0, 0);
   }
   ~TDialogStep() { win::DeallocateHWnd(FWnd); }
   bool Ran() const { return FRan; }
+  static constexpr std::chrono::milliseconds kGrace{5000};
 
  private:
   void WndProc(TMessage& Message) {
@@ -54,14 +61,30 @@ class TDialogStep {
       return;
     }
     auto* dialog = dynamic_cast<TComPortForm*>(Screen->ActiveForm());
-    if (!dialog || !dialog->Visible()) {
+    const bool showing = dialog && dialog->Visible() && dialog->ModalResult() == 0;
+    if (FRan) {
+      // After the step: watch until the dialog is gone or the grace ends.
+      if (!showing) return;
+      if (std::chrono::steady_clock::now() < FDeadline) {
+        win::PostMessageW(FWnd, win::WM_USER, 0, 0);
+        return;
+      }
+      ADD_FAILURE() << "the dialog step left the dialog open";
+      dialog->SetModalResult(mrCancel);
+      return;
+    }
+    if (!showing) {
       if (++FRounds < 20000) win::PostMessageW(FWnd, win::WM_USER, 0, 0);
       return;
     }
     FRan = true;
     FStep(dialog);
+    FDeadline = std::chrono::steady_clock::now() + FGrace;
+    win::PostMessageW(FWnd, win::WM_USER, 0, 0);
   }
   std::function<void(TComPortForm*)> FStep;
+  std::chrono::milliseconds FGrace;
+  std::chrono::steady_clock::time_point FDeadline{};
   win::HWND FWnd{};
   int FRounds = 0;
   bool FRan = false;
@@ -226,7 +249,7 @@ TEST_F(ComPortFormTest, TheFormIsReadFromItsResource) {
   EXPECT_EQ(l->Language(), u"Türkçe");
   // The stored translations: the English caption and button, not applied.
   const String d(1, Char(l->LangDelim()));
-  EXPECT_GE(l->Captions()->IndexOf(u"TComPortForm" + d + u"COM Port Seçimi" + d + u"COM Port Selection" + d), 0);
+  EXPECT_GE(l->Captions()->IndexOf(u"TComPortForm" + d + u"COM Port Seçimi" + d + u"Select COM Port" + d), 0);
   EXPECT_GE(l->Captions()->IndexOf(u"btOK" + d + u"&TAMAM" + d + u"&OK" + d), 0);
   EXPECT_EQ(l->CharSets()->Count(), 2);
 }
@@ -427,6 +450,24 @@ TEST_F(ComPortFormTest, EscapeTakesBackTheChangeAndOKFollows) {
   }
 }
 
+// A step that leaves the dialog open fails the test within its grace instead
+// of hanging it, and the dialog is cancelled so that the next step can run.
+bool gLeftOpenResult = true;
+void ShowWithAStepThatLeavesItOpen() {
+  TDialogStep step([](TComPortForm*) {}, std::chrono::milliseconds(300));
+  Byte number = 1;
+  gLeftOpenResult = ShowComPortDialog(number);
+}
+
+TEST_F(ComPortFormTest, AStepThatLeavesTheDialogOpenFailsInsteadOfHanging) {
+  ListPorts({"COM1"});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_NONFATAL_FAILURE(ShowWithAStepThatLeavesItOpen(), "the dialog step left the dialog open");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(gLeftOpenResult);
+  EXPECT_EQ(Screen->ActiveForm(), nullptr);
+}
+
 // Opened from inside another modal dialog: it works as on its own, and the
 // dialog under it is the active one, enabled, once it closes.
 TEST_F(ComPortFormTest, OverAnotherModalDialog) {
@@ -459,7 +500,7 @@ TEST_F(ComPortFormTest, EnglishWhileOpenKeepsThePortList) {
   ListPorts({"COM3", "COM7"});
   TDialogStep step([&](TComPortForm* dialog) {
     dialog->qlLangLinked->SetActiveLanguage(2);
-    EXPECT_EQ(dialog->Caption(), u"COM Port Selection");
+    EXPECT_EQ(dialog->Caption(), u"Select COM Port");
     EXPECT_EQ(dialog->btOK->Caption(), u"&OK");
     EXPECT_EQ(ItemsOf(dialog->ComCombo), (std::vector<String>{u"COM3", u"COM7"}));
     EXPECT_EQ(dialog->ComCombo->Text(), u"COM7");
@@ -470,6 +511,45 @@ TEST_F(ComPortFormTest, EnglishWhileOpenKeepsThePortList) {
   EXPECT_TRUE(ShowComPortDialog(number));
   EXPECT_TRUE(step.Ran());
   EXPECT_EQ(number, 7);
+}
+
+// The caption's width against the room the title bar gives it: the frame,
+// the close button and the margins taken from the window's width.
+int CaptionRoom(win::HWND H, const String& Text, int& TextWidth) {
+  win::HDC dc = win::GetWindowDC(H);
+  win::SIZE size{};
+  win::GetTextExtentPoint32W(dc, Text.c_str(), int(Text.size()), &size);
+  win::ReleaseDC(H, dc);
+  TextWidth = size.cx;
+  win::RECT r{};
+  win::GetWindowRect(H, &r);
+  const int frame = (win::GetWindowLongW(H, win::GWL_STYLE) & win::WS_THICKFRAME) ? win::GetSystemMetrics(win::SM_CXFRAME)
+                                                                                     : win::GetSystemMetrics(win::SM_CXDLGFRAME);
+  return (r.right - r.left) - 2 * frame - win::GetSystemMetrics(win::SM_CXSIZE) - 6;
+}
+
+// Switched to English, the 184-pixel dialog's caption fits its title bar
+// whole (it was cut to "COM Port Select..."), with the program's fonts and
+// with the fixed test font.
+TEST_F(ComPortFormTest, TheEnglishCaptionFitsTheTitleBar) {
+  ListPorts({"COM3"});
+  for (const char* font : {"", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+    win::fontmap::SetFontFileOverride(font);
+    Finally noOverride([] { win::fontmap::SetFontFileOverride(""); });
+    TDialogStep step([&](TComPortForm* dialog) {
+      EXPECT_EQ(dialog->ClientWidth(), 184);
+      for (const Integer language : {1, 2}) {
+        dialog->qlLangLinked->SetActiveLanguage(language);
+        int width = 0;
+        const int room = CaptionRoom(dialog->Handle(), dialog->Caption(), width);
+        EXPECT_LE(width, room) << UTF16ToUTF8(dialog->Caption()) << " with font \"" << font << "\"";
+      }
+      Key(win::VK_RETURN);
+    });
+    Byte number = 3;
+    ShowComPortDialog(number);
+    EXPECT_TRUE(step.Ran());
+  }
 }
 
 // --- The picture --------------------------------------------------------------------

@@ -107,6 +107,7 @@ class TRefuse : public TObject {
   void BeforePost(TDataSet*) {
     if (Refuse) DatabaseError(u"refused");
   }
+  void BeforeDelete(TDataSet* D) { BeforePost(D); }
 };
 
 }  // namespace
@@ -721,28 +722,53 @@ TEST(vlDBDataScenario, TwoRefusedPostsThenCancelMatchTheFile) {
 }
 
 // A delete the database refuses (a second connection holds a write
-// transaction) raises and leaves every row in the controller and the file.
-TEST(vlDBDataScenario, DeleteRefusedByALockKeepsTheRows) {
-  for (const Boolean Smart : {false, true}) {
-    SCOPED_TRACE(Smart ? "smart refresh" : "full load");
-    TItemDb Db(Smart ? "dbscen21s" : "dbscen21f", 3);
-    TView V(Db.Source, {u"Id", u"Name", u"Amount"}, u"Id");
-    V.DC->DataModeController()->SetSmartRefresh(Smart);
-    Db.Set->Open();
-    const String Before = u"1:n1:10 2:n2:20 3:n3:30";
-    V.DC->SetFocusedRecordIndex(1);
-    Db.Conn->SetCommandTimeout(0);  // the lock refuses at once
-    Db.Other->BeginTrans();
-    Db.Other->Execute(u"INSERT INTO item VALUES (50, 'n50', 500)");
-    EXPECT_ANY_THROW(V.DC->DeleteFocused());
-    Db.Other->RollbackTrans();
-    EXPECT_EQ(Db.FileRows(), Before);
-    EXPECT_EQ(V.Rows(), Before);
-    EXPECT_EQ(V.DC->FocusedRecordIndex(), 1);
-    V.DC->DeleteFocused();
-    EXPECT_EQ(Db.FileRows(), u"1:n1:10 3:n3:30");
-    EXPECT_EQ(V.Rows(), Db.FileRows());
-  }
+// transaction) or the data set refuses (BeforeDelete raises) raises and
+// leaves every row in the controller and the file, and the focus on the
+// record, also on the last one (whose neighbour is the one before).
+TEST(vlDBDataScenario, DeleteRefusedKeepsTheRowsAndTheFocus) {
+  struct TCase {
+    const char* Name;
+    Boolean ByLock;
+    Integer Focused;
+    const char16_t* After;  // once the delete is allowed
+  } const cases[] = {
+      {"lock, middle", true, 1, u"1:n1:10 3:n3:30"},
+      {"lock, last", true, 2, u"1:n1:10 2:n2:20"},
+      {"BeforeDelete, middle", false, 1, u"1:n1:10 3:n3:30"},
+      {"BeforeDelete, last", false, 2, u"1:n1:10 2:n2:20"},
+      {"BeforeDelete, first", false, 0, u"2:n2:20 3:n3:30"},
+  };
+  Integer Run = 0;
+  for (const TCase& C : cases)
+    for (const Boolean Smart : {false, true}) {
+      SCOPED_TRACE(std::string(C.Name) + (Smart ? ", smart refresh" : ", full load"));
+      TItemDb Db(("dbscen21_" + std::to_string(Run++)).c_str(), 3);
+      TView V(Db.Source, {u"Id", u"Name", u"Amount"}, u"Id");
+      V.DC->DataModeController()->SetSmartRefresh(Smart);
+      Db.Set->Open();
+      const String Before = u"1:n1:10 2:n2:20 3:n3:30";
+      V.DC->SetFocusedRecordIndex(C.Focused);
+      std::unique_ptr<TRefuse, TObjectFree> Sink(New<TRefuse>());
+      if (C.ByLock) {
+        Db.Conn->SetCommandTimeout(0);  // the lock refuses at once
+        Db.Other->BeginTrans();
+        Db.Other->Execute(u"INSERT INTO item VALUES (50, 'n50', 500)");
+      } else {
+        Db.Set->SetBeforeDelete(TDataSetNotifyEvent(Sink.get(), &TRefuse::BeforeDelete));
+      }
+      EXPECT_ANY_THROW(V.DC->DeleteFocused());
+      if (C.ByLock)
+        Db.Other->RollbackTrans();
+      else
+        Sink->Refuse = false;
+      EXPECT_EQ(Db.FileRows(), Before);
+      EXPECT_EQ(V.Rows(), Before);
+      EXPECT_EQ(V.DC->FocusedRecordIndex(), C.Focused);
+      V.DC->DeleteFocused();
+      EXPECT_EQ(Db.FileRows(), C.After);
+      EXPECT_EQ(V.Rows(), Db.FileRows());
+      Db.Set->SetBeforeDelete(TDataSetNotifyEvent());
+    }
 }
 
 // An edit whose row a second connection deletes: Post raises or writes

@@ -135,22 +135,26 @@ TEST_F(CanvasTest, ClipRegionWithoutClippingIsTheLargeSquareInLogicalCoordinates
 }
 
 TEST_F(CanvasTest, NestedClipSaveAndRestoreWithAMovedOriginRestoreExactly) {
-  FCanvas->IntersectClipRect(Rect(10, 10, 100, 70));
-  FCanvas->SaveClipRegion();
-  FCanvas->IntersectClipRect(Rect(20, 20, 80, 60));
-  const TRect outer = DeviceClipBounds();
-  FCanvas->SetWindowOrg(Point(-15, -5));
-  FCanvas->SaveClipRegion();
-  FCanvas->SetClipRegion(New<TvlRegion>(0, 10, 10, 20), roIntersect);
-  EXPECT_TRUE(RectIs(DeviceClipBounds(), 20, 20, 25, 25));
-  FCanvas->RestoreClipRegion();
-  EXPECT_EQ(DeviceClipBounds(), outer);
-  FCanvas->SetWindowOrg(Point(0, 0));
-  FCanvas->RestoreClipRegion();
-  EXPECT_TRUE(RectIs(DeviceClipBounds(), 10, 10, 100, 70));
-  EXPECT_EQ(FCanvas->ClipRegionCount(), 0);
-  FCanvas->RestoreClipRegion();  // nothing saved: nothing happens
-  EXPECT_TRUE(RectIs(DeviceClipBounds(), 10, 10, 100, 70));
+  // The second round saves into the region objects the first one restored.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    FCanvas->IntersectClipRect(Rect(10, 10, 100, 70));
+    FCanvas->SaveClipRegion();
+    FCanvas->IntersectClipRect(Rect(20, 20, 80, 60));
+    const TRect outer = DeviceClipBounds();
+    FCanvas->SetWindowOrg(Point(-15, -5));
+    FCanvas->SaveClipRegion();
+    FCanvas->SetClipRegion(New<TvlRegion>(0, 10, 10, 20), roIntersect);
+    EXPECT_TRUE(RectIs(DeviceClipBounds(), 20, 20, 25, 25));
+    FCanvas->RestoreClipRegion();
+    EXPECT_EQ(DeviceClipBounds(), outer);
+    FCanvas->SetWindowOrg(Point(0, 0));
+    FCanvas->RestoreClipRegion();
+    EXPECT_TRUE(RectIs(DeviceClipBounds(), 10, 10, 100, 70));
+    EXPECT_EQ(FCanvas->ClipRegionCount(), 0);
+    FCanvas->RestoreClipRegion();  // nothing saved: nothing happens
+    EXPECT_TRUE(RectIs(DeviceClipBounds(), 10, 10, 100, 70));
+  }
 }
 
 TEST_F(CanvasTest, ClipOperationsCombineWithTheCurrentClip) {

@@ -344,6 +344,7 @@ TEST_F(RttiTest, PropValuesAsVariants) {
   EXPECT_EQ(GetPropValue(Form, u"Align", false).AsInteger(), 1);
   EXPECT_EQ(GetPropValue(Form, u"Style").AsString(), u"rsBold,rsUnderline");
   EXPECT_EQ(VarType(GetPropValue(Form, u"Visible", false)), varBoolean);
+  EXPECT_EQ(VarType(GetPropValue(Form, u"Visible")), varBoolean) << "a Boolean stays Boolean with PreferStrings";
   EXPECT_EQ(GetPropValue(Form, u"OnClick").AsString(), u"TNotifyEvent");
   Form->FStamp = 1.5;
   EXPECT_EQ(VarType(GetPropValue(Form, u"Stamp")), varDate);

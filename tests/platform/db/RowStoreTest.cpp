@@ -205,4 +205,34 @@ TEST(RowStore, RowsMoveAcrossChunks) {
   EXPECT_EQ(s.Value(s.RowCount() - 1, 0).AsInteger(), 7);
 }
 
+// The tags and ids of full chunks share blocks: a chunk dropped at the end
+// gives its slice back, and the chunk added after it must not take another
+// chunk's slice.
+TEST(RowStore, ChunksDroppedAndAddedAgainKeepTheirNeighboursRows) {
+  const size_t cols = 4096;  // 64 rows a chunk
+  TRowStore s;
+  s.Reset(cols);
+  auto put = [&](size_t Row, Integer V) {
+    s.SetValue(Row, 0, Variant(V));
+    s.SetValue(Row, cols - 1, Variant(V * 3));
+  };
+  for (Integer i = 0; i < 300; ++i) put(s.AppendRow(UInt64(i) + 1), i);
+  while (s.RowCount() > 130) s.Erase(s.RowCount() - 1);
+  // back and forth across the boundary of the third chunk
+  for (int k = 0; k < 20; ++k) {
+    s.Erase(s.RowCount() - 1);
+    s.Erase(s.RowCount() - 1);
+    s.Erase(s.RowCount() - 1);
+    for (Integer i = Integer(s.RowCount()); i < 130; ++i) put(s.AppendRow(UInt64(i) + 1), i);
+  }
+  for (Integer i = 130; i < 400; ++i) put(s.AppendRow(UInt64(i) + 1), i);
+  ASSERT_EQ(s.RowCount(), 400u);
+  for (size_t r = 0; r < s.RowCount(); ++r) {
+    ASSERT_EQ(s.Id(r), UInt64(r) + 1) << r;
+    ASSERT_EQ(s.Value(r, 0).AsInteger(), Integer(r)) << r;
+    ASSERT_EQ(s.Value(r, cols - 1).AsInteger(), Integer(r) * 3) << r;
+    ASSERT_TRUE(VarIsNull(s.Value(r, 1))) << r;
+  }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // that the figures do not move with the installed fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cstring>
@@ -522,6 +524,38 @@ TEST_F(TextTest, SpacingArray) {
   ASSERT_FALSE(first.Empty());
   ASSERT_FALSE(second.Empty());
   EXPECT_EQ(second.Left - first.Left, 40);
+}
+
+// A run is blended through one coverage buffer: where its glyphs overlap
+// (spacing that packs them, a clip that cuts them) the pixels must still be
+// those of drawing the glyphs one call each, in order.
+TEST_F(TextTest, ARunBlendsLikeItsGlyphsOneByOne) {
+  struct TCase {
+    const char* Name;
+    int Step;       // pixels between the glyphs
+    RECT Clip;      // ETO_CLIPPED rectangle
+    COLORREF Text;
+  };
+  const TCase cases[] = {
+      {"apart", 14, RECT{0, 0, W, H}, RGB(0, 0, 0)},
+      {"touching", 6, RECT{0, 0, W, H}, RGB(20, 90, 200)},
+      {"overlapping", 3, RECT{0, 0, W, H}, RGB(200, 30, 40)},
+      {"on top of each other", 0, RECT{0, 0, W, H}, RGB(0, 0, 0)},
+      {"cut by the clip", 3, RECT{14, 12, 31, 25}, RGB(10, 10, 10)},
+  };
+  Select(-17, FW_BOLD);
+  const std::u16string text = u"WAVğ";
+  for (const TCase& c : cases) {
+    SetTextColor(Dc, c.Text);
+    Clear(RGB(240, 230, 220));
+    std::vector<INT> dx(text.size(), c.Step);
+    ExtTextOutW(Dc, 10, 10, ETO_CLIPPED, &c.Clip, text.data(), UINT(text.size()), dx.data());
+    const std::vector<uint32_t> run(Bits, Bits + W * H);
+    Clear(RGB(240, 230, 220));
+    for (size_t i = 0; i < text.size(); ++i)
+      ExtTextOutW(Dc, 10 + int(i) * c.Step, 10, ETO_CLIPPED, &c.Clip, &text[i], 1, nullptr);
+    EXPECT_TRUE(std::equal(run.begin(), run.end(), Bits)) << c.Name;
+  }
 }
 
 TEST_F(TextTest, UnderlineAndStrikeOut) {

@@ -532,6 +532,27 @@ TEST_F(ComSetupTest, CancelAppliesNothing) {
   EXPECT_EQ(LineOf(Port).ByteSize, 8);
 }
 
+// Escape cancels the dialog wherever the focus is, Cancel's included: Cancel
+// is the dialog's cancel button. (Before, Escape did nothing.)
+TEST_F(ComSetupTest, EscapeCancels) {
+  Port->Open();
+  for (const bool onCancel : {false, true}) {
+    win::WPARAM result = 0;
+    TDialogStep step([&](TComSetupFrm* dialog) {
+      PickWithMouse(dialog->Combo5, u"Odd");
+      if (onCancel) dialog->Button2->SetFocus();
+      Key(win::VK_ESCAPE);
+      result = win::WPARAM(dialog->ModalResult());
+      // Closed by hand when Escape did nothing, so that the test ends.
+      if (!result) dialog->SetModalResult(mrAbort);
+    });
+    Port->ShowSetupDialog();
+    ASSERT_TRUE(step.Ran());
+    EXPECT_EQ(result, win::WPARAM(mrCancel)) << (onCancel ? "focus on Cancel" : "focus on the port");
+    EXPECT_EQ(Port->Parity()->Bits(), prNone);
+  }
+}
+
 // A setting that fails while OK applies (the new port is in use) raises,
 // and the port's update still ends: later changes reach the device.
 TEST_F(ComSetupTest, AFailingSettingStillEndsTheUpdate) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/editors/framework/vlExtEditUtils.h"
+#include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/buttons/vlLabel.h"
 #include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlGraphics.h"
@@ -264,6 +265,52 @@ TBox DrawnBox(TvlLabelProperties* AProps, TColor AColor, TSize* ASize = nullptr,
       if (LooksLike(px, AColor)) box.Add(x, y);
     }
   return box;
+}
+
+// The check box's and the label's view infos carry the text editor's text
+// part: a cell's view info moved (as a grid moves one to its cell) moves the
+// text rectangle once, with the rectangles of their own, and a copy takes
+// the text along.
+TEST(LabelDrawingTest, TheTextPartMovesAndCopiesWithTheViewInfo) {
+  TBitmap* bmp = New<TBitmap>();
+  Finally freeBmp([&] { Free(bmp); });
+  bmp->SetSize(kDrawW, kDrawH);
+  TvlCanvas* canvas = New<TvlCanvas>(bmp->Canvas());
+  Finally freeCanvas([&] { Free(canvas); });
+  TvlEditStyle* style = New<TvlEditStyle>(static_cast<TPersistent*>(nullptr), false);
+  Finally freeStyle([&] { Free(style); });
+  style->LookAndFeel()->SetNativeStyle(false);
+  TvlCheckBoxProperties* check = New<TvlCheckBoxProperties>(static_cast<TPersistent*>(nullptr));
+  Finally freeCheck([&] { Free(check); });
+  TvlLabelProperties* label = New<TvlLabelProperties>(static_cast<TPersistent*>(nullptr));
+  Finally freeLabel([&] { Free(label); });
+  for (TvlCustomEditProperties* props : {static_cast<TvlCustomEditProperties*>(check),
+                                         static_cast<TvlCustomEditProperties*>(label)}) {
+    SCOPED_TRACE(props == check ? "check box" : "label");
+    auto* info = dynamic_cast<TvlCustomTextEditViewInfo*>(CreateFrom(props->GetViewInfoClass()));
+    ASSERT_NE(info, nullptr);
+    Finally freeInfo([&] { Free(info); });
+    auto* copy = static_cast<TvlCustomTextEditViewInfo*>(CreateFrom(props->GetViewInfoClass()));
+    Finally freeCopy([&] { Free(copy); });
+    TvlCustomEditViewData* data = props->CreateViewData(style, false);
+    Finally freeData([&] { Free(data); });
+    data->Enabled = true;
+    info->Text = u"Kl";
+    data->CalculateEx(canvas, TRect{0, 0, kDrawW, kDrawH}, TPoint{-1, -1}, vlmbNone, TShiftState{}, info, false);
+    ASSERT_EQ(info->Text, u"Kl");
+    const TRect text = info->TextRect;
+    ASSERT_FALSE(vlIsRectEmpty(text));
+    const TRect own = props == check ? static_cast<TvlCustomCheckBoxViewInfo*>(info)->CheckBoxRect
+                                     : static_cast<TvlCustomLabelViewInfo*>(info)->FLabelTextRect;
+    info->Offset(30, 40);
+    EXPECT_EQ(info->TextRect, vlOffsetRect(text, 30, 40));
+    EXPECT_EQ(props == check ? static_cast<TvlCustomCheckBoxViewInfo*>(info)->CheckBoxRect
+                             : static_cast<TvlCustomLabelViewInfo*>(info)->FLabelTextRect,
+              vlOffsetRect(own, 30, 40));
+    copy->Assign(info);
+    EXPECT_EQ(copy->Text, u"Kl");
+    EXPECT_EQ(copy->TextRect, info->TextRect);
+  }
 }
 
 TEST(LabelDrawingTest, ACoolDepthDrawsOneCopyDownRightAndGrowsTheSize) {

@@ -13,6 +13,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/editors/FormFromText.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
+#include "lib/lookandfeel/vlLookAndFeels.h"
+#include "platform/backend/Headless.h"
 
 namespace {
 
@@ -72,6 +74,62 @@ class RadioGroupTest : public controltest::ControlFixture {
   }
   TGroupRecorder* Recorder{};
 };
+
+// The group's pixels on the screen.
+std::vector<uint32_t> Shot(backend::THeadlessBackend& ADisplay, TControl* AControl) {
+  ADisplay.Compose();
+  const TPoint o = AControl->ClientToScreen(TPoint{0, 0});
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < AControl->Height(); ++y)
+    for (int x = 0; x < AControl->Width(); ++x)
+      pixels.push_back(ADisplay.Pixels()[size_t(o.Y + y) * size_t(ADisplay.Width()) + size_t(o.X + x)]);
+  return pixels;
+}
+
+// With an item checked, a group whose look changes looks as one made in the
+// new look, and repainting it changes nothing: each caption is drawn once,
+// over erased ground.
+// Disabled: shows the fault still open (a caption drawn again over itself).
+TEST_F(RadioGroupTest, DISABLED_ALookChangeAndRepaintsDrawEachCaptionOnce) {
+  struct TLook {
+    const char* Name;
+    Boolean Native;
+    TvlLookAndFeelKind Kind;
+  } const looks[] = {
+      {"native", true, lfStandard},
+      {"standard", false, lfStandard},
+      {"flat", false, lfFlat},
+      {"office 11", false, lfOffice11},
+  };
+  auto use = [](TvlRadioGroup* G, const TLook& L) {
+    G->Style()->LookAndFeel()->SetNativeStyle(L.Native);
+    G->Style()->LookAndFeel()->SetKind(L.Kind);
+  };
+  for (const TLook& l : looks) {
+    SCOPED_TRACE(l.Name);
+    TvlRadioGroup* fresh = AddGroup({u"Tek", u"Çift"});
+    use(fresh, l);
+    fresh->SetItemIndex(1);
+    Pump();
+    const std::vector<uint32_t> want = Shot(Display, fresh);
+    Free(fresh);
+    Pump();
+    TvlRadioGroup* g = AddGroup({u"Tek", u"Çift"});
+    g->SetItemIndex(1);
+    Pump();
+    use(g, l);
+    Pump();
+    EXPECT_TRUE(Shot(Display, g) == want) << "after the look change";
+    for (int i = 0; i < 3; ++i) {
+      g->Invalidate();
+      for (int b = 0; b < g->ButtonCount(); ++b) g->Buttons(b)->Invalidate();
+      Pump();
+    }
+    EXPECT_TRUE(Shot(Display, g) == want) << "after repaints";
+    Free(g);
+    Pump();
+  }
+}
 
 // Column and row rules of the button groups and of the radio group, whose
 // columns may stay empty.

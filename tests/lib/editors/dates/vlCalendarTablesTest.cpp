@@ -111,6 +111,23 @@ TEST(vlCalendarTables, HebrewYear5771IsALeapYearOf385Days) {
   EXPECT_EQ(0, hebrew->GetYearType(6000));
 }
 
+// The first day of the week holding a date (0 Sunday ... 6 Saturday), the
+// date itself when it falls on the week's start day.
+TEST(vlCalendarTables, FirstDayOfTheWeekOfADate) {
+  TablePtr t = Table(CAL_GREGORIAN);
+  const TDateTime wednesday = EncodeDate(2011, 2, 16);
+  struct Case {
+    TDayOfWeek Start;
+    TDateTime First;
+  } cases[] = {
+      {1, EncodeDate(2011, 2, 14)},   // Monday before it
+      {3, wednesday},                 // the date is the start day
+      {4, EncodeDate(2011, 2, 10)},   // Thursday: the week before
+      {0, EncodeDate(2011, 2, 13)},   // Sunday
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.First, t->GetFirstDayOfWeek(wednesday, c.Start)) << c.Start;
+}
+
 TEST(vlCalendarTables, AddMonthsCutsTheDayToTheMonth) {
   TablePtr t = Table(CAL_GREGORIAN);
   struct Case {
@@ -162,8 +179,13 @@ TEST(vlCalendarTables, ReadsTypedNumbersAndNames) {
   EXPECT_EQ(11u, g->GetMonthNumber(2011, u"11"));
   EXPECT_EQ(2011, g->GetYearNumber(u"11"));
   EXPECT_EQ(1930, g->GetYearNumber(u"30"));
+  EXPECT_EQ(2029, g->GetYearNumber(u"29"));  // the last year of the two-digit window
   EXPECT_EQ(30, g->GetYearNumber(u"030"));
   EXPECT_THROW(g->GetDayNumber(u"x"), EConvertError);
+  // A negative day or month raises instead of turning into a huge number.
+  EXPECT_THROW(g->GetDayNumber(u"-1"), EConvertError);
+  EXPECT_THROW(g->GetMonthNumber(2011, u"-1"), EConvertError);
+  EXPECT_EQ(0u, g->GetDayNumber(u"0"));
   TablePtr h = Table(CAL_HEBREW);
   // Hebrew numerals: yod-he = 15; tav-shin-ayin-alef = 771 -> 5771.
   EXPECT_EQ(15u, h->GetDayNumber(u"\u05D8\u05D5"));

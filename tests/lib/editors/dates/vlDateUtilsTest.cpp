@@ -314,7 +314,9 @@ TEST_F(LocaleFixture, DamagedTextsGiveTheNullDate) {
   const char16_t* bad[] = {u"",           u"-",          u"+",          u"+999999999", u"-999999999",
                            u"31/02/2024", u"31.02.2024", u"99/99/99999", u"99.99.99999",
                            u"99999999999999999999999999999999999999", u"1e400",
-                           u"today+9999999", u"today-9999999", u"now+999999999", u"eom+2958465"};
+                           u"today+9999999", u"today-9999999", u"now+999999999", u"eom+2958465",
+                           // a year of five digits, not year 1000 and a time
+                           u"01.01.10000", u"01/01/10000", u"10000-01-01"};
   for (TSystemLocale loc : {TSystemLocale::Turkish, TSystemLocale::EnglishUS}) {
     Use(loc);
     for (const char16_t* t : bad) {
@@ -326,6 +328,9 @@ TEST_F(LocaleFixture, DamagedTextsGiveTheNullDate) {
     }
     EXPECT_EQ(EncodeDate(2011, 2, 15), vlTextToDateTime(u"yesterday+1", false));
     EXPECT_EQ(EncodeDate(2011, 2, 15), vlTextToDateTime(u"today+99999999999", false));
+    // The last year is read.
+    const char16_t* last = loc == TSystemLocale::Turkish ? u"31.12.9999" : u"12/31/9999";
+    EXPECT_EQ(EncodeDate(9999, 12, 31), vlTextToDateTime(last, false));
   }
 }
 

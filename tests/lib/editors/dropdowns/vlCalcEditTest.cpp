@@ -212,7 +212,9 @@ TEST_F(CalcEditTest, DisplayFormats) {
       {1E20, 15, true, false, "1E+20"},
       {1234567.5, 15, false, true, "1.234.567,5"},
       {2.0 / 3, 4, false, false, "0,6667"},
-      {2.0 / 3, 20, false, false, "0,666666666666667"},  // above 15 reads as 15
+      {2.0 / 3, 15, false, false, "0,666666666666667"},
+      {2.0 / 3, 16, false, false, "0,666666666666667"},  // above 15 reads as 15
+      {2.0 / 3, 20, false, false, "0,666666666666667"},
       {-0.5, 15, false, true, "-0,5"},
   };
   for (const TCase& c : cases) {

@@ -380,7 +380,8 @@ TEST(ComboBoxPublishedTest, TheFormPropertiesArePublished) {
     EXPECT_NE(GetPropInfo(ClassOf<TvlComboBoxProperties>(), name), nullptr) << UTF16ToUTF8(name);
 }
 
-// Only a freely typed, unmasked list is offered to spelling.
+// Only a freely typed, unmasked list is offered to spelling, in the combo box
+// and in the MRU editor built on it.
 TEST(ComboBoxSpellingTest, OnlyAnUnmaskedEditListIsSpelled) {
   // Reaches the protected answer without making an object of another class.
   struct TProbe : TvlCustomComboBox {
@@ -396,14 +397,16 @@ TEST(ComboBoxSpellingTest, OnlyAnUnmaskedEditListIsSpelled) {
       {lsFixedList, u"", false},
       {lsEditList, u"000", false},
   };
-  for (const TCase& t : cases) {
-    SCOPED_TRACE(testing::Message() << int(t.Style) << " " << UTF16ToUTF8(t.Mask));
-    TvlComboBox* c = New<TvlComboBox>(static_cast<TComponent*>(nullptr));
-    Finally freeCombo([&] { Free(c); });
-    c->Properties()->SetDropDownListStyle(t.Style);
-    c->Properties()->SetEditMask(t.Mask);
-    EXPECT_EQ(TProbe::Spelled(c), t.Spelled);
-  }
+  for (const Boolean mru : {false, true})
+    for (const TCase& t : cases) {
+      SCOPED_TRACE(testing::Message() << (mru ? "MRU " : "") << int(t.Style) << " " << UTF16ToUTF8(t.Mask));
+      TvlCustomComboBox* c = mru ? static_cast<TvlCustomComboBox*>(New<TvlMRUEdit>(static_cast<TComponent*>(nullptr)))
+                                 : New<TvlComboBox>(static_cast<TComponent*>(nullptr));
+      Finally freeCombo([&] { Free(c); });
+      c->Properties()->SetDropDownListStyle(t.Style);
+      c->Properties()->SetEditMask(t.Mask);
+      EXPECT_EQ(TProbe::Spelled(c), t.Spelled);
+    }
 }
 
 // --- Opening --------------------------------------------------------------------------------------------------
@@ -472,6 +475,40 @@ TEST_F(ComboBoxTest, EachWayOfClosingReportsItsReason) {
     EXPECT_EQ(vlOpenPopupCount(), 0);
     Free(c);
   }
+}
+
+// The keys that open a closed drop-down: Alt+Down, Alt+Up and F4 alone.
+// Alt+F4 (the window's closing key) is left to others.
+TEST_F(ComboBoxTest, OnlyTheDropDownKeysOpenIt) {
+  struct TProbe : TvlCustomComboBox {
+    static void KeyDown(TvlCustomComboBox* C, Word& AKey, TShiftState AShift) {
+      (C->*(&TProbe::DoEditKeyDown))(AKey, AShift);
+    }
+  };
+  struct TCase {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    Boolean Opens;
+  } const cases[] = {
+      {"F4", VK_F4, {}, true},
+      {"Alt+F4", VK_F4, {ssAlt}, false},
+      {"Alt+Down", VK_DOWN, {ssAlt}, true},
+      {"Alt+Up", VK_UP, {ssAlt}, true},
+  };
+  TvlComboBox* c = AddPortCombo();
+  ClickAt(c, 20, 10);
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    if (c->DroppedDown()) c->SetDroppedDown(false);
+    Pump();
+    Word key = t.Key;
+    TProbe::KeyDown(c, key, t.Shift);
+    Pump();
+    EXPECT_EQ(key == 0, t.Opens);
+    EXPECT_EQ(c->DroppedDown(), t.Opens);
+  }
+  c->SetDroppedDown(false);
 }
 
 TEST_F(ComboBoxTest, EscapeClosesWithoutRevertingAndASecondEscapeReachesTheEditor) {

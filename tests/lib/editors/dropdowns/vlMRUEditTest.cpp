@@ -157,6 +157,31 @@ TEST_F(MRUEditTest, EnterPutsTheTypedTextOnTop) {
   EXPECT_TRUE(Recorder->Log.empty());
 }
 
+// Typing completes through the list ("t" shows "three", "tw" shows "two"):
+// nothing moves while typing, and only the value finally chosen goes to the
+// top, with the list open or closed.
+TEST_F(MRUEditTest, OnlyTheValueFinallyChosenMovesUp) {
+  for (const Boolean immediate : {true, false}) {
+    SCOPED_TRACE(immediate ? "list open" : "list closed");
+    TvlMRUEdit* e = AddEdit({u"four", u"three", u"two"});
+    e->Properties()->SetImmediateDropDown(immediate);
+    e->SetFocus();
+    Pump();
+    Display.TypeText(u"t");
+    Pump();
+    EXPECT_EQ(UTF16ToUTF8(e->Text()), "three");
+    Display.TypeText(u"w");
+    Pump();
+    EXPECT_EQ(UTF16ToUTF8(e->Text()), "two");
+    EXPECT_EQ(Joined(e->Properties()->LookupItems()), "four,three,two");
+    Key(VK_RETURN);
+    EXPECT_FALSE(e->DroppedDown());
+    EXPECT_EQ(UTF16ToUTF8(e->Text()), "two");
+    EXPECT_EQ(Joined(e->Properties()->LookupItems()), "two,four,three");
+    Free(e);
+  }
+}
+
 // Enter on a highlighted entry of the open list adds nothing by itself: the
 // entry is added when it becomes the value (and the text shown before it too).
 TEST_F(MRUEditTest, AnEntryChosenFromTheListIsAddedWhenItBecomesTheValue) {

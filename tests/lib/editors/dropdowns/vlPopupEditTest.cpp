@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "lib/editors/dropdowns/vlComboBox.h"
 #include "lib/editors/dropdowns/vlPopupEdit.h"
+#include "lib/editors/text/vlTextEdit.h"
 #include "lib/lookandfeel/nbSkinsLookAndFeelPainter.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "platform/rtl/Finally.h"
@@ -163,6 +165,168 @@ TEST_F(PopupEditTest, WithoutAutoSizeItOpensAtItsDefaultSize) {
   EXPECT_EQ(e->PopupWindow()->Width(), 250);
   EXPECT_EQ(e->PopupWindow()->Height(), 200);
   e->SetDroppedDown(false);
+}
+
+// --- Keys -----------------------------------------------------------------------------------------------------
+
+// Presses a key (with a modifier held) from inside the message loop, where a
+// modal popup runs its own loop; a popup the key leaves open is closed a
+// little later, so that the loop ends either way.
+class TKeyLater {
+ public:
+  TKeyLater(backend::THeadlessBackend& ADisplay, TvlPopupEdit* AEdit, UINT AKey, UINT AModifier)
+      : FDisplay(ADisplay), FEdit(AEdit), FKey(AKey), FModifier(AModifier) {
+    FWnd = AllocateHWnd(TWndMethod(this, &TKeyLater::WndProc));
+    PostMessageW(FWnd, WM_USER, 0, 0);
+  }
+  ~TKeyLater() {
+    KillTimer(FWnd, 1);
+    DeallocateHWnd(FWnd);
+  }
+  Boolean Pressed = false, LeftOpen = false;
+
+ private:
+  void WndProc(TMessage& Message) {
+    if (Message.Msg == WM_TIMER) {
+      // The watch after the key (a timer: it comes after the input).
+      KillTimer(FWnd, 1);
+      if (!FEdit->DroppedDown()) return;
+      LeftOpen = true;
+      FEdit->SetDroppedDown(false);
+      return;
+    }
+    if (Message.Msg != WM_USER) {
+      Message.Result = DefWindowProcW(FWnd, Message.Msg, Message.WParam, Message.LParam);
+      return;
+    }
+    if (++FRounds > 4000) return;
+    if (!Pressed) {
+      // Once the popup shows and has the focus.
+      if (!FEdit->DroppedDown() || !FEdit->PopupWindow()->Focused()) {
+        PostMessageW(FWnd, WM_USER, 0, 0);
+        return;
+      }
+      Pressed = true;
+      if (FModifier) FDisplay.KeyDown(FModifier);
+      FDisplay.KeyPress(FKey);
+      if (FModifier) FDisplay.KeyUp(FModifier);
+      SetTimer(FWnd, 1, 2000, nullptr);
+    }
+  }
+  backend::THeadlessBackend& FDisplay;
+  TvlPopupEdit* FEdit;
+  UINT FKey, FModifier;
+  HWND FWnd{};
+  int FRounds = 0;
+};
+
+// The drop-down editors' closing keys close the popup whatever has the focus
+// inside it (the lent panel itself, a plain edit, a text editor with typed
+// text), with the popup modal or not; the lent panel comes back.
+TEST_F(PopupEditTest, TheClosingKeysCloseThePopupWhateverHasTheFocusInside) {
+  struct TKey {
+    const char* Name;
+    UINT Key, Modifier;
+    TvlEditCloseUpReason Reason;
+  } const keys[] = {
+      {"Escape", VK_ESCAPE, 0, crCancel},
+      {"F4", VK_F4, 0, crClose},
+      {"Alt+Up", VK_UP, VK_MENU, crClose},
+      {"Alt+Down", VK_DOWN, VK_MENU, crClose},
+  };
+  enum TFocus { fPanel, fEdit, fTextEditor };
+  TvlPopupEdit* e = AddEdit();
+  TPanel* panel = AddPanel(200, 40, 160, 120);
+  TEdit* field = New<TEdit>(static_cast<TComponent*>(Form));
+  field->SetParent(panel);
+  field->SetBounds(10, 10, 100, 21);
+  TvlTextEdit* editor = New<TvlTextEdit>(static_cast<TComponent*>(Form));
+  editor->SetParent(panel);
+  editor->SetBounds(10, 40, 100, 21);
+  e->Properties()->SetPopupControl(panel);
+  e->Properties()->SetImmediatePopup(false);
+  // Modal, the focus stays where the popup puts it: on the lent panel.
+  for (const Boolean modal : {false, true})
+    for (const TFocus focus : {fPanel, fEdit, fTextEditor})
+      for (const TKey& k : keys) {
+        if (modal && focus != fPanel) continue;
+        SCOPED_TRACE(std::string(k.Name) + (modal ? ", modal" : "") +
+                     (focus == fPanel ? ", panel" : focus == fEdit ? ", edit" : ", text editor"));
+        e->PopupWindow()->SetModalMode(modal);
+        e->SetFocus();
+        Pump();
+        if (modal) {
+          TKeyLater key(Display, e, k.Key, k.Modifier);
+          e->SetDroppedDown(true);
+          Pump();
+          Pump();
+          EXPECT_TRUE(key.Pressed);
+          EXPECT_FALSE(key.LeftOpen);
+        } else {
+          e->SetDroppedDown(true);
+          Pump();
+          ASSERT_TRUE(e->DroppedDown());
+          if (focus == fEdit) field->SetFocus();
+          if (focus == fTextEditor) {
+            editor->SetFocus();
+            Pump();
+            Display.TypeText(u"ab");
+          }
+          Pump();
+          if (k.Modifier) Display.KeyDown(k.Modifier);
+          Display.KeyPress(k.Key);
+          if (k.Modifier) Display.KeyUp(k.Modifier);
+          Pump();
+        }
+        EXPECT_FALSE(e->DroppedDown());
+        EXPECT_EQ(e->CloseUpReason(), k.Reason);
+        EXPECT_EQ(panel->Parent(), Form);
+        if (e->DroppedDown()) {
+          e->SetDroppedDown(false);
+          Pump();
+        }
+      }
+  e->PopupWindow()->SetModalMode(false);
+}
+
+// A drop-down editor inside the lent control keeps the keys it opens and
+// closes its own list with; Escape closes its list first, the popup then.
+TEST_F(PopupEditTest, ADropDownEditorInsideKeepsItsOwnKeys) {
+  TvlPopupEdit* e = AddEdit();
+  TPanel* panel = AddPanel(200, 40, 160, 120);
+  TvlComboBox* combo = New<TvlComboBox>(static_cast<TComponent*>(Form));
+  combo->SetParent(panel);
+  combo->SetBounds(10, 10, 120, 21);
+  combo->Properties()->Items()->Add(u"one");
+  combo->Properties()->Items()->Add(u"two");
+  e->Properties()->SetPopupControl(panel);
+  e->SetDroppedDown(true);
+  Pump();
+  ASSERT_TRUE(e->DroppedDown());
+  combo->SetFocus();
+  Pump();
+  Display.KeyPress(VK_F4);
+  Pump();
+  EXPECT_TRUE(combo->DroppedDown());
+  EXPECT_TRUE(e->DroppedDown());
+  Display.KeyDown(VK_MENU);
+  Display.KeyPress(VK_UP);
+  Display.KeyUp(VK_MENU);
+  Pump();
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_TRUE(e->DroppedDown());
+  Display.KeyPress(VK_F4);
+  Pump();
+  ASSERT_TRUE(combo->DroppedDown());
+  Display.KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_TRUE(e->DroppedDown());
+  Display.KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(e->DroppedDown());
+  EXPECT_EQ(e->CloseUpReason(), crCancel);
+  EXPECT_EQ(panel->Parent(), Form);
 }
 
 // --- Form streaming -------------------------------------------------------------------------------------------

@@ -20,11 +20,14 @@
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/Locale.h"
 #include "tests/lib/editors/EditorPicture.h"
 #include "tests/lib/editors/FilterSource.h"
 #include "tests/lib/editors/ScreenSheet.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
+#include "tests/support/TestSupport.h"
 
 using namespace win;
 using filtertest::TFilterSource;
@@ -751,25 +754,49 @@ TEST_F(FilterControlTest, ADamagedFileLeavesTheFilterAsItWas) {
   const std::string Own = Bytes(Builder->Criteria());
 
   const std::string Whole(static_cast<const char*>(Good->Memory()), size_t(Good->Size()));
+  // Each says what is wrong and where; from a file it names the file.
+  const String CutAt = IntToStr(Integer(Whole.size() - 3));
   const struct {
     const char* Name;
     std::string Bytes;
+    String Message;  // "@" stands for the subject
   } Cases[] = {
-      {"cut short", Whole.substr(0, Whole.size() - 3)},
-      {"only a version", Whole.substr(0, 4)},
-      {"a count past the end", std::string("\x40\x00\x00\x00\x01", 5)},
-      {"empty", std::string()},
-      {"a newer version's mark", std::string("\xFD\xFF\xFF\xFF", 4) + Whole.substr(4)},
+      {"cut short", Whole.substr(0, Whole.size() - 3), u"@ is cut short: it ends at byte " + CutAt + u"."},
+      {"only a version", Whole.substr(0, 4), u"@ is cut short: it ends at byte 4."},
+      {"shorter than a version", Whole.substr(0, 3), u"@ is cut short: it ends at byte 3."},
+      {"a count past the end", std::string("\x40\x00\x00\x00\x01", 5), u"not a filter file"},
+      {"empty", std::string(), u"@ is empty."},
+      {"a newer version's mark", std::string("\xFD\xFF\xFF\xFF", 4) + Whole.substr(4),
+       u"@ is from a newer version (format 4) and cannot be read."},
+      {"an operator no filter has", std::string("\xFE\xFF\xFF\xFF\x09\x00\x00\x00\x00", 9),
+       u"@ is damaged at byte 5."},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    TStreamPtr S(New<TMemoryStream>());
-    S->WriteBuffer(C.Bytes.data(), Integer(C.Bytes.size()));
-    S->SetPosition(0);
-    EXPECT_ANY_THROW(Builder->LoadFromStream(S.get()));
-    EXPECT_EQ(Builder->RowCount(), 3);
-    EXPECT_EQ(Bytes(Builder->Criteria()), Own);
-  }
+  const std::string Dir = testing_support::MakeTempDir("filterfiles");
+  for (const Boolean FromFile : {false, true})
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + (FromFile ? ", file" : ", stream"));
+      const String Name = UTF8ToUTF16(Dir + "/" + C.Name + ".flt");
+      String Want = C.Message;
+      if (Want == u"not a filter file")
+        Want = FromFile ? u"The file \"" + Name + u"\" is not a filter file." : u"The data is not a filter file.";
+      else
+        Want = (FromFile ? u"The filter file \"" + Name + u"\"" : String(u"The filter data")) + Want.substr(1);
+      TStreamPtr S(New<TMemoryStream>());
+      S->WriteBuffer(C.Bytes.data(), Integer(C.Bytes.size()));
+      S->SetPosition(0);
+      if (FromFile) S->SaveToFile(Name);
+      try {
+        if (FromFile)
+          Builder->LoadFromFile(Name);
+        else
+          Builder->LoadFromStream(S.get());
+        ADD_FAILURE() << "read";
+      } catch (const EReadError& E) {
+        EXPECT_EQ(UTF16ToUTF8(E.Message()), UTF16ToUTF8(Want));
+      }
+      EXPECT_EQ(Builder->RowCount(), 3);
+      EXPECT_EQ(Bytes(Builder->Criteria()), Own);
+    }
   // Without items the stream is not touched.
   Builder->LinkTo(nullptr);
   Good->SetPosition(0);

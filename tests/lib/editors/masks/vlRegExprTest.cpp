@@ -303,7 +303,19 @@ TEST_F(RegExprTest, CompletionOnTheDateExpression) {
   Expr->SetUpdateOn(true);
   Expr->SetCaseInsensitive(true);
   Compile(vlFormatController()->RegExprDateEditMask());
+  // A separator typed after one digit (where a second digit may come) goes
+  // back alone: the digit stays.
   Char c = u'1';
+  ASSERT_TRUE(Expr->Next(c));
+  c = u'.';
+  ASSERT_TRUE(Expr->Next(c));
+  EXPECT_EQ(u"", log.Log);
+  EXPECT_TRUE(Expr->Prev());
+  EXPECT_FALSE(Expr->IsStart());
+  EXPECT_TRUE(Expr->Prev());
+  EXPECT_TRUE(Expr->IsStart());
+  log.Log.clear();
+  c = u'1';
   ASSERT_TRUE(Expr->Next(c));
   EXPECT_EQ(u"", log.Log);  // a second digit or the separator may follow
   c = u'2';

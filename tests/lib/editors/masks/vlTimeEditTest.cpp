@@ -116,9 +116,12 @@ TEST_F(TimeEditTest, TypedDigitsAreCorrectedIntoValidParts) {
     Integer Caret;
     const char16_t* Typed;
     const char16_t* Expected;
+    TDateTime Start = 0;
   } const cases[] = {
       {"9 as the first hour digit", 0, u"9", u"09:00:00"},
+      {"2 as the first hour digit over 09", 0, u"2", u"20:00:00", 9.0 / 24},
       {"5 after 2 in the hours", 0, u"25", u"05:00:00"},
+      {"3 after 2 in the hours stays", 0, u"23", u"23:00:00"},
       {"7 as the first minute digit", 3, u"7", u"00:07:00"},
       {"a whole time", 0, u"134507", u"13:45:07"},
       {"0 after 2 in the hours stays", 1, u"0", u"00:00:00"},
@@ -127,7 +130,7 @@ TEST_F(TimeEditTest, TypedDigitsAreCorrectedIntoValidParts) {
   Focus(e);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    e->SetTime(0);
+    e->SetTime(c.Start);
     CaretAt(e, c.Caret);
     Type(c.Typed);
     EXPECT_EQ(e->Text(), c.Expected);

@@ -287,8 +287,10 @@ TEST_F(TextEditOperatorTest, ReadOnlyToggledWhileFocused) {
   e->SetSelection(2, 0);
   Type(u"ab");
   EXPECT_EQ(e->Text(), u"12ab");
+  // Locked while focused: what was typed stays, as the edit value.
   e->Properties()->SetReadOnly(true);
-  EXPECT_EQ(e->Text(), u"12");
+  EXPECT_EQ(e->Text(), u"12ab");
+  EXPECT_EQ(VarToStr(e->EditValue()), u"12ab");
   Type(u"c");
   Press(VK_BACK);
   Press(VK_DELETE);
@@ -296,19 +298,19 @@ TEST_F(TextEditOperatorTest, ReadOnlyToggledWhileFocused) {
   Chord(VK_CONTROL, 'V');
   e->SelectAll();
   Chord(VK_CONTROL, 'X');
-  EXPECT_EQ(e->Text(), u"12");
+  EXPECT_EQ(e->Text(), u"12ab");
   e->Properties()->SetReadOnly(false);
-  EXPECT_EQ(e->Text(), u"12");
+  EXPECT_EQ(e->Text(), u"12ab");
   e->SetSelection(2, 0);
   Type(u"c");
-  EXPECT_EQ(e->Text(), u"12c");
+  EXPECT_EQ(e->Text(), u"12cab");
   // A value typed, validated with Enter and then made read-only stays.
   e->Properties()->SetValidateOnEnter(true);
   Press(VK_RETURN);
   e->Properties()->SetReadOnly(true);
   e->Properties()->SetReadOnly(false);
-  EXPECT_EQ(e->Text(), u"12c");
-  EXPECT_EQ(VarToStr(e->EditValue()), u"12c");
+  EXPECT_EQ(e->Text(), u"12cab");
+  EXPECT_EQ(VarToStr(e->EditValue()), u"12cab");
 }
 
 TEST_F(TextEditOperatorTest, FreedOrDisabledFromItsHandlersWhileTyping) {

@@ -5,6 +5,7 @@
 #include "lib/data/vlValueTypes.h"
 #include "lib/editors/framework/vlEditConsts.h"
 #include "lib/editors/text/vlFilterEdit.h"
+#include "lib/editors/text/vlMemo.h"
 #include "lib/editors/text/vlTextEdit.h"
 #include "platform/classes/StringLists.h"
 #include "tests/lib/editors/FormFromText.h"
@@ -584,6 +585,35 @@ TEST_F(TextEditTest, EnteringMakesTheInnerEditWritableUnlessReadOnly) {
     EXPECT_EQ(edit->Text(), edit == e ? u"ab" : u"");
     EXPECT_EQ(edit->InnerEdit()->GetReadOnly(), edit == readOnly);
   }
+}
+
+// Switched to read-only while it has the focus, an editor keeps what was
+// typed: the text becomes the edit value before the field locks, whether
+// Enter was pressed first or not (an unbound editor has nowhere to post it).
+TEST_F(TextEditTest, TypedTextStaysWhenTheFieldLocksWhileFocused) {
+  for (const Boolean memo : {false, true})
+    for (const Boolean enter : {false, true}) {
+      if (memo && enter) continue;  // Enter is a line break there
+      SCOPED_TRACE(std::string(memo ? "memo" : "text editor") + (enter ? ", Enter first" : ""));
+      TvlCustomTextEdit* e = memo ? static_cast<TvlCustomTextEdit*>(Add<TvlMemo>(10, 10, 150, 60))
+                                  : static_cast<TvlCustomTextEdit*>(Add<TvlTextEdit>(10, 10, 150, 21));
+      Pump();
+      e->SetFocus();
+      Pump();
+      Display.TypeText(u"abc");
+      Pump();
+      if (enter) {
+        Display.KeyPress(win::VK_RETURN);
+        Pump();
+      }
+      e->ActiveProperties()->SetReadOnly(true);
+      Pump();
+      EXPECT_EQ(e->Text(), u"abc");
+      EXPECT_EQ(VarToStr(e->EditValue()), u"abc");
+      EXPECT_TRUE(e->InnerEdit()->GetReadOnly());
+      Free(e);
+      Pump();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,389 @@
+// The grid control: its level tree and views, the active level and focused
+// view, notification listeners, the update lock with its change queue, the
+// navigator forwarding, streaming and renaming, and its three handlers (the
+// grid controller with the drag-opening of level tabs, the grid painter and
+// the grid view info).
+#pragma once
+
+#include <vector>
+
+#include "lib/editors/buttons/vlNavigator.h"
+#include "lib/lookandfeel/vlControls.h"
+#include "lib/lookandfeel/vlLookAndFeelPainters.h"
+#include "lib/lookandfeel/vlLookAndFeels.h"
+
+class TChangeLink;
+class TCustomImageList;
+class TvlTimer;
+class TvlCustomGrid;
+class TvlCustomGridChange;
+class TvlCustomGridView;
+class TvlCustomGridHitTest;
+class TvlCustomGridController;
+class TvlGridLevel;
+class TvlGridLevelOptions;
+class TvlGridLevelStyles;
+
+using TvlCustomGridViewClass = TClassOf<TvlCustomGridView>;
+
+CL_ENUM(TvlGridNotificationKind, Byte, gnkFocusedViewChanged, gnkFocusedRecordChanged, gnkRecordCountChanged,
+        gnkContextMenu, gnkCustomization, gnkKeyDown)
+using TvlGridNotificationKinds = TSet<TvlGridNotificationKind, 1>;
+CL_ENUM(TvlGridCellState, Byte, gcsNone, gcsSelected, gcsPressed)
+
+// The tab painter style of a tab control (0: the default style).
+using TvlPCStyleID = Integer;
+
+using TvlGridActiveTabChangedEvent = TDelegate<void(TvlCustomGrid* Sender, TvlGridLevel* ALevel)>;
+CL_EVENT_TYPEINFO(TvlGridActiveTabChangedEvent)
+using TvlGridFocusedViewChangedEvent =
+    TDelegate<void(TvlCustomGrid* Sender, TvlCustomGridView* APrevFocusedView, TvlCustomGridView* AFocusedView)>;
+CL_EVENT_TYPEINFO(TvlGridFocusedViewChangedEvent)
+using TvlGridLayoutChangedEvent = TDelegate<void(TvlCustomGrid* Sender, TvlCustomGridView* AGridView)>;
+CL_EVENT_TYPEINFO(TvlGridLayoutChangedEvent)
+
+// Adds the cell text offsets (2 pixels each side) to a text width or height.
+void vlGridAddTextOffsets(Integer& AValue);
+TvlButtonState vlGridCellStateToButtonState(TvlGridCellState AState);
+// A Boolean carried as the AData of a notification (gnkContextMenu: asked
+// for from the keyboard): nil for False, the address 1 for True.
+TObject* vlGridBooleanData(Boolean AValue);
+
+// A listener of the grid's notifications.
+class TvlCustomGridNotification : public TObject {
+  CL_CLASS(TvlCustomGridNotification, TObject)
+ public:
+  virtual TvlGridNotificationKinds GetKinds();  // abstract
+  virtual void Notify(TvlGridNotificationKind AKind, TObject* AData, Boolean& AHandled);  // abstract
+};
+
+// How the top-level tabs look.
+class TvlGridLevelTabs : public TPersistent {
+  CL_CLASS(TvlGridLevelTabs, TPersistent)
+ public:
+  virtual void Create(TvlCustomGrid* AOwner);
+  void Destroy() override;
+  void Assign(TPersistent* Source) override;
+
+  TAlignment CaptionAlignment() const { return FCaptionAlignment; }
+  void SetCaptionAlignment(TAlignment Value);
+  Integer ImageBorder() const { return FImageBorder; }
+  void SetImageBorder(Integer Value);
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  TvlPCStyleID Style() const { return FStyle; }
+  void SetStyle(TvlPCStyleID Value);
+  TvlCustomGrid* Owner() const { return FOwner; }
+  // The grid's component notification: a freed image list is dropped.
+  void Notification(TComponent* AComponent, TOperation AOperation);
+
+ protected:
+  TPersistent* GetOwner() override;
+  virtual void Changed();
+
+ private:
+  void ImagesChanged(TObject* Sender);
+
+  TvlCustomGrid* FOwner{};
+  TAlignment FCaptionAlignment{};
+  Integer FImageBorder{};
+  TCustomImageList* FImages{};
+  TChangeLink* FImagesChangeLink{};
+  TvlPCStyleID FStyle{};
+};
+using TvlGridLevelTabsClass = TClassOf<TvlGridLevelTabs>;
+
+// --- Handlers of the grid -----------------------------------------------------------------------
+
+class TvlCustomGridHandler : public TObject {
+  CL_CLASS(TvlCustomGridHandler, TObject)
+ public:
+  virtual void Create(TvlCustomGrid* AControl);
+  TvlCustomGrid* Control() const { return FControl; }
+  TvlCustomGridView* ActiveView() const;
+  TvlCustomGridController* ActiveController() const;
+
+ private:
+  TvlCustomGrid* FControl{};
+};
+
+// What the drag-opening does when the wait is over.
+class TvlCustomGridDragOpenInfo : public TObject {
+  CL_CLASS(TvlCustomGridDragOpenInfo, TObject)
+ public:
+  // Same class.
+  virtual Boolean Equals(TvlCustomGridDragOpenInfo* AInfo);
+  virtual void Run();  // abstract
+};
+
+class TvlGridDragOpenInfoTab : public TvlCustomGridDragOpenInfo {
+  CL_CLASS(TvlGridDragOpenInfoTab, TvlCustomGridDragOpenInfo)
+ public:
+  virtual void Create(TvlGridLevel* ALevel);
+  Boolean Equals(TvlCustomGridDragOpenInfo* AInfo) override;
+  // Makes Level active.
+  void Run() override;
+  TvlGridLevel* Level{};
+};
+
+class TvlGridController : public TvlCustomGridHandler {
+  CL_CLASS(TvlGridController, TvlCustomGridHandler)
+ public:
+  void Destroy() override;
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {}
+  virtual TCursor GetCursor(Integer X, Integer Y) { return crDefault; }
+  virtual void DoCancelMode();
+  virtual void FocusChanged();
+  virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, Boolean& Accept);
+  virtual void EndDrag(TObject* Target, Integer X, Integer Y);
+  virtual void StartDrag(TDragObject*& DragObject) {}
+  // A new info for a level tab under the hit test, else nil.
+  virtual TvlCustomGridDragOpenInfo* GetDragOpenInfo(TvlCustomGridHitTest* AHitTest);
+  void StartDragOpen(TvlCustomGridDragOpenInfo* AOpenInfo);
+  void StopDragOpen();
+  TvlCustomGridDragOpenInfo* DragOpenInfo() const { return FDragOpenInfo; }
+  TvlTimer* DragOpenTimer() const { return FDragOpenTimer; }
+
+ private:
+  void DragOpenTimerHandler(TObject* Sender);
+
+  TvlCustomGridDragOpenInfo* FDragOpenInfo{};
+  TvlTimer* FDragOpenTimer{};
+};
+using TvlGridControllerClass = TClassOf<TvlGridController>;
+
+class TvlGridPainter : public TvlCustomGridHandler {
+  CL_CLASS(TvlGridPainter, TvlCustomGridHandler)
+ public:
+  TvlCanvas* Canvas() const;
+  virtual void Paint();
+  // The grid and, with AInvalidateDetails, every view site in it.
+  virtual void Invalidate(Boolean AInvalidateDetails);
+  virtual void Invalidate(const TRect& R);
+};
+using TvlGridPainterClass = TClassOf<TvlGridPainter>;
+
+// Lays out the top-level views in the grid: the active view's site fills
+// the client area (the level tabs come with the details site).
+class TvlGridTopDetailsSiteViewInfo : public TObject {
+  CL_CLASS(TvlGridTopDetailsSiteViewInfo, TObject)
+ public:
+  virtual void Create(TvlCustomGrid* AControl);
+  virtual void Calculate(Integer ALeftBound, Integer ATopBound);
+  virtual TvlCustomGridHitTest* GetHitTest(Integer X, Integer Y) { return nullptr; }
+  virtual void Paint(TvlCanvas* ACanvas) {}
+  virtual Boolean Visible();
+  TvlCustomGrid* Control() const { return FControl; }
+
+ private:
+  TvlCustomGrid* FControl{};
+};
+
+class TvlGridViewInfo : public TvlCustomGridHandler {
+  CL_CLASS(TvlGridViewInfo, TvlCustomGridHandler)
+ public:
+  void Create(TvlCustomGrid* AControl) override;
+  void Destroy() override;
+  virtual void MainCalculate();
+  virtual TvlCustomGridHitTest* GetHitTest(Integer X, Integer Y);
+  TRect Bounds() const;
+  TRect ClientBounds() const;
+  TColor EmptyAreaColor() const;
+  TvlGridTopDetailsSiteViewInfo* DetailsSiteViewInfo() const { return FDetailsSiteViewInfo; }
+  Boolean IsCalculating() const { return FIsCalculating; }
+
+ private:
+  void CreateDetailsSiteViewInfo();
+  void DestroyDetailsSiteViewInfo();
+
+  TvlGridTopDetailsSiteViewInfo* FDetailsSiteViewInfo{};
+  Boolean FIsCalculating{};
+};
+using TvlGridViewInfoClass = TClassOf<TvlGridViewInfo>;
+
+// --- The grid control ---------------------------------------------------------------------------
+
+class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnableControl {
+  CL_CLASS(TvlCustomGrid, TvlControl)
+ public:
+  void Create(TComponent* AOwner) override;
+  void Destroy() override;
+
+  // Views.
+  TvlCustomGridView* CreateView(TvlCustomGridViewClass AViewClass);
+  void AddView(TvlCustomGridView* AView);
+  void RemoveView(TvlCustomGridView* AView);
+  Boolean ViewExists(TvlCustomGridView* AView);
+  void DestroyViews();
+
+  // Focus and activation.
+  void CheckFocusedView();
+  void RemoveFocus(Boolean AGoForward);
+  void UpdateFocusState(Boolean AIsFocused);
+
+  // Notifications.
+  void RegisterNotification(TvlCustomGridNotification* ANotification);
+  void UnregisterNotification(TvlCustomGridNotification* ANotification);
+  Boolean SendNotifications(TvlGridNotificationKind AKind, TObject* AData = nullptr);
+
+  // Update lock and changes.
+  void BeginUpdate();
+  void EndUpdate();
+  void CancelUpdate();
+  Boolean UpdateLocked() const { return FUpdateLockCount > 0; }
+  // Takes ownership of AGridChange.
+  void Changed(TvlCustomGridChange* AGridChange);
+  void ExecuteChange(TvlCustomGridChange* AGridChange);
+  void RemoveViewChanges(TvlCustomGridView* AView);
+  Integer QueuedChangeCount() const { return static_cast<Integer>(FChanges.size()); }
+  virtual void LayoutChanged();
+  virtual void SizeChanged();
+  virtual void RootViewDataChanged(TvlCustomGridView* AView);
+  virtual Boolean HideTabsForEmptyRoot();
+  void Invalidate(Boolean AHardUpdate);
+  using TvlControl::Invalidate;
+  virtual void DoLayoutChanged(TvlCustomGridView* AGridView);
+  void TranslationChanged() override { SizeChanged(); }
+
+  // Properties.
+  TvlGridLevel* ActiveLevel() const { return FActiveLevel; }
+  void SetActiveLevel(TvlGridLevel* Value);
+  TvlCustomGridView* ActiveView() const;
+  TvlGridController* Controller() const { return FController; }
+  Boolean DragOpening() const { return FDragOpening; }
+  void SetDragOpening(Boolean Value) { FDragOpening = Value; }
+  Integer DragOpeningWaitTime() const { return FDragOpeningWaitTime; }
+  // Never below 0.
+  void SetDragOpeningWaitTime(Integer Value);
+  TvlCustomGridView* FocusedView() const { return FFocusedView; }
+  void SetFocusedView(TvlCustomGridView* Value);
+  TvlGridLevel* Levels() const { return FLevels; }
+  TvlGridLevelTabs* LevelTabs() const { return FLevelTabs; }
+  void SetLevelTabs(TvlGridLevelTabs* Value);
+  TvlCustomLookAndFeelPainterClass LookAndFeelPainter();
+  TvlGridPainter* Painter() const { return FPainter; }
+  TvlGridLevelOptions* RootLevelOptions() const;
+  void SetRootLevelOptions(TvlGridLevelOptions* Value) {}
+  TvlGridLevelStyles* RootLevelStyles() const;
+  void SetRootLevelStyles(TvlGridLevelStyles* Value) {}
+  Boolean TabStop() const { return FTabStop; }
+  void SetTabStop(Boolean Value);
+  Integer ViewCount() const { return static_cast<Integer>(FViews.size()); }
+  TvlCustomGridView* Views(Integer AIndex) const { return FViews[size_t(AIndex)]; }
+  TvlGridViewInfo* ViewInfo() const { return FViewInfo; }
+  TvlNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier; }
+  const TvlGridActiveTabChangedEvent& OnActiveTabChanged() const { return FOnActiveTabChanged; }
+  void SetOnActiveTabChanged(const TvlGridActiveTabChangedEvent& Value) { FOnActiveTabChanged = Value; }
+  const TvlGridFocusedViewChangedEvent& OnFocusedViewChanged() const { return FOnFocusedViewChanged; }
+  void SetOnFocusedViewChanged(const TvlGridFocusedViewChangedEvent& Value) { FOnFocusedViewChanged = Value; }
+  const TvlGridLayoutChangedEvent& OnLayoutChanged() const { return FOnLayoutChanged; }
+  void SetOnLayoutChanged(const TvlGridLayoutChangedEvent& Value) { FOnLayoutChanged = Value; }
+
+  // IvlNavigator: forwarded to the focused view.
+  Boolean IsAppendAllowed() override;
+  Boolean IsDeleteAllowed() override;
+  Boolean IsEditAllowed() override;
+  Boolean IsInsertAllowed() override;
+  Boolean IsDataActive() override;
+  Boolean IsAtFirstRecord() override;
+  Boolean HasSavedBookmark() override;
+  Boolean IsInEditState() override;
+  Boolean IsAtLastRecord() override;
+  void DropSavedBookmark() override;
+  void ExecuteNavigatorAction(Integer AButtonIndex) override;
+  TvlNavigatorControlNotifier* GetControlNotifier() override { return FNavigatorNotifier; }
+  Boolean IsNavigatorSupported() override { return true; }
+
+  // IInterface (a component: not counted).
+  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TvlControl::QueryInterface(IID, Obj); }
+  Integer _AddRef() override { return TvlControl::_AddRef(); }
+  Integer _Release() override { return TvlControl::_Release(); }
+
+  // Streaming and renaming.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, Integer Order) override;
+  void Loaded() override;
+  void SetName(const String& Value) override;
+
+  // Child components (views read from a form attach here).
+  void AddChildComponent(TvlControlChildComponent* AComponent) override;
+  void RemoveChildComponent(TvlControlChildComponent* AComponent) override;
+
+  // Platform overrides.
+  Boolean HasFocusState() override;
+  Boolean MayFocus() override { return false; }
+  void BoundsChanged() override;
+  void FocusChanged() override;
+  void LookAndFeelChanged(TvlLookAndFeel* Sender, TvlLookAndFeelValues AChangedValues) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, Boolean& Accept) override;
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
+  void DoContextPopup(TPoint MousePos, Boolean& Handled) override;
+  TCursor GetCurrentCursor(Integer X, Integer Y) override;
+  void CancelMouseOperations() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  virtual void CreateHandlers();
+  virtual void DestroyHandlers();
+  virtual void DoActiveTabChanged(TvlGridLevel* ALevel);
+  virtual void FocusedViewChanged(TvlCustomGridView* APrevFocusedView, TvlCustomGridView* AFocusedView);
+  virtual TvlGridControllerClass GetControllerClass();
+  virtual TvlCustomGridViewClass GetDefaultViewClass() { return nullptr; }
+  virtual TClass GetLevelsClass();
+  virtual TvlGridLevelTabsClass GetLevelTabsClass();
+  virtual TvlGridPainterClass GetPainterClass();
+  virtual TvlGridViewInfoClass GetViewInfoClass();
+
+ private:
+  friend class TvlGridLevel;
+  void SetLevels(TvlGridLevel* Value);
+  void ProcessChanges();
+  IvlNavigator* FocusedNavigator();
+  TComponent* GetRenameItem(Integer AIndex);
+
+  TvlGridLevel* FActiveLevel{};
+  std::vector<TvlCustomGridChange*> FChanges;
+  // The working lists of the queue runs in progress (nested runs stack up):
+  // a removed view's changes leave them too.
+  std::vector<std::vector<TvlCustomGridChange*>*> FRunningChanges;
+  TvlGridController* FController{};
+  Boolean FDragOpening{};
+  Integer FDragOpeningWaitTime{};
+  TvlCustomGridView* FFocusedView{};
+  Boolean FLastFocused{};
+  TvlGridLevel* FLevels{};
+  TvlGridLevelTabs* FLevelTabs{};
+  TvlNavigatorControlNotifier* FNavigatorNotifier{};
+  std::vector<TvlCustomGridNotification*> FNotifications;
+  TvlGridPainter* FPainter{};
+  TvlGridViewInfo* FViewInfo{};
+  Boolean FTabStop{};
+  Integer FUpdateLockCount{};
+  std::vector<TvlCustomGridView*> FViews;
+  std::vector<TComponent*> FRenameItems;
+  TvlGridActiveTabChangedEvent FOnActiveTabChanged;
+  TvlGridFocusedViewChangedEvent FOnFocusedViewChanged;
+  TvlGridLayoutChangedEvent FOnLayoutChanged;
+};
+
+// The grid with its properties published for form streaming.
+class TvlGrid : public TvlCustomGrid {
+  CL_CLASS(TvlGrid, TvlCustomGrid)
+};
+
+// The queue's thinning of a working list (after merging): drops every change
+// covered by a later one, then every one covered by an earlier survivor,
+// freeing what it drops. The plain form compares every pair; the indexed form
+// gives the same list comparing only changes of related views.
+void vlGridThinChangesByPairs(std::vector<TvlCustomGridChange*>& AList);
+void vlGridThinChangesIndexed(std::vector<TvlCustomGridChange*>& AList);
+// Moves AQueue into AList, dropping (freeing) every cumulative change equal
+// to one already moved.
+void vlGridMergeChanges(std::vector<TvlCustomGridChange*>& AQueue, std::vector<TvlCustomGridChange*>& AList);

@@ -1,0 +1,553 @@
+// The view framework of the grid: the change objects the grid queues, the
+// handler base shared by a view's collaborators, the bases of those
+// collaborators (controller, painter, view data, view info, view-info cache,
+// site window), the option and style bases, the listener link and the view
+// base itself with its update lock, change reporting and the synchronization
+// of a detail pattern with its clones.
+//
+// The collaborators' bases here carry only what the view, the grid and the
+// change queue call; the view kinds and the later units fill them in.
+#pragma once
+
+#include <vector>
+
+#include "lib/foundation/vlClasses.h"
+#include "lib/foundation/vlStyles.h"
+#include "lib/lookandfeel/vlControls.h"
+#include "lib/lookandfeel/vlLookAndFeelPainters.h"
+
+class TvlCustomDataController;
+class TvlCustomDataRelation;
+class TvlUpdateControlInfo;
+class TvlRegion;
+class TvlCustomGrid;
+class TvlGridLevel;
+class TvlCustomGridView;
+class TvlCustomGridController;
+class TvlCustomGridPainter;
+class TvlCustomGridViewData;
+class TvlCustomGridViewInfo;
+class TvlCustomGridViewInfoCache;
+class TvlCustomGridHitTest;
+class TvlGridSite;
+
+CL_ENUM(TvlGridViewChangeKind, Byte, vcProperty, vcLayout, vcSize)
+
+// --- Changes ------------------------------------------------------------------------------------
+
+// A re-measure, re-layout or repaint request handed to the grid, which owns
+// it from then on: it runs at once, or waits in the grid's queue while the
+// grid is locked (the queue merges equal changes and drops the ones a
+// broader change covers). A change is covered only by a change of its own
+// view, of one of that view's masters, or of the whole grid (view nil); the
+// queue's indexed thinning relies on that.
+class TvlCustomGridChange : public TObject {
+  CL_CLASS(TvlCustomGridChange, TObject)
+ public:
+  virtual Boolean CanExecuteWhenLocked() { return true; }
+  virtual void Execute();  // abstract
+  // This change is covered by AChange.
+  virtual Boolean IsCompatibleWith(TvlCustomGridChange* AChange) { return false; }
+  virtual Boolean IsCumulative() { return true; }
+  virtual Boolean IsEqual(TvlCustomGridChange* AChange);
+  virtual Boolean IsLockable() { return true; }
+  // Whether, as the AChange of IsCompatibleWith, this change answers for its
+  // class and view alone (no other field of it decides), so that the
+  // indexed thinning may test one change of its kind per view.
+  virtual Boolean CoversAsItsKind() { return false; }
+
+  // The grid, set just before the change runs (nil without a grid).
+  TvlCustomGrid* Control() const { return FControl; }
+
+ private:
+  friend class TvlCustomGrid;
+  friend class TvlCustomGridView;
+  TvlCustomGrid* FControl{};
+};
+
+class TvlCustomGridViewChange : public TvlCustomGridChange {
+  CL_CLASS(TvlCustomGridViewChange, TvlCustomGridChange)
+ public:
+  virtual void Create(TvlCustomGridView* AGridView);
+  Boolean IsEqual(TvlCustomGridChange* AChange) override;
+  // nil means the whole grid.
+  TvlCustomGridView* GridView() const { return FGridView; }
+
+ private:
+  TvlCustomGridView* FGridView{};
+};
+
+class TvlGridLayoutChange : public TvlCustomGridViewChange {
+  CL_CLASS(TvlGridLayoutChange, TvlCustomGridViewChange)
+ public:
+  void Execute() override;
+  Boolean IsCompatibleWith(TvlCustomGridChange* AChange) override;
+  Boolean CoversAsItsKind() override { return true; }
+};
+
+class TvlGridSizeChange : public TvlCustomGridViewChange {
+  CL_CLASS(TvlGridSizeChange, TvlCustomGridViewChange)
+ public:
+  void Create(TvlCustomGridView* AGridView) override { Create(AGridView, false, false); }
+  virtual void Create(TvlCustomGridView* AGridView, Boolean AKeepMaster, Boolean AUpdateGridViewOnly);
+  void Execute() override;
+  Boolean IsCompatibleWith(TvlCustomGridChange* AChange) override;
+  Boolean IsEqual(TvlCustomGridChange* AChange) override;
+  Boolean KeepMaster() const { return FKeepMaster; }
+  Boolean UpdateGridViewOnly() const { return FUpdateGridViewOnly; }
+
+ private:
+  Boolean FKeepMaster{};
+  Boolean FUpdateGridViewOnly{};
+};
+
+// A repaint of the whole view, of a rectangle or of a region (owned).
+class TvlGridViewChange : public TvlCustomGridViewChange {
+  CL_CLASS(TvlGridViewChange, TvlCustomGridViewChange)
+ public:
+  void Create(TvlCustomGridView* AGridView) override { Create(AGridView, TRect{}, nullptr); }
+  // Takes ownership of AUpdateRegion.
+  virtual void Create(TvlCustomGridView* AGridView, const TRect& AUpdateBounds, TvlRegion* AUpdateRegion);
+  void Destroy() override;
+  void Execute() override;
+  Boolean IsCompatibleWith(TvlCustomGridChange* AChange) override;
+  Boolean IsEqual(TvlCustomGridChange* AChange) override;
+  Boolean CoversAsItsKind() override { return true; }
+  const TRect& UpdateBounds() const { return FUpdateBounds; }
+  TvlRegion* UpdateRegion() const { return FUpdateRegion; }
+
+ private:
+  TRect FUpdateBounds{};
+  TvlRegion* FUpdateRegion{};
+};
+
+class TvlGridControlFocusChange : public TvlCustomGridViewChange {
+  CL_CLASS(TvlGridControlFocusChange, TvlCustomGridViewChange)
+ public:
+  void Execute() override;
+  Boolean CoversAsItsKind() override { return true; }
+};
+
+// --- Handlers -------------------------------------------------------------------------------------
+
+// The base of a view's controller, painter, view data, view info and cache.
+class TvlGridViewHandler : public TvlInterfacedPersistent {
+  CL_CLASS(TvlGridViewHandler, TvlInterfacedPersistent)
+ public:
+  virtual void Create(TvlCustomGridView* AGridView);
+  void BeginUpdate();
+  void EndUpdate();
+
+  TvlCustomGrid* Control() const;
+  TvlCustomGridController* Controller() const;
+  TvlCustomDataController* DataController() const;
+  TvlCustomGridView* GridView() const { return FGridView; }
+  TvlCustomLookAndFeelPainterClass LookAndFeelPainter() const;
+  TvlCustomGridPainter* Painter() const;
+  TvlGridSite* Site() const;
+  TvlCustomGridViewData* ViewData() const;
+  TvlCustomGridViewInfo* ViewInfo() const;
+
+ private:
+  TvlCustomGridView* FGridView{};
+};
+using TvlGridViewHandlerClass = TClassOf<TvlGridViewHandler>;
+
+class TvlCustomGridController : public TvlGridViewHandler {
+  CL_CLASS(TvlCustomGridController, TvlGridViewHandler)
+ public:
+  // The view info's control-focus hook.
+  virtual void ControlFocusChanged();
+  virtual void DoCancelMode() {}
+  // Queues a control-focus change for the view.
+  void DoControlFocusChanged();
+  virtual void RefreshCustomizationForm() {}
+  // The view gained the focus (AFocusing: the view itself was focused).
+  virtual void FocusGained(Boolean AFocusing) {}
+  virtual void FocusLost() {}
+  // The view moves to another level (AKeep False closes the customization form).
+  virtual void LevelChanging(Boolean AKeep) {}
+  // The view's settings changed (an open customization form is told).
+  virtual void ViewChanged() {}
+};
+using TvlCustomGridControllerClass = TClassOf<TvlCustomGridController>;
+
+class TvlCustomGridPainter : public TvlGridViewHandler {
+  CL_CLASS(TvlCustomGridPainter, TvlGridViewHandler)
+ public:
+  // The whole site, a rectangle of it, a region of it (without erasing).
+  virtual void Invalidate();
+  virtual void Invalidate(const TRect& R);
+  virtual void Invalidate(TvlRegion* ARegion);
+};
+using TvlCustomGridPainterClass = TClassOf<TvlCustomGridPainter>;
+
+class TvlCustomGridViewData : public TvlGridViewHandler {
+  CL_CLASS(TvlCustomGridViewData, TvlGridViewHandler)
+ public:
+  virtual Boolean IsEmpty() { return true; }
+};
+using TvlCustomGridViewDataClass = TClassOf<TvlCustomGridViewData>;
+
+// The window one view is shown in; created and owned by the view's view info.
+class TvlGridSite : public TvlControl {
+  CL_CLASS(TvlGridSite, TvlControl)
+ public:
+  using TvlControl::Create;
+  virtual void Create(TvlCustomGridViewInfo* AViewInfo);
+  TvlCustomGridViewInfo* ViewInfo() const { return FViewInfo; }
+  TvlCustomGridView* GridView() const;
+
+ private:
+  TvlCustomGridViewInfo* FViewInfo{};
+};
+using TvlGridSiteClass = TClassOf<TvlGridSite>;
+
+class TvlCustomGridViewInfo : public TvlGridViewHandler {
+  CL_CLASS(TvlCustomGridViewInfo, TvlGridViewHandler)
+ public:
+  void Create(TvlCustomGridView* AGridView) override;
+  void Destroy() override;
+  // Lays the view out in ABounds (site coordinates).
+  void MainCalculate(const TRect& ABounds);
+  void DoVisibilityChanged(Boolean AVisible);
+  virtual void ControlFocusChanged() {}
+  virtual TvlCustomGridHitTest* GetHitTest(Integer X, Integer Y) { return nullptr; }
+  const TRect& Bounds() const { return FBounds; }
+  Boolean IsCalculating() const { return FIsCalculating; }
+  TvlGridSite* Site() const { return FSite; }
+
+ protected:
+  virtual TvlGridSiteClass GetSiteClass();
+  virtual void BeforeCalculating() {}
+  virtual void Calculate() {}
+  virtual void AfterCalculating() {}
+  virtual void VisibilityChanged(Boolean AVisible) {}
+
+ private:
+  TRect FBounds{};
+  Boolean FIsCalculating{};
+  TvlGridSite* FSite{};
+};
+using TvlCustomGridViewInfoClass = TClassOf<TvlCustomGridViewInfo>;
+
+class TvlCustomGridViewInfoCache : public TvlGridViewHandler {
+  CL_CLASS(TvlCustomGridViewInfoCache, TvlGridViewHandler)
+ public:
+  virtual void UnassignValues(Boolean AKeepMaster) {}
+};
+using TvlCustomGridViewInfoCacheClass = TClassOf<TvlCustomGridViewInfoCache>;
+
+// --- Options and styles -------------------------------------------------------------------------
+
+class TvlCustomGridOptions : public TvlInterfacedPersistent {
+  CL_CLASS(TvlCustomGridOptions, TvlInterfacedPersistent)
+ public:
+  // Keeps the view and joins its options list.
+  virtual void Create(TvlCustomGridView* AGridView);
+  void Destroy() override;
+  void Assign(TPersistent* Source) override;
+  virtual void Changed(TvlGridViewChangeKind AChangeKind);
+  virtual TvlCustomGridView* GetGridView() { return FGridView; }
+  virtual void Notification(TComponent* AComponent, TOperation AOperation) {}
+  TvlCustomGridView* GridView() const { return FGridView; }
+
+ private:
+  TvlCustomGridView* FGridView{};
+};
+using TvlCustomGridOptionsClass = TClassOf<TvlCustomGridOptions>;
+
+class TvlCustomGridBackgroundBitmaps : public TvlCustomGridOptions {
+  CL_CLASS(TvlCustomGridBackgroundBitmaps, TvlCustomGridOptions)
+};
+
+class TvlCustomGridOptionsBehavior : public TvlCustomGridOptions {
+  CL_CLASS(TvlCustomGridOptionsBehavior, TvlCustomGridOptions)
+ public:
+  void Create(TvlCustomGridView* AGridView) override;
+  void Assign(TPersistent* Source) override;
+  // A clone answers its pattern's value.
+  Boolean PostponedSynchronization();
+  void SetPostponedSynchronization(Boolean Value);
+
+ private:
+  Boolean FPostponedSynchronization{};
+};
+
+class TvlCustomGridOptionsData : public TvlCustomGridOptions {
+  CL_CLASS(TvlCustomGridOptionsData, TvlCustomGridOptions)
+};
+class TvlCustomGridOptionsSelection : public TvlCustomGridOptions {
+  CL_CLASS(TvlCustomGridOptionsSelection, TvlCustomGridOptions)
+};
+class TvlCustomGridOptionsView : public TvlCustomGridOptions {
+  CL_CLASS(TvlCustomGridOptionsView, TvlCustomGridOptions)
+};
+
+class TvlCustomGridStyles : public TvlStyles {
+  CL_CLASS(TvlCustomGridStyles, TvlStyles)
+ public:
+  virtual void Create(TvlCustomGridView* AGridView);
+  TvlCustomGridView* GridView() const { return FGridView; }
+
+ private:
+  TvlCustomGridView* FGridView{};
+};
+class TvlCustomGridViewStyles : public TvlCustomGridStyles {
+  CL_CLASS(TvlCustomGridViewStyles, TvlCustomGridStyles)
+};
+using TvlCustomGridStylesClass = TClassOf<TvlCustomGridStyles>;
+
+// --- Listener link ------------------------------------------------------------------------------
+
+// A handle on a view that turns nil when the view is destroyed.
+class TvlGridListenerLink : public TObject {
+  CL_CLASS(TvlGridListenerLink, TObject)
+ public:
+  virtual void Create(TvlCustomGridView* AGridView);
+  void Destroy() override;
+  void Clear() { FGridView = nullptr; }
+  TvlCustomGridView* GridView() const { return FGridView; }
+
+ private:
+  TvlCustomGridView* FGridView{};
+};
+
+// What a grid data controller answers about the view that owns it.
+class IvlGridOwnerLink : public virtual IInterface {
+  CL_INTERFACE(IvlGridOwnerLink, "{5B0F2C61-8E47-4A3D-9C15-7D2E4F1A6B83}")
+ public:
+  virtual TvlCustomGridView* GetGridView() = 0;
+};
+
+// --- The view ---------------------------------------------------------------------------------
+
+class TvlCustomGridView : public TvlControlChildComponent {
+  CL_CLASS(TvlCustomGridView, TvlControlChildComponent)
+ public:
+  virtual void CreateCloned(TvlCustomGrid* AControl);
+  void Destroy() override;
+  void Assign(TPersistent* Source) override;
+  void Loaded() override;
+  void SetControl(TvlControl* Value) override;
+  Boolean GetIsDestroying() override;
+  TComponent* GetParentComponent() override;
+  Boolean HasParent() override;
+  void Updating() override;
+  void Updated() override;
+
+  // Update lock: the view, its grid and its data controller together.
+  void BeginUpdate();
+  void EndUpdate();
+  void CancelUpdate();
+  Boolean IsUpdateLocked() const { return FUpdateLockCount > 0; }
+
+  // Change reporting.
+  void Changed(TvlGridViewChangeKind AChangeKind);
+  // Takes ownership of AGridChange; False when it was dropped.
+  Boolean Changed(TvlCustomGridChange* AGridChange);
+  void LayoutChanged(Boolean AUpdateSelfOnly = true);
+  Boolean SizeChanged(Boolean AUpdateSelfOnly = false, Boolean AKeepMaster = false);
+  void ViewChanged();
+  void ViewChanged(const TRect& AUpdateRect);
+  void ViewChanged(TvlRegion* ARegion);
+  virtual void BoundsChanged(Boolean AUpdateSelfOnly = true, Boolean AKeepMaster = false);
+  void Invalidate(Boolean AHardUpdate = false);
+  void RefreshCustomizationForm();
+  void DoCustomization();
+  virtual void LookAndFeelChanged();
+  virtual void DetailVisibleChanged(TvlGridLevel* ADetailLevel, Integer APrevVisibleDetailCount,
+                                    Integer AVisibleDetailCount) {}
+  virtual void DetailDataChanged(TvlCustomGridView* ADetail) {}
+  virtual void FocusChanged(Boolean AFocused);
+  virtual void SetLevel(TvlGridLevel* Value);
+  virtual void RestoreDefaults() {}
+
+  // Assignment.
+  void AssignSettings(TvlCustomGridView* ASource);
+  void AssignPattern(TvlCustomGridView* APattern);
+
+  // Clones and listener links.
+  void AddClone(TvlCustomGridView* AClone);
+  void RemoveClone(TvlCustomGridView* AClone);
+  TvlGridListenerLink* AddListenerLink();
+  void RemoveListenerLink(TvlGridListenerLink* ALink);
+  void CheckSynchronizationAssignNeeded();
+  void SynchronizeClones(Boolean AIfUnlocked);
+  void SynchronizeWith(TvlCustomGridView* ASource);
+
+  // Queries.
+  virtual Boolean CanFocus();
+  virtual Boolean Changeable();
+  Boolean Focused();
+  void SetFocused(Boolean Value);
+  Boolean IsControlFocused();
+  Boolean IsDetail();
+  Boolean IsMaster();
+  Boolean IsPattern();
+  virtual Boolean IsVisibleFor(Boolean ALevelVisible);
+  virtual Boolean IsDetailVisible(TvlCustomGridView* AView) { return false; }
+  Boolean Visible() { return GetVisible(); }
+  virtual Boolean GetVisible();
+  Boolean HasAsClone(TvlCustomGridView* AGridView);
+  Boolean HasAsMaster(TvlCustomGridView* AGridView);
+  TvlCustomGridView* MasterGridView();
+  Integer MasterRecordIndex();
+  Integer MasterGridRecordIndex();
+  TvlCustomGridView* PatternGridView() { return FPatternGridView ? FPatternGridView : this; }
+  TvlCustomGrid* Grid() const;
+  TvlLookAndFeel* LookAndFeel() const;
+  TvlCustomLookAndFeelPainterClass LookAndFeelPainter() const;
+  TvlGridSite* Site() const;
+  Boolean Synchronization();
+  void SetSynchronization(Boolean Value);
+  Boolean IsSynchronization();
+  virtual void SetTabStop(Boolean Value);
+  TvlCustomGridHitTest* GetHitTest(const TPoint& P);
+  TvlCustomGridHitTest* GetHitTest(Integer X, Integer Y);
+
+  Integer CloneCount() const { return static_cast<Integer>(FClones.size()); }
+  TvlCustomGridView* Clones(Integer AIndex) const { return FClones[size_t(AIndex)]; }
+  TvlCustomGridController* Controller() const { return FController; }
+  TvlCustomDataController* DataController() const { return FDataController; }
+  TvlGridLevel* Level() const { return FLevel; }
+  TvlCustomGridPainter* Painter() const { return FPainter; }
+  TComponent* Repository() const { return FRepository; }
+  TvlControl* StorageControl() const { return FStorageControl; }
+  TvlCustomGridViewData* ViewData() const { return FViewData; }
+  TvlCustomGridViewInfo* ViewInfo() const { return FViewInfo; }
+  TvlCustomGridViewInfoCache* ViewInfoCache() const { return FViewInfoCache; }
+  TvlCustomGridBackgroundBitmaps* BackgroundBitmaps() const { return FBackgroundBitmaps; }
+  TvlCustomGridOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior; }
+  TvlCustomGridOptionsData* OptionsData() const { return FOptionsData; }
+  TvlCustomGridOptionsSelection* OptionsSelection() const { return FOptionsSelection; }
+  TvlCustomGridOptionsView* OptionsView() const { return FOptionsView; }
+  TvlCustomGridStyles* Styles() const { return FStyles; }
+  Integer OptionsCount() const { return static_cast<Integer>(FOptionsList.size()); }
+
+  // Published: the site's properties and events.
+  TDragMode DragMode() const;
+  void SetDragMode(TDragMode Value);
+  TComponent* PopupMenu() const;
+  void SetPopupMenu(TComponent* Value);
+  TNotifyEvent OnDblClick() const;
+  void SetOnDblClick(const TNotifyEvent& Value);
+  TDragDropEvent OnDragDrop() const;
+  void SetOnDragDrop(const TDragDropEvent& Value);
+  TDragOverEvent OnDragOver() const;
+  void SetOnDragOver(const TDragOverEvent& Value);
+  TEndDragEvent OnEndDrag() const;
+  void SetOnEndDrag(const TEndDragEvent& Value);
+  TKeyEvent OnKeyDown() const;
+  void SetOnKeyDown(const TKeyEvent& Value);
+  TKeyPressEvent OnKeyPress() const;
+  void SetOnKeyPress(const TKeyPressEvent& Value);
+  TKeyEvent OnKeyUp() const;
+  void SetOnKeyUp(const TKeyEvent& Value);
+  TMouseEvent OnMouseDown() const;
+  void SetOnMouseDown(const TMouseEvent& Value);
+  TNotifyEvent OnMouseEnter() const;
+  void SetOnMouseEnter(const TNotifyEvent& Value);
+  TNotifyEvent OnMouseLeave() const;
+  void SetOnMouseLeave(const TNotifyEvent& Value);
+  TMouseMoveEvent OnMouseMove() const;
+  void SetOnMouseMove(const TMouseMoveEvent& Value);
+  TMouseEvent OnMouseUp() const;
+  void SetOnMouseUp(const TMouseEvent& Value);
+  TMouseWheelEvent OnMouseWheel() const;
+  void SetOnMouseWheel(const TMouseWheelEvent& Value);
+  TMouseWheelUpDownEvent OnMouseWheelDown() const;
+  void SetOnMouseWheelDown(const TMouseWheelUpDownEvent& Value);
+  TMouseWheelUpDownEvent OnMouseWheelUp() const;
+  void SetOnMouseWheelUp(const TMouseWheelUpDownEvent& Value);
+  TStartDragEvent OnStartDrag() const;
+  void SetOnStartDrag(const TStartDragEvent& Value);
+  const TNotifyEvent& OnCustomization() const { return FOnCustomization; }
+  void SetOnCustomization(const TNotifyEvent& Value) { FOnCustomization = Value; }
+
+  // The data controller's update notification.
+  virtual void DataControllerUpdate(TvlUpdateControlInfo* AInfo);
+
+ protected:
+  void Initialize() override;
+  virtual void CreateHandlers();
+  virtual void DestroyHandlers();
+  virtual void CreateOptions();
+  virtual void DestroyOptions();
+  virtual void ConnectDataController();
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void SetParentComponent(TComponent* Value) override;
+  void GetFakeComponentLinks(TList* AList) override;
+
+  // Class-returning operations.
+  virtual TvlCustomGridControllerClass GetControllerClass();
+  virtual TClass GetDataControllerClass();
+  virtual TvlCustomGridPainterClass GetPainterClass();
+  virtual TvlCustomGridViewDataClass GetViewDataClass();
+  virtual TvlCustomGridViewInfoCacheClass GetViewInfoCacheClass() { return nullptr; }
+  virtual TvlCustomGridViewInfoClass GetViewInfoClass();
+  virtual TvlCustomGridOptionsClass GetBackgroundBitmapsClass();
+  virtual TvlCustomGridOptionsClass GetOptionsBehaviorClass();
+  virtual TvlCustomGridOptionsClass GetOptionsDataClass();
+  virtual TvlCustomGridOptionsClass GetOptionsSelectionClass();
+  virtual TvlCustomGridOptionsClass GetOptionsViewClass();
+  virtual TvlCustomGridStylesClass GetStylesClass();
+
+  virtual void BeforeAssign(TvlCustomGridView* ASource);
+  virtual void AssignProperties(TvlCustomGridView* ASource);
+  virtual void AfterAssign(TvlCustomGridView* ASource);
+  virtual void DoAssign(TvlCustomGridView* ASource) {}
+  virtual void AfterRestoring() {}
+  virtual void AfterUnlock();
+  // After Changed(kind): tells the controller (deferred while locked).
+  virtual void DoChanged(TvlGridViewChangeKind AChangeKind);
+  virtual Boolean IsControlFocusedEx();
+  virtual Boolean IsSizeDependentOnBounds() { return false; }
+  virtual void CreateViewInfo();
+
+  Boolean AssigningPattern() const { return FAssigningPattern; }
+  Boolean AssigningSettings() const { return FAssigningSettings; }
+
+ private:
+  friend class TvlCustomGridOptions;
+  friend class TvlGridListenerLink;
+  void AddOptions(TvlCustomGridOptions* AOptions);
+  void RemoveOptions(TvlCustomGridOptions* AOptions);
+  void UnregisterListenerLink(TvlGridListenerLink* ALink);
+  void ChangeSiteEvent();
+
+  Boolean FAssigningPattern{};
+  Boolean FAssigningSettings{};
+  TvlCustomGridBackgroundBitmaps* FBackgroundBitmaps{};
+  std::vector<TvlCustomGridView*> FClones;
+  TvlCustomGridController* FController{};
+  Boolean FIsChangeNotificationForControllerNeeded{};
+  Boolean FIsCustomizationFormRefreshNeeded{};
+  Boolean FIsSynchronizing{};
+  TvlGridLevel* FLevel{};
+  std::vector<TvlGridListenerLink*> FListenerLinks;
+  std::vector<TvlCustomGridOptions*> FOptionsList;
+  TvlCustomGridOptionsBehavior* FOptionsBehavior{};
+  TvlCustomGridOptionsData* FOptionsData{};
+  TvlCustomGridOptionsSelection* FOptionsSelection{};
+  TvlCustomGridOptionsView* FOptionsView{};
+  TvlCustomGridPainter* FPainter{};
+  TvlCustomGridView* FPatternGridView{};
+  TComponent* FRepository{};
+  TvlControl* FStorageControl{};
+  TvlCustomGridStyles* FStyles{};
+  Boolean FSynchronization{};
+  Boolean FSynchronizationAssignNeeded{};
+  Boolean FSynchronizationNeeded{};
+  Integer FUpdateLockCount{};
+  TvlCustomGridViewData* FViewData{};
+  TvlCustomGridViewInfo* FViewInfo{};
+  TvlCustomGridViewInfoCache* FViewInfoCache{};
+  TNotifyEvent FOnCustomization;
+  // A clone: never streamed.
+  Boolean FIsTransient{};
+
+ protected:
+  TvlCustomDataController* FDataController{};
+};
+using TvlCustomGridViewClass = TClassOf<TvlCustomGridView>;

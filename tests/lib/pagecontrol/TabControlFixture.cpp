@@ -1,0 +1,53 @@
+#include "tests/lib/pagecontrol/TabControlFixture.h"
+
+#include "lib/lookandfeel/vlLookAndFeels.h"
+
+namespace pagecontrol_test {
+
+CL_IMPLEMENT_CLASS(TTestTabsPainter)
+CL_IMPLEMENT_CLASS(TTestButtonsPainter)
+CL_IMPLEMENT_CLASS(TTestUltraFlatPainter)
+CL_IMPLEMENT_CLASS(TTestOneNotePainter)
+CL_IMPLEMENT_CLASS(TKeptVisibleTabControl)
+
+TPainterLog& PainterLog() {
+  static TPainterLog log;
+  return log;
+}
+
+Boolean TTestUltraFlatPainter::HasLookAndFeel(TvlLookAndFeel* ALookAndFeel) const {
+  return ALookAndFeel->Kind() == lfUltraFlat && !ALookAndFeel->NativeStyle();
+}
+
+void TabControlFixture::SetUp() {
+  PainterLog() = TPainterLog();
+  RegisterPCPainterClass(ClassOf<TTestTabsPainter>());
+  RegisterPCPainterClass(ClassOf<TTestButtonsPainter>());
+  RegisterPCPainterClass(ClassOf<TTestUltraFlatPainter>());
+  RegisterPCPainterClass(ClassOf<TTestOneNotePainter>());
+  Form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  Form->SetPosition(poDesigned);
+  Form->SetBorderStyle(bsNone);
+  Form->SetBounds(100, 100, 400, 300);
+  Form->Show();
+  Pump();
+}
+
+void TabControlFixture::TearDown() {
+  FreeAndNil(Form);
+  UnregisterPCPainterClass(ClassOf<TTestOneNotePainter>());
+  UnregisterPCPainterClass(ClassOf<TTestUltraFlatPainter>());
+  UnregisterPCPainterClass(ClassOf<TTestButtonsPainter>());
+  UnregisterPCPainterClass(ClassOf<TTestTabsPainter>());
+}
+
+String TabControlFixture::Captions(TvlTabs* ATabs) {
+  String result;
+  for (Integer i = 0; i < ATabs->Count(); ++i) {
+    if (i > 0) result += u",";
+    result += ATabs->Strings(i);
+  }
+  return result;
+}
+
+}  // namespace pagecontrol_test
