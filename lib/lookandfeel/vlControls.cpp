@@ -224,6 +224,11 @@ void TvlControl::Destroy() {
   inherited::Destroy();
 }
 
+void TvlControl::Detach() {
+  vlClearObjectLinksOfTree(this);
+  inherited::Detach();
+}
+
 void TvlControl::CreateInternalControls() {
   if (!HasScrollBars() || FHScrollBar) return;
   auto makeBar = [&](TScrollBarKind AKind) {

@@ -666,7 +666,9 @@ TControl* TWinControl::FindChildControl(const String& ControlName) {
 
 void TWinControl::Broadcast(TMessage& Message) {
   for (Integer i = 0; i < ControlCount(); ++i) {
-    Controls(i)->WindowProc()(Message);
+    TControl* c = Controls(i);
+    TDispatchHold hold(c);  // a message like any other: its handlers may free it
+    c->WindowProc()(Message);
     if (Message.Result != 0) return;
   }
 }
