@@ -11,6 +11,10 @@
 // and DT_WORDBREAK); the library canvas's GetTextStringsBounds on the
 // paragraph too. The engine is linear when the 200,000 figure is about four
 // times the 50,000 one ("per_char_ns" stays flat).
+//
+// The rectangle a long unbroken word needs (measuring only, word and
+// character breaking), 50,000 to 400,000 characters, beside the partial
+// extents of the same text.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -223,6 +227,42 @@ BENCHMARK(BM_LongText)
     ->Args({1, 50000})
     ->Args({1, 100000})
     ->Args({1, 200000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The rectangle one unbroken word needs (VLTO_CALCRECT with word and
+// character breaking, 300 pixels wide) through the engine's render call,
+// beside the floor: the platform's partial extents of the same text, one
+// pass. Linear when "per_char_ns" stays flat from 50,000 to 400,000.
+void BM_LongWordCalcRect(benchmark::State& State) {
+  const Integer length = Integer(State.range(0));
+  const String text = LongText(length, false);
+  TLayoutSetup setup;
+  double engine = 0, floor = 0;
+  Integer height = 0;
+  for (auto _ : State) {
+    engine = BestOf(3, [&] {
+      TRect r{0, 0, 300, 0};
+      height = vlRenderText(setup.dc, text, r, VLTO_CALCRECT | VLTO_WORDBREAK | VLTO_CHARBREAK);
+    });
+    floor = BestOf(3, [&] {
+      std::vector<INT> partial(static_cast<size_t>(length));
+      SIZE size{};
+      GetTextExtentExPointW(setup.dc, text.data(), length, 0, nullptr, partial.data(), &size);
+      benchmark::DoNotOptimize(partial.data());
+    });
+  }
+  State.counters["calcrect_ms"] = engine * 1e3;
+  State.counters["per_char_ns"] = engine / length * 1e9;
+  State.counters["floor_ms"] = floor * 1e3;
+  State.counters["ratio"] = engine / floor;
+  State.counters["height"] = height;
+}
+BENCHMARK(BM_LongWordCalcRect)
+    ->ArgNames({"chars"})
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Arg(400000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

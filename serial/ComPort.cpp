@@ -1374,7 +1374,12 @@ String CharText(AnsiChar Value) {
 
 AnsiChar CharFromText(const String& Text) {
   if (Text.empty()) return 0;
-  if (Text[0] == u'#' && Text.size() > 1) return static_cast<AnsiChar>(StrToIntDef(Copy(Text, 2), 0));
+  if (Text[0] == u'#' && Text.size() > 1) {
+    // A number that is no character code (below 0 or above 255) reads as
+    // #0, as a text that is no number does, not as its lowest byte.
+    const Integer code = StrToIntDef(Copy(Text, 2), 0);
+    return code >= 0 && code <= 255 ? static_cast<AnsiChar>(code) : AnsiChar(0);
+  }
   return StringToAnsi(Text.substr(0, 1)).c_str()[0];
 }
 

@@ -167,7 +167,7 @@ void TvlCustomDataFieldList::Remove(TvlCustomDataField* AField) {
   FFieldDestroyed = true;
   ReassignFields(AField);
   FItems.erase(std::find(FItems.begin(), FItems.end(), AField));
-  FDataController->FieldRemoved(AField);
+  FDataController->ForgetField(AField);
   Recount();
 }
 
@@ -490,7 +490,7 @@ TvlDetailObject* TvlCustomDataRelationList::GetDetailObject(Integer ARecordIndex
   }
   if (!Detail) {
     Detail = New<TvlDetailObject>();
-    Detail->SetActiveRelationIndex(FDataController->DefaultActiveRelationIndex());
+    Detail->SetActiveRelationIndex(FDataController->GetDefaultActiveRelationIndex());
     Storage->SetValue(ARecordIndex, FDataField->ValueDef(),
                       Variant(static_cast<Int64>(reinterpret_cast<intptr_t>(Detail))));
   }

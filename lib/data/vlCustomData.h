@@ -36,7 +36,7 @@ class IvlDataController {
   virtual TvlDataControllerNotifier* Notifier() = 0;
   virtual Boolean IsProviderMode() = 0;
   // The field is going: forget it in sorting, grouping and summaries.
-  virtual void FieldRemoved(TvlCustomDataField* AField) = 0;
+  virtual void ForgetField(TvlCustomDataField* AField) = 0;
   // Unless the provider is frozen: it reports a structure layout change.
   virtual void ProviderLayoutChanged() = 0;
   virtual Variant GetValue(Integer ARecordIndex, TvlCustomDataField* AField) = 0;
@@ -85,7 +85,7 @@ class IvlDataController {
   virtual TvlCustomDataRelationClass GetRelationClass() = 0;
   virtual TvlCustomDataRelationList* Relations() = 0;
   virtual IvlDataController* PatternController() = 0;
-  virtual Integer DefaultActiveRelationIndex() = 0;
+  virtual Integer GetDefaultActiveRelationIndex() = 0;
   virtual void ClearDetails() = 0;
   virtual void RelationsChanged(TvlCustomDataRelation* ARelation) = 0;
   // The detail controller of a detail object's link object (nil when none).

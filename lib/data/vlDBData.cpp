@@ -501,6 +501,8 @@ String TvlDBDataProvider::GetExternalDisplayText(Integer ARecordIndex, TvlCustom
 
 void TvlDBDataProvider::ActiveChanged(Boolean AActive) {
   TvlCustomDataController* DC = DataController();
+  FActiveChanging = true;
+  Finally Changed([&] { FActiveChanging = false; });
   ResetEditing();
   ClearUpdatingBookkeeping();
   DBDataController()->ResetMasterDetailKeyFields();
@@ -540,4 +542,12 @@ void TvlDBDataProvider::DataScrolled(Integer ADistance) {
     FRecordIndex += ADistance;
   }
   if (!IsLocating() && !FLoading) DC->SyncFocusWithDataSet();
+  if (IsGridMode() && DataSet()->IsSequenced()) DC->SequencedScrolled();
+}
+
+void TvlDBDataProvider::RecordLoaded(Integer ARecordIndex) {
+  TDataSet* DS = DataSet();
+  if (FRecordIndex < 0 && !FSavePosInfo.Bookmark.empty() &&
+      DS->CompareBookmarks(DS->Bookmark(), FSavePosInfo.Bookmark) == 0)
+    FRecordIndex = ARecordIndex;
 }

@@ -143,6 +143,11 @@ class TvlDBDataProvider : public TvlCustomDataProvider {
   Boolean DeleteAllowed() override;
   // The data set cannot be modified or is not followed: the storage is edited.
   Boolean IsReadOnly() override { return !CanModify(); }
+  // No custom data source: no provider mode.
+  Boolean IsCustomDataSourceSupported() override { return false; }
+  TvlValueDefReaderClass GetValueDefReaderClass() override { return ClassOf<TvlValueDefDBReader>(); }
+  // The record read at the saved position becomes the data set's current record.
+  void RecordLoaded(Integer ARecordIndex) override;
   Boolean HasFieldStructure() override;
   Boolean IsGridModeUpdating() override { return IsGridMode() && FInUpdateGridMode; }
   // The editing state is the data set's while it is edited through this
@@ -360,7 +365,6 @@ class TvlDBDataSelection : public TvlDataSelection {
   Boolean InGridMode() const;
   Boolean QuickAdjust(const TBookmark& S, const TBookmark& E, Boolean AAnchorFirst);
   void WalkRange(const TBookmark& S, const TBookmark& E, Boolean AKeepSelection);
-  Boolean MaySelect();
   TvlDBDataController* FController{};
   TBookmark FAnchorBookmark;
   TvlBookmarkList* FBookmarks{};
@@ -410,7 +414,7 @@ class TvlDBDataController : public TvlCustomDataController {
   void BeginUnboundCopy() override { FInUnboundCopy = true; }
   void EndUnboundCopy() override { FInUnboundCopy = false; }
   TvlDBDataFilterCriteria* Filter() const;
-  TvlCustomDataFieldClass GetFieldClass() override;
+  TvlCustomDataFieldClass DataFieldClass() override;
   TvlDataFilterCriteriaClass GetFilterCriteriaClass() override;
   TvlDataSummaryItemClass GetSummaryItemClass() override;
   TvlCustomDataRelationClass GetRelationClass() override;
@@ -452,7 +456,12 @@ class TvlDBDataController : public TvlCustomDataController {
   TvlDBDataController* SyncDetailMasterPos();
   // A pattern whose data set stands on another record than it last saw.
   void SyncPatternMasterPos();
-  void SyncMasterPos();
+  void SyncMasterPos() override;
+  // Views of the same data set that skipped a change while this one loaded hear of it.
+  void AfterLoadStorage() override;
+  // Also while the grid-mode window is re-read, and while an inactive data
+  // set with default fields has its controls disabled or changes its state.
+  Boolean IsSummaryUpdateLocked() override;
   const TvlDBDataDetailHasChildrenEvent& OnDetailHasChildren() const { return FOnDetailHasChildren; }
   void SetOnDetailHasChildren(const TvlDBDataDetailHasChildrenEvent& Value) { FOnDetailHasChildren = Value; }
 
@@ -481,13 +490,18 @@ class TvlDBDataController : public TvlCustomDataController {
   Boolean DoDetailExpanding(Integer ARecordIndex, Boolean AExpanded) override;
   void RefreshExternalData();
   virtual Integer GetDefaultGridModeBufferCount() { return 100; }
-  virtual void GridModeBufferScrolled() { Change(dccLayout); }
+  virtual void GridModeBufferScrolled() { Change({dccLayout}); }
+  // After the data source changed; empty here.
+  virtual void DataSourceChanged() {}
+  // Grid mode with a sequenced data set: the window scrolled; empty here.
+  virtual void SequencedScrolled() {}
   Integer GridModeWindowSize();
   void UpdateGridModeBufferCount();
 
   // Grid-mode selection by data-set bookmarks (the row selection of the
   // base outside grid mode); the data set's position is kept.
-  TvlDataSelectionClass GetSelectionClass() override { return ClassOf<TvlDBDataSelection>(); }
+  TvlDataSelectionClass GetDataSelectionClass() override { return ClassOf<TvlDBDataSelection>(); }
+  TvlCustomDataProviderClass GetDataProviderClass() override;
   TvlDBDataSelection* DBSelection() const;
   void SelectAll() override;
   void SetSelectionAnchor(Integer ARowIndex) override;
@@ -514,7 +528,7 @@ class TvlDBDataController : public TvlCustomDataController {
   // Record keys: selection and expanded details survive a reload by key.
   void GetKeyFields(std::vector<TvlCustomDataField*>& AList) override;
   Boolean CanFindRecordsByKey() override;
-  void FieldRemoved(TvlCustomDataField* AField) override;
+  void ForgetField(TvlCustomDataField* AField) override;
   // Locating the data set (the provider's locate count).
   void BeginLocate() { DBProvider()->BeginLocate(); }
   void EndLocate() { DBProvider()->EndLocate(); }
@@ -567,6 +581,7 @@ class TvlDBDataController : public TvlCustomDataController {
   Boolean FInResetDataSetCurrent{};
   Boolean FInCheckBrowseMode{};
   Boolean FInUpdateGridModeBufferCount{};
+  Boolean FInAfterLoadStorage{};
   // The pattern's last seen record of the detail data set.
   TBookmark FPatternBookmark;
   TvlDBDataDetailHasChildrenEvent FOnDetailHasChildren;

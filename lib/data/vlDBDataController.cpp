@@ -21,7 +21,6 @@ using namespace vl_db_data;
 
 void TvlDBDataController::Create(TComponent* AOwner) {
   inherited::Create(AOwner);
-  ReplaceProvider(New<TvlDBDataProvider>(this));
   FDataModeController = New<TvlDBDataModeController>(this);
 }
 
@@ -41,9 +40,13 @@ void TvlDBDataController::Destroy() {
 TvlDBDataProvider* TvlDBDataController::DBProvider() const { return static_cast<TvlDBDataProvider*>(Provider()); }
 TDataSet* TvlDBDataController::DataSet() const { return DBProvider()->DataSet(); }
 TDataSource* TvlDBDataController::DataSource() const { return DBProvider()->DataSource(); }
+TvlCustomDataProviderClass TvlDBDataController::GetDataProviderClass() { return ClassOf<TvlDBDataProvider>(); }
+
 void TvlDBDataController::SetDataSource(TDataSource* Value) {
+  if (Value == DataSource()) return;
   ResetMasterDetailKeyFields();
   DBProvider()->SetDataSource(Value);
+  DataSourceChanged();
 }
 
 void TvlDBDataController::SetKeyFieldNames(const String& Value) {
@@ -55,9 +58,9 @@ void TvlDBDataController::SetKeyFieldNames(const String& Value) {
   RebuildKeyIndex();
 }
 
-void TvlDBDataController::FieldRemoved(TvlCustomDataField* AField) {
+void TvlDBDataController::ForgetField(TvlCustomDataField* AField) {
   if (AField == FKeyField) FKeyField = nullptr;
-  inherited::FieldRemoved(AField);
+  inherited::ForgetField(AField);
 }
 
 Integer TvlDBDataController::RecNo() {
@@ -470,7 +473,7 @@ void TvlDBDataController::UpdateEditingRecord() {
       Finally End([&] { EndUpdate(); });
       ReadCurrentRecord(R);
     }
-    if (!P->IsInCanInitEditing()) Change(dccUpdateRecord);
+    if (!P->IsInCanInitEditing()) Change({dccUpdateRecord});
     return;
   }
   if (R < 0 || R >= RecordCount()) return;
@@ -486,7 +489,7 @@ void TvlDBDataController::DoUpdateRecord(Integer ARecordIndex) {
     Finally End([&] { EndUpdate(); });
     ReadKeyedRecord(ARecordIndex);
   }
-  if (!DBProvider()->IsInCanInitEditing()) Change(dccUpdateRecord);
+  if (!DBProvider()->IsInCanInitEditing()) Change({dccUpdateRecord});
 }
 
 Integer TvlDBDataController::GridModeWindowSize() {
@@ -502,7 +505,7 @@ void TvlDBDataController::UpdateGridModeBufferCount() {
 }
 
 void TvlDBDataController::ReadCurrentRecord(Integer ARecordIndex) {
-  TvlValueDefDBReader* Reader = New<TvlValueDefDBReader>();
+  TvlValueDefReader* Reader = CreateFrom(Provider()->GetValueDefReaderClass(), &TvlValueDefReader::Create);
   Finally F([&] { Free(Reader); });
   DataStorage()->ReadRecord(ARecordIndex, Reader);
   DataChanged(dcRecord, -1, ARecordIndex);
@@ -550,7 +553,7 @@ void TvlDBDataController::LoadFromDataSet() {
       // The stored definitions with the data-set fields they read (as the
       // data-set reader reads them); each value moves from the data set's
       // record into the storage, texts without a copy.
-      TvlValueDefDBReader* Reader = New<TvlValueDefDBReader>();
+      TvlValueDefReader* Reader = CreateFrom(P->GetValueDefReaderClass(), &TvlValueDefReader::Create);
       Finally FreeReader([&] { Free(Reader); });
       P->SavePos();
       P->DisableDataSetControls();
@@ -592,23 +595,35 @@ void TvlDBDataController::LoadFromDataSet() {
           }
           if (S.TextStored) Storage->SetDisplayText(R, S.Def, Reader->GetDisplayText(S.Def));
         }
-        if (FindSaved && P->FRecordIndex < 0 && DS->CompareBookmarks(DS->Bookmark(), P->FSavePosInfo.Bookmark) == 0)
-          P->FRecordIndex = R;
+        RecordLoaded(R);
       }
       if (R < RecordCount()) SetRecordCount(R);
       DataChanged(dcTotal, -1, -1);
       if (!FindSaved && R > 0) P->FRecordIndex = 0;
+      FLoadedStorage = P->IsActiveChanging();
       P->RestorePos();
     }
     RebuildKeyIndex();
     RestoreBookmarkKey(Bookmark);
   }
   P->ClearPostLocateFlag();
-  // Views of the same data set that skipped a change while this one loaded.
-  std::vector<TvlDBDataProvider*> Listeners;
-  Listeners.swap(P->FListeners);
-  for (TvlDBDataProvider* L : Listeners) L->DataLink()->NotifyDataSetChanged();
+  AfterLoadStorage();
   SyncFocusWithDataSet();
+}
+
+void TvlDBDataController::AfterLoadStorage() {
+  if (FInAfterLoadStorage) return;
+  FInAfterLoadStorage = true;
+  Finally Clear([&] { FInAfterLoadStorage = false; });
+  std::vector<TvlDBDataProvider*> Listeners;
+  Listeners.swap(DBProvider()->FListeners);
+  for (TvlDBDataProvider* L : Listeners) L->DataLink()->NotifyDataSetChanged();
+}
+
+Boolean TvlDBDataController::IsSummaryUpdateLocked() {
+  if (inherited::IsSummaryUpdateLocked() || FInUpdateGridModeBufferCount) return true;
+  TDataSet* DS = DataSet();
+  return DS && !DS->Active() && DS->DefaultFields() && (DS->ControlsDisabled() || DBProvider()->IsActiveChanging());
 }
 
 Variant TvlDBDataController::BookmarkKey() {

@@ -60,6 +60,7 @@ Boolean TvlDBDataProvider::IsDetailLoad() {
 
 void TvlDBDataProvider::First() {
   TDataSet* DS = DataSet();
+  inherited::First();
   if (!DS || !DS->Active()) return;
   FInFirst = true;
   Finally Clear([&] { FInFirst = false; });
@@ -70,6 +71,7 @@ void TvlDBDataProvider::First() {
   TvlDBDataController* DC = DBDataController();
   Boolean Reopened = false;
   DC->DataModeController()->DoDetailFirst(DC->GetMasterDetailKeyFieldNames(), DC->MasterDetailKeyValues(), Reopened);
+  FRecreatedFieldsAfterFirst = Reopened;
   if (Reopened) {
     // A reopened data set has new fields and no old bookmark.
     SavePos();
@@ -92,14 +94,14 @@ void TvlDBDataProvider::SetIsDataSetCurrent(Boolean Value) {
   if (Value && !FIsDataSetCurrent) {
     // The other detail controllers of the same data set no longer show it; in
     // SQL mode their rows are gone from it, so they lose their focus too.
-    TvlCustomDataRelation* Relation = DBDataController()->MasterRelation();
+    TvlCustomDataRelation* Relation = DBDataController()->GetMasterRelation();
     for (TvlDBDataProvider* P : std::vector<TvlDBDataProvider*>(ProviderList())) {
       TvlDBDataController* C = P->DBDataController();
       if (P == this || P->DataSet() != DataSet() || !C->IsDetailMode() || C->FInResetDataSetCurrent) continue;
       C->FInResetDataSetCurrent = true;
       Finally Clear([&] { C->FInResetDataSetCurrent = false; });
       P->FIsDataSetCurrent = false;
-      if (C->MasterRelation() == Relation && C->IsDetailClone() && C->DataModeController()->DetailInSQLMode())
+      if (C->GetMasterRelation() == Relation && C->IsDetailClone() && C->DataModeController()->DetailInSQLMode())
         C->ChangeFocusedRecordIndex(-1);
     }
   }
@@ -185,7 +187,7 @@ void TvlDBDataController::Assign(TPersistent* Source) {
 }
 
 TvlDBDataRelation* TvlDBDataController::DBMasterRelation() const {
-  return dynamic_cast<TvlDBDataRelation*>(MasterRelation());
+  return dynamic_cast<TvlDBDataRelation*>(GetMasterRelation());
 }
 
 TvlDBDataController* TvlDBDataController::MasterDBDataController() const {
@@ -327,11 +329,12 @@ void TvlDBDataController::SyncPatternMasterPos() {
 }
 
 void TvlDBDataController::SyncMasterPos() {
-  if (IsDetailMode()) Change(dccSyncMasterPos);
+  if (IsDetailMode()) Change({dccSyncMasterPos});
+  AfterLoadStorage();
 }
 
 TvlDBDataController* TvlDBDataController::SyncDetailMasterPos() {
-  if (!MasterRelation() || GetMasterDetailKeyFieldNames().empty()) return this;
+  if (!GetMasterRelation() || GetMasterDetailKeyFieldNames().empty()) return this;
   TvlDBDataRelation* R = DBMasterRelation();
   if (!R) return nullptr;
   TvlDBDataController* M = R->MasterDataController();

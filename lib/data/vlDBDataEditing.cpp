@@ -189,7 +189,7 @@ Boolean TvlDBDataProvider::CanInitEditing(Integer ARecordIndex) {
   else if (!FDataLink->Edit())
     return false;
   BeginChange();
-  if (OnNewItemRow) DC->Change(dccUpdateRecord);
+  if (OnNewItemRow) DC->Change({dccUpdateRecord});
   return true;
 }
 
@@ -446,7 +446,7 @@ Boolean TvlDBDataProvider::SearchInGridMode(const String& AText, Boolean AForwar
   }
   if (Found) {
     DC->RefreshPrevSelectionInfo();
-    DC->Change(dccLayout);
+    DC->Change({dccLayout});
   }
   return Found;
 }

@@ -252,7 +252,7 @@ Boolean TvlValueDefDBReader::IsInternal(TvlValueDef* AValueDef) { return IsValue
 
 // --- The controller's field operations ----------------------------------------------------
 
-TvlCustomDataFieldClass TvlDBDataController::GetFieldClass() { return ClassOf<TvlDBDataField>(); }
+TvlCustomDataFieldClass TvlDBDataController::DataFieldClass() { return ClassOf<TvlDBDataField>(); }
 TvlDataFilterCriteriaClass TvlDBDataController::GetFilterCriteriaClass() {
   return ClassOf<TvlDBDataFilterCriteria>();
 }
@@ -295,9 +295,9 @@ void TvlDBDataController::SetFieldName(TvlDBDataField* AField, const String& ANa
     }
     AField->SetReferenceField(Same);
     if (AField->ReferenceField())
-      Change(dccData);
+      Change({dccData});
     else
-      LayoutChanged(0x01);
+      LayoutChanged({lckStructure});
   }
   if (AField->ValueTypeClass() != OldType && !AField->IsInternal()) DataControllerInfo()->UpdateField(AField);
 }
@@ -330,7 +330,7 @@ void TvlDBDataController::BindInternalField(TvlDBDataField*& AField, const Strin
     TvlDBDataField* F = AField;
     AField = nullptr;
     Free(F);
-    Change(dccData);
+    Change({dccData});
     return;
   }
   if (!AField) {

@@ -117,7 +117,6 @@ Boolean TvlDBDataSelection::CheckBookmarks() {
   return Changed;
 }
 
-Boolean TvlDBDataSelection::MaySelect() { return true; }
 
 // Runs AWork over the data set with its events locked and its position kept;
 // on an exception the bookmarks are dropped. The change is reported after.
@@ -154,7 +153,7 @@ void TvlDBDataSelection::SelectAll() {
     inherited::Clear();
     FBookmarks->Clear();
     while (!DS->Eof()) {
-      if (MaySelect()) FBookmarks->Add(DS->Bookmark());
+      if (FController->CanSelectRow(-1)) FBookmarks->Add(DS->Bookmark());
       DS->Next();
     }
   });
@@ -167,7 +166,7 @@ Boolean TvlDBDataSelection::QuickAdjust(const TBookmark& S, const TBookmark& E, 
   auto Same = [&](const TBookmark& A, const TBookmark& B) { return DS->CompareBookmarks(A, B) == 0; };
   if (Same(S, E)) {
     L->Clear();
-    if (MaySelect()) L->Add(S);
+    if (FController->CanSelectRow(-1)) L->Add(S);
     return true;
   }
   if (AAnchorFirst) {
@@ -181,7 +180,7 @@ Boolean TvlDBDataSelection::QuickAdjust(const TBookmark& S, const TBookmark& E, 
     DS->Prior();
     if (Same(L->Items(N - 1), DS->Bookmark()) && Same(L->Items(0), S)) {
       DS->GotoBookmark(E);
-      if (MaySelect()) L->Add(E);
+      if (FController->CanSelectRow(-1)) L->Add(E);
       return true;
     }
     return false;
@@ -196,7 +195,7 @@ Boolean TvlDBDataSelection::QuickAdjust(const TBookmark& S, const TBookmark& E, 
   DS->Next();
   if (Same(L->Items(0), DS->Bookmark()) && Same(L->Items(N - 1), E)) {
     DS->GotoBookmark(S);
-    if (MaySelect()) L->Insert(0, S);
+    if (FController->CanSelectRow(-1)) L->Insert(0, S);
     return true;
   }
   return false;
@@ -221,7 +220,7 @@ void TvlDBDataSelection::WalkRange(const TBookmark& S, const TBookmark& E, Boole
       for (Integer K = I; K <= J && K < L->Count(); ++K) {
         const Integer C = DS->CompareBookmarks(L->Items(K), B);
         if (C > 0) {
-          if (MaySelect()) {
+          if (FController->CanSelectRow(-1)) {
             L->Insert(K, B);
             ++I;
             ++J;
@@ -236,7 +235,7 @@ void TvlDBDataSelection::WalkRange(const TBookmark& S, const TBookmark& E, Boole
         }
       }
     }
-    if (!Placed && MaySelect()) L->Add(B);
+    if (!Placed && FController->CanSelectRow(-1)) L->Add(B);
     if (DS->CompareBookmarks(B, E) == 0) break;
     DS->Next();
   }

@@ -47,9 +47,9 @@ void TvlCustomDataController::Create(TComponent* AOwner) {
   using TFilterCreate = void (TvlDataFilterCriteria::*)(IvlDataController*);
   FFilter = CreateFrom(GetFilterCriteriaClass(), static_cast<TFilterCreate>(&TvlDataFilterCriteria::Create),
                        static_cast<IvlDataController*>(this));
-  FSearch = New<TvlDataControllerSearch>(this);
-  FSummary = New<TvlDataSummary>(this);
-  FProvider = New<TvlCustomDataProvider>(this);
+  FSearch = CreateFrom(GetSearchClass(), &TvlDataControllerSearch::Create, this);
+  FSummary = CreateFrom(GetSummaryClass(), &TvlDataSummary::Create, this);
+  FProvider = CreateFrom(GetDataProviderClass(), &TvlCustomDataProvider::Create, this);
   FDataControllerInfo = New<TvlCustomDataControllerInfo>(this);
   FMasterRecordIndex = -1;
   FBookmarkRecordIndex = -1;
@@ -58,6 +58,7 @@ void TvlCustomDataController::Create(TComponent* AOwner) {
   FNotifier = New<TvlDataControllerNotifier>(nullptr);
   FNotifier->SetDataController(this);
   FDataStorage->SetOnClearInternalRecords(TNotifyEvent(this, &TvlCustomDataController::ClearInternalRecords));
+  FDataStorage->SetUseRecordID(CanUseRecordId() && NeedsRecordId());
 }
 
 void TvlCustomDataController::ClearInternalRecords(TObject*) {
@@ -65,10 +66,11 @@ void TvlCustomDataController::ClearInternalRecords(TObject*) {
   FNewItemRecordIndex = 0;
 }
 
-void TvlCustomDataController::ReplaceProvider(TvlCustomDataProvider* AProvider) {
-  Free(FProvider);
-  FProvider = AProvider;
+TvlCustomDataProviderClass TvlCustomDataController::GetDataProviderClass() {
+  return ClassOf<TvlCustomDataProvider>();
 }
+TvlDataControllerSearchClass TvlCustomDataController::GetSearchClass() { return ClassOf<TvlDataControllerSearch>(); }
+TvlDataSummaryClass TvlCustomDataController::GetSummaryClass() { return ClassOf<TvlDataSummary>(); }
 
 void TvlCustomDataController::BeforeDestruction() {
   FDestroying = true;
@@ -160,13 +162,13 @@ TvlCustomDataField* TvlCustomDataController::AddItem(TObject* AItem) {
 }
 
 TvlCustomDataField* TvlCustomDataController::AddField() {
-  TvlCustomDataField* F = CreateFrom(GetFieldClass(), &TvlCustomDataField::Create, FFields);
+  TvlCustomDataField* F = CreateFrom(DataFieldClass(), &TvlCustomDataField::Create, FFields);
   FFields->Add(F);
   return F;
 }
 
 TvlCustomDataField* TvlCustomDataController::AddInternalField() {
-  TvlCustomDataField* F = CreateFrom(GetFieldClass(), &TvlCustomDataField::Create, FFields);
+  TvlCustomDataField* F = CreateFrom(DataFieldClass(), &TvlCustomDataField::Create, FFields);
   F->SetIsInternal(true);
   FFields->Add(F);
   return F;
@@ -206,7 +208,7 @@ void TvlCustomDataController::ChangeTextStored(Integer AItemIndex, Boolean Value
 void TvlCustomDataController::UpdateItemIndexes() {
   for (Integer I = 0; I < GetItemCount(); ++I)
     if (TvlCustomDataField* F = FFields->FieldByItem(GetItem(I)); F && F->Index() != I) F->SetIndex(I);
-  Change(dccLayout);
+  Change({dccLayout});
 }
 
 TObject* TvlCustomDataController::GetItemByItemID(TObject* AItem) { return GetItemByID(GetItemID(AItem)); }
@@ -271,7 +273,7 @@ TObject* TvlCustomDataController::GetItemByName(const String& AName) {
   return nullptr;
 }
 
-void TvlCustomDataController::FieldRemoved(TvlCustomDataField* AField) {
+void TvlCustomDataController::ForgetField(TvlCustomDataField* AField) {
   if (FDestroying) return;
   if (AField == FRecordHandlesField) FRecordHandlesField = nullptr;
   if (FRelations) FRelations->RemoveField(AField);
@@ -279,8 +281,7 @@ void TvlCustomDataController::FieldRemoved(TvlCustomDataField* AField) {
   FFilter->RemoveItemByField(AField);
   FSummary->RemoveItemByField(AField);
   if (AField == FIncrementalFilterField) ResetIncrementalFilter();
-  if (FSortingBySummaryDataItemIndex != -1 && AField->Index() == FSortingBySummaryDataItemIndex)
-    FSortingBySummaryDataItemIndex = -1;
+  if (AField == FSortingBySummaryDataItemField) FSortingBySummaryDataItemField = nullptr;
   if (AField == IncrementalSearchField) {
     FSearch->Cancel();
     IncrementalSearchField = nullptr;
@@ -290,10 +291,10 @@ void TvlCustomDataController::FieldRemoved(TvlCustomDataField* AField) {
 
 void TvlCustomDataController::ProviderLayoutChanged() {
   if (FDestroying || FProvider->LockCount() > 0) return;
-  LayoutChanged(0x01);
+  LayoutChanged({lckStructure});
 }
 
-void TvlCustomDataController::LayoutChanged(Byte) { UpdateItems(FProvider->IsActive()); }
+void TvlCustomDataController::LayoutChanged(TvlLayoutChanges) { UpdateItems(FProvider->IsActive()); }
 
 void TvlCustomDataController::UpdateItems(Boolean AUpdateFields) {
   if (FUpdateItems) return;
@@ -328,7 +329,7 @@ void TvlCustomDataController::UpdateFields() {
 void TvlCustomDataController::EndUpdateFields() {
   if (--FLockUpdateFieldsCount > 0 || !FUpdateFieldsFlag) return;
   FUpdateFieldsFlag = false;
-  LayoutChanged(0x01);
+  LayoutChanged({lckStructure});
 }
 
 // --- Locks and notifications ----------------------------------------------------------
@@ -342,8 +343,8 @@ void TvlCustomDataController::EndUpdate() {
   CheckChanges();
 }
 
-void TvlCustomDataController::Change(Word AChanges) {
-  FChanges |= AChanges;
+void TvlCustomDataController::Change(TvlDataControllerChanges AChanges) {
+  FChanges += AChanges;
   CheckChanges();
 }
 
@@ -355,10 +356,10 @@ void TvlCustomDataController::CheckChanges() {
     if (R < RecordCount() && FocusedRecordIndex() != R) ChangeFocusedRecordIndex(R);
   }
   BeforeNotifyControl();
-  if (FChanges == 0) return;
+  if (FChanges.Empty()) return;
   if (FStructureChanged) {
     FStructureChanged = false;
-    LayoutChanged(0x01);
+    LayoutChanged({lckStructure});
   }
   NotifyControl();
 }
@@ -366,21 +367,21 @@ void TvlCustomDataController::CheckChanges() {
 Boolean TvlCustomDataController::IsRowInfoValid() const { return !FDataControllerInfo->InfoCalculation(); }
 
 void TvlCustomDataController::ResetDataChangeInfo() {
-  FDataChangeKind = dcTotal;
-  FDataChangeItemIndex = -1;
-  FDataChangeRecordIndex = -1;
+  FDataChangeInfo.Kind = dcTotal;
+  FDataChangeInfo.ItemIndex = -1;
+  FDataChangeInfo.RecordIndex = -1;
 }
 
 void TvlCustomDataController::DataChanged(TvlDataChange ADataChange, Integer AItemIndex, Integer ARecordIndex) {
-  if (FDataChangeRecordIndex != -1 && ARecordIndex != FDataChangeRecordIndex)
-    FDataChangeKind = dcTotal;
-  else if (ADataChange == dcField && FDataChangeItemIndex != -1 && AItemIndex != FDataChangeItemIndex) {
-    FDataChangeKind = dcRecord;
+  if (FDataChangeInfo.RecordIndex != -1 && ARecordIndex != FDataChangeInfo.RecordIndex)
+    FDataChangeInfo.Kind = dcTotal;
+  else if (ADataChange == dcField && FDataChangeInfo.ItemIndex != -1 && AItemIndex != FDataChangeInfo.ItemIndex) {
+    FDataChangeInfo.Kind = dcRecord;
     AItemIndex = -1;
   } else
-    FDataChangeKind = ADataChange;
-  FDataChangeItemIndex = AItemIndex;
-  FDataChangeRecordIndex = ARecordIndex;
+    FDataChangeInfo.Kind = ADataChange;
+  FDataChangeInfo.ItemIndex = AItemIndex;
+  FDataChangeInfo.RecordIndex = ARecordIndex;
   if (ADataChange == dcTotal) {
     UpdateStructure(false);
   } else {
@@ -411,29 +412,29 @@ void TvlCustomDataController::DoUpdateControl(TvlUpdateControlInfo* AInfo) {
 void TvlCustomDataController::SendGroupingChanging() { SendInfo(New<TvlGroupingChangingInfo>()); }
 
 void TvlCustomDataController::NotifyControl() {
-  const Word C = FChanges;
-  FChanges = 0;
-  if (C & dccData) {
+  const TvlDataControllerChanges C = FChanges;
+  FChanges.Clear();
+  if (C.Contains(dccData)) {
     Finally Reset([&] { ResetDataChangeInfo(); });
-    if (FDataChangeKind == dcField && FDataChangeItemIndex == -1) FDataChangeKind = dcRecord;
-    if ((FDataChangeKind == dcField || FDataChangeKind == dcRecord) && FDataChangeRecordIndex == -1 &&
+    if (FDataChangeInfo.Kind == dcField && FDataChangeInfo.ItemIndex == -1) FDataChangeInfo.Kind = dcRecord;
+    if ((FDataChangeInfo.Kind == dcField || FDataChangeInfo.Kind == dcRecord) && FDataChangeInfo.RecordIndex == -1 &&
         !IsNewItemRecord(-1))
-      FDataChangeKind = dcTotal;
+      FDataChangeInfo.Kind = dcTotal;
     auto* Info = New<TvlDataChangedInfo>();
-    Info->Kind = FDataChangeKind;
-    Info->ItemIndex = FDataChangeItemIndex;
-    Info->RecordIndex = FDataChangeRecordIndex;
+    Info->Kind = FDataChangeInfo.Kind;
+    Info->ItemIndex = FDataChangeInfo.ItemIndex;
+    Info->RecordIndex = FDataChangeInfo.RecordIndex;
     SendInfo(Info);
     DoDataChanged();
-  } else if (C & (dccLayout | dccDetail | dccSummary)) {
+  } else if (C.Contains(dccLayout) || C.Contains(dccDetail) || C.Contains(dccSummary)) {
     SendInfo(New<TvlLayoutChangedInfo>());
-  } else if (C & dccUpdateRecord) {
+  } else if (C.Contains(dccUpdateRecord)) {
     auto* Info = New<TvlUpdateRecordInfo>();
     Info->RecordIndex = FocusedRecordIndex();
     SendInfo(Info);
     FSearch->Cancel();
   }
-  if (C & dccFocus) {
+  if (C.Contains(dccFocus)) {
     TvlCustomDataControllerInfo* I = FDataControllerInfo;
     TvlDataFocusingInfo* Prev = I->PrevFocusingInfo();
     if (Prev->RowIndex != I->FocusedRowIndex()) {
@@ -455,25 +456,25 @@ void TvlCustomDataController::NotifyControl() {
     }
     Prev->Assign(I->FocusingInfo());
   }
-  if (C & dccSelection) {
+  if (C.Contains(dccSelection)) {
     const Integer N = GetSelectedCount();
+    FSelectionChangedInfo.SelectedCount = N;
+    if (N <= 1) FSelectionChangedInfo.RowIndex = N == 1 ? GetSelectedRowIndex(0) : -1;
     Integer Row1 = -1, Row2 = -1;
-    Integer Single = N == 1 ? GetSelectedRowIndex(0) : -1;
-    if (N <= 1 && FPrevSelCount <= 1) {
-      Row1 = FPrevSelCount == 1 ? FPrevSelRow : -1;
-      Row2 = Single;
+    if (N <= 1 && FPrevSelectionChangedInfo.SelectedCount <= 1) {
+      Row1 = FPrevSelectionChangedInfo.SelectedCount == 1 ? FPrevSelectionChangedInfo.RowIndex : -1;
+      Row2 = FSelectionChangedInfo.RowIndex;
     }
     auto* Info = New<TvlSelectionChangedInfo>();
     Info->CreateEx(Row1, Row2);
-    FPrevSelCount = N;
-    if (N <= 1) FPrevSelRow = Single;
+    FPrevSelectionChangedInfo = FSelectionChangedInfo;
     SendInfo(Info);
   }
-  if (C & dccSearch) SendInfo(New<TvlSearchChangedInfo>());
-  if (C & dccBookmark) SendInfo(New<TvlBookmarkChangedInfo>());
+  if (C.Contains(dccSearch)) SendInfo(New<TvlSearchChangedInfo>());
+  if (C.Contains(dccBookmark)) SendInfo(New<TvlBookmarkChangedInfo>());
   const Boolean Reading = FOwner && FOwner->ComponentState().Contains(csReading);
-  if ((C & dccGrouping) && Assigned(FOnGroupingChanged) && !Reading) FOnGroupingChanged(this);
-  if ((C & dccSorting) && Assigned(FOnSortingChanged) && !Reading && !FInOnSortingChanged) {
+  if (C.Contains(dccGrouping) && Assigned(FOnGroupingChanged) && !Reading) FOnGroupingChanged(this);
+  if (C.Contains(dccSorting) && Assigned(FOnSortingChanged) && !Reading && !FInOnSortingChanged) {
     FInOnSortingChanged = true;
     Finally Clear([&] { FInOnSortingChanged = false; });
     FOnSortingChanged(this);
@@ -488,9 +489,9 @@ void TvlCustomDataController::DoDataChanged() {
     return;
   }
   FDataChangedFlag = false;
-  if (!IsPattern() && Assigned(FOnRecordChanged) && (FDataChangeKind == dcField || FDataChangeKind == dcRecord) &&
-      (FDataChangeRecordIndex != -1 || IsNewItemRecord(-1)))
-    FOnRecordChanged(this, FDataChangeRecordIndex, FDataChangeItemIndex);
+  if (!IsPattern() && Assigned(FOnRecordChanged) && (FDataChangeInfo.Kind == dcField || FDataChangeInfo.Kind == dcRecord) &&
+      (FDataChangeInfo.RecordIndex != -1 || IsNewItemRecord(-1)))
+    FOnRecordChanged(this, FDataChangeInfo.RecordIndex, FDataChangeInfo.ItemIndex);
   if (Assigned(FOnDataChanged)) FOnDataChanged(this);
   if (IsGridMode() && FProvider->IsLocating()) return;
   // A copy: a listener may remove itself.
@@ -519,9 +520,9 @@ void TvlCustomDataController::Loaded() {
 }
 
 void TvlCustomDataController::RefreshPrevSelectionInfo() {
-  if (FPrevSelCount != 1) return;
-  FPrevSelCount = GetSelectedCount();
-  FPrevSelRow = FPrevSelCount == 1 ? GetSelectedRowIndex(0) : -1;
+  if (FPrevSelectionChangedInfo.SelectedCount != 1) return;
+  FPrevSelectionChangedInfo.SelectedCount = GetSelectedCount();
+  FPrevSelectionChangedInfo.RowIndex = FPrevSelectionChangedInfo.SelectedCount == 1 ? GetSelectedRowIndex(0) : -1;
 }
 
 void TvlCustomDataController::Refresh() {
@@ -554,12 +555,18 @@ void TvlCustomDataController::LoadStorage() {
     Finally Unlock([&] { FProvider->UnlockDataChanges(); });
     FDataStorage->BeginLoad();
     Finally EndLoad([&] { FDataStorage->EndLoad(); });
-    CustomDataSource()->LoadRecordHandles();
+    FProvider->LoadCustomDataSource();
+    FLoadedStorage = FProvider->IsActiveChanging();
   }
-  FDataControllerInfo->Selection()->ResizeEntries(std::min(GetSelectedCount(), RecordCount()));
-  CheckBookmarkValid(-1);
-  UpdateFocused();
-  Change(dccData);
+  {
+    FInLoadStorage = true;
+    Finally Clear([&] { FInLoadStorage = false; });
+    FDataControllerInfo->Selection()->ResizeEntries(std::min(GetSelectedCount(), RecordCount()));
+    CheckBookmarkValid(-1);
+    UpdateFocused();
+  }
+  Change({dccData});
+  SyncMasterPos();
 }
 
 void TvlCustomDataController::UpdateFocused() {
@@ -574,6 +581,7 @@ void TvlCustomDataController::RebuildData() {
   FDataStorage->Clear(false);
   ClearBookmark();
   FDataStorage->SetStoredValuesOnly(IsProviderMode() || IsGridMode());
+  FDataStorage->SetUseRecordID(CanUseRecordId() && NeedsRecordId());
   if (!IsProviderMode()) {
     if (FRecordHandlesField) {
       TvlCustomDataField* F = FRecordHandlesField;
@@ -585,7 +593,7 @@ void TvlCustomDataController::RebuildData() {
     FRecordHandlesField->SetValueTypeClass(ClassOf<TvlIntegerValueType>());
   }
   FStructureRecreated = true;
-  LayoutChanged(0x02);
+  LayoutChanged({lckData});
 }
 
 TvlCustomDataSource* TvlCustomDataController::CustomDataSource() const { return FProvider->CurrentDataSource(); }
@@ -593,6 +601,11 @@ TvlCustomDataSource* TvlCustomDataController::CustomDataSource() const { return 
 void TvlCustomDataController::SetCustomDataSource(TvlCustomDataSource* Value) {
   if (Value == CustomDataSource()) return;
   FProvider->SetCustomDataSource(Value);
+  CustomDataSourceChanged();
+}
+
+Boolean TvlCustomDataController::CanUseRecordId() {
+  return FProvider->IsCustomDataSourceSupported() && !FProvider->CustomDataSource();
 }
 
 Boolean TvlCustomDataController::IsProviderMode() { return FProvider && FProvider->CustomDataSource() != nullptr; }
@@ -606,8 +619,14 @@ Boolean TvlCustomDataController::IsOwnerDestroying() {
 Boolean TvlCustomDataController::IsOwnerLoading() { return FOwner && FOwner->ComponentState().Contains(csLoading); }
 
 Boolean TvlCustomDataController::IsItemSortByText(Integer AItemIndex) {
+  if (GetItemSortByDisplayText(AItemIndex, true)) return true;
   return FOptions.Contains(dcoAnsiSort) && GetItemField(AItemIndex)->ValueDef() &&
          GetItemField(AItemIndex)->ValueDef()->IsNeedConversion();
+}
+
+Boolean TvlCustomDataController::IsSortByDisplayText(TvlCustomDataField* AField) {
+  if (FInternalFindRecord || AField->IsInternal()) return false;
+  return GetItemSortByDisplayText(AField->Index(), FOptions.Contains(dcoSortByDisplayText));
 }
 
 void TvlCustomDataController::Assign(TPersistent* Source) {
@@ -658,22 +677,36 @@ void TvlCustomDataController::CheckRecordIndex(Integer ARecordIndex) {
 }
 
 Variant TvlCustomDataController::GetValue(Integer ARecordIndex, TvlCustomDataField* AField) {
-  if (ARecordIndex >= 0 && IsProviderMode() && !AField->IsInternal()) {
+  return GetInternalValue(ARecordIndex, AField);
+}
+
+String TvlCustomDataController::GetDisplayText(Integer ARecordIndex, TvlCustomDataField* AField) {
+  return GetInternalDisplayText(ARecordIndex, AField);
+}
+
+Boolean TvlCustomDataController::IsProviderDataField(TvlCustomDataField* AField) {
+  if (!AField->IsInternal()) return true;
+  TvlCustomDataField* R = AField->ReferenceField();
+  return R && !R->IsInternal();
+}
+
+Variant TvlCustomDataController::GetInternalValue(Integer ARecordIndex, TvlCustomDataField* AField) {
+  if (ARecordIndex >= 0 && IsProviderMode() && IsProviderDataField(AField)) {
     TvlCustomDataSource* S = CustomDataSource();
     return S->GetValue(S->GetRecordHandleByIndex(ARecordIndex), S->GetItemHandle(AField->Index()));
   }
-  if (ARecordIndex >= 0 && IsGridMode() && !AField->IsInternal())
+  if (ARecordIndex >= 0 && IsGridMode() && IsProviderDataField(AField))
     return FProvider->GetExternalValue(ARecordIndex, AField);
   if (!AField->ValueDef()) return Null();
   return FDataStorage->GetValue(ARecordIndex, AField->ValueDef());
 }
 
-String TvlCustomDataController::GetDisplayText(Integer ARecordIndex, TvlCustomDataField* AField) {
-  if (ARecordIndex >= 0 && IsProviderMode() && !AField->IsInternal()) {
+String TvlCustomDataController::GetInternalDisplayText(Integer ARecordIndex, TvlCustomDataField* AField) {
+  if (ARecordIndex >= 0 && IsProviderMode() && IsProviderDataField(AField)) {
     TvlCustomDataSource* S = CustomDataSource();
     return S->GetDisplayText(S->GetRecordHandleByIndex(ARecordIndex), S->GetItemHandle(AField->Index()));
   }
-  if (ARecordIndex >= 0 && IsGridMode() && !AField->IsInternal())
+  if (ARecordIndex >= 0 && IsGridMode() && IsProviderDataField(AField))
     return FProvider->GetExternalDisplayText(ARecordIndex, AField);
   if (!AField->ValueDef()) return u"";
   return FDataStorage->GetDisplayText(ARecordIndex, AField->ValueDef());
@@ -786,6 +819,13 @@ Variant TvlCustomDataController::GetRowValue(const TvlRowInfo& ARowInfo, Integer
   if (ARowInfo.Level < G->Count() && !IsNewItemRecord(ARowInfo.RecordIndex))
     return GetValue(ARowInfo.RecordIndex, G->Items(ARowInfo.Level).Field);
   return GetValue(ARowInfo.RecordIndex, AItemIndex);
+}
+
+String TvlCustomDataController::GetRowDisplayText(const TvlRowInfo& ARowInfo, Integer AItemIndex) {
+  TvlGroupingFieldList* G = FDataControllerInfo->GroupingFieldList();
+  if (ARowInfo.Level < G->Count() && !IsNewItemRecord(ARowInfo.RecordIndex))
+    return GetDisplayText(ARowInfo.RecordIndex, G->Items(ARowInfo.Level).Field->Index());
+  return GetDisplayText(ARowInfo.RecordIndex, AItemIndex);
 }
 
 void TvlCustomDataController::SetValue(Integer ARecordIndex, Integer AItemIndex, const Variant& Value) {
@@ -920,6 +960,7 @@ Boolean TvlCustomDataController::ChangeFocusedRowIndex(Integer ARowIndex) {
     if (FProvider->IsSyncMode() && !FProvider->IsInserting() && !CanChangeFocusedRow()) return false;
     // Pending edits of the details are posted before their master row changes.
     CheckDetailsBrowseMode();
+    BeforeFocusedRowChange(ARowIndex);
   }
   const Integer Prev = FocusedRowIndex();
   FDataControllerInfo->SetFocusedRowIndex(ARowIndex);
@@ -998,13 +1039,13 @@ Boolean TvlCustomDataController::SaveBookmarkData() {
 }
 
 void TvlCustomDataController::SaveBookmark() {
-  if (SaveBookmarkData()) Change(dccBookmark);
+  if (SaveBookmarkData()) Change({dccBookmark});
 }
 
 void TvlCustomDataController::ClearBookmark() {
   Boolean Had = IsBookmarkAvailable();
   ClearBookmarkData();
-  if (Had) Change(dccBookmark);
+  if (Had) Change({dccBookmark});
 }
 
 void TvlCustomDataController::GotoBookmark() {
@@ -1024,7 +1065,7 @@ void TvlCustomDataController::CheckBookmarkValid(Integer ARecordIndex) {
                      FDataControllerInfo->FindRecordListIndex(FBookmarkRecordIndex) < 0);
   if (!Invalid) return;
   FBookmarkRecordIndex = -1;
-  Change(dccBookmark);
+  Change({dccBookmark});
 }
 
 // --- Sorting and grouping ----------------------------------------------------------------
@@ -1079,13 +1120,17 @@ void TvlCustomDataController::ChangeExpanding(Integer ARowIndex, Boolean AExpand
 void TvlCustomDataController::FullCollapse() { FDataControllerInfo->FullCollapse(); }
 void TvlCustomDataController::FullExpand() { FDataControllerInfo->FullExpand(); }
 
+Integer TvlCustomDataController::SortingBySummaryDataItemIndex() const {
+  return FSortingBySummaryDataItemField ? FSortingBySummaryDataItemField->Index() : -1;
+}
+
 void TvlCustomDataController::SetSortingBySummaryDataItemIndex(Integer Value) {
-  if (Value == FSortingBySummaryDataItemIndex) return;
+  if (Value == SortingBySummaryDataItemIndex()) return;
   if (Value != -1) CheckItemRange(Value);
-  FSortingBySummaryDataItemIndex = Value;
+  FSortingBySummaryDataItemField = Value == -1 ? nullptr : GetItemField(Value);
   if (IsOwnerDestroying()) return;
-  SortingBySummaryChangedFlag = true;
-  Change(dccSorting);
+  FSortingBySummaryChanged = true;
+  Change({dccSorting});
 }
 
 Boolean TvlCustomDataController::NeedsAnsiConversion(TvlCustomDataField* AField) {
@@ -1101,7 +1146,10 @@ Boolean TvlCustomDataController::NeedsValueComparison(TvlCustomDataField* AField
 }
 
 Variant TvlCustomDataController::GetComparedValue(Integer ARecordIndex, TvlCustomDataField* AField) {
-  if (AField->NeedConversionFlag() == 2) return Variant(GetDisplayText(ARecordIndex, AField));
+  // The item's display text as the view gives it (an internal field has only the stored one).
+  if (AField->NeedConversionFlag() == 2)
+    return Variant(AField->IsInternal() ? GetDisplayText(ARecordIndex, AField)
+                                        : GetDisplayText(ARecordIndex, AField->Index()));
   return GetValue(ARecordIndex, AField);
 }
 
@@ -1199,9 +1247,9 @@ void TvlCustomDataController::SyncSelected(Boolean ASelected) {
   if (FMultiSelect || FFocusedSelected == ASelected) return;
   FFocusedSelected = ASelected;
   if (FocusedRowIndex() >= 0) {
-    FPrevSelCount = 1;
-    FPrevSelRow = FocusedRowIndex();
-    Change(dccSelection);
+    FPrevSelectionChangedInfo.SelectedCount = 1;
+    FPrevSelectionChangedInfo.RowIndex = FocusedRowIndex();
+    Change({dccSelection});
   }
 }
 
@@ -1254,7 +1302,7 @@ Integer TvlCustomDataController::GetActiveRecordIndex() {
   return R >= 0 ? R : vlNoEditingRecordIndex;
 }
 
-Integer TvlCustomDataController::NewItemRecordIndex() {
+Integer TvlCustomDataController::GetNewItemRecordIndex() {
   if (FNewItemRecordIndex == 0) FNewItemRecordIndex = FDataStorage->AddInternalRecord();
   return FNewItemRecordIndex;
 }
@@ -1287,10 +1335,10 @@ void TvlCustomDataController::SetUseNewItemRowForEditing(Boolean Value) {
   Cancel();
   ClearSelection();
   FUseNewItemRowForEditing = Value;
-  Change(dccData);
+  Change({dccData});
 }
 
-Integer TvlCustomDataController::EditingRecordIndex() {
+Integer TvlCustomDataController::GetEditingRecordIndex() {
   Integer R = FProvider->EditingRecordIndex();
   return R != vlNoEditingRecordIndex ? R : GetActiveRecordIndex();
 }
@@ -1512,3 +1560,143 @@ Integer TvlCustomDataController::FindRecordIndexByText(Integer AStartRecordIndex
     R = AForward ? Scan(0, AStartRecordIndex - 1) : Scan(N - 1, AStartRecordIndex + 1);
   return R;
 }
+
+Boolean TvlCustomDataController::ChangeIncrementalFilterText(const String& AText) {
+  if (!IsIncrementalFilter() || AText == FIncrementalFilterText) return false;
+  SetIncrementalFilter(FIncrementalFilterField->Index(), AText);
+  return true;
+}
+
+// --- Sorting positions and record look-ups ---------------------------------------------
+
+Integer TvlCustomDataController::CompareBySortInfo(Integer ARecordIndex1, Integer ARecordIndex2,
+                                                   TvlDataControllerComparisonMode AMode,
+                                                   const TvlSortingFieldItem& ASortInfo) {
+  const Integer R = CompareByField(ARecordIndex1, ARecordIndex2, ASortInfo.Field, AMode);
+  return ASortInfo.SortOrder == soDescending ? -R : R;
+}
+
+Integer TvlCustomDataController::GetItemSortingIndex(Integer AItemIndex) {
+  return FDataControllerInfo->SortingFieldList()->Find(GetItemField(AItemIndex));
+}
+
+Integer TvlCustomDataController::GetSortingItemCount() { return FDataControllerInfo->SortingFieldList()->Count(); }
+
+Integer TvlCustomDataController::GetSortingItemIndex(Integer AIndex) {
+  return FDataControllerInfo->SortingFieldList()->Items(AIndex).Field->Index();
+}
+
+void TvlCustomDataController::ChangeItemSortingIndex(Integer AItemIndex, Integer ASortingIndex) {
+  if (GetItemSortingIndex(AItemIndex) == ASortingIndex) return;
+  BeginUpdate();
+  Finally End([&] { EndUpdate(); });
+  TvlCustomDataField* F = GetItemField(AItemIndex);
+  const TvlDataSortOrder Order = GetItemSortOrder(AItemIndex);
+  const Boolean Grouped = FDataControllerInfo->GroupingFieldList()->Find(F) >= 0;
+  if (Grouped && Order == soAscending && ASortingIndex == -1) {
+    ChangeSorting(AItemIndex, soNone);
+    return;
+  }
+  if (GetItemSortingIndex(AItemIndex) < 0) {
+    // Added with its order (a grouped item's from its grouping).
+    PostPendingEdit();
+    SortingChangedFlag = true;
+    FDataControllerInfo->SortingFieldList()->Add(F, Order);
+  }
+  if (Order != soNone) FDataControllerInfo->ChangeSortIndex(F, ASortingIndex);
+}
+
+Integer TvlCustomDataController::LocateRecordByGroups(Integer ARecordIndex, Integer ALevelCount, Boolean ABinary) {
+  TvlCustomDataControllerInfo* Info = FDataControllerInfo;
+  ALevelCount = std::min(ALevelCount, Info->GroupingFieldList()->Count());
+  Info->PrepareSortingFields();
+  Finally Done([&] { Info->UnprepareSortingFields(); });
+  auto Compare = [&](Integer R) {
+    for (Integer L = 0; L < ALevelCount; ++L)
+      if (Integer C = Info->CompareGroupRecords(ARecordIndex, R, L)) return C;
+    return 0;
+  };
+  const Integer N = Info->RecordListCount();
+  if (ABinary) {
+    Integer Lo = 0, Hi = N - 1;
+    while (Lo <= Hi) {
+      const Integer Mid = Lo + (Hi - Lo) / 2;
+      const Integer C = Compare(Info->GetInternalRecordIndex(Mid));
+      if (C == 0) return Info->GetInternalRecordIndex(Mid);
+      if (C > 0)
+        Lo = Mid + 1;
+      else
+        Hi = Mid - 1;
+    }
+    return -1;
+  }
+  for (Integer P = 0; P < N; ++P)
+    if (Compare(Info->GetInternalRecordIndex(P)) == 0) return Info->GetInternalRecordIndex(P);
+  return -1;
+}
+
+Integer TvlCustomDataController::LocateRecordByFields(Integer ARecordIndex,
+                                                      const std::vector<TvlCustomDataField*>& AFields) {
+  for (Integer R = 0; R < RecordCount(); ++R) {
+    Boolean Match = true;
+    for (TvlCustomDataField* F : AFields)
+      if (CompareByField(ARecordIndex, R, F, dccmOther) != 0) {
+        Match = false;
+        break;
+      }
+    if (Match) return R;
+  }
+  return -1;
+}
+
+// --- Loading, reading records, summaries ----------------------------------------------------
+
+Boolean TvlCustomDataController::IsDataLoading() const {
+  return FProvider->LockCount() > 0 || FDataLoadingCount > 0;
+}
+
+void TvlCustomDataController::SaveDataSetPos() { FProvider->SavePos(); }
+void TvlCustomDataController::RestoreDataSetPos() { FProvider->RestorePos(); }
+
+void TvlCustomDataController::RecordLoaded(Integer ARecordIndex) { FProvider->RecordLoaded(ARecordIndex); }
+
+void TvlCustomDataController::SyncMasterPos() {
+  if (DetailMode() == dcdmClone) Change({dccSyncMasterPos});
+  AfterLoadStorage();
+}
+
+void TvlCustomDataController::BeginReadingRecords() {
+  FProvider->LockDataChanges();
+  FProvider->SavePos();
+  FDataStorage->BeginLoad();
+}
+
+void TvlCustomDataController::EndReadingRecords() {
+  FDataStorage->EndLoad();
+  Finally Unlock([&] {
+    FProvider->UnlockDataChanges();
+    UpdateFocused();
+    Refresh();
+  });
+  FProvider->RestorePos();
+}
+
+Integer TvlCustomDataController::AddRecordFromReader(TvlValueDefReader* AReader) {
+  // In provider mode the source makes the record (and gives its handle).
+  const Integer R = IsProviderMode() ? AppendRecord() : FDataStorage->AppendRecord();
+  FDataStorage->ReadRecord(R, AReader);
+  RecordLoaded(R);
+  return R;
+}
+
+Integer TvlCustomDataController::AppendRecordFromReader(TvlValueDefReader* AReader) {
+  const Integer R = FDataStorage->AppendRecord();
+  FDataStorage->ReadRecord(R, AReader);
+  return R;
+}
+
+void TvlCustomDataController::DeleteSmartLoadRecord(Integer ARecordIndex) { DeleteRecord(ARecordIndex); }
+
+Boolean TvlCustomDataController::IsSummaryUpdateLocked() { return IsGridMode() && FStructureChanged; }
+
+void TvlCustomDataController::SummaryChanged(Boolean ARedrawOnly) { FDataControllerInfo->RefreshSummary(ARedrawOnly); }

@@ -32,11 +32,25 @@ enum TvlDataSortOrder : Byte { soNone, soAscending, soDescending };
 enum TvlDataControllerComparisonMode { dccmSorting, dccmGrouping, dccmOther };
 enum TvlDataChange { dcField, dcRecord, dcNew, dcDeleted, dcTotal };
 
-// TvlDataControllerChanges bits.
-enum : Word {
-  dccLayout = 0x0001, dccData = 0x0002, dccFocus = 0x0004, dccSelection = 0x0008, dccDetail = 0x0010,
-  dccSummary = 0x0020, dccSearch = 0x0040, dccSorting = 0x0080, dccGrouping = 0x0100,
-  dccSyncMasterPos = 0x0200, dccBookmark = 0x0400, dccUpdateRecord = 0x0800
+// What a notification of the view carries: bit n of the 16-bit set for ordinal n
+// (dccLayout 0x0001 .. dccUpdateRecord 0x0800).
+CL_ENUM(TvlDataControllerChange, Byte, dccLayout, dccData, dccFocus, dccSelection, dccDetail, dccSummary, dccSearch,
+        dccSorting, dccGrouping, dccSyncMasterPos, dccBookmark, dccUpdateRecord)
+using TvlDataControllerChanges = TSet<TvlDataControllerChange, 2>;
+// The argument of LayoutChanged: the field structure or the data binding changed.
+CL_ENUM(TvlLayoutChangeKind, Byte, lckStructure, lckData)
+using TvlLayoutChanges = TSet<TvlLayoutChangeKind, 1>;
+// The data change pending until the next notification.
+struct TvlDataChangeInfo {
+  TvlDataChange Kind{dcTotal};
+  Integer ItemIndex{-1};
+  Integer RecordIndex{-1};
+};
+// The selection as the last notification reported it: the count and, with one
+// row selected, that row (-1 otherwise).
+struct TvlDataSelectionChangedInfo {
+  Integer SelectedCount{};
+  Integer RowIndex{-1};
 };
 // TvlDataControllerInfoChanges bits.
 enum : Word {
@@ -730,6 +744,10 @@ class TvlDataSummaryGroups : public TvlCollection {
 
 using TvlAfterSummaryEvent = TDelegate<void(TObject* ASender)>;
 
+// The accumulators of one group or footer: a value and a count per item.
+using TvlDataSummaryValues = std::vector<Variant>;
+using TvlDataSummaryCountValues = std::vector<Integer>;
+
 class TvlDataSummary : public TPersistent {
   CL_CLASS(TvlDataSummary, TPersistent)
  public:
@@ -770,6 +788,15 @@ class TvlDataSummary : public TPersistent {
     return FOptions.Contains(soSelectedRecords) || FOptions.Contains(soMultipleSelectedRecords);
   }
   TvlCustomDataController* DataController() const { return FDataController; }
+  // One record's value of a calculated item into its accumulators (the
+  // collection's OnSummary first); the column arrays of float items and the
+  // plain group path stand for this class's own accumulation.
+  virtual void AccumulateValue(TvlDataSummaryItem* AItem, Integer ARecordIndex, Integer& ACount, Variant& AValue);
+  // The classes of the items and of the summary groups' item links (the controller's).
+  virtual TvlDataSummaryGroupItemLinkClass GetItemLinkClass();
+  virtual TvlDataSummaryItemClass GetItemClass();
+  // Whether AValues is an array holding index AIndex.
+  virtual Boolean IsValueIndexValid(const Variant& AValues, Integer AIndex) const;
   const TvlAfterSummaryEvent& OnAfterSummary() const { return FOnAfterSummary; }
   void SetOnAfterSummary(const TvlAfterSummaryEvent& Value) { FOnAfterSummary = Value; }
   Boolean Destroying() const { return FDestroying; }
@@ -859,11 +886,15 @@ class TvlCustomDataSource : public TObject {
   std::vector<TvlCustomDataProvider*> FProviders;
 };
 
+using TvlValueDefReaderClass = TClassOf<TvlValueDefReader>;
+
 class TvlCustomDataProvider : public TObject {
   CL_CLASS(TvlCustomDataProvider, TObject)
  public:
   // The custom data source sorts its records itself.
   virtual void CustomSort();
+  // Whether a custom data source may be set (provider mode); True here.
+  virtual Boolean IsCustomDataSourceSupported() { return true; }
   virtual Boolean IsCustomSorting();
   virtual Boolean IsGridMode() { return false; }
   virtual Boolean IsActiveDataSet() { return false; }
@@ -883,7 +914,9 @@ class TvlCustomDataProvider : public TObject {
   virtual void PostEditingData();
   virtual Boolean IsBOF() { return true; }
   virtual Boolean IsEOF() { return true; }
-  virtual void First() {}
+  // A record of a full load was read into the storage; nothing here.
+  virtual void RecordLoaded(Integer ARecordIndex) {}
+  virtual void First() { FRecreatedFieldsAfterFirst = false; }
   virtual void Prev() {}
   virtual void Next() {}
   virtual void Last() {}
@@ -922,12 +955,22 @@ class TvlCustomDataProvider : public TObject {
   // Grid mode: values of the records the provider holds outside the storage.
   virtual Variant GetExternalValue(Integer ARecordIndex, TvlCustomDataField* AField) { return Null(); }
   virtual String GetExternalDisplayText(Integer ARecordIndex, TvlCustomDataField* AField) { return u""; }
+  // The reader that takes a record's values from the source in a full load.
+  virtual TvlValueDefReaderClass GetValueDefReaderClass() { return ClassOf<TvlValueDefReader>(); }
+  // Writes the view's pending editor data while changing (not re-entered).
+  virtual void DoUpdateData();
   virtual void DataChanged(TvlDataChange AKind, Integer AItemIndex, Integer ARecordIndex);
   virtual void Create(TvlCustomDataController* ADataController);
   void Destroy() override;
 
   void SetCustomDataSource(TvlCustomDataSource* ADataSource);
   TvlCustomDataSource* CustomDataSource() const { return FCustomDataSource; }
+  // The custom data source fills the storage.
+  void LoadCustomDataSource();
+  // Set while the source's active state changes (a data set opening or closing).
+  Boolean IsActiveChanging() const { return FActiveChanging; }
+  // The source rebuilt its fields when it moved to its first record.
+  Boolean RecreatedFieldsAfterFirst() const { return FRecreatedFieldsAfterFirst; }
   // The source with this provider made its current one (before a call).
   TvlCustomDataSource* CurrentDataSource() const;
   void SaveEditedRecord(Integer ARecordIndex);
@@ -970,12 +1013,15 @@ class TvlCustomDataProvider : public TObject {
 
  protected:
   void DoEdit();
+  // Starts editing the controller's active record (its neighbours kept as sort anchors).
+  virtual void EditRecord();
   void DoInsert(Boolean AAppend);
   virtual void AssignGroupingValues(Integer ARecordIndex, const std::vector<Variant>& AValues);
 
  private:
   Boolean FChanging{};
   TvlCustomDataSource* FCustomDataSource{};
+  Boolean FInUpdateData{};
   TvlCustomDataController* FDataController{};
   Integer FEditingRecordIndex{vlNoEditingRecordIndex};
   Integer FEditingRecordIndex1{vlNoEditingRecordIndex};
@@ -988,6 +1034,10 @@ class TvlCustomDataProvider : public TObject {
   Boolean FDataChangedLocked{};
   Boolean FInserting{};
   Boolean FLoadAllNeeded{};
+
+ protected:
+  Boolean FActiveChanging{};
+  Boolean FRecreatedFieldsAfterFirst{};
 };
 using TvlCustomDataProviderClass = TClassOf<TvlCustomDataProvider>;
 
@@ -1049,6 +1099,8 @@ class TvlDataControllerGroups : public TObject {
 
 using TvlDataFilterCriteriaClass = TClassOf<TvlDataFilterCriteria>;
 using TvlDataSummaryItemClass = TClassOf<TvlDataSummaryItem>;
+using TvlDataControllerSearchClass = TClassOf<TvlDataControllerSearch>;
+using TvlDataSummaryClass = TClassOf<TvlDataSummary>;
 
 // A weak reference to a controller held by a running operation: Ref becomes
 // nil when the controller is destroyed meanwhile.
@@ -1058,6 +1110,9 @@ struct TvlDataListenerLink {
 
 class TvlCustomDataController : public TPersistent, public IvlDataController {
   CL_CLASS(TvlCustomDataController, TPersistent)
+  friend class TvlCustomDataProvider;
+  friend class TvlDataControllerGroupLocateObject;
+
  public:
   virtual void Create(TComponent* AOwner);
   void BeforeDestruction() override;
@@ -1070,17 +1125,21 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   virtual TObject* GetItem(Integer AIndex);
   virtual TvlCustomDataField* AddItem(TObject* AItem);
   // The classes of the item fields and the filter.
-  virtual TvlCustomDataFieldClass GetFieldClass() { return ClassOf<TvlCustomDataField>(); }
+  virtual TvlCustomDataFieldClass DataFieldClass() { return ClassOf<TvlCustomDataField>(); }
   virtual TvlDataFilterCriteriaClass GetFilterCriteriaClass() { return ClassOf<TvlDataFilterCriteria>(); }
+  // The classes of the owned objects made at creation (a descendant's own provider, search or summary).
+  virtual TvlCustomDataProviderClass GetDataProviderClass();
+  virtual TvlDataControllerSearchClass GetSearchClass();
+  virtual TvlDataSummaryClass GetSummaryClass();
   void RemoveItem(TObject* AItem);
   Integer GetItemCount() { return FFields->ItemCount(); }
   TvlCustomDataField* GetItemField(Integer AItemIndex);
   void ChangeValueTypeClass(Integer AItemIndex, TvlValueTypeClass AValueTypeClass);
   TvlValueTypeClass GetItemValueTypeClass(Integer AItemIndex);
   void CheckItemRange(Integer AItemIndex);
-  // Fields of the class GetFieldClass; an internal one belongs to no item.
-  TvlCustomDataField* AddField();
-  TvlCustomDataField* AddInternalField();
+  // Fields of the class DataFieldClass; an internal one belongs to no item.
+  virtual TvlCustomDataField* AddField();
+  virtual TvlCustomDataField* AddInternalField();
   // Refreshes when AItemIndex is -1 or the item is sorted or grouped.
   Boolean ItemPropertiesChanged(Integer AItemIndex);
   virtual Boolean GetItemNeedConversion(Integer AItemIndex) { return false; }
@@ -1107,7 +1166,7 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   virtual void BeginFullUpdate() { BeginUpdate(); }
   virtual void EndFullUpdate() { EndUpdate(); }
   Integer LockCount() const;
-  void Change(Word AChanges);
+  void Change(TvlDataControllerChanges AChanges);
   void CheckChanges();
   // Run whenever the update lock is released, before pending changes go out; empty here.
   virtual void BeforeNotifyControl() {}
@@ -1123,16 +1182,25 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   void DeleteRecord(Integer ARecordIndex);
   Variant GetValue(Integer ARecordIndex, Integer AItemIndex);
   void SetValue(Integer ARecordIndex, Integer AItemIndex, const Variant& Value);
-  String GetDisplayText(Integer ARecordIndex, Integer AItemIndex);
+  virtual String GetDisplayText(Integer ARecordIndex, Integer AItemIndex);
+  // What GetValue and GetDisplayText of an item read: the custom data source's
+  // (provider mode) or the grid-mode window's for a provider data field, else the storage's.
+  virtual Variant GetInternalValue(Integer ARecordIndex, TvlCustomDataField* AField);
+  virtual String GetInternalDisplayText(Integer ARecordIndex, TvlCustomDataField* AField);
+  // Not internal, or an internal field that refers to one that is not.
+  virtual Boolean IsProviderDataField(TvlCustomDataField* AField);
   // The display text of a text-stored item (ignored in grid mode and without a value definition).
   void SetDisplayText(Integer ARecordIndex, Integer AItemIndex, const String& Value);
   Variant GetRowValue(const TvlRowInfo& ARowInfo, Integer AItemIndex);
+  String GetRowDisplayText(const TvlRowInfo& ARowInfo, Integer AItemIndex);
   void CheckRecordIndex(Integer ARecordIndex) override;
 
   // Rows, focus, navigation.
   Integer GetRowCount() const;
   TvlRowInfo GetRowInfo(Integer ARowIndex) const;
   Integer GetRowIndexByRecordIndex(Integer ARecordIndex, Boolean AMakeVisible);
+  // The record's row, its collapsed groups expanded.
+  Integer MakeRecordVisible(Integer ARecordIndex) { return GetRowIndexByRecordIndex(ARecordIndex, true); }
   Integer FocusedRowIndex() const;
   void SetFocusedRowIndex(Integer Value) { ChangeFocusedRowIndex(Value); }
   Integer FocusedRecordIndex() const;
@@ -1141,6 +1209,8 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   Integer GetSyncFocusedRecordIndex();
   Boolean ChangeFocusedRowIndex(Integer ARowIndex);
   Boolean ChangeFocusedRecordIndex(Integer ARecordIndex);
+  // Run before the focused row moves to ARowIndex; empty here.
+  virtual void BeforeFocusedRowChange(Integer ARowIndex) {}
   // Whether a focus move also focuses the focused record's details (the view answers); False here.
   virtual Boolean IsDetailsFocusSynchronized() { return false; }
   void GotoFirst();
@@ -1197,6 +1267,9 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   virtual Boolean CheckDetailsBrowseMode();
   // The view took the focus; nothing here.
   virtual void SetFocus() {}
+  // The provider keeps and restores its position (a data set's).
+  void SaveDataSetPos();
+  void RestoreDataSetPos();
 
   // Sorting, grouping, expanding.
   void ChangeSorting(Integer AItemIndex, TvlDataSortOrder ASortOrder);
@@ -1215,10 +1288,31 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   }
   virtual Boolean NeedsValueComparison(TvlCustomDataField* AField);
   virtual Boolean NeedsAnsiConversion(TvlCustomDataField* AField);
-  virtual Boolean IsSortByDisplayText(TvlCustomDataField* AField) { return false; }
+  // The sort info's field by CompareByField, negated when it sorts descending.
+  virtual Integer CompareBySortInfo(Integer ARecordIndex1, Integer ARecordIndex2, TvlDataControllerComparisonMode AMode,
+                                    const TvlSortingFieldItem& ASortInfo);
+  // False while an internal record is searched and for an internal field, else
+  // GetItemSortByDisplayText with dcoSortByDisplayText.
+  virtual Boolean IsSortByDisplayText(TvlCustomDataField* AField);
+  // Whether the item sorts by its display text; False here (the view decides).
+  virtual Boolean GetItemSortByDisplayText(Integer AItemIndex, Boolean ASortByDisplayText) { return false; }
+  void SortByDisplayTextChanged() { Refresh(); }
   Variant GetComparedValue(Integer ARecordIndex, TvlCustomDataField* AField);
+  // The item's place among the sorting items (-1 when not sorted) and those items.
+  Integer GetItemSortingIndex(Integer AItemIndex);
+  Integer GetSortingItemCount();
+  Integer GetSortingItemIndex(Integer AIndex);
+  // Moves the item to ASortingIndex among the sorting items (a grouped item
+  // ascending with -1 stops sorting).
+  void ChangeItemSortingIndex(Integer AItemIndex, Integer ASortingIndex);
+  // A record of the filtered list with ARecordIndex's grouping values on levels
+  // 0 .. ALevelCount - 1 (halving the sorted list with ABinary, else the first in
+  // list order); -1 when none.
+  Integer LocateRecordByGroups(Integer ARecordIndex, Integer ALevelCount, Boolean ABinary);
+  // The first stored record equal to ARecordIndex in every field; -1 when none.
+  Integer LocateRecordByFields(Integer ARecordIndex, const std::vector<TvlCustomDataField*>& AFields);
   virtual TvlSortingBySummaryEngineClass GetSortingBySummaryEngineClass() { return nullptr; }
-  Integer SortingBySummaryDataItemIndex() const { return FSortingBySummaryDataItemIndex; }
+  Integer SortingBySummaryDataItemIndex() const;
   void SetSortingBySummaryDataItemIndex(Integer Value);
 
   // Selection.
@@ -1233,7 +1327,10 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   void ClearSelection();
   virtual void SetSelectionAnchor(Integer ARowIndex);
   virtual void SelectFromAnchor(Integer ARowIndex, Boolean AKeepSelection);
-  virtual TvlDataSelectionClass GetSelectionClass() { return ClassOf<TvlDataSelection>(); }
+  virtual TvlDataSelectionClass GetDataSelectionClass() { return ClassOf<TvlDataSelection>(); }
+  // Whether the row may be selected (-1: the data set's current record); True here (views decide).
+  virtual Boolean CanSelectRow(Integer ARowIndex) { return true; }
+  Boolean IsFocusedSelectionMode() const { return !FMultiSelect; }
   void SyncSelected(Boolean ASelected);
   void SyncSelectionFocusedRecord();
   void CheckFocusedSelected();
@@ -1248,7 +1345,8 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   // What an edit value of the item means; the view answers (evsText here).
   virtual TvlDataEditValueSource GetItemValueSource(Integer AItemIndex) { return evsText; }
   Boolean IsEditing();
-  Integer EditingRecordIndex();
+  Integer GetEditingRecordIndex();
+  Integer EditingRecordIndex() { return GetEditingRecordIndex(); }
   virtual Integer GetActiveRecordIndex();
   void Append();
   void Insert();
@@ -1265,6 +1363,8 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   void CopyRecordValues(Integer AFromRecordIndex, Integer AToRecordIndex);
   void CheckEditingRecord(Integer ARecordIndex);
   virtual void PostPendingEdit();
+  // The record a grid-mode insert takes; the focused record here.
+  virtual Integer GetInsertRecordIndex() { return FocusedRecordIndex(); }
   // Also when the provider cannot modify its source: edits stay in the storage and post at once.
   Boolean IsImmediatePost() const { return FOptions.Contains(dcoImmediatePost) || FProvider->IsReadOnly(); }
 
@@ -1277,12 +1377,17 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   Boolean ChangeDetailExpanding(Integer ARecordIndex, Boolean AExpanded);
   // Fires OnDetailExpanding or OnDetailCollapsing (allowed by default); whether to go on.
   virtual Boolean DoDetailExpanding(Integer ARecordIndex, Boolean AExpanded);
+  // The detail events.
+  virtual void DoDetailExpandingEvent(Integer ARecordIndex, Boolean& AAllow);
+  virtual void DoDetailExpanded(Integer ARecordIndex);
+  virtual void DoDetailCollapsingEvent(Integer ARecordIndex, Boolean& AAllow);
+  virtual void DoDetailCollapsed(Integer ARecordIndex);
   TObject* GetDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex);
   virtual TObject* CreateDetailLinkObject(TvlCustomDataRelation* ARelation, Integer ARecordIndex);
   Boolean GetDetailHasChildren(Integer ARecordIndex, Integer ARelationIndex);
   void ResetHasChildrenFlag();
-  Integer MasterRecordIndex() const { return FMasterRecordIndex; }
-  TvlCustomDataRelation* MasterRelation() const { return FMasterRelation; }
+  Integer GetMasterRecordIndex() const { return FMasterRecordIndex; }
+  TvlCustomDataRelation* GetMasterRelation() const { return FMasterRelation; }
   Boolean IsDetailMode() const { return FMasterRelation != nullptr; }
   void RecordInserted(Integer ARecordIndex);
   void RecordDeleted(Integer ARecordIndex);
@@ -1328,12 +1433,16 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   void SaveToStream(TStream* AStream);
   // Replaces the records (overridable: a controller keeping an index of its records renews it).
   virtual void LoadFromStream(TStream* AStream);
-  // Records are being replaced from a stream (views ignore setting changes meanwhile).
-  Boolean IsDataLoading() const { return FDataLoadingCount > 0; }
+  // Records are being loaded: the provider's data events are locked, or the
+  // records are replaced from a stream (views ignore setting changes meanwhile).
+  Boolean IsDataLoading() const;
   Integer SetIncrementalFilter(Integer AItemIndex, const String& AText);
+  // A new text for the incremental filter that is set; whether it changed.
+  Boolean ChangeIncrementalFilterText(const String& AText);
+  String GetIncrementalFilterText() const { return FIncrementalFilterText; }
   void ResetIncrementalFilter();
   Boolean IsIncrementalFilter() const { return FIncrementalFilterField && !FIncrementalFilterText.empty(); }
-  Boolean IsIncrementalFilterMatch(Integer ARecordIndex);
+  virtual Boolean IsIncrementalFilterMatch(Integer ARecordIndex);
   Integer FindRecordIndexByText(Integer AStartRecordIndex, Integer AItemIndex, const String& AText,
                                 Boolean APartialCompare, Boolean ACircular, Boolean AForward);
   virtual String GetSearchDisplayText(Integer ARecordIndex, Integer AItemIndex) {
@@ -1346,13 +1455,39 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   // Provider mode.
   TvlCustomDataSource* CustomDataSource() const;
   void SetCustomDataSource(TvlCustomDataSource* Value);
+  // After a custom data source was set; empty here.
+  virtual void CustomDataSourceChanged() {}
+  // Whether records may keep an ID: the provider takes custom data sources and none is set.
+  virtual Boolean CanUseRecordId();
+  // Whether records need an ID; False (no controller of the system stores them).
+  virtual Boolean NeedsRecordId() { return false; }
   void RebuildData();
   // The internal field that holds each record's data-source handle (provider
   // mode only; the relations' detail objects have an internal field too).
   TvlCustomDataField* RecordHandlesField() const { return FRecordHandlesField; }
   virtual void LoadStorage();
-  // lckStructure 0x01, lckData 0x02.
-  virtual void LayoutChanged(Byte AChanges);
+  // A record of the full load was read into the storage: the provider hears of it.
+  virtual void RecordLoaded(Integer ARecordIndex);
+  // A clone detail asks its pattern to follow the master; then AfterLoadStorage.
+  virtual void SyncMasterPos();
+  // Run after the storage was loaded (by SyncMasterPos); empty here.
+  virtual void AfterLoadStorage() {}
+  // Reading records from a reader outside a full load: the provider locked
+  // and its position kept, the storage loading; each record appended (in
+  // provider mode through the source, which gives its handle) and loaded.
+  virtual void BeginReadingRecords();
+  virtual void EndReadingRecords();
+  virtual Integer AddRecordFromReader(TvlValueDefReader* AReader);
+  // Smart loading: no controller of the system answers True, so the smart
+  // paths stay idle.
+  virtual Boolean IsSmartLoad() { return false; }
+  virtual Integer AppendRecordFromReader(TvlValueDefReader* AReader);
+  virtual void DeleteSmartLoadRecord(Integer ARecordIndex);
+  // Grid mode with a structure change pending: the summary is not recalculated.
+  virtual Boolean IsSummaryUpdateLocked();
+  // The info object recalculates (or redraws) the summary.
+  virtual void SummaryChanged(Boolean ARedrawOnly);
+  virtual void LayoutChanged(TvlLayoutChanges AChanges);
   void UpdateItems(Boolean AUpdateFields);
   Boolean NeedsStructureUpdate() { return IsProviderMode() || FStructureRecreated; }
   // Prepares every field (binds it to its source); fields destroyed on the
@@ -1372,7 +1507,7 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   TvlCustomDataFieldList* Fields() override { return FFields; }
   TvlDataControllerNotifier* Notifier() override { return FNotifier; }
   Boolean IsProviderMode() override;
-  void FieldRemoved(TvlCustomDataField* AField) override;
+  void ForgetField(TvlCustomDataField* AField) override;
   void ProviderLayoutChanged() override;
   Variant GetValue(Integer ARecordIndex, TvlCustomDataField* AField) override;
   String GetDisplayText(Integer ARecordIndex, TvlCustomDataField* AField) override;
@@ -1412,7 +1547,7 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   virtual TvlDataSummaryItemClass GetSummaryItemClass();
   virtual TvlDataSummaryGroupItemLinkClass GetSummaryGroupItemLinkClass();
   IvlDataController* PatternController() override { return GetPatternDataController(); }
-  Integer DefaultActiveRelationIndex() override { return 0; }
+  Integer GetDefaultActiveRelationIndex() override { return 0; }
   void ClearDetails() override;
   void RelationsChanged(TvlCustomDataRelation* ARelation) override;
   IvlDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject) override { return nullptr; }
@@ -1433,9 +1568,11 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   Boolean GroupingChangedFlag{};
   Boolean SortingChangedFlag{};
   Boolean FilterChangedFlag{};
-  Boolean SortingBySummaryChangedFlag{};
+  // Read and cleared by the info object.
+  Boolean FSortingBySummaryChanged{};
   Boolean CheckFocusingAfterFilterNeeded{};
-  Boolean LoadedStorageFlag{};
+  // The last load ran while the provider's source changed its active state.
+  Boolean FLoadedStorage{};
   Boolean AfterSummaryFlag{};
   Boolean InNotifyControl() const { return FInNotifyControl; }
   Boolean InDeleteSelection() const { return FInDeleteSelection; }
@@ -1445,7 +1582,8 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   TvlCustomDataField* IncrementalSearchField{};
   // The new-item row: an internal (negative) record edited before it becomes a stored one.
   // NewItemRecordIndex creates that record on first use.
-  Integer NewItemRecordIndex();
+  Integer GetNewItemRecordIndex();
+  Integer NewItemRecordIndex() { return GetNewItemRecordIndex(); }
   Boolean IsNewItemRecord(Integer ARecordIndex) const {
     return FUseNewItemRowForEditing && FNewItemRecordIndex != 0 && ARecordIndex == FNewItemRecordIndex;
   }
@@ -1472,7 +1610,7 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   void UnlockDataChangedNotify() { --FDataChangedLockCount; }
   Boolean DataChangedNotifyLocked() const { return FDataChangedLockCount != 0; }
   // After the owner was read: the data change and summary event held back.
-  void Loaded();
+  virtual void Loaded();
   void SetOnCompare(const TvlDataControllerCompareEvent& Value) { FOnCompare = Value; }
   const TvlDataControllerCompareEvent& OnCompareEvent() const { return FOnCompare; }
   void SetOnDataChanged(const TNotifyEvent& Value) { FOnDataChanged = Value; }
@@ -1510,10 +1648,12 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   void ClearInternalRecords(TObject* Sender);
   void UpdateStructure(Boolean AUpdateFields);
   void CopyStateFrom(TvlCustomDataController* ASource);
-  // A descendant's own provider takes the place of the default one (at creation).
-  void ReplaceProvider(TvlCustomDataProvider* AProvider);
   // Set while a focus move focuses the details of the focused record.
   Boolean FInFocusDetails{};
+  // The data change pending until the next notification.
+  TvlDataChangeInfo FDataChangeInfo;
+  // Set while an internal record is searched (IsSortByDisplayText answers False).
+  Boolean FInternalFindRecord{};
   // The record a focus move goes to after ending a pending insert moved the
   // records under it; focused when the lock is released (-1 when none).
   Integer FRefocusRecordIndex{-1};
@@ -1523,7 +1663,7 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   void DeleteFocusedRecord();
   Boolean FActive{};
   Integer FBookmarkRecordIndex{-1};
-  Word FChanges{};
+  TvlDataControllerChanges FChanges;
   TvlCustomDataControllerInfo* FDataControllerInfo{};
   TvlDataStorage* FDataStorage{};
   Boolean FDestroying{};
@@ -1535,6 +1675,9 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   TvlCustomDataField* FIncrementalFilterField{};
   String FIncrementalFilterText;
   Boolean FInCancel{};
+  Boolean FInLoadStorage{};
+  Boolean FInSetCustomDataSource{};
+  Boolean FInSmartLoad{};
   Boolean FInDeleteSelection{};
   Boolean FInNotifyControl{};
   Boolean FInOnSortingChanged{};
@@ -1546,7 +1689,7 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   Boolean FRecreatingLinkObject{};
   TvlCustomDataController* FCreatingDataController{};
   TvlSaveObject* FSaveObject{};
-  Integer FSaveKeysCount{};
+  Integer FSaveObjectLockCount{};
   Integer FMasterRecordIndex{-1};
   TvlCustomDataRelation* FMasterRelation{};
   Boolean FMultiSelect{};
@@ -1556,22 +1699,19 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   Boolean FUseNewItemRowForEditing{};
   TvlDataControllerOptions FOptions;
   TComponent* FOwner{};
-  Integer FPrevSelCount{};
-  Integer FPrevSelRow{-1};
+  TvlDataSelectionChangedInfo FPrevSelectionChangedInfo;
+  TvlDataSelectionChangedInfo FSelectionChangedInfo;
   TvlCustomDataProvider* FProvider{};
   TvlCustomDataField* FRecordHandlesField{};
   TvlCustomDataRelationList* FRelations{};
   TvlDataControllerSearch* FSearch{};
-  Integer FSortingBySummaryDataItemIndex{-1};
+  TvlCustomDataField* FSortingBySummaryDataItemField{};
   TvlDataSummary* FSummary{};
   Boolean FStructureChanged{};
   Boolean FStructureRecreated{};
   Integer FLockUpdateFieldsCount{};
   Boolean FUpdateFieldsFlag{};
   Boolean FUpdateItems{};
-  TvlDataChange FDataChangeKind{dcTotal};
-  Integer FDataChangeItemIndex{-1};
-  Integer FDataChangeRecordIndex{-1};
   struct TNotifyEventItem {
     TObject* Instance;
     TNotifyEvent Event;

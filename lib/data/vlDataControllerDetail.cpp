@@ -126,7 +126,7 @@ Boolean TvlCustomDataController::IsDetailDataControllerExist(Integer ARecordInde
 void TvlCustomDataController::ClearDetailLinkObject(Integer ARecordIndex, Integer ARelationIndex) {
   if (!FRelations || ARecordIndex < 0 || ARecordIndex >= RecordCount()) return;
   if (!FRelations->IsDetailObjectExist(ARecordIndex, ARelationIndex)) return;
-  if (FRelations->ClearDetailObject(ARecordIndex, ARelationIndex)) Change(dccDetail);
+  if (FRelations->ClearDetailObject(ARecordIndex, ARelationIndex)) Change({dccDetail});
 }
 
 void TvlCustomDataController::CollapseDetails() {
@@ -138,7 +138,7 @@ void TvlCustomDataController::CollapseDetails() {
     FRelations->ClearDetailObject(R, -1);
     if (FRelations->IsDetailObjectExist(R, -1) || GetDetailExpanding(R)) {
       FRelations->GetDetailObject(R)->SetExpanded(false);
-      Change(dccDetail);
+      Change({dccDetail});
     }
   }
 }
@@ -159,7 +159,7 @@ void TvlCustomDataController::ForEachDetail(TvlCustomDataRelation* AMasterRelati
   for (TvlCustomDataRelation* Rel = AMasterRelation; Rel && Chain.size() <= 64;) {
     Chain.insert(Chain.begin(), Rel->Index());
     auto* Owner = dynamic_cast<TvlCustomDataController*>(Rel->DataController());
-    Rel = Owner ? Owner->MasterRelation() : nullptr;
+    Rel = Owner ? Owner->GetMasterRelation() : nullptr;
   }
   if (Chain.empty() || Chain.front() < 0) return;
   struct TWalk {
@@ -171,8 +171,8 @@ void TvlCustomDataController::ForEachDetail(TvlCustomDataRelation* AMasterRelati
         TvlCustomDataController* Detail = AController->ExistingDetailDataController(R, Relation);
         // A detail being attached right now has no link object yet.
         TvlCustomDataController* Creating = AController->CreatingDataController();
-        if (!Detail && Creating && Creating->MasterRecordIndex() == R && Creating->MasterRelation() &&
-            Creating->MasterRelation()->Index() == Relation)
+        if (!Detail && Creating && Creating->GetMasterRecordIndex() == R && Creating->GetMasterRelation() &&
+            Creating->GetMasterRelation()->Index() == Relation)
           Detail = Creating;
         if (!Detail) continue;
         if (APos + 1 == Chain.size())
@@ -229,7 +229,7 @@ void TvlCustomDataController::SetMasterRelation(TvlCustomDataRelation* AMasterRe
     if (Pattern != this) SetCustomDataSource(Pattern->Provider()->CustomDataSource());
     if (TvlCustomDataController* Master = GetMasterDataController()) Master->FCreatingDataController = this;
   }
-  LayoutChanged(0x02);
+  LayoutChanged({lckData});
 }
 
 void TvlCustomDataController::ClearDetails() {
@@ -245,7 +245,7 @@ void TvlCustomDataController::RelationsChanged(TvlCustomDataRelation*) {
   if (IsPattern()) {
     if (FMasterRelation) GetRootDataController()->ResetRelationByItem(FMasterRelation->Item());
   } else {
-    Change(dccData);
+    Change({dccData});
   }
 }
 
@@ -268,17 +268,37 @@ Boolean TvlCustomDataController::ChangeDetailExpanding(Integer ARecordIndex, Boo
   if (ARecordIndex >= RecordCount() || !(D = FRelations->GetDetailObject(ARecordIndex))) return false;
   D->SetExpanded(AExpanded);
   TvlCustomDataController* Master = GetMasterDataController();
-  if (!Master || Master->LockCount() == 0) Change(dccDetail);
-  const TvlDataDetailExpandedEvent& Done = AExpanded ? FOnDetailExpanded : FOnDetailCollapsed;
-  if (Assigned(Done)) Done(this, ARecordIndex);
+  if (!Master || Master->LockCount() == 0) Change({dccDetail});
+  if (AExpanded)
+    DoDetailExpanded(ARecordIndex);
+  else
+    DoDetailCollapsed(ARecordIndex);
   return true;
 }
 
 Boolean TvlCustomDataController::DoDetailExpanding(Integer ARecordIndex, Boolean AExpanded) {
   Boolean Allow = true;
-  const TvlDataDetailExpandingEvent& Asking = AExpanded ? FOnDetailExpanding : FOnDetailCollapsing;
-  if (Assigned(Asking)) Asking(this, ARecordIndex, Allow);
+  if (AExpanded)
+    DoDetailExpandingEvent(ARecordIndex, Allow);
+  else
+    DoDetailCollapsingEvent(ARecordIndex, Allow);
   return Allow;
+}
+
+void TvlCustomDataController::DoDetailExpandingEvent(Integer ARecordIndex, Boolean& AAllow) {
+  if (Assigned(FOnDetailExpanding)) FOnDetailExpanding(this, ARecordIndex, AAllow);
+}
+
+void TvlCustomDataController::DoDetailExpanded(Integer ARecordIndex) {
+  if (Assigned(FOnDetailExpanded)) FOnDetailExpanded(this, ARecordIndex);
+}
+
+void TvlCustomDataController::DoDetailCollapsingEvent(Integer ARecordIndex, Boolean& AAllow) {
+  if (Assigned(FOnDetailCollapsing)) FOnDetailCollapsing(this, ARecordIndex, AAllow);
+}
+
+void TvlCustomDataController::DoDetailCollapsed(Integer ARecordIndex) {
+  if (Assigned(FOnDetailCollapsed)) FOnDetailCollapsed(this, ARecordIndex);
 }
 
 TObject* TvlCustomDataController::CreateDetailLinkObject(TvlCustomDataRelation*, Integer) { return nullptr; }

@@ -864,7 +864,7 @@ void TvlCustomDataControllerInfo::Create(TvlCustomDataController* ADataControlle
   FExpandingInfo = New<TvlDataExpandingInfos>();
   FFocusingInfo = New<TvlDataFocusingInfo>(this);
   FPrevFocusingInfo = New<TvlDataFocusingInfo>(this);
-  FSelection = CreateFrom(ADataController->GetSelectionClass(), &TvlDataSelection::Create, ADataController);
+  FSelection = CreateFrom(ADataController->GetDataSelectionClass(), &TvlDataSelection::Create, ADataController);
   FSelection->SetOnChanged(TvlNoParamsEvent(this, &TvlCustomDataControllerInfo::SelectionChanged));
 }
 
@@ -991,11 +991,12 @@ void TvlCustomDataControllerInfo::Update() {
     Finally Unlock([&] { --FLockCount; });
     DC->Provider()->SetLoadAllNeeded(FGroupingFieldList->Count() > 0);
   }
-  if (DC->SortingBySummaryChangedFlag) {
+  if (DC->FSortingBySummaryChanged) {
     FChanges |= dcicSorting;
     if (!IsSortingBySummary()) FChanges |= dcicSummary | dcicGrouping;
   }
-  const Boolean SummaryNeeded = (FChanges & dcicSummary) && !DC->IsOwnerLoading() && !DC->IsOwnerDestroying();
+  const Boolean SummaryNeeded = (FChanges & dcicSummary) && !DC->IsOwnerLoading() && !DC->IsOwnerDestroying() &&
+                               !DC->IsSummaryUpdateLocked();
   FExpandingFlag = false;
   SaveExpanding();
   {
@@ -1035,21 +1036,21 @@ void TvlCustomDataControllerInfo::Update() {
 
 void TvlCustomDataControllerInfo::NotifyChanges() {
   TvlCustomDataController* DC = FDataController;
-  Word Mask = 0;
-  if (FChanges & (dcicSorting | dcicView)) Mask |= dccLayout;
-  if (FChanges & (dcicLoad | dcicGrouping | dcicExpanding)) Mask |= dccData;
-  if (FChanges & (dcicFocusedRow | dcicResetFocusedRow | dcicFocusedRecord)) Mask |= dccFocus;
-  if (FChanges & dcicSelection) Mask |= dccSelection;
-  if (FChanges & dcicSummary) Mask |= dccSummary;
-  if (DC->GroupingChangedFlag) Mask |= dccGrouping;
-  if (DC->SortingChangedFlag) Mask |= dccSorting;
+  TvlDataControllerChanges Mask;
+  if (FChanges & (dcicSorting | dcicView)) Mask += dccLayout;
+  if (FChanges & (dcicLoad | dcicGrouping | dcicExpanding)) Mask += dccData;
+  if (FChanges & (dcicFocusedRow | dcicResetFocusedRow | dcicFocusedRecord)) Mask += dccFocus;
+  if (FChanges & dcicSelection) Mask += dccSelection;
+  if (FChanges & dcicSummary) Mask += dccSummary;
+  if (DC->GroupingChangedFlag) Mask += dccGrouping;
+  if (DC->SortingChangedFlag) Mask += dccSorting;
   FChanges = 0;
   DC->GroupingChangedFlag = false;
   DC->SortingChangedFlag = false;
   DC->FilterChangedFlag = false;
-  DC->SortingBySummaryChangedFlag = false;
+  DC->FSortingBySummaryChanged = false;
   DC->Change(Mask);
-  DC->LoadedStorageFlag = false;
+  DC->FLoadedStorage = false;
 }
 
 void TvlCustomDataControllerInfo::CreateRecordList() {
@@ -1665,8 +1666,8 @@ void TvlCustomDataControllerInfo::UpdateSelectionRowIndexes() {
 void TvlCustomDataControllerInfo::CheckFocusTopRowAfterSorting() {
   TvlCustomDataController* DC = FDataController;
   if (DC->InNotifyControl() || !DC->Options().Contains(dcoFocusTopRowAfterSorting)) return;
-  if (!DC->GroupingChangedFlag && !DC->SortingChangedFlag && !DC->LoadedStorageFlag) return;
-  DC->LoadedStorageFlag = false;
+  if (!DC->GroupingChangedFlag && !DC->SortingChangedFlag && !DC->FLoadedStorage) return;
+  DC->FLoadedStorage = false;
   FFocusingInfo->Clear();
   ChangeFocusedRow(0, true);
   if (FSelection->Count() > 0) FSelection->ClearAll();

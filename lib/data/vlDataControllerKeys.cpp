@@ -240,6 +240,10 @@ Integer TvlDataControllerGroupLocateObject::FindRecordIndex() {
   if (FInternalRecordIndex == 0) return -1;
   TvlCustomDataControllerInfo* Info = FDataController->DataControllerInfo();
   if (FLevel < 0 || FLevel >= Info->GroupingFieldList()->Count()) return -1;
+  // The internal record holds values: display-text sorting does not apply to it.
+  const Boolean WasFinding = FDataController->FInternalFindRecord;
+  FDataController->FInternalFindRecord = true;
+  Finally Restore([&] { FDataController->FInternalFindRecord = WasFinding; });
   Info->PrepareSortingFields();
   Finally Done([&] { Info->UnprepareSortingFields(); });
   auto Compare = [&](Integer ARecordIndex) {
@@ -290,19 +294,19 @@ void TvlCustomDataController::ChangeDetailActiveRelationIndex(Integer ARecordInd
   PostPendingEdit();
   if (TvlDetailObject* D = FRelations->GetDetailObject(ARecordIndex)) {
     D->SetActiveRelationIndex(ARelationIndex);
-    Change(dccDetail);
+    Change({dccDetail});
   }
 }
 
 void TvlCustomDataController::SaveKeys() {
-  if (FSaveKeysCount++ != 0) return;
+  if (FSaveObjectLockCount++ != 0) return;
   BeginFullUpdate();
   if (!FSaveObject) FSaveObject = New<TvlSaveObject>();
   FSaveObject->Save(this);
 }
 
 void TvlCustomDataController::RestoreKeys() {
-  if (FSaveKeysCount == 0 || --FSaveKeysCount != 0) return;
+  if (FSaveObjectLockCount == 0 || --FSaveObjectLockCount != 0) return;
   Finally Done([&] {
     Free(FSaveObject);
     FSaveObject = nullptr;

@@ -162,11 +162,18 @@ void TvlCustomDataProvider::ResetNearestRecord() { FDataController->NearestRecor
 Boolean TvlCustomDataProvider::DeleteAllowed() { return FDataController->FilteredRecordCount() > 0; }
 
 void TvlCustomDataProvider::SetCustomDataSource(TvlCustomDataSource* ADataSource) {
-  if (FCustomDataSource == ADataSource) return;
+  if (!IsCustomDataSourceSupported() || FCustomDataSource == ADataSource) return;
   if (FCustomDataSource) FCustomDataSource->DetachProvider(this);
   FCustomDataSource = ADataSource;
   if (ADataSource) ADataSource->AttachProvider(this);
-  FDataController->RebuildData();
+  TvlCustomDataController* DC = FDataController;
+  DC->FInSetCustomDataSource = true;
+  Finally Clear([&] { DC->FInSetCustomDataSource = false; });
+  DC->RebuildData();
+}
+
+void TvlCustomDataProvider::LoadCustomDataSource() {
+  if (TvlCustomDataSource* S = CurrentDataSource()) S->LoadRecordHandles();
 }
 
 Boolean TvlCustomDataProvider::GetDetailHasChildren(Integer ARecordIndex, Integer ARelationIndex) {
@@ -205,8 +212,12 @@ void TvlCustomDataProvider::ResetEditing() {
   DiscardSavedRecord();
 }
 
-void TvlCustomDataProvider::PostEditingData() {
-  if (!IsChanging()) return;
+void TvlCustomDataProvider::PostEditingData() { DoUpdateData(); }
+
+void TvlCustomDataProvider::DoUpdateData() {
+  if (!IsChanging() || FInUpdateData) return;
+  FInUpdateData = true;
+  Finally Clear([&] { FInUpdateData = false; });
   FDataController->UpdateData();
   // The editor's text is written: the change ends (an editor that refused
   // its text raised above and keeps it).
@@ -215,6 +226,10 @@ void TvlCustomDataProvider::PostEditingData() {
 
 void TvlCustomDataProvider::DoEdit() {
   if (HasEditingRecord()) return;
+  EditRecord();
+}
+
+void TvlCustomDataProvider::EditRecord() {
   TvlCustomDataController* DC = FDataController;
   if (DC->UseNewItemRowForEditing() && DC->NewItemRowFocused() && !IsInsertingRecord()) {
     Insert();
@@ -231,7 +246,7 @@ void TvlCustomDataProvider::DoEdit() {
       FEditingRecordIndex1 = DC->GetRowInfo(Row > 0 ? Row - 1 : Row).RecordIndex;
   }
   if (FEditingRecordIndex >= 0) SaveEditedRecord(FEditingRecordIndex);
-  DC->Change(dccUpdateRecord);
+  DC->Change({dccUpdateRecord});
 }
 
 void TvlCustomDataProvider::AssignGroupingValues(Integer ARecordIndex, const std::vector<Variant>& AValues) {
@@ -509,7 +524,7 @@ Boolean TvlDataControllerSearch::Locate(Integer AItemIndex, const String& ASubTe
     }
     FDataController->IncrementalSearching = true;
     FDataController->IncrementalSearchText = ASubText;
-    FDataController->Change(dccSearch);
+    FDataController->Change({dccSearch});
     return true;
   }
   Integer Start = Info->FindRecordListIndex(FDataController->FocusedRecordIndex());
@@ -523,7 +538,7 @@ Boolean TvlDataControllerSearch::Locate(Integer AItemIndex, const String& ASubTe
   FocusRecordListIndex(Found);
   FDataController->IncrementalSearching = true;
   FDataController->IncrementalSearchText = ASubText;
-  FDataController->Change(dccSearch);
+  FDataController->Change({dccSearch});
   if (FDataController->MultiSelect()) FDataController->CheckFocusedSelected();
   return true;
 }
@@ -551,5 +566,5 @@ void TvlDataControllerSearch::Cancel() {
   if (FLocked || !FDataController->IncrementalSearching) return;
   FDataController->IncrementalSearchText.clear();
   FDataController->IncrementalSearching = false;
-  FDataController->Change(dccSearch);
+  FDataController->Change({dccSearch});
 }

@@ -212,8 +212,8 @@ void TvlDataSummaryItem::SetSorted(Boolean Value) {
     Items->PrepareSortedChange(this, Value);
     FSorted = Value;
     if (!DC->IsOwnerDestroying()) {
-      DC->SortingBySummaryChangedFlag = true;
-      DC->Change(dccSorting);
+      DC->FSortingBySummaryChanged = true;
+      DC->Change({dccSorting});
     }
     Changed(true);  // the update's end reports it
   }
@@ -518,8 +518,7 @@ void TvlDataSummaryGroup::Create(TCollection* Collection) {
   auto* Groups = dynamic_cast<TvlDataSummaryGroups*>(Collection);
   TvlDataSummary* Summary = Groups ? Groups->Summary() : nullptr;
   TvlDataSummaryItemClass ItemClass =
-      Summary && Summary->DataController() ? Summary->DataController()->GetSummaryItemClass()
-                                           : ClassOf<TvlDataSummaryItem>();
+      Summary && Summary->DataController() ? Summary->GetItemClass() : ClassOf<TvlDataSummaryItem>();
   FSummaryItems = New<TvlDataGroupSummaryItems>(Summary, ItemClass);
   FSummaryItems->FOwner = this;
   inherited::Create(Collection);
@@ -542,9 +541,8 @@ TvlDataSummaryGroups* TvlDataSummaryGroup::SummaryGroups() const {
 TvlDataSummaryGroupItemLinks* TvlDataSummaryGroup::Links() {
   if (!FItemLinks) {
     TvlDataSummary* Summary = SummaryGroups() ? SummaryGroups()->Summary() : nullptr;
-    TvlDataSummaryGroupItemLinkClass LinkClass = Summary && Summary->DataController()
-                                                     ? Summary->DataController()->GetSummaryGroupItemLinkClass()
-                                                     : ClassOf<TvlDataSummaryGroupItemLink>();
+    TvlDataSummaryGroupItemLinkClass LinkClass =
+        Summary && Summary->DataController() ? Summary->GetItemLinkClass() : ClassOf<TvlDataSummaryGroupItemLink>();
     FItemLinks = New<TvlDataSummaryGroupItemLinks>(this, LinkClass);
   }
   return FItemLinks;
@@ -592,7 +590,7 @@ TvlDataSummaryGroup* TvlDataSummaryGroups::FindByField(TvlCustomDataField* AFiel
 
 void TvlDataSummary::Create(TvlCustomDataController* ADataController) {
   FDataController = ADataController;
-  TvlDataSummaryItemClass ItemClass = ADataController->GetSummaryItemClass();
+  TvlDataSummaryItemClass ItemClass = GetItemClass();
   FDefaultGroupSummaryItems = New<TvlDataGroupSummaryItems>(this, ItemClass);
   FFooterSummaryItems = New<TvlDataFooterSummaryItems>(this, ItemClass);
   FSummaryGroups = New<TvlDataSummaryGroups>(this);
@@ -607,8 +605,8 @@ struct TvlDataSummary::TAccumulators {
     Double Acc{};
     Byte State{};  // 0 nothing yet, 1 the integer 0 (a first Null), 2 Acc
   };
-  std::vector<Variant> Values;
-  std::vector<Integer> Counts;
+  TvlDataSummaryValues Values;
+  TvlDataSummaryCountValues Counts;
   std::vector<TFloat> Floats;
   // Per float item: the values and null flags of every record, read once in
   // storage order (the records are then visited in display order).
@@ -660,7 +658,7 @@ void TvlDataSummary::EndUpdate() {
 
 void TvlDataSummary::Changed(Boolean ARedrawOnly) {
   if (FInAfterSummary || FLockCount > 0 || FDestroying || !FDataController->DataControllerInfo()) return;
-  FDataController->DataControllerInfo()->RefreshSummary(ARedrawOnly);
+  FDataController->SummaryChanged(ARedrawOnly);
 }
 
 void TvlDataSummary::SetOptions(TvlSummaryOptions Value) {
@@ -813,30 +811,10 @@ void TvlDataSummary::AccumulateRecords(TvlDataSummaryItems* AItems, Integer AFir
     for (Integer I = 0; I < N; ++I) {
       TvlDataSummaryItem* Item = AItems->Items(I);
       if (!Item->IsCalculated()) continue;
-      TvlCustomDataField* Field = Item->DataField();
-      Variant V;
-      if (Assigned(OnSummary)) {
-        // The handler may supply the value, change the accumulators or
-        // take the record over (Done).
-        TvlSummaryEventArguments Arguments{R, Item};
-        TvlSummaryEventOutArguments Out;
-        Out.Value = Field ? FDataController->GetValue(R, Field) : Null();
-        Out.SummaryValue = A.Values[I];
-        Out.CountValue = A.Counts[I];
-        OnSummary(AItems, Arguments, Out);
-        A.Values[I] = Out.SummaryValue;
-        A.Counts[I] = Out.CountValue;
-        if (Out.Done) continue;
-        V = Out.Value;
-      }
-      if (Item->Kind() == skNone) continue;
-      // A count without a field counts the records.
-      if (!Field) {
-        ++A.Counts[I];
-        continue;
-      }
       const TvlSummaryKind K = Item->Kind();
-      if (TAccumulators::TFloat& F = A.Floats[I]; F.Def && R >= 0 && R < static_cast<Integer>(A.Nulls[I].size())) {
+      if (TAccumulators::TFloat& F = A.Floats[I];
+          !Assigned(OnSummary) && K != skNone && F.Def && R >= 0 && R < static_cast<Integer>(A.Nulls[I].size())) {
+        // The float column read once: the same steps as AccumulateValue on plain doubles.
         const Boolean IsNull = A.Nulls[I][R];
         if (NullIgnore && IsNull) continue;
         const Double V = IsNull ? 0 : A.Columns[I][R];
@@ -855,23 +833,51 @@ void TvlDataSummary::AccumulateRecords(TvlDataSummaryItems* AItems, Integer AFir
         ++A.Counts[I];
         continue;
       }
-      if (!Assigned(OnSummary)) V = FDataController->GetValue(R, Field);
-      const Boolean IsNull = VarIsNull(V);
-      if (NullIgnore && IsNull) continue;
-      Variant& Acc = A.Values[I];
-      if (VarIsEmpty(Acc)) {
-        if (K != skCount && !(IsNull && (K == skMin || K == skMax))) Acc = (IsNull ? Variant(0) : V);
-      } else if (!IsNull && !VarIsNull(Acc)) {
-        if (K == skSum || K == skAverage)
-          Acc = Acc + V;
-        else if (K == skMin && vlCompareVariants(V, Acc) < 0)
-          Acc = V;
-        else if (K == skMax && vlCompareVariants(V, Acc) > 0)
-          Acc = V;
-      }
-      ++A.Counts[I];
+      AccumulateValue(Item, R, A.Counts[I], A.Values[I]);
     }
   }
+}
+
+void TvlDataSummary::AccumulateValue(TvlDataSummaryItem* AItem, Integer ARecordIndex, Integer& ACount,
+                                     Variant& AValue) {
+  if (!AItem->IsCalculated()) return;
+  TvlCustomDataField* Field = AItem->DataField();
+  auto* Items = dynamic_cast<TvlDataSummaryItems*>(AItem->Collection());
+  Variant V = Field ? FDataController->GetValue(ARecordIndex, Field) : Null();
+  if (Items && Assigned(Items->OnSummary())) {
+    // The handler may supply the value, change the accumulators or take the
+    // record over (Done).
+    TvlSummaryEventArguments Arguments{ARecordIndex, AItem};
+    TvlSummaryEventOutArguments Out;
+    Out.Value = V;
+    Out.SummaryValue = AValue;
+    Out.CountValue = ACount;
+    Items->OnSummary()(Items, Arguments, Out);
+    AValue = Out.SummaryValue;
+    ACount = Out.CountValue;
+    if (Out.Done) return;
+    V = Out.Value;
+  }
+  const TvlSummaryKind K = AItem->Kind();
+  if (K == skNone) return;
+  // A count without a field counts the records.
+  if (!Field) {
+    ++ACount;
+    return;
+  }
+  const Boolean IsNull = VarIsNull(V);
+  if (FOptions.Contains(soNullIgnore) && IsNull) return;
+  if (VarIsEmpty(AValue)) {
+    if (K != skCount && !(IsNull && (K == skMin || K == skMax))) AValue = (IsNull ? Variant(0) : V);
+  } else if (!IsNull && !VarIsNull(AValue)) {
+    if (K == skSum || K == skAverage)
+      AValue = AValue + V;
+    else if (K == skMin && vlCompareVariants(V, AValue) < 0)
+      AValue = V;
+    else if (K == skMax && vlCompareVariants(V, AValue) > 0)
+      AValue = V;
+  }
+  ++ACount;
 }
 
 Variant TvlDataSummary::FinishValues(TvlDataSummaryItems* AItems, TAccumulators& A) {
@@ -889,8 +895,11 @@ Variant TvlDataSummary::FinishValues(TvlDataSummaryItems* AItems, TAccumulators&
         V = Null();
       } else if (Item->Kind() == skAverage && A.Counts[I] > 0 && !VarIsNull(V)) {
         Boolean IsDate = vlVarIsDateTime(V);
-        // A currency average stays currency (the variant division of money).
-        if (vlIsCurrencyVarType(VarType(V)))
+        // A currency average stays currency, rounded half away from zero as
+        // the library rounds money; a decimal's by the decimal's division.
+        if (VarType(V) == varCurrency)
+          V = Variant(vlCurrencyQuotient(V.AsCurrency(), A.Counts[I]));
+        else if (vlIsCurrencyVarType(VarType(V)))
           V = V / Variant(A.Counts[I]);
         else
           V = V.AsDouble() / A.Counts[I];
@@ -940,16 +949,25 @@ void TvlDataSummary::DoAfterSummary() {
     return;
   }
   FDataController->AfterSummaryFlag = false;
-  if (FDataController->IsPattern()) return;
+  if (FDataController->IsPattern() || FDataController->IsSummaryUpdateLocked()) return;
   FInAfterSummary = true;
   Finally Clear([&] { FInAfterSummary = false; });
   FOnAfterSummary(this);
 }
 
 Variant TvlDataSummary::FooterSummaryValues(Integer AIndex) const {
-  if (!VarIsArray(FFooterSummaryValues) || AIndex < 0 || AIndex > VarArrayHighBound(FFooterSummaryValues, 1))
-    return Null();
+  if (!IsValueIndexValid(FFooterSummaryValues, AIndex)) return Null();
   return FFooterSummaryValues[AIndex];
+}
+
+Boolean TvlDataSummary::IsValueIndexValid(const Variant& AValues, Integer AIndex) const {
+  return VarIsArray(AValues) && AIndex >= VarArrayLowBound(AValues, 1) && AIndex <= VarArrayHighBound(AValues, 1);
+}
+
+TvlDataSummaryItemClass TvlDataSummary::GetItemClass() { return FDataController->GetSummaryItemClass(); }
+
+TvlDataSummaryGroupItemLinkClass TvlDataSummary::GetItemLinkClass() {
+  return FDataController->GetSummaryGroupItemLinkClass();
 }
 
 String TvlDataSummary::FooterSummaryTexts(Integer AIndex) const {
@@ -991,7 +1009,7 @@ String TvlDataSummary::GroupFooterSummaryTexts(Integer ARowIndex, Integer ALevel
   TvlDataSummaryItems* Items = GetGroupSummaryItemsByLevel(Info->DataGroups()->Items(G)->Level);
   const Variant& Values = Info->DataGroups()->Items(G)->SummaryValues;
   if (!Items || VarIsEmpty(Values) || AIndex < 0 || AIndex >= Items->Count()) return u"";
-  Variant V = VarIsArray(Values) && AIndex <= VarArrayHighBound(Values, 1) ? Values[AIndex] : Null();
+  Variant V = IsValueIndexValid(Values, AIndex) ? Values[AIndex] : Null();
   return Items->Items(AIndex)->FormatValue(V, true);
 }
 

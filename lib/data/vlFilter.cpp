@@ -466,6 +466,9 @@ void TvlFilterDateOperator::ComputeDates(TDateTime T, TDateTime W, TDateTime& D1
 
 Boolean TvlFilterDateOperator::CompareValues(const Variant& AValue1, const Variant& AValue2) {
   if (CriteriaItem()->ValueIsNull(AValue1)) return false;
+  // Only a date lies in a date interval: a number or a text (that texts
+  // order after every date would put each "in the future") never matches.
+  if (!vlVarIsDateTime(AValue1)) return false;
   return (FDate1 == 0 || vlCompareVariants(AValue1, VarFromDateTime(FDate1)) >= 0) &&
          (FDate2 == 0 || vlCompareVariants(AValue1, VarFromDateTime(FDate2)) < 0);
 }

@@ -102,16 +102,19 @@ class TRowBreaker {
 
   void SetKeepLastWord(Boolean AValue) { F.KeepLastWord = AValue; }
 
-  // One row from S: its length, the start of the next row, and the row's
-  // width when the pieces already gave it (else -1).
-  void Break(Integer S, Integer& ALength, Integer& ANext, Integer& ABreakCount, Integer& AWidth) {
+  // One row from AStart: its length, the start of the next row, and the
+  // row's width when the pieces already gave it (else -1). AStart moves past
+  // blanks that would fill a row of their own (below).
+  void Break(Integer& AStart, Integer& ALength, Integer& ANext, Integer& ABreakCount, Integer& AWidth) {
+    Integer S = AStart;
+  again:
     Integer P = S, end = S, next = S;
     Boolean wrapped = false;
     Integer widthToP = 0;  // width of S..P
     Boolean tabSeen = false;
     for (;;) {
       const Integer E = F.WordWrapping && !F.CalcRect ? NextWordBoundary(P) : NextLineEnd(P);
-      if (F.ExpandTabs && !tabSeen) tabSeen = std::find(FText + P, FText + E, u'\t') != FText + E;
+      if (F.ExpandTabs && !tabSeen) tabSeen = NextTab(P) < E;
       const Boolean additive = FAdditive && !(F.ExpandTabs && tabSeen);
       Integer widthToE;
       if (additive)
@@ -148,23 +151,49 @@ class TRowBreaker {
       P = E;
       widthToP = widthToE;
     }
-    if (wrapped && next < FLength) {
+    Boolean lineConsumed = false;
+    if (wrapped && end > S) {
+      // A row is never only blanks, or its alignment would leave it empty:
+      // blanks that fill a wrapped row go with the word after them; when
+      // only a line end follows them, they are the line's last blanks and
+      // the line ends with them.
+      Integer k = S;
+      while (k < end && IsBlank(FText[k])) ++k;
+      if (k == end) {
+        k = SkipBlanks(end);
+        if (k < FLength && !IsLineEnd(FText[k])) {
+          S = k;
+          goto again;
+        }
+        end = k;
+      }
+      // Blanks after a wrap that run to a line end (or the text end) are
+      // consumed with it: the next row starts on the next line.
+      k = SkipBlanks(next);
+      if (k >= FLength || IsLineEnd(FText[k])) {
+        next = k >= FLength ? FLength : SkipLineEnd(k);
+        lineConsumed = true;
+      }
+    }
+    if (wrapped && (next < FLength || lineConsumed)) {
       // A blank that carries a combining mark is not dropped: the next row
-      // would start with the mark.
+      // would start with the mark. The next row's blanks are its own when
+      // it starts a line.
+      const Boolean skipNext = !lineConsumed;
       switch (F.Align) {
         case taLeft:
-          if (IsBlank(FText[next]) && IsClusterStart(next + 1)) ++next;
+          if (skipNext && IsBlank(FText[next]) && IsClusterStart(next + 1)) ++next;
           break;
         case taCenterX:
           if (end > S && IsBlank(FText[end - 1])) --end;
-          if (IsBlank(FText[next]) && IsClusterStart(next + 1)) ++next;
+          if (skipNext && IsBlank(FText[next]) && IsClusterStart(next + 1)) ++next;
           break;
         case taRight:
           if (end > S && IsBlank(FText[end - 1])) --end;
           break;
         default: break;
       }
-      if (F.ExcelStyle)
+      if (F.ExcelStyle && skipNext)
         while (next < FLength && IsBlank(FText[next]) && IsClusterStart(next + 1)) ++next;
     }
     ABreakCount = 0;
@@ -173,6 +202,7 @@ class TRowBreaker {
       for (Integer i = S; i < end - 1; ++i)
         if (IsBlank(FText[i])) ++ABreakCount;
     }
+    AStart = S;
     ALength = end - S;
     ANext = next;
     // the row's width from the running widths, unless a tab is expanded on it
@@ -246,8 +276,27 @@ class TRowBreaker {
     return E;
   }
 
-  Integer NextLineEnd(Integer P) const {
+  // The next CR or LF from P (or the text end). The last one found is kept:
+  // the rows cut from one long line by characters each ask from inside it,
+  // and scanning to the line end for each would be quadratic.
+  Integer NextLineEnd(Integer P) {
+    if (P >= FLineScanFrom && P <= FLineEnd) return FLineEnd;
+    FLineScanFrom = P;
     while (P < FLength && !IsLineEnd(FText[P])) ++P;
+    return FLineEnd = P;
+  }
+
+  // The next tab from P (or the text end), kept the same way.
+  Integer NextTab(Integer P) {
+    if (P >= FTabScanFrom && P <= FTab) return FTab;
+    FTabScanFrom = P;
+    while (P < FLength && FText[P] != u'\t') ++P;
+    return FTab = P;
+  }
+
+  // Past the blanks at P (not one that carries a combining mark).
+  Integer SkipBlanks(Integer P) const {
+    while (P < FLength && IsBlank(FText[P]) && IsClusterStart(P + 1)) ++P;
     return P;
   }
 
@@ -308,6 +357,8 @@ class TRowBreaker {
   std::vector<INT> FRunning{0};  // width of the first i characters, i = 0..FMeasured
   Integer FMeasured = 0;
   Integer FRunStart = 0, FRunEnd = 0;  // the last run of word characters found
+  Integer FLineScanFrom = -1, FLineEnd = -1;  // no line end in FLineScanFrom..FLineEnd - 1
+  Integer FTabScanFrom = -1, FTab = -1;       // no tab in FTabScanFrom..FTab - 1
 };
 
 // The logical size of a device extent.

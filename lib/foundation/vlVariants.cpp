@@ -153,7 +153,7 @@ TNumberKey NumberKeyOf(const Variant& V) {
       K.Exact = V.AsBoolean() ? -10000 : 0;
       return K;
     case varUInt64:
-      K.Exact = static_cast<__int128>(static_cast<UInt64>(V.AsInt64())) * 10000;
+      K.Exact = static_cast<__int128>(V.AsUInt64()) * 10000;  // all of its range, past 2^63 too
       return K;
     default:
       break;
@@ -432,6 +432,15 @@ Boolean vlIsSoftNullVariant(const Variant& V) {
   return VarIsNull(V) || (VarIsStr(V) && V.AsString().empty());
 }
 Boolean vlIsCurrencyVarType(TVarType AVarType) { return AVarType == varCurrency || AVarType == VarFMTBcd(); }
+
+Currency vlCurrencyQuotient(Currency ASum, Int64 ACount) {
+  Int64 Q = ASum.Raw() / ACount;
+  const Int64 R = ASum.Raw() % ACount;  // the sign of the sum
+  // |R| >= ACount - |R| says the remainder is at least half of ACount
+  if (R > 0 && R >= ACount - R) ++Q;
+  if (R < 0 && -R >= ACount + R) --Q;
+  return Currency::FromRaw(Q);
+}
 
 // --- Arrays -------------------------------------------------------------------
 

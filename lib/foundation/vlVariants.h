@@ -38,6 +38,9 @@ Boolean vlVarIsDateTime(const Variant& V);
 Boolean vlVarIsNumber(const Variant& V);         // numeric or FMTBcd
 Boolean vlIsSoftNullVariant(const Variant& V);   // Null or ""
 Boolean vlIsCurrencyVarType(TVarType AVarType);  // currency or FMTBcd
+// Money the library computes is rounded to its four decimals half away from
+// zero, as money is shown: the quotient of ASum by ACount (above 0), exact.
+Currency vlCurrencyQuotient(Currency ASum, Int64 ACount);
 
 // --- Arrays (one dimension of varVariant) ------------------------------------
 

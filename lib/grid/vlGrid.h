@@ -234,6 +234,7 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   void CancelUpdate();
   Boolean UpdateLocked() const { return FUpdateLockCount > 0; }
   // Takes ownership of AGridChange.
+  using inherited::Changed;
   void Changed(TvlCustomGridChange* AGridChange);
   void ExecuteChange(TvlCustomGridChange* AGridChange);
   void RemoveViewChanges(TvlCustomGridView* AView);

@@ -839,7 +839,7 @@ TvlCustomGridView* TvlCustomGridView::MasterGridView() {
   return nullptr;
 }
 
-Integer TvlCustomGridView::MasterRecordIndex() { return FDataController->MasterRecordIndex(); }
+Integer TvlCustomGridView::MasterRecordIndex() { return FDataController->GetMasterRecordIndex(); }
 
 Integer TvlCustomGridView::MasterGridRecordIndex() {
   const Integer Index = MasterRecordIndex();

@@ -19,14 +19,9 @@
 
 using namespace win;
 
-namespace {
-
-// Native style is on and a theme opens for the object type.
-Boolean UseThemedPainting(Boolean ANativeStyle, TnbThemedObjectType AType) {
-  return ANativeStyle && nbIsThemeAvailable(AType);
+Boolean vlUseThemedPainting(Boolean ANativeStyle, TnbThemedObjectType AThemedObjectType) {
+  return ANativeStyle && nbIsThemeAvailable(AThemedObjectType);
 }
-
-}  // namespace
 
 // --- View info ----------------------------------------------------------------------------------
 
@@ -358,7 +353,7 @@ TvlContainerStyle* TvlContainer::GetActiveStyle() {
 }
 
 Boolean TvlContainer::UsesNativeStyle() {
-  return UseThemedPainting(Style()->LookAndFeel()->NativeStyle(), GetThemedObjectType());
+  return vlUseThemedPainting(Style()->LookAndFeel()->NativeStyle(), GetThemedObjectType());
 }
 
 Boolean TvlContainer::IsShadowVisible() { return GetActiveStyle()->Shadow() && !UsesNativeStyle(); }

@@ -304,6 +304,8 @@ class TvlContainerViewInfo : public TObject {
 };
 using TvlContainerViewInfoClass = TClassOf<TvlContainerViewInfo>;
 
+// Native style is on and a theme of the object type can be opened.
+Boolean vlUseThemedPainting(Boolean ANativeStyle, TnbThemedObjectType AThemedObjectType);
 // The shadow strips below and right of R, excluded from the clip after.
 void vlDrawShadow(TvlCanvas* ACanvas, const TRect& R);
 // nil unless AShadow and not AThemedBorder: the shape and its copy moved by

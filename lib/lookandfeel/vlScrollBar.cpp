@@ -305,6 +305,13 @@ Integer TvlScrollBar::GetPositionFromThumbnail() {
   return FMin + MulDiv(range, StartOf(FViewInfo->ThumbnailRect, vertical) - start, free);
 }
 
+Integer TvlScrollBar::GetPositionFromTrackedThumbnail() {
+  // The thumb back where it was pressed stands for the position it had: the
+  // pixels map back to it only approximately.
+  const TPoint at{FViewInfo->ThumbnailRect.Left, FViewInfo->ThumbnailRect.Top};
+  return at == FSaveThumbnailPos ? FSavePosition : GetPositionFromThumbnail();
+}
+
 void TvlScrollBar::RepeatTimerHandler(TObject*) {
   const TvlScrollBarPart pressed = FState.PressedPart;
   if (MouseCapture() && pressed != sbpNone && pressed != sbpThumbnail) {
@@ -325,7 +332,7 @@ void TvlScrollBar::FinishScrolling() {
   // Each scroll code runs handlers that may free the bar.
   TWeakRef<TvlScrollBar> self(this);
   if (FState.PressedPart == sbpThumbnail) {
-    SetPosition(GetPositionFromThumbnail());
+    SetPosition(GetPositionFromTrackedThumbnail());
     if (!self) return;
     ExecuteScrollCode(scPosition);
     if (!self) return;
@@ -392,7 +399,7 @@ void TvlScrollBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     FViewInfo->SetThumbnailPos(vertical ? TPoint{FSaveThumbnailPos.X, start} : TPoint{start, FSaveThumbnailPos.Y});
     FViewInfo->AdjustPageRects();
     Repaint();
-    const Integer pos = GetPositionFromThumbnail();
+    const Integer pos = GetPositionFromTrackedThumbnail();
     if (pos != FPosition) {
       FPosition = pos;
       ScrollForPart(sbpThumbnail);

@@ -84,6 +84,9 @@ class TvlScrollBar : public TCustomControl, public IvlSkinnableControl, public I
   TvlButtonState GetPartState(TvlScrollBarPart APart);
   // The position the thumb stands for where it is drawn now.
   Integer GetPositionFromThumbnail();
+  // The same while the thumb is tracked: back where it was pressed, the
+  // position it had then.
+  Integer GetPositionFromTrackedThumbnail();
 
   void Dispatch(TMessage& Message) override;
 

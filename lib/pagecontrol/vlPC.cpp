@@ -180,6 +180,10 @@ void TvlCustomTabControl::SetTabIndex(Integer Value) {
   if (Value == FTabIndex) return;
   TWeakRef<TvlCustomTabControl> self(this);
   if (!CanChange() || !self) return;
+  // OnChanging may have changed the tabs or TabIndex: a value no longer
+  // valid, or already taken, ends the change.
+  if (Value >= FTabs->Count() || Value == FTabIndex) return;
+  if (IsActiveTabKeptVisible() && Value != -1 && !FTabs->Tabs(Value)->Visible()) return;
   FTabIndex = -1;
   FTabs->UpdateMainTab();
   for (Integer i = 0; i < FTabs->Count(); ++i) FTabs->Tabs(i)->SetSelected(false);
@@ -241,6 +245,8 @@ Boolean TvlCustomTabControl::CanClose() {
 }
 
 void TvlCustomTabControl::DoClose() {
+  // OnCanClose may have left no active tab.
+  if (FTabIndex == -1) return;
   TWeakRef<TvlCustomTabControl> self(this);
   FTabs->Delete(FTabIndex);
   if (self) Change();

@@ -149,9 +149,15 @@ void TvlTab::SetVisible(Boolean Value) {
     TabChanged(tcrLayout);
   else if (!FTabs->IsChangeIgnored())
     control->RequestLayout();
-  const Integer mainIndex = control->FMainTabVisibleIndex;
-  if (selectNext && mainIndex != -1 && mainIndex < FTabs->VisibleTabsCount())
-    control->SetTabIndex(control->FVisibleTabList->GetTab(mainIndex)->Index());
+  if (!selectNext) return;
+  // The tab now at the hidden tab's visible position (the last one when it
+  // was last) becomes active: the main tab the layout computes, found here
+  // directly, since no layout runs while an update is open.
+  const Integer visibleCount = FTabs->VisibleTabsCount();
+  if (visibleCount == 0) return;
+  Integer position;
+  control->FVisibleTabList->FindVisibleTab(FIndex, position);
+  control->SetTabIndex(control->FVisibleTabList->GetTab(std::min(position, visibleCount - 1))->Index());
 }
 
 Integer TvlTab::VisibleIndex() {

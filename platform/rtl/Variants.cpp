@@ -703,6 +703,11 @@ Int64 Variant::AsInt64() const {
   return ToInt64(*this, varInt64);
 }
 
+UInt64 Variant::AsUInt64() const {
+  if (FType == varNull) VarCastError(varNull, varUInt64);
+  return ToUInt64(*this);
+}
+
 Double Variant::AsDouble() const {
   if (FType == varNull) VarCastError(varNull, varDouble);
   return ToDouble(*this, varDouble);

@@ -90,6 +90,7 @@ class Variant {
   // Conversions with the platform's rules (see the file comment).
   Integer AsInteger() const;
   Int64 AsInt64() const;
+  UInt64 AsUInt64() const;  // negative values and values past 2^64 - 1 raise overflow
   Double AsDouble() const;
   Currency AsCurrency() const;
   Boolean AsBoolean() const;

@@ -455,6 +455,11 @@ TEST(ComPortTexts, Tables) {
   EXPECT_EQ(CharFromText(u"#"), '#');
   EXPECT_EQ(CharFromText(u""), 0);
   EXPECT_EQ(CharFromText(u"#x"), 0);
+  // numbers that are no character code read as #0, not as their low byte
+  for (const char16_t* text : {u"#256", u"#300", u"#-1", u"#-212", u"#65601"})
+    EXPECT_EQ(CharFromText(text), 0) << UTF16ToUTF8(text);
+  EXPECT_EQ(CharFromText(u"#255"), char(255));
+  EXPECT_EQ(CharFromText(u"#044"), ',');
   EXPECT_EQ(CharFromText(u"Ab"), 'A');
 }
 

@@ -2,6 +2,8 @@
 // and rows to criteria, applying to the linked component, filter files.
 #include "lib/editors/filter/vlFilterControl.h"
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -264,11 +266,20 @@ void TvlConditionViewInfo::BuildFromLeaf(TvlFilterCriteriaItem* ALeaf) {
     const Variant& A = ALeaf->Value();
     size_t Pos = 0;
     if (VarIsArray(A)) {
+      // A value's text with a ";" of its own splits the display text into
+      // more pieces than there are values: then each value shows its own
+      // text rather than a neighbour's piece.
+      const String& Shown = ALeaf->DisplayValue();
+      const Boolean PiecesFit = Integer(std::count(Shown.begin(), Shown.end(), u';')) + 1 <=
+                                VarArrayHighBound(A, 1) - VarArrayLowBound(A, 1) + 1;
       for (Integer I = VarArrayLowBound(A, 1); I <= VarArrayHighBound(A, 1); ++I) {
         FValues->AddValue();
         TvlValueInfo* V = FValues->Values(FValues->Count() - 1);
         V->Value() = VarArrayGet(A, {I});
-        V->ValueText() = ExtractListItem(ALeaf->DisplayValue(), Pos);
+        if (PiecesFit)
+          V->ValueText() = ExtractListItem(Shown, Pos);
+        else
+          V->ValueText() = VarIsNull(V->Value()) ? kBlank : VarToStr(V->Value());
       }
     } else {
       // A damaged leaf (no array): one value, as the single element it compares as.

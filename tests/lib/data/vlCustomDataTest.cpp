@@ -68,7 +68,7 @@ class TFakeController : public IvlDataController {
   TvlCustomDataFieldList* Fields() override { return FieldList; }
   TvlDataControllerNotifier* Notifier() override { return Notify; }
   Boolean IsProviderMode() override { return ProviderMode; }
-  void FieldRemoved(TvlCustomDataField*) override { Log.push_back("FieldRemoved"); }
+  void ForgetField(TvlCustomDataField*) override { Log.push_back("ForgetField"); }
   void ProviderLayoutChanged() override { Log.push_back("LayoutChanged"); }
   Variant GetValue(Integer R, TvlCustomDataField* F) override { return Storage->GetValue(R, F->ValueDef()); }
   String GetDisplayText(Integer R, TvlCustomDataField* F) override { return u"#" + VarToStr(GetValue(R, F)); }
@@ -111,7 +111,7 @@ class TFakeController : public IvlDataController {
   TvlCustomDataRelationClass GetRelationClass() override { return ClassOf<TvlCustomDataRelation>(); }
   TvlCustomDataRelationList* Relations() override { return RelationList; }
   IvlDataController* PatternController() override { return this; }
-  Integer DefaultActiveRelationIndex() override { return 0; }
+  Integer GetDefaultActiveRelationIndex() override { return 0; }
   void ClearDetails() override { Log.push_back("ClearDetails"); }
   void RelationsChanged(TvlCustomDataRelation*) override { Log.push_back("RelationsChanged"); }
   Boolean IsPattern() override { return false; }
@@ -174,7 +174,7 @@ TEST(vlDataFields, ReferencesSurviveTheirOwner) {
   EXPECT_EQ(DC.FieldOf(Owner)->ReferenceField(), nullptr);
 
   Free(DC.FieldOf(Owner));
-  EXPECT_TRUE(DC.Logged("FieldRemoved"));
+  EXPECT_TRUE(DC.Logged("ForgetField"));
   EXPECT_EQ(F1->ReferenceField(), nullptr);
   EXPECT_EQ(F2->ReferenceField(), F1);
   EXPECT_EQ(DC.Storage->GetValue(1, F1->ValueDef()).AsInteger(), 8);

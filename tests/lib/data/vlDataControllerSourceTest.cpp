@@ -88,10 +88,7 @@ class TMasterView : public TvlCustomDataController {
  public:
   Boolean Sync{};
   Integer Notifies{};
-  void Create(TComponent* AOwner) override {
-    inherited::Create(AOwner);
-    ReplaceProvider(New<TSyncProvider>(this));
-  }
+  TvlCustomDataProviderClass GetDataProviderClass() override { return ClassOf<TSyncProvider>(); }
   Boolean IsDetailsFocusSynchronized() override { return Sync; }
   void BeforeNotifyControl() override { ++Notifies; }
   TObject* CreateDetailLinkObject(TvlCustomDataRelation* ARelation, Integer ARecordIndex) override {

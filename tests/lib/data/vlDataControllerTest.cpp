@@ -157,11 +157,11 @@ class TDetailSource : public TvlCustomDataSource {
   CL_CLASS(TDetailSource, TvlCustomDataSource)
  public:
   Integer GetRecordCount() override {
-    Integer M = DataController()->MasterRecordIndex();
+    Integer M = DataController()->GetMasterRecordIndex();
     return M < 0 ? 0 : M + 1;
   }
   Variant GetValue(TRecordHandle H, Integer) override {
-    return Variant(static_cast<Integer>(DataController()->MasterRecordIndex() * 10 + H));
+    return Variant(static_cast<Integer>(DataController()->GetMasterRecordIndex() * 10 + H));
   }
 };
 CL_IMPLEMENT_CLASS(TDetailSource)
@@ -1246,6 +1246,46 @@ TEST(DataControllerSummary, DatesTimesAndMoneyUnderBothLocales) {
   SetSystemLocale(SystemLocaleFromSetting(nullptr));
 }
 
+// An average of money is money rounded to four decimals half away from
+// zero, as the library rounds money everywhere (the footer and a group).
+TEST(DataControllerSummary, AnAverageOfMoneyRoundsHalfAwayFromZero) {
+  struct TCase {
+    std::vector<Int64> Raw;
+    Int64 Average;
+  } Cases[] = {
+      {{15625, 0}, 7813},           // 0.78125 -> 0.7813
+      {{-15625, 0}, -7813},         // -0.78125 -> -0.7813
+      {{10, 0, 0, 0}, 3},           // 0.00025 -> 0.0003 (not to the even 0.0002)
+      {{1, 0, 0}, 0},               // below the half
+      {{2, 0, 0}, 1},               // above it
+      {{-2, 0, 0}, -1},
+  };
+  for (const TCase& C : Cases) {
+    TFixture F;
+    F.AddColumn(ClassOf<TvlIntegerValueType>());
+    F.AddColumn(ClassOf<TvlCurrencyValueType>());
+    F.DC->SetRecordCount(static_cast<Integer>(C.Raw.size()));
+    for (Integer R = 0; R < F.DC->RecordCount(); ++R) {
+      F.DC->SetValue(R, 0, 1);
+      F.DC->SetValue(R, 1, Variant(Currency::FromRaw(C.Raw[size_t(R)])));
+    }
+    F.DC->Summary()->FooterSummaryItems()->Add(F.Columns[1].get(), spFooter, skAverage);
+    const Variant V = F.DC->Summary()->FooterSummaryValues(0);
+    ASSERT_EQ(VarType(V), varCurrency) << C.Raw[0];
+    EXPECT_EQ(V.AsCurrency().Raw(), C.Average) << C.Raw[0];
+  }
+  // shown with four decimals
+  SetSystemLocale(TSystemLocale::EnglishUS);
+  TFixture F;
+  F.AddColumn(ClassOf<TvlCurrencyValueType>());
+  F.DC->SetRecordCount(2);
+  F.DC->SetValue(0, 0, Variant(Currency::FromRaw(15625)));
+  F.DC->SetValue(1, 0, Variant(Currency::FromRaw(0)));
+  F.DC->Summary()->FooterSummaryItems()->Add(F.Columns[0].get(), spFooter, skAverage, u"0.0000");
+  EXPECT_EQ(F.DC->Summary()->FooterSummaryTexts(0), u"0.7813");
+  SetSystemLocale(SystemLocaleFromSetting(nullptr));
+}
+
 TEST(DataControllerNotify, MergedDataChangesDeliveredOnceAfterTheLock) {
   TFixture F;
   F.AddColumn(ClassOf<TvlIntegerValueType>());
@@ -1663,7 +1703,7 @@ TEST(DataControllerMasterDetail, DetailIndexesShiftOnDelete) {
   for (Integer R = 0; R < 7; ++R) {
     auto* D = dynamic_cast<TvlCustomDataController*>(DC->GetDetailDataControllerByLinkObject(DC->GetDetailLinkObject(R, 0)));
     ASSERT_NE(D, nullptr);
-    EXPECT_EQ(D->MasterRecordIndex(), R);
+    EXPECT_EQ(D->GetMasterRecordIndex(), R);
     EXPECT_EQ(DC->GetValue(R, 0), Variant(std::vector<Integer>{0, 1, 3, 4, 6, 8, 9}[R]));
   }
 }
@@ -1963,7 +2003,7 @@ TEST(DataControllerMasterDetail, DetailFocusAndActiveRelation) {
   EXPECT_FALSE(M->IsDetailDataControllerExist(1, 1));
   TvlCustomDataController* D = M->GetDetailDataController(1, 1);
   ASSERT_NE(D, nullptr);
-  EXPECT_EQ(D->MasterRelation(), M->Relations()->Items(1));
+  EXPECT_EQ(D->GetMasterRelation(), M->Relations()->Items(1));
   D->SetOnUpdateControl(TvlUpdateControlEvent(View.get(), &TRecordingView::Update));
   // The detail's focus was restored to a record (as a key restore does)
   // and the master asks the detail to put its focused row there.
@@ -2019,7 +2059,7 @@ TEST(DataControllerItems, FieldPreparationRestartsAfterADestroyedFieldAndWaitsFo
   // not yet prepared (the record-handles field is internal and comes last).
   DC->Prepared.clear();
   DC->DropOnce = Items[2].get();
-  DC->LayoutChanged(0x01);
+  DC->LayoutChanged({lckStructure});
   EXPECT_EQ(DC->GetItemCount(), 2);
   EXPECT_EQ(DC->Prepared, (std::vector<Integer>{0, 1, 1, 2}));
   for (Integer I = 0; I < DC->Fields()->Count(); ++I) EXPECT_TRUE(DC->Fields()->Items(I)->Prepared());
@@ -2027,8 +2067,8 @@ TEST(DataControllerItems, FieldPreparationRestartsAfterADestroyedFieldAndWaitsFo
   DC->Prepared.clear();
   DC->BeginUpdateFields();
   DC->BeginUpdateFields();
-  DC->LayoutChanged(0x01);
-  DC->LayoutChanged(0x01);
+  DC->LayoutChanged({lckStructure});
+  DC->LayoutChanged({lckStructure});
   DC->EndUpdateFields();
   EXPECT_TRUE(DC->Prepared.empty());
   DC->EndUpdateFields();

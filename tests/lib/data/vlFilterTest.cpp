@@ -19,6 +19,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/SqlTimSt.h"
 #include "platform/rtl/Variants.h"
 
 // A field of the test records: its position in a record, an ID and a name.
@@ -412,6 +413,31 @@ TEST(vlFilterOperators, DateIntervalsForAFixedDay) {
   EXPECT_EQ(Interval(foLast7Days, T), std::pair(D(2026, 3, 8), T));
   EXPECT_EQ(Interval(foNext7Days, T), std::pair(D(2026, 3, 16), D(2026, 3, 23)));
   vlFilterDayRangesIncludeToday = true;
+}
+
+// A date operator matches dates only: numbers, numeric texts, date texts,
+// Booleans and Empty lie in no interval, whatever it is; a date and an SQL
+// time stamp in it do.
+TEST(vlFilterOperators, DateOperatorsMatchOnlyDates) {
+  const TDateTime T = EncodeDate(2026, 3, 15);
+  const TvlFilterOperatorKind Kinds[] = {foInFuture, foInPast, foToday, foThisYear, foLast30Days, foNextYear};
+  const Variant NotDates[] = {Variant(String(u"46000")), Variant(String(u"12")),   Variant(String(u"2026-03-15")),
+                              Variant(String(u"zzz")),   Variant("99999"),         Variant(46096),
+                              Variant(46096.5),          Variant(true),            Variant(),
+                              Variant(Currency::FromRaw(460965000))};
+  for (TvlFilterOperatorKind K : Kinds) {
+    TFixture F;
+    auto* Op = As<TvlFilterDateOperator>(F.C->AddItem(nullptr, F.A, K, Null(), u"")->Operator());
+    Op->PrepareForDate(T);
+    for (size_t I = 0; I < std::size(NotDates); ++I) {
+      EXPECT_FALSE(F.C->Match({NotDates[I], Null()})) << K << " value " << I;
+    }
+    // a date inside the interval (just past its lower bound, or just before
+    // its upper one) matches, as a date or as a time stamp
+    const TDateTime Inside = Op->Date1() != 0 ? Op->Date1() + 0.25 : Op->Date2() - 0.25;
+    EXPECT_TRUE(F.C->Match({VarFromDateTime(Inside), Null()})) << K;
+    EXPECT_TRUE(F.C->Match({VarSQLTimeStampCreate(Inside), Null()})) << K;
+  }
 }
 
 TEST(vlFilterOperators, DateExpressionsAndLocaleWeekStart) {

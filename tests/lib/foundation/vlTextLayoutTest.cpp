@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 
@@ -54,6 +55,16 @@ TEST_F(TextRows, BreakingTable) {
       // measuring only: each line is one row
       {u"aa aa aa\naa", 20, WB | VLTO_CALCRECT, {u"aa aa aa", u"aa"}},
       {u"aaaaaaaaaa", 30, WB | VLTO_CALCRECT | VLTO_CHARBREAK, {u"aaaa", u"aaaa", u"aa"}},
+      {u"aaaaaa\naaaaaa", 30, WB | VLTO_CALCRECT | VLTO_CHARBREAK, {u"aaaa", u"aa", u"aaaa", u"aa"}},
+      {u"aaaaaa\taaaaaa", 30, WB | VLTO_CALCRECT | VLTO_CHARBREAK | VLTO_EXPANDTABS, {u"aaaa", u"aa", u"aaaa", u"aa"}},
+      // blanks that would fill a row of their own go with the next word, or
+      // end their line; a line of blanks alone stays a row
+      {u"aa   bb", 20, WB | VLTO_RIGHT, {u"aa", u"bb"}},
+      {u"aa   bb", 20, VLTO_JUSTIFY_HORIZONTALLY, {u"aa", u"bb"}},
+      {u"aa     \nbb", 20, WB | VLTO_RIGHT, {u"aa", u"bb"}},
+      {u"aa    \n  bb", 25, WB, {u"aa  ", u"  bb"}},  // the next line keeps its indent
+      {u"aa\n        \nbb", 20, WB | VLTO_RIGHT, {u"aa", u"       ", u"bb"}},
+      {u"aa aa", 3, WB | VLTO_RIGHT, {u"aa", u"aa"}},  // a blank wider than the row
       // justified rows lose their trailing blanks
       {u"aa aa aa", 31, VLTO_JUSTIFY_HORIZONTALLY, {u"aa", u"aa", u"aa"}},
       {u"aa aa  ", 100, VLTO_DISTRIBUTE_HORIZONTALLY, {u"aa aa"}},
@@ -64,7 +75,7 @@ TEST_F(TextRows, BreakingTable) {
       {u"aa\taa", 61, WB | VLTO_EXPANDTABS, {u"aa\t", u"aa"}},
       {u"aa\taa", 47, WB | VLTO_EXPANDTABS, {u"aa", u"aa"}},
       {u"aa\taa", 61, WB | VLTO_EXPANDTABS | VLTO_RIGHT, {u"aa", u"aa"}},
-      {u"aa\t\tbb", 47, WB | VLTO_EXPANDTABS, {u"aa", u"\t", u"bb"}},
+      {u"aa\t\tbb", 47, WB | VLTO_EXPANDTABS, {u"aa", u"bb"}},  // a row of a blank alone is none
       {u"aa\t\tbb", 47, WB | VLTO_EXPANDTABS | VLTO_EXCELSTYLE, {u"aa", u"bb"}},
       {u"aa \tbb", 100, WB | VLTO_EXPANDTABS, {u"aa \tbb"}},
       {u"aa\tbb", 20, VLTO_EXPANDTABS, {u"aa\tbb"}},  // no word break: one row
@@ -219,6 +230,46 @@ TSize MeasureFromRowStart(HDC ADC, const Char* AText, Integer ALength, Boolean A
 
 // The linear breaking (each unit measured once) gives exactly the rows and
 // widths of measuring each candidate from the row start.
+// Random texts in narrow rectangles, every alignment: a row that shows
+// nothing (no characters, or blanks only) is a line of the text that holds
+// nothing else.
+TEST_F(TextRows, NoRowIsEmptyUnlessItsLineIs) {
+  std::mt19937 rng(61);
+  const String pieces[] = {u"a", u"kart", u"yükleme", u" ", u"  ", u"\t", u"\r\n", u"\n", u"一", u"。"};
+  const Cardinal formats[] = {VLTO_WORDBREAK,
+                              VLTO_WORDBREAK | VLTO_CENTER_HORIZONTALLY,
+                              VLTO_WORDBREAK | VLTO_RIGHT,
+                              VLTO_WORDBREAK | VLTO_RIGHT | VLTO_CHARBREAK,
+                              VLTO_JUSTIFY_HORIZONTALLY,
+                              VLTO_DISTRIBUTE_HORIZONTALLY,
+                              VLTO_JUSTIFY_HORIZONTALLY | VLTO_EXPANDTABS,
+                              VLTO_WORDBREAK | VLTO_RIGHT | VLTO_CALCRECT};
+  auto blank = [](Char C) { return C == u' ' || C == u'\t'; };
+  auto lineEnd = [](Char C) { return C == u'\r' || C == u'\n'; };
+  for (int round = 0; round < 2000; ++round) {
+    String text;
+    for (int i = 0, n = 1 + int(rng() % 12); i < n; ++i) text += pieces[rng() % std::size(pieces)];
+    const Cardinal format = formats[rng() % std::size(formats)];
+    const Integer length = Integer(text.size());
+    const TvlTextParams p = vlGetTextParamsForDC(DC, format);
+    TvlTextRows rows;
+    Integer count = 0;
+    vlBuildTextRows(DC, text.data(), length, 0, count, rows, p, TRect{0, 0, 1 + int(rng() % 40), 1 << 30});
+    for (Integer i = 0; i < count; ++i) {
+      const TvlTextRow& row = *vlGetTextRow(rows, i);
+      const Integer start = row.StartOffset, end = start + row.TextLength;
+      if (!std::all_of(text.begin() + start, text.begin() + end, blank)) continue;
+      // it shows nothing: its line holds blanks only
+      Integer a = start, b = start;
+      while (a > 0 && !lineEnd(text[size_t(a - 1)])) --a;
+      while (b < length && !lineEnd(text[size_t(b)])) ++b;
+      ASSERT_TRUE(std::all_of(text.begin() + a, text.begin() + b, blank))
+          << "round " << round << " format " << std::hex << format << std::dec << " row " << i << " of " << count;
+    }
+    vlResetTextRows(rows);
+  }
+}
+
 TEST_F(TextRows, LinearBreakingGivesTheSpecifiedRows) {
   std::mt19937 rng(18);
   const String pieces[] = {u"a",       u"kart",         u"yükleme", u" ",  u"  ", u"\r\n",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -278,6 +279,14 @@ TEST(vlVariantsCompare, EmptyNullAndScalarRules) {
       {Variant(Currency::FromRaw(1000)), Variant(0.1), -1},  // the double 0.1 is a little above 0.1
       {Variant(Currency::FromRaw(1000)), Variant(0.09999999999999999), 1},
       {VarFromDateTime(2.0), Variant(2), 0},
+      // unsigned values past the signed range compare by their value
+      {Variant(UInt64(1) << 63), Variant(Int64(INT64_MAX)), 1},
+      {Variant(~UInt64(0)), Variant(UInt64(1) << 63), 1},
+      {Variant(~UInt64(0)), Variant(~UInt64(0)), 0},
+      {Variant(UInt64(1) << 63), Variant(9223372036854775808.0), 0},
+      {Variant(~UInt64(0)), Variant(18446744073709551616.0), -1},
+      {Variant(UInt64(1) << 63), Variant(Currency::FromRaw(INT64_MAX)), 1},
+      {Variant(UInt64(1) << 63), Variant(String(u"1")), -1},  // text after every number
   };
   for (const auto& C : Cases) {
     EXPECT_EQ(vlCompareVariants(C.A, C.B), C.Expected) << Text(C.A) << " vs " << Text(C.B);
@@ -325,7 +334,18 @@ TEST(vlVariantsCompare, EveryMixIsAStrictWeakOrder) {
                             Variant("10"),
                             VarFMTBcdCreate(StrToBcd(u"10")),
                             VarFMTBcdCreate(0.1),
-                            VarSQLTimeStampCreate(10.5)};
+                            VarSQLTimeStampCreate(10.5),
+                            // unsigned and the other integer widths, at the ends of their ranges
+                            Variant(UInt64(10)),
+                            Variant(UInt64(1) << 63),
+                            Variant(~UInt64(0)),
+                            Variant(Int64(INT64_MAX)),
+                            Variant(Int64(INT64_MIN)),
+                            Variant(18446744073709551615.0),
+                            Variant(Cardinal(4294967295u)),
+                            Variant(Byte(10)),
+                            Variant(Single(0.1f)),
+                            Variant(Currency::FromRaw(INT64_MAX))};
   auto Sign = [](const Variant& A, const Variant& B) {
     const Integer R = vlCompareVariants(A, B);
     return (R > 0) - (R < 0);

@@ -4,11 +4,13 @@
 // buttons, editor buttons and indicators in each state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "lib/foundation/vlImages.h"
 #include "lib/lookandfeel/nbSkinInfo.h"
+#include "lib/lookandfeel/nbSkinsLookAndFeelPainter.h"
 #include "platform/classes/Resources.h"
 #include "platform/rtl/CodePages.h"
 #include "tests/lib/lookandfeel/LookAndFeelPicture.h"
@@ -124,6 +126,39 @@ TEST(BuiltInSkin, MatchesTheTableOfTheBuiltInSkin) {
   EXPECT_EQ(TColor(0xF0EFEE), groupRow->Color());
   EXPECT_EQ(TColor(0x916F70), groupRow->TextColor());
   EXPECT_TRUE(groupRow->Image()->Empty());
+}
+
+// The copy registered at start-up, as the painters use it, has the colours
+// of a fresh load, except that the skin information gives the scroll button
+// and the tab buttons the form content's colour; the scroll button's is the
+// table's colour all the same.
+TEST(BuiltInSkin, TheRegisteredCopyHasTheColoursOfAFreshLoad) {
+  ASSERT_NE(nullptr, nbUserSkinInfo());
+  TnbSkin* registered = nbUserSkinInfo()->Skin();
+  ASSERT_NE(nullptr, registered);
+  Owned<TnbSkin> fresh(LoadBuiltIn());
+  TnbSkinElement* formContent = fresh->GetGroupByName(u"Form")->GetElementByName(u"FormContent");
+  ASSERT_NE(nullptr, formContent);
+  const std::vector<String> takeFormContent = {u"Common/ScrollButton", u"PageControl/TabButtonHorz",
+                                               u"PageControl/TabButtonVert"};
+  ASSERT_EQ(fresh->GroupCount(), registered->GroupCount());
+  for (Integer g = 0; g < fresh->GroupCount(); ++g) {
+    TnbSkinControlGroup* a = fresh->Groups(g);
+    TnbSkinControlGroup* b = registered->Groups(g);
+    ASSERT_EQ(a->Count(), b->Count());
+    for (Integer e = 0; e < a->Count(); ++e) {
+      const String name = a->Name() + u"/" + a->Elements(e)->Name();
+      SCOPED_TRACE(std::string(UTF16ToUTF8(name)));
+      const Boolean formColour =
+          std::find(takeFormContent.begin(), takeFormContent.end(), name) != takeFormContent.end();
+      EXPECT_EQ(formColour ? formContent->Color() : a->Elements(e)->Color(), b->Elements(e)->Color());
+      EXPECT_EQ(a->Elements(e)->TextColor(), b->Elements(e)->TextColor());
+    }
+  }
+  TnbSkinControlGroup* common = registered->GetGroupByName(u"Common");
+  ASSERT_NE(nullptr, common);
+  ASSERT_NE(nullptr, common->GetElementByName(u"ScrollButton"));
+  EXPECT_EQ(TColor(0xF2F1F0), common->GetElementByName(u"ScrollButton")->Color());
 }
 
 TEST(BuiltInSkin, SavedAndLoadedAgainIsEqual) {

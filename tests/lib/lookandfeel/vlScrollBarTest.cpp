@@ -140,6 +140,31 @@ TEST_F(ScrollBarTest, PageAreasScrollByLargeChange) {
   EXPECT_EQ(bar->Position(), 50);
 }
 
+// A click on the thumb, without moving, changes nothing: neither the
+// position nor a page's scroll code, whatever the range and page.
+TEST_F(ScrollBarTest, AClickOnTheThumbChangesNothing) {
+  struct TCase {
+    Integer Min, Max, Position, PageSize;
+  };
+  const TCase cases[] = {{0, 100, 50, 20}, {0, 100, 0, 0}, {0, 100, 37, 0}, {0, 99, 90, 10},
+                         {-50, 50, 13, 7}, {0, 1000, 999, 0}, {0, 100, 81, 20},
+                         {0, 100, 50, 100}, {0, 100, 100, 100}, {0, 10, 5, 10}, {0, 200, 150, 150}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Min << ".." << c.Max << " at " << c.Position << " page " << c.PageSize);
+    TvlScrollBar* bar = MakeBar(17, 200);
+    bar->SetScrollParams(c.Min, c.Max, c.Position, c.PageSize);
+    Log->Codes.clear();
+    Log->Changes = 0;
+    const TRect thumb = bar->ViewInfo()->ThumbnailRect;
+    ASSERT_FALSE(vlIsRectEmpty(thumb));
+    ClickAt(bar, 8, (thumb.Top + thumb.Bottom) / 2);
+    EXPECT_EQ(bar->Position(), c.Position);
+    EXPECT_EQ(bar->ViewInfo()->ThumbnailRect, thumb);
+    EXPECT_EQ(Log->Changes, 0);
+    for (TScrollCode code : Log->Codes) EXPECT_TRUE(code == scTrack || code == scPosition || code == scEndScroll) << code;
+  }
+}
+
 TEST_F(ScrollBarTest, ThumbDragTracksAndSnapsBackOutsideTheZone) {
   TvlScrollBar* bar = MakeBar(17, 200);
   bar->SetScrollParams(0, 100, 0, 0);

@@ -13,8 +13,6 @@
 namespace pagecontrol_test {
 namespace {
 
-std::string Utf8(const String& S) { return std::string(S.begin(), S.end()); }
-
 // The message of what AAction raises ("" when it raises nothing).
 String RaisedMessage(const std::function<void()>& AAction) {
   try {
@@ -180,22 +178,29 @@ TEST_F(PCTabs, HidingAndShowingKeepsTheVisibleListInOrder) {
 }
 
 // Hiding the active tab: a control that keeps its active tab visible moves
-// to the tab that takes its visible place (or the last one); a plain tab
-// control stays on the hidden tab.
+// to the tab that takes its visible place (or the last one), also inside an
+// open update where no layout runs; a plain tab control stays on the hidden
+// tab.
 TEST_F(PCTabs, HidingTheActiveTab) {
   const struct {
     bool KeptVisible;
-    Integer Active;
+    std::vector<Integer> Hidden;  // hidden in this order; the first is active before
     Integer Expected;
-  } cases[] = {{true, 1, 2}, {true, 3, 2}, {true, 0, 1}, {false, 1, 1}, {false, 3, 3}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kept " << c.KeptVisible << " active " << c.Active);
-    TvlTabControl* control = c.KeptVisible ? AddTabControl<TKeptVisibleTabControl>({u"a", u"b", u"c", u"d"})
-                                           : AddTabControl({u"a", u"b", u"c", u"d"});
-    control->SetTabIndex(c.Active);
-    control->Tabs()->Tabs(c.Active)->SetVisible(false);
-    EXPECT_EQ(c.Expected, control->TabIndex());
-    Free(control);
+  } cases[] = {{true, {1}, 2},    {true, {3}, 2},    {true, {0}, 1},      {false, {1}, 1},
+               {false, {3}, 3},   {true, {0, 1}, 2}, {true, {3, 2}, 1},   {true, {1, 0, 2}, 3}};
+  for (bool inUpdate : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "kept " << c.KeptVisible << " first hidden " << c.Hidden.front()
+                                      << " of " << c.Hidden.size() << (inUpdate ? " in an update" : ""));
+      TvlTabControl* control = c.KeptVisible ? AddTabControl<TKeptVisibleTabControl>({u"a", u"b", u"c", u"d"})
+                                             : AddTabControl({u"a", u"b", u"c", u"d"});
+      control->SetTabIndex(c.Hidden.front());
+      if (inUpdate) control->Tabs()->BeginUpdate();
+      for (Integer index : c.Hidden) control->Tabs()->Tabs(index)->SetVisible(false);
+      if (inUpdate) control->Tabs()->EndUpdate();
+      EXPECT_EQ(c.Expected, control->TabIndex());
+      Free(control);
+    }
   }
 }
 

@@ -162,6 +162,83 @@ TEST_F(PCControl, TabIndexAndItsEvents) {
   }
 }
 
+// OnChanging may change the tabs: a target that is gone (or hidden, where
+// the active tab is kept visible) ends the change, and TabIndex stays a
+// valid index in both layout modes.
+TEST_F(PCControl, OnChangingThatChangesTheTabs) {
+  struct THandler {
+    std::function<void(TvlTabControl*)> Action;
+    TvlTabControl* Control = nullptr;
+    int Changes = 0;
+    bool Acting = false;
+    void Changing(TObject*, Boolean&) {
+      if (Acting) return;  // a nested change goes through
+      Acting = true;
+      Action(Control);
+      Acting = false;
+    }
+    void Changed(TObject*) { ++Changes; }
+  };
+  const struct {
+    const char* Name;
+    bool KeptVisible;
+    std::function<void(TvlTabControl*)> Action;
+    Integer Target;
+    Integer TabIndex;
+    int Changes;
+  } cases[] = {
+      {"deletes the target", false, [](TvlTabControl* c) { c->Tabs()->Delete(2); }, 2, 0, 0},
+      {"clears the tabs", false, [](TvlTabControl* c) { c->Tabs()->Clear(); }, 1, -1, 0},
+      {"takes the target itself", false, [](TvlTabControl* c) { c->SetTabIndex(2); }, 2, 2, 1},
+      {"hides the target", true, [](TvlTabControl* c) { c->Tabs()->Tabs(2)->SetVisible(false); }, 2, 0, 0},
+      {"deletes an earlier tab", false, [](TvlTabControl* c) { c->Tabs()->Delete(1); }, 1, 1, 1},
+  };
+  for (bool multiLine : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.Name << (multiLine ? ", multi-line" : ", single row"));
+      TvlTabControl* control = c.KeptVisible ? AddTabControl<TKeptVisibleTabControl>({u"a", u"b", u"c"})
+                                             : AddTabControl({u"a", u"b", u"c"});
+      control->SetMultiLine(multiLine);
+      THandler handler{c.Action, control};
+      control->SetOnChanging(TvlTabChangingEvent(&handler, &THandler::Changing));
+      control->SetOnChange(TNotifyEvent(&handler, &THandler::Changed));
+      control->SetTabIndex(c.Target);
+      EXPECT_EQ(c.TabIndex, control->TabIndex());
+      EXPECT_EQ(c.Changes, handler.Changes);
+      EXPECT_LT(control->TabIndex(), control->Tabs()->Count());
+      Free(control);
+    }
+  }
+}
+
+// Closing deletes the active tab and reports the change; with no active tab
+// left (OnCanClose may clear the tabs) it does nothing.
+TEST_F(PCControl, ClosingTheActiveTab) {
+  struct THandler {
+    TvlTabControl* Control = nullptr;
+    bool Clear = false;
+    int Changes = 0;
+    void CanClose(TObject*, Boolean&) {
+      if (Clear) Control->Tabs()->Clear();
+    }
+    void Changed(TObject*) { ++Changes; }
+  };
+  for (bool clear : {false, true}) {
+    SCOPED_TRACE(clear ? "OnCanClose clears the tabs" : "plain");
+    TvlTabControl* control = AddTabControl({u"a", u"b", u"c"});
+    control->SetTabIndex(1);
+    THandler handler{control, clear};
+    control->SetOnCanClose(TvlPCCanCloseEvent(&handler, &THandler::CanClose));
+    control->SetOnChange(TNotifyEvent(&handler, &THandler::Changed));
+    EXPECT_EQ(String(), RaisedMessage([&] {
+                if (control->CanClose()) control->DoClose();
+              }));
+    EXPECT_EQ(clear ? u"" : u"a,c", Captions(control->Tabs()));
+    EXPECT_EQ(clear ? 0 : 1, handler.Changes);
+    Free(control);
+  }
+}
+
 TEST_F(PCControl, TheFirstTabIsSelectedWithoutEvents) {
   int events = 0;
   struct TCounter {

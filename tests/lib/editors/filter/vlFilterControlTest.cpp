@@ -1002,6 +1002,35 @@ TEST_F(FilterControlTest, CharactersOnAValueOpenTheValueEditor) {
   EXPECT_EQ(Builder->ValueEditor(), nullptr);
 }
 
+// Values typed with a ";" of their own: the joined display text splits into
+// more pieces than there are values, so each value shows its own text, not
+// a neighbour's piece; without one each shows its piece.
+TEST_F(FilterControlTest, ListValueTextsWithTheirOwnSeparator) {
+  struct TCase {
+    std::vector<String> Typed;
+    String Display;
+    std::vector<String> Shown;
+  } Cases[] = {
+      {{u"x;y", u"z"}, u"x;y;z", {u"x;y", u"z"}},
+      {{u"a", u";", u"b"}, u"a;;;b", {u"a", u";", u"b"}},
+      {{u"a", u"b"}, u"a; b", {u"a", u"b"}},
+      {{u"a", u"b", u"c"}, u"a;b", {u"a", u"b", u""}},  // a damaged text keeps its pieces
+  };
+  Builder->LinkTo(Source);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(Utf8(C.Display));
+    Variant List = vlMakeVariantSingle(Variant(C.Typed[0]));
+    for (size_t I = 1; I < C.Typed.size(); ++I) vlAppendVariant(List, Variant(C.Typed[I]));
+    Filter()->Clear();
+    Filter()->AddItem(nullptr, Column(kName), foInList, List, C.Display);
+    Builder->UpdateFilter();
+    ASSERT_EQ(Builder->RowCount(), 2);
+    TvlValuesViewInfo* Values = Condition(1)->Values();
+    ASSERT_EQ(Values->Count(), Integer(C.Shown.size()));
+    for (Integer I = 0; I < Values->Count(); ++I) EXPECT_EQ(Values->Values(I)->ValueText(), C.Shown[size_t(I)]) << I;
+  }
+}
+
 // Shift+Tab from the next row's button reaches the in-list row's "+" and
 // then its last value; arrows down a long list scroll each focused row into
 // view, up again to the top.
