@@ -19,6 +19,7 @@
 
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/dropdowns/vlCalcEdit.h"
+#include "lib/pagecontrol/vlPC.h"
 #include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/buttons/vlCheckListBox.h"
 #include "lib/editors/dropdowns/vlComboBox.h"
@@ -41,6 +42,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/editors/NavigatorHost.h"
+#include "tests/lib/pagecontrol/TabControlFixture.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 
 namespace {
@@ -64,6 +66,7 @@ enum class TInput {
   MouseIn,     // the mouse moves into the control
   MouseOut,    // the mouse moves into the control, then onto After
   Program,     // focus in the control, the row's key typed, then the row's Act
+  Code,        // the row's Act, from outside any message (no focus, no key)
 };
 
 // The handlers: each frees Victim (once) and notes that it ran.
@@ -85,6 +88,8 @@ class TFreer : public TObject {
   void Mouse(TObject*, TMouseButton, TShiftState, Integer, Integer) { Drop(); }
   void ClickCheck(TObject*, Integer, TvlCheckBoxState, TvlCheckBoxState) { Drop(); }
   void GetValue(TObject*, const String&, Variant&, String&, Boolean&) { Drop(); }
+  void Query(TObject*, Boolean&) { Drop(); }
+  void TabImage(TObject*, Integer, Integer&) { Drop(); }
   void Failed(TObject*, const Exception& E) { Failures.push_back(E.Message()); }
   std::vector<String> Failures;
 };
@@ -224,7 +229,8 @@ void FreedFromHandler::Run(const TRow& Row) {
       Pump();
       Display.MouseMove(after.X, after.Y);
       break;
-    case TInput::Program: Row.Act(c); break;
+    case TInput::Program:
+    case TInput::Code: Row.Act(c); break;
   }
   Pump();
   Wait(600);  // timers the input started (repeats, hints, animations) run out
@@ -341,6 +347,24 @@ TControl* MakeNavigator(FreedFromHandler& F) {
   host->LayOut(22);
   return host;
 }
+// A tab control of three tabs with the tab control tests' painter (its
+// style is registered while the control lives).
+class TTableTabControl : public TvlTabControl {
+  CL_CLASS(TTableTabControl, TvlTabControl)
+ public:
+  void Destroy() override {
+    inherited::Destroy();
+    UnregisterPCPainterClass(ClassOf<pagecontrol_test::TTestTabsPainter>());
+  }
+};
+CL_IMPLEMENT_CLASS(TTableTabControl)
+TControl* MakeTabControl(FreedFromHandler& F) {
+  RegisterPCPainterClass(ClassOf<pagecontrol_test::TTestTabsPainter>());
+  auto* c = F.Put<TTableTabControl>(80);
+  for (const char16_t* s : {u"One", u"Two", u"Three"}) c->Tabs()->Add(s);
+  return c;
+}
+TvlTabControl* Tabs(TControl* C) { return static_cast<TvlTabControl*>(C); }
 TPoint NavigatorNextButton(TControl* C) { return static_cast<TTestNavHost*>(C)->ButtonCentre(NBDI_NEXT); }
 TPoint FirstItem(TControl*) { return TPoint{30, 8}; }
 // The check box of the second item (the first is the current one).
@@ -394,6 +418,12 @@ THook OnGetValue = [](TControl* C, TFreer* F) {
 THook NavigatorNext = [](TControl* C, TFreer* F) {
   static_cast<TTestNavHost*>(C)->ButtonSet->Next()->SetOnClick(TNotifyEvent(F, &TFreer::Notify));
 };
+THook TabCanClose = [](TControl* C, TFreer* F) { Tabs(C)->SetOnCanClose(TvlPCCanCloseEvent(F, &TFreer::Query)); };
+THook TabChange = [](TControl* C, TFreer* F) { Tabs(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify)); };
+THook TabChanging = [](TControl* C, TFreer* F) { Tabs(C)->SetOnChanging(TvlTabChangingEvent(F, &TFreer::Query)); };
+THook TabGetImageIndex = [](TControl* C, TFreer* F) {
+  Tabs(C)->SetOnGetImageIndex(TvlGetTabImageEvent(F, &TFreer::TabImage));
+};
 THook PlatformEditChange = [](TControl* C, TFreer* F) {
   static_cast<TCustomEdit*>(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify));
 };
@@ -423,6 +453,13 @@ std::vector<THandler> Focusable() {
           {"OnKeyDown", OnKeyDown, TInput::Key},  {"OnKeyPress", OnKeyPress, TInput::Key},
           {"OnKeyUp", OnKeyUp, TInput::Key}};
 }
+// The tab control takes the focus from the keys only (its tabs take no
+// clicks yet).
+std::vector<THandler> FocusableByKeys() {
+  std::vector<THandler> handlers = Focusable();
+  handlers.erase(handlers.begin());
+  return handlers;
+}
 std::vector<THandler> Typed() {
   return {{"OnChange", OnChange, TInput::Key},
           {"OnEditValueChanged", OnEditValueChanged, TInput::TypeTabOut},
@@ -442,6 +479,12 @@ std::vector<THandler> DropDown() {
 // bound's check reads them through OnGetValue, and the handler frees the
 // editor inside its own properties' change notice.
 void ChangeMaxValue(TControl* C) { static_cast<TvlSpinEdit*>(C)->Properties()->SetMaxValue(5); }
+// The tab control's own events are reached by the program (its tabs take
+// no clicks yet).
+void SelectSecondTab(TControl* C) { Tabs(C)->SetTabIndex(1); }
+void CloseTab(TControl* C) { Tabs(C)->DoClose(); }
+void AskToClose(TControl* C) { Tabs(C)->CanClose(); }
+void ReadTabImage(TControl* C) { Tabs(C)->Tabs()->Tabs(0)->ImageIndex(); }
 
 struct TControlRows {
   const char* Control;
@@ -501,6 +544,15 @@ std::vector<TRow> Rows() {
       {"platform memo", MakePlatformMemo, {Mouse(), Focusable()}},
       {"navigator", MakeNavigator, {{{"Next's OnClick", NavigatorNext, TInput::Click}}}, NavigatorNextButton},
       {"filter builder", MakeFilterControl, {Mouse(), Focusable()}},
+      {"tab control",
+       MakeTabControl,
+       {Mouse(),
+        FocusableByKeys(),
+        {{"OnChanging", TabChanging, TInput::Code, SelectSecondTab},
+         {"OnChange", TabChange, TInput::Code, SelectSecondTab},
+         {"OnChange of a close", TabChange, TInput::Code, CloseTab},
+         {"OnCanClose", TabCanClose, TInput::Code, AskToClose},
+         {"OnGetImageIndex", TabGetImageIndex, TInput::Code, ReadTabImage}}}},
   };
   std::vector<TRow> rows;
   for (const TControlRows& c : controls)
@@ -512,7 +564,7 @@ std::vector<TRow> Rows() {
 
 const char* InputName(TInput I) {
   static const char* names[] = {"Click", "DblClick",   "ClickIn", "TabIn",   "TabOut",   "ClickOut", "Key",    "Space",
-                                "Down",  "Undo",       "TypeTabOut", "AltDown", "MouseIn", "MouseOut", "Program"};
+                                "Down",  "Undo",       "TypeTabOut", "AltDown", "MouseIn", "MouseOut", "Program", "Code"};
   return names[static_cast<int>(I)];
 }
 
