@@ -99,8 +99,12 @@ const char16_t* const kUnitOrder[] = {
     // page control
     u"vlPCConsts",
     u"vlPC",
+    u"vlPCPainters",
     // grid
+    u"vlGridConsts",
+    u"vlGridCustomView",
     u"vlGrid",
+    u"vlGridCustomTableView",
     // localization
     u"qlComp",
     u"qlLngLnk",
