@@ -42,7 +42,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/editors/NavigatorHost.h"
-#include "tests/lib/pagecontrol/TabControlFixture.h"
+#include "tests/lib/pagecontrol/StandardTestPainter.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 
 namespace {
@@ -354,12 +354,12 @@ class TTableTabControl : public TvlTabControl {
  public:
   void Destroy() override {
     inherited::Destroy();
-    UnregisterPCPainterClass(ClassOf<pagecontrol_test::TTestTabsPainter>());
+    UnregisterPCPainterClass(ClassOf<pagecontrol_test::TStandardTestPainter>());
   }
 };
 CL_IMPLEMENT_CLASS(TTableTabControl)
 TControl* MakeTabControl(FreedFromHandler& F) {
-  RegisterPCPainterClass(ClassOf<pagecontrol_test::TTestTabsPainter>());
+  RegisterPCPainterClass(ClassOf<pagecontrol_test::TStandardTestPainter>());
   auto* c = F.Put<TTableTabControl>(80);
   for (const char16_t* s : {u"One", u"Two", u"Three"}) c->Tabs()->Add(s);
   return c;
@@ -453,8 +453,8 @@ std::vector<THandler> Focusable() {
           {"OnKeyDown", OnKeyDown, TInput::Key},  {"OnKeyPress", OnKeyPress, TInput::Key},
           {"OnKeyUp", OnKeyUp, TInput::Key}};
 }
-// The tab control takes the focus from the keys only (its tabs take no
-// clicks yet).
+// The tab control's clicks go to the centre, away from its tabs, where a
+// click takes no focus: it takes the focus from the keys.
 std::vector<THandler> FocusableByKeys() {
   std::vector<THandler> handlers = Focusable();
   handlers.erase(handlers.begin());
@@ -479,8 +479,7 @@ std::vector<THandler> DropDown() {
 // bound's check reads them through OnGetValue, and the handler frees the
 // editor inside its own properties' change notice.
 void ChangeMaxValue(TControl* C) { static_cast<TvlSpinEdit*>(C)->Properties()->SetMaxValue(5); }
-// The tab control's own events are reached by the program (its tabs take
-// no clicks yet).
+// The tab control's own events, reached by the program.
 void SelectSecondTab(TControl* C) { Tabs(C)->SetTabIndex(1); }
 void CloseTab(TControl* C) { Tabs(C)->DoClose(); }
 void AskToClose(TControl* C) { Tabs(C)->CanClose(); }
