@@ -220,6 +220,8 @@ class TvlDataGroups : public TObject {
   void AddField(TvlCustomDataField* AField) { FFields.push_back(AField); }
   TvlDataGroupInfo* Add();
   TvlDataGroupInfo* Items(Integer AIndex) const { return FItems[AIndex]; }
+  // Stores a group row at an index (a reordering hands every row back once).
+  void SetItems(Integer AIndex, TvlDataGroupInfo* AValue) { FItems[AIndex] = AValue; }
   TvlCustomDataField* Fields(Integer ALevel) const { return FFields[ALevel]; }
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   Integer LevelCount() const { return static_cast<Integer>(FFields.size()); }
@@ -1489,6 +1491,8 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   virtual void SummaryChanged(Boolean ARedrawOnly);
   virtual void LayoutChanged(TvlLayoutChanges AChanges);
   void UpdateItems(Boolean AUpdateFields);
+  // True while UpdateItems runs.
+  Boolean IsUpdatingItems() const { return FUpdateItems; }
   Boolean NeedsStructureUpdate() { return IsProviderMode() || FStructureRecreated; }
   // Prepares every field (binds it to its source); fields destroyed on the
   // way restart the pass over the unprepared ones.
@@ -1628,6 +1632,26 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   void SetOnBeforeCancel(const TvlDataControllerNotifyEvent& Value) { FOnBeforeCancel = Value; }
   void SetOnBeforeInsert(const TvlDataControllerNotifyEvent& Value) { FOnBeforeInsert = Value; }
   void SetOnRecordChanged(const TvlDataRecordChangedEvent& Value) { FOnRecordChanged = Value; }
+  // The handlers as published by the views' data controllers.
+  const TvlDataControllerNotifyEvent& OnAfterCancel() const { return FOnAfterCancel; }
+  const TvlDataControllerNotifyEvent& OnAfterDelete() const { return FOnAfterDelete; }
+  const TvlDataControllerNotifyEvent& OnAfterInsert() const { return FOnAfterInsert; }
+  const TvlDataControllerNotifyEvent& OnAfterPost() const { return FOnAfterPost; }
+  const TvlDataControllerNotifyEvent& OnBeforeCancel() const { return FOnBeforeCancel; }
+  const TvlDataDetailExpandedEvent& OnBeforeDelete() const { return FOnBeforeDelete; }
+  const TvlDataControllerNotifyEvent& OnBeforeInsert() const { return FOnBeforeInsert; }
+  const TvlDataControllerNotifyEvent& OnBeforePost() const { return FOnBeforePost; }
+  const TvlDataDetailExpandedEvent& OnNewRecord() const { return FOnNewRecord; }
+  const TvlDataControllerCompareEvent& OnCompare() const { return FOnCompare; }
+  const TNotifyEvent& OnDataChanged() const { return FOnDataChanged; }
+  const TvlDataDetailExpandingEvent& OnDetailCollapsing() const { return FOnDetailCollapsing; }
+  const TvlDataDetailExpandedEvent& OnDetailCollapsed() const { return FOnDetailCollapsed; }
+  const TvlDataDetailExpandingEvent& OnDetailExpanding() const { return FOnDetailExpanding; }
+  const TvlDataDetailExpandedEvent& OnDetailExpanded() const { return FOnDetailExpanded; }
+  const TvlDataFilterRecordEvent& OnFilterRecord() const { return FOnFilterRecord; }
+  const TNotifyEvent& OnGroupingChanged() const { return FOnGroupingChanged; }
+  const TvlDataRecordChangedEvent& OnRecordChanged() const { return FOnRecordChanged; }
+  const TNotifyEvent& OnSortingChanged() const { return FOnSortingChanged; }
   void DoAfterDelete() { if (Assigned(FOnAfterDelete)) FOnAfterDelete(this); }
   void DoBeforeCancel() { if (Assigned(FOnBeforeCancel)) FOnBeforeCancel(this); }
   void DoBeforeInsert() { if (Assigned(FOnBeforeInsert)) FOnBeforeInsert(this); }

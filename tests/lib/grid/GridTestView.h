@@ -19,6 +19,10 @@ struct TCounters {
 class TTestDataController : public TvlCustomDataController, public IvlGridOwnerLink {
   CL_CLASS(TTestDataController, TvlCustomDataController)
  public:
+  void CopyDataFrom(TvlCustomDataController*) override {}
+  void CreateAllItems() override {}
+  void RemoveAllItems() override {}
+  void AddLinkedComponents(TList*) override {}
   TvlCustomGridView* GetGridView() override { return static_cast<TvlCustomGridView*>(Owner()); }
   HRESULT QueryInterface(const TGUID&, void** Obj) override {
     *Obj = nullptr;
@@ -42,6 +46,7 @@ class TTestViewInfo : public TvlCustomGridViewInfo {
 
  protected:
   void Calculate() override {
+    inherited::Calculate();
     if (Counters) ++Counters->Calculations;
   }
 };

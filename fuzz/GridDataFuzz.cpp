@@ -1,0 +1,80 @@
+// The grid data controller's form-file property "Data": any bytes either
+// are kept and load in Loaded, or raise a stream-reading or controller
+// error; a refused or failed load leaves the records as they were.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "lib/data/vlValueTypes.h"
+#include "lib/foundation/vlVariants.h"
+#include "lib/grid/vlGridCustomTableView.h"
+#include "lib/grid/vlGridDataController.h"
+#include "platform/backend/Headless.h"
+#include "platform/classes/ModuleInit.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+using TViewPtr = std::unique_ptr<TvlCustomGridTableView, TObjectFree>;
+using TStreamPtr = std::unique_ptr<TMemoryStream, TObjectFree>;
+
+TViewPtr MakeView() {
+  TViewPtr View(New<TvlCustomGridTableView>(static_cast<TComponent*>(nullptr)));
+  for (int I = 0; I < 2; ++I)
+    New<TvlCustomGridTableItem>(static_cast<TComponent*>(View.get()))->SetGridView(View.get());
+  TvlCustomDataController* DC = View->DataController();
+  DC->ChangeValueTypeClass(1, ClassOf<TvlIntegerValueType>());
+  DC->SetRecordCount(2);
+  DC->SetValue(0, 0, Variant(u"bir"));
+  DC->SetValue(1, 1, 2);
+  return View;
+}
+
+Boolean SameRecords(TvlCustomDataController* A, TvlCustomDataController* B) {
+  if (A->RecordCount() != B->RecordCount()) return false;
+  for (Integer R = 0; R < A->RecordCount(); ++R)
+    for (Integer I = 0; I < A->GetItemCount(); ++I)
+      if (vlCompareVariants(A->GetValue(R, I), B->GetValue(R, I)) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static backend::THeadlessBackend* display = new backend::THeadlessBackend();
+  (void)display;
+  StartModules();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size > (1u << 20)) return 0;
+  TViewPtr View = MakeView();
+  TViewPtr Before = MakeView();
+  auto* DC = static_cast<TvlGridDataController*>(View->DataController());
+  TStreamPtr In(New<TMemoryStream>());
+  if (Size > 0) In->WriteBuffer(Data, static_cast<Integer>(Size));
+  In->SetPosition(0);
+  try {
+    DC->ReadData(In.get());
+    DC->Loaded();
+  } catch (const EvlInvalidDataControllerOperation&) {
+    if (!SameRecords(DC, Before->DataController())) abort();
+    return 0;
+  } catch (const EReadError&) {
+    if (!SameRecords(DC, Before->DataController())) abort();
+    return 0;
+  }
+  // What loaded writes back to a "Data" value that loads into equal records.
+  TStreamPtr Out(New<TMemoryStream>());
+  DC->WriteData(Out.get());
+  Out->SetPosition(0);
+  TViewPtr Again = MakeView();
+  auto* AgainDC = static_cast<TvlGridDataController*>(Again->DataController());
+  AgainDC->ReadData(Out.get());
+  AgainDC->Loaded();
+  if (!SameRecords(DC, AgainDC)) abort();
+  return 0;
+}

@@ -1,0 +1,94 @@
+#include "lib/grid/vlGridDataChange.h"
+
+#include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridCustomTableView.h"
+
+CL_IMPLEMENT_CLASS(TvlGridDataChange)
+CL_IMPLEMENT_CLASS(TvlGridRecordChange)
+CL_IMPLEMENT_CLASS(TvlGridFocusedRecordChange)
+
+// --- TvlGridDataChange --------------------------------------------------------------------------
+
+void TvlGridDataChange::Execute() {
+  auto* View = static_cast<TvlCustomGridTableView*>(TvlCustomGridViewChange::GridView());
+  if (!View || View->GetIsDestroying()) return;
+  View->ViewData()->Refresh(View->DataController()->GetRowCount());
+  if (TvlCustomGrid* G = View->Grid()) G->SendNotifications(gnkRecordCountChanged);
+}
+
+// --- TvlGridRecordChange ------------------------------------------------------------------------
+
+void TvlGridRecordChange::Create(TvlCustomGridView* AGridView, TvlCustomGridRecord* ARecord,
+                                 Integer ARecordIndex, TvlCustomGridTableItem* AItem) {
+  inherited::Create(AGridView);
+  FRecord = ARecord;
+  FRecordIndex = ARecordIndex;
+  FItem = AItem;
+}
+
+TvlCustomGridTableView* TvlGridRecordChange::GridView() const {
+  return static_cast<TvlCustomGridTableView*>(TvlCustomGridViewChange::GridView());
+}
+
+TvlCustomGridRecordViewInfo* TvlGridRecordChange::RecordViewInfo() {
+  return GridView()->ViewInfo()->RecordsViewInfo()->GetRealItem(FRecord);
+}
+
+void TvlGridRecordChange::Execute() {
+  TvlCustomGridRecordViewInfo* ViewInfo = RecordViewInfo();
+  if (!ViewInfo) return;
+  TvlCustomGridTableView* View = GridView();
+  if (FItem && (View->IndexOfItem(FItem) == -1 || !View->IsItemVisible(FItem))) return;
+  if (!View->Changeable()) return;
+  ViewInfo->Recalculate();
+  View->ViewChanged(ViewInfo->GetBoundsForInvalidate(FItem));
+}
+
+Boolean TvlGridRecordChange::IsCompatibleWith(TvlCustomGridChange* AChange) {
+  auto* C = dynamic_cast<TvlCustomGridViewChange*>(AChange);
+  return C && C->GridView() == TvlCustomGridViewChange::GridView() &&
+         (dynamic_cast<TvlGridLayoutChange*>(C) || dynamic_cast<TvlGridSizeChange*>(C) ||
+          dynamic_cast<TvlGridDataChange*>(C));
+}
+
+Boolean TvlGridRecordChange::IsEqual(TvlCustomGridChange* AChange) {
+  if (!inherited::IsEqual(AChange)) return false;
+  auto* C = static_cast<TvlGridRecordChange*>(AChange);
+  return C->FRecord == FRecord && C->FRecordIndex == FRecordIndex && C->FItem == FItem;
+}
+
+// --- TvlGridFocusedRecordChange -----------------------------------------------------------------
+
+void TvlGridFocusedRecordChange::Create(TvlCustomGridView* AGridView, Integer APrevFocusedRecordIndex,
+                                        Integer AFocusedRecordIndex, Boolean ANewItemRecordFocusingChanged) {
+  inherited::Create(AGridView);
+  FPrevFocusedRecordIndex = APrevFocusedRecordIndex;
+  FFocusedRecordIndex = AFocusedRecordIndex;
+  FNewItemRecordFocusingChanged = ANewItemRecordFocusingChanged;
+}
+
+void TvlGridFocusedRecordChange::Execute() {
+  auto* View = static_cast<TvlCustomGridTableView*>(GridView());
+  TvlCustomGridTableController* Controller = View->Controller();
+  TvlCustomGridTableViewData* ViewData = View->ViewData();
+  if (View->DataController()->IsGridMode()) Controller->UpdateScrollBars();
+  if (FFocusedRecordIndex != FPrevFocusedRecordIndex || FNewItemRecordFocusingChanged)
+    Controller->MakeFocusedRecordVisible();
+  if (View->IsRecordHeightDependsOnData() && View->ShowEditButtonsForFocusedRecordOnly()) {
+    View->SizeChanged();
+  } else {
+    auto InvalidateRecord = [&](TvlCustomGridRecord* ARecord) {
+      if (ARecord)
+        View->Changed(New<TvlGridRecordChange>(View, ARecord, ARecord->Index(),
+                                               static_cast<TvlCustomGridTableItem*>(nullptr)));
+    };
+    InvalidateRecord(ViewData->GetRecordByIndex(FPrevFocusedRecordIndex));
+    InvalidateRecord(ViewData->GetRecordByIndex(FFocusedRecordIndex));
+    if (FNewItemRecordFocusingChanged && ViewData->HasNewItemRecord())
+      InvalidateRecord(ViewData->NewItemRecord());
+  }
+  Controller->CheckEdit();
+  Controller->UpdateEditValue();
+  if (TvlCustomGrid* G = View->Grid()) G->SendNotifications(gnkFocusedRecordChanged);
+  View->FocusedRecordChanged(FPrevFocusedRecordIndex, FFocusedRecordIndex, FNewItemRecordFocusingChanged);
+}

@@ -1,0 +1,113 @@
+// A record view kind for the grid tests: two items ("Name", a string, and
+// "Total", an integer) made with the view, a controller that logs what the
+// data changes ask of it, records view infos that are shown on request, and
+// a painter that counts its repaints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lib/grid/vlGridCustomTableView.h"
+#include "lib/grid/vlGridDataController.h"
+
+namespace gridtest {
+
+class TLogController : public TvlCustomGridTableController {
+  CL_CLASS(TLogController, TvlCustomGridTableController)
+ public:
+  std::vector<std::string> Log;
+  void MakeFocusedRecordVisible() override { Log.push_back("visible"); }
+  void UpdateScrollBars() override { Log.push_back("scrollbars"); }
+  void CheckEdit() override { Log.push_back("checkedit"); }
+  void UpdateEditValue() override { Log.push_back("editvalue"); }
+  void UpdateRecord() override { Log.push_back("updaterecord"); }
+  void CancelIncSearching() override {
+    Log.push_back("cancelsearch");
+    inherited::CancelIncSearching();
+  }
+};
+
+// A shown record: its bounds are its index's row, 10 pixels high.
+class TShownRecordViewInfo : public TvlCustomGridRecordViewInfo {
+  CL_CLASS(TShownRecordViewInfo, TvlCustomGridRecordViewInfo)
+ public:
+  Integer Row = 0;
+  int Recalculations = 0;
+  void Recalculate() override { ++Recalculations; }
+  TRect GetBoundsForInvalidate(TvlCustomGridTableItem* AItem) override {
+    return TRect{AItem ? 50 : 0, Row * 10, AItem ? 100 : 200, Row * 10 + 10};
+  }
+};
+
+class TShownRecordsViewInfo : public TvlCustomGridRecordsViewInfo {
+  CL_CLASS(TShownRecordsViewInfo, TvlCustomGridRecordsViewInfo)
+ public:
+  std::vector<TShownRecordViewInfo*> Shown;  // by record index; nil: not shown
+  void Destroy() override {
+    for (auto* V : Shown) Free(V);
+    inherited::Destroy();
+  }
+  void Show(Integer AIndex) {
+    if (Integer(Shown.size()) <= AIndex) Shown.resize(size_t(AIndex) + 1);
+    if (!Shown[size_t(AIndex)]) {
+      Shown[size_t(AIndex)] = New<TShownRecordViewInfo>();
+      Shown[size_t(AIndex)]->Row = AIndex;
+    }
+  }
+  TvlCustomGridRecordViewInfo* GetRealItem(TvlCustomGridRecord* ARecord) override {
+    const Integer I = ARecord->Index();
+    return I < Integer(Shown.size()) ? Shown[size_t(I)] : nullptr;
+  }
+};
+
+class TShownTableViewInfo : public TvlCustomGridTableViewInfo {
+  CL_CLASS(TShownTableViewInfo, TvlCustomGridTableViewInfo)
+ protected:
+  TClassOf<TvlCustomGridRecordsViewInfo> GetRecordsViewInfoClass() override {
+    return ClassOf<TShownRecordsViewInfo>();
+  }
+};
+
+class TCountingPainter : public TvlCustomGridPainter {
+  CL_CLASS(TCountingPainter, TvlCustomGridPainter)
+ public:
+  std::vector<TRect> Rects;
+  int Whole = 0;
+  void Invalidate() override { ++Whole; }
+  void Invalidate(const TRect& R) override { Rects.push_back(R); }
+  void Invalidate(TvlRegion*) override { ++Whole; }
+};
+
+class TTestTableView : public TvlCustomGridTableView {
+  CL_CLASS(TTestTableView, TvlCustomGridTableView)
+ public:
+  Boolean HeightFromContent = false;
+  Boolean EditButtonsForFocusedOnly = false;
+  std::vector<std::string> Focus;
+  void Initialize() override {
+    inherited::Initialize();
+    for (const char16_t* Caption : {u"Name", u"Total"}) {
+      auto* Item = New<TvlCustomGridTableItem>(static_cast<TComponent*>(this));
+      Item->SetCaption(Caption);
+      Item->SetGridView(this);
+    }
+    DataController()->ChangeValueTypeClass(1, ClassOf<TvlIntegerValueType>());
+  }
+  TLogController* LogController() const { return static_cast<TLogController*>(Controller()); }
+  TShownRecordsViewInfo* Shown() const {
+    return static_cast<TShownRecordsViewInfo*>(ViewInfo()->RecordsViewInfo());
+  }
+  TCountingPainter* CountingPainter() const { return static_cast<TCountingPainter*>(Painter()); }
+  Boolean IsRecordHeightDependsOnData() override { return HeightFromContent; }
+  Boolean ShowEditButtonsForFocusedRecordOnly() override { return EditButtonsForFocusedOnly; }
+  void FocusedRecordChanged(Integer APrev, Integer AFocused, Boolean ANewItem) override {
+    Focus.push_back(std::to_string(APrev) + ">" + std::to_string(AFocused) + (ANewItem ? "+new" : ""));
+  }
+
+ protected:
+  TvlCustomGridControllerClass GetControllerClass() override { return ClassOf<TLogController>(); }
+  TvlCustomGridPainterClass GetPainterClass() override { return ClassOf<TCountingPainter>(); }
+  TvlCustomGridViewInfoClass GetViewInfoClass() override { return ClassOf<TShownTableViewInfo>(); }
+};
+
+}  // namespace gridtest
