@@ -169,6 +169,11 @@ CL_IMPLEMENT_CLASS(TvlCustomGridPainter)
 CL_IMPLEMENT_CLASS(TvlCustomGridViewData)
 CL_IMPLEMENT_CLASS(TvlGridSite)
 CL_IMPLEMENT_CLASS(TvlCustomGridViewInfo)
+Boolean TvlCustomGridViewData::IsEmpty() {
+  TvlCustomDataController* DC = DataController();
+  return !DC || DC->GetRowCount() == 0;
+}
+
 CL_IMPLEMENT_CLASS(TvlCustomGridViewInfoCache)
 
 void TvlGridViewHandler::Create(TvlCustomGridView* AGridView) {
