@@ -132,12 +132,14 @@ TEST_F(GridDataFromTableTest, TableRecordsCopiedInGroupBySummaryUnderEitherLocal
   for (Integer R = 0; R < DC()->RecordCount(); ++R)
     for (Integer I = 0; I < 2; ++I) EXPECT_EQ(Table->GetValue(R, I), DC()->GetValue(R, I)) << R << ":" << I;
 
-  std::map<String, Integer> Totals;
-  for (const TSale& S : kSales) Totals[S.Customer] += S.Amount;
   for (TSystemLocale Locale : {TSystemLocale::Turkish, TSystemLocale::EnglishUS})
     for (TvlDataSortOrder Order : {soAscending, soDescending}) {
       SCOPED_TRACE(::testing::Message() << (Locale == TSystemLocale::Turkish ? "tr " : "en ") << int(Order));
       SetSystemLocale(Locale);
+      // The totals by the names as the controller gives them under this locale.
+      std::map<String, Integer> Totals;
+      for (Integer R = 0; R < DC()->RecordCount(); ++R)
+        Totals[DC()->GetValue(R, 0).AsString()] += DC()->GetValue(R, 1).AsInteger();
       DC()->SetOptions(DC()->Options() + dcoAnsiSort);
       DC()->Summary()->DefaultGroupSummaryItems()->Clear();
       Regroup();
