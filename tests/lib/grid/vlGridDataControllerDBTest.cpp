@@ -156,9 +156,10 @@ TEST_F(GridDataFromTableTest, TableRecordsCopiedInGroupBySummaryUnderEitherLocal
         return Order == soAscending ? Totals[A] < Totals[B] : Totals[A] > Totals[B];
       });
       DC()->Summary()->DefaultGroupSummaryItems()->Add(View->Items(1), spGroup, skSum)->SetSorted(true);
-      EXPECT_EQ(Want, Groups());
       Regroup();
       DC()->ChangeSorting(0, Order);
+      EXPECT_EQ(Want, Groups());
+      DC()->Refresh();
       EXPECT_EQ(Want, Groups());
     }
 
