@@ -5,6 +5,7 @@
 
 #include "lib/foundation/nbCore.h"
 #include "lib/pagecontrol/vlPCConsts.h"
+#include "lib/pagecontrol/vlPCGoDialog.h"
 #include "lib/pagecontrol/vlPCImageList.h"
 #include "lib/pagecontrol/vlPCPainter.h"
 #include "platform/classes/Filer.h"
@@ -103,6 +104,9 @@ void TvlCustomTabControl::Create(TComponent* AOwner) {
 
 void TvlCustomTabControl::Destroy() {
   Destroying();
+  StopTimer();
+  // A go dialog of design time has no owner.
+  if (FGoDialog && !FGoDialog->Owner()) FreeAndNil(FGoDialog);
   Free(FTabs);
   FTabs = nullptr;
   FreeAndNil(FImages);
@@ -121,9 +125,9 @@ void TvlCustomTabControl::RequestLayout() {
   if (IsLoading() || IsDestroying() || FUpdating || !FPainter || !FTabs) return;
   FUpdating = true;
   Finally done([&] { FUpdating = false; });
-  Integer mainIndex = FMainTabVisibleIndex;
-  if (mainIndex >= FVisibleTabList->Count()) mainIndex = -1;
-  FMainTabVisibleIndex = -1;
+  // A main tab out of range is left out of the pass.
+  if (FMainTabVisibleIndex >= FVisibleTabList->Count()) FMainTabVisibleIndex = -1;
+  const Integer mainIndex = FMainTabVisibleIndex;
   FPainter->PrepareLayout();
   if (FMaxRotatedTabWidth > 0) FMaxRotatedTabWidth = std::max(FMaxRotatedTabWidth, FPainter->GetMinTabNormalWidth(-1));
   FTabs->ResetTabVerticalTextBitmaps();
@@ -137,35 +141,6 @@ void TvlCustomTabControl::RequestLayout() {
   FMainTabVisibleIndex = mainIndex;
   FTabs->UpdateMainTab();
   CalculateHotTrackStates();
-}
-
-void TvlCustomTabControl::CalculateTabs() {
-  FExtendedTopOrLeftTabsRect = TRect{};
-  FExtendedBottomOrRightTabsRect = TRect{};
-  const Integer visibleCount = FVisibleTabList->Count();
-  if (FFirstVisibleTab == -1 && visibleCount > 0) FFirstVisibleTab = 0;
-  FFirstVisibleTab = std::min(FFirstVisibleTab, visibleCount - 1);
-  FLastVisibleTab = FFirstVisibleTab;
-  if (FHotTrackTabVisibleIndex >= visibleCount) FHotTrackTabVisibleIndex = -1;
-  if (FMainTabVisibleIndex >= visibleCount) FMainTabVisibleIndex = -1;
-  if (FPressedTabVisibleIndex >= visibleCount) FPressedTabVisibleIndex = -1;
-  FRowCount = 0;
-  FTopOrLeftPartRowCount = 0;
-  if (FTabIndex >= FTabs->Count()) FTabIndex = FTabs->Count() - 1;
-  if (visibleCount == 0) {
-    FNavigatorButtons = TvlPCNavigatorButtons();
-    FHotTrackNavigatorButton = TvlPCNavigatorButtons();
-    FPressedNavigatorButton = TvlPCNavigatorButtons();
-    return;
-  }
-  if (FTabs->Count() == 0)
-    throw EnbException(u"TvlCustomTabControl.CalculateTabNormalSizes: " +
-                       vlGetResourceStringText(svlPCTabCountEqualsZero));
-  FTabs->SetTabNormalHeight(FPainter->CalculateTabNormalHeight());
-  for (Integer i = 0; i < FTabs->Count(); ++i) {
-    TvlTab* tab = FTabs->Tabs(i);
-    tab->TabPosition().TabNormalWidth = tab->Visible() ? FPainter->CalculateTabNormalWidth(tab) : 0;
-  }
 }
 
 // --- Active tab ----------------------------------------------------------------------------------
@@ -337,6 +312,7 @@ TRect TvlCustomTabControl::DisplayRect() { return FPainter ? FPainter->GetClient
 
 Integer TvlCustomTabControl::GetImageIndex(Integer ATabIndex) {
   Integer result = FTabs->Tabs(ATabIndex)->StoredImageIndex();
+  TDispatchHold hold(this);  // the handler may free the control: its images are read after
   if (FOnGetImageIndex) FOnGetImageIndex(this, ATabIndex, result);
   if (result < 0) result = -1;
   TCustomImageList* images = Images();
@@ -555,6 +531,15 @@ void TvlCustomTabControl::Dispatch(TMessage& Message) {
     case CM_PARENTCOLORCHANGED:
       CMParentColorChanged(Message);
       break;
+    case CM_DIALOGCHAR:
+      CMDialogChar(Message);
+      break;
+    case CM_DIALOGKEY:
+      CMDialogKey(Message);
+      break;
+    case CM_DESIGNHITTEST:
+      CMDesignHitTest(Message);
+      break;
     default:
       inherited::Dispatch(Message);
   }
@@ -585,7 +570,7 @@ void TvlCustomTabControl::CMParentColorChanged(TMessage& Message) {
 }
 
 void TvlCustomTabControl::MouseLeave(TControl* AControl) {
-  CalculateHotTrackStates();
+  UpdateHotTrack(TShiftState());
   inherited::MouseLeave(AControl);
 }
 

@@ -11,7 +11,10 @@
 #include "platform/classes/StringLists.h"
 
 class TBitmap;
+class TCanvas;
 class TCustomImageList;
+class TFont;
+class TvlPCGoDialog;
 class TvlCustomTabControl;
 class TvlPCCustomPainter;
 class TvlPCImageList;
@@ -73,6 +76,13 @@ struct TvlPCTabsPosition {
   TRect NormalTabsRect{};
 };
 
+// The first and last visible index of one row of tabs.
+struct TvlPCIndexInterval {
+  Integer Left{};
+  Integer Right{};
+};
+using TvlPCLineIndexBoundsArray = std::vector<TvlPCIndexInterval>;
+
 using TvlPCCanCloseEvent = TDelegate<void(TObject* Sender, Boolean& ACanClose)>;
 using TvlTabChangingEvent = TDelegate<void(TObject* Sender, Boolean& AllowChange)>;
 class TvlTab;
@@ -95,6 +105,46 @@ TvlRotationAngle vlPCGetTextRotationAngle(TvlCustomTabControl* ATabControl);
 void vlPCApplyRectCorrection(TRect& R, const TvlPCRectCorrection& ACorrection);
 // Raises Right to Left and Bottom to Top when smaller.
 TRect vlPCNormalizeRect(const TRect& R);
+// The number of buttons in the set.
+Integer vlPCGetNavigatorButtonCount(TvlPCNavigatorButtons AButtons);
+Boolean vlPCIsOneOfButtons(TvlPCNavigatorButton AButton, TvlPCNavigatorButton AButton1,
+                           TvlPCNavigatorButton AButton2);
+// The text rotation angle, or ra0 with native painting.
+TvlRotationAngle vlPCGetTextPaintingKind(TvlCustomTabControl* ATabControl);
+// Vertical text without native painting: captions go through turned bitmaps.
+Boolean vlPCIsVerticalBitmapText(TvlCustomTabControl* ATabControl);
+// Tabs on the left or right without Rotate and without pcoTopToBottomText.
+Boolean vlPCIsBottomToTopSideText(TvlCustomTabControl* ATabControl);
+// Tabs on top or bottom with Rotate and pcoTopToBottomText.
+Boolean vlPCIsTopToBottomRotatedText(TvlCustomTabControl* ATabControl);
+// Tabs run from the far end of their row toward its start.
+Boolean vlPCIsReversedRow(TvlCustomTabControl* ATabControl);
+// The first and last visible index of the tabs shown (AFirst > ALast when none).
+void vlPCGetShownTabRange(TvlCustomTabControl* ATabControl, Integer& AFirst, Integer& ALast);
+// One interval per row: the first and last shown visible index whose
+// VisibleRow is that row; Left -1 for a row without shown tabs.
+TvlPCLineIndexBoundsArray vlPCGetVisibleRowBounds(TvlCustomTabControl* ATabControl);
+// Sizes the bitmap, gives it the canvas's font, pen and brush and fills it
+// with AColor (solid brush; the brush is restored).
+void vlPCPrepareBitmap(TBitmap* ABitmap, const TSize& ASize, TCanvas* ACanvas, TColor AColor);
+// Offsets (left, top, right, bottom) given for tabs on top, turned to
+// APosition: (R, B, L, T) for tpBottom, (T, R, B, L) for tpLeft, (B, L, T, R)
+// for tpRight.
+TRect vlPCRotateRect(const TRect& R, TvlTabPosition APosition);
+// The size of AText as one line on the screen canvas, in AFont or else the
+// tab's prepared font. The screen's DC stays taken: the caller releases it
+// (the screen canvas's Dormant) after its measures, as the layout pass does.
+TSize vlPCGetTabTextSize(TvlTab* ATab, const String& AText, TFont* AFont = nullptr);
+Boolean vlPCIsImageListNotEmpty(TCustomImageList* AImageList);
+
+// The balancing optimiser of multi-line rows: moves tabs between the rows of
+// ABounds (one interval per row, over AExtents by visible index) until the
+// sum over the rows of 2^(ARowWidth - line width) can no longer be lowered
+// by the complex and simple steps. The sum is a double while it is finite;
+// past about 1,023 free pixels, where it would overflow, totals compare
+// exactly as binary numbers.
+void vlPCBalanceRows(TvlPCLineIndexBoundsArray& ABounds, const std::vector<Integer>& AExtents, Integer ARowWidth,
+                     Integer ATabGap);
 
 // --- Tab model -----------------------------------------------------------------------------------
 
@@ -332,6 +382,22 @@ class TvlCustomTabControl : public TvlControl {
   void SetTabCaptionAlignment(TAlignment Value);
   TvlPCNavigatorButtons NavigatorButtons() const { return FNavigatorButtons; }
   TvlPCTabsPosition& TabsPosition() { return FTabsPosition; }
+  Boolean IsLastTabFullyVisible() const { return FIsLastTabFullyVisible; }
+  // 0 normal, 1 pressed, 2 hot, 3 disabled.
+  Integer NavigatorButtonState(TvlPCNavigatorButton AButton) const { return FNavigatorButtonStates[AButton]; }
+  TvlPCNavigatorButtons HotTrackNavigatorButton() const { return FHotTrackNavigatorButton; }
+  TvlPCNavigatorButtons PressedNavigatorButton() const { return FPressedNavigatorButton; }
+  Boolean IsGoDialogShowing() const { return FIsGoDialogShowing; }
+  TvlPCGoDialog* GoDialog() const { return FGoDialog; }
+  TvlTimer* AutoRepeatTimer() const { return FTimer; }
+
+  // The extent along the row that shows every visible tab: the last tab's
+  // far edge plus the control's space beyond the row (0 without tabs).
+  Integer GetOptimalSize();
+  // The visible index of the shown tab under a client point, -1 when none.
+  Integer IndexOfTabAt(Integer X, Integer Y);
+  // |Delta| scroll steps forward (Delta >= 0) or backward; single row only.
+  void ScrollTabs(Integer Delta);
 
   // Published by the descendants.
   Boolean Focusable() const { return FFocusable; }
@@ -398,26 +464,33 @@ class TvlCustomTabControl : public TvlControl {
 
  protected:
   // Virtual operations, in the design's order.
-  virtual void TabClick(Integer ATabVisibleIndex, TShiftState AShift) {}
+  virtual void TabClick(Integer ATabVisibleIndex, TShiftState AShift);
   virtual void AfterPaintTab(TCanvas* ACanvas, TvlTab* ATab, const TRect& AImageRect, const TRect& ATextRect) {}
   virtual void PaintPageBackground(win::HDC DC);
-  virtual Boolean HandleDialogChar(Integer Key) { return false; }
-  virtual void ShowGoDialog() {}
+  virtual Boolean HandleDialogChar(Integer Key);
+  virtual void ShowGoDialog();
   virtual TObject* GetActivePage() { return nullptr; }
   virtual TObject* GetPage(Integer ATabIndex) { return nullptr; }
-  virtual void GoDialogItemClick(Integer ATabIndex) {}
+  virtual void GoDialogItemClick(Integer ATabIndex);
   virtual void ImagesChanged(TObject* Sender);
-  virtual Boolean HandleKeyDown(Word& Key, TShiftState Shift) { return false; }
+  virtual Boolean HandleKeyDown(Word& Key, TShiftState Shift);
 
-  // The layout (filled by the layout unit): the tab calculation's reset
-  // step, the row height of rotated tabs, scrolling a tab into view, the
-  // navigator buttons' states and the hot element under the cursor.
+  // The layout (vlPCLayout.cpp): the tabs' sizes, rows and positions, the
+  // row height, scrolling a tab into view and placing the rows across.
   virtual void CalculateTabs();
-  virtual void CalculateRowHeight() {}
-  virtual void MakeTabVisible(Integer ATabVisibleIndex) {}
-  virtual void UpdateNavigatorButtonStates() {}
-  virtual void CalculateHotTrackStates() {}
-  virtual void PlaceRows() {}
+  virtual void CalculateRowHeight();
+  virtual void MakeTabVisible(Integer ATabVisibleIndex);
+  virtual void PlaceRows();
+  // Input (vlPCInput.cpp): the navigator buttons' states and the hot
+  // element under the cursor.
+  virtual void UpdateNavigatorButtonStates();
+  virtual void CalculateHotTrackStates();
+
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  Boolean DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
 
   // Platform and control-base overrides.
   void AdjustClientRect(TRect& Rect) override;
@@ -440,6 +513,8 @@ class TvlCustomTabControl : public TvlControl {
  private:
   friend class TvlTab;
   friend class TvlTabs;
+  friend class TvlPCCustomPainter;
+  friend class TvlPCPainterParentInfo;
 
   // Chooses the painter of a style id (0: from the look and feel).
   void ApplyStyle(TvlPCStyleID AStyleID);
@@ -460,6 +535,38 @@ class TvlCustomTabControl : public TvlControl {
   void CMEnabledChanged(TMessage& Message);
   void CMParentColorChanged(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
+  void CMDialogChar(TMessage& Message);
+  void CMDialogKey(TMessage& Message);
+  void CMDesignHitTest(TMessage& Message);
+
+  // Layout steps.
+  void CalculateTabNormalSizes();
+  void CalculateMultiLineTabs();
+  void CalculateSingleLineTabs();
+  void PlaceTabsInSingleRow();
+  void SetNavigatorButtons(TvlPCNavigatorButtons AButtons);
+  TvlPCNavigatorButtons AllFitNavigatorButtons();
+  TvlPCNavigatorButtons ScrollingNavigatorButtons();
+  void PlaceTabsAlongRow(Integer AFirst, Integer ALast, Boolean AAll);
+  void BuildRows();
+  void BalanceRows(Integer AFirst, Integer ALast);
+  void StretchAndPlaceRowsAlong();
+  Integer TabGap();
+  Integer RowGap();
+  Integer AlongRowStart();
+
+  // Input steps.
+  Boolean IsNavigatorButtonEnabled(TvlPCNavigatorButton AButton);
+  void SetNavigatorButtonState(TvlPCNavigatorButton AButton, Integer AState);
+  void ResetHiddenNavigatorButtons();
+  void PressNavigatorButton(TvlPCNavigatorButton AButton);
+  void ScrollStep(TvlPCNavigatorButton AButton);
+  void StopTimer();
+  void TimerHandler(TObject* Sender);
+  void SelectTabByClick(Integer ATabVisibleIndex, Boolean ACtrl);
+  void UpdateHotTrack(TShiftState AShift);
+  void GoDialogClick(Integer ATabIndex);
+  void ResetGoDialog(Integer ATabIndex);
 
   Integer FChangeEventLockCount{};
   TRect FClientRect{};
@@ -514,6 +621,7 @@ class TvlCustomTabControl : public TvlControl {
   TvlPCNavigatorButtons FPressedNavigatorButton{};
   Boolean FIsGoDialogShowing{};
   Boolean FGoDialogJustClosed{};
+  TvlPCGoDialog* FGoDialog{};
   TvlPCCanCloseEvent FOnCanClose;
   TNotifyEvent FOnChange;
   TvlTabChangingEvent FOnChanging;

@@ -1,6 +1,7 @@
 #include "tests/lib/pagecontrol/TabControlFixture.h"
 
 #include "lib/lookandfeel/vlLookAndFeels.h"
+#include "tests/lib/pagecontrol/StandardTestPainter.h"
 
 namespace pagecontrol_test {
 
@@ -13,6 +14,14 @@ CL_IMPLEMENT_CLASS(TKeptVisibleTabControl)
 TPainterLog& PainterLog() {
   static TPainterLog log;
   return log;
+}
+
+void TTestTabsPainter::CalculateTabsPosition(TvlPCNavigatorButtons AButtons, TvlPCTabsPosition& P) {
+  P = TvlPCTabsPosition{};
+  P.ExtendedTabsRect = TRect{0, 0, ParentControl()->Width(), ParentControl()->Height()};
+  P.NormalTabsRect = P.ExtendedTabsRect;
+  const TvlTabPosition position = ParentControl()->TabPosition();
+  P.NormalRowWidth = position == tpTop || position == tpBottom ? ParentControl()->Width() : ParentControl()->Height();
 }
 
 Boolean TTestUltraFlatPainter::HasLookAndFeel(TvlLookAndFeel* ALookAndFeel) const {
@@ -48,6 +57,25 @@ String TabControlFixture::Captions(TvlTabs* ATabs) {
     result += ATabs->Strings(i);
   }
   return result;
+}
+
+}  // namespace pagecontrol_test
+
+namespace pagecontrol_test {
+
+CL_IMPLEMENT_CLASS(TStandardTestPainter)
+CL_IMPLEMENT_CLASS(TStandardButtonsTestPainter)
+
+TColor TStandardTestPainter::GetTabColor(Integer ATabVisibleIndex) {
+  const TColor own = GetTabOwnColor(ATabVisibleIndex);
+  return own == clDefault ? clBtnFace : own;
+}
+
+void TStandardTestPainter::DrawTab(TvlTab* ATab, Integer ATabVisibleIndex) {
+  const TRect r = ATab->FullRect();
+  Canvas()->FillRect(r, GetTabColor(ATabVisibleIndex));
+  vlPCDraw3DBevel(Canvas(), r, IsTabPaintedSelected(ATabVisibleIndex), false);
+  DrawTabFocusRect(ATabVisibleIndex, r);
 }
 
 }  // namespace pagecontrol_test

@@ -33,6 +33,10 @@ class TTestTabsPainter : public TvlPCCustomPainter {
   Integer CalculateTabNormalWidth(TvlTab* ATab) override { return 10 + 6 * Integer(ATab->Caption().size()); }
   Integer CalculateTabNormalHeight() override { return 20; }
   Integer GetMinTabNormalWidth(Integer ATabVisibleIndex) override { return 15; }
+  // The whole control is the tab area; no navigator buttons.
+  void CalculateTabsPosition(TvlPCNavigatorButtons AButtons, TvlPCTabsPosition& P) override;
+  // Nothing is painted.
+  void PaintContent() override {}
   void PrepareLayout() override { ++PainterLog().Layouts; }
   void RepaintTab(Integer ATabVisibleIndex, TvlPCTabChangeReason AReason) override {
     PainterLog().Repaints.emplace_back(ATabVisibleIndex, AReason);
