@@ -297,14 +297,13 @@ TEST_F(StoringTest, AStoreOfAnotherVersionOrDamagedIsRefusedWithTheViewUnchanged
     EXPECT_FALSE(Target->IsUpdateLocked());
   }
 
-  // A stored child whose name is no component name: an error, and no
-  // nameless child left behind (what came before it is restored).
+  // A stored child whose name is no component name: an error, no nameless
+  // child left behind, and the view's own value put back too.
   WriteIni(Replaced("[MainForm.twGrid/Column1: TLayoutItem]", "[MainForm.twGrid/1 bad: TLayoutItem]"));
   EXPECT_THROW(Restore(Medium::Ini, Target, true, false), EComponentError);
-  EXPECT_EQ(1u, Target->Items.size());
+  EXPECT_EQ(Before, Target->Layout());
   EXPECT_FALSE(Target->IsRestoring());
   EXPECT_FALSE(Target->IsUpdateLocked());
-  Target->Extra = 1;
 
   // A stream that is no store: the stream error, the view unchanged.
   const char Garbage[] = "TPF0\x7f\x01garbage";
