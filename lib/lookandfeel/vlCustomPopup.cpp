@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/foundation/vlClasses.h"
 #include "lib/foundation/vlGeometry.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
 #include "platform/classes/ClassRegistry.h"
@@ -670,13 +671,17 @@ void TvlCustomPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
 
 void TvlCustomPopupWindow::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case VLM_POPUPCLOSE:
+    case VLM_POPUPCLOSE: {
+      // Closing runs the owner's handlers, which may free this window with its owner.
+      TvlObjectLinkScope alive(this);
       LockDeactivate(true);
       CloseUp();
+      if (!alive.Alive()) return;
       LockDeactivate(false);
       if (FOwnerControl && FOwnerControl->HandleAllocated())
         SendMessageW(FOwnerControl->WindowHandle(), WM_SETFOCUS, 0, 0);
       break;
+    }
     case VLM_POPUPREOPEN:
       Popup(FocusedControl());
       break;

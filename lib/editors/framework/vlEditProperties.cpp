@@ -649,8 +649,12 @@ void TvlCustomEditProperties::RunValidateEvent(Variant& ADisplayValue, String& A
   if (!handlers) return;
   const Variant before = ADisplayValue;
   TObject* sender = AEdit ? static_cast<TObject*>(AEdit) : static_cast<TObject*>(this);
+  // A handler may free the editor: nothing of it is touched after that.
+  TvlObjectLinkScope alive(AEdit);
   if (Assigned(own->OnValidate())) own->OnValidate()(sender, ADisplayValue, AErrorText, AError);
+  if (AEdit && !alive.Alive()) return;
   if (item && Assigned(item->OnValidate())) item->OnValidate()(sender, ADisplayValue, AErrorText, AError);
+  if (AEdit && !alive.Alive()) return;
   // A handler that reported an error without correcting the value gets the editor's current text back.
   if (AError && AEdit && VarToStr(ADisplayValue) == VarToStr(before)) ADisplayValue = AEdit->DataBinding()->GetDisplayValue();
 }
