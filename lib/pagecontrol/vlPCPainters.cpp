@@ -10,6 +10,7 @@
 #include "lib/lookandfeel/nbOffice11.h"
 #include "lib/lookandfeel/vlSystemPalette.h"
 #include "lib/pagecontrol/vlPCButtonsPainter.h"
+#include "lib/pagecontrol/vlPCExtraFlatPainter.h"
 #include "lib/pagecontrol/vlPCImageList.h"
 #include "lib/pagecontrol/vlPCTabsPainter.h"
 #include "platform/classes/ModuleInit.h"
@@ -605,8 +606,8 @@ TColor Light(TColor AColor, Integer APercent) {
 
 std::vector<TvlPCPainterClass> vlPCRegisteredStyleOrder() {
   // The registration order decides the default style of a look and feel.
-  return {ClassOf<TvlPCTabsPainter>(), ClassOf<TvlPCButtonsPainter>(), ClassOf<TvlPCFlatButtonsPainter>(),
-          ClassOf<TvlPCFlatPainter>()};
+  return {ClassOf<TvlPCTabsPainter>(),     ClassOf<TvlPCButtonsPainter>(),   ClassOf<TvlPCFlatButtonsPainter>(),
+          ClassOf<TvlPCExtraFlatPainter>(), ClassOf<TvlPCUltraFlatPainter>(), ClassOf<TvlPCFlatPainter>()};
 }
 
 void vlPCPaintersStartup() {

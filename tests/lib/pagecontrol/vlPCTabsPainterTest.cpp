@@ -47,7 +47,7 @@ TEST_F(PCTabsStyles, RegistrationOrderAndDefaultStyle) {
     ids.push_back(probe->GetStyleID());
     PaintersFactory()->FreePainterInstance(probe);
   }
-  EXPECT_EQ((std::vector<TvlPCStyleID>{1, 2, 3, 7}), ids);
+  EXPECT_EQ((std::vector<TvlPCStyleID>{1, 2, 3, 5, 6, 7}), ids);
   TvlTabControl* c = AddTabControl({u"a"});
   const struct {
     TvlLookAndFeelKind Kind;
@@ -57,6 +57,7 @@ TEST_F(PCTabsStyles, RegistrationOrderAndDefaultStyle) {
       {lfStandard, false, u"TvlPCTabsPainter"},
       {lfFlat, false, u"TvlPCFlatPainter"},
       {lfFlat, true, u"TvlPCTabsPainter"},
+      {lfUltraFlat, false, u"TvlPCUltraFlatPainter"},
   };
   for (const auto& t : cases) {
     c->LookAndFeel()->SetKind(t.Kind);
@@ -136,7 +137,8 @@ TEST_F(PCTabsStyles, PicturesInTheFourPositions) {
   const struct {
     TvlPCStyleID Style;
     const char* Picture;
-  } styles[] = {{1, "tabs-style"}, {2, "buttons-style"}, {3, "flatbuttons-style"}, {7, "flat-style"}};
+  } styles[] = {{1, "tabs-style"}, {2, "buttons-style"}, {3, "flatbuttons-style"}, {5, "extraflat-style"},
+                {6, "ultraflat-style"}, {7, "flat-style"}};
   for (const auto& style : styles) {
     TSheet sheet(180, 130, 4, 2);
     const TvlTabPosition positions[] = {tpTop, tpBottom, tpLeft, tpRight};
@@ -157,6 +159,34 @@ TEST_F(PCTabsStyles, PicturesInTheFourPositions) {
       }
     sheet.Expect(style.Picture);
   }
+}
+
+// ExtraFlat tabs: TabHeight takes effect from 21 (less 4); separators only
+// between two tabs that are not the main tab.
+TEST_F(PCTabsStyles, ExtraFlatHeightsAndSeparators) {
+  TvlTabControl* c = AddTabControl({u"One", u"Two", u"Three"});
+  c->SetStyle(5);
+  c->SetBounds(10, 10, 240, 100);
+  const Integer natural = c->Tabs()->Tabs(0)->NormalRect().Height();
+  c->SetTabHeight(20);
+  EXPECT_EQ(natural, c->Tabs()->Tabs(0)->NormalRect().Height());
+  c->SetTabHeight(30);
+  EXPECT_EQ(std::max(natural, 26), c->Tabs()->Tabs(0)->NormalRect().Height());
+  c->SetTabHeight(0);
+  c->SetTabIndex(0);
+  Pump();
+  // A separator after "Two" (before "Three"), none beside the main tab "One".
+  const TRect one = c->Tabs()->Tabs(0)->NormalRect();
+  const TRect two = c->Tabs()->Tabs(1)->NormalRect();
+  EXPECT_EQ(RGB(clBtnShadow), Pixel(c, two.Right, (two.Top + two.Bottom) / 2));
+  EXPECT_NE(RGB(clBtnShadow), Pixel(c, one.Right, (one.Top + one.Bottom) / 2));
+  // UltraFlat without a main tab: the row nearest the page still ends in black.
+  c->SetStyle(6);
+  c->SetTabIndex(-1);
+  Pump();
+  const TRect r = c->Tabs()->Tabs(0)->NormalRect();
+  EXPECT_EQ(RGB(clBlack), Pixel(c, r.Left + 5, r.Bottom));
+  EXPECT_EQ(RGB(clBtnFace), Pixel(c, r.Left + 5, r.Bottom + 2));
 }
 
 // A tab held down but not yet released counts as selected for Buttons, not
