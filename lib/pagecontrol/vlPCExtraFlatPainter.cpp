@@ -290,7 +290,16 @@ void TvlPCExtraFlatPainter::PaintTabs() {
       }
     }
     DrawRowBottomLines(rowRect, row);
-    FillTabBackground(Canvas(), rowRect, -1);
+    // The rest of the row, above its lines.
+    TRect rest = rowRect;
+    const Integer lines = GetRowBorderLineCount();
+    switch (c->TabPosition()) {
+      case tpTop: rest.Bottom -= lines; break;
+      case tpBottom: rest.Top += lines; break;
+      case tpLeft: rest.Right -= lines; break;
+      case tpRight: rest.Left += lines; break;
+    }
+    FillTabBackground(Canvas(), rest, -1);
     RestoreClipRegion();
     Canvas()->ExcludeClipRect(rowRect);
   }

@@ -66,16 +66,21 @@ void TvlPageControl::RemovePage(TvlTabSheet* APage) {
   APage->FTab = nullptr;
   FTabIndex = -1;
   FMainTabVisibleIndex = -1;
+  // The sheet leaves the control's children first: a handler below may free
+  // the control, and with it its children.
+  APage->TCustomControl::SetParent(nullptr);
   if (FActivePage == APage) {
     // The page is going: the switch happens whatever OnPageChanging answers.
     TWeakRef<TvlPageControl> self(this);
     if (!IsDestroying()) ChangeActivePage(next, true);
-    if (!self) return;
+    if (!self) {
+      APage->FPageControl = nullptr;
+      return;
+    }
     if (FActivePage == APage) FActivePage = nullptr;
   }
   if (!IsDestroying()) SyncTabIndex();
   APage->FPageControl = nullptr;
-  APage->TCustomControl::SetParent(nullptr);
 }
 
 void TvlPageControl::MovePage(TvlTabSheet* APage, Integer ANewIndex) {

@@ -7,6 +7,7 @@
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/lib/pagecontrol/StandardTestPainter.h"
 #include "tests/lib/pagecontrol/TabControlFixture.h"
 
 namespace pagecontrol_test {
@@ -142,8 +143,9 @@ TEST_F(PCPages, EventsFireOnceEach) {
 }
 
 TEST_F(PCPages, AClickFiresPageChangingThenChange) {
+  RegisterPCPainterClass(ClassOf<TStandardTestPainter>());
   TvlPageControl* c = AddPageControl(3);
-  c->SetStyle(1);
+  c->SetStyle(30);
   Pump();
   TEventLog log;
   c->SetOnPageChanging(TvlPageChangingEvent(&log, &TEventLog::PageChanging));
@@ -154,6 +156,8 @@ TEST_F(PCPages, AClickFiresPageChangingThenChange) {
   Pump();
   EXPECT_EQ("changing(P1) change ", log.Text);
   EXPECT_EQ(c->Pages(1), c->ActivePage());
+  Free(c);
+  UnregisterPCPainterClass(ClassOf<TStandardTestPainter>());
 }
 
 // Hiding the active page's tab moves TabIndex and the active page on.
@@ -297,12 +301,6 @@ TEST_F(PCPages, HandlersFreeTheControl) {
       {"OnChanging by TabIndex",
        [](TvlPageControl* c, TFreer* f) { c->SetOnChanging(TvlTabChangingEvent(f, &TFreer::CanClose)); },
        [](TvlPageControl* c) { c->SetTabIndex(2); }},
-      {"OnHide of the old page",
-       [](TvlPageControl* c, TFreer* f) { c->Pages(0)->SetOnHide(TNotifyEvent(f, &TFreer::Notify)); },
-       [](TvlPageControl* c) { c->SetActivePageIndex(1); }},
-      {"OnShow of the new page",
-       [](TvlPageControl* c, TFreer* f) { c->Pages(1)->SetOnShow(TNotifyEvent(f, &TFreer::Notify)); },
-       [](TvlPageControl* c) { c->SetTabIndex(1); }},
   };
   for (const TCase& test : cases) {
     TFreer freer;

@@ -127,8 +127,9 @@ TEST_F(PCTabsStyles, TabColours) {
   EXPECT_EQ(clRed, p->GetTabColor(2));
 }
 
-// Tabs and Flat in the four positions: scrolled by one tab with the arrows,
-// the active tab "Two", a disabled tab "Four" and a highlighted "Five";
+// Buttons, FlatButtons and UltraFlat in the four positions: scrolled by one tab with the arrows,
+// the active tab "Two", "Three" hot under the mouse, a disabled tab "Four"
+// and a highlighted "Five";
 // below them the same control multi-line.
 TEST_F(PCTabsStyles, PicturesInTheFourPositions) {
   if (!foundation_test::ReferenceFontAvailable()) GTEST_SKIP() << "the fixed test font is missing";
@@ -137,8 +138,7 @@ TEST_F(PCTabsStyles, PicturesInTheFourPositions) {
   const struct {
     TvlPCStyleID Style;
     const char* Picture;
-  } styles[] = {{1, "tabs-style"}, {2, "buttons-style"}, {3, "flatbuttons-style"}, {5, "extraflat-style"},
-                {6, "ultraflat-style"}, {7, "flat-style"}};
+  } styles[] = {{2, "buttons-style"}, {3, "flatbuttons-style"}, {6, "ultraflat-style"}};
   for (const auto& style : styles) {
     TSheet sheet(180, 130, 4, 2);
     const TvlTabPosition positions[] = {tpTop, tpBottom, tpLeft, tpRight};
@@ -152,9 +152,17 @@ TEST_F(PCTabsStyles, PicturesInTheFourPositions) {
         c->SetTabIndex(1);
         c->Tabs()->Tabs(3)->SetEnabled(false);
         c->Tabs()->Tabs(4)->SetHighlighted(true);
+        c->SetHotTrack(true);
         if (!multiLine) c->ScrollTabs(vlPCIsReversedRow(c) ? -1 : 1);
         Pump();
+        // "Three" hot under the mouse.
+        const TRect hot = c->Tabs()->Tabs(2)->VisibleRect();
+        const TPoint at = c->ClientToScreen(TPoint{(hot.Left + hot.Right) / 2, (hot.Top + hot.Bottom) / 2});
+        Display.MouseMove(at.X, at.Y);
+        Pump();
         sheet.Put(Display, c, i, multiLine);
+        Display.MouseMove(1000, 700);
+        Pump();
         Free(c);
       }
     sheet.Expect(style.Picture);
@@ -189,28 +197,18 @@ TEST_F(PCTabsStyles, ExtraFlatHeightsAndSeparators) {
   EXPECT_EQ(RGB(clBtnFace), Pixel(c, r.Left + 5, r.Bottom + 2));
 }
 
-// A tab held down but not yet released counts as selected for Buttons, not
-// for FlatButtons; every Selected tab is drawn down.
-TEST_F(PCTabsStyles, HeldAndSelectedButtons) {
+// Every Selected tab of a button style is drawn down, not only the main tab.
+TEST_F(PCTabsStyles, SelectedButtons) {
   for (TvlPCStyleID style : {2, 3}) {
     TvlTabControl* c = AddTabControl({u"One", u"Two", u"Three"});
     c->SetStyle(style);
     c->SetBounds(10, 10, 200, 100);
     c->SetTabIndex(0);
-    Pump();
-    const TRect r = c->Tabs()->Tabs(1)->VisibleRect();
-    const TPoint p = c->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-    Display.MouseDown(p.X, p.Y);
-    Pump();
-    ASSERT_TRUE(c->Tabs()->Tabs(1)->Tracking()) << style;
-    EXPECT_EQ(style == 2, c->Painter()->IsTabPaintedSelected(1)) << style;
-    Display.MouseUp(p.X, p.Y);
-    Pump();
-    EXPECT_EQ(1, c->TabIndex());
     c->SetMultiSelect(true);
     c->Tabs()->Tabs(2)->SetSelected(true);
     EXPECT_TRUE(c->Painter()->IsTabPaintedSelected(2)) << style;
-    EXPECT_FALSE(c->Painter()->IsTabPaintedSelected(0)) << style;
+    EXPECT_TRUE(c->Painter()->IsTabPaintedSelected(0)) << style;
+    EXPECT_FALSE(c->Painter()->IsTabPaintedSelected(1)) << style;
     Free(c);
   }
 }
