@@ -3,6 +3,7 @@
 #include "lib/data/vlDBData.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "lib/data/vlCustomData.h"
 #include "lib/data/vlDataConsts.h"
@@ -127,9 +128,10 @@ String TvlDBDataController::KeyText(const Variant& AValue) const {
   return (VarIsNumeric(AValue) ? u"n" : u"s") + VarToStr(AValue);
 }
 
-// A whole number held as such.
+// A whole number held as such, within the signed 64-bit range.
 static Boolean IntKey(const Variant& AValue, Int64& AKey) {
   if (!VarIsOrdinal(AValue) || VarType(AValue) == varBoolean) return false;
+  if (VarType(AValue) == varUInt64 && AValue.AsUInt64() > static_cast<UInt64>(INT64_MAX)) return false;
   AKey = AValue.AsInt64();
   return true;
 }
@@ -181,7 +183,8 @@ Integer TvlDBDataController::IndexedRecord(const Variant& AKey) {
       // A float without fraction matches the whole number, as the text key does.
       if (!VarIsNumeric(AKey) || VarIsNull(AKey)) return -1;
       const double D = AKey.AsDouble();
-      if (D != static_cast<double>(static_cast<Int64>(D))) return -1;
+      // Outside the signed 64-bit range (NaN too) no whole-number key matches.
+      if (!(D >= -0x1p63 && D < 0x1p63) || D != std::trunc(D)) return -1;
       K = static_cast<Int64>(D);
     }
     auto It = FIntKeyIndex.find(K);

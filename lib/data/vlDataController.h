@@ -1491,6 +1491,8 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   virtual void SummaryChanged(Boolean ARedrawOnly);
   virtual void LayoutChanged(TvlLayoutChanges AChanges);
   void UpdateItems(Boolean AUpdateFields);
+  // True while UpdateItems runs.
+  Boolean IsUpdatingItems() const { return FUpdateItems; }
   Boolean NeedsStructureUpdate() { return IsProviderMode() || FStructureRecreated; }
   // Prepares every field (binds it to its source); fields destroyed on the
   // way restart the pass over the unprepared ones.

@@ -10,6 +10,7 @@
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridHitTest.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "platform/classes/ClassRegistry.h"
@@ -448,7 +449,7 @@ void TvlGridTopDetailsSiteViewInfo::Calculate(Integer ALeftBound, Integer ATopBo
   Site->SetBounds(ALeftBound, ATopBound, Client.Right - Client.Left, Client.Bottom - Client.Top);
   if (Site->Parent() != FControl) Site->SetParent(FControl);
   Site->SetVisible(true);
-  if (!Active->ViewInfo()->IsCalculating()) Active->ViewInfo()->MainCalculate(Site->ClientRect());
+  if (!Active->ViewInfo()->IsCalculating()) Active->ViewInfo()->MainCalculate(Site->BoundsRect());
 }
 
 void TvlGridViewInfo::Create(TvlCustomGrid* AControl) {
@@ -478,7 +479,11 @@ void TvlGridViewInfo::MainCalculate() {
 }
 
 TvlCustomGridHitTest* TvlGridViewInfo::GetHitTest(Integer X, Integer Y) {
-  return FDetailsSiteViewInfo ? FDetailsSiteViewInfo->GetHitTest(X, Y) : nullptr;
+  if (TvlCustomGridHitTest* Result = FDetailsSiteViewInfo ? FDetailsSiteViewInfo->GetHitTest(X, Y) : nullptr)
+    return Result;
+  TvlCustomGridHitTest* Result = ClassOf<TvlGridNoneHitTest>()->Instance(TPoint{X, Y});
+  Result->SetViewInfo(nullptr);
+  return Result;
 }
 
 TRect TvlGridViewInfo::Bounds() const { return Control()->Bounds(); }

@@ -8,11 +8,17 @@
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridHitTest.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridRegisteredViews.h"
+#include "lib/lookandfeel/vlWindowUtils.h"
+#include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/Format.h"
 #include "platform/vcl/ControlsPublish.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/GdiText.h"
 
 namespace {
 
@@ -24,7 +30,35 @@ void EraseValue(std::vector<T*>& AList, T* AValue) {
 
 Boolean IsEmptyRect(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
+Boolean PointInRect(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
+
 }  // namespace
+
+// --- Start-up: the hit-test pool and the registry of view kinds ---------------------------------
+
+namespace {
+
+void Startup() {
+  SetGridHitTests(New<TGridHitTests>());
+  TvlGridRegisteredViews* Views = New<TvlGridRegisteredViews>(true);
+  Views->SetSorted(true);
+  vlSetGridRegisteredViews(Views);
+}
+
+void Shutdown() {
+  TvlGridRegisteredViews* Views = vlGridRegisteredViews();
+  vlSetGridRegisteredViews(nullptr);
+  Free(Views);
+  TGridHitTests* Pool = GridHitTests();
+  SetGridHitTests(nullptr);
+  Free(Pool);
+}
+
+}  // namespace
+
+CL_UNIT_STEPS(vlGridCustomView, &Startup, &Shutdown);
 
 // --- Changes ------------------------------------------------------------------------------------
 
@@ -72,7 +106,7 @@ void TvlGridLayoutChange::Execute() {
     if (Site) {
       const TRect R = Site->BoundsRect();
       if (!IsEmptyRect(R)) {
-        V->ViewInfo()->MainCalculate(Site->ClientRect());
+        V->ViewInfo()->MainCalculate(R);
         V->Painter()->Invalidate();
       }
     }
@@ -168,8 +202,6 @@ CL_IMPLEMENT_CLASS(TvlCustomGridController)
 CL_IMPLEMENT_CLASS(TvlCustomGridPainter)
 CL_IMPLEMENT_CLASS(TvlCustomGridViewData)
 CL_IMPLEMENT_CLASS(TvlGridSite)
-CL_IMPLEMENT_CLASS(TvlCustomGridViewInfo)
-CL_IMPLEMENT_CLASS(TvlCustomGridViewInfoCache)
 
 void TvlGridViewHandler::Create(TvlCustomGridView* AGridView) {
   inherited::Create(AGridView);
@@ -217,20 +249,253 @@ void TvlGridSite::Create(TvlCustomGridViewInfo* AViewInfo) {
 
 TvlCustomGridView* TvlGridSite::GridView() const { return FViewInfo ? FViewInfo->GridView() : nullptr; }
 
+void TvlCustomGridController::DoCheckCoordinates() {
+  const Boolean Was = FIsCheckingCoordinates;
+  FIsCheckingCoordinates = true;
+  Finally done([&] { FIsCheckingCoordinates = Was; });
+  CheckCoordinates();
+}
+
+// --- Cells --------------------------------------------------------------------------------------
+
+CL_IMPLEMENT_CLASS(TvlCustomGridCellViewInfo)
+CL_IMPLEMENT_CLASS(TvlCustomGridViewCellViewInfo)
+CL_IMPLEMENT_CLASS(TvlGridDesignSelectorViewInfo)
+
+void TvlCustomGridCellViewInfo::Create() {
+  inherited::Create();
+  FVisible = true;
+}
+
+void TvlCustomGridCellViewInfo::Destroy() {
+  if (FLinkedHitTest && FLinkedHitTest->ViewInfo() == this) FLinkedHitTest->SetViewInfo(nullptr);
+  // A held hit test may name the cell too.
+  if (TGridHitTests* Pool = GridHitTests()) Pool->ViewInfoDestroyed(this);
+  inherited::Destroy();
+}
+
+void TvlCustomGridCellViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth,
+                                          Integer AHeight) {
+  Bounds = TRect{ALeftBound, ATopBound, ALeftBound + AWidth, ATopBound + AHeight};
+}
+
+Boolean TvlCustomGridCellViewInfo::HasPoint(const TPoint& P) { return PointInRect(Bounds, P); }
+
+TvlCustomGridHitTest* TvlCustomGridCellViewInfo::GetHitTest(const TPoint& P) {
+  if (!FVisible || !HasPoint(P)) return nullptr;
+  const TClass HitTestClass = GetHitTestClass();
+  if (!HitTestClass) return nullptr;
+  TvlCustomGridHitTest* Result = TvlCustomGridHitTestClass(HitTestClass)->Instance(P);
+  InitHitTest(Result);
+  return Result;
+}
+
+TClass TvlCustomGridCellViewInfo::GetHitTestClass() { throw EAbstractError(u"Abstract Error"); }
+
+void TvlCustomGridCellViewInfo::InitHitTest(TvlCustomGridHitTest* AHitTest) { AHitTest->SetViewInfo(this); }
+
+void TvlCustomGridViewCellViewInfo::Create(TvlCustomGridViewInfo* AGridViewInfo) {
+  inherited::Create();
+  FGridViewInfo = AGridViewInfo;
+}
+
+void TvlCustomGridViewCellViewInfo::Destroy() {
+  if (FGridViewInfo) FGridViewInfo->RemoveActiveViewInfo(this, true);
+  inherited::Destroy();
+}
+
+TvlCustomGridView* TvlCustomGridViewCellViewInfo::GridView() const { return FGridViewInfo->GridView(); }
+
+void TvlCustomGridViewCellViewInfo::InitHitTest(TvlCustomGridHitTest* AHitTest) {
+  inherited::InitHitTest(AHitTest);
+  FGridViewInfo->InitHitTest(AHitTest);
+}
+
+void TvlGridDesignSelectorViewInfo::Destroy() {
+  FreeAndNil(FRegion);
+  inherited::Destroy();
+}
+
+void TvlGridDesignSelectorViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth,
+                                              Integer AHeight) {
+  inherited::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  FreeAndNil(FRegion);
+  const win::POINT Corners[3] = {{0, 0}, {AWidth, 0}, {0, AHeight}};
+  FRegion = New<TvlRegion>(win::CreatePolygonRgn(Corners, 3, win::WINDING));
+  FRegion->Offset(Bounds.Left, Bounds.Top);
+}
+
+Boolean TvlGridDesignSelectorViewInfo::HasPoint(const TPoint& P) { return FRegion && FRegion->PtInRegion(P); }
+
+// Selecting the view goes through the designer, which a running program does
+// not have: the left button is taken and nothing more happens.
+Boolean TvlGridDesignSelectorViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton,
+                                                 TShiftState AShift) {
+  if (AButton == mbLeft) return true;
+  return inherited::MouseDown(AHitTest, AButton, AShift);
+}
+
+TClass TvlGridDesignSelectorViewInfo::GetHitTestClass() {
+  return TvlGridDesignSelectorHitTest::StaticClass();
+}
+
+// --- View info ----------------------------------------------------------------------------------
+
+CL_IMPLEMENT_CLASS(TvlCustomGridViewInfo)
+
 void TvlCustomGridViewInfo::Create(TvlCustomGridView* AGridView) {
   inherited::Create(AGridView);
+  FAllowCheckCoordinates = true;
+  FAllowHideSite = true;
   if (TvlGridSiteClass SiteClass = GetSiteClass()) FSite = CreateFrom(SiteClass, this);
+  CreateViewInfos();
 }
 
 void TvlCustomGridViewInfo::Destroy() {
   FreeAndNil(FSite);
+  FActiveViewInfos.clear();
   inherited::Destroy();
+}
+
+void TvlCustomGridViewInfo::BeforeDestruction() {
+  inherited::BeforeDestruction();
+  DestroyViewInfos(false);
+}
+
+void TvlCustomGridViewInfo::CreateViewInfos() {
+  if (GridView()->ComponentState().Contains(csDesigning))
+    FDesignSelectorViewInfo = CreateFrom(GetDesignSelectorViewInfoClass(), this);
+}
+
+void TvlCustomGridViewInfo::DestroyViewInfos(Boolean AIsRecreating) { FreeAndNil(FDesignSelectorViewInfo); }
+
+void TvlCustomGridViewInfo::RecreateViewInfos() {
+  FClientBoundsAssigned = false;
+  DestroyViewInfos(true);
+  CreateViewInfos();
+}
+
+TvlGridDesignSelectorViewInfoClass TvlCustomGridViewInfo::GetDesignSelectorViewInfoClass() {
+  return ClassOf<TvlGridDesignSelectorViewInfo>();
 }
 
 TvlGridSiteClass TvlCustomGridViewInfo::GetSiteClass() { return ClassOf<TvlGridSite>(); }
 
+Boolean TvlCustomGridViewInfo::CanHideSite() {
+  TvlCustomGrid* Grid = Control();
+  if (!Grid || GridView()->IsDestroying()) return true;
+  if (!FAllowHideSite || (FSite && FSite->Focused())) return false;
+  TvlCustomGridView* FocusedView = Grid->FocusedView();
+  if (!FocusedView) return true;
+  // The focused view's site inside this one (or this one itself) keeps it.
+  for (TControl* C = FocusedView->Site(); C; C = C->Parent())
+    if (C == FSite) return false;
+  return true;
+}
+
+void TvlCustomGridViewInfo::AfterCalculating() {
+  if (!IsInternalUse()) Controller()->UpdateScrollBars(true);
+  if (CanCheckCoordinates()) Controller()->DoCheckCoordinates();
+}
+
+void TvlCustomGridViewInfo::BeforeCalculating() { UpdateMousePos(); }
+
+void TvlCustomGridViewInfo::UpdateMousePos() {
+  if (!FSite || FSite->Left() == ParkedSiteLeft) return;
+  if (FSite->HandleAllocated() && !GridView()->ComponentState().Contains(csDesigning) &&
+      !FSite->ComponentState().Contains(csDesigning))
+    FMousePos = FSite->ScreenToClient(vlGetMouseCursorPos());
+  else
+    FMousePos = TPoint{MaxInt, MaxInt};
+}
+
+void TvlCustomGridViewInfo::Calculate() {
+  if (!FDesignSelectorViewInfo) return;
+  const TPoint P = GetDesignSelectorPosition();
+  FDesignSelectorViewInfo->Calculate(P.X, P.Y, TvlGridDesignSelectorViewInfo::DefaultWidth,
+                                     TvlGridDesignSelectorViewInfo::DefaultHeight);
+}
+
+void TvlCustomGridViewInfo::CalculateClientBounds(TRect& R) { R = FBounds; }
+
+void TvlCustomGridViewInfo::CalculateHeight(const TPoint& AMaxSize, Integer& AHeight,
+                                            Boolean& AFullyVisible) {
+  if (FSite && FSite->HScrollBarVisible()) AHeight += FSite->HScrollBar()->Height();
+}
+
+void TvlCustomGridViewInfo::CalculateWidth(const TPoint& AMaxSize, Integer& AWidth) {
+  if (FSite && FSite->VScrollBarVisible()) AWidth += FSite->VScrollBar()->Width();
+  if (AWidth > AMaxSize.X) AWidth = AMaxSize.X;
+}
+
+Boolean TvlCustomGridViewInfo::CanCheckCoordinates() { return !IsInternalUse() && FAllowCheckCoordinates; }
+
+TvlCustomGridHitTest* TvlCustomGridViewInfo::GetContentHitTest(const TPoint& APos) {
+  TvlCustomGridHitTest* Result = ClassOf<TvlGridViewNoneHitTest>()->Instance(APos);
+  Result->SetViewInfo(nullptr);
+  InitHitTest(Result);
+  return Result;
+}
+
+Boolean TvlCustomGridViewInfo::IsPaintAllowed() { return !FIsCalculating && !FVisibilityChanging; }
+
+TBitmap* TvlCustomGridViewInfo::GetBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(0);
+}
+
+TColor TvlCustomGridViewInfo::GetBackgroundColor() {
+  TvlViewParams Params{nullptr, clDefault, nullptr, clDefault};
+  GridView()->Styles()->GetViewParams(vsBackground, nullptr, nullptr, Params);
+  return Params.Color;
+}
+
+TPoint TvlCustomGridViewInfo::GetDesignSelectorPosition() { return FBounds.TopLeft(); }
+
+Boolean TvlCustomGridViewInfo::CanChangeSiteVisibility() {
+  TvlCustomDataController* DC = DataController();
+  return !IsInternalUse() && !FSizeCalculating && !(DC && DC->IsUpdatingItems());
+}
+
+void TvlCustomGridViewInfo::InitHitTest(TvlCustomGridHitTest* AHitTest) {
+  if (auto* ViewHitTest = dynamic_cast<TvlCustomGridViewHitTest*>(AHitTest))
+    ViewHitTest->SetGridView(GridView());
+}
+
+void TvlCustomGridViewInfo::VisibilityChanged(Boolean AVisible) {
+  UpdateMousePos();
+  if (!FSite) return;
+  if (AVisible) {
+    TWinControl* Parent = GetSiteParent();
+    if (FSite->Parent() != Parent) FSite->SetParent(Parent);
+  } else if (CanHideSite()) {
+    FSite->SetParent(nullptr);
+  } else {
+    // Out of sight but still parented, so that a focused control inside keeps the focus.
+    FSite->SetLeft(ParkedSiteLeft);
+  }
+}
+
+TvlCustomGridHitTest* TvlCustomGridViewInfo::GetHitTest(const TPoint& P) {
+  TvlCustomGridHitTest* Result = nullptr;
+  TCustomForm* Form = Controller() ? Controller()->CustomizationForm() : nullptr;
+  if (Form && FSite && FSite->HandleAllocated() &&
+      PointInRect(Form->BoundsRect(), FSite->ClientToScreen(P))) {
+    Result = ClassOf<TvlGridCustomizationFormHitTest>()->Instance(P);
+    Result->SetViewInfo(nullptr);
+    InitHitTest(Result);
+  } else if (FDesignSelectorViewInfo) {
+    Result = FDesignSelectorViewInfo->GetHitTest(P);
+  }
+  if (!Result) Result = GetContentHitTest(P);
+  return Result;
+}
+
+TvlCustomGridHitTest* TvlCustomGridViewInfo::GetHitTest(Integer X, Integer Y) {
+  return GetHitTest(TPoint{X, Y});
+}
+
 void TvlCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
-  FBounds = ABounds;
+  if (FIsCalculating) return;
   BeforeCalculating();
   FIsCalculating = true;
   Finally done([&] {
@@ -238,10 +503,154 @@ void TvlCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
     AfterCalculating();
     DoVisibilityChanged(true);
   });
+  if (FSite) {
+    FSite->SetBoundsRect(ABounds);
+    FBounds = FSite->ClientRect();
+  } else {
+    FBounds = TRect{0, 0, ABounds.Right - ABounds.Left, ABounds.Bottom - ABounds.Top};
+  }
   Calculate();
 }
 
-void TvlCustomGridViewInfo::DoVisibilityChanged(Boolean AVisible) { VisibilityChanged(AVisible); }
+void TvlCustomGridViewInfo::Recalculate() {
+  if (FSite) MainCalculate(FSite->BoundsRect());
+}
+
+void TvlCustomGridViewInfo::DoVisibilityChanged(Boolean AVisible) {
+  if (!CanChangeSiteVisibility()) return;
+  FVisibilityChanging = true;
+  Finally done([&] { FVisibilityChanging = false; });
+  VisibilityChanged(AVisible && GridView()->Visible());
+}
+
+void TvlCustomGridViewInfo::GetHeight(const TPoint& AMaxSize, Integer& AHeight, Boolean& AFullyVisible) {
+  FSizeCalculating = true;
+  Finally done([&] { FSizeCalculating = false; });
+  CalculateHeight(AMaxSize, AHeight, AFullyVisible);
+}
+
+void TvlCustomGridViewInfo::GetWidth(const TPoint& AMaxSize, Integer& AWidth) {
+  FSizeCalculating = true;
+  Finally done([&] { FSizeCalculating = false; });
+  CalculateWidth(AMaxSize, AWidth);
+}
+
+Integer TvlCustomGridViewInfo::GetFontHeight(TFont* AFont) {
+  TvlCanvas* C = Canvas();
+  C->Font()->Assign(AFont);
+  return C->TextHeight(u"Qq");
+}
+
+void TvlCustomGridViewInfo::GetFontMetrics(TFont* AFont, win::TEXTMETRICW& AMetrics) {
+  TvlCanvas* C = Canvas();
+  C->Font()->Assign(AFont);
+  AMetrics = win::TEXTMETRICW{};
+  win::GetTextMetricsW(C->Handle(), &AMetrics);
+}
+
+TWinControl* TvlCustomGridViewInfo::GetSiteParent() {
+  if (GridView()->IsDetail())
+    if (TvlCustomGridView* Master = GridView()->MasterGridView()) return Master->Site();
+  return Control();
+}
+
+void TvlCustomGridViewInfo::AddActiveViewInfo(TvlCustomGridCellViewInfo* AViewInfo) {
+  FActiveViewInfos.push_back(AViewInfo);
+}
+
+Boolean TvlCustomGridViewInfo::IsViewInfoActive(TvlCustomGridCellViewInfo* AViewInfo) {
+  return std::find(FActiveViewInfos.begin(), FActiveViewInfos.end(), AViewInfo) != FActiveViewInfos.end();
+}
+
+void TvlCustomGridViewInfo::RemoveActiveViewInfo(TvlCustomGridCellViewInfo* AViewInfo, Boolean AAll) {
+  if (AAll)
+    FActiveViewInfos.erase(std::remove(FActiveViewInfos.begin(), FActiveViewInfos.end(), AViewInfo),
+                           FActiveViewInfos.end());
+  else
+    EraseValue(FActiveViewInfos, AViewInfo);
+}
+
+TvlCanvas* TvlCustomGridViewInfo::Canvas() const { return FSite ? FSite->ActiveCanvas() : nullptr; }
+
+TRect TvlCustomGridViewInfo::ClientBounds() {
+  if (FClientBoundsAssigned) return FClientBounds;
+  TRect R{};
+  CalculateClientBounds(R);
+  return R;
+}
+
+void TvlCustomGridViewInfo::SetClientBounds(const TRect& Value) {
+  FClientBounds = Value;
+  FClientBoundsAssigned = true;
+}
+
+Integer TvlCustomGridViewInfo::ClientHeight() { return ClientBounds().Height(); }
+Integer TvlCustomGridViewInfo::ClientWidth() { return ClientBounds().Width(); }
+
+Boolean TvlCustomGridViewInfo::IsInternalUse() {
+  if (GetIsInternalUse()) return true;
+  if (!GridView()->IsDetail()) return false;
+  TvlCustomGridView* Master = GridView()->MasterGridView();
+  return Master && Master->ViewInfo() && Master->ViewInfo()->IsInternalUse();
+}
+
+// --- View-info cache --------------------------------------------------------------------------
+
+CL_IMPLEMENT_CLASS(TvlCustomGridViewInfoCacheItem)
+CL_IMPLEMENT_CLASS(TvlCustomGridViewInfoCache)
+
+void TvlCustomGridViewInfoCacheItem::Create(TvlCustomGridViewInfoCache* AOwner, Integer AIndex) {
+  inherited::Create();
+  FOwner = AOwner;
+  FIndex = AIndex;
+}
+
+void TvlCustomGridViewInfoCache::Destroy() {
+  FreeItems();
+  inherited::Destroy();
+}
+
+void TvlCustomGridViewInfoCache::FreeItems() {
+  for (TvlCustomGridViewInfoCacheItem*& Item : FItems) FreeAndNil(Item);
+}
+
+void TvlCustomGridViewInfoCache::SetCount(Integer Value) {
+  FreeItems();
+  FItems.assign(size_t(std::max<Integer>(Value, 0)), nullptr);
+}
+
+TvlCustomGridViewInfoCacheItem* TvlCustomGridViewInfoCache::InternalItems(Integer AIndex) const {
+  return AIndex >= 0 && AIndex < Count() ? FItems[size_t(AIndex)] : nullptr;
+}
+
+TvlCustomGridViewInfoCacheItem* TvlCustomGridViewInfoCache::Items(Integer AIndex) {
+  if (AIndex < 0 || AIndex >= Count()) throw EListError(Format(u"List index out of bounds (%d)", {AIndex}));
+  TvlCustomGridViewInfoCacheItem*& Item = FItems[size_t(AIndex)];
+  if (!Item) Item = CreateFrom(GetItemClass(AIndex), this, AIndex);
+  return Item;
+}
+
+TvlCustomGridViewInfoCacheItemClass TvlCustomGridViewInfoCache::GetItemClass(Integer AIndex) {
+  throw EAbstractError(u"Abstract Error");
+}
+
+void TvlCustomGridViewInfoCache::UnassignValues(Boolean AKeepMaster) {
+  if (FUnassigningValues) return;
+  FUnassigningValues = true;
+  Finally done([&] { FUnassigningValues = false; });
+  for (TvlCustomGridViewInfoCacheItem* Item : FItems)
+    if (Item) Item->UnassignValues(AKeepMaster);
+  if (AKeepMaster) return;
+  // The master rows that hold the detail re-measure, up the chain.
+  TvlCustomGridView* View = GridView();
+  while (View && View->IsDetail()) {
+    const Integer Index = View->MasterGridRecordIndex();
+    View = View->MasterGridView();
+    if (!View) break;
+    TvlCustomGridViewInfoCache* Cache = View->ViewInfoCache();
+    if (Index != -1 && Cache && Index < Cache->Count()) Cache->Items(Index)->UnassignValues(false);
+  }
+}
 
 // --- Options and styles -------------------------------------------------------------------------
 
@@ -255,7 +664,9 @@ CL_IMPLEMENT_CLASS(TvlCustomGridOptionsData)
 CL_IMPLEMENT_CLASS(TvlCustomGridOptionsSelection)
 CL_IMPLEMENT_CLASS(TvlCustomGridOptionsView)
 CL_IMPLEMENT_CLASS(TvlCustomGridStyles)
-CL_IMPLEMENT_CLASS(TvlCustomGridViewStyles)
+CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridViewStyles, P) {
+  P.Property(u"Background", &TvlCustomGridViewStyles::Background, &TvlCustomGridViewStyles::SetBackground);
+}
 
 void TvlCustomGridOptions::Create(TvlCustomGridView* AGridView) {
   inherited::Create(AGridView);
@@ -274,6 +685,10 @@ void TvlCustomGridOptions::Assign(TPersistent* Source) {
 }
 
 void TvlCustomGridOptions::Changed(TvlGridViewChangeKind AChangeKind) { FGridView->Changed(AChangeKind); }
+
+TvlCustomLookAndFeelPainterClass TvlCustomGridOptions::LookAndFeelPainter() const {
+  return FGridView->LookAndFeelPainter();
+}
 
 void TvlCustomGridOptionsBehavior::Create(TvlCustomGridView* AGridView) {
   inherited::Create(AGridView);
@@ -298,9 +713,72 @@ void TvlCustomGridOptionsBehavior::SetPostponedSynchronization(Boolean Value) {
   Changed(vcProperty);
 }
 
-void TvlCustomGridStyles::Create(TvlCustomGridView* AGridView) {
-  inherited::Create(AGridView);
-  FGridView = AGridView;
+void TvlCustomGridOptionsView::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TvlCustomGridOptionsView*>(Source)) SetScrollBars(S->ScrollBars());
+  inherited::Assign(Source);
+}
+
+TScrollStyle TvlCustomGridOptionsView::ScrollBars() const {
+  TvlGridSite* S = GridView()->Site();
+  return S ? S->ScrollBars() : ssBoth;
+}
+
+void TvlCustomGridOptionsView::SetScrollBars(TScrollStyle Value) {
+  TvlGridSite* S = GridView()->Site();
+  if (!S || S->ScrollBars() == Value) return;
+  S->SetScrollBars(Value);
+  Changed(vcLayout);
+}
+
+void TvlCustomGridStyles::Create(TvlCustomGridView* AGridView) { inherited::Create(AGridView); }
+
+TvlCustomGridView* TvlCustomGridStyles::GetGridView() const {
+  return dynamic_cast<TvlCustomGridView*>(Owner());
+}
+
+void TvlCustomGridStyles::NotifyChanged(Integer AIndex) {
+  inherited::NotifyChanged(AIndex);
+  TvlCustomGridView* View = GetGridView();
+  if (!View || View->IsDestroying()) return;
+  View->UpdateFakeLinks();
+  View->Changed(vcSize);
+}
+
+void TvlCustomGridStyles::GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) {
+  inherited::GetDefaultViewParams(AIndex, AData, AParams);
+  TvlCustomGridView* View = GetGridView();
+  if (!View) return;
+  if (View->Grid())
+    AParams.Font = View->Grid()->Font();
+  else if (TvlCanvas* C = View->ViewInfo() ? View->ViewInfo()->Canvas() : nullptr)
+    AParams.Font = C->Font();
+}
+
+void TvlCustomGridStyles::GetFakeComponentLinks(TList* AList) {
+  TvlCustomGridView* View = GetGridView();
+  if (!View) return;
+  for (Integer I = 0; I < Count(); ++I) {
+    TvlCustomStyle* Style = Items(I)->Item;
+    TvlStyleRepository* Repository = Style ? Style->StyleRepository() : nullptr;
+    if (Repository && Repository->Owner() != View->Owner() &&
+        AList->IndexOf(static_cast<TObject*>(Style)) == -1)
+      AList->Add(static_cast<TObject*>(Style));
+  }
+}
+
+void TvlCustomGridViewStyles::Assign(TPersistent* Source) {
+  inherited::Assign(Source);
+  if (auto* S = dynamic_cast<TvlCustomGridViewStyles*>(Source)) SetBackground(S->Background());
+}
+
+void TvlCustomGridViewStyles::GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) {
+  inherited::GetDefaultViewParams(AIndex, AData, AParams);
+  if (AIndex != vsBackground) return;
+  TvlCustomGridView* View = GetGridView();
+  TvlCustomLookAndFeelPainterClass Painter =
+      View ? View->LookAndFeelPainter() : ClassOf<TvlStandardLookAndFeelPainter>();
+  AParams.Color = Painter->DefaultContentColor();
+  AParams.TextColor = clGrayText;
 }
 
 // --- Listener link ------------------------------------------------------------------------------
@@ -365,7 +843,9 @@ void TvlCustomGridView::CreateOptions() {
       CreateFrom(GetOptionsSelectionClass(), &TvlCustomGridOptions::Create, this));
   FOptionsView =
       static_cast<TvlCustomGridOptionsView*>(CreateFrom(GetOptionsViewClass(), &TvlCustomGridOptions::Create, this));
-  FStyles = CreateFrom(GetStylesClass(), &TvlCustomGridStyles::Create, this);
+  FStyles = CreateFrom(
+      GetStylesClass(),
+      static_cast<void (TvlCustomGridStyles::*)(TvlCustomGridView*)>(&TvlCustomGridStyles::Create), this);
 }
 
 void TvlCustomGridView::DestroyOptions() {
@@ -463,7 +943,10 @@ void TvlCustomGridView::Updated() {
   EndUpdate();
 }
 
-void TvlCustomGridView::GetFakeComponentLinks(TList* AList) { inherited::GetFakeComponentLinks(AList); }
+void TvlCustomGridView::GetFakeComponentLinks(TList* AList) {
+  inherited::GetFakeComponentLinks(AList);
+  if (FStyles) FStyles->GetFakeComponentLinks(AList);
+}
 
 void TvlCustomGridView::AddOptions(TvlCustomGridOptions* AOptions) { FOptionsList.push_back(AOptions); }
 void TvlCustomGridView::RemoveOptions(TvlCustomGridOptions* AOptions) { EraseValue(FOptionsList, AOptions); }

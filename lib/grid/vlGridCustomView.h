@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lib/foundation/vlClasses.h"
+#include "lib/foundation/vlStorage.h"
 #include "lib/foundation/vlStyles.h"
 #include "lib/lookandfeel/vlControls.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
@@ -30,6 +31,11 @@ class TvlCustomGridViewInfo;
 class TvlCustomGridViewInfoCache;
 class TvlCustomGridHitTest;
 class TvlGridSite;
+class TvlCustomGridCellViewInfo;
+class TCustomForm;
+namespace win {
+struct TEXTMETRICW;
+}
 
 CL_ENUM(TvlGridViewChangeKind, Byte, vcProperty, vcLayout, vcSize)
 
@@ -169,6 +175,15 @@ class TvlCustomGridController : public TvlGridViewHandler {
   virtual void LevelChanging(Boolean AKeep) {}
   // The view's settings changed (an open customization form is told).
   virtual void ViewChanged() {}
+  // After a calculation: the site's scroll bars, the coordinates check.
+  virtual void UpdateScrollBars(Boolean AIgnoreUpdateLock) {}
+  virtual void CheckCoordinates() {}
+  void DoCheckCoordinates();
+  // The open customization form, nil when none.
+  virtual TCustomForm* CustomizationForm() { return nullptr; }
+
+ private:
+  Boolean FIsCheckingCoordinates{};
 };
 using TvlCustomGridControllerClass = TClassOf<TvlCustomGridController>;
 
@@ -207,54 +222,239 @@ class TvlGridSite : public TvlControl {
 };
 using TvlGridSiteClass = TClassOf<TvlGridSite>;
 
+// --- Cells (the base the cell unit fills in) -----------------------------------------------------
+
+// Something a view draws and the mouse can point at, with its rectangle (site
+// coordinates) and the pooled hit test that currently names it.
+class TvlCustomGridCellViewInfo : public TvlIUnknownObject {
+  CL_CLASS(TvlCustomGridCellViewInfo, TvlIUnknownObject)
+ public:
+  void Create();
+  // Unlinks every hit test that names the cell.
+  void Destroy() override;
+  virtual void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth, Integer AHeight);
+  virtual Boolean HasPoint(const TPoint& P);
+  // Nil when the cell is not visible for hit tests, P is not on it or it has
+  // no hit-test class; otherwise its class's pooled instance, initialised.
+  virtual TvlCustomGridHitTest* GetHitTest(const TPoint& P);
+  virtual Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+    return false;
+  }
+
+  TRect Bounds{};
+  Boolean Visible() const { return FVisible; }
+  TvlCustomGridHitTest* LinkedHitTest() const { return FLinkedHitTest; }
+  void SetLinkedHitTest(TvlCustomGridHitTest* Value) { FLinkedHitTest = Value; }
+
+ protected:
+  virtual TClass GetHitTestClass();  // abstract
+  virtual void InitHitTest(TvlCustomGridHitTest* AHitTest);
+
+ private:
+  TvlCustomGridHitTest* FLinkedHitTest{};
+  Boolean FVisible{};
+};
+
+// A cell of a view's view info.
+class TvlCustomGridViewCellViewInfo : public TvlCustomGridCellViewInfo {
+  CL_CLASS(TvlCustomGridViewCellViewInfo, TvlCustomGridCellViewInfo)
+ public:
+  virtual void Create(TvlCustomGridViewInfo* AGridViewInfo);
+  // Leaves the view info's active cells first.
+  void Destroy() override;
+  TvlCustomGridViewInfo* GridViewInfo() const { return FGridViewInfo; }
+  TvlCustomGridView* GridView() const;
+
+ protected:
+  // Inherited, then the view info stamps its view.
+  void InitHitTest(TvlCustomGridHitTest* AHitTest) override;
+
+ private:
+  TvlCustomGridViewInfo* FGridViewInfo{};
+};
+
+// The design-time view selector: a right triangle at the view's top-left corner.
+class TvlGridDesignSelectorViewInfo : public TvlCustomGridViewCellViewInfo {
+  CL_CLASS(TvlGridDesignSelectorViewInfo, TvlCustomGridViewCellViewInfo)
+ public:
+  void Destroy() override;
+  void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth, Integer AHeight) override;
+  Boolean HasPoint(const TPoint& P) override;
+  Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  TvlRegion* Region() const { return FRegion; }
+  static constexpr Integer DefaultWidth = 20, DefaultHeight = 20;
+
+ protected:
+  TClass GetHitTestClass() override;
+
+ private:
+  TvlRegion* FRegion{};
+};
+using TvlGridDesignSelectorViewInfoClass = TClassOf<TvlGridDesignSelectorViewInfo>;
+
+// --- View info ----------------------------------------------------------------------------------
+
+// A view's geometry: owns the view's site window, lays the view out for the
+// site's bounds, shows, parks or removes the site, answers hit tests and size
+// questions, and keeps the cells that are busy handling a click.
 class TvlCustomGridViewInfo : public TvlGridViewHandler {
   CL_CLASS(TvlCustomGridViewInfo, TvlGridViewHandler)
  public:
   void Create(TvlCustomGridView* AGridView) override;
   void Destroy() override;
-  // Lays the view out in ABounds (site coordinates).
-  void MainCalculate(const TRect& ABounds);
-  void DoVisibilityChanged(Boolean AVisible);
-  virtual void ControlFocusChanged() {}
-  virtual TvlCustomGridHitTest* GetHitTest(Integer X, Integer Y) { return nullptr; }
-  const TRect& Bounds() const { return FBounds; }
-  Boolean IsCalculating() const { return FIsCalculating; }
-  TvlGridSite* Site() const { return FSite; }
+  void BeforeDestruction() override;
 
- protected:
+  // Lays the view out with the site at ABounds (its parent's coordinates);
+  // the after-steps run also when the calculation raises.
+  void MainCalculate(const TRect& ABounds);
+  // MainCalculate with the site's current bounds rectangle.
+  void Recalculate();
+  void DoVisibilityChanged(Boolean AVisible);
+  void GetHeight(const TPoint& AMaxSize, Integer& AHeight, Boolean& AFullyVisible);
+  void GetWidth(const TPoint& AMaxSize, Integer& AWidth);
+  // The height of "Qq" in AFont on the view's canvas.
+  Integer GetFontHeight(TFont* AFont);
+  void GetFontMetrics(TFont* AFont, win::TEXTMETRICW& AMetrics);
+  // The master view's site for a detail view, the grid otherwise.
+  TWinControl* GetSiteParent();
+
+  // Cells handling a click (a cell may be added more than once).
+  void AddActiveViewInfo(TvlCustomGridCellViewInfo* AViewInfo);
+  Boolean IsViewInfoActive(TvlCustomGridCellViewInfo* AViewInfo);
+  void RemoveActiveViewInfo(TvlCustomGridCellViewInfo* AViewInfo, Boolean AAll = false);
+
+  virtual void CreateViewInfos();
+  virtual void DestroyViewInfos(Boolean AIsRecreating);
+  virtual void RecreateViewInfos();
+  virtual TvlGridDesignSelectorViewInfoClass GetDesignSelectorViewInfoClass();
+  virtual Boolean CanHideSite();
   virtual TvlGridSiteClass GetSiteClass();
-  virtual void BeforeCalculating() {}
-  virtual void Calculate() {}
-  virtual void AfterCalculating() {}
-  virtual void VisibilityChanged(Boolean AVisible) {}
+  virtual void AdjustSiteClientBounds() {}
+  virtual void AfterCalculating();
+  virtual void BeforeCalculating();
+  virtual void Calculate();
+  virtual void CalculateClientBounds(TRect& R);
+  virtual void CalculateHeight(const TPoint& AMaxSize, Integer& AHeight, Boolean& AFullyVisible);
+  virtual void CalculateWidth(const TPoint& AMaxSize, Integer& AWidth);
+  virtual Boolean CanCheckCoordinates();
+  virtual void ControlFocusChanged() {}
+  virtual TvlCustomGridHitTest* GetContentHitTest(const TPoint& APos);
+  virtual Boolean IsPaintAllowed();
+  virtual TBitmap* GetBackgroundBitmap();
+  virtual TColor GetBackgroundColor();
+  virtual TPoint GetDesignSelectorPosition();
+  virtual void AdjustHScrollBarBounds() {}
+  virtual Boolean GetIsInternalUse() { return FIsInternalUse; }
+  virtual Boolean CanChangeSiteVisibility();
+  virtual void InitHitTest(TvlCustomGridHitTest* AHitTest);
+  virtual void VisibilityChanged(Boolean AVisible);
+  virtual TvlCustomGridHitTest* GetHitTest(const TPoint& P);
+  TvlCustomGridHitTest* GetHitTest(Integer X, Integer Y);
+
+  Boolean AllowCheckCoordinates() const { return FAllowCheckCoordinates; }
+  void SetAllowCheckCoordinates(Boolean Value) { FAllowCheckCoordinates = Value; }
+  Boolean AllowHideSite() const { return FAllowHideSite; }
+  void SetAllowHideSite(Boolean Value) { FAllowHideSite = Value; }
+  TBitmap* BackgroundBitmap() { return GetBackgroundBitmap(); }
+  TColor BackgroundColor() { return GetBackgroundColor(); }
+  const TRect& Bounds() const { return FBounds; }
+  Boolean Calculated() const { return FBounds.Right > FBounds.Left && FBounds.Bottom > FBounds.Top; }
+  TvlCanvas* Canvas() const;
+  TRect ClientBounds();
+  void SetClientBounds(const TRect& Value);
+  Integer ClientHeight();
+  Integer ClientWidth();
+  TvlGridDesignSelectorViewInfo* DesignSelectorViewInfo() const { return FDesignSelectorViewInfo; }
+  Boolean IsCalculating() const { return FIsCalculating; }
+  // The own flag, or, for a detail view, its master's view info is internal.
+  Boolean IsInternalUse();
+  void SetIsInternalUse(Boolean Value) { FIsInternalUse = Value; }
+  const TPoint& MousePos() const { return FMousePos; }
+  TvlGridSite* Site() const { return FSite; }
+  // A parked site waits at this Left, out of sight but still parented.
+  static constexpr Integer ParkedSiteLeft = 30000;
 
  private:
+  void UpdateMousePos();
+
+  std::vector<TvlCustomGridCellViewInfo*> FActiveViewInfos;
+  Boolean FAllowCheckCoordinates{};
+  Boolean FAllowHideSite{};
   TRect FBounds{};
+  TRect FClientBounds{};
+  Boolean FClientBoundsAssigned{};
+  TvlGridDesignSelectorViewInfo* FDesignSelectorViewInfo{};
   Boolean FIsCalculating{};
+  Boolean FIsInternalUse{};
+  TPoint FMousePos{};
   TvlGridSite* FSite{};
+  Boolean FSizeCalculating{};
+  Boolean FVisibilityChanging{};
 };
 using TvlCustomGridViewInfoClass = TClassOf<TvlCustomGridViewInfo>;
 
+// --- View-info cache --------------------------------------------------------------------------
+
+class TvlCustomGridViewInfoCache;
+
+// Layout values of one record kept across recalculations.
+class TvlCustomGridViewInfoCacheItem : public TObject {
+  CL_CLASS(TvlCustomGridViewInfoCacheItem, TObject)
+ public:
+  virtual void Create(TvlCustomGridViewInfoCache* AOwner, Integer AIndex);
+  virtual void UnassignValues(Boolean AKeepMaster) {}
+  Integer Index() const { return FIndex; }
+  TvlCustomGridViewInfoCache* Owner() const { return FOwner; }
+
+ private:
+  Integer FIndex{};
+  TvlCustomGridViewInfoCache* FOwner{};
+};
+using TvlCustomGridViewInfoCacheItemClass = TClassOf<TvlCustomGridViewInfoCacheItem>;
+
+// One slot per record, each empty until asked for.
 class TvlCustomGridViewInfoCache : public TvlGridViewHandler {
   CL_CLASS(TvlCustomGridViewInfoCache, TvlGridViewHandler)
  public:
-  virtual void UnassignValues(Boolean AKeepMaster) {}
+  void Destroy() override;
+  // Every item, and (without AKeepMaster) the master rows up the chain.
+  virtual void UnassignValues(Boolean AKeepMaster);
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  // Frees every item; all slots empty.
+  void SetCount(Integer Value);
+  // The item, made from GetItemClass when missing.
+  TvlCustomGridViewInfoCacheItem* Items(Integer AIndex);
+  // The item or nil.
+  TvlCustomGridViewInfoCacheItem* InternalItems(Integer AIndex) const;
+
+ protected:
+  virtual TvlCustomGridViewInfoCacheItemClass GetItemClass(Integer AIndex);  // abstract
+
+ private:
+  void FreeItems();
+  std::vector<TvlCustomGridViewInfoCacheItem*> FItems;
+  Boolean FUnassigningValues{};
 };
 using TvlCustomGridViewInfoCacheClass = TClassOf<TvlCustomGridViewInfoCache>;
 
 // --- Options and styles -------------------------------------------------------------------------
 
+// A setting group of a view: joins the view's options list and reports its
+// changes to the view.
 class TvlCustomGridOptions : public TvlInterfacedPersistent {
   CL_CLASS(TvlCustomGridOptions, TvlInterfacedPersistent)
  public:
   // Keeps the view and joins its options list.
   virtual void Create(TvlCustomGridView* AGridView);
   void Destroy() override;
+  // From other options nothing of its own (descendants copy their fields).
   void Assign(TPersistent* Source) override;
   virtual void Changed(TvlGridViewChangeKind AChangeKind);
   virtual TvlCustomGridView* GetGridView() { return FGridView; }
+  // Called for every option object by the view's component notification.
   virtual void Notification(TComponent* AComponent, TOperation AOperation) {}
   TvlCustomGridView* GridView() const { return FGridView; }
+  TvlCustomLookAndFeelPainterClass LookAndFeelPainter() const;
 
  private:
   TvlCustomGridView* FGridView{};
@@ -304,21 +504,44 @@ class TvlCustomGridOptionsData : public TvlCustomGridOptions {
 class TvlCustomGridOptionsSelection : public TvlCustomGridOptions {
   CL_CLASS(TvlCustomGridOptionsSelection, TvlCustomGridOptions)
 };
+
+// ScrollBars lives on the view's site; the table views publish it.
 class TvlCustomGridOptionsView : public TvlCustomGridOptions {
   CL_CLASS(TvlCustomGridOptionsView, TvlCustomGridOptions)
+ public:
+  void Assign(TPersistent* Source) override;
+  TScrollStyle ScrollBars() const;
+  void SetScrollBars(TScrollStyle Value);
 };
 
+// The styles of a view or of a part of it (the owner).
 class TvlCustomGridStyles : public TvlStyles {
   CL_CLASS(TvlCustomGridStyles, TvlStyles)
  public:
+  using inherited::Create;
   virtual void Create(TvlCustomGridView* AGridView);
-  TvlCustomGridView* GridView() const { return FGridView; }
-
- private:
-  TvlCustomGridView* FGridView{};
+  // Inherited, then for a view's styles a size change of the view.
+  void NotifyChanged(Integer AIndex) override;
+  // The font is the grid's (without a grid, the view painter's canvas's).
+  void GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) override;
+  // The owner when it is a view, else nil.
+  TvlCustomGridView* GetGridView() const;
+  TvlCustomGridView* GridView() const { return GetGridView(); }
+  // Adds, once each, the style repositories of the styles used that another
+  // owner than the view's owns.
+  void GetFakeComponentLinks(TList* AList);
 };
+
+constexpr Integer vsBackground = 0;
+
 class TvlCustomGridViewStyles : public TvlCustomGridStyles {
   CL_CLASS(TvlCustomGridViewStyles, TvlCustomGridStyles)
+ public:
+  void Assign(TPersistent* Source) override;
+  // Background: the painter's content colour and clGrayText.
+  void GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) override;
+  TvlStyle* Background() { return GetIndexedStyle(vsBackground); }
+  void SetBackground(TvlStyle* Value) { SetIndexedStyle(vsBackground, Value); }
 };
 using TvlCustomGridStylesClass = TClassOf<TvlCustomGridStyles>;
 
@@ -353,9 +576,94 @@ class IvlGridOwnerLink : public virtual IInterface {
 
 // --- The view ---------------------------------------------------------------------------------
 
-class TvlCustomGridView : public TvlControlChildComponent {
+// Which optional parts of its layout a view kind stores.
+CL_ENUM(TvlGridStorageOption, Byte, gsoUseFilter, gsoUseSummary)
+using TvlGridStorageOptions = TSet<TvlGridStorageOption, 1>;
+const TvlGridStorageOptions vlGridDefaultStorageOptions{gsoUseFilter, gsoUseSummary};
+
+using TvlGridGetStoredPropertiesEvent = TDelegate<void(TvlCustomGridView* Sender, TStrings* AProperties)>;
+using TvlGridGetStoredPropertyValueEvent =
+    TDelegate<void(TvlCustomGridView* Sender, const String& AName, Variant& AValue)>;
+using TvlGridSetStoredPropertyValueEvent =
+    TDelegate<void(TvlCustomGridView* Sender, const String& AName, const Variant& AValue)>;
+using TvlGridInitStoredObjectEvent = TDelegate<void(TvlCustomGridView* Sender, TObject* AObject)>;
+
+class TvlCustomGridView : public TvlControlChildComponent,
+                          public IvlStoredPropertiesProvider,
+                          public IvlStoredChildrenProvider {
   CL_CLASS(TvlCustomGridView, TvlControlChildComponent)
  public:
+  // Layout storing. Every call sets StoringName and StorageOptions; with an
+  // empty view name the store names the view after its owner ("Form.View").
+  // A store that holds the view with another "Version" than 1 is refused
+  // (EnbException) before anything changes; what the storage raises
+  // propagates after the view was unlocked.
+  void StoreToIniFile(const String& AStorageName, Boolean AReCreate = true,
+                      TvlGridStorageOptions AOptions = vlGridDefaultStorageOptions,
+                      const String& ASaveViewName = String());
+  void StoreToRegistry(const String& AStorageName, Boolean AReCreate = true,
+                       TvlGridStorageOptions AOptions = vlGridDefaultStorageOptions,
+                       const String& ASaveViewName = String());
+  void StoreToStream(TStream* AStream, TvlGridStorageOptions AOptions = vlGridDefaultStorageOptions,
+                     const String& ASaveViewName = String());
+  void StoreToStorage(const String& AStorageName, TvlCustomWriterClass AWriterClass, Boolean AReCreate = true,
+                      TvlGridStorageOptions AOptions = vlGridDefaultStorageOptions,
+                      const String& ASaveViewName = String());
+  void RestoreFromIniFile(const String& AStorageName, Boolean AChildrenCreating = false,
+                          Boolean AChildrenDeleting = false,
+                          TvlGridStorageOptions AOptions = vlGridDefaultStorageOptions,
+                          const String& ARestoreViewName = String());
+  void RestoreFromRegistry(const String& AStorageName, Boolean AChildrenCreating = false,
+                           Boolean AChildrenDeleting = false,
+                           TvlGridStorageOptions AOptions = vlGridDefaultStorageOptions,
+                           const String& ARestoreViewName = String());
+  void RestoreFromStream(TStream* AStream, Boolean AChildrenCreating = false,
+                         Boolean AChildrenDeleting = false,
+                         TvlGridStorageOptions AOptions = vlGridDefaultStorageOptions,
+                         const String& ARestoreViewName = String());
+  void RestoreFromStorage(const String& AStorageName, TvlCustomReaderClass AReaderClass,
+                          Boolean AChildrenCreating = false, Boolean AChildrenDeleting = false,
+                          TvlGridStorageOptions AOptions = vlGridDefaultStorageOptions,
+                          const String& ARestoreViewName = String());
+
+  const String& StoringName() const { return FStoringName; }
+  void SetStoringName(const String& Value) { FStoringName = Value; }
+  TvlGridStorageOptions StorageOptions() const { return FStorageOptions; }
+  void SetStorageOptions(TvlGridStorageOptions Value) { FStorageOptions = Value; }
+  // The "Version" the last restore read.
+  Integer StoredVersion() const { return FStoredVersion; }
+  Boolean IsRestoring() const { return FIsRestoring; }
+  void SetIsRestoring(Boolean Value);
+  const TvlGridGetStoredPropertiesEvent& OnGetStoredProperties() const { return FOnGetStoredProperties; }
+  void SetOnGetStoredProperties(const TvlGridGetStoredPropertiesEvent& Value) {
+    FOnGetStoredProperties = Value;
+  }
+  const TvlGridGetStoredPropertyValueEvent& OnGetStoredPropertyValue() const {
+    return FOnGetStoredPropertyValue;
+  }
+  void SetOnGetStoredPropertyValue(const TvlGridGetStoredPropertyValueEvent& Value) {
+    FOnGetStoredPropertyValue = Value;
+  }
+  const TvlGridSetStoredPropertyValueEvent& OnSetStoredPropertyValue() const {
+    return FOnSetStoredPropertyValue;
+  }
+  void SetOnSetStoredPropertyValue(const TvlGridSetStoredPropertyValueEvent& Value) {
+    FOnSetStoredPropertyValue = Value;
+  }
+  const TvlGridInitStoredObjectEvent& OnInitStoredObject() const { return FOnInitStoredObject; }
+  void SetOnInitStoredObject(const TvlGridInitStoredObjectEvent& Value) { FOnInitStoredObject = Value; }
+
+  // IvlStoredPropertiesProvider
+  String GetStoredObjectName() override;
+  Boolean GetStoredProperties(TStrings* AProperties) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+  // IvlStoredChildrenProvider
+  TObject* CreateStoredChild(const String& AObjectName, const String& AClassName) override;
+  void DeleteStoredChild(const String& AObjectName, TObject* AObject) override;
+  // The stored children (none here; the table views list their items).
+  void GetStoredChildren(TStringList* AChildren) override {}
+
   virtual void CreateCloned(TvlCustomGrid* AControl);
   void Destroy() override;
   void Assign(TPersistent* Source) override;
@@ -528,7 +836,13 @@ class TvlCustomGridView : public TvlControlChildComponent {
   virtual void AssignProperties(TvlCustomGridView* ASource);
   virtual void AfterAssign(TvlCustomGridView* ASource);
   virtual void DoAssign(TvlCustomGridView* ASource) {}
+  virtual void BeforeRestoring() {}
   virtual void AfterRestoring() {}
+  // A stored child missing from the view (nil here).
+  virtual TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) { return nullptr; }
+  // A child of the view missing from the store (freed here).
+  virtual void DeleteStoredObject(const String& AObjectName, TObject* AObject);
+  void DoInitStoredObject(TObject* AObject);
   virtual void AfterUnlock();
   // After Changed(kind): tells the controller (deferred while locked).
   virtual void DoChanged(TvlGridViewChangeKind AChangeKind);
@@ -541,6 +855,7 @@ class TvlCustomGridView : public TvlControlChildComponent {
 
  private:
   friend class TvlCustomGridOptions;
+  friend class TvlCustomGridStyles;
   friend class TvlGridListenerLink;
   void AddOptions(TvlCustomGridOptions* AOptions);
   void RemoveOptions(TvlCustomGridOptions* AOptions);
@@ -575,6 +890,14 @@ class TvlCustomGridView : public TvlControlChildComponent {
   TvlCustomGridViewInfo* FViewInfo{};
   TvlCustomGridViewInfoCache* FViewInfoCache{};
   TNotifyEvent FOnCustomization;
+  String FStoringName;
+  TvlGridStorageOptions FStorageOptions{};
+  Integer FStoredVersion{};
+  Boolean FIsRestoring{};
+  TvlGridGetStoredPropertiesEvent FOnGetStoredProperties;
+  TvlGridGetStoredPropertyValueEvent FOnGetStoredPropertyValue;
+  TvlGridSetStoredPropertyValueEvent FOnSetStoredPropertyValue;
+  TvlGridInitStoredObjectEvent FOnInitStoredObject;
   // A clone: never streamed.
   Boolean FIsTransient{};
 

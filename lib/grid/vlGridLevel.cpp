@@ -8,13 +8,12 @@
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridConsts.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
 
 namespace {
-
-const String kRecursiveLevels = u"You cannot create recursive levels";
 
 // Runs AProc inside the grid's update lock (without a grid: at once).
 template <class F>
@@ -268,7 +267,8 @@ void TvlGridLevel::UpdateMasterMode() {
 
 void TvlGridLevel::SetParent(TvlGridLevel* Value) {
   if (FParent == Value) return;
-  if (Value && (Value == this || HasAsChild(Value))) throw EnbException(kRecursiveLevels);
+  if (Value && (Value == this || HasAsChild(Value)))
+    throw EnbException(vlGetResourceStringText(&svlGridRecursiveLevels));
   if (FParent) FParent->RemoveItem(this);
   if (Value) Value->AddItem(this);
 }

@@ -312,6 +312,7 @@ TRect TvlCustomTabControl::DisplayRect() { return FPainter ? FPainter->GetClient
 
 Integer TvlCustomTabControl::GetImageIndex(Integer ATabIndex) {
   Integer result = FTabs->Tabs(ATabIndex)->StoredImageIndex();
+  TDispatchHold hold(this);  // the handler may free the control: its images are read after
   if (FOnGetImageIndex) FOnGetImageIndex(this, ATabIndex, result);
   if (result < 0) result = -1;
   TCustomImageList* images = Images();

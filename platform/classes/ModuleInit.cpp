@@ -76,9 +76,11 @@ const char16_t* const kUnitOrder[] = {
     u"vlDBEditRegisteredRepositoryItems",
     u"vlTextEdit",
     u"vlMemo",
+    u"vlCurrencyEdit",
     u"vlMaskEdit",
     u"vlSpinEdit",
     u"vlTimeEdit",
+    u"vlButtonEdit",
     u"vlComboBox",
     u"vlMRUEdit",
     u"vlHyperLinkEdit",
@@ -89,6 +91,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlNavigator",
     u"vlGroupBox",
     u"vlRadioGroup",
+    u"vlDateEdit",
     u"vlListBox",
     u"vlCheckListBox",
     u"vlTextRepositoryItems",
@@ -101,6 +104,8 @@ const char16_t* const kUnitOrder[] = {
     u"vlPC",
     u"vlPCPainters",
     // grid
+    u"vlGridConsts",
+    u"vlGridCustomView",
     u"vlGrid",
     u"vlGridCustomTableView",
     // localization

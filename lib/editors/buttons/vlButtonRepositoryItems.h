@@ -8,6 +8,7 @@
 
 class TvlCheckBoxProperties;
 class TvlRadioGroupProperties;
+class TvlDateEditProperties;
 
 class TvlEditRepositoryCheckBoxItem : public TvlEditRepositoryItem {
   CL_CLASS(TvlEditRepositoryCheckBoxItem, TvlEditRepositoryItem)
@@ -25,4 +26,13 @@ class TvlEditRepositoryRadioGroupItem : public TvlEditRepositoryItem {
   // The item's own object; writing copies the settings of Value into it.
   TvlRadioGroupProperties* Properties() const;
   void SetProperties(TvlRadioGroupProperties* Value);
+};
+
+class TvlEditRepositoryDateItem : public TvlEditRepositoryItem {
+  CL_CLASS(TvlEditRepositoryDateItem, TvlEditRepositoryItem)
+ public:
+  TvlCustomEditPropertiesClass GetEditPropertiesClass() const override;
+  // The item's own object; writing copies the settings of Value into it.
+  TvlDateEditProperties* Properties() const;
+  void SetProperties(TvlDateEditProperties* Value);
 };

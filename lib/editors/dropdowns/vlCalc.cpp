@@ -151,7 +151,9 @@ enum class TTextNumber { Number, NoNumber, BeyondRange };
 TTextNumber ReadFloatText(const String& AText, Extended& AValue) {
   const TFormatSettings& fs = FormatSettings();
   String s = Trim(AText);
-  if (fs.ThousandSeparator) s = RemoveAll(s, String(1, fs.ThousandSeparator));
+  // A thousand separator that is also the decimal separator is the decimal one.
+  if (fs.ThousandSeparator && fs.ThousandSeparator != fs.DecimalSeparator)
+    s = RemoveAll(s, String(1, fs.ThousandSeparator));
   if (!IsFloatText(s, fs.DecimalSeparator)) return TTextNumber::NoNumber;
   std::string ascii;
   for (Char c : s) ascii += c == fs.DecimalSeparator ? '.' : char(c);

@@ -91,8 +91,11 @@ TvlBlobKind TvlCustomDBEditDefaultValuesProvider::DefaultBlobKind() {
 }
 
 Boolean TvlCustomDBEditDefaultValuesProvider::DefaultCanModify() {
-  return !DefaultReadOnly() && IsDataAvailable() &&
-         (FField->CanModify() || (FField->Lookup() && vlLookupKeysCanModify(FField)));
+  if (DefaultReadOnly() || !IsDataAvailable()) return false;
+  // A lookup field holds no value of its own: it is changed through its key
+  // fields, so they decide (the data set's own fields would let the lookup
+  // field pass as a data field, whatever its keys).
+  return FField->Lookup() ? vlLookupKeysCanModify(FField) : FField->CanModify();
 }
 
 String TvlCustomDBEditDefaultValuesProvider::DefaultDisplayFormat() {

@@ -453,9 +453,20 @@ void TvlCustomEditProperties::Changed() {
 
 void TvlCustomEditProperties::FirePropertiesChanged() {
   if (!Assigned(FOnPropertiesChanged)) return;
-  ++FIsChangingCount;
-  Finally done([&] { --FIsChangingCount; });
-  FOnPropertiesChanged(this);
+  // A handler the notice reaches (OnGetValue reading typed text) may free
+  // the editor, and these properties with it: the editor stays until the
+  // notice returns.
+  auto fire = [&] {
+    ++FIsChangingCount;
+    Finally done([&] { --FIsChangingCount; });
+    FOnPropertiesChanged(this);
+  };
+  if (auto* owner = dynamic_cast<TComponent*>(Owner())) {
+    TDispatchHold hold(owner);
+    fire();
+  } else {
+    fire();
+  }
 }
 
 void TvlCustomEditProperties::BeginUpdate() {

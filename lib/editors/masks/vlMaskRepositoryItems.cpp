@@ -1,6 +1,7 @@
 #include "lib/editors/masks/vlMaskRepositoryItems.h"
 
 #include "lib/editors/framework/vlDBEditRegisteredRepositoryItems.h"
+#include "lib/editors/masks/vlButtonEdit.h"
 #include "lib/editors/masks/vlMaskEdit.h"
 #include "lib/editors/masks/vlSpinEdit.h"
 #include "lib/editors/masks/vlTimeEdit.h"
@@ -59,6 +60,23 @@ void TvlEditRepositoryTimeItem::SetProperties(TvlTimeEditProperties* Value) {
   TvlEditRepositoryItem::SetProperties(Value);
 }
 
+CL_IMPLEMENT_CLASS_PUBLISHED(TvlEditRepositoryButtonItem, P) {
+  P.Property(u"Properties", &TvlEditRepositoryButtonItem::Properties,
+             &TvlEditRepositoryButtonItem::SetProperties);
+}
+
+TvlCustomEditPropertiesClass TvlEditRepositoryButtonItem::GetEditPropertiesClass() const {
+  return ClassOf<TvlButtonEditProperties>();
+}
+
+TvlButtonEditProperties* TvlEditRepositoryButtonItem::Properties() const {
+  return As<TvlButtonEditProperties>(TvlEditRepositoryItem::Properties());
+}
+
+void TvlEditRepositoryButtonItem::SetProperties(TvlButtonEditProperties* Value) {
+  TvlEditRepositoryItem::SetProperties(Value);
+}
+
 namespace {
 
 Integer gStartupCount = 0;
@@ -67,7 +85,7 @@ Integer gStartupCount = 0;
 void Startup() {
   if (gStartupCount++ > 0) return;
   RegisterClasses({ClassOf<TvlEditRepositoryMaskItem>(), ClassOf<TvlEditRepositorySpinItem>(),
-                   ClassOf<TvlEditRepositoryTimeItem>()});
+                   ClassOf<TvlEditRepositoryTimeItem>(), ClassOf<TvlEditRepositoryButtonItem>()});
   TvlEditRepository* repository = vlGetDefaultEditRepository();
   TvlEditDBRegisteredRepositoryItems* items = vlGetDBRepositoryItems();
   items->RegisterDefaultItem(-1, repository->CreateItem(ClassOf<TvlEditRepositoryMaskItem>()));

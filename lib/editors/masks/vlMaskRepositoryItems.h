@@ -9,6 +9,7 @@
 class TvlMaskEditProperties;
 class TvlSpinEditProperties;
 class TvlTimeEditProperties;
+class TvlButtonEditProperties;
 
 class TvlEditRepositoryMaskItem : public TvlEditRepositoryItem {
   CL_CLASS(TvlEditRepositoryMaskItem, TvlEditRepositoryItem)
@@ -35,4 +36,13 @@ class TvlEditRepositoryTimeItem : public TvlEditRepositoryItem {
   // The item's own object; writing copies the settings of Value into it.
   TvlTimeEditProperties* Properties() const;
   void SetProperties(TvlTimeEditProperties* Value);
+};
+
+class TvlEditRepositoryButtonItem : public TvlEditRepositoryItem {
+  CL_CLASS(TvlEditRepositoryButtonItem, TvlEditRepositoryItem)
+ public:
+  TvlCustomEditPropertiesClass GetEditPropertiesClass() const override;
+  // The item's own object; writing copies the settings of Value into it.
+  TvlButtonEditProperties* Properties() const;
+  void SetProperties(TvlButtonEditProperties* Value);
 };

@@ -33,7 +33,8 @@ String GeneralText(const Variant& AValue, Integer APrecision) {
 
 String vlRemoveThousandSeparators(const String& AText) {
   const Char sep = FormatSettings().ThousandSeparator;
-  if (!sep) return AText;
+  // A thousand separator that is also the decimal separator is the decimal one.
+  if (!sep || sep == FormatSettings().DecimalSeparator) return AText;
   String r;
   r.reserve(AText.size());
   for (Char c : AText)
@@ -56,7 +57,8 @@ String vlInsertThousandSeparators(const String& AText) {
       break;
     }
   number = vlRemoveThousandSeparators(number);
-  if (sep) {
+  // No grouping with a separator that reads as the decimal one.
+  if (sep && sep != dec) {
     size_t pos = dec ? number.find(dec) : String::npos;
     if (pos == String::npos) pos = number.size();
     Integer digits = 0;

@@ -206,8 +206,10 @@ class TvlTextEditProperties : public TvlCustomTextEditProperties {
   CL_CLASS(TvlTextEditProperties, TvlCustomTextEditProperties)
 };
 
-// Removes every locale thousand separator.
+// Removes every locale thousand separator; none when it is also the decimal
+// separator (it then reads as the decimal one).
 String vlRemoveThousandSeparators(const String& AText);
 // Groups the integer digits by three with the locale thousand separator,
-// keeping blanks around the number and an exponent part.
+// keeping blanks around the number and an exponent part; no grouping when
+// the thousand separator is also the decimal one.
 String vlInsertThousandSeparators(const String& AText);

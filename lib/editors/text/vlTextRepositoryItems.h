@@ -1,4 +1,4 @@
-// Repository items of the text editor, the memo and the hyperlink editor. Each owns one properties object
+// Repository items of the text editor, the memo, the hyperlink editor and the currency editor. Each owns one properties object
 // of its editor kind, shared by the editors and grid columns that point at
 // it; the area's start-up registers the classes for streaming and the
 // default editors among them.
@@ -6,6 +6,7 @@
 
 #include "lib/editors/framework/vlEditRepository.h"
 
+class TvlCurrencyEditProperties;
 class TvlTextEditProperties;
 class TvlMemoProperties;
 class TvlHyperLinkEditProperties;
@@ -35,4 +36,13 @@ class TvlEditRepositoryHyperLinkItem : public TvlEditRepositoryItem {
   // The item's own object; writing copies the settings of Value into it.
   TvlHyperLinkEditProperties* Properties() const;
   void SetProperties(TvlHyperLinkEditProperties* Value);
+};
+
+class TvlEditRepositoryCurrencyItem : public TvlEditRepositoryItem {
+  CL_CLASS(TvlEditRepositoryCurrencyItem, TvlEditRepositoryItem)
+ public:
+  TvlCustomEditPropertiesClass GetEditPropertiesClass() const override;
+  // The item's own object; writing copies the settings of Value into it.
+  TvlCurrencyEditProperties* Properties() const;
+  void SetProperties(TvlCurrencyEditProperties* Value);
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +138,59 @@ TEST(vlDBData, EditAndPostOnTheDataSetReachTheController) {
   D.DS->AppendRecord({Variant(9), Variant(String(u"new")), Variant(1)});
   EXPECT_EQ(V.DC->RecordCount(), 4);
   EXPECT_EQ(V.FocusedIndex(), 9);
+}
+
+// A key no whole-number index can hold (past the 64-bit range, not a
+// number at all, a fraction) finds no record and raises nothing; an
+// unsigned or float key of a whole number finds its record.
+TEST(vlDBData, KeysOutsideTheIndexFindNoRecord) {
+  TData D(6);
+  TView V(D.Source, {u"Index", u"Name"}, u"Index");
+  D.DS->Open();
+  const struct {
+    Variant Key;
+    Integer Record;
+  } Cases[] = {
+      {Variant(UInt64(5)), 4},
+      {Variant(5.0), 4},
+      {Variant(UInt64(1) << 63), -1},
+      {Variant(~UInt64(0)), -1},
+      {Variant(9223372036854775808.0), -1},
+      {Variant(-9223372036854775808.0 * 2), -1},
+      {Variant(1e300), -1},
+      {Variant(std::nan("")), -1},
+      {Variant(std::numeric_limits<double>::infinity()), -1},
+      {Variant(4.5), -1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(UTF16ToUTF8(VarToStr(C.Key)));
+    EXPECT_EQ(V.DC->FindRecordIndexByKey(C.Key), C.Record);
+  }
+}
+
+// Date operators over the log's load times, read from a real SQLite file:
+// the loads (made 2025-12-09) lie in the past, none is in the future;
+// over the serial-number texts no date operator matches.
+TEST(vlDBData, DateOperatorsOverTheLogsLoadTimes) {
+  TLogTestDatabase Log("dbdatadates");
+  for (Integer I = 1; I <= 3; ++I) Log.Add(I * 100, IntToStr(46000 + I));
+  auto* Source = New<TDataSource>(Log.Owner.get());
+  Source->SetDataSet(Log.Set);
+  TView V(Source, {u"Index", u"YuklemeTS", u"SeriNo"}, u"Index");
+  Log.Set->Open();
+  ASSERT_EQ(V.DC->RecordCount(), 3);
+  const struct {
+    Integer Item;
+    TvlFilterOperatorKind Kind;
+    Integer Count;
+  } Cases[] = {{1, foInPast, 3}, {1, foInFuture, 0}, {1, foToday, 0}, {2, foInFuture, 0}, {2, foInPast, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "item " << C.Item << " operator " << Integer(C.Kind));
+    V.DC->Filter()->Clear();
+    V.DC->Filter()->AddItem(nullptr, V.DC->GetItemField(C.Item), C.Kind, Null(), u"");
+    V.DC->Filter()->SetActive(true);
+    EXPECT_EQ(V.DC->FilteredRecordCount(), C.Count);
+  }
 }
 
 TEST(vlDBData, KeysFindAndLocateRecords) {

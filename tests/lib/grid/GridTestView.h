@@ -46,6 +46,7 @@ class TTestViewInfo : public TvlCustomGridViewInfo {
 
  protected:
   void Calculate() override {
+    inherited::Calculate();
     if (Counters) ++Counters->Calculations;
   }
 };

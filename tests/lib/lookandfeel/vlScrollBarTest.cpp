@@ -165,6 +165,46 @@ TEST_F(ScrollBarTest, AClickOnTheThumbChangesNothing) {
   }
 }
 
+// The same for a horizontal bar, a click on the thumb's first and last
+// pixels, and a double click.
+TEST_F(ScrollBarTest, AClickOnTheThumbChangesNothingAnywhereOnIt) {
+  for (const Boolean vertical : {true, false}) {
+    for (const Integer position : {0, 13, 50, 80}) {
+      TvlScrollBar* bar = vertical ? MakeBar(17, 200) : Add<TvlScrollBar>(20, 20, 200, 17);
+      if (!vertical) {
+        bar->SetOnScroll(TScrollEvent(Log, &TScrollLog::Scroll));
+        bar->SetOnChange(TNotifyEvent(Log, &TScrollLog::Change));
+        Pump();
+      }
+      bar->SetScrollParams(0, 100, position, 20);
+      const TRect thumb = bar->ViewInfo()->ThumbnailRect;
+      ASSERT_FALSE(vlIsRectEmpty(thumb));
+      const TPoint points[] = {{thumb.Left, thumb.Top}, {thumb.Right - 1, thumb.Bottom - 1},
+                               {(thumb.Left + thumb.Right) / 2, (thumb.Top + thumb.Bottom) / 2}};
+      for (const TPoint& at : points) {
+        for (const Boolean twice : {false, true}) {
+          SCOPED_TRACE(testing::Message() << (vertical ? "vertical" : "horizontal") << " at " << position << " click "
+                                          << at.X << "," << at.Y << (twice ? " double" : ""));
+          Log->Codes.clear();
+          Log->Changes = 0;
+          if (twice) {
+            const TPoint p = At(bar, at.X, at.Y);
+            Display.DoubleClick(p.X, p.Y);
+            Pump();
+          } else {
+            ClickAt(bar, at.X, at.Y);
+          }
+          EXPECT_EQ(bar->Position(), position);
+          EXPECT_EQ(bar->ViewInfo()->ThumbnailRect, thumb);
+          EXPECT_EQ(Log->Changes, 0);
+          for (TScrollCode code : Log->Codes)
+            EXPECT_TRUE(code == scTrack || code == scPosition || code == scEndScroll) << code;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ScrollBarTest, ThumbDragTracksAndSnapsBackOutsideTheZone) {
   TvlScrollBar* bar = MakeBar(17, 200);
   bar->SetScrollParams(0, 100, 0, 0);

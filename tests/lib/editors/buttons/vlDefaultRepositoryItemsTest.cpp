@@ -16,23 +16,18 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/db/MemData.h"
 #include "platform/vcl/Controls.h"
+#include "tests/lib/data/LogTestDatabase.h"
 #include "tests/lib/editors/FormFromText.h"
 
 namespace {
 
 // Classes named by the registries whose editors do not exist yet.
 const std::set<String> kNotYetBuilt = {
-    u"TvlEditRepositoryButtonItem",
     u"TvlEditRepositoryImageItem",
-    u"TvlEditRepositoryDateItem",
-    u"TvlEditRepositoryCurrencyItem",
     u"TvlEditRepositoryImageComboBoxItem",
     u"TvlEditRepositoryBlobItem",
     u"TvlEditRepositoryLookupComboBoxItem",
-    u"TvlButtonEditProperties",
     u"TvlImageProperties",
-    u"TvlDateEditProperties",
-    u"TvlCurrencyEditProperties",
     u"TvlImageComboBoxProperties",
     u"TvlBlobEditProperties",
 };
@@ -127,6 +122,27 @@ TEST(DefaultRepositoryItems, GetItemByFieldFollowsTheTable) {
   TBCDField* money = New<TBCDField>(data);
   money->SetCurrency(true);
   ExpectItem(items->GetItemByField(money), u"TvlEditRepositoryCurrencyItem", mask);
+}
+
+// The main window's log grid, whose columns set no editor of their own:
+// over the log's fields read from a real SQLite file, the Boolean field
+// gets the check box, the load time the date editor, every other field the
+// mask editor.
+TEST(DefaultRepositoryItems, TheLogFieldsGetTheirEditors) {
+  TvlEditDBRegisteredRepositoryItems* items = vlGetDBRepositoryItems();
+  TvlEditRepositoryItem* mask = items->GetDefaultItem();
+  TLogTestDatabase db("default_items_log");
+  db.Set->Open();
+  ASSERT_EQ(db.Set->FieldCount(), 16);
+  for (Integer i = 0; i < db.Set->FieldCount(); ++i) {
+    TField* field = db.Set->Fields()->Fields(i);
+    SCOPED_TRACE(UTF16ToUTF8(field->FieldName()));
+    const String name = field->FieldName();
+    const String expected = name == u"CokluTarife" ? String(u"TvlEditRepositoryCheckBoxItem")
+                            : name == u"YuklemeTS" ? String(u"TvlEditRepositoryDateItem")
+                                                   : String(u"TvlEditRepositoryMaskItem");
+    ExpectItem(items->GetItemByField(field), expected, mask);
+  }
 }
 
 TEST(DefaultRepositoryItems, EveryValueTypeGetsItsEditor) {

@@ -202,10 +202,24 @@ class ProviderFieldTest : public ::testing::Test {
     f->SetDataSet(Data);
     return f;
   }
+  void CheckBounds();
   TMemDataSet* Data{};
 };
 
 TEST_F(ProviderFieldTest, BoundsFollowTheFieldKind) {
+  // The rounding goes through text: the same in either locale's separators.
+  const TSystemLocale saved = SystemLocale();
+  Finally restore([&] { SetSystemLocale(saved); });
+  for (TSystemLocale locale : {TSystemLocale::Turkish, TSystemLocale::EnglishUS}) {
+    SCOPED_TRACE(locale == TSystemLocale::Turkish ? "Turkish" : "English");
+    SetSystemLocale(locale);
+    TearDown();
+    SetUp();
+    CheckBounds();
+  }
+}
+
+void ProviderFieldTest::CheckBounds() {
   TFloatField* flt = AddField<TFloatField>(u"Flt");
   flt->SetPrecision(4);
   flt->SetMaxValue(1.23456789);
@@ -217,6 +231,10 @@ TEST_F(ProviderFieldTest, BoundsFollowTheFieldKind) {
   num->SetMaxValue(3000000000LL);
   num->SetMinValue(-7);
   TFMTBCDField* fmt = AddField<TFMTBCDField>(u"Fmt");
+  TFloatField* big = AddField<TFloatField>(u"Big");
+  big->SetPrecision(4);
+  big->SetMaxValue(1234567.891);
+  big->SetMinValue(-1e300);
   Data->Open();
 
   const struct {
@@ -227,6 +245,7 @@ TEST_F(ProviderFieldTest, BoundsFollowTheFieldKind) {
       {bcd, 12.5, -0.0001},
       {num, 3000000000.0, -7},
       {fmt, 0, 0},
+      {big, 1235000, -1e300},
   };
   ProviderPtr p = NewProvider();
   for (const auto& r : rows) {
@@ -289,19 +308,34 @@ TEST_F(ProviderFieldTest, DisplayFormatsAndCurrency) {
   EXPECT_EQ(p->DefaultPrecision(), 9);
 }
 
-// The platform's fields let a lookup field be modified like a data field,
-// so the key fields decide only through the field's own read-only flag here.
-TEST_F(ProviderFieldTest, ALookupFieldFollowsItsReadOnlyFlag) {
-  AddField<TIntegerField>(u"Key");
+// A lookup field is modified through its key fields: it can be modified
+// when each of them can, and never without key fields; its own read-only
+// flag still forbids it.
+TEST_F(ProviderFieldTest, ALookupFieldIsModifiedThroughItsKeyFields) {
+  TIntegerField* key = AddField<TIntegerField>(u"Key");
+  AddField<TIntegerField>(u"Other");
   TStringField* lookup = AddField<TStringField>(u"ByKey");
   lookup->SetFieldKind(fkLookup);
-  lookup->SetKeyFields(u"Key");
+  lookup->SetKeyFields(u"Key;Other");
+  TStringField* missing = AddField<TStringField>(u"ByMissingKey");
+  missing->SetFieldKind(fkLookup);
+  missing->SetKeyFields(u"Missing");
+  TStringField* keyless = AddField<TStringField>(u"NoKeys");
+  keyless->SetFieldKind(fkLookup);
   Data->Open();
   ProviderPtr p = NewProvider(lookup);
   EXPECT_TRUE(p->DefaultCanModify());
+  key->SetReadOnly(true);
+  EXPECT_FALSE(p->DefaultReadOnly());
+  EXPECT_FALSE(p->DefaultCanModify()) << "a key field is read-only";
+  key->SetReadOnly(false);
   lookup->SetReadOnly(true);
   EXPECT_TRUE(p->DefaultReadOnly());
   EXPECT_FALSE(p->DefaultCanModify());
+  p->SetField(missing);
+  EXPECT_FALSE(p->DefaultCanModify()) << "a key field that is not there";
+  p->SetField(keyless);
+  EXPECT_FALSE(p->DefaultCanModify()) << "no key fields";
 }
 
 TEST_F(ProviderFieldTest, EditModeFollowsTheDataSource) {
@@ -349,6 +383,27 @@ TEST_F(ProviderFieldTest, FreedFieldOrSourceIsForgotten) {
   EXPECT_EQ(p->DefaultAlignment(), taLeftJustify);
   EXPECT_EQ(p->DefaultBlobKind(), bkNone);
   EXPECT_EQ(p->DefaultPrecision(), 15);
+}
+
+}  // namespace
+
+namespace {
+
+// A provider freed before its field and source: freeing them afterwards
+// reaches no freed provider; the second provider of one field keeps it.
+TEST_F(ProviderFieldTest, AProviderFreedFirstLeavesItsFieldAndSource) {
+  TIntegerField* num = AddField<TIntegerField>(u"Num");
+  Data->Open();
+  TDataSource* source = New<TDataSource>(static_cast<TComponent*>(nullptr));
+  ProviderPtr first = NewProvider(num, source);
+  ProviderPtr second = NewProvider(num, source);
+  first.reset();
+  EXPECT_EQ(second->Field(), num);
+  Free(source);
+  EXPECT_EQ(second->DataSource(), nullptr);
+  Data->Close();
+  Free(num);
+  EXPECT_EQ(second->Field(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+// Stored grid view layouts: any bytes, read as a layout stream (first byte
+// even) or as an INI file (odd), either restore into a view or raise a clear
+// error (a stream-reading error, a refused version, a value of the wrong
+// kind, a child name that is no valid name); the view is never left locked
+// or restoring, and a refused layout leaves the view's layout as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lib/data/vlDataController.h"
+#include "lib/foundation/nbCore.h"
+#include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridLevel.h"
+#include "platform/backend/Headless.h"
+#include "platform/classes/IniFiles.h"
+#include "platform/classes/ModuleInit.h"
+#include "platform/classes/Streams.h"
+#include "platform/classes/TypInfoBuild.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+// The one INI file of the in-memory store.
+RawByteString gFile;
+
+bool ReadMemory(const String&, RawByteString& Bytes, bool& Missing) {
+  Missing = false;
+  Bytes = gFile;
+  return true;
+}
+bool WriteMemory(const String&, const RawByteString& Bytes) {
+  gFile = Bytes;
+  return true;
+}
+const TIniFileStore kMemoryStore{&ReadMemory, &WriteMemory};
+
+class TFuzzItem : public TComponent {
+  CL_CLASS(TFuzzItem, TComponent)
+ public:
+  Integer Width() const { return FWidth; }
+  void SetWidth(Integer Value) { FWidth = Value; }
+
+ private:
+  Integer FWidth{};
+};
+
+class TFuzzView : public TvlCustomGridView {
+  CL_CLASS(TFuzzView, TvlCustomGridView)
+ public:
+  void Destroy() override {
+    for (TFuzzItem* Item : Items) Free(Item);
+    Items.clear();
+    inherited::Destroy();
+  }
+  void GetStoredChildren(TStringList* AChildren) override {
+    for (TFuzzItem* Item : Items) AChildren->AddObject(Item->Name(), Item);
+  }
+  std::string Layout() {
+    std::string S;
+    for (TFuzzItem* Item : Items) {
+      const String N = Item->Name();
+      S += std::string(N.begin(), N.end()) + "=" + std::to_string(Item->Width()) + ";";
+    }
+    return S;
+  }
+  std::vector<TFuzzItem*> Items;
+
+ protected:
+  TObject* CreateStoredObject(const String&, const String& AClassName) override {
+    if (AClassName != u"TFuzzItem" || Items.size() > 64) return nullptr;
+    Items.push_back(New<TFuzzItem>(static_cast<TComponent*>(nullptr)));
+    return Items.back();
+  }
+  void DeleteStoredObject(const String& AObjectName, TObject* AObject) override {
+    for (size_t I = 0; I < Items.size(); ++I)
+      if (Items[I] == AObject) Items.erase(Items.begin() + I);
+    inherited::DeleteStoredObject(AObjectName, AObject);
+  }
+  TvlCustomGridControllerClass GetControllerClass() override { return ClassOf<TvlCustomGridController>(); }
+  TClass GetDataControllerClass() override { return TvlCustomDataController::StaticClass(); }
+  TvlCustomGridPainterClass GetPainterClass() override { return ClassOf<TvlCustomGridPainter>(); }
+  TvlCustomGridViewDataClass GetViewDataClass() override { return ClassOf<TvlCustomGridViewData>(); }
+  TvlCustomGridViewInfoClass GetViewInfoClass() override { return ClassOf<TvlCustomGridViewInfo>(); }
+};
+
+}  // namespace
+
+CL_IMPLEMENT_CLASS_PUBLISHED(TFuzzItem, P) { P.Property(u"Width", &TFuzzItem::Width, &TFuzzItem::SetWidth); }
+CL_IMPLEMENT_CLASS(TFuzzView)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  static TModulesScope* modules = new TModulesScope();
+  static backend::THeadlessBackend* display = new backend::THeadlessBackend();
+  static TvlGrid* grid = [] {
+    TComponent* Owner = New<TComponent>(static_cast<TComponent*>(nullptr));
+    Owner->SetName(u"MainForm");
+    return New<TvlGrid>(Owner);
+  }();
+  (void)modules;
+  (void)display;
+  if (Size < 1 || Size > (1u << 20)) return 0;
+  SetIniFileStore(&kMemoryStore);
+
+  auto* View = static_cast<TFuzzView*>(grid->CreateView(ClassOf<TFuzzView>()));
+  View->SetName(u"twGrid");
+  TFuzzItem* Kept = New<TFuzzItem>(static_cast<TComponent*>(nullptr));
+  Kept->SetName(u"Column1");
+  Kept->SetWidth(50);
+  View->Items.push_back(Kept);
+  const std::string Before = View->Layout();
+  const bool AsIni = (Data[0] & 1) != 0;
+  TMemoryStream* In = New<TMemoryStream>();
+  if (Size > 1) In->WriteBuffer(Data + 1, static_cast<Integer>(Size - 1));
+  In->SetPosition(0);
+  gFile.assign(reinterpret_cast<const char*>(Data + 1), Size - 1);
+  bool Refused = false;
+  try {
+    if (AsIni)
+      View->RestoreFromIniFile(u"fuzz.ini", true, (Data[0] & 2) != 0);
+    else
+      View->RestoreFromStream(In, true, (Data[0] & 2) != 0);
+  } catch (const EnbException&) {
+    // a layout of another version, or without one: refused whole
+    Refused = true;
+  } catch (const EFilerError&) {
+    // not a layout stream at all: refused before anything is read
+    Refused = true;
+  } catch (const EComponentError&) {
+    // a stored child name that is no valid component name
+  } catch (const EVariantError&) {
+    // a value of one kind read as another
+  } catch (const EConvertError&) {
+  } catch (const EPropertyError&) {
+  }
+  if (View->IsRestoring() || View->IsUpdateLocked()) std::abort();
+  if (Refused && View->Layout() != Before) std::abort();
+  Free(View);
+  Free(In);
+  return 0;
+}

@@ -1,0 +1,100 @@
+// The grid's texts, registered with the resource-string repository as the
+// product "NimboGrid" at start-up and removed at shut-down; code reads each
+// through LoadResString, so a translated text takes effect at once.
+#pragma once
+
+#include "platform/rtl/ResStrings.h"
+
+extern const TResStringRec svlGridRecursiveLevels;
+extern const TResStringRec svlGridDeletingConfirmationCaption;
+extern const TResStringRec svlGridDeletingFocusedConfirmationText;
+extern const TResStringRec svlGridDeletingSelectedConfirmationText;
+extern const TResStringRec svlGridNoDataInfoText;
+extern const TResStringRec svlGridFilterRowInfoText;
+extern const TResStringRec svlGridNewItemRowInfoText;
+extern const TResStringRec svlGridFilterIsEmpty;
+extern const TResStringRec svlGridCustomizationFormCaption;
+extern const TResStringRec svlGridCustomizationFormColumnsPageCaption;
+extern const TResStringRec svlGridGroupByBoxCaption;
+extern const TResStringRec svlGridFilterApplyButtonCaption;
+extern const TResStringRec svlGridFilterCustomizeButtonCaption;
+extern const TResStringRec svlGridColumnsQuickCustomizationHint;
+extern const TResStringRec svlGridCustomizationFormBandsPageCaption;
+extern const TResStringRec svlGridBandsQuickCustomizationHint;
+extern const TResStringRec svlGridCustomizationFormRowsPageCaption;
+extern const TResStringRec svlGridConverterIntermediaryMissing;
+extern const TResStringRec svlGridConverterNotExistGrid;
+extern const TResStringRec svlGridConverterNotExistComponent;
+extern const TResStringRec svlImportErrorCaption;
+extern const TResStringRec svlNotExistGridView;
+extern const TResStringRec svlNotExistGridLevel;
+extern const TResStringRec svlCantCreateExportOutputFile;
+extern const TResStringRec vlSEditRepositoryExtLookupComboBoxItem;
+extern const TResStringRec svlGridYesterday;
+extern const TResStringRec svlGridToday;
+extern const TResStringRec svlGridTomorrow;
+extern const TResStringRec svlGridLast30Days;
+extern const TResStringRec svlGridLast14Days;
+extern const TResStringRec svlGridLast7Days;
+extern const TResStringRec svlGridNext7Days;
+extern const TResStringRec svlGridNext14Days;
+extern const TResStringRec svlGridNext30Days;
+extern const TResStringRec svlGridLastTwoWeeks;
+extern const TResStringRec svlGridLastWeek;
+extern const TResStringRec svlGridThisWeek;
+extern const TResStringRec svlGridNextWeek;
+extern const TResStringRec svlGridNextTwoWeeks;
+extern const TResStringRec svlGridLastMonth;
+extern const TResStringRec svlGridThisMonth;
+extern const TResStringRec svlGridNextMonth;
+extern const TResStringRec svlGridLastYear;
+extern const TResStringRec svlGridThisYear;
+extern const TResStringRec svlGridNextYear;
+extern const TResStringRec svlGridPast;
+extern const TResStringRec svlGridFuture;
+extern const TResStringRec svlGridMonthFormat;
+extern const TResStringRec svlGridYearFormat;
+extern const TResStringRec svlGridChartCategoriesDisplayText;
+extern const TResStringRec svlGridChartValueHintFormat;
+extern const TResStringRec svlGridChartPercentValueTickMarkLabelFormat;
+extern const TResStringRec svlGridChartToolBoxDataLevels;
+extern const TResStringRec svlGridChartToolBoxDataLevelSelectValue;
+extern const TResStringRec svlGridChartToolBoxCustomizeButtonCaption;
+extern const TResStringRec svlGridChartNoneDiagramDisplayText;
+extern const TResStringRec svlGridChartColumnDiagramDisplayText;
+extern const TResStringRec svlGridChartBarDiagramDisplayText;
+extern const TResStringRec svlGridChartLineDiagramDisplayText;
+extern const TResStringRec svlGridChartAreaDiagramDisplayText;
+extern const TResStringRec svlGridChartPieDiagramDisplayText;
+extern const TResStringRec svlGridChartCustomizationFormSeriesPageCaption;
+extern const TResStringRec svlGridChartCustomizationFormSortBySeries;
+extern const TResStringRec svlGridChartCustomizationFormNoSortedSeries;
+extern const TResStringRec svlGridChartCustomizationFormDataGroupsPageCaption;
+extern const TResStringRec svlGridChartCustomizationFormOptionsPageCaption;
+extern const TResStringRec svlGridChartLegend;
+extern const TResStringRec svlGridChartLegendKeyBorder;
+extern const TResStringRec svlGridChartPosition;
+extern const TResStringRec svlGridChartPositionDefault;
+extern const TResStringRec svlGridChartPositionNone;
+extern const TResStringRec svlGridChartPositionLeft;
+extern const TResStringRec svlGridChartPositionTop;
+extern const TResStringRec svlGridChartPositionRight;
+extern const TResStringRec svlGridChartPositionBottom;
+extern const TResStringRec svlGridChartAlignment;
+extern const TResStringRec svlGridChartAlignmentDefault;
+extern const TResStringRec svlGridChartAlignmentStart;
+extern const TResStringRec svlGridChartAlignmentCenter;
+extern const TResStringRec svlGridChartAlignmentEnd;
+extern const TResStringRec svlGridChartOrientation;
+extern const TResStringRec svlGridChartOrientationDefault;
+extern const TResStringRec svlGridChartOrientationHorizontal;
+extern const TResStringRec svlGridChartOrientationVertical;
+extern const TResStringRec svlGridChartBorder;
+extern const TResStringRec svlGridChartTitle;
+extern const TResStringRec svlGridChartToolBox;
+extern const TResStringRec svlGridChartDiagramSelector;
+extern const TResStringRec svlGridChartOther;
+extern const TResStringRec svlGridChartValueHints;
+
+// The number of the grid's texts.
+constexpr int vlGridResourceStringCount = 90;

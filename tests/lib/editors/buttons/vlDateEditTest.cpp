@@ -1,0 +1,308 @@
+// The date editor on the headless screen under the Turkish and the English
+// locale with a fixed "today" (Tuesday 15 February 2011, 10:30): typed text
+// to value with SaveTime, the bounds that count, DateOnError, the derived
+// DateButtons and InputKind, the empty texts, the calendar's choice, the
+// filter helper, and typed dates posted to the program's SQLite log and read
+// back through a second connection.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/editors/buttons/vlDateEdit.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Finally.h"
+#include "platform/rtl/Locale.h"
+#include "platform/rtl/Variants.h"
+#include "tests/lib/data/LogTestDatabase.h"
+#include "tests/lib/editors/SecondConnection.h"
+#include "tests/lib/lookandfeel/ControlFixture.h"
+
+using namespace win;
+
+namespace {
+
+TDateTime FixedNow() { return EncodeDateTime(2011, 2, 15, 10, 30, 0, 0); }
+
+TDateTime When(int Y, int M, int D, int H = 0, int N = 0) { return EncodeDateTime(Y, M, D, H, N, 0, 0); }
+
+struct TCounter : TObject {
+  int Count = 0;
+  void Changed(TObject*) { ++Count; }
+};
+
+class DateEditTest : public controltest::ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    vlNowFunction = &FixedNow;
+    Use(TSystemLocale::Turkish);
+    Edit = Add<TvlDateEdit>(10, 10, 150, 21);
+    Edit->PopupWindow();
+    Edit->SetFocus();
+    Pump();
+  }
+  void TearDown() override {
+    ControlFixture::TearDown();
+    vlNowFunction = nullptr;
+    Use(TSystemLocale::Turkish);
+  }
+  void Use(TSystemLocale ALocale) {
+    SetSystemLocale(ALocale);
+    vlFormatController()->RegionalSettingsChanged();
+  }
+  void Key(UINT AKey, UINT AModifier = 0) {
+    if (AModifier) Display.KeyDown(AModifier);
+    Display.KeyPress(AKey);
+    if (AModifier) Display.KeyUp(AModifier);
+    Pump();
+  }
+  // Replaces the whole text by typing (free text input).
+  void Retype(const String& AText) {
+    Edit->SelectAll();
+    Key(VK_DELETE);
+    Display.TypeText(AText);
+    Pump();
+  }
+  TvlDateEditProperties* P() { return Edit->Properties(); }
+  std::string Text() const { return UTF16ToUTF8(Edit->Text()); }
+
+  TvlDateEdit* Edit{};
+};
+
+// A date-only editor keeps the time of its value across typed dates; a
+// cleared text stores Null (it used to store the kept time alone, 30.12.1899
+// 14:30, into the field).
+TEST_F(DateEditTest, SaveTimeKeepsTheTimeAndClearingStoresNull) {
+  const struct {
+    TSystemLocale Locale;
+    bool SaveTime;
+    const char16_t* Typed;
+    TDateTime Expected;  // vlNullDate: Null
+  } cases[] = {
+      {TSystemLocale::Turkish, true, u"15.03.2011", When(2011, 3, 15, 14, 30)},
+      {TSystemLocale::Turkish, true, u"", vlNullDate},
+      {TSystemLocale::Turkish, false, u"", vlNullDate},
+      {TSystemLocale::Turkish, false, u"15.03.2011", When(2011, 3, 15)},
+      {TSystemLocale::EnglishUS, true, u"3/15/2011", When(2011, 3, 15, 14, 30)},
+      {TSystemLocale::EnglishUS, true, u"", vlNullDate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << UTF16ToUTF8(c.Typed) << " SaveTime " << c.SaveTime);
+    Use(c.Locale);
+    P()->SetInputKind(ikStandard);
+    P()->SetSaveTime(c.SaveTime);
+    Edit->SetDate(When(2011, 3, 12, 14, 30));
+    Pump();
+    Retype(c.Typed);
+    ASSERT_TRUE(Edit->ValidateEdit(false));
+    if (c.Expected == vlNullDate) {
+      EXPECT_TRUE(VarIsNull(Edit->EditValue()));
+      EXPECT_EQ(Edit->Date(), vlNullDate);
+    } else {
+      EXPECT_DOUBLE_EQ(Edit->Date(), c.Expected);
+    }
+  }
+}
+
+TEST_F(DateEditTest, TheBoundsThatCount) {
+  const struct {
+    TDateTime Min, Max;
+    bool MinCounts, MaxCounts;
+  } cases[] = {
+      {When(2011, 1, 1), 0, true, false},
+      {0, When(2011, 1, 1), false, true},
+      {When(2012, 1, 1), When(2011, 1, 1), false, false},
+      {When(2011, 1, 1), When(2012, 1, 1), true, true},
+      {0, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Min << ".." << c.Max);
+    P()->SetMinDate(c.Min);
+    P()->SetMaxDate(c.Max);
+    EXPECT_EQ(P()->BoundCounts(0), c.MinCounts);
+    EXPECT_EQ(P()->BoundCounts(1), c.MaxCounts);
+  }
+  // A typed date below a counting minimum is refused with the bounds message; the old text returns.
+  P()->SetInputKind(ikStandard);
+  P()->SetMinDate(When(2011, 1, 1));
+  P()->SetMaxDate(0);
+  Edit->SetDate(When(2011, 5, 1));
+  Pump();
+  const std::string before = Text();
+  Retype(u"01.12.2010");
+  EXPECT_FALSE(Edit->ValidateEdit(false));
+  EXPECT_EQ(Text(), before);
+  EXPECT_DOUBLE_EQ(Edit->Date(), When(2011, 5, 1));
+}
+
+TEST_F(DateEditTest, AnUnreadableTextFollowsDateOnError) {
+  P()->SetKind(ckDateTime);
+  P()->SetInputKind(ikStandard);
+  const struct {
+    TDateOnError Rule;
+    bool Accepted;
+    TDateTime Expected;  // vlNullDate: Null
+  } cases[] = {
+      {deToday, true, FixedNow()},
+      {deNull, true, vlNullDate},
+      {deNoChange, false, When(2011, 5, 1, 8, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Rule));
+    P()->SetDateOnError(c.Rule);
+    Edit->SetDate(When(2011, 5, 1, 8, 0));
+    Pump();
+    const std::string before = Text();
+    Retype(u"xyz");
+    EXPECT_EQ(Edit->ValidateEdit(false), c.Accepted);
+    if (c.Expected == vlNullDate)
+      EXPECT_TRUE(VarIsNull(Edit->EditValue()));
+    else
+      EXPECT_DOUBLE_EQ(Edit->Date(), c.Expected);
+    if (!c.Accepted) EXPECT_EQ(Text(), before);
+  }
+}
+
+TEST_F(DateEditTest, DerivedButtonsAndInputKind) {
+  TvlDateEditProperties* p = New<TvlDateEditProperties>(static_cast<TPersistent*>(nullptr));
+  Finally freeP([&] { Free(p); });
+  EXPECT_EQ(p->DateButtons(), (TDateButtons{btnClear, btnToday}));
+  EXPECT_EQ(p->InputKind(), ikRegExpr);
+  EXPECT_EQ(p->MaskKind(), emkRegExprEx);
+  p->SetKind(ckDateTime);
+  EXPECT_EQ(p->DateButtons(), (TDateButtons{btnClear, btnNow}));
+  EXPECT_EQ(p->InputKind(), ikMask);
+  EXPECT_EQ(p->MaskKind(), emkStandard);
+  EXPECT_EQ(p->EditMask(), vlFormatController()->StandardDateTimeEditMask());
+  TCounter changes;
+  p->SetOnPropertiesChanged(TNotifyEvent(&changes, &TCounter::Changed));
+  p->SetDateButtons(TDateButtons{btnToday});
+  EXPECT_EQ(changes.Count, 1);
+  EXPECT_TRUE(p->IsDateButtonsStored());
+  p->SetDateButtons(TDateButtons{btnToday});
+  EXPECT_EQ(changes.Count, 1);
+  p->SetInputKind(ikStandard);
+  EXPECT_EQ(changes.Count, 2);
+  EXPECT_TRUE(p->EditMask().empty());
+  p->SetOnPropertiesChanged(TNotifyEvent());
+}
+
+// A focused, empty date-and-time editor with the standard mask shows blank
+// date positions and zeros in the time.
+TEST_F(DateEditTest, TheEmptyDateTimeText) {
+  P()->SetKind(ckDateTime);
+  Edit->Clear();
+  Pump();
+  EXPECT_TRUE(VarIsNull(Edit->EditValue()));
+  EXPECT_EQ(Edit->Date(), vlNullDate);
+  const String text = Edit->Text();
+  EXPECT_EQ(Text().substr(0, 10), "  .  .    ");
+  EXPECT_EQ(Text().substr(Text().size() - 8), "00:00:00");
+  // Unfocused, the empty text has no time.
+  Variant shown;
+  P()->PrepareDisplayValue(Null(), shown, false);
+  EXPECT_EQ(VarToStr(shown).find(u"00:00"), String::npos);
+}
+
+TEST_F(DateEditTest, TextOfValues) {
+  const struct {
+    TSystemLocale Locale;
+    TvlCalendarKind Kind;
+    bool Focused;
+    TDateTime Value;
+    const char* Text;
+  } cases[] = {
+      {TSystemLocale::Turkish, ckDate, false, When(2011, 3, 12, 14, 30), "12.03.2011 14:30:00"},
+      {TSystemLocale::Turkish, ckDate, true, When(2011, 3, 12, 14, 30), "12.03.2011"},
+      {TSystemLocale::Turkish, ckDateTime, true, When(2011, 3, 12, 14, 30), "12.03.2011 14:30:00"},
+      {TSystemLocale::EnglishUS, ckDate, true, When(2011, 3, 12, 14, 30), "3/12/2011"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Use(c.Locale);
+    P()->SetKind(c.Kind);
+    Variant shown;
+    P()->PrepareDisplayValue(VarFromDateTime(c.Value), shown, c.Focused);
+    EXPECT_EQ(UTF16ToUTF8(Trim(VarToStr(shown))), c.Text);
+  }
+  Variant bad;
+  EXPECT_THROW(P()->PrepareDisplayValue(Variant(u"kein Datum"), bad, false), EConvertError);
+}
+
+// The calendar's choice of the date already held changes nothing.
+TEST_F(DateEditTest, ChoosingTheHeldDateChangesNothing) {
+  Edit->SetDate(When(2011, 2, 10));
+  Pump();
+  TCounter changes;
+  P()->SetOnEditValueChanged(TNotifyEvent(&changes, &TCounter::Changed));
+  Key(VK_F4);
+  ASSERT_TRUE(Edit->DroppedDown());
+  ASSERT_NE(Edit->Calendar(), nullptr);
+  EXPECT_DOUBLE_EQ(Edit->Calendar()->SelectDate(), When(2011, 2, 10));
+  Key(VK_RETURN);
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(changes.Count, 0);
+  EXPECT_FALSE(Edit->ModifiedAfterEnter());
+  // Another day: the value follows, the time kept.
+  Edit->SetDate(When(2011, 2, 10, 9, 15));
+  Pump();
+  changes.Count = 0;
+  Key(VK_F4);
+  Key(VK_RIGHT);
+  Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(Edit->Date(), When(2011, 2, 11, 9, 15));
+  EXPECT_EQ(changes.Count, 1);
+  EXPECT_TRUE(Edit->ModifiedAfterEnter());
+  // Clear: Null.
+  Key(VK_F4);
+  Edit->Calendar()->ClearButton()->Click();
+  Pump();
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_TRUE(VarIsNull(Edit->EditValue()));
+  P()->SetOnEditValueChanged(TNotifyEvent());
+}
+
+TEST_F(DateEditTest, TheFilterHelperPreparesItsEditor) {
+  TvlDateEditProperties* p = New<TvlDateEditProperties>(static_cast<TPersistent*>(nullptr));
+  Finally freeP([&] { Free(p); });
+  TvlCustomFilterEditHelperClass helper = vlFilterEditsController()->FindHelper(ClassOf<TvlDateEditProperties>());
+  ASSERT_TRUE(helper);
+  helper->InitializeProperties(p, P(), true);
+  EXPECT_EQ(p->DateButtons(), (TDateButtons{btnClear, btnToday}));
+  EXPECT_EQ(p->DateOnError(), deNull);
+  EXPECT_EQ(p->InputKind(), ikRegExpr);
+  EXPECT_TRUE(p->SaveTime());
+  const TvlFilterControlOperators plain = helper->GetSupportedFilterOperators(p, nullptr, false);
+  const TvlFilterControlOperators extended = helper->GetSupportedFilterOperators(p, nullptr, true);
+  EXPECT_FALSE(plain.Contains(fcoBetween));
+  EXPECT_TRUE(extended.Contains(fcoBetween));
+  EXPECT_TRUE(extended.Contains(fcoInFuture));
+  EXPECT_FALSE(extended.Contains(fcoLike));
+}
+
+// Typed dates land in the log's date-time column exactly; a refused text loses nothing.
+TEST_F(DateEditTest, TypedDatesLandInTheLogFile) {
+  TLogTestDatabase log("dateedit");
+  log.Add(100);
+  log.Add(200);
+  log.Set->Open();
+  P()->SetInputKind(ikStandard);
+  P()->SetKind(ckDateTime);
+  Retype(u"20.04.2011 13:45");
+  ASSERT_TRUE(Edit->ValidateEdit(false));
+  log.Set->First();
+  log.Set->Edit();
+  log.Set->FieldByName(u"YuklemeTS")->SetValue(Edit->EditValue());
+  log.Set->Post();
+  // A refused text leaves the value as it was.
+  Retype(u"31.02.2011");
+  EXPECT_FALSE(Edit->ValidateEdit(false));
+  EXPECT_DOUBLE_EQ(Edit->Date(), When(2011, 4, 20, 13, 45));
+  log.Set->Close();
+
+  editors_test::TSecondConnection second(log.Conn->ConnectionString());
+  EXPECT_DOUBLE_EQ(second.Field(u"YuklemeTS")->AsDateTime(), When(2011, 4, 20, 13, 45));
+}
+
+}  // namespace
