@@ -154,7 +154,7 @@ void TvlCustomTabControl::SetTabIndex(Integer Value) {
   if (IsActiveTabKeptVisible() && Value != -1 && !FTabs->Tabs(Value)->Visible()) Value = -1;
   if (Value == FTabIndex) return;
   TWeakRef<TvlCustomTabControl> self(this);
-  if (!CanChange() || !self) return;
+  if (!CanChange(Value) || !self) return;
   // OnChanging may have changed the tabs or TabIndex: a value no longer
   // valid, or already taken, ends the change.
   if (Value >= FTabs->Count() || Value == FTabIndex) return;
@@ -178,7 +178,7 @@ void TvlCustomTabControl::SetTabIndex(Integer Value) {
   Change();
 }
 
-Boolean TvlCustomTabControl::CanChange() {
+Boolean TvlCustomTabControl::CanChange(Integer ANewTabIndex) {
   Boolean allowChange = true;
   if (!AreChangeEventsLocked() && FOnChanging) FOnChanging(this, allowChange);
   return allowChange;
