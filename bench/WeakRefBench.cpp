@@ -1,16 +1,18 @@
-// The cost of the weak reference on the paths that take one per message.
-// TvlControl's window procedure and its MouseMove each hold a
-// TWeakRef<Self> (a hidden component registered for the control's free
-// notification), so a mouse move over a library control makes two.
-// Reported, in one run on the headless screen: ns per weak reference made
-// and dropped on a live control beside a raw pointer's test (the floor), and
-// ns per WM_MOUSEMOVE sent to a library control beside the same message sent
-// to a plain custom control of the platform (the floor), with the share of
-// the library control's time that its two weak references take.
+// The cost of a weak reference and of a mouse move over a library control.
+// Reported, in one run on the headless screen (thread CPU time, best of the
+// iterations):
+// - ns per weak reference taken and dropped on a live control, alone and
+//   while 1,000 other references to the same control are held, beside a raw
+//   pointer stored and tested (the floor: what any reference must do);
+// - ns per WM_MOUSEMOVE sent to a library control beside the same message
+//   sent to a plain custom control of the platform (the floor), 1,000,000
+//   moves each, and their ratio (goal: within 1.1). Both go through the
+//   dispatch hold that makes freeing from a handler safe.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "lib/lookandfeel/vlControls.h"
 #include "platform/backend/Headless.h"
@@ -23,7 +25,7 @@ namespace {
 
 using namespace win;
 
-constexpr int kRounds = 200000;
+constexpr int kRounds = 1000000;
 
 double ThreadCpuSeconds() {
   timespec t{};
@@ -63,28 +65,39 @@ void BM_WeakRef(benchmark::State& state) {
   library->SetParent(form);
   form->Show();
   Application->ProcessMessages();
-  double best[4] = {1e9, 1e9, 1e9, 1e9};
+  double best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
   TComponent* volatile target = library;
+  TComponent* volatile stored = nullptr;
   volatile int alive = 0;
+  auto takeAndDrop = [&](int) {
+    TWeakRef<TComponent> self(target);
+    alive = alive + (self.Get() != nullptr);
+  };
   for (auto _ : state) {
-    best[0] = std::min(best[0], NsPerRound([&](int) { alive = alive + (target != nullptr); }));
-    best[1] = std::min(best[1], NsPerRound([&](int) {
-                         TWeakRef<TComponent> self(target);
-                         alive = alive + (self.Get() != nullptr);
+    best[0] = std::min(best[0], NsPerRound([&](int) {
+                         stored = target;
+                         alive = alive + (stored != nullptr);
                        }));
+    best[1] = std::min(best[1], NsPerRound(takeAndDrop));
+    {
+      std::vector<TWeakRef<TComponent>> others(1000, TWeakRef<TComponent>(target));
+      best[2] = std::min(best[2], NsPerRound(takeAndDrop));
+    }
     for (int k = 0; k < 2; ++k) {
       HWND wnd = (k == 0 ? static_cast<TWinControl*>(plain) : library)->Handle();
-      best[2 + k] = std::min(best[2 + k], NsPerRound([&](int i) {
+      best[3 + k] = std::min(best[3 + k], NsPerRound([&](int i) {
                                SendMessageW(wnd, WM_MOUSEMOVE, 0, MAKELPARAM(20 + i % 100, 20 + i % 50));
                              }));
     }
     Application->ProcessMessages();
   }
-  state.counters["raw_pointer_test_ns"] = best[0];
-  state.counters["weak_ref_ns"] = best[1];
-  state.counters["plain_mouse_move_ns"] = best[2];
-  state.counters["library_mouse_move_ns"] = best[3];
-  state.counters["weak_refs_share_of_library_move"] = 2 * (best[1] - best[0]) / best[3];
+  state.counters["floor_raw_pointer_ns"] = best[0];
+  state.counters["weak_ref_take_drop_ns"] = best[1];
+  state.counters["weak_ref_take_drop_with_1000_ns"] = best[2];
+  state.counters["floor_plain_mouse_move_ns"] = best[3];
+  state.counters["library_mouse_move_ns"] = best[4];
+  state.counters["library_over_plain"] = best[4] / best[3];
+  state.counters["goal_library_over_plain"] = 1.1;
   Free(form);
 }
 BENCHMARK(BM_WeakRef)->Unit(benchmark::kMillisecond)->Iterations(3);

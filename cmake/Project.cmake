@@ -65,9 +65,21 @@ function(cl_test_program name srcs)
   # Whole: the support library's shared set-up registers itself.
   target_link_libraries(${name} PRIVATE ${ARGN} $<LINK_LIBRARY:WHOLE_ARCHIVE,cl_test_support> GTest::gtest_main
                                         GTest::gmock)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   # Tests that read files of the source tree (reference pictures) find it here.
   target_compile_definitions(${name} PRIVATE CL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # One precompiled GoogleTest header, built once, serves every test program
+  # (a program-specific definition such as test_modules' is allowed beside it).
+  if(NOT TARGET cl_test_pch)
+    set(stub ${CMAKE_BINARY_DIR}/cl_test_pch.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// The holder of the test programs' precompiled header.\n")
+    endif()
+    add_library(cl_test_pch OBJECT ${stub})
+    target_link_libraries(cl_test_pch PRIVATE GTest::gtest)
+    target_compile_definitions(cl_test_pch PRIVATE CL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_precompile_headers(cl_test_pch PRIVATE <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM cl_test_pch)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "CL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()

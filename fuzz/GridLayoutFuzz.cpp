@@ -2,7 +2,8 @@
 // even) or as an INI file (odd), either restore into a view or raise a clear
 // error (a stream-reading error, a refused version, a value of the wrong
 // kind, a child name that is no valid name); the view is never left locked
-// or restoring, and a refused layout leaves the view's layout as it was.
+// or restoring, and a refused layout, whatever the error, leaves the view's
+// layout as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -130,10 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Refused = true;
   } catch (const EComponentError&) {
     // a stored child name that is no valid component name
+    Refused = true;
   } catch (const EVariantError&) {
     // a value of one kind read as another
+    Refused = true;
   } catch (const EConvertError&) {
+    Refused = true;
   } catch (const EPropertyError&) {
+    Refused = true;
   }
   if (View->IsRestoring() || View->IsUpdateLocked()) std::abort();
   if (Refused && View->Layout() != Before) std::abort();

@@ -11,11 +11,22 @@ jobs=$(nproc)
 # compiled once; clang compiles this tree in about half the time of g++.
 # -O1 with line tables only keeps the sanitizers effective and the build short.
 launcher=()
-if command -v ccache >/dev/null 2>&1; then
+if [ -n "${CL_CPU_LOG:-}" ]; then
+  # Each compile's and link's CPU time goes to $CL_CPU_LOG (scripts/cpu-times.sh sums it).
+  timed="$top/scripts/timed-compile.sh"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER="$timed" -DCMAKE_C_COMPILER_LAUNCHER="$timed"
+            -DCMAKE_CXX_LINKER_LAUNCHER="$timed")
+elif command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+# lld links the sanitized programs in about a third of the CPU time of the
+# default linker (test_editors: 3.5 s against 9.3 s).
+linker=()
+if command -v ld.lld >/dev/null 2>&1; then
+  linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+fi
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCL_SANITIZE=ON -DCL_TESTS=ON -DCL_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" "${launcher[@]}" >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" "${launcher[@]}" "${linker[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

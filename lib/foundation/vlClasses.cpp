@@ -78,6 +78,11 @@ void TvlComponent::Destroy() {
   inherited::Destroy();
 }
 
+void TvlComponent::Detach() {
+  vlClearObjectLinksOfTree(this);
+  inherited::Detach();
+}
+
 void TvlComponent::BeforeDestruction() {
   if (!IsDestroying()) Destroying();
   inherited::BeforeDestruction();
@@ -757,6 +762,12 @@ void vlClearObjectLinks(TObject* AObject) {
   auto range = gLinkController->Links.equal_range(AObject);
   for (auto it = range.first; it != range.second; ++it) it->second->Ref = nullptr;
   gLinkController->Links.erase(range.first, range.second);
+}
+
+void vlClearObjectLinksOfTree(TComponent* AComponent) {
+  if (!gLinkController || !AComponent) return;
+  vlClearObjectLinks(AComponent);
+  for (Integer i = 0; i < AComponent->ComponentCount(); ++i) vlClearObjectLinksOfTree(AComponent->Components(i));
 }
 
 Integer vlObjectLinkCount() { return gLinkCount; }

@@ -75,6 +75,8 @@ class TvlComponent : public TComponent {
   // At design time, when not destroying and owned: the links from
   // GetFakeComponentLinks (nil past the list's end).
   void UpdateFakeLinks();
+  // Freed during a dispatch: the object links die now, as at destruction.
+  void Detach() override;
 
  private:
   void SetFakeComponentLink(Integer AIndex, TComponent* Value);
@@ -476,7 +478,9 @@ class TvlMRUItems : public TObject {
 // --- Weak object links ----------------------------------------------------------------------------
 
 // Ref becomes nil when the object is destroyed (its destructor calls
-// vlClearObjectLinks).
+// vlClearObjectLinks), or when a component is freed while a dispatch holds
+// it (see TDispatchHold): then it is detached and its links, and those of
+// what it owns, are cleared at once.
 class TvlObjectLink : public TObject {
   CL_CLASS(TvlObjectLink, TObject)
  public:
@@ -489,6 +493,9 @@ TvlObjectLink* vlAddObjectLink(TObject* AObject);
 void vlRemoveObjectLink(TvlObjectLink* ALink);
 // Clears every link to AObject.
 void vlClearObjectLinks(TObject* AObject);
+// Clears every link to AComponent and to the components it owns, theirs
+// included: a component freed during a dispatch, detached, is gone for them.
+void vlClearObjectLinksOfTree(TComponent* AComponent);
 
 // A weak link to an object for the life of a scope (a notification loop):
 // Alive() turns false when the object is destroyed meanwhile (for the

@@ -838,17 +838,29 @@ void TvlCustomGrid::ProcessChanges() {
 }
 
 void TvlCustomGrid::RemoveViewChanges(TvlCustomGridView* AView) {
-  auto Remove = [AView](std::vector<TvlCustomGridChange*>& AList) {
+  RemoveChangesIf([AView](TvlCustomGridChange* C) {
+    auto* VC = dynamic_cast<TvlCustomGridViewChange*>(C);
+    return VC && VC->GridView() == AView;
+  });
+}
+
+void TvlCustomGrid::RemoveChangesCoveredBy(TvlCustomGridChange* AChange) {
+  RemoveChangesIf([AChange](TvlCustomGridChange* C) { return C != AChange && C->IsCompatibleWith(AChange); });
+}
+
+template <typename F>
+void TvlCustomGrid::RemoveChangesIf(F ARemove) {
+  auto Remove = [&](std::vector<TvlCustomGridChange*>& AList) {
     for (size_t I = AList.size(); I-- > 0;) {
-      auto* C = dynamic_cast<TvlCustomGridViewChange*>(AList[I]);
-      if (C && C->GridView() == AView) {
+      TvlCustomGridChange* C = AList[I];
+      if (ARemove(C)) {
         AList.erase(AList.begin() + static_cast<std::ptrdiff_t>(I));
         Free(C);
       }
     }
   };
   Remove(FChanges);
-  // Changes of a running queue that have not run yet never reach the view.
+  // Changes of a running queue that have not run yet.
   for (std::vector<TvlCustomGridChange*>* L : FRunningChanges) Remove(*L);
 }
 

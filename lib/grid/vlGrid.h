@@ -238,6 +238,9 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   void Changed(TvlCustomGridChange* AGridChange);
   void ExecuteChange(TvlCustomGridChange* AGridChange);
   void RemoveViewChanges(TvlCustomGridView* AView);
+  // Drops the queued changes that AChange covers (their IsCompatibleWith):
+  // for a change that runs at once, past the queue.
+  void RemoveChangesCoveredBy(TvlCustomGridChange* AChange);
   Integer QueuedChangeCount() const { return static_cast<Integer>(FChanges.size()); }
   virtual void LayoutChanged();
   virtual void SizeChanged();
@@ -346,6 +349,9 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   friend class TvlGridLevel;
   void SetLevels(TvlGridLevel* Value);
   void ProcessChanges();
+  // Frees the queued and not yet run changes for which ARemove answers true.
+  template <typename F>
+  void RemoveChangesIf(F ARemove);
   IvlNavigator* FocusedNavigator();
   TComponent* GetRenameItem(Integer AIndex);
 

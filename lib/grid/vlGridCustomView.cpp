@@ -202,6 +202,10 @@ CL_IMPLEMENT_CLASS(TvlCustomGridController)
 CL_IMPLEMENT_CLASS(TvlCustomGridPainter)
 CL_IMPLEMENT_CLASS(TvlCustomGridViewData)
 CL_IMPLEMENT_CLASS(TvlGridSite)
+Boolean TvlCustomGridViewData::IsEmpty() {
+  TvlCustomDataController* DC = DataController();
+  return !DC || DC->GetRowCount() == 0;
+}
 
 void TvlGridViewHandler::Create(TvlCustomGridView* AGridView) {
   inherited::Create(AGridView);

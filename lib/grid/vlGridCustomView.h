@@ -202,7 +202,11 @@ class TvlSortingBySummaryEngine;
 class TvlCustomGridViewData : public TvlGridViewHandler {
   CL_CLASS(TvlCustomGridViewData, TvlGridViewHandler)
  public:
-  virtual Boolean IsEmpty() { return true; }
+  // The data controller has no rows.
+  virtual Boolean IsEmpty();
+  // Opens ADetailLevel's detail under a master row and answers its view;
+  // nil here (the record views have master rows).
+  virtual TvlCustomGridView* MakeDetailVisible(TvlGridLevel* ADetailLevel) { return nullptr; }
   // The engine that orders group rows by their summaries.
   virtual TClassOf<TvlSortingBySummaryEngine> GetSortingBySummaryEngineClass();
 };

@@ -5,6 +5,7 @@
 
 #include "lib/foundation/nbCore.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "platform/classes/Streams.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Format.h"
 
@@ -124,7 +125,27 @@ void RestoreView(TvlCustomGridView* AView, TvlStorage* AStorage, Boolean AChildr
   Finally unlock([&] { AView->EndUpdate(); });
   AView->SetIsRestoring(true);
   Finally restored([&] { AView->SetIsRestoring(false); });
-  ARestore();
+  // A store refused part-way (a value of the wrong kind in a later child)
+  // must not leave the view half restored: its layout is taken first and put
+  // back when the restore raises.
+  Owned<TMemoryStream> Before(New<TMemoryStream>());
+  {
+    Owned<TvlStorage> Snapshot(New<TvlStorage>(String(), Before.get()));
+    Snapshot->StoreToStream(AView);
+  }
+  try {
+    ARestore();
+  } catch (...) {
+    try {
+      Before->SetPosition(0);
+      Owned<TvlStorage> Back(New<TvlStorage>(String(), Before.get()));
+      Back->SetModes(TvlStorageModes{smChildrenCreating, smChildrenDeleting});
+      Back->RestoreFromStream(AView);
+    } catch (const Exception&) {
+      // the first error is the one reported
+    }
+    throw;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ CL_IMPLEMENT_CLASS(TvlGridFocusedRecordChange)
 void TvlGridDataChange::Execute() {
   auto* View = static_cast<TvlCustomGridTableView*>(TvlCustomGridViewChange::GridView());
   if (!View || View->GetIsDestroying()) return;
+  // The record objects are renewed below: repaints queued for the old ones
+  // (covered by this change) must not run after it.
+  if (TvlCustomGrid* G = View->Grid()) G->RemoveChangesCoveredBy(this);
   View->ViewData()->Refresh(View->DataController()->GetRowCount());
   if (TvlCustomGrid* G = View->Grid()) G->SendNotifications(gnkRecordCountChanged);
 }
@@ -87,8 +90,14 @@ void TvlGridFocusedRecordChange::Execute() {
     if (FNewItemRecordFocusingChanged && ViewData->HasNewItemRecord())
       InvalidateRecord(ViewData->NewItemRecord());
   }
+  // Showing the editor and loading its value run the program's handlers,
+  // which may free the view: then nothing of it is touched any more.
+  TvlObjectLinkScope Alive(View);
   Controller->CheckEdit();
+  if (!Alive.Alive()) return;
   Controller->UpdateEditValue();
+  if (!Alive.Alive()) return;
   if (TvlCustomGrid* G = View->Grid()) G->SendNotifications(gnkFocusedRecordChanged);
+  if (!Alive.Alive()) return;
   View->FocusedRecordChanged(FPrevFocusedRecordIndex, FFocusedRecordIndex, FNewItemRecordFocusingChanged);
 }

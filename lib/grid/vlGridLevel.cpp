@@ -319,9 +319,9 @@ TvlCustomGridView* TvlGridLevel::MakeVisible() {
     SetActive(true);
     return Active() ? FGridView : nullptr;
   }
-  // Deeper levels need the view data's detail expansion (the record views).
-  if (FParent) FParent->MakeVisible();
-  return nullptr;
+  // A deeper level: its detail opens under a master row of the parent's view.
+  TvlCustomGridView* Master = FParent ? FParent->MakeVisible() : nullptr;
+  return Master ? Master->ViewData()->MakeDetailVisible(this) : nullptr;
 }
 
 void TvlGridLevel::VisibleChildrenChanged(TvlGridLevel* AChild) {

@@ -627,6 +627,7 @@ Boolean TvlContainer::Focused() {
 
 void TvlContainer::SetFocus() {
   if (IsDesignTime() || IsContainerFocused()) return;
+  TDispatchHold hold(this);  // OnEnter may free the container
   inherited::SetFocus();
   // An inner control that cannot take the focus yet (disabled, hidden) gets
   // it later (WM_WINDOWPOSCHANGING); the form would raise.

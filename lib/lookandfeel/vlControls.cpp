@@ -134,10 +134,9 @@ void TvlControlScrollBar::FocusParent() {
 }
 
 void TvlControlScrollBar::WndProc(TMessage& Message) {
-  TWeakRef<Self> link(this);
   if (Message.Msg == WM_LBUTTONDOWN) {
     FocusParent();
-    if (!link) return;
+    if (ComponentState().Contains(csDestroying)) return;
   }
   inherited::WndProc(Message);
 }
@@ -223,6 +222,11 @@ void TvlControl::Destroy() {
   FreeAndNil(FLookAndFeel);
   vlClearObjectLinks(this);
   inherited::Destroy();
+}
+
+void TvlControl::Detach() {
+  vlClearObjectLinksOfTree(this);
+  inherited::Detach();
 }
 
 void TvlControl::CreateInternalControls() {
@@ -445,10 +449,11 @@ void TvlControl::WMPaint(TMessage& Message) {
 // --- Window procedure and messages ------------------------------------------------------------
 
 void TvlControl::WndProc(TMessage& Message) {
-  TWeakRef<Self> link(this);
-  // Runs after the message, also when its handling raises.
+  // Runs after the message, also when its handling raises. The message's
+  // dispatch holds the control, so a handler that freed it leaves it
+  // detached and destroying here.
   Finally afterwards([&] {
-    if (!link || IsDestroying()) return;
+    if (IsDestroying()) return;
     switch (Message.Msg) {
       case WM_SETFOCUS:
       case WM_KILLFOCUS:
@@ -484,7 +489,7 @@ void TvlControl::WndProc(TMessage& Message) {
         state.Include(csLButtonDown);
         SetControlState(state);
         Dispatch(Message);
-        if (link) {
+        if (!IsDestroying()) {
           state = ControlState();
           state.Exclude(csLButtonDown);
           SetControlState(state);
@@ -601,9 +606,8 @@ void TvlControl::Dispatch(TMessage& Message) {
       break;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
-      TWeakRef<Self> self(this);  // the platform's handling may free the control
-      inherited::Dispatch(Message);
-      if (self) vlNotifyMouseEnterLeave(this, this, Message);
+      inherited::Dispatch(Message);  // may free the control: it is then destroying
+      if (!IsDestroying()) vlNotifyMouseEnterLeave(this, this, Message);
       break;
     }
     case WM_NCCALCSIZE:
@@ -730,15 +734,14 @@ void TvlControl::PostMouseMove(const TPoint& AMousePos) {
 }
 
 void TvlControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<Self> link(this);
   Finally pressed([&] {
-    if (link && MouseCapture()) FMouseButtonPressed = true;
+    if (!IsDestroying() && MouseCapture()) FMouseButtonPressed = true;
   });
   FMouseDownPos = TPoint{X, Y};
   if (CanFocusOnClickAtPos(X, Y) && !Shift.Contains(ssDouble)) {
     const TRect before = BoundsRect();
     SetFocus();
-    if (!link) return;
+    if (IsDestroying()) return;
     TCustomForm* form = GetParentForm(this);
     if (form && form->ActiveControl() == this && !IsFocused()) win::SetFocus(Handle());
     if (!IsFocused() && !AllowMouseDownWithoutFocus()) {
@@ -751,18 +754,18 @@ void TvlControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, In
     }
   }
   if (Button == mbLeft && !Shift.Contains(ssDouble) && StartDragAndDrop(TPoint{X, Y})) {
-    if (!link) return;
+    if (IsDestroying()) return;
     if (DragAndDropObject()->ImmediateStart())
       BeginDragAndDrop();
     else
       SetDragAndDropState(ddsStarting);
   } else {
-    if (!link) return;
+    if (IsDestroying()) return;
     FinishDragAndDrop(false);
   }
-  if (!link) return;
+  if (IsDestroying()) return;
   InternalMouseDown(Button, Shift, X, Y);
-  if (!link) return;
+  if (IsDestroying()) return;
   inherited::MouseDown(Button, Shift, X, Y);
 }
 
@@ -770,11 +773,10 @@ void TvlControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   const TCursor keep = FDefaultCursor;
   SetCursor(GetCurrentCursor(X, Y));
   FDefaultCursor = keep;
-  TWeakRef<Self> link(this);
   inherited::MouseMove(Shift, X, Y);
-  if (!link) return;
+  if (IsDestroying()) return;
   if (FDragAndDropState == ddsStarting && !IsMouseInPressedArea(X, Y)) BeginDragAndDrop();
-  if (link && FDragAndDropState == ddsInProcess) {
+  if (!IsDestroying() && FDragAndDropState == ddsInProcess) {
     Boolean accepted = false;
     DragAndDrop(TPoint{X, Y}, accepted);
   }
@@ -782,9 +784,8 @@ void TvlControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 
 void TvlControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   FMouseButtonPressed = false;
-  TWeakRef<Self> link(this);
   EndMouseOperations();
-  if (link) inherited::MouseUp(Button, Shift, X, Y);
+  if (!IsDestroying()) inherited::MouseUp(Button, Shift, X, Y);
 }
 
 void TvlControl::EndMouseOperations() {
@@ -1046,16 +1047,16 @@ void TvlControl::DoMiddleButtonScrolling() {
   setCursor();
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, nullptr);
   SetCapture(Handle());
-  TWeakRef<Self> link(this);
+  TDispatchHold hold(this);
   Finally leave([&] {
-    if (link && HandleAllocated() && GetCapture() == WindowHandle()) ReleaseCapture();
+    if (HandleAllocated() && GetCapture() == WindowHandle()) ReleaseCapture();
     KillTimer(nullptr, timer);
     DestroyWindow(wnd);
     DeleteObject(indicator);
-    if (link) FIsScrollingContent = false;
+    FIsScrollingContent = false;
   });
   TPoint last = start;
-  while (link && HandleAllocated() && GetCapture() == WindowHandle()) {
+  while (!IsDestroying() && HandleAllocated() && GetCapture() == WindowHandle()) {
     MSG msg{};
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == -1) break;
@@ -1151,15 +1152,13 @@ void TvlControl::EndDragAndDrop(Boolean Accepted) {
 void TvlControl::FinishDragAndDrop(Boolean Accepted) {
   if (FFinishingDragAndDrop) return;
   FFinishingDragAndDrop = true;
-  TWeakRef<Self> link(this);
-  Finally done([&] {
-    if (link) FFinishingDragAndDrop = false;
-  });
+  TDispatchHold hold(this);  // also when called from outside a message
+  Finally done([&] { FFinishingDragAndDrop = false; });
   if (FDragAndDropState == ddsInProcess)
     EndDragAndDrop(Accepted);
   else
     SetDragAndDropState(ddsNone);
-  if (link) FreeAndNil(FDragAndDropObject);
+  FreeAndNil(FDragAndDropObject);
 }
 
 Boolean TvlControl::IsCopyDragDrop() { return GetAsyncKeyState(VK_CONTROL) < 0; }

@@ -243,6 +243,9 @@ class TvlControl : public TCustomControl,
   virtual TvlCustomLookAndFeelPainterClass CurrentPainter();
 
  protected:
+  // Freed during a dispatch: the object links to the control and to what it
+  // owns (its inner edit) die now, as at destruction.
+  void Detach() override;
   // The design's slots, in its order.
   virtual Boolean DoShowPopupMenu(TComponent* AMenu, Integer X, Integer Y);
   virtual void NotifyDesignerModified();

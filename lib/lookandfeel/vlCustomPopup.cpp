@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/foundation/vlClasses.h"
 #include "lib/foundation/vlGeometry.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
 #include "platform/classes/ClassRegistry.h"
@@ -35,13 +36,34 @@ Boolean IsOpen(TvlCustomPopupWindow* P) {
 // answers whether the click may reach its target.
 Boolean ProcessOutsideClick(HWND AWnd, UINT AMessage, const TPoint& APoint) {
   Boolean passClick = true;
+  // The click closes the popups open before it, each once: one that its
+  // closing events open again (or open anew) stays open, and the click,
+  // taken back by the reopening, goes no further (it would deactivate a
+  // capturing popup again).
+  std::vector<TWeakRef<TvlCustomPopupWindow>> before(OpenPopups.begin(), OpenPopups.end());
+  auto pending = [&](TvlCustomPopupWindow* p) {
+    for (TWeakRef<TvlCustomPopupWindow>& b : before)
+      if (b.Get() == p) return true;
+    return false;
+  };
+  auto closeUp = [&](TvlCustomPopupWindow* p) {
+    for (TWeakRef<TvlCustomPopupWindow>& b : before)
+      if (b.Get() == p) b = nullptr;
+    TWeakRef<TvlCustomPopupWindow> self(p);
+    p->CloseUp();
+    if (self && IsOpen(p)) passClick = false;
+  };
   for (size_t i = 0; i < OpenPopups.size();) {
     TvlCustomPopupWindow* p = OpenPopups[i];
+    if (!pending(p)) {
+      ++i;
+      continue;
+    }
     const Boolean skip = (p->CaptureFocus() && Screen && Screen->ActiveForm() != p) || vlIsWindowOwnedBy(p, AWnd, true);
     TWinControl* owner = p->OwnerControl();
     if (!skip && !owner) {
       // Its owner was freed while it was open: any click outside closes it.
-      p->CloseUp();
+      closeUp(p);
       i = 0;
       continue;
     }
@@ -66,7 +88,7 @@ Boolean ProcessOutsideClick(HWND AWnd, UINT AMessage, const TPoint& APoint) {
           if (popupRef && (IsOpen(p) || Alive(p))) p->LockDeactivate(false);
         });
         if (!asked && passClick) passClick = !p->ProcessOutsideClick(AWnd, AMessage, APoint, vlGetShiftStateNow());
-          p->CloseUp();
+        closeUp(p);
       }
       if (areaClick && (!ownerRef || !Alive(ownerRef) || !ownerRef->Visible())) passClick = false;
       i = 0;  // start again from the oldest
@@ -76,7 +98,7 @@ Boolean ProcessOutsideClick(HWND AWnd, UINT AMessage, const TPoint& APoint) {
     // it, the frame or another child of the frame closes the popup too.
     if (!skip && owner && vlIsWindowInMDIFrame(ownerForm, AWnd)) {
       if (passClick) passClick = !p->ProcessOutsideClick(AWnd, AMessage, APoint, vlGetShiftStateNow());
-      p->CloseUp();
+      closeUp(p);
       i = 0;
       continue;
     }
@@ -649,13 +671,17 @@ void TvlCustomPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
 
 void TvlCustomPopupWindow::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case VLM_POPUPCLOSE:
+    case VLM_POPUPCLOSE: {
+      // Closing runs the owner's handlers, which may free this window with its owner.
+      TvlObjectLinkScope alive(this);
       LockDeactivate(true);
       CloseUp();
+      if (!alive.Alive()) return;
       LockDeactivate(false);
       if (FOwnerControl && FOwnerControl->HandleAllocated())
         SendMessageW(FOwnerControl->WindowHandle(), WM_SETFOCUS, 0, 0);
       break;
+    }
     case VLM_POPUPREOPEN:
       Popup(FocusedControl());
       break;

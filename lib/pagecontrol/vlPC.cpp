@@ -154,7 +154,7 @@ void TvlCustomTabControl::SetTabIndex(Integer Value) {
   if (IsActiveTabKeptVisible() && Value != -1 && !FTabs->Tabs(Value)->Visible()) Value = -1;
   if (Value == FTabIndex) return;
   TWeakRef<TvlCustomTabControl> self(this);
-  if (!CanChange() || !self) return;
+  if (!CanChange(Value) || !self) return;
   // OnChanging may have changed the tabs or TabIndex: a value no longer
   // valid, or already taken, ends the change.
   if (Value >= FTabs->Count() || Value == FTabIndex) return;
@@ -178,7 +178,7 @@ void TvlCustomTabControl::SetTabIndex(Integer Value) {
   Change();
 }
 
-Boolean TvlCustomTabControl::CanChange() {
+Boolean TvlCustomTabControl::CanChange(Integer ANewTabIndex) {
   Boolean allowChange = true;
   if (!AreChangeEventsLocked() && FOnChanging) FOnChanging(this, allowChange);
   return allowChange;
@@ -312,6 +312,7 @@ TRect TvlCustomTabControl::DisplayRect() { return FPainter ? FPainter->GetClient
 
 Integer TvlCustomTabControl::GetImageIndex(Integer ATabIndex) {
   Integer result = FTabs->Tabs(ATabIndex)->StoredImageIndex();
+  TDispatchHold hold(this);  // the handler may free the control: its images are read after
   if (FOnGetImageIndex) FOnGetImageIndex(this, ATabIndex, result);
   if (result < 0) result = -1;
   TCustomImageList* images = Images();

@@ -354,8 +354,9 @@ class TvlCustomTabControl : public TvlControl {
   Integer GetImageIndex(Integer ATabIndex);
   // Runs the layout pass unless loading or already inside one.
   virtual void RequestLayout();
-  Boolean CanChange();
-  void Change();
+  // OnChanging for a change of TabIndex to ANewTabIndex.
+  virtual Boolean CanChange(Integer ANewTabIndex);
+  virtual void Change();
   // Change events are not fired while locked (or loading).
   void LockChangeEvents(Boolean ALock);
   Boolean AreChangeEventsLocked();
@@ -515,6 +516,7 @@ class TvlCustomTabControl : public TvlControl {
   friend class TvlTabs;
   friend class TvlPCCustomPainter;
   friend class TvlPCPainterParentInfo;
+  friend class TvlPageControl;
 
   // Chooses the painter of a style id (0: from the look and feel).
   void ApplyStyle(TvlPCStyleID AStyleID);
@@ -633,4 +635,123 @@ class TvlCustomTabControl : public TvlControl {
 // The plain tab control: tabs and TabIndex, no pages.
 class TvlTabControl : public TvlCustomTabControl {
   CL_CLASS(TvlTabControl, TvlCustomTabControl)
+};
+
+// --- The page control ----------------------------------------------------------------------------
+
+class TvlTabSheet;
+using TvlPageChangingEvent = TDelegate<void(TObject* Sender, TvlTabSheet* NewPage, Boolean& AllowChange)>;
+CL_EVENT_TYPEINFO(TvlPageChangingEvent)
+
+// A tab control whose tabs belong to pages: page i (a TvlTabSheet child)
+// and tab i go together; selecting a tab shows its page.
+class TvlPageControl : public TvlCustomTabControl {
+  CL_CLASS(TvlPageControl, TvlCustomTabControl)
+ public:
+  void Create(TComponent* AOwner) override;
+  void Destroy() override;
+
+  TvlTabSheet* ActivePage() const { return FActivePage; }
+  void SetActivePage(TvlTabSheet* Value);
+  Integer ActivePageIndex();
+  void SetActivePageIndex(Integer Value);
+  Integer PageCount() const { return Integer(FPages.size()); }
+  // The number of visible tabs.
+  Integer TabCount();
+  TvlTabSheet* Pages(Integer Index) { return FPages[size_t(Index)]; }
+
+  TvlTabSheet* FindNextPage(TvlTabSheet* ACurrentPage, Boolean AGoForward, Boolean ACheckTabAccessibility);
+  TvlTabSheet* FindNextPageEx(TvlTabSheet* ACurrentPage, Boolean AGoForward, Boolean ACircular,
+                              Boolean ACheckTabAccessibility);
+  void SelectNextPage(Boolean GoForward, Boolean CheckTabVisible = true);
+
+  const TvlPageChangingEvent& OnPageChanging() const { return FOnPageChanging; }
+  void SetOnPageChanging(const TvlPageChangingEvent& Value) { FOnPageChanging = Value; }
+
+  Boolean CanChange(Integer ANewTabIndex) override;
+  void Change() override;
+  void DoClose() override;
+  Boolean IsActiveTabKeptVisible() override { return true; }
+  void RequestLayout() override;
+  void ShowControl(TControl* AControl) override;
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, Integer Order) override;
+
+ protected:
+  TObject* GetActivePage() override;
+  TObject* GetPage(Integer ATabIndex) override;
+  void GoDialogItemClick(Integer ATabIndex) override;
+  void ImagesChanged(TObject* Sender) override;
+  void Loaded() override;
+  virtual void UpdateActivePage();
+  // Fires OnPageChanging (unless change events are locked).
+  virtual Boolean CanChangePage(TvlTabSheet* APage);
+  virtual void PageChange();
+
+ private:
+  friend class TvlTabSheet;
+  void InsertPage(TvlTabSheet* APage);
+  void RemovePage(TvlTabSheet* APage);
+  void MovePage(TvlTabSheet* APage, Integer ANewIndex);
+  void UpdateTab(TvlTabSheet* APage);
+  // The page switch. AForced: the current page is going; OnPageChanging is
+  // told but cannot refuse.
+  void ChangeActivePage(TvlTabSheet* APage, Boolean AForced = false);
+  // TabIndex := the active page's tab, with change events locked.
+  void SyncTabIndex();
+  Integer IndexOfPage(TvlTabSheet* APage);
+  void PaintSheetBackground(TvlTabSheet* APage, win::HDC DC);
+
+  TvlTabSheet* FActivePage{};
+  Boolean FActivePageSetting{};
+  Boolean FPageInserting{};
+  std::vector<TvlTabSheet*> FPages;
+  TvlPageChangingEvent FOnPageChanging;
+};
+
+// One page of a page control.
+class TvlTabSheet : public TCustomControl {
+  CL_CLASS(TvlTabSheet, TCustomControl)
+ public:
+  void Create(TComponent* AOwner) override;
+  void Destroy() override;
+  void Dispatch(TMessage& Message) override;
+  // Only a page control (or nil) is accepted; anything else aborts silently.
+  void SetParent(TWinControl* AParent) override;
+
+  Boolean Highlighted() const { return FHighlighted; }
+  void SetHighlighted(Boolean Value);
+  Integer ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(Integer Value);
+  Integer PageIndex();
+  void SetPageIndex(Integer Value);
+  TvlPageControl* PageControl() const { return FPageControl; }
+  void SetPageControl(TvlPageControl* Value);
+  // The visible index of its tab, -1 when hidden or without tab.
+  Integer TabIndex();
+  Boolean TabVisible() const { return FTabVisible; }
+  void SetTabVisible(Boolean Value);
+  TvlTab* Tab() const { return FTab; }
+  const TNotifyEvent& OnHide() const { return FOnHide; }
+  void SetOnHide(const TNotifyEvent& Value) { FOnHide = Value; }
+  const TNotifyEvent& OnShow() const { return FOnShow; }
+  void SetOnShow(const TNotifyEvent& Value) { FOnShow = Value; }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+
+ private:
+  friend class TvlPageControl;
+  // Its tab follows the sheet.
+  void SheetChanged();
+  void DoShowOrHide(Boolean AShowing);
+
+  Boolean FHighlighted{};
+  Integer FImageIndex{-1};
+  TvlPageControl* FPageControl{};
+  TvlTab* FTab{};
+  Boolean FTabVisible{true};
+  TNotifyEvent FOnHide;
+  TNotifyEvent FOnShow;
 };

@@ -9,7 +9,10 @@
 #include "lib/foundation/vlGraphicsUtils.h"
 #include "lib/lookandfeel/nbOffice11.h"
 #include "lib/lookandfeel/vlSystemPalette.h"
+#include "lib/pagecontrol/vlPCButtonsPainter.h"
+#include "lib/pagecontrol/vlPCExtraFlatPainter.h"
 #include "lib/pagecontrol/vlPCImageList.h"
+#include "lib/pagecontrol/vlPCTabsPainter.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
@@ -609,8 +612,9 @@ TColor Light(TColor AColor, Integer APercent) {
 }
 
 std::vector<TvlPCPainterClass> vlPCRegisteredStyleOrder() {
-  // The styles join this list, in the order of their ids, as they are built.
-  return {};
+  // The registration order decides the default style of a look and feel.
+  return {ClassOf<TvlPCTabsPainter>(),     ClassOf<TvlPCButtonsPainter>(),   ClassOf<TvlPCFlatButtonsPainter>(),
+          ClassOf<TvlPCExtraFlatPainter>(), ClassOf<TvlPCUltraFlatPainter>(), ClassOf<TvlPCFlatPainter>()};
 }
 
 void vlPCPaintersStartup() {

@@ -20,19 +20,31 @@ bool WriteFile(const String& name, const std::vector<uint8_t>& data) {
   return bool(f);
 }
 
+// The pixel buffer of the last backend destroyed, kept for the next one:
+// tests make a backend each, and a fresh screen-sized buffer costs its page
+// faults every time.
+std::vector<uint32_t>& SpareBuffer() {
+  static auto* spare = new std::vector<uint32_t>();
+  return *spare;
+}
+
 }  // namespace
 
 THeadlessBackend::THeadlessBackend(int Width, int Height) {
   FWidth = std::clamp(Width, 1, 16384);
   FHeight = std::clamp(Height, 1, 16384);
   SetScreenSize(FWidth, FHeight);
-  FPixels.assign(size_t(FWidth) * size_t(FHeight), 0xFF000000u);
+  const size_t n = size_t(FWidth) * size_t(FHeight);
+  FPixels.swap(SpareBuffer());
+  if (FPixels.size() != n) FPixels.resize(n);
+  gdi::FillPixels(FPixels.data(), n, 0xFF000000u);
   FCursor = GetCursor();
   FPrevious = SetBackend(this);
 }
 
 THeadlessBackend::~THeadlessBackend() {
   if (CurrentBackend() == this) SetBackend(FPrevious);
+  if (SpareBuffer().empty()) SpareBuffer().swap(FPixels);
 }
 
 void THeadlessBackend::Compose() {

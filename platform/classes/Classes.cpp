@@ -1,10 +1,12 @@
 #include "platform/classes/Classes.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
@@ -87,6 +89,103 @@ void TComponent::Destroy() {
   DestroyComponents();
   if (FOwner) FOwner->RemoveComponent(this);
   inherited::Destroy();
+}
+
+TComponent::~TComponent() { ClearWeakRefs(); }
+
+bool TComponent::FreeLater() {
+  if (FFreePending) return true;
+  // The outermost hold on this component or on one it encloses: an inner
+  // edit's message may outlast the editor's own focus message.
+  TDispatchHold* hold = TDispatchHold::FInnermost ? TDispatchHold::OutermostWithin(this) : nullptr;
+  if (!hold && FDispatchDepth == 0) return false;
+  if (hold && hold->FComponent != this) {
+    ++FDispatchDepth;
+    FNextDeferred = hold->FDeferred;
+    hold->FDeferred = this;
+  }
+  FFreePending = true;
+  // What Free runs first keeps its place: BeforeDestruction (a form hides
+  // and tells OnDestroy there), then the leading part of the destruction.
+  BeforeDestruction();
+  Destroying();
+  Detach();
+  return true;
+}
+
+void TComponent::Detach() {
+  RemoveFixupReferences(this);
+  RemoveFreeNotifications();
+  if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::FinishFree() noexcept(false) {
+  FFreePending = false;
+  // BeforeDestruction ran when Free was asked. The hold's destructor runs
+  // this; while another exception unwinds the stack, one raised by the
+  // destruction would end the program, so it is dropped then.
+  if (std::uncaught_exceptions() > 0) {
+    try {
+      Destroy();
+    } catch (...) {
+    }
+  } else {
+    Destroy();
+  }
+  FreeInstance();
+}
+
+namespace {
+
+// AInner lies within AOuter: AOuter is one of its parents or owners, or
+// theirs.
+bool Encloses(TComponent* AOuter, TComponent* AInner) {
+  for (TComponent* c = AInner->GetParentComponent(); c; c = c->GetParentComponent())
+    if (c == AOuter) return true;
+  for (TComponent* c = AInner->Owner(); c; c = c->Owner())
+    if (c == AOuter) return true;
+  return false;
+}
+
+}  // namespace
+
+TDispatchHold* TDispatchHold::OutermostWithin(TComponent* AComponent) {
+  TDispatchHold* found = nullptr;
+  for (TDispatchHold* h = FInnermost; h; h = h->FOuter)
+    if (h->FComponent == AComponent || Encloses(AComponent, h->FComponent)) found = h;
+  return found;
+}
+
+void TDispatchHold::Release(bool ALast) noexcept(false) {
+  // Each freeing runs even when one raises; the first error goes on.
+  std::exception_ptr error;
+  if (ALast) {
+    try {
+      FComponent->FinishFree();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }
+  while (TComponent* c = FDeferred) {
+    FDeferred = c->FNextDeferred;
+    c->FNextDeferred = nullptr;
+    if (--c->FDispatchDepth != 0 || !c->FFreePending) continue;
+    try {
+      c->FinishFree();
+    } catch (...) {
+      if (!error) error = std::current_exception();
+    }
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+void TComponent::ClearWeakRefs() {
+  while (FWeakRefs) {
+    TWeakReference* r = FWeakRefs;
+    FWeakRefs = r->FNext;
+    r->FTarget = nullptr;
+    r->FPrev = r->FNext = nullptr;
+  }
 }
 
 void TComponent::Destroying() {
@@ -260,6 +359,9 @@ void TComponent::RemoveFreeNotifications() {
     other->RemoveNotification(this);
     other->Notification(this, opRemove);
   }
+  // After the notifications, so that a reference taken by one of them turns
+  // nil too.
+  ClearWeakRefs();
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {

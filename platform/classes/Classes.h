@@ -17,6 +17,8 @@ class TWriter;
 class TComponent;
 class TCollection;
 class TCollectionItem;
+class TWeakReference;
+class TDispatchHold;
 
 // Text alignment, shared by fields, controls and the library.
 CL_ENUM(TAlignment, Byte, taLeftJustify, taRightJustify, taCenter)
@@ -86,6 +88,14 @@ class TComponent : public TPersistent, public virtual IInterface {
   virtual void Create(TComponent* AOwner);
   void Destroy() override;
   void BeforeDestruction() override;
+  ~TComponent() override;
+  // Free while a dispatch runs on the component (TDispatchHold) detaches it
+  // (csDestroying, Detach) and leaves the destruction to the end of the
+  // outermost dispatch; a second Free meanwhile does nothing.
+  bool FreeLater() override;
+  // A dispatch runs on the component, and Free was asked during it.
+  Boolean InDispatch() const { return FDispatchDepth != 0; }
+  Boolean FreePending() const { return FFreePending; }
 
   // Ownership.
   TComponent* Owner() const { return FOwner; }
@@ -162,6 +172,12 @@ class TComponent : public TPersistent, public virtual IInterface {
   void DefineProperties(TFiler* Filer) override;
   virtual void ChangeName(const String& NewName);
   void SetReference(Boolean Enable);
+  // Cuts a component freed during a dispatch loose from everything that may
+  // outlive it, in the order its destruction would: a control leaves its
+  // parent and drops its window first, then the base tells the components
+  // that asked for a free notification (weak references turn nil) and
+  // leaves the owner. What the component owns stays until the destruction.
+  virtual void Detach();
 
  private:
   void Insert(TComponent* AComponent);
@@ -180,9 +196,58 @@ class TComponent : public TPersistent, public virtual IInterface {
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FComponentState{};
   LongInt FDesignInfo{};
+  Integer FDispatchDepth{};
+  Boolean FFreePending{};
+  TWeakReference* FWeakRefs{};  // the weak references to this component, linked
+  TComponent* FNextDeferred{};  // in the list of a hold that waits to free this component
+
+  void FinishFree() noexcept(false);
+  void ClearWeakRefs();
 
   friend class TReader;
   friend class TWriter;
+  friend class TWeakReference;
+  friend class TDispatchHold;
+};
+
+// Holds a component for the length of a dispatch: a message, a handler or a
+// notification running on it. A Free asked meanwhile only detaches the
+// component; the destruction runs when the outermost hold lets go. So does a
+// Free of a component that encloses a held one (its parent, its owner, or
+// theirs: an editor around its inner edit, a panel around its label), since
+// the held one's code reads them when its handler returns. Holds are scoped
+// objects, so they nest; a hold costs a counter and a link, no allocation:
+//
+//   TDispatchHold hold(this);
+//   if (FOnChange) FOnChange(this);  // may free this control or its parent
+//   FState = ...;                    // still safe: this is alive, detached
+class TDispatchHold {
+ public:
+  explicit TDispatchHold(TComponent* AComponent) : FComponent(AComponent), FOuter(FInnermost) {
+    ++AComponent->FDispatchDepth;
+    FInnermost = this;
+  }
+  TDispatchHold(const TDispatchHold&) = delete;
+  TDispatchHold& operator=(const TDispatchHold&) = delete;
+  ~TDispatchHold() noexcept(false) {
+    FInnermost = FOuter;
+    const bool last = --FComponent->FDispatchDepth == 0 && FComponent->FFreePending;
+    if (last || FDeferred) Release(last);
+  }
+
+ private:
+  // Finishes the freeing of the held component (when ALast) and of the
+  // enclosing ones freed during this hold.
+  void Release(bool ALast) noexcept(false);
+  // The outermost hold on AComponent or on a component it encloses, or nil.
+  static TDispatchHold* OutermostWithin(TComponent* AComponent);
+
+  TComponent* FComponent;
+  TDispatchHold* FOuter;
+  TComponent* FDeferred{};  // enclosing components freed meanwhile, linked by FNextDeferred
+  static inline thread_local TDispatchHold* FInnermost = nullptr;
+
+  friend class TComponent;
 };
 
 // Finds a component of any root by its name (references to other forms in

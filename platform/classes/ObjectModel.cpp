@@ -54,7 +54,7 @@ void FreeHalfBuilt(TObject* Obj) noexcept {
 }
 
 void Free(TObject* Obj) {
-  if (!Obj) return;
+  if (!Obj || Obj->FreeLater()) return;
   Obj->BeforeDestruction();
   Obj->Destroy();
   Obj->FreeInstance();

@@ -114,6 +114,10 @@ class TObject {
   virtual void BeforeDestruction() {}
   // Releases the memory; the default deletes the object.
   virtual void FreeInstance();
+  // Asked by Free first: true when the object takes the freeing over and
+  // finishes it later (a component freed while a dispatch runs on it, see
+  // TDispatchHold in platform/classes/Classes.h). The default frees at once.
+  virtual bool FreeLater() { return false; }
 
   // The interface IID of this object through the interface tables of its
   // class and ancestors; the interface is counted (_AddRef) when found.
@@ -179,7 +183,9 @@ TClassOf<T> ClassAs(TClass AClass) {
 // so that the constructor's own exception goes on.
 void FreeHalfBuilt(TObject* Obj) noexcept;
 
-// Runs BeforeDestruction, Destroy and FreeInstance; nil is accepted.
+// Runs BeforeDestruction, Destroy and FreeInstance; nil is accepted. An
+// object that answers FreeLater (a component in a dispatch) is only detached
+// now and destroyed when its outermost dispatch returns.
 void Free(TObject* Obj);
 
 template <class T>

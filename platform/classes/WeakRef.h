@@ -1,50 +1,60 @@
 // A weak reference to a component: a pointer that turns nil when the
 // component it points to is freed. It is the one way to hold a borrowed
 // component that may die while the reference is kept (a popup's owner
-// control, a tracked area's timer) and to ask "is it still alive?" after a
-// call-out that may free it (an event handler, a sent message):
+// control, a tracked area's timer).
 //
-//   TWeakRef<TvlControl> self(this);
-//   DoSomethingThatMayFreeMe();
-//   if (!self) return;
-//
-// It is cleared through the free notification every component has: the
-// reference registers a small hidden component with the target, which is
-// told (Notification with opRemove) when the target's TComponent::Destroy
-// runs, before its memory goes. So the reference answers the object up to
-// the end of its destruction (csDestroying is set meanwhile: callers that
-// must not touch a dying object check that too) and nil from then on. Each
-// reference costs one hidden component; copies make their own.
+// The references to a component are linked into a list the component keeps
+// (each reference is a node of it), so taking and dropping one allocates
+// nothing and takes the same time however many references the component
+// has. The list is cleared when the component sends its free notifications:
+// in its TComponent::Destroy, or when it is freed during a dispatch and
+// detached (see TDispatchHold in platform/classes/Classes.h). So the reference
+// answers the object until it is freed and nil from then on. Copies make
+// their own node. Not thread-safe, like the components it points to.
 #pragma once
 
 class TComponent;
-
-namespace weakref_detail {
-class TWeakNotifier;
-}
 
 // The untyped reference; TWeakRef<T> gives it a type.
 class TWeakReference {
  public:
   TWeakReference() = default;
   explicit TWeakReference(TComponent* AComponent) { Assign(AComponent); }
-  TWeakReference(const TWeakReference& Other) { Assign(Other.Get()); }
-  TWeakReference(TWeakReference&& Other) noexcept : FNotifier(Other.FNotifier) { Other.FNotifier = nullptr; }
+  TWeakReference(const TWeakReference& Other) { Assign(Other.FTarget); }
+  // A moved-from reference is empty.
+  TWeakReference(TWeakReference&& Other) noexcept {
+    Assign(Other.FTarget);
+    Other.Assign(nullptr);
+  }
   TWeakReference& operator=(const TWeakReference& Other) {
-    if (this != &Other) Assign(Other.Get());
+    if (this != &Other) Assign(Other.FTarget);
     return *this;
   }
-  TWeakReference& operator=(TWeakReference&& Other) noexcept;
-  ~TWeakReference() { Assign(nullptr); }
+  TWeakReference& operator=(TWeakReference&& Other) noexcept {
+    if (this != &Other) {
+      Assign(Other.FTarget);
+      Other.Assign(nullptr);
+    }
+    return *this;
+  }
+  ~TWeakReference() {
+    if (FTarget) Unlink();
+  }
 
   // Points the reference at AComponent (nil lets go).
   void Assign(TComponent* AComponent);
   // The component, or nil once it was freed.
-  TComponent* Get() const;
-  explicit operator bool() const { return Get() != nullptr; }
+  TComponent* Get() const { return FTarget; }
+  explicit operator bool() const { return FTarget != nullptr; }
 
  private:
-  weakref_detail::TWeakNotifier* FNotifier{};
+  void Unlink();
+
+  TComponent* FTarget{};
+  TWeakReference* FPrev{};
+  TWeakReference* FNext{};
+
+  friend class TComponent;
 };
 
 template <class T>

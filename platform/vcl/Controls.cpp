@@ -9,7 +9,6 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
-#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
@@ -490,9 +489,17 @@ void TControl::Destroy() {
   inherited::Destroy();
 }
 
+void TControl::Detach() {
+  ControlDestroyed(this);
+  if (Dragging()) CancelDrag();
+  SetParent(nullptr);
+  inherited::Detach();
+}
+
 // Messages.
 
 LRESULT TControl::Perform(Cardinal Msg, WPARAM WParam, LPARAM LParam) {
+  TDispatchHold hold(this);
   TMessage m;
   m.Msg = Msg;
   m.WParam = WParam;
@@ -661,10 +668,10 @@ void TControl::WMMouseMove(TMessage& Message) {
 }
 
 void TControl::WMLButtonUp(TMessage& Message) {
-  // The window's own handling may click the control, whose OnClick may free it.
-  TWeakRef<TControl> self(this);
+  // The window's own handling may click the control, whose OnClick may free
+  // it: the message's dispatch holds it, detached and destroying.
   inherited::Dispatch(Message);
-  if (!self) return;
+  if (ComponentState().Contains(csDestroying)) return;
   if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
   if (FControlState.Contains(csClicked)) {
     FControlState.Exclude(csClicked);
@@ -882,9 +889,8 @@ void TControl::CMHitTest(TMessage& Message) { Message.Result = HTCLIENT; }
 void TControl::CMMouseEnter(TMessage& Message) {
   if (FParent) {
     // The parent's handling (its mouse events) may free this control.
-    TWeakRef<TControl> self(this);
     static_cast<TControl*>(FParent)->Perform(CM_MOUSEENTER, 0, LPARAM(this));
-    if (!self) return;
+    if (ComponentState().Contains(csDestroying)) return;
   }
   if (Message.LParam == 0) {
     FMouseInControl = true;
@@ -895,9 +901,8 @@ void TControl::CMMouseEnter(TMessage& Message) {
 void TControl::CMMouseLeave(TMessage& Message) {
   if (FParent) {
     // The parent's handling (its mouse events) may free this control.
-    TWeakRef<TControl> self(this);
     static_cast<TControl*>(FParent)->Perform(CM_MOUSELEAVE, 0, LPARAM(this));
-    if (!self) return;
+    if (ComponentState().Contains(csDestroying)) return;
   }
   if (Message.LParam == 0) {
     FMouseInControl = false;

@@ -833,6 +833,7 @@ class TControl : public TComponent {
   virtual void RequestAlign();
 
  protected:
+  void Detach() override;
   // Input.
   virtual void Click();
   virtual void DblClick();
@@ -1197,6 +1198,7 @@ class TWinControl : public TControl {
   virtual Boolean DoKeyUp(TWMKey& Message);
 
  protected:
+  void Detach() override;
   // Window creation.
   virtual void CreateParams(TCreateParams& Params);
   virtual void CreateWnd();

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Numbers.h"
@@ -100,9 +99,19 @@ void TWinControl::Destroy() {
   inherited::Destroy();
 }
 
+void TWinControl::Detach() {
+  if (FParent || FParentWindow) {
+    SetParent(nullptr);
+    FParentWindow = nullptr;
+  }
+  if (HandleAllocated()) DestroyHandle();
+  inherited::Detach();
+}
+
 // The message layers.
 
 void TWinControl::MainWndProc(TMessage& Message) {
+  TDispatchHold hold(this);
   try {
     WindowProc()(Message);
   } catch (...) {
@@ -160,10 +169,10 @@ void TWinControl::WndProc(TMessage& Message) {
           t.hwndTrack = FHandle;
           TrackMouseEvent(&t);
           if (over != MouseControl) {
-            // The enter and leave events may free this control.
-            TWeakRef<TWinControl> self(this);
+            // The enter and leave events may free this control (the
+            // window procedure holds it).
             SetMouseControl(over);
-            if (!self || !HandleAllocated()) return;
+            if (ComponentState().Contains(csDestroying) || !HandleAllocated()) return;
           }
         }
         if (IsControlMouseMsg(Message)) {
@@ -301,7 +310,10 @@ HWND TWinControl::Handle() {
 }
 
 void TWinControl::HandleNeeded() {
-  if (FHandle) return;
+  // A control on its way out makes no window: one freed by a handler of a
+  // message still running on it is detached, and the code after the
+  // handler reads a nil handle.
+  if (FHandle || ComponentState().Contains(csDestroying)) return;
   if (FParent) FParent->HandleNeeded();
   CreateHandle();
 }
@@ -654,7 +666,9 @@ TControl* TWinControl::FindChildControl(const String& ControlName) {
 
 void TWinControl::Broadcast(TMessage& Message) {
   for (Integer i = 0; i < ControlCount(); ++i) {
-    Controls(i)->WindowProc()(Message);
+    TControl* c = Controls(i);
+    TDispatchHold hold(c);  // a message like any other: its handlers may free it
+    c->WindowProc()(Message);
     if (Message.Result != 0) return;
   }
 }
@@ -1514,13 +1528,17 @@ int gFocusCount = 0;
 
 // Sends a focus step; false when the focus moved on meanwhile or the
 // handler raised (the application's hook took the exception).
+// A control freed by its own handler moved the focus only by leaving: the
+// focus goes on to where it was going.
 bool SendFocusMessage(TWinControl* Control, Cardinal Msg) {
   int focus = gFocusCount, errors = HandledExceptionCount;
+  TDispatchHold hold(Control);
   if (Control->HandleAllocated())
     SendMessageW(Control->WindowHandle(), Msg, 0, 0);
   else
     Control->Perform(Msg, 0, 0);
-  return focus == gFocusCount && errors == HandledExceptionCount;
+  const bool freed = Control->ComponentState().Contains(csDestroying);
+  return (focus == gFocusCount || freed) && errors == HandledExceptionCount;
 }
 
 }  // namespace
@@ -1530,25 +1548,26 @@ Boolean TWinControl::SetFocusedControl(TWinControl* Control) {
   if (!Control || (Control != this && !ContainsControl(Control))) return true;
   if (Control->FControlState.Contains(csFocusing)) return false;
   Control->FControlState.Include(csFocusing);
-  // The control may be freed by its own CM_ENTER.
-  TWeakRef<TWinControl> alive(Control);
-  Finally focusing([&] {
-    if (alive) Control->FControlState.Exclude(csFocusing);
-  });
+  // Held: the control may be freed by its own CM_ENTER.
+  TDispatchHold hold(Control);
+  Finally focusing([&] { Control->FControlState.Exclude(csFocusing); });
   if (!FFocusedControl) FFocusedControl = this;
   if (FFocusedControl == Control) return true;
   // The focus leaves the old control and its parents up to one that holds
   // the new control, then enters from there down to the new one.
+  // A handler on the way that frees the new control (or what holds it) ends
+  // the move: the control left the form.
+  auto gone = [&] { return Control->ComponentState().Contains(csDestroying) || !ContainsControl(Control); };
   while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
     TWinControl* leaving = FFocusedControl;
     FFocusedControl = leaving->FParent;
-    if (!SendFocusMessage(leaving, CM_EXIT)) return false;
+    if (!SendFocusMessage(leaving, CM_EXIT) || gone()) return false;
   }
   while (FFocusedControl && FFocusedControl != Control) {
     TWinControl* step = Control;
     while (step->FParent && step->FParent != FFocusedControl) step = step->FParent;
     FFocusedControl = step;
-    if (!SendFocusMessage(step, CM_ENTER)) return false;
+    if (!SendFocusMessage(step, CM_ENTER) || gone()) return false;
   }
   Perform(CM_FOCUSCHANGED, 0, LPARAM(Control));
   return true;
@@ -1716,32 +1735,29 @@ void TWinControl::KeyPress(Char& Key) {
 
 void TWinControl::WMKeyDown(TMessage& Message) {
   TWMKey m(Message);
-  TWeakReference self(this);  // a key handler may free this control
-  if (!DoKeyDown(m) && self) inherited::Dispatch(Message);
+  // A key handler may free this control: it is then destroying.
+  if (!DoKeyDown(m) && !ComponentState().Contains(csDestroying)) inherited::Dispatch(Message);
 }
 
 void TWinControl::WMSysKeyDown(TMessage& Message) {
   TWMKey m(Message);
-  TWeakReference self(this);  // a key handler may free this control
-  if (!DoKeyDown(m) && self) inherited::Dispatch(Message);
+  // A key handler may free this control: it is then destroying.
+  if (!DoKeyDown(m) && !ComponentState().Contains(csDestroying)) inherited::Dispatch(Message);
 }
 
 void TWinControl::WMKeyUp(TMessage& Message) {
   TWMKey m(Message);
-  TWeakReference self(this);  // a key handler may free this control
-  if (!DoKeyUp(m) && self) inherited::Dispatch(Message);
+  if (!DoKeyUp(m) && !ComponentState().Contains(csDestroying)) inherited::Dispatch(Message);
 }
 
 void TWinControl::WMSysKeyUp(TMessage& Message) {
   TWMKey m(Message);
-  TWeakReference self(this);  // a key handler may free this control
-  if (!DoKeyUp(m) && self) inherited::Dispatch(Message);
+  if (!DoKeyUp(m) && !ComponentState().Contains(csDestroying)) inherited::Dispatch(Message);
 }
 
 void TWinControl::WMChar(TMessage& Message) {
   TWMKey m(Message);
-  TWeakReference self(this);  // a key handler may free this control
-  if (!DoKeyPress(m) && self) inherited::Dispatch(Message);
+  if (!DoKeyPress(m) && !ComponentState().Contains(csDestroying)) inherited::Dispatch(Message);
 }
 
 void TWinControl::WMSysChar(TMessage& Message) { inherited::Dispatch(Message); }

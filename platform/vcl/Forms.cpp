@@ -361,7 +361,22 @@ Boolean TCustomForm::SetFocusedControl(TWinControl* Control) {
 
 void TCustomForm::DefocusControl(TWinControl* Control, Boolean Removing) {
   TScrollingWinControl::DefocusControl(Control, Removing);
-  if (Control->ContainsControl(FActiveControl)) SetActiveControl(nullptr);
+  if (!Control->ContainsControl(FActiveControl)) return;
+  // Removed while the focus already went to another window of the form (a
+  // click elsewhere, and the active control's OnExit frees it): the focus
+  // stays where the user put it rather than falling back to the form.
+  const HWND focus = win::GetFocus();
+  const bool movedOn = Removing && focus && HandleAllocated() && focus != WindowHandle() &&
+                       win::IsChild(WindowHandle(), focus) &&
+                       !(Control->HandleAllocated() && (focus == Control->WindowHandle() ||
+                                                        win::IsChild(Control->WindowHandle(), focus)));
+  if (!movedOn) {
+    SetActiveControl(nullptr);
+    return;
+  }
+  if (FActiveControl->Owner() != this) FActiveControl->RemoveFreeNotification(this);
+  FActiveControl = nullptr;
+  if (Screen && FActive) Screen->UpdateActive(this, nullptr);
 }
 
 Boolean TCustomForm::IsShortCut(TWMKey& Message) {

@@ -238,6 +238,11 @@ TBitmapObj* NewBitmap(int width, int height, int bpp, bool dib, bool topDown) {
   bm->Stride = dib ? DIBStride(width, bpp) : (bpp == 32 ? size_t(width) * 4 : DDBStride(width, bpp));
   bm->Storage.assign(bm->Stride * size_t(height), 0);
   bm->Bits = bm->Storage.data();
+  if (bpp == 24) {
+    // zero pixels decode to a zero shadow
+    bm->Shadow.reset(new uint32_t[size_t(width) * size_t(height)]());
+    bm->ShadowOf.assign(bm->Storage.size(), 0);
+  }
   SetDefaultMasks(bm);
   if (bpp <= 8) bm->Colors = DefaultColors(bpp);
   return bm;
@@ -330,7 +335,30 @@ bool TBitmapObj::IsDirect32() const {
 
 uint8_t* TBitmapObj::Row(int y) const { return Bits + Stride * size_t(TopDown ? y : Height - 1 - y); }
 
-TSurface BitmapSurface(TBitmapObj* bm, bool load, int y0, int y1) {
+namespace {
+
+// Whether the shadow of a 24-bit bitmap is the exact decoding of its pixels.
+bool ShadowInSync(const TBitmapObj* bm) {
+  const size_t n = bm->Stride * size_t(bm->Height);
+  return bm->Shadow && bm->ShadowOf.size() == n && std::memcmp(bm->ShadowOf.data(), bm->Bits, n) == 0;
+}
+
+// The columns [x0, x1) of a shadow conversion, clamped; whole rows where a
+// byte holds more than one pixel.
+bool ShadowColumns(const TBitmapObj* bm, int& x0, int& x1) {
+  if (bm->BitsPixel < 8) {
+    x0 = 0;
+    x1 = bm->Width;
+  } else {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, bm->Width);
+  }
+  return x0 < x1;
+}
+
+}  // namespace
+
+TSurface BitmapSurface(TBitmapObj* bm, bool load, int y0, int y1, int x0, int x1) {
   TSurface s;
   if (!bm || !bm->Bits) return s;
   s.Width = bm->Width;
@@ -340,10 +368,13 @@ TSurface BitmapSurface(TBitmapObj* bm, bool load, int y0, int y1) {
     s.Stride = (bm->TopDown ? 1 : -1) * ptrdiff_t(bm->Stride / 4);
     return s;
   }
-  bm->Shadow.resize(size_t(bm->Width) * bm->Height);
-  s.Bits = bm->Shadow.data();
+  const bool inSync = load && ShadowInSync(bm);
+  // Unless the shadow stays as it is, it will no longer match the pixels.
+  if (!inSync) bm->ShadowOf.clear();
+  if (!bm->Shadow) bm->Shadow.reset(new uint32_t[size_t(bm->Width) * size_t(bm->Height)]());
+  s.Bits = bm->Shadow.get();
   s.Stride = bm->Width;
-  if (load) {
+  if (load && !inSync) {
     TFormat f = FormatOf(bm);
     if (bm->IsMono()) {
       // monochrome surfaces work in bits: 0 black, 1 white
@@ -351,14 +382,20 @@ TSurface BitmapSurface(TBitmapObj* bm, bool load, int y0, int y1) {
       f.Colors = bw;
       f.NumColors = 2;
     }
-    for (int y = std::max(y0, 0), e = std::min(y1, bm->Height); y < e; ++y)
-      DecodeRow(f, bm->Row(y), bm->Width, s.Row(y));
+    if (!ShadowColumns(bm, x0, x1)) return s;
+    const size_t bytes = size_t(bm->BitsPixel / 8);
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, bm->Height);
+    for (int y = y0; y < y1; ++y) DecodeRow(f, bm->Row(y) + size_t(x0) * bytes, x1 - x0, s.Row(y) + x0);
+    // A whole 24-bit decoding is remembered with the pixels it came from.
+    if (bm->BitsPixel == 24 && y0 == 0 && y1 == bm->Height && x0 == 0 && x1 == bm->Width)
+      bm->ShadowOf.assign(bm->Bits, bm->Bits + bm->Stride * size_t(bm->Height));
   }
   return s;
 }
 
-void BitmapCommit(TBitmapObj* bm, int y0, int y1) {
-  if (!bm || bm->IsDirect32() || bm->Shadow.empty()) return;
+void BitmapCommit(TBitmapObj* bm, int y0, int y1, int x0, int x1) {
+  if (!bm || bm->IsDirect32() || !bm->Shadow || !ShadowColumns(bm, x0, x1)) return;
   TFormat f = FormatOf(bm);
   if (bm->IsMono()) {
     static const RGBQUAD bw[2] = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
@@ -366,8 +403,29 @@ void BitmapCommit(TBitmapObj* bm, int y0, int y1) {
     f.NumColors = 2;
   }
   TNearest nearest(f);
-  for (int y = std::max(y0, 0), e = std::min(y1, bm->Height); y < e; ++y)
-    EncodeRow(f, bm->Shadow.data() + size_t(y) * bm->Width, bm->Width, bm->Row(y), &nearest);
+  const size_t bytes = size_t(bm->BitsPixel / 8);
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, bm->Height);
+  const bool keep = bm->BitsPixel == 24 && !bm->ShadowOf.empty();
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* in = bm->Shadow.get() + size_t(y) * bm->Width + x0;
+    uint8_t* out = bm->Row(y) + size_t(x0) * bytes;
+    if (!keep) {
+      EncodeRow(f, in, x1 - x0, out, &nearest);
+      continue;
+    }
+    // The written part of the shadow becomes what decoding it gives (no
+    // alpha byte), and the remembered pixels follow the written ones; the
+    // drawing stayed inside, so the rest still matches.
+    for (int x = 0; x < x1 - x0; ++x) {
+      const uint32_t v = in[x] & 0x00FFFFFFu;
+      in[x] = v;
+      out[3 * x] = uint8_t(v);
+      out[3 * x + 1] = uint8_t(v >> 8);
+      out[3 * x + 2] = uint8_t(v >> 16);
+    }
+    std::memcpy(bm->ShadowOf.data() + (out - bm->Bits), out, size_t(x1 - x0) * 3);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -384,8 +442,10 @@ TDrawTarget::TDrawTarget(TDCObj* dc, bool access, bool readOnly, const RECT* bou
         // A memory DC's device coordinates are the surface's.
         FRow0 = std::max<int>(bounds->top, 0);
         FRow1 = std::max<int>(bounds->bottom, FRow0);
+        FCol0 = std::max<int>(bounds->left, 0);
+        FCol1 = std::max<int>(bounds->right, FCol0);
       }
-      FSurface = BitmapSurface(FBitmap, true, FRow0, FRow1);
+      FSurface = BitmapSurface(FBitmap, true, FRow0, FRow1, FCol0, FCol1);
     } else {
       FSurface.Bits = reinterpret_cast<uint32_t*>(FBitmap->Bits);
       FSurface.Width = FBitmap->Width;
@@ -415,7 +475,7 @@ TDrawTarget::TDrawTarget(TDCObj* dc, bool access, bool readOnly, const RECT* bou
 TDrawTarget::~TDrawTarget() {
   if (!FAccess || FReadOnly || !FSurface.Bits) return;
   if (FBitmap)
-    BitmapCommit(FBitmap, FRow0, FRow1);
+    BitmapCommit(FBitmap, FRow0, FRow1, FCol0, FCol1);
   else if (SurfaceAccessHook && !FDC->IsMemory && !FClip.Empty())
     SurfaceAccessHook(FDC, true, FClip.Box());
 }

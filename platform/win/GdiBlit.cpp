@@ -126,9 +126,6 @@ BOOL DoBlit(TDCObj* dc, const TBlitArgs& a) {
   uint32_t backIdx = a.Mask ? (a.BackRop >> 16) & 0xFF : foreIdx;
   bool needSrc = (((foreIdx >> 2) & 0x33) != (foreIdx & 0x33)) || (((backIdx >> 2) & 0x33) != (backIdx & 0x33));
   if (needSrc && !a.Src) return 0;
-  TDrawTarget t(dc);
-  if (!t.Valid()) return 0;
-  TPatternSampler pat(t, dc->S.Brush);
   POINT org = ToDevice(dc, a.DstX, a.DstY);
   // mirroring: a negative extent on one side only flips the picture
   bool flipX = (a.DstW < 0) != (a.SrcW < 0), flipY = (a.DstH < 0) != (a.SrcH < 0);
@@ -136,6 +133,11 @@ BOOL DoBlit(TDCObj* dc, const TBlitArgs& a) {
   int sw = std::abs(a.SrcW), sh = std::abs(a.SrcH);
   int dx0 = ClampCoord(a.DstW < 0 ? (long long)org.x + a.DstW + 1 : org.x);
   int dy0 = ClampCoord(a.DstH < 0 ? (long long)org.y + a.DstH + 1 : org.y);
+  // the destination rectangle bounds the drawing
+  const RECT box{dx0, dy0, ClampCoord((long long)dx0 + dw), ClampCoord((long long)dy0 + dh)};
+  TDrawTarget t(dc, true, false, &box);
+  if (!t.Valid()) return 0;
+  TPatternSampler pat(t, dc->S.Brush);
   int sx0 = ClampCoord(a.SrcW < 0 ? (long long)a.SrcX + a.SrcW + 1 : a.SrcX);
   int sy0 = ClampCoord(a.SrcH < 0 ? (long long)a.SrcY + a.SrcH + 1 : a.SrcY);
   bool stretch = needSrc && (dw != sw || dh != sh);

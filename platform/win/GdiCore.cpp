@@ -625,6 +625,20 @@ std::atomic<int> LogPixels{96};
 void SetPixelsPerInch(int ppi) { LogPixels = ppi > 0 ? ppi : 96; }
 int PixelsPerInch() { return LogPixels; }
 
+void FillPixels(uint32_t* p, size_t n, uint32_t v) {
+  if (v == 0) {
+    std::memset(p, 0, n * sizeof(uint32_t));
+    return;
+  }
+  size_t done = std::min<size_t>(n, 1024);
+  std::fill_n(p, done, v);
+  while (done < n) {
+    size_t k = std::min(done, n - done);
+    std::memcpy(p + done, p, k * sizeof(uint32_t));
+    done += k;
+  }
+}
+
 void SetScreenSurface(const TSurface& surface) {
   TScreen& s = Screen();
   std::lock_guard<std::mutex> lock(s.Lock);

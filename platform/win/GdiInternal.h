@@ -130,7 +130,14 @@ struct TBitmapObj : TGdiObject {
   uint8_t* Bits = nullptr;  // the pixels in their own format
   size_t Stride = 0;        // bytes per memory row
   std::vector<uint8_t> Storage;
-  std::vector<uint32_t> Shadow;  // 32-bit working copy of formats other than BGRA
+  // 32-bit working copy of formats other than BGRA, Width x Height once made
+  // (zeroed by one memset, not pixel by pixel).
+  std::unique_ptr<uint32_t[]> Shadow;
+  // 24 bits: the pixels as they were when the whole shadow last was their
+  // exact decoding (empty: it is not). While the pixels still equal these
+  // bytes, drawing needs no decoding; anything that changes the pixels (the
+  // caller's pointer of a DIB section included) shows as a difference.
+  std::vector<uint8_t> ShadowOf;
   TDCObj* SelectedInto = nullptr;
   SIZE Dimension{};         // SetBitmapDimensionEx
 
@@ -160,6 +167,11 @@ struct TSurface {
   int Width = 0, Height = 0;
   uint32_t* Row(int y) const { return Bits + y * Stride; }
 };
+
+// Sets n pixels to v: a first stretch pixel by pixel, the rest copied from
+// it in doubling blocks. Screen-sized fills then cost a few range-checked
+// copies instead of a million instrumented stores in a sanitized build.
+void FillPixels(uint32_t* p, size_t n, uint32_t v);
 
 // A path under construction or closed: figures of points in device
 // coordinates (curves are flattened when added).
@@ -289,9 +301,10 @@ uint32_t RopMix3(uint32_t index, uint32_t pat, uint32_t src, uint32_t dst);
 // The bitmap's pixels in 32-bit form for drawing. For formats other than
 // BGRA the pixels are decoded into the shadow and Commit encodes them back.
 // A bitmap not in the direct 32-bit layout is worked on in a 32-bit shadow:
-// load decodes rows [y0, y1) of it into the shadow, commit encodes them back.
-TSurface BitmapSurface(TBitmapObj* bm, bool load = true, int y0 = 0, int y1 = INT_MAX);
-void BitmapCommit(TBitmapObj* bm, int y0 = 0, int y1 = INT_MAX);
+// load decodes rows [y0, y1), columns [x0, x1) of it into the shadow, commit
+// encodes them back (whole rows for formats of less than a byte a pixel).
+TSurface BitmapSurface(TBitmapObj* bm, bool load = true, int y0 = 0, int y1 = INT_MAX, int x0 = 0, int x1 = INT_MAX);
+void BitmapCommit(TBitmapObj* bm, int y0 = 0, int y1 = INT_MAX, int x0 = 0, int x1 = INT_MAX);
 
 // The header of a 32-bit top-down DIB of w x h pixels.
 BITMAPINFO Dib32Info(int w, int h);
@@ -306,8 +319,8 @@ class TDrawTarget {
   // With access false the pixels are not prepared (clip and size queries);
   // with readOnly the pixels are read and never written back. bounds, in
   // device coordinates, promises that the drawing stays inside it: the clip
-  // is narrowed to it, and only its rows of a shadowed bitmap are decoded
-  // and written back.
+  // is narrowed to it, and only its part of a shadowed bitmap is decoded and
+  // written back.
   explicit TDrawTarget(TDCObj* dc, bool access = true, bool readOnly = false, const RECT* bounds = nullptr);
   ~TDrawTarget();
   TDrawTarget(const TDrawTarget&) = delete;
@@ -353,7 +366,8 @@ class TDrawTarget {
   bool FMono = false;
   bool FAccess = true;
   bool FReadOnly = false;
-  int FRow0 = 0, FRow1 = INT_MAX;  // the rows of a shadowed bitmap worked on
+  // The rows and columns of a shadowed bitmap worked on.
+  int FRow0 = 0, FRow1 = INT_MAX, FCol0 = 0, FCol1 = INT_MAX;
 };
 
 // The device clip of a DC (clip region and visible region; no surface bounds).

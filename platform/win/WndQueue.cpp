@@ -56,6 +56,9 @@ struct TQueue : TKernelObject {
 
 namespace {
 
+// Marks keyboard input whose window died before the input was read.
+const HWND kDeadWindow = reinterpret_cast<HWND>(intptr_t(-16));
+
 struct TQueues {
   std::mutex Lock;
   std::unordered_map<DWORD, TQueue*> Map;
@@ -236,6 +239,19 @@ bool PeekInternal(TQueue* q, MSG* out, HWND hWnd, UINT lo, UINT hi, UINT flags) 
       if (!found) q->Changed = (q->Sent.empty() ? 0 : QS_SENDMESSAGE) | (q->SyncPending ? QS_POSTMESSAGE : 0);
     }
     if (found && input) {
+      if (m.hwnd == kDeadWindow) {
+        // Goes nowhere, but its key is up or down from here on.
+        UpdateQueueKeyState(m);
+        if (!remove) {
+          TWaitLock lock;
+          for (auto it = q->InputQ.begin(); it != q->InputQ.end(); ++it)
+            if (it->hwnd == kDeadWindow && it->message == m.message && it->time == m.time) {
+              q->InputQ.erase(it);
+              break;
+            }
+        }
+        continue;
+      }
       if (!Find(m.hwnd) && m.hwnd) continue;  // its window died meanwhile
       if (!PreprocessInput(m, remove)) {
         if (!remove) {
@@ -389,6 +405,11 @@ void ForgetWindow(HWND h) {
     TWaitLock lock;
     q->Posted.erase(std::remove_if(q->Posted.begin(), q->Posted.end(), [h](const MSG& m) { return m.hwnd == h; }),
                     q->Posted.end());
+    // Keys on their way to the window stay in line to be dropped when read,
+    // not here: a key release dropped unseen would leave its key down for
+    // good (a control freed by Ctrl+Z before Ctrl goes up).
+    for (MSG& m : q->InputQ)
+      if (m.hwnd == h && m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) m.hwnd = kDeadWindow;
     q->InputQ.erase(std::remove_if(q->InputQ.begin(), q->InputQ.end(), [h](const MSG& m) { return m.hwnd == h; }),
                     q->InputQ.end());
   }

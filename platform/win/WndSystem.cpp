@@ -129,9 +129,16 @@ void SetScreenSize(int width, int height) {
   width = std::clamp(width, 1, 16384);
   height = std::clamp(height, 1, 16384);
   TScreenState& s = ScreenState();
-  std::vector<uint32_t> px(size_t(width) * size_t(height), 0);
-  gdi::SetScreenSurface(gdi::TSurface{px.data(), width, width, height});
-  s.Pixels.swap(px);
+  const size_t n = size_t(width) * size_t(height);
+  if (s.Width == width && s.Height == height && s.Pixels.size() == n) {
+    // The same size again (a test's new backend): cleared in place, which
+    // spares a fresh screen-sized allocation and its page faults.
+    gdi::FillPixels(s.Pixels.data(), n, 0);
+  } else {
+    std::vector<uint32_t> px(n, 0);
+    s.Pixels.swap(px);
+  }
+  gdi::SetScreenSurface(gdi::TSurface{s.Pixels.data(), width, width, height});
   s.Composed.clear();
   s.Stale = true;
   s.Width = width;
@@ -169,7 +176,9 @@ uint32_t BlendPremultiplied(uint32_t src, uint32_t dst, unsigned constant) {
 
 // The desktop colour and the visible top-level windows, bottom first.
 void ComposeWindows(std::vector<uint32_t>& px, int width, int height) {
-  px.assign(size_t(width) * size_t(height), 0xFF000000u | gdi::ColorToPixel(GetSysColor(COLOR_DESKTOP)));
+  const size_t n = size_t(width) * size_t(height);
+  if (px.size() != n) px.resize(n);
+  gdi::FillPixels(px.data(), n, 0xFF000000u | gdi::ColorToPixel(GetSysColor(COLOR_DESKTOP)));
   for (const TTopLevelView& v : VisibleTopLevelWindows()) {
     gdi::TRgn area(RECT{std::max<LONG>(v.Rect.left, 0), std::max<LONG>(v.Rect.top, 0),
                         std::min<LONG>(v.Rect.right, width), std::min<LONG>(v.Rect.bottom, height)});
@@ -242,8 +251,14 @@ void ComposeScreen() {
   if (s.Composed.size() != now.size()) {
     std::copy(now.begin(), now.end(), s.Pixels.begin());
   } else {
-    for (size_t i = 0; i < now.size(); ++i)
-      if (now[i] != s.Composed[i]) s.Pixels[i] = now[i];
+    // Rows the composition left alone are skipped with one compare each.
+    const size_t w = size_t(s.Width);
+    for (size_t y = 0; y < size_t(s.Height); ++y) {
+      const size_t r = y * w;
+      if (std::memcmp(&now[r], &s.Composed[r], w * sizeof(uint32_t)) == 0) continue;
+      for (size_t i = r; i < r + w; ++i)
+        if (now[i] != s.Composed[i]) s.Pixels[i] = now[i];
+    }
   }
   s.Composed.swap(now);
 }

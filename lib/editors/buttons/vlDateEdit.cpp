@@ -362,7 +362,10 @@ void TvlCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, S
   if (handlers) {
     if (!AError && !empty) ADisplayValue = Variant(DateToText(date, true));
     const String before = VarToStr(ADisplayValue);
+    TvlObjectLinkScope editAlive(AEdit);
     TvlCustomEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
+    // A handler that freed the editor (and with it, standing alone, these properties) ends the validation.
+    if (AEdit && !editAlive.Alive()) return;
     textChangedByHandler = VarToStr(ADisplayValue) != before;
     if (!AError) {
       const String after = VarToStr(ADisplayValue);

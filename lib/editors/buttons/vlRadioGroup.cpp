@@ -164,6 +164,9 @@ void TvlRadioButton::AdjustTextRect(TRect& ARect, Boolean ANativeStyle) {
 
 void TvlRadioButton::DrawBackground() {
   if (IsTransparentBackground()) return;
+  // The last caption left the brush clear, and a clear brush fills nothing:
+  // the old caption would stay under the new one.
+  FCanvas->Brush()->SetStyle(bsSolid);
   FCanvas->FillRect(ClientRect(), Color());
 }
 

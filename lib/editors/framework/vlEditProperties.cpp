@@ -453,9 +453,20 @@ void TvlCustomEditProperties::Changed() {
 
 void TvlCustomEditProperties::FirePropertiesChanged() {
   if (!Assigned(FOnPropertiesChanged)) return;
-  ++FIsChangingCount;
-  Finally done([&] { --FIsChangingCount; });
-  FOnPropertiesChanged(this);
+  // A handler the notice reaches (OnGetValue reading typed text) may free
+  // the editor, and these properties with it: the editor stays until the
+  // notice returns.
+  auto fire = [&] {
+    ++FIsChangingCount;
+    Finally done([&] { --FIsChangingCount; });
+    FOnPropertiesChanged(this);
+  };
+  if (auto* owner = dynamic_cast<TComponent*>(Owner())) {
+    TDispatchHold hold(owner);
+    fire();
+  } else {
+    fire();
+  }
 }
 
 void TvlCustomEditProperties::BeginUpdate() {
@@ -638,8 +649,12 @@ void TvlCustomEditProperties::RunValidateEvent(Variant& ADisplayValue, String& A
   if (!handlers) return;
   const Variant before = ADisplayValue;
   TObject* sender = AEdit ? static_cast<TObject*>(AEdit) : static_cast<TObject*>(this);
+  // A handler may free the editor: nothing of it is touched after that.
+  TvlObjectLinkScope alive(AEdit);
   if (Assigned(own->OnValidate())) own->OnValidate()(sender, ADisplayValue, AErrorText, AError);
+  if (AEdit && !alive.Alive()) return;
   if (item && Assigned(item->OnValidate())) item->OnValidate()(sender, ADisplayValue, AErrorText, AError);
+  if (AEdit && !alive.Alive()) return;
   // A handler that reported an error without correcting the value gets the editor's current text back.
   if (AError && AEdit && VarToStr(ADisplayValue) == VarToStr(before)) ADisplayValue = AEdit->DataBinding()->GetDisplayValue();
 }

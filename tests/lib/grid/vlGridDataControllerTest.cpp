@@ -64,6 +64,30 @@ class TTensView : public TTableView {
 };
 CL_IMPLEMENT_CLASS(TTensView)
 
+// A view that frees itself when its focused record changes.
+class TSelfFreeingView : public TTableView {
+  CL_CLASS(TSelfFreeingView, TTableView)
+ public:
+  void FocusedRecordChanged(Integer, Integer, Boolean) override { Free(this); }
+};
+CL_IMPLEMENT_CLASS(TSelfFreeingView)
+
+// A view whose editor, shown for the new focused record, frees the view.
+class TEditFreeingController : public gridtest::TLogController {
+  CL_CLASS(TEditFreeingController, gridtest::TLogController)
+ public:
+  void CheckEdit() override { Free(GridView()); }
+};
+CL_IMPLEMENT_CLASS(TEditFreeingController)
+
+class TEditFreeingView : public TTableView {
+  CL_CLASS(TEditFreeingView, TTableView)
+
+ protected:
+  TvlCustomGridControllerClass GetControllerClass() override { return ClassOf<TEditFreeingController>(); }
+};
+CL_IMPLEMENT_CLASS(TEditFreeingView)
+
 class GridDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -400,6 +424,66 @@ TEST_F(GridDataTest, FocusedRecordChangesWaitForTheUnlockAndDataChangesRunAtOnce
   View->Changed(New<TvlGridFocusedRecordChange>(static_cast<TvlCustomGridView*>(View), 2, 0, false));
   EXPECT_TRUE(View->CountingPainter()->Rects.empty());
   EXPECT_EQ((std::vector<std::string>{"0>2", "2>0"}), View->Focus);
+}
+
+TEST_F(GridDataTest, DamagedRecordsInDataRaiseAClearErrorWhenTheFormLoads) {
+  AddRecord(u"Ayşe", 12);
+  const RawByteString Written = WriteForm(Form);
+  // The count is right, what it counts is not the saved records.
+  RawByteString Damaged = Written;
+  const size_t At = Damaged.find("DataController1");
+  ASSERT_NE(std::string::npos, At);
+  Damaged[At + 14] = '9';
+  try {
+    Free(ReadForm(Damaged));
+    ADD_FAILURE() << "damaged records were read";
+  } catch (const EvlInvalidDataControllerOperation& E) {
+    EXPECT_FALSE(E.Message().empty());
+  }
+}
+
+TEST_F(GridDataTest, ARecordRepaintQueuedBeforeADataChangeNeverRunsAfterIt) {
+  // The data change renews the record objects at once: a repaint queued for
+  // an old record object must not reach it.
+  AddRecord(u"Ayşe", 12);
+  AddRecord(u"Can", 7);
+  View->ViewData()->Refresh(2);
+  View->Shown()->Show(1);
+  TvlCustomGridRecord* Old = View->ViewData()->GetRecordByIndex(1);
+  Grid->BeginUpdate();
+  View->Changed(New<TvlGridRecordChange>(static_cast<TvlCustomGridView*>(View), Old, 1, View->Items(1)));
+  View->Changed(New<TvlGridDataChange>(static_cast<TvlCustomGridView*>(View)));
+  Grid->EndUpdate();
+  EXPECT_EQ(0, View->Shown()->Shown[1]->Recalculations);
+}
+
+TEST_F(GridDataTest, AViewFreedByItsFocusedRecordHandlerLeavesTheQueueSound) {
+  auto* Doomed = static_cast<TSelfFreeingView*>(Grid->CreateView(ClassOf<TSelfFreeingView>()));
+  Grid->Levels()->Add()->SetGridView(Doomed);
+  TvlCustomDataController* D = Doomed->DataController();
+  D->SetRecordCount(2);
+  Doomed->ViewData()->Refresh(2);
+  Doomed->Shown()->Show(0);
+  Doomed->Shown()->Show(1);
+  TvlCustomGridRecord* Second = Doomed->ViewData()->GetRecordByIndex(1);
+  Grid->BeginUpdate();
+  Doomed->Changed(New<TvlGridFocusedRecordChange>(static_cast<TvlCustomGridView*>(Doomed), 0, 1, false));
+  Doomed->Changed(
+      New<TvlGridRecordChange>(static_cast<TvlCustomGridView*>(Doomed), Second, 1, Doomed->Items(1)));
+  View->Changed(New<TvlGridFocusedRecordChange>(static_cast<TvlCustomGridView*>(View), 0, 0, true));
+  Grid->EndUpdate();  // the freed view's repaint never runs; the other view's change does
+  EXPECT_EQ(std::vector<std::string>{"0>0+new"}, View->Focus);
+}
+
+TEST_F(GridDataTest, AViewFreedWhileItsFocusedRecordEditorShowsIsLeftAlone) {
+  auto* Doomed = static_cast<TEditFreeingView*>(Grid->CreateView(ClassOf<TEditFreeingView>()));
+  Grid->Levels()->Add()->SetGridView(Doomed);
+  Doomed->DataController()->SetRecordCount(2);
+  Doomed->ViewData()->Refresh(2);
+  Doomed->Changed(New<TvlGridFocusedRecordChange>(static_cast<TvlCustomGridView*>(Doomed), 0, 1, false));
+  // Still alive, the grid takes the next change.
+  View->Changed(New<TvlGridFocusedRecordChange>(static_cast<TvlCustomGridView*>(View), 0, 0, true));
+  EXPECT_EQ(std::vector<std::string>{"0>0+new"}, View->Focus);
 }
 
 TEST_F(GridDataTest, ChangesOfAViewFreedMeanwhileAreDropped) {

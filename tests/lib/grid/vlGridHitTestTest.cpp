@@ -113,6 +113,35 @@ TEST_F(HitTestTest, ANestedRequestLeavesTheHeldResultIntact) {
   EXPECT_EQ(Outer, ClassOf<TvlGridNavigatorHitTest>()->Instance(TPoint{}));
 }
 
+// Requests nested two deep through the views (a handler of a handler asking
+// another view) while each caller holds its answer: each keeps its view and
+// position; the instances made for the nesting stay in the pool for reuse.
+TEST_F(HitTestTest, HitTestsNestedThroughViewsKeepTheirViews) {
+  auto* Second = static_cast<gridtest::TTestView*>(Grid->CreateView(ClassOf<gridtest::TTestView>()));
+  Grid->Levels()->Add()->SetGridView(Second);
+  const Integer Before = GridHitTests()->Count();
+  TvlCustomGridHitTest* Outer = View->GetHitTest(1, 2);
+  TvlGridHitTestHold HoldOuter(Outer);
+  TvlCustomGridHitTest* Middle = Second->GetHitTest(3, 4);
+  ASSERT_NE(Outer, Middle);
+  {
+    TvlGridHitTestHold HoldMiddle(Middle);
+    TvlCustomGridHitTest* Inner = View->GetHitTest(5, 6);
+    EXPECT_NE(Outer, Inner);
+    EXPECT_NE(Middle, Inner);
+    EXPECT_EQ((TPoint{5, 6}), Inner->Pos());
+  }
+  EXPECT_EQ(View, static_cast<TvlCustomGridViewHitTest*>(Outer)->GridView());
+  EXPECT_EQ((TPoint{1, 2}), Outer->Pos());
+  EXPECT_EQ(Second, static_cast<TvlCustomGridViewHitTest*>(Middle)->GridView());
+  EXPECT_EQ((TPoint{3, 4}), Middle->Pos());
+  // Unnested again, the same request twice gets one instance, not a new one.
+  const Integer Grown = GridHitTests()->Count();
+  EXPECT_LE(Grown, Before + 2);
+  EXPECT_EQ(Second->GetHitTest(7, 8), Second->GetHitTest(9, 9));
+  EXPECT_EQ(Grown, GridHitTests()->Count());
+}
+
 TEST_F(HitTestTest, CellAndHitTestUnlinkWhicheverGoesFirst) {
   TTestCell* First = NewCell(TRect{0, 0, 10, 10});
   TTestCell* Second = NewCell(TRect{10, 0, 20, 10});

@@ -8,9 +8,11 @@
 #include "lib/foundation/nbCore.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridConsts.h"
+#include "lib/grid/vlGridHitTest.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridRegisteredViews.h"
 #include "platform/classes/ClassRegistry.h"
+#include "platform/classes/ModuleInit.h"
 #include "tests/lib/grid/GridTestView.h"
 
 namespace {
@@ -97,6 +99,31 @@ TEST(GridConstsTest, NinetyTextsRegisterUnderNimboGrid) {
     EXPECT_EQ(C.Rec, Product->ResStrings(I));
     EXPECT_EQ(String(C.Text), Product->Values(I));
   }
+}
+
+// The program's shut-down removes the texts, the registry of view kinds and
+// the hit-test pool; starting again brings all three back, the texts whole.
+TEST(GridConstsTest, ShutDownRemovesTheTextsAndStartingAgainBringsThemBack) {
+  ShutdownModules();
+  const Integer Gone = nbResourceStringsRepository()->GetProductIndexByName(u"NimboGrid");
+  const Boolean NoViews = vlGridRegisteredViews() == nullptr;
+  const Boolean NoPool = GridHitTests() == nullptr;
+  StartModules();
+  EXPECT_EQ(-1, Gone);
+  EXPECT_TRUE(NoViews);
+  EXPECT_TRUE(NoPool);
+  TnbResourceStringsRepository* Repository = nbResourceStringsRepository();
+  const Integer Index = Repository->GetProductIndexByName(u"NimboGrid");
+  ASSERT_GE(Index, 0);
+  EXPECT_EQ(90, Repository->Products(Index)->ResStringsCount());
+  Integer Registered = 0;
+  for (Integer I = 0; I < Repository->ProductsCount(); ++I)
+    if (Repository->Products(I)->Name() == u"NimboGrid") ++Registered;
+  EXPECT_EQ(1, Registered);
+  ASSERT_NE(nullptr, vlGridRegisteredViews());
+  EXPECT_TRUE(vlGridRegisteredViews()->Sorted());
+  ASSERT_NE(nullptr, GridHitTests());
+  EXPECT_NE(nullptr, ClassOf<TvlGridNoneHitTest>()->Instance(TPoint{}));
 }
 
 TEST(GridConstsTest, TheRecursiveLevelErrorShowsTheCurrentText) {

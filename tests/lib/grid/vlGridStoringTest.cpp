@@ -99,9 +99,12 @@ CL_IMPLEMENT_CLASS(TLayoutView)
 // The application's handlers: "Extra" stored beside "Version".
 struct THandlers : TObject {
   std::vector<std::string> Inited;
+  // When set, the "Version" written is this one (a store of another version).
+  Integer StoredVersion{};
   void GetProperties(TvlCustomGridView*, TStrings* AProperties) { AProperties->Add(u"Extra"); }
   void GetValue(TvlCustomGridView* Sender, const String& AName, Variant& AValue) {
     if (AName == u"Extra") AValue = Variant(static_cast<TLayoutView*>(Sender)->Extra);
+    if (AName == u"Version" && StoredVersion != 0) AValue = Variant(StoredVersion);
   }
   void SetValue(TvlCustomGridView* Sender, const String& AName, const Variant& AValue) {
     if (AName == u"Extra") static_cast<TLayoutView*>(Sender)->Extra = AValue.AsInteger();
@@ -294,14 +297,13 @@ TEST_F(StoringTest, AStoreOfAnotherVersionOrDamagedIsRefusedWithTheViewUnchanged
     EXPECT_FALSE(Target->IsUpdateLocked());
   }
 
-  // A stored child whose name is no component name: an error, and no
-  // nameless child left behind (what came before it is restored).
+  // A stored child whose name is no component name: an error, no nameless
+  // child left behind, and the view's own value put back too.
   WriteIni(Replaced("[MainForm.twGrid/Column1: TLayoutItem]", "[MainForm.twGrid/1 bad: TLayoutItem]"));
   EXPECT_THROW(Restore(Medium::Ini, Target, true, false), EComponentError);
-  EXPECT_EQ(1u, Target->Items.size());
+  EXPECT_EQ(Before, Target->Layout());
   EXPECT_FALSE(Target->IsRestoring());
   EXPECT_FALSE(Target->IsUpdateLocked());
-  Target->Extra = 1;
 
   // A stream that is no store: the stream error, the view unchanged.
   const char Garbage[] = "TPF0\x7f\x01garbage";
@@ -309,6 +311,97 @@ TEST_F(StoringTest, AStoreOfAnotherVersionOrDamagedIsRefusedWithTheViewUnchanged
   Stream->WriteBuffer(Garbage, sizeof(Garbage) - 1);
   Stream->SetPosition(0);
   EXPECT_THROW(Target->RestoreFromStream(Stream.get(), true, true), Exception);
+  EXPECT_EQ(Before, Target->Layout());
+  EXPECT_FALSE(Target->IsRestoring());
+  EXPECT_FALSE(Target->IsUpdateLocked());
+}
+
+// Every medium refuses a store of another version, and a stream store cut
+// short anywhere is refused whole: the view keeps its layout each time.
+TEST_F(StoringTest, EveryMediumRefusesAnotherVersionAndACutStreamLeavesTheViewUnchanged) {
+  for (Medium M : AllMedia) {
+    SCOPED_TRACE(MediumName(M));
+    TLayoutView* Source = NewView(u"MainForm", u"twGrid");
+    Source->AddItem(u"Column1", 80);
+    Source->Extra = 7;
+    Handlers.StoredVersion = 2;
+    Store(M, Source);
+    Handlers.StoredVersion = 0;
+    Forms.back()->SetName(u"Old");
+    TLayoutView* Target = NewView(u"MainForm", u"twGrid");
+    Target->AddItem(u"Column2", 10);
+    Target->Extra = 1;
+    const std::string Before = Target->Layout();
+    try {
+      Restore(M, Target, true, true);
+      ADD_FAILURE() << "restored";
+    } catch (const EnbException& E) {
+      const String Msg = E.Message();
+      EXPECT_NE(std::string::npos, std::string(Msg.begin(), Msg.end()).find("has version 2"));
+    }
+    EXPECT_EQ(Before, Target->Layout());
+    EXPECT_FALSE(Target->IsRestoring());
+    EXPECT_FALSE(Target->IsUpdateLocked());
+    for (TForm* F : Forms) Free(F);
+    Forms.clear();
+  }
+
+  TLayoutView* Source = NewView(u"MainForm", u"twGrid");
+  Source->AddItem(u"Column1", 80);
+  Source->AddItem(u"Column2", 120);
+  Source->Extra = 7;
+  Store(Medium::Stream, Source);
+  std::vector<char> Whole(size_t(Stream->Size()));
+  Stream->SetPosition(0);
+  Stream->ReadBuffer(Whole.data(), Integer(Whole.size()));
+  Forms.back()->SetName(u"Old");
+  TLayoutView* Target = NewView(u"MainForm", u"twGrid");
+  Target->AddItem(u"Column1", 10);
+  Target->Extra = 1;
+  const std::string Before = Target->Layout();
+  for (size_t Length = 0; Length < Whole.size(); ++Length) {
+    SCOPED_TRACE(Length);
+    Stream->SetSize(0);
+    if (Length) Stream->WriteBuffer(Whole.data(), Integer(Length));
+    Stream->SetPosition(0);
+    // An empty stream holds no layout: nothing is restored, as from a missing file.
+    if (Length)
+      EXPECT_THROW(Target->RestoreFromStream(Stream.get(), true, true), Exception);
+    else
+      Target->RestoreFromStream(Stream.get(), true, true);
+    EXPECT_EQ(Before, Target->Layout());
+    EXPECT_FALSE(Target->IsRestoring());
+    EXPECT_FALSE(Target->IsUpdateLocked());
+  }
+}
+
+// A stored child value of the wrong kind in an INI file: a clear error and
+// the view keeps its layout.
+TEST_F(StoringTest, AStoredValueOfTheWrongKindIsRefused) {
+  TLayoutView* Source = NewView(u"MainForm", u"twGrid");
+  Source->AddItem(u"Column1", 80);
+  Source->AddItem(u"Column2", 120);
+  Source->Extra = 7;
+  Store(Medium::Ini, Source);
+  std::string Text;
+  {
+    std::ifstream In(IniPath(), std::ios::binary);
+    Text.assign(std::istreambuf_iterator<char>(In), {});
+  }
+  const size_t At = Text.find("Width=120");
+  ASSERT_NE(std::string::npos, At);
+  Text.replace(At, 9, "Width=wide");
+  {
+    std::ofstream Out(IniPath(), std::ios::binary | std::ios::trunc);
+    Out << Text;
+  }
+  Forms.back()->SetName(u"Old");
+  TLayoutView* Target = NewView(u"MainForm", u"twGrid");
+  Target->AddItem(u"Column1", 10);
+  Target->AddItem(u"Column2", 20);
+  Target->Extra = 1;
+  const std::string Before = Target->Layout();
+  EXPECT_THROW(Restore(Medium::Ini, Target, true, true), Exception);
   EXPECT_EQ(Before, Target->Layout());
   EXPECT_FALSE(Target->IsRestoring());
   EXPECT_FALSE(Target->IsUpdateLocked());

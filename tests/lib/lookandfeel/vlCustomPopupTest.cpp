@@ -565,3 +565,44 @@ TEST_F(PopupTest, FreedByItsClosingEventsWhileAClickClosesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// An OnClosed handler that opens the popup again while a click outside
+// closes it (a capturing and a non-capturing popup, a click on another
+// control and on the owner's form): the reopened popup stays open, since
+// the click was meant for the popup that was open before it, and the click
+// goes no further (the other control keeps no focus from it); the next
+// click outside closes it as usual.
+TEST_F(PopupTest, ReopenedFromItsOnClosedDuringAClickOutsideStaysOpen) {
+  for (Boolean capture : {true, false})
+    for (Boolean onForm : {false, true}) {
+      SCOPED_TRACE(std::string(capture ? "capturing" : "non-capturing") + (onForm ? ", click on the form" : ""));
+      TvlCustomPopupWindow* p = Make(Owner);
+      p->SetCaptureFocus(capture);
+      TCallback* handler = New<TCallback>();
+      Finally freeCallback([&] { Free(handler); });
+      int reopenings = 0;
+      handler->Do = [&] {
+        if (reopenings++ == 0) p->Popup(nullptr);
+      };
+      p->SetOnClosed(TNotifyEvent(handler, &TCallback::Run));
+      p->Popup(nullptr);
+      Pump();
+      ASSERT_TRUE(p->IsVisible());
+      if (onForm)
+        ClickAt(Form, 300, 120);
+      else
+        ClickAt(Other, 10, 10);
+      EXPECT_EQ(reopenings, 1);
+      EXPECT_TRUE(p->IsVisible());
+      EXPECT_EQ(vlOpenPopupCount(), 1);
+      EXPECT_FALSE(Other->Focused());
+      ClickAt(Form, 300, 120);
+      EXPECT_EQ(reopenings, 2);
+      EXPECT_FALSE(p->IsVisible());
+      EXPECT_EQ(vlOpenPopupCount(), 0);
+    }
+}
+
+}  // namespace

@@ -30,6 +30,8 @@ Boolean TTestUltraFlatPainter::HasLookAndFeel(TvlLookAndFeel* ALookAndFeel) cons
 
 void TabControlFixture::SetUp() {
   PainterLog() = TPainterLog();
+  // The real styles step aside for the test styles.
+  for (const TvlPCPainterClass& c : vlPCRegisteredStyleOrder()) UnregisterPCPainterClass(c);
   RegisterPCPainterClass(ClassOf<TTestTabsPainter>());
   RegisterPCPainterClass(ClassOf<TTestButtonsPainter>());
   RegisterPCPainterClass(ClassOf<TTestUltraFlatPainter>());
@@ -48,6 +50,7 @@ void TabControlFixture::TearDown() {
   UnregisterPCPainterClass(ClassOf<TTestUltraFlatPainter>());
   UnregisterPCPainterClass(ClassOf<TTestButtonsPainter>());
   UnregisterPCPainterClass(ClassOf<TTestTabsPainter>());
+  for (const TvlPCPainterClass& c : vlPCRegisteredStyleOrder()) RegisterPCPainterClass(c);
 }
 
 String TabControlFixture::Captions(TvlTabs* ATabs) {

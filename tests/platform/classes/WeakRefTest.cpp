@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "platform/classes/Classes.h"
 
@@ -83,6 +84,19 @@ TEST(WeakRef, ReassignedMovedAndReleasedReferencesFollowTheirComponent) {
   TWeakRef<TWatcher> again(b);
   Free(b);
   EXPECT_EQ(again.Get(), nullptr);
+}
+
+// Many references to one target, dropped in an order unlike the one they
+// were taken in: the target's list stays whole (the rest still turn nil).
+TEST(WeakRef, ManyReferencesDroppedOutOfOrderLeaveTheOthersWatching) {
+  TComponent* target = NewComponent();
+  std::vector<TWeakReference> refs(64);
+  for (TWeakReference& r : refs) r.Assign(target);
+  for (size_t i = 0; i < refs.size(); i += 3) refs[i].Assign(nullptr);  // first, middle, ...
+  refs.back().Assign(nullptr);
+  refs.erase(refs.begin() + 10, refs.begin() + 20);  // moves the rest into other nodes
+  Free(target);
+  for (const TWeakReference& r : refs) EXPECT_EQ(r.Get(), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and mouse leave, double clicks, keyboard translation with the layouts, key
 // state, the caret; and the system information, clipboard and message box.
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "WindowsFixture.h"
 #include "platform/rtl/CodePages.h"
@@ -324,6 +326,33 @@ TEST_F(WindowsInputTest, QueueKeyStateFollowsRetrievalAndAsyncStateFollowsTheKey
   BYTE ks[256];
   GetKeyboardState(ks);
   EXPECT_EQ(ks[VK_MENU] & 0x80, 0);
+}
+
+// Keys typed into a window that is destroyed before they are read (a
+// control freed by Ctrl+Z while Ctrl is still to go up) go to no window,
+// not even to the focus that follows, yet their releases count: Ctrl is up
+// afterwards.
+TEST_F(WindowsInputTest, KeysOfADestroyedWindowGoNowhereButLeaveTheirKeysUp) {
+  HWND other = Make("other", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  HWND h = Make("w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  SetFocus(h);
+  Pump();
+  std::vector<std::pair<HWND, UINT>> seen;
+  Handler() = [&](HWND w, UINT m, WPARAM k, LPARAM, LRESULT&) {
+    if (m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP) seen.push_back({w, UINT(k)});
+    if (m == WM_KEYDOWN && k == 'Z' && IsWindow(h)) {
+      DestroyWindow(h);
+      SetFocus(other);
+    }
+    return false;
+  };
+  Screen.KeyDown(VK_CONTROL);
+  Screen.KeyPress('Z');
+  Screen.KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(seen, (std::vector<std::pair<HWND, UINT>>{{h, VK_CONTROL}, {h, 'Z'}}));
+  EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
+  EXPECT_FALSE(GetKeyState('Z') & 0x8000);
 }
 
 TEST_F(WindowsInputTest, CaretInvertsItsRectangleWhileShown) {

@@ -373,3 +373,41 @@ TEST_F(CalendarTest, EditorsInEachLook) {
 }
 
 }  // namespace
+
+namespace {
+
+// At the last and the first months a date can hold, arrows (held), keys and
+// clicks on the empty cells stay inside the range and choose nothing else.
+TEST_F(CalendarTest, TheEndsOfTheDateRange) {
+  const TDateTime last = Day(9999, 12, 31), first = vlGetMinDate();
+  for (bool atEnd : {true, false}) {
+    SCOPED_TRACE(atEnd ? "last month" : "first month");
+    const TDateTime held = atEnd ? last : first;
+    Edit->SetDate(held);
+    Pump();
+    TvlPopupCalendar* c = Open();
+    ASSERT_NE(c, nullptr);
+    const TDateTime month = c->FirstDate();
+    for (UINT key : {VK_RIGHT, VK_LEFT, VK_DOWN, VK_UP, VK_NEXT, VK_PRIOR, VK_END, VK_HOME}) {
+      c->SetSelectDate(held);
+      Key(key);
+      Key(key, VK_CONTROL);
+    }
+    c->SetSelectDate(held);
+    for (TvlCalendarArrow a : {atEnd ? caNextMonth : caPrevMonth, atEnd ? caNextYear : caPrevYear}) {
+      const TPoint p = Centre(c, c->ViewInfo().ArrowRects[a]);
+      Display.MouseDown(p.X, p.Y);
+      Pump();
+      Wait(600);
+      Display.MouseUp(p.X, p.Y);
+      Pump();
+      EXPECT_DOUBLE_EQ(c->FirstDate(), month);
+    }
+    EXPECT_DOUBLE_EQ(c->SelectDate(), held);
+    Key(VK_RETURN);
+    EXPECT_FALSE(Edit->DroppedDown());
+    EXPECT_DOUBLE_EQ(Edit->Date(), held);
+  }
+}
+
+}  // namespace

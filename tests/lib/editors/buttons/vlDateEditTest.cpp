@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "lib/editors/buttons/vlDateEdit.h"
 #include "platform/rtl/CodePages.h"
@@ -303,6 +304,110 @@ TEST_F(DateEditTest, TypedDatesLandInTheLogFile) {
 
   editors_test::TSecondConnection second(log.Conn->ConnectionString());
   EXPECT_DOUBLE_EQ(second.Field(u"YuklemeTS")->AsDateTime(), When(2011, 4, 20, 13, 45));
+}
+
+}  // namespace
+
+namespace {
+
+// Typed years of five digits and dates outside the bounds are refused: the
+// value stays and the old text returns.
+TEST_F(DateEditTest, FiveDigitYearsAndDatesOutOfBoundsAreRefused) {
+  const struct {
+    TSystemLocale Locale;
+    TvlInputKind Input;
+    const char16_t* Typed;
+    TDateTime Min, Max;
+  } cases[] = {
+      {TSystemLocale::Turkish, ikStandard, u"15.03.20111", 0, 0},
+      {TSystemLocale::EnglishUS, ikStandard, u"3/15/20111", 0, 0},
+      {TSystemLocale::Turkish, ikStandard, u"15.03.99999", 0, 0},
+      {TSystemLocale::Turkish, ikStandard, u"31.12.2010", When(2011, 1, 1), 0},
+      {TSystemLocale::Turkish, ikStandard, u"01.01.2013", 0, When(2012, 12, 31)},
+      {TSystemLocale::Turkish, ikRegExpr, u"31.12.2010", When(2011, 1, 1), When(2011, 12, 31)},
+      {TSystemLocale::EnglishUS, ikRegExpr, u"1/1/2012", When(2011, 1, 1), When(2011, 12, 31)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << UTF16ToUTF8(c.Typed));
+    Use(c.Locale);
+    P()->SetInputKind(c.Input);
+    P()->SetMinDate(c.Min);
+    P()->SetMaxDate(c.Max);
+    Edit->SetDate(When(2011, 3, 12, 14, 30));
+    Pump();
+    const std::string before = Text();
+    Retype(c.Typed);
+    EXPECT_FALSE(Edit->ValidateEdit(false)) << Text();
+    EXPECT_DOUBLE_EQ(Edit->Date(), When(2011, 3, 12, 14, 30));
+    EXPECT_EQ(Text(), before);
+  }
+}
+
+// A handler that frees the editor it watches.
+class TDateEditFreer : public TObject {
+  CL_CLASS(TDateEditFreer, TObject)
+ public:
+  TvlDateEdit* Edit{};
+  int Calls = 0;
+  void Notify(TObject*) { FreeIt(); }
+  void CloseUp(TObject*) { FreeIt(); }
+  void Validate(TObject*, Variant&, String&, Boolean&) { FreeIt(); }
+  void FreeIt() {
+    ++Calls;
+    if (TvlDateEdit* e = std::exchange(Edit, nullptr)) Free(e);
+  }
+};
+CL_IMPLEMENT_CLASS(TDateEditFreer)
+
+// The editor freed from its own handlers: typing, validating, choosing in the
+// calendar and closing it.
+TEST_F(DateEditTest, FreedFromItsOwnHandlers) {
+  for (int which = 0; which < 5; ++which) {
+    SCOPED_TRACE(which);
+    TvlDateEdit* e = Add<TvlDateEdit>(10, 40, 150, 21);
+    e->Properties()->SetInputKind(ikStandard);
+    e->SetDate(When(2011, 2, 10));
+    e->SetFocus();
+    Pump();
+    TDateEditFreer* freer = New<TDateEditFreer>();
+    Finally freeFreer([&] { Free(freer); });
+    freer->Edit = e;
+    TvlDateEditProperties* p = e->Properties();
+    switch (which) {
+      case 0:
+        p->SetOnChange(TNotifyEvent(freer, &TDateEditFreer::Notify));
+        Display.TypeText(u"1");
+        break;
+      case 1:
+        p->SetOnValidate(TvlEditValidateEvent(freer, &TDateEditFreer::Validate));
+        Display.TypeText(u"1");
+        Pump();
+        Key(VK_RETURN);
+        break;
+      case 2:
+        p->SetOnEditValueChanged(TNotifyEvent(freer, &TDateEditFreer::Notify));
+        Key(VK_F4);
+        Key(VK_RIGHT);
+        Key(VK_RETURN);
+        break;
+      case 3:
+        p->SetOnCloseUp(TNotifyEvent(freer, &TDateEditFreer::CloseUp));
+        Key(VK_F4);
+        Key(VK_RIGHT);
+        Key(VK_RETURN);
+        break;
+      case 4:
+        p->SetOnChange(TNotifyEvent(freer, &TDateEditFreer::Notify));
+        Key(VK_F4);
+        if (e->Calendar()) e->Calendar()->TodayButton()->Click();
+        break;
+    }
+    Pump();
+    EXPECT_EQ(freer->Calls, 1);
+    if (freer->Edit) Free(freer->Edit);
+    Edit->SetFocus();
+    Pump();
+  }
 }
 
 }  // namespace

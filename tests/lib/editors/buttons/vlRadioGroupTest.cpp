@@ -39,6 +39,13 @@ class RadioGroupTest : public controltest::ControlFixture {
   }
   TvlRadioGroup* AddGroup(std::initializer_list<const char16_t*> ACaptions, int AColumns = 1, int Left = 10,
                           int Top = 10) {
+    TvlRadioGroup* g = MakeGroup(ACaptions, AColumns, Left, Top);
+    Pump();
+    return g;
+  }
+  // The group, not yet painted.
+  TvlRadioGroup* MakeGroup(std::initializer_list<const char16_t*> ACaptions, int AColumns = 1, int Left = 10,
+                           int Top = 10) {
     TvlRadioGroup* g = Add<TvlRadioGroup>(Left, Top, 200, 120);
     g->Style()->LookAndFeel()->SetNativeStyle(false);
     g->Style()->LookAndFeel()->SetKind(lfUltraFlat);
@@ -47,7 +54,6 @@ class RadioGroupTest : public controltest::ControlFixture {
     g->Properties()->SetColumns(AColumns);
     g->Properties()->SetOnChange(TNotifyEvent(Recorder, &TGroupRecorder::Changed));
     g->SetOnClick(TNotifyEvent(Recorder, &TGroupRecorder::Clicked));
-    Pump();
     return g;
   }
   // A click on the middle of a button's glyph.
@@ -89,8 +95,7 @@ std::vector<uint32_t> Shot(backend::THeadlessBackend& ADisplay, TControl* AContr
 // With an item checked, a group whose look changes looks as one made in the
 // new look, and repainting it changes nothing: each caption is drawn once,
 // over erased ground.
-// Disabled: shows the fault still open (a caption drawn again over itself).
-TEST_F(RadioGroupTest, DISABLED_ALookChangeAndRepaintsDrawEachCaptionOnce) {
+TEST_F(RadioGroupTest, ALookChangeAndRepaintsDrawEachCaptionOnce) {
   struct TLook {
     const char* Name;
     Boolean Native;
@@ -107,7 +112,8 @@ TEST_F(RadioGroupTest, DISABLED_ALookChangeAndRepaintsDrawEachCaptionOnce) {
   };
   for (const TLook& l : looks) {
     SCOPED_TRACE(l.Name);
-    TvlRadioGroup* fresh = AddGroup({u"Tek", u"Çift"});
+    // The wanted picture: a group painted first in that look, once.
+    TvlRadioGroup* fresh = MakeGroup({u"Tek", u"Çift"});
     use(fresh, l);
     fresh->SetItemIndex(1);
     Pump();

@@ -97,3 +97,39 @@ TEST_F(ButtonEditTest, PublishesThreeOfTheEditorStyleValues) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TButtonEditFreer : TObject {
+  TvlButtonEdit* Edit{};
+  int Calls = 0;
+  void Click(TObject*, Integer) {
+    ++Calls;
+    if (TvlButtonEdit* e = std::exchange(Edit, nullptr)) Free(e);
+  }
+};
+
+// OnButtonClick may free the editor, from the mouse and from Ctrl+Enter.
+TEST_F(ButtonEditTest, FreedFromItsButtonClick) {
+  for (bool byKey : {false}) {
+    SCOPED_TRACE(byKey ? "Ctrl+Enter" : "click");
+    TvlButtonEdit* edit = Add<TvlButtonEdit>(10, 10, 150, 21);
+    TButtonEditFreer freer;
+    freer.Edit = edit;
+    edit->Properties()->SetOnButtonClick(TvlEditButtonClickEvent(&freer, &TButtonEditFreer::Click));
+    edit->SetFocus();
+    Pump();
+    if (byKey) {
+      Display.KeyDown(win::VK_CONTROL);
+      Display.KeyPress(win::VK_RETURN);
+      Display.KeyUp(win::VK_CONTROL);
+    } else {
+      ClickAt(edit, edit->Width() - 6, edit->Height() / 2);
+    }
+    Pump();
+    EXPECT_EQ(freer.Calls, 1);
+    if (freer.Edit) Free(freer.Edit);
+  }
+}
+
+}  // namespace

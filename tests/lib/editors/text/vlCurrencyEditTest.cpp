@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "lib/editors/dropdowns/vlCalc.h"
 #include "lib/editors/text/vlCurrencyEdit.h"
@@ -223,6 +224,73 @@ TEST_F(CurrencyEditTest, TypedValuesLandInTheLogFile) {
   EXPECT_DOUBLE_EQ(second.Field(u"T1")->AsFloat(), 12.5);
   EXPECT_DOUBLE_EQ(second.Field(u"T2")->AsFloat(), -0.07);
   EXPECT_DOUBLE_EQ(second.Field(u"T3")->AsFloat(), 1.5);
+}
+
+}  // namespace
+
+namespace {
+
+// Under the program's settings ("." decimal on the Turkish locale, whose
+// thousand separator is also ".") typed amounts read as typed.
+TEST_F(CurrencyEditTest, TypedAmountsUnderTheProgramSettings) {
+  Separators(u'.', u'.');
+  const struct {
+    bool Thousands;
+    const char16_t* Typed;
+    const char* Text;
+    double Value;
+  } cases[] = {
+      {false, u"12,5", "12.5", 12.5},    {false, u"1234.56", "1234.56", 1234.56},
+      {true, u"12.5", "12.5", 12.5},     {true, u"1234.56", "1234.56", 1234.56},
+      {false, u"-0,07", "-0.07", -0.07}, {false, u"12.345", "12.34", 12.34},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(UTF16ToUTF8(c.Typed));
+    Edit->Properties()->SetUseThousandSeparator(c.Thousands);
+    Retype(c.Typed);
+    EXPECT_EQ(Text(), c.Text);
+    ASSERT_TRUE(Edit->ValidateEdit(false));
+    EXPECT_DOUBLE_EQ(Edit->EditValue().AsDouble(), c.Value);
+  }
+}
+
+// A handler that frees the editor it watches.
+class TCurrencyEditFreer : public TObject {
+  CL_CLASS(TCurrencyEditFreer, TObject)
+ public:
+  TvlCurrencyEdit* Edit{};
+  int Calls = 0;
+  void Notify(TObject*) { FreeIt(); }
+  void Validate(TObject*, Variant&, String&, Boolean&) { FreeIt(); }
+  void FreeIt() {
+    ++Calls;
+    if (TvlCurrencyEdit* e = std::exchange(Edit, nullptr)) Free(e);
+  }
+};
+CL_IMPLEMENT_CLASS(TCurrencyEditFreer)
+
+TEST_F(CurrencyEditTest, FreedFromItsOwnHandlers) {
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(which);
+    TvlCurrencyEdit* e = Add<TvlCurrencyEdit>(10, 40, 150, 21);
+    e->SetFocus();
+    Pump();
+    TCurrencyEditFreer* freer = New<TCurrencyEditFreer>();
+    Finally freeFreer([&] { Free(freer); });
+    freer->Edit = e;
+    switch (which) {
+      case 0: e->Properties()->SetOnChange(TNotifyEvent(freer, &TCurrencyEditFreer::Notify)); break;
+      case 1: e->Properties()->SetOnEditValueChanged(TNotifyEvent(freer, &TCurrencyEditFreer::Notify)); break;
+      case 2: e->Properties()->SetOnValidate(TvlEditValidateEvent(freer, &TCurrencyEditFreer::Validate)); break;
+    }
+    Display.TypeText(u"5");
+    Pump();
+    Key(VK_RETURN);
+    EXPECT_EQ(freer->Calls, 1);
+    if (freer->Edit) Free(freer->Edit);
+    Edit->SetFocus();
+    Pump();
+  }
 }
 
 }  // namespace

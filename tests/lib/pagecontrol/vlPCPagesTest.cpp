@@ -1,0 +1,318 @@
+// The page control and its sheets: pages and tabs in step, the active page
+// and its events, page order, finding pages, and handlers that refuse a
+// change or free the control.
+#include <string>
+
+#include "lib/pagecontrol/vlPC.h"
+#include "platform/classes/WeakRef.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/lib/pagecontrol/StandardTestPainter.h"
+#include "tests/lib/pagecontrol/TabControlFixture.h"
+
+namespace pagecontrol_test {
+namespace {
+
+std::string Narrow(const String& S) { return std::string(S.begin(), S.end()); }
+
+class PCPages : public TabControlFixture {
+ protected:
+  TvlPageControl* AddPageControl(int ACount) {
+    TvlPageControl* c = New<TvlPageControl>(static_cast<TComponent*>(Form));
+    c->SetParent(Form);
+    c->SetBounds(0, 0, 300, 200);
+    for (int i = 0; i < ACount; ++i) AddSheet(c, u"P" + IntToStr(i));
+    return c;
+  }
+  TvlTabSheet* AddSheet(TvlPageControl* c, const String& ACaption) {
+    TvlTabSheet* s = New<TvlTabSheet>(static_cast<TComponent*>(Form));
+    s->SetCaption(ACaption);
+    s->SetPageControl(c);
+    return s;
+  }
+};
+
+// Records the events of a page control in order.
+struct TEventLog {
+  std::string Text;
+  Boolean Allow = true;
+  void PageChanging(TObject*, TvlTabSheet* NewPage, Boolean& AllowChange) {
+    Text += "changing(" + (NewPage ? Narrow(NewPage->Caption()) : std::string("nil")) + ") ";
+    AllowChange = Allow;
+  }
+  void Changed(TObject*) { Text += "change "; }
+};
+
+TEST_F(PCPages, InsertionKeepsTabsInStepAndTheFirstPageActive) {
+  TvlPageControl* c = AddPageControl(3);
+  EXPECT_EQ(3, c->PageCount());
+  EXPECT_EQ(u"P0,P1,P2", Captions(c->Tabs()));
+  EXPECT_EQ(c->Pages(0), c->ActivePage());
+  EXPECT_EQ(0, c->TabIndex());
+  EXPECT_TRUE(c->Pages(0)->Visible());
+  EXPECT_FALSE(c->Pages(1)->Visible());
+  // The tab mirrors the sheet.
+  c->Pages(1)->SetCaption(u"Renamed");
+  c->Pages(1)->SetImageIndex(4);
+  c->Pages(1)->SetHighlighted(true);
+  c->Pages(1)->SetEnabledProp(false);
+  TvlTab* tab = c->Tabs()->Tabs(1);
+  EXPECT_EQ(u"Renamed", tab->Caption());
+  EXPECT_EQ(4, tab->StoredImageIndex());
+  EXPECT_TRUE(tab->Highlighted());
+  EXPECT_FALSE(tab->Enabled());
+}
+
+// Removing the active page activates the next accessible page, or the
+// previous one when it was the last; removing another page keeps it.
+TEST_F(PCPages, RemovalFollowsTheActivePageRules) {
+  TvlPageControl* c = AddPageControl(4);
+  TvlTabSheet* p1 = c->Pages(1);
+  TvlTabSheet* p2 = c->Pages(2);
+  TvlTabSheet* p3 = c->Pages(3);
+  c->SetActivePage(p1);
+  p2->SetEnabledProp(false);
+  Free(p1);
+  EXPECT_EQ(p3, c->ActivePage()) << "the disabled page is skipped";
+  EXPECT_EQ(2, c->TabIndex());
+  EXPECT_EQ(u"P0,P2,P3", Captions(c->Tabs()));
+  Free(p3);
+  EXPECT_EQ(c->Pages(0), c->ActivePage()) << "back past the disabled page";
+  EXPECT_EQ(0, c->TabIndex());
+  c->SetActivePage(p2);
+  TvlTabSheet* p0 = c->Pages(0);
+  p0->SetPageControl(nullptr);
+  EXPECT_EQ(p2, c->ActivePage());
+  EXPECT_EQ(0, c->TabIndex());
+  EXPECT_EQ(nullptr, p0->Parent());
+  Free(p2);
+  EXPECT_EQ(nullptr, c->ActivePage());
+  EXPECT_EQ(-1, c->TabIndex());
+  EXPECT_EQ(0, c->Tabs()->Count());
+  Free(p0);
+}
+
+// A handler that refuses while the active page is going is told, but the
+// page cannot stay: ActivePage never points at a freed sheet.
+TEST_F(PCPages, RemovingTheActivePageIgnoresARefusal) {
+  TvlPageControl* c = AddPageControl(3);
+  TEventLog log;
+  log.Allow = false;
+  c->SetOnPageChanging(TvlPageChangingEvent(&log, &TEventLog::PageChanging));
+  Free(c->Pages(0));
+  EXPECT_EQ("changing(P1) ", log.Text);
+  ASSERT_EQ(c->Pages(0), c->ActivePage());
+  EXPECT_EQ(u"P1", c->ActivePage()->Caption());
+  EXPECT_EQ(0, c->TabIndex());
+  // Elsewhere a refusal holds.
+  c->SetActivePage(c->Pages(1));
+  EXPECT_EQ(c->Pages(0), c->ActivePage());
+  c->SetTabIndex(1);
+  EXPECT_EQ(0, c->TabIndex());
+  EXPECT_EQ(c->Pages(0), c->ActivePage());
+}
+
+// A tab change and ActivePage := P fire OnPageChanging, then OnChange, once each.
+TEST_F(PCPages, EventsFireOnceEach) {
+  struct TCase {
+    const char* Name;
+    void (*Act)(TvlPageControl*);
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {"tab index", [](TvlPageControl* c) { c->SetTabIndex(2); }, "changing(P2) change "},
+      {"active page", [](TvlPageControl* c) { c->SetActivePage(c->Pages(2)); }, "changing(P2) change "},
+      {"active page index", [](TvlPageControl* c) { c->SetActivePageIndex(1); }, "changing(P1) change "},
+      {"out of range index", [](TvlPageControl* c) { c->SetActivePageIndex(7); }, "changing(nil) change "},
+      {"next page", [](TvlPageControl* c) { c->SelectNextPage(false); }, "changing(P2) change "},
+      {"same page", [](TvlPageControl* c) { c->SetActivePage(c->Pages(0)); }, ""},
+  };
+  for (const TCase& test : cases) {
+    TvlPageControl* c = AddPageControl(3);
+    TEventLog log;
+    c->SetOnPageChanging(TvlPageChangingEvent(&log, &TEventLog::PageChanging));
+    c->SetOnChange(TNotifyEvent(&log, &TEventLog::Changed));
+    test.Act(c);
+    EXPECT_EQ(test.Expected, log.Text) << test.Name;
+    const Integer active = c->ActivePageIndex();
+    EXPECT_EQ(active == -1 ? -1 : c->ActivePage()->Tab()->Index(), c->TabIndex()) << test.Name;
+    for (Integer i = 0; i < c->PageCount(); ++i)
+      EXPECT_EQ(i == active, c->Pages(i)->Visible()) << test.Name << " page " << i;
+    Free(c);
+  }
+}
+
+TEST_F(PCPages, AClickFiresPageChangingThenChange) {
+  RegisterPCPainterClass(ClassOf<TStandardTestPainter>());
+  TvlPageControl* c = AddPageControl(3);
+  c->SetStyle(30);
+  Pump();
+  TEventLog log;
+  c->SetOnPageChanging(TvlPageChangingEvent(&log, &TEventLog::PageChanging));
+  c->SetOnChange(TNotifyEvent(&log, &TEventLog::Changed));
+  const TRect r = c->Tabs()->Tabs(1)->VisibleRect();
+  const TPoint p = c->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  Display.Click(p.X, p.Y);
+  Pump();
+  EXPECT_EQ("changing(P1) change ", log.Text);
+  EXPECT_EQ(c->Pages(1), c->ActivePage());
+  Free(c);
+  UnregisterPCPainterClass(ClassOf<TStandardTestPainter>());
+}
+
+// Hiding the active page's tab moves TabIndex and the active page on.
+TEST_F(PCPages, HidingTheActiveTab) {
+  TvlPageControl* c = AddPageControl(3);
+  c->Pages(0)->SetTabVisible(false);
+  EXPECT_EQ(c->Pages(1), c->ActivePage());
+  EXPECT_EQ(1, c->TabIndex());
+  EXPECT_EQ(0, c->Pages(1)->TabIndex()) << "the visible index";
+  EXPECT_EQ(-1, c->Pages(0)->TabIndex());
+  EXPECT_EQ(2, c->TabCount());
+  // The only page made visible again becomes active.
+  TvlPageControl* d = New<TvlPageControl>(static_cast<TComponent*>(Form));
+  d->SetParent(Form);
+  TvlTabSheet* s = New<TvlTabSheet>(static_cast<TComponent*>(Form));
+  s->SetTabVisible(false);
+  s->SetPageControl(d);
+  EXPECT_EQ(nullptr, d->ActivePage());
+  s->SetTabVisible(true);
+  EXPECT_EQ(s, d->ActivePage());
+}
+
+TEST_F(PCPages, PageOrder) {
+  TvlPageControl* c = AddPageControl(3);
+  c->SetActivePage(c->Pages(2));
+  TvlTabSheet* moved = c->Pages(2);
+  moved->SetPageIndex(0);
+  EXPECT_EQ(u"P2,P0,P1", Captions(c->Tabs()));
+  EXPECT_EQ(moved, c->Pages(0));
+  EXPECT_EQ(moved->Tab(), c->Tabs()->Tabs(0));
+  EXPECT_EQ(0, c->TabIndex());
+  EXPECT_EQ(0, c->ActivePageIndex());
+  for (Integer bad : {-1, 3}) {
+    try {
+      moved->SetPageIndex(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EListError& e) {
+      EXPECT_EQ(IntToStr(bad) + u" is an invalid PageIndex value.  PageIndex must be between 0 and 2", e.Message());
+    }
+  }
+  EXPECT_EQ(u"P2,P0,P1", Captions(c->Tabs()));
+}
+
+TEST_F(PCPages, FindNextPage) {
+  TvlPageControl* c = AddPageControl(4);
+  c->Pages(1)->SetTabVisible(false);
+  c->Pages(2)->SetEnabledProp(false);
+  TvlTabSheet* outside = New<TvlTabSheet>(static_cast<TComponent*>(Form));
+  struct TCase {
+    int Current;  // -1: a sheet of no page control
+    Boolean Forward, Circular, Check;
+    int Expected;  // -1: nil
+  };
+  const TCase cases[] = {
+      {0, true, false, false, 1}, {0, true, false, true, 3},  {3, true, false, true, -1},
+      {3, true, true, true, 0},   {0, false, true, true, 3},  {0, false, false, false, -1},
+      {-1, true, false, true, 0}, {-1, false, false, true, 3}, {3, true, true, false, 0},
+  };
+  for (const TCase& t : cases) {
+    TvlTabSheet* current = t.Current == -1 ? outside : c->Pages(t.Current);
+    TvlTabSheet* found = c->FindNextPageEx(current, t.Forward, t.Circular, t.Check);
+    EXPECT_EQ(t.Expected == -1 ? nullptr : c->Pages(t.Expected), found)
+        << t.Current << " " << t.Forward << t.Circular << t.Check;
+  }
+  // Only the current page accessible: nothing else is found.
+  c->Pages(3)->SetTabVisible(false);
+  EXPECT_EQ(nullptr, c->FindNextPage(c->Pages(0), true, true));
+  Free(outside);
+}
+
+TEST_F(PCPages, ASheetAcceptsOnlyAPageControlAsParent) {
+  TvlPageControl* c = AddPageControl(1);
+  TvlTabSheet* s = c->Pages(0);
+  EXPECT_THROW(s->SetParent(Form), EAbort);
+  EXPECT_EQ(c, s->Parent());
+  TvlPageControl* d = AddPageControl(0);
+  s->SetParent(d);
+  EXPECT_EQ(d, s->PageControl());
+  EXPECT_EQ(0, c->PageCount());
+  EXPECT_EQ(s, d->ActivePage());
+}
+
+TEST_F(PCPages, CloseFreesTheActivePage) {
+  TvlPageControl* c = AddPageControl(2);
+  TWeakRef<TvlTabSheet> first(c->Pages(0));
+  c->DoClose();
+  EXPECT_FALSE(first);
+  EXPECT_EQ(1, c->PageCount());
+  EXPECT_EQ(c->Pages(0), c->ActivePage());
+}
+
+TEST_F(PCPages, ShowAndHideEvents) {
+  TvlPageControl* c = AddPageControl(2);
+  std::string log;
+  struct TRecorder {
+    std::string* Log;
+    void Shown(TObject* S) { *Log += "show " + Narrow(static_cast<TvlTabSheet*>(S)->Caption()) + " "; }
+    void Hidden(TObject* S) { *Log += "hide " + Narrow(static_cast<TvlTabSheet*>(S)->Caption()) + " "; }
+  } rec{&log};
+  for (Integer i = 0; i < 2; ++i) {
+    c->Pages(i)->SetOnShow(TNotifyEvent(&rec, &TRecorder::Shown));
+    c->Pages(i)->SetOnHide(TNotifyEvent(&rec, &TRecorder::Hidden));
+  }
+  c->SetActivePageIndex(1);
+  EXPECT_EQ("hide P0 show P1 ", log);
+}
+
+// Any handler may free the control in the middle of its event.
+TEST_F(PCPages, HandlersFreeTheControl) {
+  struct TFreer {
+    TvlPageControl* Control = nullptr;
+    void Free() { FreeAndNil(Control); }
+    void PageChanging(TObject*, TvlTabSheet*, Boolean&) { Free(); }
+    void Notify(TObject*) { Free(); }
+    void CanClose(TObject*, Boolean&) { Free(); }
+  };
+  struct TCase {
+    const char* Name;
+    void (*Hook)(TvlPageControl*, TFreer*);
+    void (*Act)(TvlPageControl*);
+  };
+  const TCase cases[] = {
+      {"OnPageChanging by TabIndex",
+       [](TvlPageControl* c, TFreer* f) { c->SetOnPageChanging(TvlPageChangingEvent(f, &TFreer::PageChanging)); },
+       [](TvlPageControl* c) { c->SetTabIndex(1); }},
+      {"OnPageChanging by ActivePage",
+       [](TvlPageControl* c, TFreer* f) { c->SetOnPageChanging(TvlPageChangingEvent(f, &TFreer::PageChanging)); },
+       [](TvlPageControl* c) { c->SetActivePage(c->Pages(2)); }},
+      {"OnPageChanging while the active page goes",
+       [](TvlPageControl* c, TFreer* f) { c->SetOnPageChanging(TvlPageChangingEvent(f, &TFreer::PageChanging)); },
+       [](TvlPageControl* c) { Free(c->Pages(0)); }},
+      {"OnChange by TabIndex",
+       [](TvlPageControl* c, TFreer* f) { c->SetOnChange(TNotifyEvent(f, &TFreer::Notify)); },
+       [](TvlPageControl* c) { c->SetTabIndex(1); }},
+      {"OnChange by ActivePage",
+       [](TvlPageControl* c, TFreer* f) { c->SetOnChange(TNotifyEvent(f, &TFreer::Notify)); },
+       [](TvlPageControl* c) { c->SetActivePageIndex(2); }},
+      {"OnChange by hiding the active tab",
+       [](TvlPageControl* c, TFreer* f) { c->SetOnChange(TNotifyEvent(f, &TFreer::Notify)); },
+       [](TvlPageControl* c) { c->Pages(0)->SetTabVisible(false); }},
+      {"OnChanging by TabIndex",
+       [](TvlPageControl* c, TFreer* f) { c->SetOnChanging(TvlTabChangingEvent(f, &TFreer::CanClose)); },
+       [](TvlPageControl* c) { c->SetTabIndex(2); }},
+  };
+  for (const TCase& test : cases) {
+    TFreer freer;
+    TvlPageControl* c = AddPageControl(3);
+    freer.Control = c;
+    test.Hook(c, &freer);
+    test.Act(c);
+    EXPECT_EQ(nullptr, freer.Control) << test.Name;
+    if (freer.Control) Free(freer.Control);
+    Pump();
+  }
+}
+
+}  // namespace
+}  // namespace pagecontrol_test
