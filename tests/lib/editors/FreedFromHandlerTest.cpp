@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "lib/editors/buttons/vlButtons.h"
+#include "lib/editors/buttons/vlDateEdit.h"
 #include "lib/editors/dropdowns/vlCalcEdit.h"
+#include "lib/editors/masks/vlButtonEdit.h"
+#include "lib/editors/text/vlCurrencyEdit.h"
 #include "lib/pagecontrol/vlPC.h"
 #include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/buttons/vlCheckListBox.h"
@@ -90,6 +93,11 @@ class TFreer : public TObject {
   void GetValue(TObject*, const String&, Variant&, String&, Boolean&) { Drop(); }
   void Query(TObject*, Boolean&) { Drop(); }
   void TabImage(TObject*, Integer, Integer&) { Drop(); }
+  void ButtonClick(TObject*, Integer) { Drop(); }
+  void Validate(TObject*, Variant&, String&, Boolean&) { Drop(); }
+  void DrawTab(TvlCustomTabControl*, TvlTab*, Boolean&) { Drop(); }
+  void DrawTabEx(TvlCustomTabControl*, TvlTab*, TFont*) { Drop(); }
+  void PageChanging(TObject*, TvlTabSheet*, Boolean&) { Drop(); }
   void Failed(TObject*, const Exception& E) { Failures.push_back(E.Message()); }
   std::vector<String> Failures;
 };
@@ -365,6 +373,40 @@ TControl* MakeTabControl(FreedFromHandler& F) {
   return c;
 }
 TvlTabControl* Tabs(TControl* C) { return static_cast<TvlTabControl*>(C); }
+// A page control of three pages, painted like the tab control above. The
+// program's change of page tells OnPageChanging, not the tabs' OnChanging:
+// that one comes from a click on a tab.
+class TTablePageControl : public TvlPageControl {
+  CL_CLASS(TTablePageControl, TvlPageControl)
+ public:
+  void Destroy() override {
+    inherited::Destroy();
+    UnregisterPCPainterClass(ClassOf<pagecontrol_test::TStandardTestPainter>());
+  }
+};
+CL_IMPLEMENT_CLASS(TTablePageControl)
+TControl* MakePageControl(FreedFromHandler& F) {
+  RegisterPCPainterClass(ClassOf<pagecontrol_test::TStandardTestPainter>());
+  auto* c = F.Put<TTablePageControl>(80);
+  for (const char16_t* s : {u"One", u"Two", u"Three"}) {
+    auto* page = New<TvlTabSheet>(static_cast<TComponent*>(F.Form));
+    page->SetCaption(s);
+    page->SetPageControl(c);
+  }
+  c->SetActivePageIndex(0);
+  return c;
+}
+TvlPageControl* Pages(TControl* C) { return static_cast<TvlPageControl*>(C); }
+// The second tab, not selected yet (the tab and the page control alike).
+TPoint SecondTab(TControl* C) {
+  const TRect r = static_cast<TvlCustomTabControl*>(C)->Tabs()->Tabs(1)->VisibleRect();
+  return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+TControl* MakeDateEdit(FreedFromHandler& F) { return F.Put<TvlDateEdit>(21); }
+TControl* MakeCurrencyEdit(FreedFromHandler& F) { return F.Put<TvlCurrencyEdit>(21); }
+TControl* MakeButtonEdit(FreedFromHandler& F) { return F.Put<TvlButtonEdit>(21); }
+// The button edit's (only) button, at its right end.
+TPoint EditButton(TControl* C) { return TPoint{C->Width() - 8, C->Height() / 2}; }
 TPoint NavigatorNextButton(TControl* C) { return static_cast<TTestNavHost*>(C)->ButtonCentre(NBDI_NEXT); }
 TPoint FirstItem(TControl*) { return TPoint{30, 8}; }
 // The check box of the second item (the first is the current one).
@@ -424,6 +466,31 @@ THook TabChanging = [](TControl* C, TFreer* F) { Tabs(C)->SetOnChanging(TvlTabCh
 THook TabGetImageIndex = [](TControl* C, TFreer* F) {
   Tabs(C)->SetOnGetImageIndex(TvlGetTabImageEvent(F, &TFreer::TabImage));
 };
+THook OnValidate = [](TControl* C, TFreer* F) {
+  static_cast<TvlCustomEdit*>(C)->Properties()->SetOnValidate(TvlEditValidateEvent(F, &TFreer::Validate));
+};
+THook OnButtonClick = [](TControl* C, TFreer* F) {
+  static_cast<TvlCustomEdit*>(C)->Properties()->SetOnButtonClick(TvlEditButtonClickEvent(F, &TFreer::ButtonClick));
+};
+THook OnInitPopup = [](TControl* C, TFreer* F) {
+  static_cast<TvlCustomDropDownEditProperties*>(static_cast<TvlCustomEdit*>(C)->Properties())
+      ->SetOnInitPopup(TNotifyEvent(F, &TFreer::Notify));
+};
+THook TabDraw = [](TControl* C, TFreer* F) {
+  auto* t = static_cast<TvlCustomTabControl*>(C);
+  t->SetOwnerDraw(true);
+  t->SetOnDrawTab(TvlDrawTabEvent(F, &TFreer::DrawTab));
+};
+THook TabDrawEx = [](TControl* C, TFreer* F) {
+  static_cast<TvlCustomTabControl*>(C)->SetOnDrawTabEx(TvlDrawTabExEvent(F, &TFreer::DrawTabEx));
+};
+THook PageChanging = [](TControl* C, TFreer* F) {
+  Pages(C)->SetOnPageChanging(TvlPageChangingEvent(F, &TFreer::PageChanging));
+};
+THook PageChange = [](TControl* C, TFreer* F) { Pages(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify)); };
+THook PageTabChanging = [](TControl* C, TFreer* F) {
+  Pages(C)->SetOnChanging(TvlTabChangingEvent(F, &TFreer::Query));
+};
 THook PlatformEditChange = [](TControl* C, TFreer* F) {
   static_cast<TCustomEdit*>(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify));
 };
@@ -471,6 +538,12 @@ std::vector<THandler> TypedCombo() {
   handlers[2].Key = 'X';
   return handlers;
 }
+// The date editor's typed date has no Ctrl+Z.
+std::vector<THandler> TypedDate() {
+  std::vector<THandler> handlers = Typed();
+  handlers.pop_back();
+  return handlers;
+}
 std::vector<THandler> DropDown() {
   return {{"OnPopup", OnPopup, TInput::AltDown}, {"OnCloseUp", OnCloseUp, TInput::AltDown}};
 }
@@ -484,6 +557,9 @@ void SelectSecondTab(TControl* C) { Tabs(C)->SetTabIndex(1); }
 void CloseTab(TControl* C) { Tabs(C)->DoClose(); }
 void AskToClose(TControl* C) { Tabs(C)->CanClose(); }
 void ReadTabImage(TControl* C) { Tabs(C)->Tabs()->Tabs(0)->ImageIndex(); }
+// Painting reaches the drawing events.
+void Repaint(TControl* C) { C->Invalidate(); }
+void SelectSecondPage(TControl* C) { Pages(C)->SetActivePageIndex(1); }
 
 struct TControlRows {
   const char* Control;
@@ -551,7 +627,38 @@ std::vector<TRow> Rows() {
          {"OnChange", TabChange, TInput::Code, SelectSecondTab},
          {"OnChange of a close", TabChange, TInput::Code, CloseTab},
          {"OnCanClose", TabCanClose, TInput::Code, AskToClose},
-         {"OnGetImageIndex", TabGetImageIndex, TInput::Code, ReadTabImage}}}},
+         {"OnGetImageIndex", TabGetImageIndex, TInput::Code, ReadTabImage},
+         {"OnDrawTab", TabDraw, TInput::Code, Repaint},
+         {"OnDrawTabEx", TabDrawEx, TInput::Code, Repaint}}}},
+      {"tab control's tab",
+       MakeTabControl,
+       {{{"OnChanging", TabChanging, TInput::Click}, {"OnChange", TabChange, TInput::Click}}},
+       SecondTab},
+      {"page control",
+       MakePageControl,
+       {{{"OnPageChanging", PageChanging, TInput::Code, SelectSecondPage},
+         {"OnChange", PageChange, TInput::Code, SelectSecondPage},
+         {"OnDrawTab", TabDraw, TInput::Code, Repaint},
+         {"OnDrawTabEx", TabDrawEx, TInput::Code, Repaint}}}},
+      {"page control's tab",
+       MakePageControl,
+       {{{"OnPageChanging", PageChanging, TInput::Click},
+         {"OnChanging", PageTabChanging, TInput::Click},
+         {"OnChange", PageChange, TInput::Click}}},
+       SecondTab},
+      {"date",
+       MakeDateEdit,
+       {Mouse(), Focusable(), TypedDate(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}, DropDown(),
+        {{"OnInitPopup", OnInitPopup, TInput::AltDown}}},
+       nullptr,
+       '1'},
+      {"currency",
+       MakeCurrencyEdit,
+       {Mouse(), Focusable(), Typed(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}},
+       nullptr,
+       '1'},
+      {"button edit", MakeButtonEdit, {Mouse(), Focusable(), Typed(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}}},
+      {"button edit's button", MakeButtonEdit, {{{"OnButtonClick", OnButtonClick, TInput::Click}}}, EditButton},
   };
   std::vector<TRow> rows;
   for (const TControlRows& c : controls)
