@@ -120,7 +120,7 @@ TEST_F(CurrencyEditTest, ASeparatorThatIsBothIsTheDecimalOne) {
 TEST_F(CurrencyEditTest, UnfocusedTextReadsBackAsTheValue) {
   Finally restore([&] {
     FormatSettings() = Saved;
-    vlFormatController()->Refresh();
+    vlFormatController()->GetFormats();
   });
   enum TLocale { Program, Turkish, English };
   struct TCase {
@@ -137,7 +137,7 @@ TEST_F(CurrencyEditTest, UnfocusedTextReadsBackAsTheValue) {
     SCOPED_TRACE(c.Shown);
     FormatSettings() = TFormatSettings::Create(c.Locale == English ? LOCALE_ENGLISH_US : LOCALE_TURKISH);
     if (c.Locale == Program) FormatSettings().DecimalSeparator = u'.';
-    vlFormatController()->Refresh();
+    vlFormatController()->GetFormats();
     Variant shown;
     Edit->Properties()->PrepareDisplayValue(Variant(c.Value), shown, false);
     const String text = VarToStr(shown);
