@@ -360,7 +360,9 @@ String BcdToStrF(const TBcd& Bcd, TFloatFormat Format, Integer Precision, Intege
     case ffNumber: {
       if (IntDigits(D) > Precision) break;
       SetScale(D, Digits);
-      return DecToStr(D, FS.DecimalSeparator, false, Format == ffNumber ? FS.ThousandSeparator : Char(0));
+      // No grouping with a thousand separator that is also the decimal one.
+      const bool Group = Format == ffNumber && FS.ThousandSeparator != FS.DecimalSeparator;
+      return DecToStr(D, FS.DecimalSeparator, false, Group ? FS.ThousandSeparator : Char(0));
     }
     case ffCurrency: {
       Currency C;

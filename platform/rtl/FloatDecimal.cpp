@@ -62,6 +62,12 @@ String IntegerPart(const TRec& R, Char Sep) {
   return S;
 }
 
+// The thousand separator to group with; none where it is also the decimal
+// separator, since "1.234.50" would read back as another number.
+Char GroupSeparator(const TFormatSettings& FS) {
+  return FS.ThousandSeparator == FS.DecimalSeparator ? Char(0) : FS.ThousandSeparator;
+}
+
 String Special(const TRec& R) {
   if (R.Kind == TRec::kNaN) return u"NAN";
   return R.Negative ? u"-INF" : u"INF";
@@ -202,7 +208,7 @@ String FormatSection(const String& S, const TValue& V, const TFormatSettings& FS
   const Integer FracShown = std::max(P.MinDec, std::min(FracSig, P.DecPlaces));
   const Integer Len = static_cast<Integer>(IntDigits.size());
   const Integer Extra = Len - P.IntPlaces;
-  const Char Sep = P.Thousands ? FS.ThousandSeparator : Char(0);
+  const Char Sep = P.Thousands ? GroupSeparator(FS) : Char(0);
 
   String Out;
   auto EmitInt = [&](Integer Pos) {
@@ -372,7 +378,7 @@ String FormatValue(const TValue& V, TFloatFormat Format, Integer Precision, Inte
       TRec R = Decimal(V, Precision, Digits);
       if (R.Kind != TRec::kFinite) return Special(R);
       if (R.Exponent > Precision) return FormatValue(V, ffGeneral, Precision, 0, FS);
-      String S = IntegerPart(R, Format == ffFixed ? Char(0) : FS.ThousandSeparator);
+      String S = IntegerPart(R, Format == ffFixed ? Char(0) : GroupSeparator(FS));
       if (Digits > 0) {
         S += DecSep;
         for (Integer I = 0; I < Digits; ++I) S += static_cast<Char>(DigitAt(R, R.Exponent + I));

@@ -281,6 +281,65 @@ TEST(FloatToStrF, FormatsPrecisionAndDigits) {
   }
 }
 
+// The program sets "." as the decimal separator on the Turkish locale, where
+// "." is also the thousand separator. Grouping with it would make 1234.5 show
+// as "1.234.50", which reads back as another number (or none): there the
+// formatters group nothing. Every text reads back to the value it shows.
+TEST(FloatToStrF, NoGroupingWhereTheThousandSeparatorIsTheDecimalOne) {
+  TFormatSettings Program = Turkish();
+  Program.DecimalSeparator = u'.';
+  const TFormatSettings Settings[3] = {Program, Turkish(), English()};
+  struct Case {
+    const char* What;
+    String (*Make)(const TFormatSettings&);
+    double Shown;  // the value the text stands for
+    const char* Texts[3];  // under Program, Turkish, English
+  };
+  const Case Cases[] = {
+      {"ffNumber", [](const TFormatSettings& FS) { return FloatToStrF(1234.5, ffNumber, 15, 2, FS); },
+       1234.5, {"1234.50", "1.234,50", "1,234.50"}},
+      {"ffNumber millions", [](const TFormatSettings& FS) { return FloatToStrF(-1234567.891, ffNumber, 15, 2, FS); },
+       -1234567.89, {"-1234567.89", "-1.234.567,89", "-1,234,567.89"}},
+      {"ffNumber below a thousand", [](const TFormatSettings& FS) { return FloatToStrF(999.5, ffNumber, 15, 1, FS); },
+       999.5, {"999.5", "999,5", "999.5"}},
+      {"ffCurrency", [](const TFormatSettings& FS) { return FloatToStrF(1234.5, ffCurrency, 15, 2, FS); },
+       1234.5, {"1234.50 TL", "1.234,50 TL", "$1,234.50"}},
+      {"CurrToStrF", [](const TFormatSettings& FS) { return CurrToStrF(Currency::FromRaw(12345000), ffCurrency, 2, FS); },
+       1234.5, {"1234.50 TL", "1.234,50 TL", "$1,234.50"}},
+      {"Currency ffNumber", [](const TFormatSettings& FS) { return FloatToStrF(Currency::FromRaw(98765432100), ffNumber, 19, 2, FS); },
+       9876543.21, {"9876543.21", "9.876.543,21", "9,876,543.21"}},
+      {"picture", [](const TFormatSettings& FS) { return FormatFloat(u"#,##0.00", 1234.5, FS); },
+       1234.5, {"1234.50", "1.234,50", "1,234.50"}},
+      {"picture with literals", [](const TFormatSettings& FS) { return FormatFloat(u"#,##0.### 'kWh'", 1234567.125, FS); },
+       1234567.125, {"1234567.125 kWh", "1.234.567,125 kWh", "1,234,567.125 kWh"}},
+      {"FormatCurr", [](const TFormatSettings& FS) { return FormatCurr(u",0.00", Currency::FromRaw(-12345000), FS); },
+       -1234.5, {"-1234.50", "-1.234,50", "-1,234.50"}},
+      {"ffFixed never groups", [](const TFormatSettings& FS) { return FloatToStrF(1234.5, ffFixed, 15, 2, FS); },
+       1234.5, {"1234.50", "1234,50", "1234.50"}},
+  };
+  // Reads a shown text back: without the currency sign and the spaces, and
+  // without the thousand separators where they differ from the decimal one.
+  auto ReadBack = [](String T, const TFormatSettings& FS, double& V) {
+    size_t At = T.find(FS.CurrencyString);
+    if (At != String::npos) T.erase(At, FS.CurrencyString.size());
+    String Plain;
+    for (Char C : T)
+      if (C != u' ' && !(C == FS.ThousandSeparator && C != FS.DecimalSeparator)) Plain += C;
+    Plain.erase(Plain.find_last_not_of(u"kWh") + 1);
+    return TryStrToFloat(Plain, V, FS);
+  };
+  for (const Case& C : Cases) {
+    for (int I = 0; I < 3; ++I) {
+      SCOPED_TRACE(std::string(C.What) + " under settings " + std::to_string(I));
+      const String Text = C.Make(Settings[I]);
+      EXPECT_EQ(U8(Text), C.Texts[I]);
+      double V = 0;
+      ASSERT_TRUE(ReadBack(Text, Settings[I], V));
+      EXPECT_DOUBLE_EQ(V, C.Shown);
+    }
+  }
+}
+
 TEST(FloatToStrF, NegativeCurrencyLayouts) {
   TFormatSettings FS = English();
   const char* Expected[16] = {"($1.50)", "-$1.50", "$-1.50", "$1.50-", "(1.50$)", "-1.50$", "1.50-$", "1.50$-",

@@ -288,6 +288,11 @@ TEST_F(BcdTest, NormalizeAndFormat) {
   // The locale's currency decimals and separators.
   TFormatSettings Tr = TFormatSettings::Create(LOCALE_TURKISH);
   EXPECT_EQ(BcdToStrF(StrToBcd(u"1234,5", Tr), ffFixed, 15, Tr.CurrencyDecimals, Tr), u"1234,50");
+  EXPECT_EQ(BcdToStrF(StrToBcd(u"1234567,5", Tr), ffNumber, 15, 2, Tr), u"1.234.567,50");
+  // "." as both separators (the program's settings): no grouping, the text reads back.
+  TFormatSettings Program = Tr;
+  Program.DecimalSeparator = u'.';
+  EXPECT_EQ(BcdToStrF(StrToBcd(u"1234567.5", Program), ffNumber, 15, 2, Program), u"1234567.50");
 }
 
 TEST_F(BcdTest, VariantType) {

@@ -5,9 +5,12 @@
 // SQLite log and read back through a second connection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
+#include "lib/editors/dates/vlDateUtils.h"
 #include "lib/editors/dropdowns/vlCalc.h"
 #include "lib/editors/text/vlCurrencyEdit.h"
 #include "platform/rtl/CodePages.h"
@@ -108,6 +111,47 @@ TEST_F(CurrencyEditTest, ASeparatorThatIsBothIsTheDecimalOne) {
   Retype(u"1.234,5");
   ASSERT_TRUE(Edit->ValidateEdit(false));
   EXPECT_DOUBLE_EQ(Edit->EditValue().AsDouble(), 1234.5);
+}
+
+// Unfocused, the editor shows its value in the locale's currency format. Under
+// the program's settings "." is both separators and the text is not grouped
+// ("1.234.50 TL" would read back as another number); each text reads back to
+// the value it shows.
+TEST_F(CurrencyEditTest, UnfocusedTextReadsBackAsTheValue) {
+  Finally restore([&] {
+    FormatSettings() = Saved;
+    vlFormatController()->GetFormats();
+  });
+  enum TLocale { Program, Turkish, English };
+  struct TCase {
+    TLocale Locale;
+    double Value;
+    const char* Shown;
+  } const cases[] = {
+      {Program, 1234.5, "1234.50 TL"},     {Program, -1234567.891, "-1234567.89 TL"},
+      {Program, 999.5, "999.50 TL"},       {Program, 0.25, "0.25 TL"},
+      {Turkish, 1234.5, "1.234,50 TL"},    {Turkish, -1234567.891, "-1.234.567,89 TL"},
+      {English, 1234.5, "$1,234.50"},      {English, 1234567.891, "$1,234,567.89"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    FormatSettings() = TFormatSettings::Create(c.Locale == English ? LOCALE_ENGLISH_US : LOCALE_TURKISH);
+    if (c.Locale == Program) FormatSettings().DecimalSeparator = u'.';
+    vlFormatController()->GetFormats();
+    Variant shown;
+    Edit->Properties()->PrepareDisplayValue(Variant(c.Value), shown, false);
+    const String text = VarToStr(shown);
+    EXPECT_EQ(UTF16ToUTF8(text), c.Shown);
+    // Read back without the currency sign, as the editor reads a number.
+    String number;
+    const String& sign = FormatSettings().CurrencyString;
+    const size_t at = text.find(sign);
+    number = at == String::npos ? text : text.substr(0, at) + text.substr(at + sign.size());
+    number.erase(std::remove(number.begin(), number.end(), u' '), number.end());
+    Double v = 0;
+    ASSERT_TRUE(TvlCustomCurrencyEditProperties::ReadNumber(number, v));
+    EXPECT_DOUBLE_EQ(v, std::round(c.Value * 100) / 100);
+  }
 }
 
 TEST_F(CurrencyEditTest, AClearedTextIsNullWhenNullableElseZero) {
