@@ -133,19 +133,18 @@ void RestoreView(TvlCustomGridView* AView, TvlStorage* AStorage, Boolean AChildr
     Owned<TvlStorage> Snapshot(New<TvlStorage>(String(), Before.get()));
     Snapshot->StoreToStream(AView);
   }
-  try {
-    ARestore();
-  } catch (...) {
-    try {
-      Before->SetPosition(0);
-      Owned<TvlStorage> Back(New<TvlStorage>(String(), Before.get()));
-      Back->SetModes(TvlStorageModes{smChildrenCreating, smChildrenDeleting});
-      Back->RestoreFromStream(AView);
-    } catch (const Exception&) {
-      // the first error is the one reported
-    }
-    throw;
-  }
+  // The put-back runs only when the restore raised; an error of its own is
+  // dropped then, so the first error is the one reported.
+  Boolean done = false;
+  Finally putBack([&] {
+    if (done) return;
+    Before->SetPosition(0);
+    Owned<TvlStorage> Back(New<TvlStorage>(String(), Before.get()));
+    Back->SetModes(TvlStorageModes{smChildrenCreating, smChildrenDeleting});
+    Back->RestoreFromStream(AView);
+  });
+  ARestore();
+  done = true;
 }
 
 }  // namespace

@@ -128,12 +128,12 @@ TForm* ReadForm(const RawByteString& ABinary) {
   if (!ABinary.empty()) In->WriteBuffer(ABinary.data(), Integer(ABinary.size()));
   In->SetPosition(0);
   TForm* Form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
-  try {
-    ReadComponentFromStream(In.get(), Form);
-  } catch (...) {
-    Free(Form);
-    throw;
-  }
+  Boolean read = false;
+  Finally freeUnread([&] {
+    if (!read) Free(Form);
+  });
+  ReadComponentFromStream(In.get(), Form);
+  read = true;
   return Form;
 }
 
