@@ -603,6 +603,11 @@ void TvlCustomLookupGrid::UpdateControl(TvlUpdateControlInfo* AInfo) {
     SelectionChanged(S);
 }
 
+void TvlCustomLookupGrid::DataControllerUpdateControl(TvlUpdateControlInfo* AInfo) {
+  TDispatchHold hold(this);
+  UpdateControl(AInfo);
+}
+
 void TvlCustomLookupGrid::SyncSelected(Boolean ASelected) {
   if (FDataController) FDataController->SyncSelected(ASelected);
 }
@@ -889,6 +894,7 @@ void TvlCustomLookupGrid::SetScrollMode(TvlLookupGridScrollMode Value) {
 }
 
 void TvlCustomLookupGrid::ScrollTimerHandler(TObject*) {
+  TDispatchHold hold(this);  // the tick is the timer's message, not the grid's
   const TPoint P = ScreenToClient(CursorPos());
   Integer Row;
   if (P.Y < FViewInfo->VisibleRowsRect.Top)

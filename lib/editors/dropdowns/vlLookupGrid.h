@@ -506,7 +506,9 @@ class TvlCustomLookupGrid : public TvlControl {
 
  private:
   void ScrollTimerHandler(TObject* Sender);
-  void DataControllerUpdateControl(TvlUpdateControlInfo* AInfo) { UpdateControl(AInfo); }
+  // The data controller's notices may come from outside a message, and a
+  // handler they reach may free the grid: the grid stays until the notice returns.
+  void DataControllerUpdateControl(TvlUpdateControlInfo* AInfo);
   void StoreTopRowIndex(Integer AValue);
   // Sizes are asked before the grid has a window: lay it out for them.
   void CalculateWithoutHandle();

@@ -89,8 +89,10 @@ TEST_F(LookupGrid, LaysOutHeaderRowsAndEmptyAreas) {
   const TRect Client = G->ClientBounds();
   EXPECT_EQ(VI->HeadersRect.Top, Client.Top);
   EXPECT_GT(VI->HeadersRect.Height(), 0);
-  EXPECT_EQ(VI->HeadersRect.Right, Client.Left + 180);  // the columns end before the client's right
-  EXPECT_EQ(VI->EmptyRectRight.Left, VI->HeadersRect.Right);
+  // The columns share the client width in proportion to their widths.
+  EXPECT_EQ(VI->HeadersRect.Right, Client.Right);
+  EXPECT_EQ(VI->EmptyRectRight, TRect{});
+  EXPECT_NEAR(VI->Columns()->Items(0)->Bounds.Width(), Client.Width() * 2 / 3, 1);
   EXPECT_EQ(VI->RowsRect.Top, VI->HeadersRect.Bottom);
   const Integer H = G->RowHeight();
   ASSERT_GT(H, 0);
@@ -111,6 +113,14 @@ TEST_F(LookupGrid, LaysOutHeaderRowsAndEmptyAreas) {
   EXPECT_EQ(VI->RowsRect.Top, Client.Top);
   EXPECT_EQ(G->RowHeight(), H - 1);
   EXPECT_EQ(VI->Rows()->Items(0)->Borders, TvlBorders{});
+
+  // Fixed columns keep their widths: the headers end before the client's
+  // right and the empty area fills the rest.
+  G->Columns()->Items(0)->SetFixed(true);
+  G->Columns()->Items(1)->SetFixed(true);
+  EXPECT_EQ(VI->HeadersRect.Right, Client.Left + 180);
+  EXPECT_EQ(VI->EmptyRectRight, (TRect{Client.Left + 180, Client.Top, Client.Right, Client.Bottom}));
+  EXPECT_EQ(VI->Rows()->Items(0)->Bounds.Right, Client.Left + 180);
 }
 
 // A grid without columns lays nothing out; one whose columns have no width left has no rows.
@@ -258,7 +268,7 @@ TEST_F(LookupGrid, HitTests) {
       {{130, VI->HeadersRect.Top + 2}, htHeader, -1, 1},
       {{5, Row2.Top + 1}, htCell, 2, 0},
       {{130, Row2.Top + 1}, htCell, 2, 1},
-      {{190, Row2.Top + 1}, htNone, -1, -1},  // right of the columns: not in the rows rectangle
+      {{190, Row2.Top + 1}, htNone, -1, -1},  // on the scroll bar, outside the client area
       {{-3, 5}, htNone, -1, -1},
   };
   for (const auto& C : Cases) {
