@@ -364,7 +364,13 @@ TPoint LookupGridCell(TControl* C) {
   const TRect r = Grid(C)->ViewInfo()->Rows()->Items(1)->Bounds;
   return TPoint{20, (r.Top + r.Bottom) / 2};
 }
-void ChangeLookupGridData(TControl* C) { Grid(C)->DataController()->SetValue(0, 1, Variant(u"changed")); }
+// The grid's data controller is the grid's own part: a program that changes
+// it from outside a message holds the grid, as for any call that reaches
+// the grid's handlers (the controller is freed with the grid).
+void ChangeLookupGridData(TControl* C) {
+  TDispatchHold hold(C);
+  Grid(C)->DataController()->SetValue(0, 1, Variant(u"changed"));
+}
 void LookupGridClick(TControl* C) { Grid(C)->DoClick(); }
 TControl* MakeNavigator(FreedFromHandler& F) {
   auto* ds = New<TMemDataSet>(static_cast<TComponent*>(F.Form));

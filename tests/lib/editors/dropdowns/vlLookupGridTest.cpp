@@ -116,11 +116,12 @@ TEST_F(LookupGrid, LaysOutHeaderRowsAndEmptyAreas) {
 
   // Fixed columns keep their widths: the headers end before the client's
   // right and the empty area fills the rest.
+  G->Columns()->Items(0)->SetWidth(100);
   G->Columns()->Items(0)->SetFixed(true);
   G->Columns()->Items(1)->SetFixed(true);
-  EXPECT_EQ(VI->HeadersRect.Right, Client.Left + 180);
-  EXPECT_EQ(VI->EmptyRectRight, (TRect{Client.Left + 180, Client.Top, Client.Right, Client.Bottom}));
-  EXPECT_EQ(VI->Rows()->Items(0)->Bounds.Right, Client.Left + 180);
+  EXPECT_EQ(VI->HeadersRect.Right, Client.Left + 160);
+  EXPECT_EQ(VI->EmptyRectRight, (TRect{Client.Left + 160, Client.Top, Client.Right, Client.Bottom}));
+  EXPECT_EQ(VI->Rows()->Items(0)->Bounds.Right, Client.Left + 160);
 }
 
 // A grid without columns lays nothing out; one whose columns have no width left has no rows.
@@ -289,22 +290,22 @@ TEST_F(LookupGrid, PopupGridFollowsTheMouse) {
   TvlLookupGrid* G = MakeGrid(50);
   G->SetIsPopupControl(true);
   Pump();
+  const TRect Row1 = G->ViewInfo()->Rows()->Items(1)->Bounds;
   const TRect Row3 = G->ViewInfo()->Rows()->Items(3)->Bounds;
-  const TRect Row5 = G->ViewInfo()->Rows()->Items(5)->Bounds;
+  MoveTo(G, 20, Row1.Top + 2);
+  EXPECT_EQ(G->FocusedRowIndex(), 1);
+  G->LockPopupMouseMove();
+  G->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(20, Row3.Top + 2));  // a move message at the same cursor position
+  EXPECT_EQ(G->FocusedRowIndex(), 1);
   MoveTo(G, 20, Row3.Top + 2);
   EXPECT_EQ(G->FocusedRowIndex(), 3);
-  G->LockPopupMouseMove();
-  G->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(20, Row5.Top + 2));  // a move message at the same cursor position
-  EXPECT_EQ(G->FocusedRowIndex(), 3);
-  MoveTo(G, 20, Row5.Top + 2);
-  EXPECT_EQ(G->FocusedRowIndex(), 5);
-  ClickAt(G, 20, Row5.Top + 2);
+  ClickAt(G, 20, Row3.Top + 2);
   ASSERT_EQ(Recorder->CloseUps.size(), 1u);
   EXPECT_TRUE(Recorder->CloseUps[0]);
   // Not a popup: the mouse does not move the focus.
   G->SetIsPopupControl(false);
-  MoveTo(G, 20, Row3.Top + 2);
-  EXPECT_EQ(G->FocusedRowIndex(), 5);
+  MoveTo(G, 20, Row1.Top + 2);
+  EXPECT_EQ(G->FocusedRowIndex(), 3);
 }
 
 // Holding the button below the rows scrolls one row per 50 ms tick, above
