@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "lib/grid/vlGridCustomTableView.h"
+#include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
 #include "platform/classes/Filer.h"

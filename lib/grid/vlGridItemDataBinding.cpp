@@ -1,5 +1,7 @@
 #include "lib/grid/vlGridItemDataBinding.h"
 
+#include "lib/grid/vlGridTableItem.h"
+
 #include "lib/editors/framework/vlEditProperties.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridTableItemOptions.h"
@@ -123,7 +125,7 @@ void TvlGridItemDataBinding::GetFilterDisplayText(const Variant& AValue, String&
 void TvlGridItemDataBinding::GetFilterValues(TvlGridFilterValueList* AValueList, Boolean AValuesOnly,
                                              Boolean AInitSortByDisplayText, Boolean ACanUseFilteredValues) {
   AValueList->Load(FItem, AInitSortByDisplayText,
-                   ACanUseFilteredValues && FItem->CanFilterUsingFilteredItemsList());
+                   ACanUseFilteredValues && FItem->CanUseFilteredValuesList());
   if (Assigned(FItem->OnGetFilterValues())) FItem->OnGetFilterValues()(FItem, AValueList);
   if (AValuesOnly) {
     for (Integer I = AValueList->Count() - 1; I >= 0; --I)
