@@ -28,6 +28,7 @@ class TvlCustomGridTableOptionsSelection;
 class TvlCustomGridTableOptionsView;
 class TvlGridItemDataBinding;
 class TvlGridFilterValueList;
+class TvlGridDateRanges;
 class TvlCustomEditProperties;
 class TvlDataSummaryItem;
 class TvlDataSummaryGroupItemLink;

@@ -94,7 +94,7 @@ Integer TvlGridDataController::GetItemID(TObject* AItem) {
 }
 
 String TvlGridDataController::GetFilterItemFieldCaption(TObject* AItem) {
-  return static_cast<TvlCustomGridTableItem*>(AItem)->GetAlternateCaption();
+  return static_cast<TvlCustomGridTableItem*>(AItem)->AlternateCaption();
 }
 
 Boolean TvlGridDataController::GetItemSortByDisplayText(Integer AItemIndex, Boolean ASortByDisplayText) {

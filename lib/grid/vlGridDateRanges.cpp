@@ -172,8 +172,8 @@ void TvlGridGroupingDateRanges::Init(TvlCustomGridTableDateTimeHandling* ADateTi
   Init(ADateTimeHandling);
   switch (AGrouping) {
     case dtgRelativeToToday:
-      for (TvlCustomGridDateRangeClass C :
-           {ClassOf<TvlGridYesterdayRange>(), ClassOf<TvlGridTodayRange>(), ClassOf<TvlGridTomorrowRange>(),
+      for (TvlCustomGridDateRangeClass C : std::initializer_list<TvlCustomGridDateRangeClass>{
+               ClassOf<TvlGridYesterdayRange>(), ClassOf<TvlGridTodayRange>(), ClassOf<TvlGridTomorrowRange>(),
             ClassOf<TvlGridLastWeekRange>(), ClassOf<TvlGridThisWeekRange>(), ClassOf<TvlGridNextWeekRange>(),
             ClassOf<TvlGridLastMonthRange>(), ClassOf<TvlGridThisMonthRange>(), ClassOf<TvlGridNextMonthRange>(),
             ClassOf<TvlGridLastYearRange>(), ClassOf<TvlGridThisYearRange>(), ClassOf<TvlGridNextYearRange>()})

@@ -5,16 +5,16 @@
 #include "lib/data/vlValueTypes.h"
 #include "lib/editors/framework/vlEditProperties.h"
 #include "lib/editors/framework/vlEditRepository.h"
-#include "lib/editors/framework/vlEditStyles.h"
-#include "lib/editors/framework/vlEditViewInfo.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/vlGridTableItemOptions.h"
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/grid/vlGridTableRecords.h"
-#include "lib/lookandfeel/vlLookAndFeels.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Variants.h"
@@ -46,6 +46,31 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableItem, P) {
   P.Property(u"OnUserFiltering", &I::OnUserFiltering, &I::SetOnUserFiltering);
 }
 
+// The editors' side (vlGridTableItemEditors.cpp).
+TvlCustomEditStyle* vlGridCreateEditStyle(TvlCustomEditProperties* AProperties, TvlLookAndFeel* AMaster);
+void vlGridFreeEditStyle(TvlCustomEditStyle* AStyle);
+void vlGridInitEditStyle(TvlCustomEditStyle* AStyle, TColor AColor, TFont* AFont, TColor ATextColor,
+                         Boolean AShowButtons);
+void vlGridSetEditStyleFont(TvlCustomEditStyle* AStyle, TFont* AFont);
+TvlCustomEditViewData* vlGridCreateEditViewData(
+    TvlCustomEditProperties* AProperties, TvlCustomEditStyle* AStyle,
+    const TDelegate<void(TvlCustomEditViewData* Sender, String& AText)>& AGetDisplayText);
+TObject* vlGridEditViewDataObject(TvlCustomEditViewData* AViewData);
+void vlGridFreeEditViewData(TvlCustomEditViewData* AViewData);
+TvlCustomEditStyle* vlGridEditViewDataStyle(TvlCustomEditViewData* AViewData);
+void vlGridSetEditViewDataAutoHeight(TvlCustomEditViewData* AViewData, Integer AMaxLineCount);
+Integer vlGridEditContentWidth(TvlCustomEditViewData* AViewData, TvlCanvas* ACanvas, const Variant& AValue,
+                               Integer AMaxLineCount, TObject* AData);
+void vlGridEditConstantPartSize(TvlCustomEditViewData* AViewData, TvlCanvas* ACanvas, Integer AMaxLineCount,
+                                TSize& AConstantPartSize, TSize& AMinContentSize);
+Integer vlGridEditEmptyHeight(TvlCustomEditProperties* AProperties, TvlCanvas* ACanvas, TvlCustomEditStyle* AStyle);
+void vlGridClearEditData(TvlCustomEditData* AEditData);
+void vlGridFreeEditData(TvlCustomEditData* AEditData);
+TObject* vlGridCreateRepositoryListener(const TDelegate<void(TvlEditRepositoryItem* Sender)>& AFreed,
+                                        const TDelegate<void(TvlEditRepositoryItem* Sender)>& APropertiesChanged);
+void vlGridFreeRepositoryListener(TObject* AListener);
+void vlGridListenToRepositoryItem(TvlEditRepositoryItem* AItem, TObject* AListener, Boolean AListen);
+
 namespace {
 
 const char16_t* const kStoredNames[] = {u"AlignmentHorz", u"Index", u"Visible",
@@ -63,7 +88,7 @@ struct TWaitCursor {
 // layout is outside data: a value of the wrong kind or out of range is ignored).
 Boolean StoredOrdinal(const Variant& AValue, Integer ALow, Integer AHigh, Integer& AResult) {
   if (!VarIsOrdinal(AValue)) return false;
-  const Int64 V = VarToInt64(AValue);
+  const Int64 V = AValue.AsInt64();
   if (V < ALow || V > AHigh) return false;
   AResult = Integer(V);
   return true;
@@ -79,6 +104,10 @@ void TvlCustomGridTableItem::Create(TComponent* AOwner) {
   FMinWidth = 20;
   FVisibleIndex = -1;
   FVisibleForCustomization = true;
+  using TNotify = TDelegate<void(TvlEditRepositoryItem*)>;
+  FRepositoryListener =
+      vlGridCreateRepositoryListener(TNotify(this, &TvlCustomGridTableItem::RepositoryItemFreed),
+                                     TNotify(this, &TvlCustomGridTableItem::RepositoryItemPropertiesChanged));
   CreateSubObjects();
 }
 
@@ -86,19 +115,28 @@ void TvlCustomGridTableItem::Destroy() {
   SetRepositoryItem(nullptr);
   if (FGridView) FGridView->RemoveItem(this);
   DestroySubObjects();
-  FreeAndNil(FEditData);
-  if (FCellStyle) {
-    FCellStyleUseCounter = 0;
-    FreeAndNil(FCellStyle);
+  vlGridFreeEditData(FEditData);
+  FEditData = nullptr;
+  if (FEditViewData) {
+    vlGridFreeEditViewData(FEditViewData);
+    FEditViewData = nullptr;
   }
-  for (TvlCustomGridCellViewInfo* Cell : FCells) (void)Cell;  // the cells keep no item link of their own yet
-  FCells.clear();
+  FCellStyleUseCounter = 0;
+  vlGridFreeEditStyle(FCellStyle);
+  FCellStyle = nullptr;
+  FCells.clear();  // the cells keep no link to the item of their own yet
+  if (FLastUsedDefaultRepositoryItem) vlGridListenToRepositoryItem(FLastUsedDefaultRepositoryItem, FRepositoryListener, false);
+  FLastUsedDefaultRepositoryItem = nullptr;
+  vlGridFreeRepositoryListener(FRepositoryListener);
+  FRepositoryListener = nullptr;
   inherited::Destroy();
 }
 
 void TvlCustomGridTableItem::CreateSubObjects() {
-  FFilteringDateRanges = CreateFrom(GetFilteringDateRangesClass(), &TvlGridDateRanges::Create);
-  FGroupingDateRanges = CreateFrom(GetGroupingDateRangesClass(), &TvlGridDateRanges::Create);
+  FFilteringDateRanges =
+      static_cast<TvlGridFilteringDateRanges*>(CreateFrom(GetFilteringDateRangesClass(), &TvlGridDateRanges::Create));
+  FGroupingDateRanges =
+      static_cast<TvlGridGroupingDateRanges*>(CreateFrom(GetGroupingDateRangesClass(), &TvlGridDateRanges::Create));
   FOptions = CreateFrom(GetOptionsClass(), &TvlCustomGridTableItemOptions::Create, this);
   FStyles = CreateFrom(GetStylesClass(),
                        static_cast<void (TvlCustomGridTableItemStyles::*)(TvlCustomGridTableItem*)>(
@@ -125,18 +163,6 @@ TClassOf<TvlCustomGridTableItemOptions> TvlCustomGridTableItem::GetOptionsClass(
 }
 TClassOf<TvlCustomGridTableItemStyles> TvlCustomGridTableItem::GetStylesClass() {
   return ClassOf<TvlCustomGridTableItemStyles>();
-}
-
-HRESULT TvlCustomGridTableItem::QueryInterface(const TGUID& IID, void** Obj) {
-  if (IID == __uuidof(IvlStoredPropertiesProvider)) {
-    *Obj = static_cast<IvlStoredPropertiesProvider*>(this);
-    return S_OK;
-  }
-  if (IID == __uuidof(IvlEditRepositoryItemListener)) {
-    *Obj = static_cast<IvlEditRepositoryItemListener*>(this);
-    return S_OK;
-  }
-  return inherited::QueryInterface(IID, Obj);
 }
 
 TComponent* TvlCustomGridTableItem::GetParentComponent() { return FGridView; }
@@ -228,13 +254,13 @@ void TvlCustomGridTableItem::SetProperties(TvlCustomEditProperties* Value) {
 void TvlCustomGridTableItem::SetRepositoryItem(TvlEditRepositoryItem* Value) {
   if (FRepositoryItem == Value) return;
   if (FRepositoryItem) {
-    FRepositoryItem->RemoveListener(this);
+    vlGridListenToRepositoryItem(FRepositoryItem, FRepositoryListener, false);
     FRepositoryItem->RemoveFreeNotification(this);
     if (FGridView) FGridView->Controller()->RemoveEdit(FRepositoryItem->Properties());
   }
   FRepositoryItem = Value;
   if (Value) {
-    Value->AddListener(this);
+    vlGridListenToRepositoryItem(Value, FRepositoryListener, true);
     Value->FreeNotification(this);
   }
   RefreshPropertiesValue();
@@ -246,7 +272,7 @@ TvlEditRepositoryItem* TvlCustomGridTableItem::GetRepositoryItem() {
   if (IsDestroying() || !FDataBinding) return nullptr;
   TvlEditRepositoryItem* Result = FDataBinding->DefaultRepositoryItem();
   if (Result) {
-    Result->AddListener(this);
+    vlGridListenToRepositoryItem(Result, FRepositoryListener, true);
     FLastUsedDefaultRepositoryItem = Result;
   }
   return Result;
@@ -254,7 +280,7 @@ TvlEditRepositoryItem* TvlCustomGridTableItem::GetRepositoryItem() {
 
 void TvlCustomGridTableItem::RefreshPropertiesValue() {
   if (FLastUsedDefaultRepositoryItem) {
-    FLastUsedDefaultRepositoryItem->RemoveListener(this);
+    vlGridListenToRepositoryItem(FLastUsedDefaultRepositoryItem, FRepositoryListener, false);
     FLastUsedDefaultRepositoryItem = nullptr;
   }
   TvlCustomEditProperties* Result = nullptr;
@@ -290,7 +316,7 @@ void TvlCustomGridTableItem::PropertiesChanged() {
     if (Pattern->IgnoresPropertiesChanges()) return;
   }
   if (!IsDestroying() && FGridView) FGridView->RefreshFilterableItemsList();
-  if (FEditData) FEditData->Clear();
+  vlGridClearEditData(FEditData);
   if (IsDestroying() || !FGridView) return;
   if (!DataController()->ItemPropertiesChanged(FIndex)) Changed(vcSize);
 }
@@ -308,6 +334,7 @@ TvlCustomEditProperties* TvlCustomGridTableItem::GetProperties() {
 }
 
 TvlCustomEditProperties* TvlCustomGridTableItem::GetProperties(TvlCustomGridRecord* ARecord) {
+  TDispatchHold Hold(this);  // OnGetProperties may free the item
   TvlCustomEditProperties* Result = DoGetProperties(ARecord);
   InitProperties(Result);
   return Result;
@@ -321,9 +348,12 @@ TvlCustomEditProperties* TvlCustomGridTableItem::GetProperties(Integer ARecordIn
 }
 
 TvlCustomEditProperties* TvlCustomGridTableItem::GetPropertiesForEdit() {
+  TDispatchHold Hold(this);  // the handlers may free the item
   TvlCustomGridRecord* Focused = FGridView ? FGridView->Controller()->FocusedRecord() : nullptr;
   TvlCustomEditProperties* Result = GetProperties(Focused);
+  if (IsDestroying()) return Result;
   DoGetPropertiesForEdit(Focused, Result);
+  if (IsDestroying()) return Result;
   InitProperties(Result);
   return Result;
 }
@@ -599,7 +629,9 @@ void TvlCustomGridTableItem::SetDateTimeGrouping(TvlGridDateTimeGrouping Value) 
 }
 
 void TvlCustomGridTableItem::DateTimeGroupingChanged() {
+  TDispatchHold Hold(this);  // OnInitGroupingDateRanges may free the item
   InitGroupingDateRanges();
+  if (IsDestroying()) return;
   if (TvlCustomDataController* DC = DataController()) DC->Refresh();
 }
 
@@ -726,14 +758,18 @@ void TvlCustomGridTableItem::DoGetPropertiesForEdit(TvlCustomGridRecord* ARecord
 }
 
 void TvlCustomGridTableItem::DoInitFilteringDateRanges() {
+  TDispatchHold Hold(this);
   if (FGridView && Assigned(FGridView->OnInitFilteringDateRanges()))
     FGridView->OnInitFilteringDateRanges()(this, FFilteringDateRanges);
+  if (IsDestroying()) return;
   if (Assigned(FOnInitFilteringDateRanges)) FOnInitFilteringDateRanges(this, FFilteringDateRanges);
 }
 
 void TvlCustomGridTableItem::DoInitGroupingDateRanges() {
+  TDispatchHold Hold(this);
   if (FGridView && Assigned(FGridView->OnInitGroupingDateRanges()))
     FGridView->OnInitGroupingDateRanges()(this, FGroupingDateRanges);
+  if (IsDestroying()) return;
   if (Assigned(FOnInitGroupingDateRanges)) FOnInitGroupingDateRanges(this, FGroupingDateRanges);
 }
 
@@ -914,13 +950,7 @@ void TvlCustomGridTableItem::RemoveCell(TvlCustomGridCellViewInfo* ACell) {
 }
 
 TvlCustomEditStyle* TvlCustomGridTableItem::CreateEditStyle() {
-  TvlCustomEditProperties* P = GetProperties();
-  TvlCustomEditStyleClass C = P ? P->GetStyleClass() : ClassOf<TvlCustomEditStyle>();
-  TvlCustomEditStyle* Result =
-      CreateFrom(C, &TvlCustomEditStyle::Create, static_cast<TPersistent*>(nullptr), true,
-                 static_cast<TvlContainerStyle*>(nullptr), static_cast<TvlContainerStyleState>(0));
-  if (FGridView && FGridView->Grid()) Result->LookAndFeel()->SetMasterLookAndFeel(FGridView->LookAndFeel());
-  return Result;
+  return vlGridCreateEditStyle(GetProperties(), FGridView && FGridView->Grid() ? FGridView->LookAndFeel() : nullptr);
 }
 
 TvlCustomEditStyle* TvlCustomGridTableItem::AcquireCellStyle() {
@@ -930,15 +960,20 @@ TvlCustomEditStyle* TvlCustomGridTableItem::AcquireCellStyle() {
 }
 
 void TvlCustomGridTableItem::ReleaseCellStyle() {
-  if (FCellStyleUseCounter > 0 && --FCellStyleUseCounter == 0) FreeAndNil(FCellStyle);
+  if (FCellStyleUseCounter > 0 && --FCellStyleUseCounter == 0) {
+    vlGridFreeEditStyle(FCellStyle);
+    FCellStyle = nullptr;
+  }
+}
+
+void TvlCustomGridTableItem::EditViewDataGetDisplayText(TvlCustomEditViewData* Sender, String& AText) {
+  DoGetDisplayText(dynamic_cast<TvlCustomGridRecord*>(vlGridEditViewDataObject(Sender)), AText);
 }
 
 TvlCustomEditViewData* TvlCustomGridTableItem::CreateEditViewData(TvlCustomEditProperties* AProperties) {
-  TvlCustomEditViewData* Result = AProperties->CreateViewData(AcquireCellStyle(), true);
-  Result->SetOnGetDisplayText(TvlEditViewDataGetDisplayTextEvent([this](TvlCustomEditViewData* Sender, String& AText) {
-    DoGetDisplayText(dynamic_cast<TvlCustomGridRecord*>(Sender->DataObject()), AText);
-  }));
-  return Result;
+  return vlGridCreateEditViewData(
+      AProperties, AcquireCellStyle(),
+      TDelegate<void(TvlCustomEditViewData*, String&)>(this, &TvlCustomGridTableItem::EditViewDataGetDisplayText));
 }
 
 TvlCustomEditViewData* TvlCustomGridTableItem::GetEditViewData(TvlCustomEditProperties* AProperties,
@@ -950,37 +985,32 @@ TvlCustomEditViewData* TvlCustomGridTableItem::GetEditViewData(TvlCustomEditProp
 
 void TvlCustomGridTableItem::ReleaseEditViewData(TvlCustomEditViewData*& AViewData, Boolean AIsLocal) {
   if (AIsLocal) {
-    FreeAndNil(AViewData);
+    vlGridFreeEditViewData(AViewData);
     ReleaseCellStyle();
-  } else {
-    AViewData = nullptr;
   }
+  AViewData = nullptr;
 }
 
 void TvlCustomGridTableItem::InitStyle(TvlCustomEditStyle* AStyle, const TvlViewParams& AParams,
                                        Boolean AIsFocusedRecord) {
-  AStyle->SetColor(AParams.Color);
-  if (AParams.Font) AStyle->SetFont(AParams.Font);
-  AStyle->SetTextColor(AParams.TextColor);
-  AStyle->SetButtonTransparency(ShowButtons(AIsFocusedRecord) ? ebtNone : ebtHideInactive);
-  AStyle->SetHotTrack(true);
+  vlGridInitEditStyle(AStyle, AParams.Color, AParams.Font, AParams.TextColor, ShowButtons(AIsFocusedRecord));
 }
 
 Integer TvlCustomGridTableItem::CalculateBestFitWidth() {
+  TDispatchHold Hold(this);  // the text events may free the item
   TvlCustomEditProperties* P = GetProperties();
   if (!FGridView || !P) return 0;
   TvlCanvas* Canvas = vlGetScreenCanvas();
   const Boolean ByValue = P->GetEditValueSource(false) == evsValue;
   TvlCustomEditViewData* ViewData = CreateEditViewData(P);
   Finally Release([&] {
-    Free(ViewData);
+    vlGridFreeEditViewData(ViewData);
     ReleaseCellStyle();
   });
-  TvlEditSizeProperties SizeProperties;
+  Integer MaxLines = 0;
   if (FGridView->IsRecordHeightDependsOnData()) {
-    ViewData->PaintOptions.Include(epoAutoHeight);
-    SizeProperties.MaxLineCount = FGridView->TableOptionsView()->CellTextMaxLineCount();
-    ViewData->MaxLineCount = SizeProperties.MaxLineCount;
+    MaxLines = FGridView->TableOptionsView()->CellTextMaxLineCount();
+    vlGridSetEditViewDataAutoHeight(ViewData, MaxLines);
   }
   TvlCustomGridTableViewData* Records = FGridView->ViewData();
   Integer First = 0;
@@ -996,16 +1026,16 @@ Integer TvlCustomGridTableItem::CalculateBestFitWidth() {
     TvlCustomGridRecord* R = Records->GetRecord(I);
     if (!R->HasCells()) continue;
     FStyles->GetContentParams(R, Params);
-    InitStyle(ViewData->Style(), Params, false);
-    ViewData->SetDataObject(R);
+    InitStyle(vlGridEditViewDataStyle(ViewData), Params, false);
     const Variant Value = ByValue ? R->GetValue(FIndex) : Variant(R->GetDisplayText(FIndex));
-    Widest = std::max(Widest, ViewData->GetEditContentSize(Canvas, Value, SizeProperties).cx);
+    if (IsDestroying()) return 0;
+    Widest = std::max(Widest, vlGridEditContentWidth(ViewData, Canvas, Value, MaxLines, R));
   }
   FStyles->GetContentParams(nullptr, Params);
-  InitStyle(ViewData->Style(), Params, false);
+  InitStyle(vlGridEditViewDataStyle(ViewData), Params, false);
   TSize Constant{}, MinContent{};
-  ViewData->GetEditConstantPartSize(Canvas, SizeProperties, Constant, MinContent);
-  Integer Result = std::max(Widest, Constant.cx) + MinContent.cx;
+  vlGridEditConstantPartSize(ViewData, Canvas, MaxLines, Constant, MinContent);
+  Integer Result = std::max(Widest, Integer(Constant.cx)) + MinContent.cx;
   if (Result != 0) Result += 2;
   return Result;
 }
@@ -1018,9 +1048,14 @@ Integer TvlCustomGridTableItem::GetBestFitWidth() {
 void TvlCustomGridTableItem::ApplyBestFit(Boolean ACheckSizingAbility, Boolean AFireEvents) {
   if (!FGridView || FGridView->IsPattern()) return;
   if (ACheckSizingAbility && !CanHorzSize()) return;
-  Finally Applied([&] { BestFitApplied(AFireEvents); });
+  TDispatchHold Hold(this);  // the text events may free the item
+  Finally Applied([&] {
+    if (!IsDestroying()) BestFitApplied(AFireEvents);
+  });
   TWaitCursor Wait;
-  ForceWidth(GetBestFitWidth());
+  const Integer W = GetBestFitWidth();
+  if (IsDestroying()) return;
+  ForceWidth(W);
   Changed(vcSize);
 }
 
@@ -1029,9 +1064,8 @@ Integer TvlCustomGridTableItem::CalculateDefaultCellHeight(TvlCanvas* ACanvas, T
   if (!P) return 0;
   TvlCustomEditStyle* Style = AcquireCellStyle();
   Finally Release([&] { ReleaseCellStyle(); });
-  Style->SetFont(AFont);
-  TvlEditSizeProperties SizeProperties;
-  const Integer H = P->GetEditSize(ACanvas, Style, true, Variant::Null(), SizeProperties).cy;
+  vlGridSetEditStyleFont(Style, AFont);
+  const Integer H = vlGridEditEmptyHeight(P, ACanvas, Style);
   return H != 0 ? H + 2 : 0;
 }
 
@@ -1077,13 +1111,13 @@ void TvlCustomGridTableItem::SetStoredPropertyValue(const String& AName, const V
   } else if (AName == u"Index") {
     if (StoredOrdinal(AValue, -1, MaxInt, V)) SetIndex(V);
   } else if (AName == u"Visible") {
-    if (VarIsType(AValue, varBoolean) || VarIsOrdinal(AValue)) SetVisible(VarToInt64(AValue) != 0);
+    if (VarIsType(AValue, varBoolean) || VarIsOrdinal(AValue)) SetVisible(AValue.AsInt64() != 0);
   } else if (AName == u"SortOrder") {
     if (StoredOrdinal(AValue, soNone, soDescending, V)) SetSortOrder(TvlDataSortOrder(V));
   } else if (AName == u"SortIndex") {
     if (StoredOrdinal(AValue, -1, MaxInt, V)) SetSortIndex(V);
   } else if (AName == u"WasVisibleBeforeGrouping") {
-    if (VarIsType(AValue, varBoolean) || VarIsOrdinal(AValue)) FWasVisibleBeforeGrouping = VarToInt64(AValue) != 0;
+    if (VarIsType(AValue, varBoolean) || VarIsOrdinal(AValue)) FWasVisibleBeforeGrouping = AValue.AsInt64() != 0;
   } else if (Assigned(FOnSetStoredPropertyValue)) {
     FOnSetStoredPropertyValue(this, AName, AValue);
   }

@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "lib/data/vlDataController.h"
-#include "lib/editors/framework/vlEdit.h"
+#include "lib/editors/framework/vlEditProperties.h"
 #include "lib/foundation/vlClasses.h"
 #include "lib/foundation/vlStorage.h"
 #include "lib/grid/vlGridDateRanges.h"
-#include "lib/grid/vlGridTableItemOptions.h"
+#include "lib/grid/vlGridCustomView.h"
 
 class TvlCanvas;
+class TvlCustomEditData;
+class TvlCustomGridTableItemOptions;
+class TvlCustomGridTableItemStyles;
 class TFont;
 class TvlCustomEditStyle;
 class TvlCustomEditViewData;
@@ -55,11 +58,11 @@ using TvlGridInitDateRangesEvent = TDelegate<void(TObject* Sender, TvlGridDateRa
 using TvlGridUserFilteringEvent =
     TDelegate<void(TvlCustomGridTableItem* Sender, const Variant& AValue, const String& ADisplayText)>;
 
-CL_ENUM(TvlAlignmentVert, Byte, vaTop, vaBottom, vaCenter)
 
-class TvlCustomGridTableItem : public TvlComponent,
-                               public IvlStoredPropertiesProvider,
-                               public IvlEditRepositoryItemListener {
+// The item follows the repository items it uses (the assigned one and the
+// default editor) through a listener object that forwards to
+// RepositoryItemFreed and RepositoryItemPropertiesChanged.
+class TvlCustomGridTableItem : public TvlComponent, public IvlStoredPropertiesProvider {
   CL_CLASS(TvlCustomGridTableItem, TvlComponent)
  public:
   void Create(TComponent* AOwner) override;
@@ -68,19 +71,14 @@ class TvlCustomGridTableItem : public TvlComponent,
   TComponent* GetParentComponent() override;
   Boolean HasParent() override;
 
-  // IInterface: not counted (a component).
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override;
-  Integer _AddRef() override { return -1; }
-  Integer _Release() override { return -1; }
-
   // IvlStoredPropertiesProvider
   String GetStoredObjectName() override;
   Boolean GetStoredProperties(TStrings* AProperties) override;
   Variant GetStoredPropertyValue(const String& AName) override;
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
-  // IvlEditRepositoryItemListener
-  void RepositoryItemFreed(TvlEditRepositoryItem* Sender) override;
-  void RepositoryItemPropertiesChanged(TvlEditRepositoryItem* Sender) override;
+  // As a repository item's listener.
+  void RepositoryItemFreed(TvlEditRepositoryItem* Sender);
+  void RepositoryItemPropertiesChanged(TvlEditRepositoryItem* Sender);
 
   // Joining and leaving a view (called by the view's AddItem and RemoveItem).
   virtual void SetGridView(TvlCustomGridTableView* AView);
@@ -319,6 +317,7 @@ class TvlCustomGridTableItem : public TvlComponent,
   virtual void PropertiesChanged();
 
  private:
+  void EditViewDataGetDisplayText(TvlCustomEditViewData* Sender, String& AText);
   void CreateProperties();
   void DestroyProperties();
   void PropertiesChangedHandler(TObject* Sender);
@@ -327,6 +326,7 @@ class TvlCustomGridTableItem : public TvlComponent,
   void WriteIsCaptionAssigned(TWriter* Writer);
   void ReadHidden(TReader* Reader);
 
+  TObject* FRepositoryListener{};
   String FAlternateCaption;
   Integer FBestFitMaxWidth{};
   String FCaption;

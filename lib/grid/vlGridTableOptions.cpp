@@ -5,6 +5,7 @@
 #include "lib/grid/vlGridConsts.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridTableItem.h"
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"

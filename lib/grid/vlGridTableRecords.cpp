@@ -1,5 +1,7 @@
 #include "lib/grid/vlGridTableRecords.h"
 
+#include <cmath>
+
 #include "lib/data/vlDataUtils.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/editors/framework/vlEditProperties.h"
@@ -23,6 +25,12 @@ namespace {
 Boolean IsDateTimeItem(TvlCustomGridTableItem* AItem) {
   TvlGridItemDataBinding* B = AItem->DataBinding();
   return B && B->ValueTypeClass() && B->ValueTypeClass()->InheritsFrom(ClassOf<TvlDateTimeValueType>());
+}
+
+// A stored date-time value the date ranges can place: finite and within the
+// years 1 to 9999. Other values (read from outside data) keep their own value.
+Boolean IsRangeDate(TDateTime ADate) {
+  return std::isfinite(ADate) && ADate >= -693593.0 && ADate < 2958466.0;
 }
 
 }  // namespace
@@ -148,9 +156,7 @@ Boolean TvlCustomGridRecord::CanFocusCells() { return GridView()->TableOptionsSe
 
 void TvlCustomGridRecord::Invalidate(TvlCustomGridTableItem* AItem) {
   if (!PartVisible()) return;
-  TvlGridRecordChange* Change = New<TvlGridRecordChange>();
-  Change->Create(GridView(), this, FIndex, AItem);
-  GridView()->Changed(Change);
+  GridView()->Changed(New<TvlGridRecordChange>(static_cast<TvlCustomGridView*>(GridView()), this, FIndex, AItem));
 }
 
 void TvlCustomGridRecord::Collapse(Boolean ARecurse) {
@@ -376,6 +382,7 @@ Variant TvlCustomGridTableViewData::GetCustomDataValue(TvlCustomGridTableItem* A
                                                        TvlGridDataOperation AOperation) {
   if (VarIsNull(AValue)) return AValue;
   const TDateTime Value = VarToDateTime(AValue);
+  if (!IsRangeDate(Value)) return AValue;
   if (AOperation == doFiltering) return VarFromDateTime(vlDateOf(Value));
   TvlGridGroupingDateRanges* Ranges = AItem->GroupingDateRanges();
   const TDateTime D = Ranges->NeedTime() ? Value : vlDateOf(Value);
@@ -410,7 +417,7 @@ String TvlCustomGridTableViewData::GetCustomDataDisplayText(Integer ARecordIndex
   if (AOperation == doGrouping) {
     TvlCustomGridTableItem* Item = GridView()->Items(AItemIndex);
     const Variant Value = DataController()->GetValue(ARecordIndex, AItemIndex);
-    if (!VarIsNull(Value)) {
+    if (!VarIsNull(Value) && IsRangeDate(VarToDateTime(Value))) {
       TvlGridGroupingDateRanges* Ranges = Item->GroupingDateRanges();
       const TDateTime V = VarToDateTime(Value);
       const TDateTime D = Ranges->NeedTime() ? V : vlDateOf(V);

@@ -87,7 +87,7 @@ TEST_P(DateRangesTest, SixteenKindsGiveTheirValuesAndTexts) {
     if (C.Outside != 0) EXPECT_FALSE(R->Contains(C.Outside));
     const Variant V = R->GetValue(C.Inside);
     EXPECT_EQ(C.Real ? varDouble : varDate, VarType(V));
-    EXPECT_DOUBLE_EQ(Turkish() ? C.ValueTr : C.ValueEn, VarToDouble(V));
+    EXPECT_DOUBLE_EQ(Turkish() ? C.ValueTr : C.ValueEn, (V).AsDouble());
     if (C.Text) EXPECT_EQ(String(C.Text), R->GetDisplayText(C.Inside));
     // Only the hour range orders by time of day inside its group.
     EXPECT_EQ(C.Class == ClassOf<TvlGridHourRange>(), R->NeedsSortingByTime());
@@ -128,12 +128,12 @@ TEST_P(DateRangesTest, MonthAndYearFilterValuesArePairs) {
   for (const auto& C : Cases) {
     const Variant Pair = List->Add(C.Class)->GetRangeValue(D, C.IgnoreTime);
     ASSERT_TRUE(VarIsArray(Pair));
-    EXPECT_NEAR(C.From, VarToDouble(Pair.GetElement(0)), 1e-9);
-    EXPECT_NEAR(C.To, VarToDouble(Pair.GetElement(1)), 1e-9);
+    EXPECT_NEAR(C.From, (Pair.GetElement(0)).AsDouble(), 1e-9);
+    EXPECT_NEAR(C.To, (Pair.GetElement(1)).AsDouble(), 1e-9);
   }
   // Other ranges select themselves by their value.
   TvlCustomGridDateRange* Today = List->Add(ClassOf<TvlGridTodayRange>());
-  EXPECT_EQ(VarToDouble(Today->GetValue(D)), VarToDouble(Today->GetRangeValue(D, false)));
+  EXPECT_EQ((Today->GetValue(D)).AsDouble(), (Today->GetRangeValue(D, false)).AsDouble());
   Free(List);
 }
 
@@ -193,10 +193,10 @@ TEST(DateRangeListTest, GroupingAndFilteringListsFillByTheirSettings) {
   TvlCustomGridDateRange* Hour = Grouping->Items(0);
   const TDateTime A = Day(2011, 1, 3) + EncodeTime(10, 15, 0, 0);
   const TDateTime B = Day(2012, 5, 9) + EncodeTime(10, 59, 0, 0);
-  EXPECT_DOUBLE_EQ(VarToDouble(Hour->GetValue(A)), VarToDouble(Hour->GetValue(B)));
+  EXPECT_DOUBLE_EQ((Hour->GetValue(A)).AsDouble(), (Hour->GetValue(B)).AsDouble());
   EXPECT_TRUE(Grouping->NeedTime());
   EXPECT_TRUE(Grouping->NeedSortingByTime());
-  EXPECT_LT(VarToDouble(Hour->GetSortingValue(A)), VarToDouble(Hour->GetSortingValue(B)));
+  EXPECT_LT((Hour->GetSortingValue(A)).AsDouble(), (Hour->GetSortingValue(B)).AsDouble());
 
   TvlGridFilteringDateRanges* Filtering = New<TvlGridFilteringDateRanges>();
   Filtering->Init(nullptr, TvlGridDateTimeFilters{dtfMonths, dtfYears, dtfRelativeDays});

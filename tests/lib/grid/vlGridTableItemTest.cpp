@@ -6,19 +6,21 @@
 // changes, date-time grouping through the view data, and the option tables.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
-#include "lib/editors/framework/vlEditRegisteredRepositoryItems.h"
 #include "lib/editors/framework/vlEditRepository.h"
-#include "lib/editors/text/vlTextEditProperties.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridTableHitTests.h"
 #include "lib/grid/vlGridTableItem.h"
+#include "lib/grid/vlGridTableItemOptions.h"
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/grid/vlGridTableRecords.h"
 #include "platform/classes/StringLists.h"
+#include "platform/classes/WeakRef.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Variants.h"
@@ -29,6 +31,17 @@
 namespace {
 
 using gridtest::TTestTableView;
+
+// The text editor's properties (their header would bring the editors' style
+// values, which clash with the grid's in one unit).
+TvlCustomEditPropertiesClass TextProperties() {
+  return ClassAs<TvlCustomEditProperties>(vlGetEditPropertiesRegistry()->FindByClassName(u"TvlTextEditProperties"));
+}
+
+// The default editor of a string item (the binding asks the editors' registry).
+TvlEditRepositoryItem* StringDefault(TvlCustomGridTableItem* AItem) {
+  return AItem->DataBinding()->DefaultRepositoryItem();
+}
 
 class TableItemTest : public ::testing::Test {
  protected:
@@ -75,7 +88,7 @@ TEST_F(TableItemTest, NewItemDefaultsAndWidthRules) {
   EXPECT_EQ(String(), Item->Caption());
   EXPECT_FALSE(Item->IsWidthStored());
   // The string default editor.
-  TvlEditRepositoryItem* Default = vlGetDataRepositoryItems()->GetItem(ClassOf<TvlStringValueType>());
+  TvlEditRepositoryItem* Default = StringDefault(Name);
   ASSERT_NE(nullptr, Default);
   EXPECT_EQ(Default->Properties(), Item->PropertiesValue());
 
@@ -119,11 +132,11 @@ TEST_F(TableItemTest, NewItemDefaultsAndWidthRules) {
 // --- Effective properties -----------------------------------------------------------------------
 
 TEST_F(TableItemTest, RepositoryItemBeatsOwnPropertiesWhichBeatTheDefault) {
-  TvlEditRepositoryItem* Default = vlGetDataRepositoryItems()->GetItem(ClassOf<TvlStringValueType>());
+  TvlEditRepositoryItem* Default = StringDefault(Name);
   const Integer DefaultListeners = Default->ListenerCount();
   EXPECT_EQ(Default->Properties(), Name->PropertiesValue());
 
-  Name->SetPropertiesClass(ClassOf<TvlTextEditProperties>());
+  Name->SetPropertiesClass(TextProperties());
   ASSERT_NE(nullptr, Name->Properties());
   EXPECT_EQ(Name->Properties(), Name->PropertiesValue());
   EXPECT_EQ(String(u"TvlTextEditProperties"), Name->PropertiesClassName());
@@ -162,7 +175,7 @@ TEST_F(TableItemTest, RepositoryItemBeatsOwnPropertiesWhichBeatTheDefault) {
 
 TEST_F(TableItemTest, CapabilitiesCombineViewItemAndEditorProperties) {
   TvlCustomGridTableOptionsCustomize* Customize = View->OptionsCustomize();
-  Name->SetPropertiesClass(ClassOf<TvlTextEditProperties>());
+  Name->SetPropertiesClass(TextProperties());
   EXPECT_TRUE(Name->CanSort());
   EXPECT_TRUE(Name->CanGroup());
   EXPECT_TRUE(Name->CanMove());
@@ -295,13 +308,13 @@ TEST_F(TableItemTest, StoredPropertiesNamesAndValues) {
 
   // Restoring an alignment into a column on the default editor gives it own
   // properties and leaves the shared default unchanged.
-  TvlEditRepositoryItem* Default = vlGetDataRepositoryItems()->GetItem(ClassOf<TvlStringValueType>());
+  TvlEditRepositoryItem* Default = StringDefault(Name);
   const TAlignment DefaultAlignment = Default->Properties()->Alignment()->Horz();
   Name->SetStoredPropertyValue(u"AlignmentHorz", Variant(Integer(taRightJustify)));
   ASSERT_NE(nullptr, Name->Properties());
   EXPECT_EQ(taRightJustify, Name->PropertiesValue()->Alignment()->Horz());
   EXPECT_EQ(DefaultAlignment, Default->Properties()->Alignment()->Horz());
-  EXPECT_EQ(Integer(taRightJustify), VarToInt(Name->GetStoredPropertyValue(u"AlignmentHorz")));
+  EXPECT_EQ(Integer(taRightJustify), Name->GetStoredPropertyValue(u"AlignmentHorz").AsInteger());
 
   // Stored values of the wrong kind or out of range are ignored.
   Name->SetStoredPropertyValue(u"SortOrder", Variant(7));
@@ -324,7 +337,7 @@ TEST_F(TableItemTest, StoredPropertiesNamesAndValues) {
 }
 
 TEST_F(TableItemTest, GroupingRemembersTheVisibilityBeforeTheFirstGrouping) {
-  Name->SetPropertiesClass(ClassOf<TvlTextEditProperties>());
+  Name->SetPropertiesClass(TextProperties());
   Name->SetVisible(false);
   Name->SetGroupIndex(0);
   EXPECT_EQ(0, Name->GroupIndex());
@@ -415,7 +428,7 @@ TEST_F(TableItemTest, RecordKeysStartEditingAndExpand) {
 TEST_F(TableItemTest, GroupingByMonthGoesThroughTheViewData) {
   SetSystemLocale(TSystemLocale::Turkish);
   Name->DataBinding()->SetValueTypeClass(ClassOf<TvlDateTimeValueType>());
-  Name->SetPropertiesClass(ClassOf<TvlTextEditProperties>());
+  Name->SetPropertiesClass(TextProperties());
   const TDateTime Dates[] = {EncodeDate(2011, 3, 20), EncodeDate(2011, 3, 2), EncodeDate(2011, 4, 1)};
   DC()->BeginUpdate();
   for (TDateTime D : Dates) DC()->SetValue(DC()->AppendRecord(), 0, VarFromDateTime(D));
@@ -441,6 +454,80 @@ TEST_F(TableItemTest, GroupingByMonthGoesThroughTheViewData) {
   EXPECT_TRUE(Data()->HasCustomDataHandling(Name, doFiltering));
   EXPECT_EQ(EncodeDate(2011, 3, 2),
             VarToDateTime(Data()->GetCustomDataValue(Name, VarFromDateTime(Dates[1] + 0.75), doFiltering)));
+}
+
+// --- An item freed from its own handlers --------------------------------------------------------
+
+// Each handler frees the item that raised it; the code that called out stops
+// without touching it (the sanitizer build reports a touch) and the view goes on.
+class TItemFreer : public TObject {
+  CL_CLASS(TItemFreer, TObject)
+ public:
+  int Runs = 0;
+  void Done(TvlCustomGridTableItem* Sender) {
+    ++Runs;
+    Free(Sender);
+  }
+  void DataText(TvlCustomGridTableItem* Sender, Integer, String&) { Done(Sender); }
+  void Ranges(TObject* Sender, TvlGridDateRanges*) { Done(static_cast<TvlCustomGridTableItem*>(Sender)); }
+  void Properties(TvlCustomGridTableItem* Sender, TvlCustomGridRecord*, TvlCustomEditProperties*&) { Done(Sender); }
+  void StoredNames(TvlCustomGridTableItem* Sender, TStrings*) { Done(Sender); }
+  void StoredValue(TvlCustomGridTableItem* Sender, const String&, const Variant&) { Done(Sender); }
+};
+CL_IMPLEMENT_CLASS(TItemFreer)
+
+TEST_F(TableItemTest, ItemFreedFromItsOwnHandlers) {
+  AddRows(5);
+  struct {
+    const char* Handler;
+    std::function<void(TvlCustomGridTableItem*, TItemFreer*)> Hook;
+    std::function<void(TvlCustomGridTableItem*)> Act;
+  } Rows[] = {
+      {"OnGetDataText in best fit",
+       [](auto* I, auto* F) { I->SetOnGetDataText(TvlGetDataTextEvent(F, &TItemFreer::DataText)); },
+       [](auto* I) { I->ApplyBestFit(); }},
+      {"OnInitGroupingDateRanges",
+       [](auto* I, auto* F) { I->SetOnInitGroupingDateRanges(TvlGridInitDateRangesEvent(F, &TItemFreer::Ranges)); },
+       [](auto* I) { I->SetDateTimeGrouping(dtgByMonth); }},
+      {"OnInitFilteringDateRanges",
+       [](auto* I, auto* F) {
+         I->SetOnInitFilteringDateRanges(TvlGridInitDateRangesEvent(F, &TItemFreer::Ranges));
+       },
+       [](auto* I) { I->InitFilteringDateRanges(); }},
+      {"OnGetProperties",
+       [](auto* I, auto* F) { I->SetOnGetProperties(TvlGetPropertiesEvent(F, &TItemFreer::Properties)); },
+       [](auto* I) { I->GetPropertiesForEdit(); }},
+      {"OnGetPropertiesForEdit",
+       [](auto* I, auto* F) { I->SetOnGetPropertiesForEdit(TvlGetPropertiesEvent(F, &TItemFreer::Properties)); },
+       [](auto* I) { I->GetPropertiesForEdit(); }},
+      {"OnGetStoredProperties",
+       [](auto* I, auto* F) {
+         I->SetOnGetStoredProperties(TvlGridItemGetStoredPropertiesEvent(F, &TItemFreer::StoredNames));
+       },
+       [](auto* I) {
+         TStringList* L = New<TStringList>();
+         I->GetStoredProperties(L);
+         Free(L);
+       }},
+      {"OnSetStoredPropertyValue",
+       [](auto* I, auto* F) {
+         I->SetOnSetStoredPropertyValue(TvlGridItemSetStoredPropertyValueEvent(F, &TItemFreer::StoredValue));
+       },
+       [](auto* I) { I->SetStoredPropertyValue(u"Custom", Variant(1)); }},
+  };
+  for (auto& Row : Rows) {
+    SCOPED_TRACE(Row.Handler);
+    TvlCustomGridTableItem* Item = New<TvlCustomGridTableItem>(static_cast<TComponent*>(Form));
+    View->AddItem(Item);
+    TWeakRef<TvlCustomGridTableItem> Ref(Item);
+    TItemFreer* Freer = New<TItemFreer>();
+    Row.Hook(Item, Freer);
+    Row.Act(Item);
+    EXPECT_EQ(1, Freer->Runs);
+    EXPECT_EQ(nullptr, Ref.Get());
+    EXPECT_EQ(2, View->ItemCount());
+    Free(Freer);
+  }
 }
 
 // --- Options ------------------------------------------------------------------------------------
