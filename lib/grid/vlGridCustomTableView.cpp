@@ -64,6 +64,11 @@ void TvlCustomGridRecordViewInfo::SetGridRecord(TvlCustomGridRecord* Value) {
 
 // --- The controller -----------------------------------------------------------------------------
 
+void TvlCustomGridTableController::SetEditingItem(TvlCustomGridTableItem* Value) {
+  if (Value && !Value->Editable()) return;
+  FEditingItem = Value;
+}
+
 void TvlCustomGridTableController::FocusFirstAvailableItem() {
   auto* V = static_cast<TvlCustomGridTableView*>(GridView());
   for (Integer I = 0; I < V->ItemCount(); ++I)
@@ -185,7 +190,9 @@ void TvlCustomGridTableView::AddItem(TvlCustomGridTableItem* AItem) {
   AItem->SetID(FNextItemID++);
   DataController()->AddItem(AItem);
   AItem->SetGridView(this);
-  if (AItem->Visible()) Changed(vcSize);
+  // A new item shows; a form file stores only a hidden item's Visible.
+  AItem->SetVisible(true);
+  UpdateItemIndexes();
 }
 
 void TvlCustomGridTableView::RemoveItem(TvlCustomGridTableItem* AItem) {

@@ -98,7 +98,8 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   TvlCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
   virtual void SetFocusedItem(TvlCustomGridTableItem* Value) { FFocusedItem = Value; }
   TvlCustomGridTableItem* EditingItem() const { return FEditingItem; }
-  virtual void SetEditingItem(TvlCustomGridTableItem* Value) { FEditingItem = Value; }
+  // Only an item that may be edited becomes the editing item.
+  virtual void SetEditingItem(TvlCustomGridTableItem* Value);
   TvlCustomGridTableItem* IncSearchingItem() const { return FIncSearchingItem; }
   void SetIncSearchingItem(TvlCustomGridTableItem* Value) { FIncSearchingItem = Value; }
   virtual void CancelIncSearching() { FIncSearchingItem = nullptr; }

@@ -119,14 +119,14 @@ TvlFilterCriteriaItem* TvlGridItemDataBinding::AddToFilter(TvlFilterCriteriaItem
 }
 
 void TvlGridItemDataBinding::GetFilterDisplayText(const Variant& AValue, String& ADisplayText) {
-  if (Assigned(FItem->OnGetFilterDisplayText())) FItem->OnGetFilterDisplayText()(FItem, AValue, ADisplayText);
+  FItem->DoGetFilterDisplayText(AValue, ADisplayText);
 }
 
 void TvlGridItemDataBinding::GetFilterValues(TvlGridFilterValueList* AValueList, Boolean AValuesOnly,
                                              Boolean AInitSortByDisplayText, Boolean ACanUseFilteredValues) {
   AValueList->Load(FItem, AInitSortByDisplayText,
                    ACanUseFilteredValues && FItem->CanUseFilteredValuesList());
-  if (Assigned(FItem->OnGetFilterValues())) FItem->OnGetFilterValues()(FItem, AValueList);
+  FItem->DoGetFilterValues(AValueList);
   if (AValuesOnly) {
     for (Integer I = AValueList->Count() - 1; I >= 0; --I)
       if (AValueList->Items(I).Kind != fviValue) AValueList->Delete(I);

@@ -81,7 +81,8 @@ TEST_P(DateRangesTest, SixteenKindsGiveTheirValuesAndTexts) {
   EXPECT_EQ(Turkish() ? Day(2011, 3, 14) : Day(2011, 3, 13), List->StartOfThisWeek());
   EXPECT_EQ(2011 * 12 + 3 - 12, List->ThisMonthNumber());
   for (const TRangeCase& C : Cases) {
-    SCOPED_TRACE(std::string(C.Class->ClassName().begin(), C.Class->ClassName().end()));
+    const String Name = C.Class->ClassName();
+    SCOPED_TRACE(std::string(Name.begin(), Name.end()));
     TvlCustomGridDateRange* R = List->Add(C.Class);
     EXPECT_TRUE(R->Contains(C.Inside));
     if (C.Outside != 0) EXPECT_FALSE(R->Contains(C.Outside));

@@ -12,6 +12,7 @@
 #include "lib/editors/framework/vlEditRepository.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/vlGridDataChange.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridTableHitTests.h"
 #include "lib/grid/vlGridTableItem.h"
@@ -64,7 +65,10 @@ class TableItemTest : public ::testing::Test {
       DC()->SetValue(R, 1, R);
     }
     DC()->EndUpdate();
+    DataChanged();
   }
+  // What the table view does when its data controller's rows changed.
+  void DataChanged() { View->Changed(New<TvlGridDataChange>(static_cast<TvlCustomGridView*>(View))); }
   TvlCustomGridTableViewData* Data() const { return View->ViewData(); }
 
   TForm* Form{};
@@ -389,6 +393,7 @@ TEST_F(TableItemTest, RecordHitTestSurvivesARefresh) {
   EXPECT_EQ(5, R->Index());
   EXPECT_EQ(R, Data()->GetRecordByIndex(5));
   DC()->SetRecordCount(3);  // the index is out of range now
+  DataChanged();
   EXPECT_EQ(nullptr, HitTest->GridRecord());
   HitTest->SetGridRecord(nullptr);
   EXPECT_EQ(nullptr, HitTest->GridRecord());
@@ -433,6 +438,7 @@ TEST_F(TableItemTest, GroupingByMonthGoesThroughTheViewData) {
   DC()->BeginUpdate();
   for (TDateTime D : Dates) DC()->SetValue(DC()->AppendRecord(), 0, VarFromDateTime(D));
   DC()->EndUpdate();
+  DataChanged();
   Name->SetDateTimeGrouping(dtgByMonth);
   TvlCustomDataField* Field = DC()->GetItemField(0);
   EXPECT_TRUE(Data()->HasCustomDataHandling(Name, doGrouping));
