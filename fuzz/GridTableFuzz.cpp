@@ -4,9 +4,13 @@
 // any kind and range that an item restores. Nothing may crash; the item's
 // index, sort order and visibility stay valid and the view keeps its items.
 //
+// The date-range texts are formatted with format strings read from form
+// files: any text, used as the hour, date, month and year format.
+//
 // Input: byte 0 the date-time grouping, byte 1 the date-time filters, byte 2
-// the number N of date values (at most 32), then N doubles, then stored
-// values of 6 bytes each (name, kind, 4 bytes of value).
+// the number N of date values (at most 32), byte 3 the length L of the
+// format text (at most 31), L bytes of format, N doubles, then stored values
+// of 6 bytes each (name, kind, 4 bytes of value).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -71,7 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size < 3 || Size > 4096) return 0;
+  if (Size < 4 || Size > 4096) return 0;
   TViewPtr View(New<TFuzzTableView>(static_cast<TComponent*>(nullptr)));
   for (int I = 0; I < 3; ++I)
     View->AddItem(New<TvlCustomGridTableItem>(static_cast<TComponent*>(View.get())));
@@ -79,11 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   When->DataBinding()->SetValueTypeClass(ClassOf<TvlDateTimeValueType>());
   View->DateTimeHandling()->SetIgnoreTimeForFiltering(Data[0] & 0x80);
   View->DateTimeHandling()->SetFilters(TvlGridDateTimeFilters::FromInt(Data[1]));
+  size_t Pos = 4;
+  String Format;
+  for (size_t L = Data[3] % 32; L > 0 && Pos < Size; --L) Format += char16_t(Data[Pos++]);
+  TvlCustomGridTableDateTimeHandling* Handling = View->DateTimeHandling();
+  Handling->SetHourFormat(Format);
+  Handling->SetDateFormat(Format);
+  Handling->SetMonthFormat(Format);
+  Handling->SetYearFormat(Format);
   When->SetDateTimeGrouping(TvlGridDateTimeGrouping(Data[0] % 7));
   When->InitFilteringDateRanges();
 
   TvlCustomDataController* DC = View->DataController();
-  size_t Pos = 3;
   const size_t Count = Data[2] % 33;
   for (size_t I = 0; I < Count && Pos + 8 <= Size; ++I, Pos += 8) {
     double D;

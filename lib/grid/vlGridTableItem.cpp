@@ -385,10 +385,7 @@ String TvlCustomGridTableItem::Caption() { return FIsCaptionAssigned ? FCaption 
 Boolean TvlCustomGridTableItem::IsCaptionStored() { return FIsCaptionAssigned && FCaption != GetDefaultCaption(); }
 
 void TvlCustomGridTableItem::SetCaption(const String& Value) {
-  if (Value == Caption() && (FIsCaptionAssigned || !IsReading())) {
-    if (!FIsCaptionAssigned && IsReading()) FIsCaptionAssigned = true;
-    return;
-  }
+  if (Value == Caption()) return;
   FCaption = Value;
   FIsCaptionAssigned = true;
   CaptionChanged();
