@@ -124,9 +124,11 @@ void TvlGridItemDataBinding::GetFilterDisplayText(const Variant& AValue, String&
 
 void TvlGridItemDataBinding::GetFilterValues(TvlGridFilterValueList* AValueList, Boolean AValuesOnly,
                                              Boolean AInitSortByDisplayText, Boolean ACanUseFilteredValues) {
+  TDispatchHold Hold(FItem);  // OnGetFilterValues may free the item (and this binding with it)
   AValueList->Load(FItem, AInitSortByDisplayText,
                    ACanUseFilteredValues && FItem->CanUseFilteredValuesList());
   FItem->DoGetFilterValues(AValueList);
+  if (FItem->IsDestroying()) return;
   if (AValuesOnly) {
     for (Integer I = AValueList->Count() - 1; I >= 0; --I)
       if (AValueList->Items(I).Kind != fviValue) AValueList->Delete(I);
@@ -136,7 +138,9 @@ void TvlGridItemDataBinding::GetFilterValues(TvlGridFilterValueList* AValueList,
 }
 
 void TvlGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TvlGridFilterValueList* AValueList) {
+  TDispatchHold Hold(FItem);  // the filter events may free the item (and this binding with it)
   GetFilterValues(AValueList, false, true, true);
+  if (FItem->IsDestroying()) return;
   AStrings->BeginUpdate();
   Finally End([&] { AStrings->EndUpdate(); });
   AStrings->Clear();
@@ -144,6 +148,7 @@ void TvlGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TvlGridFilterV
     const TvlFilterValueItem& E = AValueList->Items(I);
     String Text = E.DisplayText;
     GetFilterDisplayText(E.Value, Text);
+    if (FItem->IsDestroying()) return;
     AStrings->AddObject(Text, reinterpret_cast<TObject*>(const_cast<TvlFilterValueItem*>(&E)));
   }
 }

@@ -352,7 +352,9 @@ TvlFilterCriteriaItem* TvlCustomGridTableViewData::AddItemToFilter(TvlFilterCrit
                                                                    const Variant& AValue, String ADisplayText,
                                                                    Boolean AReplaceExistent) {
   if (ADisplayText.empty() && !VarIsNull(AValue) && !VarIsArray(AValue)) ADisplayText = VarToStr(AValue);
+  TDispatchHold Hold(AItem);  // OnGetFilterDisplayText may free the item
   AItem->DataBinding()->GetFilterDisplayText(AValue, ADisplayText);
+  if (AItem->IsDestroying()) return nullptr;
   TvlDataFilterCriteria* Filter = DataController()->Filter();
   if (AReplaceExistent) Filter->RemoveItemByItemLink(AItem);
   return Filter->AddItem(AParent, AItem, AOperatorKind, AValue, ADisplayText);

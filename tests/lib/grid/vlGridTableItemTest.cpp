@@ -479,6 +479,9 @@ class TItemFreer : public TObject {
   void Properties(TvlCustomGridTableItem* Sender, TvlCustomGridRecord*, TvlCustomEditProperties*&) { Done(Sender); }
   void StoredNames(TvlCustomGridTableItem* Sender, TStrings*) { Done(Sender); }
   void StoredValue(TvlCustomGridTableItem* Sender, const String&, const Variant&) { Done(Sender); }
+  void StoredValueRead(TvlCustomGridTableItem* Sender, const String&, Variant&) { Done(Sender); }
+  void FilterText(TvlCustomGridTableItem* Sender, const Variant&, String&) { Done(Sender); }
+  void FilterValues(TvlCustomGridTableItem* Sender, TvlDataFilterValueList*) { Done(Sender); }
 };
 CL_IMPLEMENT_CLASS(TItemFreer)
 
@@ -520,6 +523,23 @@ TEST_F(TableItemTest, ItemFreedFromItsOwnHandlers) {
          I->SetOnSetStoredPropertyValue(TvlGridItemSetStoredPropertyValueEvent(F, &TItemFreer::StoredValue));
        },
        [](auto* I) { I->SetStoredPropertyValue(u"Custom", Variant(1)); }},
+      {"OnGetStoredPropertyValue",
+       [](auto* I, auto* F) {
+         I->SetOnGetStoredPropertyValue(TvlGridItemGetStoredPropertyValueEvent(F, &TItemFreer::StoredValueRead));
+       },
+       [](auto* I) { I->GetStoredPropertyValue(u"Custom"); }},
+      {"OnGetFilterDisplayText",
+       [](auto* I, auto* F) { I->SetOnGetFilterDisplayText(TvlGetFilterDisplayTextEvent(F, &TItemFreer::FilterText)); },
+       [](auto* I) { EXPECT_EQ(nullptr, I->DataBinding()->AddToFilter(nullptr, foEqual, Variant(1))); }},
+      {"OnGetFilterValues",
+       [](auto* I, auto* F) { I->SetOnGetFilterValues(TvlGetFilterValuesEvent(F, &TItemFreer::FilterValues)); },
+       [&](auto* I) {
+         TStringList* L = New<TStringList>();
+         TvlGridFilterValueList* Values = Data()->CreateFilterValueList();
+         I->DataBinding()->GetFilterStrings(L, Values);
+         Free(Values);
+         Free(L);
+       }},
   };
   for (auto& Row : Rows) {
     SCOPED_TRACE(Row.Handler);
