@@ -190,9 +190,10 @@ void BM_OpenAndWalk(benchmark::State& state) {
     ado.Set->Close();
   }
   if (walked != kRows || sqliteRows != kRows) state.SkipWithError("row count differs");
-  const double fresh = FreshPagesSeconds(size_t(data));
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
+  // after the peak is taken: these pages are not the data set's
+  const double fresh = FreshPagesSeconds(size_t(data));
   state.counters["ado_s"] = total;
   // The first round alone: its memory comes fresh from the system (later
   // rounds reuse the blocks the previous one freed, as a reopened grid does).
