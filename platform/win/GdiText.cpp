@@ -604,6 +604,7 @@ using TBlendSpanFn = void (*)(uint32_t*, const uint8_t*, int, uint32_t);
 
 TBlendSpanFn ChooseBlendSpan() {
 #if defined(CL_BLEND_AVX2)
+  __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) return &BlendSpanAvx2;
 #endif
 #if defined(__SSE2__)
@@ -613,7 +614,11 @@ TBlendSpanFn ChooseBlendSpan() {
 #endif
 }
 
-const TBlendSpanFn BlendSpan = ChooseBlendSpan();
+// The blend of the processor, chosen at the first call.
+void BlendSpan(uint32_t* row, const uint8_t* cov, int n, uint32_t color) {
+  static const TBlendSpanFn chosen = ChooseBlendSpan();
+  chosen(row, cov, n, color);
+}
 
 struct TPainter {
   const TDrawTarget& T;
