@@ -6,10 +6,12 @@
 // changes, date-time grouping through the view data, and the option tables.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 
 #include "lib/editors/framework/vlEditRepository.h"
+#include "lib/foundation/vlVariants.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridDataChange.h"
@@ -454,6 +456,11 @@ TEST_F(TableItemTest, GroupingByMonthGoesThroughTheViewData) {
   Name->SetGroupIndex(0);
   EXPECT_FALSE(Data()->NeedsCustomDataComparison(Field, dccmSorting));  // the last level, no time
   EXPECT_EQ(String(u"Mart 2011"), Data()->GetCustomDataDisplayText(0, 0, doGrouping));
+  // A stored value no calendar date can place keeps its own value (no range raises on it).
+  for (double Odd : {std::nan(""), 1e300, -1e9}) {
+    const Variant V = VarFromDateTime(Odd);
+    EXPECT_EQ(0, vlCompareVariants(V, Data()->GetCustomDataValue(Name, V, doGrouping)));
+  }
   // Filtering ignores the time only when the view and the item say so.
   EXPECT_FALSE(Data()->HasCustomDataHandling(Name, doFiltering));
   View->DateTimeHandling()->SetIgnoreTimeForFiltering(true);
