@@ -94,10 +94,13 @@ const char16_t* const kUnitOrder[] = {
     u"vlDateEdit",
     u"vlListBox",
     u"vlCheckListBox",
+    u"vlImage",
+    u"vlBlobEdit",
     u"vlTextRepositoryItems",
     u"vlMaskRepositoryItems",
     u"vlDropDownRepositoryItems",
     u"vlButtonRepositoryItems",
+    u"vlImageRepositoryItems",
     u"vlFilterControl",
     // page control
     u"vlPCConsts",

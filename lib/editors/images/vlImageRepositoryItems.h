@@ -1,0 +1,27 @@
+// Repository items of the image editor and the BLOB editor. Each owns one
+// properties object of its editor kind; the area's start-up registers the
+// classes for streaming and the default editors: the image editor for graphic
+// fields, the BLOB editor for the binary, OLE and formatted-memo fields.
+#pragma once
+
+#include "lib/editors/framework/vlEditRepository.h"
+
+class TvlImageProperties;
+class TvlBlobEditProperties;
+
+class TvlEditRepositoryImageItem : public TvlEditRepositoryItem {
+  CL_CLASS(TvlEditRepositoryImageItem, TvlEditRepositoryItem)
+ public:
+  TvlCustomEditPropertiesClass GetEditPropertiesClass() const override;
+  // The item's own object; writing copies the settings of Value into it.
+  TvlImageProperties* Properties() const;
+  void SetProperties(TvlImageProperties* Value);
+};
+
+class TvlEditRepositoryBlobItem : public TvlEditRepositoryItem {
+  CL_CLASS(TvlEditRepositoryBlobItem, TvlEditRepositoryItem)
+ public:
+  TvlCustomEditPropertiesClass GetEditPropertiesClass() const override;
+  TvlBlobEditProperties* Properties() const;
+  void SetProperties(TvlBlobEditProperties* Value);
+};
