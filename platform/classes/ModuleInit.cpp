@@ -96,6 +96,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlCheckListBox",
     u"vlImage",
     u"vlBlobEdit",
+    u"vlImageComboBox",
     u"vlTextRepositoryItems",
     u"vlMaskRepositoryItems",
     u"vlDropDownRepositoryItems",

@@ -3,6 +3,7 @@
 #include "lib/editors/framework/vlDBEditRegisteredRepositoryItems.h"
 #include "lib/editors/images/vlBlobEdit.h"
 #include "lib/editors/images/vlImage.h"
+#include "lib/editors/images/vlImageComboBox.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
@@ -15,6 +16,7 @@
 
 CL_REPOSITORY_ITEM(TvlEditRepositoryImageItem, TvlImageProperties)
 CL_REPOSITORY_ITEM(TvlEditRepositoryBlobItem, TvlBlobEditProperties)
+CL_REPOSITORY_ITEM(TvlEditRepositoryImageComboBoxItem, TvlImageComboBoxProperties)
 
 #undef CL_REPOSITORY_ITEM
 
@@ -26,7 +28,8 @@ const TFieldType kBlobFieldTypes[] = {ftBytes, ftVarBytes, ftBlob, ftFmtMemo, ft
 
 void Startup() {
   if (gStartupCount++ > 0) return;
-  RegisterClasses({ClassOf<TvlEditRepositoryImageItem>(), ClassOf<TvlEditRepositoryBlobItem>()});
+  RegisterClasses({ClassOf<TvlEditRepositoryImageItem>(), ClassOf<TvlEditRepositoryBlobItem>(),
+                   ClassOf<TvlEditRepositoryImageComboBoxItem>()});
   TvlEditRepository* repository = vlGetDefaultEditRepository();
   vlGetDBRepositoryItems()->RegisterItem(ftGraphic, -1, repository->CreateItem(ClassOf<TvlEditRepositoryImageItem>()));
   for (TFieldType t : kBlobFieldTypes)

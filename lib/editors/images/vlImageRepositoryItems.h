@@ -1,4 +1,5 @@
-// Repository items of the image editor and the BLOB editor. Each owns one
+// Repository items of the image editor, the BLOB editor and the image combo
+// box. Each owns one
 // properties object of its editor kind; the area's start-up registers the
 // classes for streaming and the default editors: the image editor for graphic
 // fields, the BLOB editor for the binary, OLE and formatted-memo fields.
@@ -8,6 +9,7 @@
 
 class TvlImageProperties;
 class TvlBlobEditProperties;
+class TvlImageComboBoxProperties;
 
 class TvlEditRepositoryImageItem : public TvlEditRepositoryItem {
   CL_CLASS(TvlEditRepositoryImageItem, TvlEditRepositoryItem)
@@ -24,4 +26,12 @@ class TvlEditRepositoryBlobItem : public TvlEditRepositoryItem {
   TvlCustomEditPropertiesClass GetEditPropertiesClass() const override;
   TvlBlobEditProperties* Properties() const;
   void SetProperties(TvlBlobEditProperties* Value);
+};
+
+class TvlEditRepositoryImageComboBoxItem : public TvlEditRepositoryItem {
+  CL_CLASS(TvlEditRepositoryImageComboBoxItem, TvlEditRepositoryItem)
+ public:
+  TvlCustomEditPropertiesClass GetEditPropertiesClass() const override;
+  TvlImageComboBoxProperties* Properties() const;
+  void SetProperties(TvlImageComboBoxProperties* Value);
 };

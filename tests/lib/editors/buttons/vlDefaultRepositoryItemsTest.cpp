@@ -23,9 +23,7 @@ namespace {
 
 // Classes named by the registries whose editors do not exist yet.
 const std::set<String> kNotYetBuilt = {
-    u"TvlEditRepositoryImageComboBoxItem",
     u"TvlEditRepositoryLookupComboBoxItem",
-    u"TvlImageComboBoxProperties",
 };
 
 Boolean NotYetBuilt(const String& AClassName) { return kNotYetBuilt.count(AClassName) > 0; }
