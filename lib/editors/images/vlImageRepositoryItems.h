@@ -1,8 +1,8 @@
 // Repository items of the image editor, the BLOB editor and the image combo
-// box. Each owns one
-// properties object of its editor kind; the area's start-up registers the
-// classes for streaming and the default editors: the image editor for graphic
-// fields, the BLOB editor for the binary, OLE and formatted-memo fields.
+// box. Each owns one properties object of its editor kind; the area's
+// start-up registers the classes for streaming and the default editors: the
+// image editor for graphic fields, the BLOB editor for the binary, OLE and
+// formatted-memo fields.
 #pragma once
 
 #include "lib/editors/framework/vlEditRepository.h"
