@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "lib/editors/framework/vlEditConsts.h"
 #include "lib/editors/framework/vlEditStyles.h"
@@ -238,6 +240,63 @@ void TvlPopupMenuLayout::SetCustomMenuItemGlyph(TBitmap* Value) {
 
 CL_IMPLEMENT_CLASS(TvlCustomImageProperties)
 
+// The kept cell pictures by item and record.
+struct TvlCustomImageProperties::TCellPictures {
+  struct TEntry {
+    std::string Bytes;
+    Boolean IsBlob{};
+    TGraphicClass GraphicClass{};
+    TPicture* Picture{};
+    TvlPictureReadResult Result{};
+    String Reason;
+  };
+  // Past this many cells the kept pictures are all let go.
+  static constexpr size_t kMaxEntries = 4096;
+  std::map<std::pair<TObject*, Integer>, TEntry> Entries;
+  ~TCellPictures() { Clear(); }
+  void Clear() {
+    for (auto& e : Entries) Free(e.second.Picture);
+    Entries.clear();
+  }
+};
+
+void TvlCustomImageProperties::ClearCellPictures() {
+  if (FCellPictures) FCellPictures->Clear();
+}
+
+TPicture* TvlCustomImageProperties::CellPicture(TObject* AItem, Integer ARecordIndex, const Variant& AValue,
+                                                TGraphicClass AGraphicClass, TvlPictureReadResult& AResult,
+                                                String& AReason) {
+  if (!FCellPictures) FCellPictures = std::make_unique<TCellPictures>();
+  std::string bytes;
+  const Boolean blob = BlobBytes(AValue, bytes);
+  auto found = FCellPictures->Entries.find({AItem, ARecordIndex});
+  if (found != FCellPictures->Entries.end()) {
+    TCellPictures::TEntry& e = found->second;
+    if (e.IsBlob == blob && e.GraphicClass == AGraphicClass && e.Bytes == bytes) {
+      AResult = e.Result;
+      AReason = e.Reason;
+      return e.Picture;
+    }
+    Free(e.Picture);
+    FCellPictures->Entries.erase(found);
+  }
+  if (FCellPictures->Entries.size() >= TCellPictures::kMaxEntries) FCellPictures->Clear();
+  TCellPictures::TEntry e;
+  e.Bytes = std::move(bytes);
+  e.IsBlob = blob;
+  e.GraphicClass = AGraphicClass;
+  e.Picture = New<TPicture>();
+  e.Result = vlLoadPicture(e.Picture, AGraphicClass, AValue, &e.Reason);
+  if (TGraphic* g = e.Picture->Graphic(); g && FGraphicTransparency != gtDefault)
+    g->SetTransparent(FGraphicTransparency == gtTransparent);
+  AResult = e.Result;
+  AReason = e.Reason;
+  TPicture* picture = e.Picture;
+  FCellPictures->Entries.emplace(std::make_pair(AItem, ARecordIndex), std::move(e));
+  return picture;
+}
+
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlImageProperties, P) {
   using T = TvlImageProperties;
   P.Property(u"AssignedValues", &T::AssignedValues, &T::SetAssignedValues);
@@ -271,6 +330,7 @@ void TvlCustomImageProperties::Create(TPersistent* AOwner) {
 }
 
 void TvlCustomImageProperties::Destroy() {
+  FCellPictures.reset();
   FreeAndNil(FPopupMenuLayout);
   inherited::Destroy();
 }
@@ -347,6 +407,7 @@ void TvlCustomImageProperties::SetCustomFilter(const String& Value) {
 void TvlCustomImageProperties::SetGraphicClass(TGraphicClass Value) {
   if (FGraphicClass == Value) return;
   FGraphicClass = Value;
+  ClearCellPictures();
   Changed();
 }
 
@@ -365,6 +426,7 @@ void TvlCustomImageProperties::SetGraphicClassName(const String& Value) {
 void TvlCustomImageProperties::SetGraphicTransparency(TvlImageTransparency Value) {
   if (FGraphicTransparency == Value) return;
   FGraphicTransparency = Value;
+  ClearCellPictures();
   Changed();
 }
 
@@ -482,7 +544,8 @@ void TvlCustomImage::ApplyTransparency() {
 }
 
 void TvlCustomImage::PictureChanged(TObject*) {
-  if (IsDestroying()) return;
+  // Nothing to show yet while the editor is being made.
+  if (IsDestroying() || !ViewInfo() || !Properties()) return;
   ApplyTransparency();
   if (!ComponentState().Contains(csLoading)) {
     FScrollOffset = TPoint{};
@@ -592,11 +655,8 @@ void TvlCustomImage::PasteFromClipboard() {
 
 void TvlCustomImage::DeletePicture() {
   if (!DoEditing() || IsDestroying()) return;
+  // Also a change when nothing was shown (unreadable bytes go).
   FPicture->SetGraphic(nullptr);
-  if (FUnreadable) {
-    // Deleting is a change of its own even when nothing was shown.
-    PictureChanged(FPicture);
-  }
 }
 
 void TvlCustomImage::LoadPictureFromFile(const String& AFileName) {

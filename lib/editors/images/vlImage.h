@@ -18,6 +18,7 @@
 // editor, start-up), vlImageView.cpp (view data and view info).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "lib/editors/framework/vlEdit.h"
@@ -121,6 +122,13 @@ class TvlCustomImageProperties : public TvlCustomEditProperties {
   TGraphicClass GetGraphicClass(TObject* AItem, Integer ARecordIndex, Boolean APastingFromClipboard = false);
   // The default height of a cell without picture.
   static constexpr Integer DefaultInplaceHeight = 15;
+  // The decoded picture of a grid cell (an item and a record), kept while
+  // the cell's bytes and graphic class stay the same, so that painting a
+  // grid of pictures decodes each once. Owned by the properties.
+  TPicture* CellPicture(TObject* AItem, Integer ARecordIndex, const Variant& AValue, TGraphicClass AGraphicClass,
+                        TvlPictureReadResult& AResult, String& AReason);
+  // Forgets the kept pictures (a changed class or transparency).
+  void ClearCellPictures();
 
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
@@ -171,6 +179,8 @@ class TvlCustomImageProperties : public TvlCustomEditProperties {
   TvlImageAssignPictureEvent FOnAssignPicture;
   TNotifyEvent FOnCustomClick;
   TvlImageGraphicClassEvent FOnGetGraphicClass;
+  struct TCellPictures;
+  std::unique_ptr<TCellPictures> FCellPictures;
 };
 
 class TvlImageProperties : public TvlCustomImageProperties {
@@ -195,6 +205,8 @@ class TvlImageViewInfo : public TvlCustomEditViewInfo {
                                Boolean AProportional, Boolean AStretch, TPoint ATopLeft);
   // The picture for this value, owned by the view info (cells).
   TPicture* OwnPicture();
+  // Shows a picture the view info does not own (a kept cell picture).
+  void ShowPicture(TPicture* APicture);
 
   Boolean ShowFocusRect{};
   TPoint TopLeft{};

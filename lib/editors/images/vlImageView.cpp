@@ -31,6 +31,14 @@ TPicture* TvlImageViewInfo::OwnPicture() {
   return Picture;
 }
 
+void TvlImageViewInfo::ShowPicture(TPicture* APicture) {
+  if (FFreePicture) {
+    FreeAndNil(Picture);
+    FFreePicture = false;
+  }
+  Picture = APicture;
+}
+
 void TvlImageViewInfo::Offset(Integer DX, Integer DY) { inherited::Offset(DX, DY); }
 
 TRect TvlImageViewInfo::CalcPictureRect(const TRect& AClientRect, TSize APictureSize, Boolean ACenter,
@@ -148,9 +156,18 @@ void TvlImageViewData::Calculate(TvlCanvas* ACanvas, const TRect& ABounds, const
 void TvlImageViewData::EditValueToDrawValue(TvlCanvas*, const Variant& AEditValue, TvlCustomEditViewInfo* AViewInfo) {
   auto* vi = static_cast<TvlImageViewInfo*>(AViewInfo);
   TvlCustomImageProperties* p = ImageProperties();
-  TPicture* picture = vi->OwnPicture();
-  TGraphicClass cls = p->GetGraphicClass(InplaceEditParams.Position.Item, InplaceEditParams.Position.RecordIndex);
+  const TvlInplaceEditPosition& cell = InplaceEditParams.Position;
+  TGraphicClass cls = p->GetGraphicClass(cell.Item, cell.RecordIndex);
   String reason;
+  if (IsInplace() && cell.Item && cell.RecordIndex >= 0) {
+    // A grid cell: the picture decoded for this record before, while its bytes stay.
+    TvlPictureReadResult result{};
+    vi->ShowPicture(p->CellPicture(cell.Item, cell.RecordIndex, AEditValue, cls, result, reason));
+    vi->Unreadable = result == prrUnreadable;
+    vi->UnreadableReason = reason;
+    return;
+  }
+  TPicture* picture = vi->OwnPicture();
   vi->Unreadable = vlLoadPicture(picture, cls, AEditValue, &reason) == prrUnreadable;
   vi->UnreadableReason = reason;
   if (TGraphic* g = picture->Graphic(); g && p->GraphicTransparency() != gtDefault) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "lib/editors/framework/vlEditStyles.h"
 #include "lib/editors/images/vlImage.h"
 #include "platform/classes/Streams.h"
 #include "platform/db/ADODB.h"
@@ -167,6 +168,41 @@ TEST(ImageBlobTest, GraphicClassesByName) {
   // Pasting falls back to bitmaps.
   EXPECT_EQ(p->GetGraphicClass(nullptr, -1, true), ClassOf<TBitmap>());
   EXPECT_EQ(p->GetGraphicClass(nullptr, -1, false), nullptr);
+}
+
+// Grid cells decode a record's picture once and keep it until its bytes change.
+TEST(ImageCellTest, CellPicturesAreDecodedOncePerValue) {
+  TvlImageProperties* props = New<TvlImageProperties>(static_cast<TPersistent*>(nullptr));
+  Finally freeProps([&] { Free(props); });
+  TvlEditStyle* style = New<TvlEditStyle>(static_cast<TPersistent*>(nullptr), false);
+  Finally freeStyle([&] { Free(style); });
+  auto* data = static_cast<TvlImageViewData*>(props->CreateViewData(style, true));
+  Finally freeData([&] { Free(data); });
+  auto* info = static_cast<TvlImageViewInfo*>(CreateFrom(props->GetViewInfoClass()));
+  Finally freeInfo([&] { Free(info); });
+  TObject* column = props;  // any object stands for the grid's item
+  const Variant first{BitmapBytes(8, 8)}, second{BitmapBytes(5, 3)};
+  data->InplaceEditParams.Position = TvlInplaceEditPosition{column, 3};
+  data->EditValueToDrawValue(nullptr, first, info);
+  TPicture* kept = info->Picture;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Width(), 8);
+  data->EditValueToDrawValue(nullptr, first, info);
+  EXPECT_EQ(info->Picture, kept);
+  // Another record has its own picture; the first keeps its own.
+  data->InplaceEditParams.Position = TvlInplaceEditPosition{column, 4};
+  data->EditValueToDrawValue(nullptr, second, info);
+  EXPECT_EQ(info->Picture->Width(), 5);
+  data->InplaceEditParams.Position = TvlInplaceEditPosition{column, 3};
+  data->EditValueToDrawValue(nullptr, first, info);
+  EXPECT_EQ(info->Picture, kept);
+  // New bytes in the record: decoded again.
+  data->EditValueToDrawValue(nullptr, second, info);
+  EXPECT_EQ(info->Picture->Width(), 5);
+  // Damaged bytes in a cell: unreadable, with its reason.
+  data->EditValueToDrawValue(nullptr, Variant(AnsiString("junk")), info);
+  EXPECT_TRUE(info->Unreadable);
+  EXPECT_FALSE(info->UnreadableReason.empty());
 }
 
 // --- The editor --------------------------------------------------------------------------------------------
