@@ -570,44 +570,57 @@ void TvlCustomBlobEdit::InitializePopup() {
 }
 
 void TvlCustomBlobEdit::InitializePopupWindow() {
-  inherited::InitializePopupWindow();
-  if (!FStorage) return;
   TvlCustomEditPopupWindow* w = PopupWindow();
-  FStorage->SetParent(w);
-  w->SetSysPanelStyle(true);
-  const Boolean close = !DataBinding()->CanModify();
-  const String cancelCaption = vlGetResourceStringText(close ? vlSBlobButtonClose : vlSBlobButtonCancel);
-  const String okCaption = vlGetResourceStringText(vlSBlobButtonOK);
-  if (!FCancelButton) {
-    FCancelButton = New<TvlButton>(static_cast<TComponent*>(nullptr));
-    FCancelButton->SetCancel(true);
-    FCancelButton->SetModalResult(mrCancel);
-  }
-  FCancelButton->SetUseSystemPaint(false);
-  FCancelButton->SetCaption(cancelCaption);
-  FCancelButton->SetParent(w);
-  if (!close) {
-    if (!FOkButton) {
-      FOkButton = New<TvlButton>(static_cast<TComponent*>(nullptr));
-      FOkButton->SetModalResult(mrOk);
+  if (FStorage && w) {
+    FStorage->SetParent(w);
+    const Boolean close = !DataBinding()->CanModify();
+    const String cancelCaption = vlGetResourceStringText(close ? vlSBlobButtonClose : vlSBlobButtonCancel);
+    const String okCaption = vlGetResourceStringText(vlSBlobButtonOK);
+    if (!FCancelButton) {
+      FCancelButton = New<TvlButton>(static_cast<TComponent*>(nullptr));
+      FCancelButton->SetCancel(true);
+      FCancelButton->SetModalResult(mrCancel);
+      FCancelButton->SetOnClick(TNotifyEvent(this, &TvlCustomBlobEdit::ButtonClicked));
     }
-    FOkButton->SetUseSystemPaint(false);
-    FOkButton->SetCaption(okCaption);
-    FOkButton->SetParent(w);
-    FOkButton->SetEnabledProp(FStorageModified);
-  } else {
-    FreeAndNil(FOkButton);
+    FCancelButton->SetUseSystemPaint(false);
+    FCancelButton->SetCaption(cancelCaption);
+    FCancelButton->SetParent(w);
+    if (!close) {
+      if (!FOkButton) {
+        FOkButton = New<TvlButton>(static_cast<TComponent*>(nullptr));
+        FOkButton->SetModalResult(mrOk);
+        FOkButton->SetOnClick(TNotifyEvent(this, &TvlCustomBlobEdit::ButtonClicked));
+      }
+      FOkButton->SetUseSystemPaint(false);
+      FOkButton->SetCaption(okCaption);
+      FOkButton->SetParent(w);
+      FOkButton->SetEnabledProp(FStorageModified);
+    } else {
+      FreeAndNil(FOkButton);
+    }
+    if (ActiveProperties()->ApplyStyleToButtons()) w->Font()->SetSize(Style()->GetVisibleFont()->Size());
+    FCancelButton->Font()->Assign(w->Font());
+    if (FOkButton) FOkButton->Font()->Assign(w->Font());
+    TvlCanvas* canvas = w->Canvas();
+    canvas->SetFont(w->Font());
+    FButtonWidth = std::max(canvas->TextWidth(okCaption + u"00"), canvas->TextWidth(cancelCaption + u"00"));
+    FButtonHeight = MulDiv(canvas->TextHeight(u"Wg"), 20, 13);
   }
-  if (ActiveProperties()->ApplyStyleToButtons()) w->Font()->SetSize(Style()->GetVisibleFont()->Size());
-  TvlCanvas* canvas = w->Canvas();
-  canvas->SetFont(w->Font());
-  FButtonWidth = std::max(canvas->TextWidth(okCaption + u"00"), canvas->TextWidth(cancelCaption + u"00"));
-  FButtonHeight = MulDiv(canvas->TextHeight(u"Wg"), 20, 13);
+  inherited::InitializePopupWindow();
+}
+
+void TvlCustomBlobEdit::SetupPopupWindow() {
+  inherited::SetupPopupWindow();
+  TvlCustomEditPopupWindow* w = PopupWindow();
+  if (!FStorage || !w) return;
+  w->SetModalResult(mrNone);
+  w->SetSysPanelStyle(true);
+  w->SetCloseButton(false);
   const Integer h = FButtonHeight;
   w->SetMinSysPanelHeight(h + h / 3);
   Integer minWidth = h / 3 + FButtonWidth;
   if (FOkButton) minWidth *= 2;
-  ActiveProperties()->SetPopupMinWidth(GetSystemMetrics(SM_CXVSCROLL) + minWidth + h / 2);
+  w->SetMinWidth(std::max(w->MinWidth(), GetSystemMetrics(SM_CXVSCROLL) + minWidth + h / 2));
 }
 
 TWinControl* TvlCustomBlobEdit::GetPopupFocusedControl() { return FStorage; }
@@ -621,19 +634,19 @@ void TvlCustomBlobEdit::GetPopupContentPreferredSize(TSize& ASize) {
 void TvlCustomBlobEdit::PositionPopupContent(const TRect& AClientRect) {
   if (FStorage)
     FStorage->SetBounds(AClientRect.Left, AClientRect.Top, AClientRect.Width(), AClientRect.Height());
-  PlaceButtons();
+  PlaceButtons(AClientRect);
 }
 
-void TvlCustomBlobEdit::PlaceButtons() {
+void TvlCustomBlobEdit::PlaceButtons(const TRect& AContentRect) {
   TvlCustomEditPopupWindow* w = PopupWindow();
   if (!FCancelButton || !w) return;
   w->SetCloseButton(false);
   const Integer h = FButtonHeight;
-  const TRect client = w->ClientRect();
   const Integer panel = w->MinSysPanelHeight();
-  // The system panel lies at the bottom of the popup: the buttons stand in it at the right.
-  const Integer top = client.Bottom + (panel - h) / 2;
-  const Integer right = client.Right - 2 * (h / 6) - GetSystemMetrics(SM_CXVSCROLL);
+  // The system panel lies below the content with the size grip at its right:
+  // the buttons stand in it, left of the grip.
+  const Integer top = AContentRect.Bottom + (panel - h) / 2 + 1;
+  const Integer right = AContentRect.Right - h / 6 - GetSystemMetrics(SM_CXVSCROLL);
   FCancelButton->SetBounds(right - FButtonWidth, top, FButtonWidth, h);
   FCancelButton->SetAnchors(TAnchors{akRight, akBottom});
   if (FOkButton) {
@@ -653,6 +666,11 @@ Integer TvlCustomBlobEdit::ClosingResultOfKey(Word AKey, TShiftState AShift) {
     if (!takesEnter || AShift.Contains(ssCtrl)) return mrOk;
   }
   return mrNone;
+}
+
+void TvlCustomBlobEdit::ButtonClicked(TObject* Sender) {
+  // The popup is not always shown modally: its buttons close it themselves.
+  CloseWithResult(Sender == FOkButton ? mrOk : mrCancel);
 }
 
 void TvlCustomBlobEdit::CloseWithResult(Integer AModalResult) {

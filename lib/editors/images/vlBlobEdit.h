@@ -203,6 +203,7 @@ class TvlCustomBlobEdit : public TvlCustomPopupEdit {
   Boolean CanDropDown() override;
   void InitializePopup() override;
   void InitializePopupWindow() override;
+  void SetupPopupWindow() override;
   TWinControl* GetPopupFocusedControl() override;
   void GetPopupContentPreferredSize(TSize& ASize) override;
   void PositionPopupContent(const TRect& AClientRect) override;
@@ -241,10 +242,11 @@ class TvlCustomBlobEdit : public TvlCustomPopupEdit {
   // Writes the storage's content into the value when the rules allow it.
   void SaveStorage(Boolean AAccepted);
   void StorageChanged(TObject* Sender);
+  void ButtonClicked(TObject* Sender);
   void StorageEditing(TObject* Sender, Boolean& CanEdit);
   void ImageClosePopup(TObject* Sender, TvlEditCloseUpReason AReason);
   void ImageGraphicClass(TObject* Sender, Boolean APasting, TGraphicClass& AClass);
-  void PlaceButtons();
+  void PlaceButtons(const TRect& AContentRect);
   void FreeStorage();
 
   TvlCustomEdit* FStorage{};
