@@ -365,6 +365,14 @@ void TvlBlobEditViewData::EditValueToDrawValue(TvlCanvas* ACanvas, const Variant
   }
 }
 
+void TvlBlobEditViewData::DisplayValueToDrawValue(const Variant& ADisplayValue, TvlCustomEditViewInfo* AViewInfo) {
+  // The closed editor shows its value as a cell does, whatever its inner text holds.
+  if (auto* edit = dynamic_cast<TvlCustomBlobEdit*>(Edit()))
+    EditValueToDrawValue(nullptr, edit->EditValue(), AViewInfo);
+  else
+    inherited::DisplayValueToDrawValue(ADisplayValue, AViewInfo);
+}
+
 void TvlBlobEditViewData::Calculate(TvlCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TvlMouseButton Button,
                                     TShiftState Shift, TvlCustomEditViewInfo* AViewInfo, Boolean AIsMouseEvent) {
   inherited::Calculate(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);
@@ -499,7 +507,11 @@ void TvlCustomBlobEdit::StorageChanged(TObject*) {
   }
 }
 
-void TvlCustomBlobEdit::StorageEditing(TObject*, Boolean& CanEdit) { CanEdit = DataBinding()->CanModify(); }
+Boolean TvlCustomBlobEdit::CanModifyValue() {
+  return !ActiveProperties()->ReadOnly() && DataBinding()->IsDataAvailable() && DataBinding()->CanModify();
+}
+
+void TvlCustomBlobEdit::StorageEditing(TObject*, Boolean& CanEdit) { CanEdit = CanModifyValue(); }
 
 void TvlCustomBlobEdit::ImageGraphicClass(TObject*, Boolean APasting, TGraphicClass& AClass) {
   AClass = GetGraphicClass(APasting);
@@ -518,7 +530,7 @@ void TvlCustomBlobEdit::InitializePopup() {
                                     : TClass(nullptr);
   if (!needed) return;
   if (FStorage && FStorage->ClassType() != needed) FreeStorage();
-  const Boolean readOnly = !DataBinding()->CanModify();
+  const Boolean readOnly = !CanModifyValue();
   if (!FStorage) {
     FStorage = static_cast<TvlCustomEdit*>(CreateFrom(needed, &TComponent::Create, static_cast<TComponent*>(nullptr)));
     FStorage->Style()->SetEditBorderStyle(ebsNone);
@@ -573,7 +585,7 @@ void TvlCustomBlobEdit::InitializePopupWindow() {
   TvlCustomEditPopupWindow* w = PopupWindow();
   if (FStorage && w) {
     FStorage->SetParent(w);
-    const Boolean close = !DataBinding()->CanModify();
+    const Boolean close = ActiveProperties()->ReadOnly() || !DataBinding()->IsDataAvailable();
     const String cancelCaption = vlGetResourceStringText(close ? vlSBlobButtonClose : vlSBlobButtonCancel);
     const String okCaption = vlGetResourceStringText(vlSBlobButtonOK);
     if (!FCancelButton) {
@@ -601,8 +613,12 @@ void TvlCustomBlobEdit::InitializePopupWindow() {
     if (ActiveProperties()->ApplyStyleToButtons()) w->Font()->SetSize(Style()->GetVisibleFont()->Size());
     FCancelButton->Font()->Assign(w->Font());
     if (FOkButton) FOkButton->Font()->Assign(w->Font());
-    TvlCanvas* canvas = w->Canvas();
-    canvas->SetFont(w->Font());
+    // Measured in the popup's font (the popup has no window yet).
+    TBitmap* measure = New<TBitmap>();
+    Finally freeMeasure([&] { Free(measure); });
+    measure->SetSize(1, 1);
+    TCanvas* canvas = measure->Canvas();
+    canvas->Font()->Assign(w->Font());
     FButtonWidth = std::max(canvas->TextWidth(okCaption + u"00"), canvas->TextWidth(cancelCaption + u"00"));
     FButtonHeight = MulDiv(canvas->TextHeight(u"Wg"), 20, 13);
   }

@@ -163,6 +163,7 @@ class TvlBlobEditViewData : public TvlCustomDropDownEditViewData {
                  TShiftState Shift, TvlCustomEditViewInfo* AViewInfo, Boolean AIsMouseEvent) override;
   void EditValueToDrawValue(TvlCanvas* ACanvas, const Variant& AEditValue, TvlCustomEditViewInfo* AViewInfo) override;
   void DisplayTextOfValue(const Variant& AEditValue, String& AText) override;
+  void DisplayValueToDrawValue(const Variant& ADisplayValue, TvlCustomEditViewInfo* AViewInfo) override;
   TSize ContentSizeOfValue(TvlCanvas* ACanvas, const Variant& AEditValue,
                            const TvlEditSizeProperties& AEditSizeProperties) override;
   TvlCustomBlobEditProperties* BlobProperties() const {
@@ -241,6 +242,8 @@ class TvlCustomBlobEdit : public TvlCustomPopupEdit {
  private:
   // Writes the storage's content into the value when the rules allow it.
   void SaveStorage(Boolean AAccepted);
+  // Neither read-only nor without data.
+  Boolean CanModifyValue();
   void StorageChanged(TObject* Sender);
   void ButtonClicked(TObject* Sender);
   void StorageEditing(TObject* Sender, Boolean& CanEdit);

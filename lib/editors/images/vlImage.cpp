@@ -495,6 +495,7 @@ void TvlCustomImage::Create(TComponent* AOwner) {
 
 void TvlCustomImage::Initialize() {
   inherited::Initialize();
+  SetAutoSize(false);
   SetWidth(140);
   SetHeight(100);
 }
@@ -518,8 +519,14 @@ void TvlCustomImage::LoadPictureFromValue(const Variant& AValue) {
   FInternalChanging = true;
   Finally restore([&] { FInternalChanging = saved; });
   String reason;
+  const Boolean was = FUnreadable;
   FUnreadable = vlLoadPicture(FPicture, GetGraphicClass(false), AValue, &reason) == prrUnreadable;
   FUnreadableReason = reason;
+  // The picture's change was shown before the outcome was known.
+  if (was != FUnreadable && ViewInfo() && !IsDestroying()) {
+    ShortRefreshContainer(false);
+    Invalidate();
+  }
 }
 
 void TvlCustomImage::InternalSetEditValue(const Variant& AValue, Boolean AValidate) {
@@ -573,7 +580,7 @@ void TvlCustomImage::PictureChanged(TObject*) {
       if (IsDestroying()) return;
     }
   }
-  if (AutoSizingActive()) SetAutoSize(true);
+  if (AutoSizingActive()) UpdateInnerControlBounds();
   ShortRefreshContainer(false);
   Invalidate();
 }

@@ -498,6 +498,23 @@ void TvlImageComboBoxViewData::EditValueToDrawValue(TvlCanvas* ACanvas, const Va
   vi->Text = text;
 }
 
+void TvlImageComboBoxViewData::DisplayValueToDrawValue(const Variant&, TvlCustomEditViewInfo* AViewInfo) {
+  auto* vi = static_cast<TvlImageComboBoxViewInfo*>(AViewInfo);
+  TvlCustomImageComboBoxProperties* p = ImageProperties();
+  auto* combo = dynamic_cast<TvlCustomImageComboBox*>(Edit());
+  if (!combo) return;
+  // The editor's current item: the one chosen in the list, else its value's.
+  TvlComboBoxLookupData* lookup = combo->ComboLookupData();
+  const Integer key = lookup ? lookup->CurrentKey() : -1;
+  TvlImageComboBoxItem* item =
+      key >= 0 && key < p->Items()->Count() ? p->Items()->Items(key) : p->FindItemByValue(combo->EditValue());
+  String text;
+  Integer index = -1;
+  p->GetDescriptionAndImage(item, false, text, index);
+  vi->ImageIndex = index;
+  vi->Text = text;
+}
+
 void TvlImageComboBoxViewData::Calculate(TvlCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
                                          TvlMouseButton Button, TShiftState Shift, TvlCustomEditViewInfo* AViewInfo,
                                          Boolean AIsMouseEvent) {
@@ -536,18 +553,7 @@ void TvlImageComboBoxViewData::Calculate(TvlCanvas* ACanvas, const TRect& ABound
   } else {
     vi->TextRect = work;
   }
-  if (auto* combo = dynamic_cast<TvlCustomImageComboBox*>(Edit())) {
-    // An editor draws its current item (the one chosen in the list, else its value's).
-    TvlComboBoxLookupData* lookup = combo->ComboLookupData();
-    const Integer key = lookup ? lookup->CurrentKey() : -1;
-    TvlImageComboBoxItem* item =
-        key >= 0 && key < p->Items()->Count() ? p->Items()->Items(key) : p->FindItemByValue(combo->EditValue());
-    String text;
-    Integer index = -1;
-    p->GetDescriptionAndImage(item, false, text, index);
-    vi->ImageIndex = index;
-    vi->Text = text;
-  }
+  if (Edit()) DisplayValueToDrawValue(Variant(), vi);
   if (!vi->ShowDescriptions) vi->Text.clear();
 }
 

@@ -192,6 +192,8 @@ class TvlImageComboBoxViewData : public TvlCustomDropDownEditViewData {
                  TShiftState Shift, TvlCustomEditViewInfo* AViewInfo, Boolean AIsMouseEvent) override;
   void EditValueToDrawValue(TvlCanvas* ACanvas, const Variant& AEditValue, TvlCustomEditViewInfo* AViewInfo) override;
   void DisplayTextOfValue(const Variant& AEditValue, String& AText) override;
+  // An editor's current state: its current item's text and image.
+  void DisplayValueToDrawValue(const Variant& ADisplayValue, TvlCustomEditViewInfo* AViewInfo) override;
   TSize ContentSizeOfValue(TvlCanvas* ACanvas, const Variant& AEditValue,
                            const TvlEditSizeProperties& AEditSizeProperties) override;
   TvlCustomImageComboBoxProperties* ImageProperties() const {

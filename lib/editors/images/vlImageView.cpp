@@ -145,7 +145,7 @@ void TvlImageViewData::Calculate(TvlCanvas* ACanvas, const TRect& ABounds, const
   vi->Stretch = p->Stretch();
   vi->ShowFocusRect = p->ShowFocusRect();
   if (auto* image = dynamic_cast<TvlCustomImage*>(Edit())) {
-    vi->Picture = image->Picture();
+    vi->ShowPicture(image->Picture());
     vi->Unreadable = image->IsPictureUnreadable();
     vi->UnreadableReason = image->UnreadableReason();
     vi->TopLeft = image->ScrollOffset();
@@ -155,6 +155,13 @@ void TvlImageViewData::Calculate(TvlCanvas* ACanvas, const TRect& ABounds, const
 
 void TvlImageViewData::EditValueToDrawValue(TvlCanvas*, const Variant& AEditValue, TvlCustomEditViewInfo* AViewInfo) {
   auto* vi = static_cast<TvlImageViewInfo*>(AViewInfo);
+  if (auto* image = dynamic_cast<TvlCustomImage*>(Edit())) {
+    // An editor shows its own picture, read when its value was set.
+    vi->ShowPicture(image->Picture());
+    vi->Unreadable = image->IsPictureUnreadable();
+    vi->UnreadableReason = image->UnreadableReason();
+    return;
+  }
   TvlCustomImageProperties* p = ImageProperties();
   const TvlInplaceEditPosition& cell = InplaceEditParams.Position;
   TGraphicClass cls = p->GetGraphicClass(cell.Item, cell.RecordIndex);

@@ -14,6 +14,7 @@
 #include "lib/editors/framework/vlEditConsts.h"
 #include "platform/classes/Streams.h"
 #include "platform/db/ADODB.h"
+#include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Clipbrd.h"
@@ -227,7 +228,9 @@ TEST_F(BlobEditTest, PicturesInASQLiteBlobColumn) {
   std::unique_ptr<TComponent, TObjectFree> owner{New<TComponent>(nullptr)};
   auto* conn = New<TADOConnection>(owner.get());
   conn->SetLoginPrompt(false);
-  conn->SetConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + UTF8ToUTF16(file));
+  // The program's database file, with a picture table beside its log.
+  CreateLogDatabase(UTF8ToUTF16(file));
+  conn->SetConnectionString(LogConnectionString(UTF8ToUTF16(file)));
   conn->Execute(u"create table pictures (id integer primary key, picture blob)");
   conn->Execute(u"insert into pictures (id, picture) values (1, null)");
   auto* set = New<TADODataSet>(owner.get());
@@ -295,6 +298,12 @@ TEST_F(BlobEditTest, ReferencePictures) {
   def->Properties()->SetBlobEditKind(bekPict);
   def->Properties()->SetBlobPaintStyle(vlBlobEdit::bpsDefault);
   Pump();
+  for (Integer i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    edits[size_t(i)]->Invalidate();
+    Pump();
+    EXPECT_EQ(static_cast<TvlBlobEditViewInfo*>(edits[size_t(i)]->ViewInfo())->ImageIndex, i);
+  }
   sheet.PutArea(Display, Form->ClientToScreen(TPoint{4, 4}), 0, 0);
   for (TvlBlobEdit* e : edits) Free(e);
   Free(text);

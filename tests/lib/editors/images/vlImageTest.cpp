@@ -13,6 +13,7 @@
 #include "lib/editors/images/vlImage.h"
 #include "platform/classes/Streams.h"
 #include "platform/db/ADODB.h"
+#include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Clipbrd.h"
@@ -393,7 +394,9 @@ TEST_F(ImageEditTest, PicturesInASQLiteBlobColumn) {
   std::unique_ptr<TComponent, TObjectFree> owner{New<TComponent>(nullptr)};
   auto* conn = New<TADOConnection>(owner.get());
   conn->SetLoginPrompt(false);
-  conn->SetConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + UTF8ToUTF16(file));
+  // The program's database file, with a picture table beside its log.
+  CreateLogDatabase(UTF8ToUTF16(file));
+  conn->SetConnectionString(LogConnectionString(UTF8ToUTF16(file)));
   conn->Execute(u"create table pictures (id integer primary key, picture blob)");
   conn->Execute(u"insert into pictures (id, picture) values (1, null)");
   conn->Execute(u"insert into pictures (id, picture) values (2, x'424d0000dead00beef')");
@@ -441,16 +444,18 @@ TEST_F(ImageEditTest, PicturesInASQLiteBlobColumn) {
 // vertically centred; a small picture centred unscaled; the caption without
 // a picture; an unreadable value.
 TEST_F(ImageEditTest, ReferencePicture) {
-  Edit->SetBounds(10, 10, 204, 204);
+  Form->SetBounds(100, 100, 460, 260);
+  Edit->SetBounds(10, 10, 202, 202);
   Edit->Properties()->SetShowFocusRect(false);
-  TvlImage* small = Add<TvlImage>(220, 10, 104, 104);
+  TvlImage* small = Add<TvlImage>(230, 10, 202, 82);
   small->Properties()->SetShowFocusRect(false);
-  TvlImage* caption = Add<TvlImage>(220, 120, 104, 44);
+  TvlImage* caption = Add<TvlImage>(230, 100, 202, 52);
   caption->Properties()->SetCaption(u"No picture");
   caption->Properties()->SetShowFocusRect(false);
-  TvlImage* broken = Add<TvlImage>(220, 170, 104, 44);
+  TvlImage* broken = Add<TvlImage>(230, 160, 202, 52);
   broken->Properties()->SetShowFocusRect(false);
   broken->SetEditValue(Variant(AnsiString("damaged")));
+  EXPECT_TRUE(broken->IsPictureUnreadable());
   // A wide picture: blue with a red band at the left and a black pixel.
   TBitmap* wide = MakeBitmap(400, 100, clBlue);
   wide->Canvas()->Brush()->SetColor(clRed);
@@ -460,15 +465,16 @@ TEST_F(ImageEditTest, ReferencePicture) {
   TBitmap* tiny = MakeBitmap(30, 20, clGreen);
   small->Picture()->SetGraphic(tiny);
   Free(tiny);
+  Display.MouseMove(1270, 1010);
   Pump();
-  Edit->Repaint();
-  Pump();
-  // The client area is 200 x 200 inside the 2-pixel border: the picture fills
-  // rows 75 to 124 of it.
+  EXPECT_TRUE(broken->ViewInfo()->Unreadable);
+  EXPECT_TRUE(broken->IsPictureUnreadable());
+  // The client area is 200 x 200 inside the 1-pixel border: the picture
+  // fills its rows 75 to 124.
   const TRect client = Edit->ClientBounds();
   ASSERT_EQ(client.Width(), 200);
   ASSERT_EQ(client.Height(), 200);
-  editors_test::TScreenSheet sheet(204, 204, 2, 1);
+  editors_test::TScreenSheet sheet(202, 202, 2, 1);
   sheet.Put(Display, Edit, 0, 0);
   sheet.PutArea(Display, small->ClientToScreen(TPoint{0, 0}), 1, 0);
   sheet.Expect("image-edit");
