@@ -161,6 +161,35 @@ TEST_F(BlobEditTest, MemoSaveRules) {
   }
 }
 
+// Closed neither by OK nor by Cancel (a click outside): saved under the
+// AlwaysSaveData rule; Enter saves a memo that does not want returns.
+TEST_F(BlobEditTest, OtherClosingsFollowAlwaysSaveData) {
+  for (const Boolean always : {true, false}) {
+    SCOPED_TRACE(always);
+    TvlBlobEdit* e = AddEdit(bekMemo);
+    e->Properties()->SetAlwaysSaveData(always);
+    e->SetEditValue(Variant(String(u"old")));
+    Open(e);
+    Display.TypeText(u"x");
+    Pump();
+    Display.Click(Form->ClientToScreen(TPoint{380, 280}).X, Form->ClientToScreen(TPoint{380, 280}).Y);
+    Pump();
+    EXPECT_FALSE(e->DroppedDown());
+    EXPECT_EQ(VarToStr(e->EditValue()), always ? String(u"xold") : String(u"old"));
+    Free(e);
+    Pump();
+  }
+  TvlBlobEdit* e = AddEdit(bekMemo);
+  e->Properties()->SetMemoWantReturns(false);
+  e->SetEditValue(Variant(String(u"old")));
+  Open(e);
+  Display.TypeText(u"y");
+  Pump();
+  Key(VK_RETURN);
+  EXPECT_FALSE(e->DroppedDown());
+  EXPECT_EQ(VarToStr(e->EditValue()), u"yold");
+}
+
 TEST_F(BlobEditTest, ButtonsOfTheMemoPopup) {
   TvlBlobEdit* e = AddEdit(bekMemo);
   e->SetEditValue(Variant(String(u"text")));
