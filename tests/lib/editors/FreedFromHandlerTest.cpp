@@ -20,6 +20,9 @@
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/buttons/vlDateEdit.h"
 #include "lib/editors/dropdowns/vlCalcEdit.h"
+#include "lib/editors/images/vlBlobEdit.h"
+#include "lib/editors/images/vlImage.h"
+#include "lib/editors/images/vlImageComboBox.h"
 #include "lib/editors/masks/vlButtonEdit.h"
 #include "lib/editors/text/vlCurrencyEdit.h"
 #include "lib/pagecontrol/vlPC.h"
@@ -45,6 +48,7 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/editors/NavigatorHost.h"
@@ -345,6 +349,21 @@ TControl* MakeMRU(FreedFromHandler& F) {
 TControl* MakeHyperLink(FreedFromHandler& F) { return F.Put<TvlHyperLinkEdit>(21); }
 TControl* MakeMemo(FreedFromHandler& F) { return F.Put<TvlMemo>(80); }
 TControl* MakePlatformMemo(FreedFromHandler& F) { return F.Put<TMemo>(80); }
+TControl* MakeImage(FreedFromHandler& F) { return F.Put<TvlImage>(80); }
+TControl* MakeBlobMemo(FreedFromHandler& F) {
+  auto* c = F.Put<TvlBlobEdit>(21);
+  c->Properties()->SetBlobEditKind(bekMemo);
+  return c;
+}
+TControl* MakeImageCombo(FreedFromHandler& F) {
+  auto* c = F.Put<TvlImageComboBox>(21);
+  for (const char16_t* s : {u"Apple", u"Banana"}) {
+    TvlImageComboBoxItem* item = c->Properties()->Items()->Add();
+    item->SetDescription(s);
+    item->SetValue(Variant(String(s)));
+  }
+  return c;
+}
 TControl* MakeFilterControl(FreedFromHandler& F) { return F.Put<TvlFilterControl>(120); }
 // A lookup grid of two columns and five rows, focusable (not a popup).
 TControl* MakeLookupGrid(FreedFromHandler& F) {
@@ -517,6 +536,9 @@ THook OnInitPopup = [](TControl* C, TFreer* F) {
   static_cast<TvlCustomDropDownEditProperties*>(static_cast<TvlCustomEdit*>(C)->Properties())
       ->SetOnInitPopup(TNotifyEvent(F, &TFreer::Notify));
 };
+THook OnCustomClick = [](TControl* C, TFreer* F) {
+  static_cast<TvlImage*>(C)->Properties()->SetOnCustomClick(TNotifyEvent(F, &TFreer::Notify));
+};
 THook TabDraw = [](TControl* C, TFreer* F) {
   auto* t = static_cast<TvlCustomTabControl*>(C);
   t->SetOwnerDraw(true);
@@ -593,6 +615,15 @@ std::vector<THandler> DropDown() {
 // bound's check reads them through OnGetValue, and the handler frees the
 // editor inside its own properties' change notice.
 void ChangeMaxValue(TControl* C) { static_cast<TvlSpinEdit*>(C)->Properties()->SetMaxValue(5); }
+// A bitmap pasted into the image editor from the program; its custom menu command.
+void PasteBitmap(TControl* C) {
+  TBitmap* b = New<TBitmap>();
+  b->SetSize(4, 4);
+  Clipboard()->Assign(b);
+  Free(b);
+  static_cast<TvlImage*>(C)->RunCommand(2);
+}
+void RunCustomCommand(TControl* C) { static_cast<TvlImage*>(C)->RunCommand(6); }
 // The tab control's own events, reached by the program.
 void SelectSecondTab(TControl* C) { Tabs(C)->SetTabIndex(1); }
 void CloseTab(TControl* C) { Tabs(C)->DoClose(); }
@@ -710,6 +741,15 @@ std::vector<TRow> Rows() {
        nullptr,
        '1'},
       {"button edit", MakeButtonEdit, {Mouse(), Focusable(), Typed(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}}},
+      {"image",
+       MakeImage,
+       {Mouse(),
+        Focusable(),
+        {{"OnChange", OnChange, TInput::Code, PasteBitmap},
+         {"OnEditValueChanged", OnEditValueChanged, TInput::Code, PasteBitmap},
+         {"OnCustomClick", OnCustomClick, TInput::Code, RunCustomCommand}}}},
+      {"BLOB editor", MakeBlobMemo, {Mouse(), Focusable(), DropDown()}},
+      {"image combo", MakeImageCombo, {ComboMouse(), Focusable(), DropDown(), {{"OnChange", OnChange, TInput::Down}}}},
       {"button edit's button", MakeButtonEdit, {{{"OnButtonClick", OnButtonClick, TInput::Click}}}, EditButton},
   };
   std::vector<TRow> rows;
