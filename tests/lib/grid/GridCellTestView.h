@@ -154,6 +154,8 @@ class TCellView : public TvlCustomGridView {
   TCellViewInfo* Info() const { return static_cast<TCellViewInfo*>(ViewInfo()); }
   TCellController* Control() const { return static_cast<TCellController*>(Controller()); }
   TCellPainter* Paints() const { return static_cast<TCellPainter*>(Painter()); }
+  // A master shows its details.
+  Boolean IsDetailVisible(TvlCustomGridView*) override { return true; }
   void BoundsChanged(Boolean AUpdateSelfOnly, Boolean AKeepMaster) override {
     BoundsChanges.push_back(AUpdateSelfOnly);
     inherited::BoundsChanged(AUpdateSelfOnly, AKeepMaster);
