@@ -235,6 +235,9 @@ void TvlCustomGridViewInfo::Create(TvlCustomGridView* AGridView) {
 }
 
 void TvlCustomGridViewInfo::Destroy() {
+  // A site freed during its own message outlives this view info until the
+  // message returns: it forgets the view info first.
+  if (FSite) FSite->FViewInfo = nullptr;
   FreeAndNil(FSite);
   FActiveViewInfos.clear();
   inherited::Destroy();

@@ -453,6 +453,9 @@ class TvlGridSite : public TvlControl {
   TvlCustomGridView* GridView() const;
   // The grid control (the view's control).
   TvlCustomGrid* Container() const;
+  // The view's controller; nil once the view info let the site go (a site
+  // freed during its own message outlives its view info until it returns).
+  TvlCustomGridController* ViewController() const;
   TvlTimer* BoundsChangedTimer() const { return FBoundsChangedTimer; }
   Boolean IgnoreUpdateLock() const { return FIgnoreUpdateLock; }
   void SetIgnoreUpdateLock(Boolean Value) { FIgnoreUpdateLock = Value; }
@@ -522,6 +525,7 @@ class TvlGridSite : public TvlControl {
   TvlCustomGridViewInfo* FViewInfo{};
   Boolean FUpdatingScrollBars{};
   Boolean FCreatingWindow{};
+  friend class TvlCustomGridViewInfo;
 };
 using TvlGridSiteClass = TClassOf<TvlGridSite>;
 

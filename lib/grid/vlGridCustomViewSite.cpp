@@ -517,6 +517,11 @@ void TvlGridSite::Destroy() {
 
 TvlCustomGridView* TvlGridSite::GridView() const { return FViewInfo ? FViewInfo->GridView() : nullptr; }
 
+TvlCustomGridController* TvlGridSite::ViewController() const {
+  TvlCustomGridView* V = GridView();
+  return V ? V->Controller() : nullptr;
+}
+
 TvlCustomGrid* TvlGridSite::Container() const {
   TvlCustomGridView* V = GridView();
   return V ? V->Grid() : nullptr;
@@ -524,43 +529,43 @@ TvlCustomGrid* TvlGridSite::Container() const {
 
 void TvlGridSite::InternalMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   inherited::InternalMouseDown(Button, Shift, X, Y);
-  if (HandleAllocated()) GridView()->Controller()->MouseDown(Button, Shift, X, Y);
+  if (TvlCustomGridController* C = ViewController(); C && HandleAllocated()) C->MouseDown(Button, Shift, X, Y);
 }
 
 void TvlGridSite::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   inherited::MouseMove(Shift, X, Y);
   if (IsDestroying()) return;
-  if (DragAndDropState() == ddsNone) GridView()->Controller()->MouseMove(Shift, X, Y);
+  if (TvlCustomGridController* C = ViewController(); C && DragAndDropState() == ddsNone) C->MouseMove(Shift, X, Y);
 }
 
 void TvlGridSite::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (DragAndDropState() != ddsNone) {
     inherited::MouseUp(Button, Shift, X, Y);
-    if (!IsDestroying()) GridView()->Controller()->MouseUp(Button, Shift, X, Y);
+    if (TvlCustomGridController* C = ViewController()) C->MouseUp(Button, Shift, X, Y);
   } else {
-    GridView()->Controller()->MouseUp(Button, Shift, X, Y);
+    if (TvlCustomGridController* C = ViewController()) C->MouseUp(Button, Shift, X, Y);
     if (!IsDestroying()) inherited::MouseUp(Button, Shift, X, Y);
   }
 }
 
 void TvlGridSite::MouseLeave(TControl* AControl) {
   inherited::MouseLeave(AControl);
-  if (!IsDestroying()) GridView()->Controller()->MouseLeave();
+  if (TvlCustomGridController* C = ViewController()) C->MouseLeave();
 }
 
 void TvlGridSite::KeyDown(Word& Key, TShiftState Shift) {
   inherited::KeyDown(Key, Shift);
-  if (!IsDestroying()) GridView()->Controller()->DoKeyDown(Key, Shift);
+  if (TvlCustomGridController* C = ViewController()) C->DoKeyDown(Key, Shift);
 }
 
 void TvlGridSite::KeyPress(Char& Key) {
   inherited::KeyPress(Key);
-  if (!IsDestroying()) GridView()->Controller()->KeyPress(Key);
+  if (TvlCustomGridController* C = ViewController()) C->KeyPress(Key);
 }
 
 void TvlGridSite::KeyUp(Word& Key, TShiftState Shift) {
   inherited::KeyUp(Key, Shift);
-  if (!IsDestroying()) GridView()->Controller()->KeyUp(Key, Shift);
+  if (TvlCustomGridController* C = ViewController()) C->KeyUp(Key, Shift);
 }
 
 void TvlGridSite::Dispatch(TMessage& Message) {
@@ -584,18 +589,18 @@ void TvlGridSite::WndProc(TMessage& Message) {
 
 void TvlGridSite::DoEnter() {
   inherited::DoEnter();
-  if (!IsDestroying()) GridView()->Controller()->DoEnter();
+  if (TvlCustomGridController* C = ViewController()) C->DoEnter();
 }
 
 void TvlGridSite::DoExit() {
-  if (!GridView()->IsDestroying()) GridView()->Controller()->DoExit();
+  if (TvlCustomGridController* C = ViewController(); C && !GridView()->IsDestroying()) C->DoExit();
   if (!IsDestroying()) inherited::DoExit();
 }
 
 void TvlGridSite::FocusChanged() {
   inherited::FocusChanged();
   if (IsDestroying()) return;
-  if (Focused()) GridView()->SetFocused(true);
+  if (Focused() && GridView()) GridView()->SetFocused(true);
   if (IsDestroying()) return;
   if (TvlCustomGrid* Grid = Container()) Grid->UpdateFocusState(Focused());
 }
@@ -604,7 +609,7 @@ void TvlGridSite::SetFocus() {
   TvlCustomGrid* Grid = Container();
   // The view focused before finishes its work first (the record views close
   // their editors through their focus-lost step).
-  if (Grid && Grid->FocusedView() && Grid->FocusedView() != GridView()) {
+  if (Grid && GridView() && Grid->FocusedView() && Grid->FocusedView() != GridView()) {
     TDispatchHold hold(this);
     Grid->FocusedView()->Controller()->DoCancelMode();
     if (IsDestroying()) return;
@@ -614,15 +619,16 @@ void TvlGridSite::SetFocus() {
 
 Boolean TvlGridSite::HasFocusState() {
   TvlCustomGrid* Grid = Container();
-  return (Grid && Grid->IsPopupControl()) || Focused() || GridView()->Controller()->HasFocusedControls();
+  return (Grid && Grid->IsPopupControl()) || Focused() ||
+         (ViewController() && ViewController()->HasFocusedControls());
 }
 
 Boolean TvlGridSite::MayFocus() {
-  return inherited::MayFocus() && (!Parent() || GridView()->Controller()->MayFocus());
+  return inherited::MayFocus() && (!Parent() || !ViewController() || ViewController()->MayFocus());
 }
 
 Boolean TvlGridSite::CanFocusOnClickAtPos(Integer X, Integer Y) {
-  return inherited::CanFocusOnClickAtPos(X, Y) && GridView()->Controller()->CanFocusOnClick(X, Y);
+  return inherited::CanFocusOnClickAtPos(X, Y) && ViewController() && ViewController()->CanFocusOnClick(X, Y);
 }
 
 Boolean TvlGridSite::FocusOnChildClick(TControl* AChild) {
@@ -637,7 +643,7 @@ Boolean TvlGridSite::AllowMouseDownWithoutFocus() {
 
 void TvlGridSite::CancelMouseOperations() {
   inherited::CancelMouseOperations();
-  if (!IsDestroying()) GridView()->Controller()->DoCancelMode();
+  if (TvlCustomGridController* C = ViewController()) C->DoCancelMode();
 }
 
 void TvlGridSite::DoContextPopup(TPoint MousePos, Boolean& Handled) {
@@ -650,7 +656,7 @@ void TvlGridSite::DoContextPopup(TPoint MousePos, Boolean& Handled) {
 }
 
 TCursor TvlGridSite::GetCurrentCursor(Integer X, Integer Y) {
-  const TCursor Result = GridView()->Controller()->GetCursor(X, Y);
+  const TCursor Result = ViewController() ? ViewController()->GetCursor(X, Y) : crDefault;
   return Result == crDefault ? inherited::GetCurrentCursor(X, Y) : Result;
 }
 
@@ -659,26 +665,28 @@ Boolean TvlGridSite::GetDesignHitTest(Integer X, Integer Y, TShiftState Shift) {
   if (Shift.Contains(ssRight) || win::GetAsyncKeyState(win::VK_RBUTTON) < 0) return false;
   TvlCustomGrid* Grid = Container();
   if (Grid && Grid->UpdateLocked()) return false;
-  return GridView()->Controller()->IsDragStartHitTest(FViewInfo->GetHitTest(X, Y));
+  return ViewController() && ViewController()->IsDragStartHitTest(FViewInfo->GetHitTest(X, Y));
 }
 
 Boolean TvlGridSite::IsDesignTime() {
   if (TvlCustomGrid* Grid = Container()) return Grid->ComponentState().Contains(csDesigning);
-  return GridView()->ComponentState().Contains(csDesigning);
+  return GridView() && GridView()->ComponentState().Contains(csDesigning);
 }
 
 TvlMouseWheelScrollingKind TvlGridSite::GetMouseWheelScrollingKind() {
-  return GridView()->Controller()->GetMouseWheelScrollingKind();
+  return ViewController() ? ViewController()->GetMouseWheelScrollingKind() : mwskNone;
 }
 
 Boolean TvlGridSite::AllowHideBothScrollBars(TScrollBarKind AKind) {
-  return GridView()->Controller()->AllowHideBothScrollBars(AKind);
+  return ViewController() && ViewController()->AllowHideBothScrollBars(AKind);
 }
 
-void TvlGridSite::InitScrollBarsParameters() { GridView()->Controller()->InitScrollBarsParameters(); }
+void TvlGridSite::InitScrollBarsParameters() {
+  if (TvlCustomGridController* C = ViewController()) C->InitScrollBarsParameters();
+}
 
 void TvlGridSite::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {
-  GridView()->Controller()->Scroll(AScrollBarKind, AScrollCode, AScrollPos);
+  if (TvlCustomGridController* C = ViewController()) C->Scroll(AScrollBarKind, AScrollCode, AScrollPos);
 }
 
 TRect TvlGridSite::GetClientBounds() {
@@ -694,52 +702,56 @@ TRect TvlGridSite::GetHScrollBarBounds() {
 }
 
 Boolean TvlGridSite::CanDrag(Integer X, Integer Y) {
-  return inherited::CanDrag(X, Y) && GridView()->Controller()->CanDrag(X, Y);
+  return inherited::CanDrag(X, Y) && ViewController() && ViewController()->CanDrag(X, Y);
 }
 
-Boolean TvlGridSite::StartDragAndDrop(const TPoint& P) { return GridView()->Controller()->StartDragAndDrop(P); }
+Boolean TvlGridSite::StartDragAndDrop(const TPoint& P) {
+  return ViewController() && ViewController()->StartDragAndDrop(P);
+}
 
 void TvlGridSite::DragAndDrop(const TPoint& P, Boolean& Accepted) {
   inherited::DragAndDrop(P, Accepted);
-  if (!IsDestroying()) GridView()->Controller()->DragAndDrop(P, Accepted);
+  if (TvlCustomGridController* C = ViewController()) C->DragAndDrop(P, Accepted);
 }
 
 void TvlGridSite::EndDragAndDrop(Boolean Accepted) {
-  GridView()->Controller()->EndDragAndDrop(Accepted);
+  if (TvlCustomGridController* C = ViewController()) C->EndDragAndDrop(Accepted);
   if (!IsDestroying()) inherited::EndDragAndDrop(Accepted);
 }
 
 void TvlGridSite::DoStartDrag(TDragObject*& DragObject) {
-  GridView()->Controller()->BeforeStartDrag();
+  if (TvlCustomGridController* C = ViewController()) C->BeforeStartDrag();
   inherited::DoStartDrag(DragObject);
-  if (!IsDestroying()) GridView()->Controller()->StartDrag(DragObject);
+  if (TvlCustomGridController* C = ViewController()) C->StartDrag(DragObject);
 }
 
 void TvlGridSite::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, Boolean& Accept) {
   inherited::DragOver(Source, X, Y, State, Accept);
-  if (!IsDestroying()) GridView()->Controller()->DragOver(Source, X, Y, State, Accept);
+  if (TvlCustomGridController* C = ViewController()) C->DragOver(Source, X, Y, State, Accept);
 }
 
 void TvlGridSite::DragDrop(TObject* Source, Integer X, Integer Y) {
-  GridView()->Controller()->DragDrop(Source, X, Y);
+  if (TvlCustomGridController* C = ViewController()) C->DragDrop(Source, X, Y);
   if (!IsDestroying()) inherited::DragDrop(Source, X, Y);
 }
 
 void TvlGridSite::DoEndDrag(TObject* Target, Integer X, Integer Y) {
-  GridView()->Controller()->EndDrag(Target, X, Y);
+  if (TvlCustomGridController* C = ViewController()) C->EndDrag(Target, X, Y);
   if (!IsDestroying()) inherited::DoEndDrag(Target, X, Y);
 }
 
 void TvlGridSite::DrawDragImage(TvlCanvas* ACanvas, const TRect& R) {
-  GridView()->Controller()->DrawDragImage(ACanvas, R);
+  if (TvlCustomGridController* C = ViewController()) C->DrawDragImage(ACanvas, R);
 }
 
-TPoint TvlGridSite::GetDragImagesSize() { return GridView()->Controller()->GetDragImagesSize(); }
+TPoint TvlGridSite::GetDragImagesSize() {
+  return ViewController() ? ViewController()->GetDragImagesSize() : TPoint{};
+}
 
-Boolean TvlGridSite::HasDragImages() { return GridView()->Controller()->HasDragImages(); }
+Boolean TvlGridSite::HasDragImages() { return ViewController() && ViewController()->HasDragImages(); }
 
 void TvlGridSite::Paint() {
-  if (FViewInfo->IsCalculating() || Left() == TvlCustomGridViewInfo::ParkedSiteLeft) return;
+  if (!FViewInfo || FViewInfo->IsCalculating() || Left() == TvlCustomGridViewInfo::ParkedSiteLeft) return;
   inherited::Paint();
   GridView()->Painter()->Paint(nullptr, nullptr);
 }
@@ -762,7 +774,7 @@ void TvlGridSite::UpdateScrollBars() {
 }
 
 void TvlGridSite::BoundsChanged() {
-  if (FCreatingWindow) return;
+  if (FCreatingWindow || !FViewInfo) return;
   const TPoint OldSize = FSize;
   const TRect Client = GetClientBounds();
   FSize = TPoint{Client.Right, Client.Bottom};
@@ -799,7 +811,7 @@ void TvlGridSite::CreateBoundsChangedTimer() {
 void TvlGridSite::BoundsChangedTimerHandler(TObject*) {
   FreeAndNil(FBoundsChangedTimer);
   TDispatchHold hold(this);
-  GridView()->BoundsChanged(false);
+  if (GridView()) GridView()->BoundsChanged(false);
 }
 
 void TvlGridSite::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -815,10 +827,10 @@ void TvlGridSite::SetParent(TWinControl* AParent) {
   TWinControl* Old = Parent();
   if (AParent != Old) {
     TvlCustomGridView* V = GridView();
-    if (AParent) {
+    if (AParent && V) {
       LookAndFeel()->SetMasterLookAndFeel(V->LookAndFeel());
       if (V->Level()) V->SetTabStop(V->Level()->IsTop());
-    } else if (Old && Focused()) {
+    } else if (!AParent && Old && Focused()) {
       if (!Old->ComponentState().Contains(csDestroying) && Old->CanFocus()) Old->SetFocus();
     }
   }
