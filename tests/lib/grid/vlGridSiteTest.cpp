@@ -425,6 +425,7 @@ TEST_F(SiteTest, RealClicksDriveTheCellThroughTheController) {
   Display.DoubleClick(At.X, At.Y);
   Pump();
   EXPECT_TRUE(View->Controller()->IsDblClick());
+  Wait(1000);  // past the double-click time
   ClickAt(Site(), 20, 20);
   EXPECT_FALSE(View->Controller()->IsDblClick());
 }
