@@ -130,6 +130,7 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   virtual Boolean IsStart() { return true; }
   virtual Boolean IsFinish() { return true; }
   virtual void MakeFocusedRecordVisible() {}
+  virtual void UpdateScrollBars() {}
   // Shows the focused item's editor when the editor is always shown.
   virtual void CheckEdit() {}
   // The editing controller loads the editing item's value into its editor.

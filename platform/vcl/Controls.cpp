@@ -370,11 +370,11 @@ void TControlCanvas::CreateHandle() {
     inherited::CreateHandle();
     return;
   }
-  if (!FDeviceContext) {
-    FDeviceContext = FControl->GetDeviceContext(FWindowHandle);
-    SetHandle(FDeviceContext);
-    UpdateTextFlags();
-  }
+  // A paint in between set its own DC and cleared it: the window's DC taken
+  // before serves again.
+  if (!FDeviceContext) FDeviceContext = FControl->GetDeviceContext(FWindowHandle);
+  SetHandle(FDeviceContext);
+  UpdateTextFlags();
 }
 
 void TControlCanvas::FreeHandle() {

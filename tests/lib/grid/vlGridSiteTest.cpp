@@ -19,6 +19,7 @@
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridHitTest.h"
 #include "lib/grid/vlGridLevel.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/lib/foundation/ReferencePicture.h"
@@ -42,6 +43,9 @@ class TEventNotes : public TObject {
   void KeyDown(TObject*, Word&, TShiftState) { Log->push_back("OnKeyDown"); }
   void KeyPress(TObject*, Char&) { Log->push_back("OnKeyPress"); }
   void KeyUp(TObject*, Word&, TShiftState) { Log->push_back("OnKeyUp"); }
+  // An exception that reached the application.
+  void Failed(TObject*, const Exception& E) { Failures.push_back(UTF16ToUTF8(E.ClassName() + u": " + E.Message())); }
+  std::vector<std::string> Failures;
 };
 CL_IMPLEMENT_CLASS(TEventNotes)
 
@@ -79,9 +83,12 @@ class SiteTest : public controltest::ControlFixture {
     View->Control()->Log = &Log;
     Notes = New<TEventNotes>();
     Notes->Log = &Log;
+    Application->SetOnException(TExceptionEvent(Notes, &TEventNotes::Failed));
   }
   void TearDown() override {
     FreeAndNil(Form);
+    Application->SetOnException(TExceptionEvent());
+    for (const std::string& F : Notes->Failures) ADD_FAILURE() << F;
     Free(Notes);
     ControlFixture::TearDown();
   }
@@ -130,6 +137,7 @@ TEST_F(SiteTest, TheBackgroundIsTiledOnlyOutsideThePaintedCells) {
   Free(Checker);
   TTestCell* Cell = View->Info()->AddCell(TRect{10, 10, 60, 30}, String());
   Cell->Colors[0] = clLime;
+  View->Info()->RecalculateCells();
   Site()->Invalidate();
   Pump();
   int W = 0, H = 0;
@@ -155,6 +163,7 @@ TEST_F(SiteTest, TheBackgroundIsTiledOnlyOutsideThePaintedCells) {
 TEST_F(SiteTest, WithoutABitmapTheRestIsFilledWithTheBackgroundColour) {
   TTestCell* Cell = View->Info()->AddCell(TRect{0, 0, 40, 40}, String());
   Cell->Colors[0] = clLime;
+  View->Info()->RecalculateCells();
   Site()->Invalidate();
   Pump();
   EXPECT_EQ(COLORREF(0x00FF00), PixelAt(5, 5));
@@ -169,10 +178,11 @@ TEST_F(SiteTest, MouseAndKeysReachTheViewInTheSitesOrder) {
   View->SetOnKeyDown(TKeyEvent(Notes, &TEventNotes::KeyDown));
   View->SetOnKeyPress(TKeyPressEvent(Notes, &TEventNotes::KeyPress));
   View->SetOnKeyUp(TKeyEvent(Notes, &TEventNotes::KeyUp));
+  Site()->SetFocus();
   MoveTo(Site(), 20, 20);
+  ASSERT_TRUE(Site()->Focused());
   Log.clear();
   ClickAt(Site(), 20, 20);
-  ASSERT_TRUE(Site()->Focused());
   // Down: the controller in the control's internal step, which comes before
   // its OnMouseDown; up: the controller first, then the control's (its OnMouseUp).
   EXPECT_EQ((std::vector<std::string>{"controller MouseDown", "OnMouseDown", "controller MouseUp", "OnMouseUp"}), Log);
@@ -483,6 +493,7 @@ TEST_F(SiteTest, CustomDrawingChangesOnlyThatPaint) {
   auto* Cell = New<TCustomDrawnCell>(static_cast<TvlCustomGridViewInfo*>(View->Info()));
   Cell->Font = Site()->Font();
   Cell->Colors[0] = clLime;
+  View->Info()->RecalculateCells();
   Cell->BorderSides = vlBordersAll;
   Cell->Calculate(TRect{10, 10, 60, 40});
   View->Info()->Cells.push_back(Cell);
@@ -529,6 +540,7 @@ TEST_F(SiteTest, CustomizationNeedsASiteWindowAndAViewThatIsNoPattern) {
 TEST_F(SiteTest, TheFocusRectangleIsDottedWhenFocusedAndInvertedOtherwise) {
   TTestCell* Cell = View->Info()->AddCell(TRect{10, 10, 100, 40}, String());
   Cell->Colors[0] = clLime;
+  View->Info()->RecalculateCells();
   View->Paints()->FocusRect = TRect{20, 15, 60, 35};
   auto Paint = [&] {
     Site()->Invalidate();

@@ -233,6 +233,20 @@ TEST_F(ControlsTest, CreationDeliversEveryMessageToTheControlInOrder) {
   EXPECT_EQ(TRect(r), (TRect{10, 10, 110, 60}));
 }
 
+// A control's canvas that took the window's DC before a paint (to measure
+// text outside painting) takes it again after the paint cleared the paint DC.
+TEST_F(ControlsTest, AControlCanvasMeasuresBeforeAndAfterAPaint) {
+  ShowRoot();
+  TCanvas* C = Root->Canvas();
+  const int Before = C->TextWidth(u"Measure");
+  EXPECT_GT(Before, 0);
+  const int Paints = Root->Paints;
+  Root->Invalidate();
+  Root->Update();
+  ASSERT_GT(Root->Paints, Paints);
+  EXPECT_EQ(Before, C->TextWidth(u"Measure"));
+}
+
 TEST_F(ControlsTest, CreateParamsFollowTheControl) {
   struct Case {
     const char* What;
