@@ -432,6 +432,7 @@ TEST_F(SiteTest, RealClicksDriveTheCellThroughTheController) {
   EXPECT_EQ(nullptr, View->Controller()->MouseCaptureViewInfo());
   // A double click is noted for its mouse-down.
   const TPoint At = Site()->ClientToScreen(TPoint{20, 20});
+  Wait(1000);  // the click before is not the double click's first
   Display.DoubleClick(At.X, At.Y);
   Pump();
   EXPECT_TRUE(View->Controller()->IsDblClick());
@@ -501,7 +502,7 @@ TEST_F(SiteTest, CustomDrawingChangesOnlyThatPaint) {
   Pump();
   EXPECT_GE(Cell->Draws, 1);
   EXPECT_EQ(COLORREF(0x00FFFF), PixelAt(30, 25));  // yellow fill
-  EXPECT_EQ(COLORREF(0x000080), PixelAt(10, 25));  // borders drawn too (navy)
+  EXPECT_EQ(COLORREF(0x800000), PixelAt(10, 25));  // borders drawn too (navy)
   EXPECT_EQ(clLime, Cell->Params.Color);           // restored
 }
 
@@ -606,6 +607,12 @@ TEST_F(SitePictureTest, TheCellsInEachLook) {
   Checker->SetSize(4, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) Checker->Canvas()->SetPixels(x, y, (x / 2 + y / 2) % 2 ? TColor(0xE0E0E0) : clWhite);
+  // A light grey background, so that the white cells show.
+  TBitmap* Grey = New<TBitmap>();
+  Grey->SetSize(1, 1);
+  Grey->Canvas()->SetPixels(0, 0, TColor(0xE8E8E8));
+  View->BackgroundBitmaps()->SetBackground(Grey);
+  Free(Grey);
   gridtest::TCellViewInfo* VI = View->Info();
   auto At = [](int Column, int Row) {
     return TRect{4 + Column * 148, 4 + Row * 38, 4 + Column * 148 + 140, 4 + Row * 38 + 32};
@@ -621,13 +628,13 @@ TEST_F(SitePictureTest, TheCellsInEachLook) {
   TTestCell* Centre = VI->AddCell(At(1, 2), u"Centre");
   Centre->Horz = taCenter;
   Centre->Vert = vaCenter;
-  TTestCell* Multi = VI->AddCell(At(0, 3), u"Two lines of words here");
+  TTestCell* Multi = VI->AddCell(At(0, 3), u"Words that wrap onto a second line");
   Multi->Multi = true;
   TTestCell* Ellipsis = VI->AddCell(At(1, 3), u"Cut with an ellipsis at the end");
   Ellipsis->Ellipsis = true;
   TTestCell* Transparent = VI->AddCell(At(0, 4), u"Over a bitmap");
   Transparent->Bitmap = Checker;
-  VI->AddCell(At(1, 4), u"Cut without any ellipsis");
+  VI->AddCell(At(1, 4), u"Cut without any ellipsis at all");
   VI->RecalculateCells();
   ExpectPicture("grid-cells");
   VI->DestroyViewInfos(false);
