@@ -370,8 +370,8 @@ void TControlCanvas::CreateHandle() {
     inherited::CreateHandle();
     return;
   }
-  // A paint in between set its own DC and cleared it: the window's DC taken
-  // before serves again.
+  // The control's own DC stays until FreeHandle; a paint lends the canvas
+  // another DC and takes it back, so the next drawing selects the own DC again.
   if (!FDeviceContext) FDeviceContext = FControl->GetDeviceContext(FWindowHandle);
   SetHandle(FDeviceContext);
   UpdateTextFlags();

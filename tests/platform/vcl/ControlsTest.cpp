@@ -233,20 +233,6 @@ TEST_F(ControlsTest, CreationDeliversEveryMessageToTheControlInOrder) {
   EXPECT_EQ(TRect(r), (TRect{10, 10, 110, 60}));
 }
 
-// A control's canvas that took the window's DC before a paint (to measure
-// text outside painting) takes it again after the paint cleared the paint DC.
-TEST_F(ControlsTest, AControlCanvasMeasuresBeforeAndAfterAPaint) {
-  ShowRoot();
-  TCanvas* C = Root->Canvas();
-  const int Before = C->TextWidth(u"Measure");
-  EXPECT_GT(Before, 0);
-  const int Paints = Root->Paints;
-  Root->Invalidate();
-  Root->Update();
-  ASSERT_GT(Root->Paints, Paints);
-  EXPECT_EQ(Before, C->TextWidth(u"Measure"));
-}
-
 TEST_F(ControlsTest, CreateParamsFollowTheControl) {
   struct Case {
     const char* What;
@@ -364,6 +350,20 @@ TEST_F(ControlsTest, PaintThatThrowsGivesTheCanvasBack) {
   SelectObject(dc, old);
   DeleteObject(bm);
   DeleteDC(dc);
+}
+
+// A canvas that measured before a paint (and so holds the control's own DC)
+// measures again after the paint has lent it the paint's DC and taken it back.
+TEST_F(ControlsTest, ControlCanvasDrawsAgainAfterAPaint) {
+  auto* w = Child<TTestControl>(Root, u"W", TRect{0, 0, 50, 50});
+  ShowRoot();
+  const Integer before = w->Canvas()->TextWidth(u"Lookup");
+  EXPECT_GT(before, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  w->Perform(WM_PAINT, WPARAM(dc), 0);
+  DeleteDC(dc);
+  EXPECT_FALSE(w->Canvas()->HandleAllocated());
+  EXPECT_EQ(w->Canvas()->TextWidth(u"Lookup"), before);
 }
 
 TEST_F(ControlsTest, ExceptionInAHandlerReachesTheApplicationHook) {
