@@ -51,6 +51,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/lib/editors/GridHost.h"
 #include "tests/lib/editors/NavigatorHost.h"
 #include "tests/lib/pagecontrol/StandardTestPainter.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
@@ -558,6 +559,35 @@ THook PlatformEditChange = [](TControl* C, TFreer* F) {
   static_cast<TCustomEdit*>(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify));
 };
 
+// A grid showing one view: its site window takes the input and raises the
+// view's events.
+TControl* MakeGrid(FreedFromHandler& F) {
+  return gridhost::NewGridWithView(F.Form, F.Form, TRect{10, 40, 210, 160});
+}
+std::vector<THandler> GridSite() {
+  using gridhost::SetSiteEvent;
+  using E = gridhost::TSiteEvent;
+  return {{"OnMouseDown", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseDown, TMouseEvent(F, &TFreer::Mouse)); },
+           TInput::Click},
+          {"OnMouseUp", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseUp, TMouseEvent(F, &TFreer::Mouse)); },
+           TInput::Click},
+          {"OnDblClick", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::DblClick, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::DblClick},
+          {"OnMouseEnter",
+           [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseEnter, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::MouseIn},
+          {"OnMouseLeave",
+           [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseLeave, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::MouseOut},
+          {"OnKeyDown", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::KeyDown, TKeyEvent(F, &TFreer::Key)); },
+           TInput::Key},
+          {"OnKeyPress",
+           [](TControl* C, TFreer* F) { gridhost::SetSiteKeyPress(C, TKeyPressEvent(F, &TFreer::KeyPress)); },
+           TInput::Key},
+          {"OnKeyUp", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::KeyUp, TKeyEvent(F, &TFreer::Key)); },
+           TInput::Key}};
+}
+
 // Controls that take double clicks as second clicks (buttons, check boxes)
 // have no OnDblClick: there the first click frees the control and the
 // second lands where it stood.
@@ -751,6 +781,7 @@ std::vector<TRow> Rows() {
       {"BLOB editor", MakeBlobMemo, {Mouse(), Focusable(), DropDown()}},
       {"image combo", MakeImageCombo, {ComboMouse(), Focusable(), DropDown(), {{"OnChange", OnChange, TInput::Down}}}},
       {"button edit's button", MakeButtonEdit, {{{"OnButtonClick", OnButtonClick, TInput::Click}}}, EditButton},
+      {"grid site", MakeGrid, {GridSite()}},
   };
   std::vector<TRow> rows;
   for (const TControlRows& c : controls)
