@@ -9,6 +9,7 @@
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "lib/pagecontrol/vlPC.h"
 #include "lib/foundation/nbUxTheme.h"
+#include "lib/foundation/vlGeometry.h"
 #include "lib/lookandfeel/nbThemeManager.h"
 #include "lib/pagecontrol/vlPCTabsPainter.h"
 #include "platform/vcl/Graphics.h"
@@ -265,24 +266,31 @@ TEST_F(PCTabsStyles, OutlinePixelSets) {
   for (Boolean themes : {false, true}) {
     win::SetThemesActive(themes);
     for (TvlPCStyleID style : {1, 7})
-      for (TvlTabPosition position : positions) {
-        SCOPED_TRACE(testing::Message() << "style " << style << " position " << int(position) << " themes " << themes);
-        TvlTabControl* c = AddTabControl({u"One", u"Two", u"Three", u"Four"});
+      for (TvlTabPosition position : positions)
+        for (Boolean scrolled : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "style " << style << " position " << int(position) << " themes " << themes
+                                        << " scrolled " << scrolled);
+        TvlTabControl* c = AddTabControl({u"One", u"Two", u"Three", u"Four", u"Five", u"Six", u"Seven"});
         c->SetStyle(style);
         c->SetColor(clTeal);
-        c->SetBounds(10, 10, 260, 200);
+        c->SetBounds(10, 10, 200, 200);
         c->SetTabPosition(position);
-        c->SetTabIndex(0);
+        // Scrolled: the main tab is the first shown, the row starts at the arrows.
+        const Integer main = scrolled ? 1 : 0;
+        c->SetTabIndex(main);
+        if (scrolled) c->ScrollTabs(vlPCIsReversedRow(c) ? -1 : 1);
         Pump();
         ASSERT_FALSE(c->Painter()->IsNativePainting());
-        for (Integer index : {0, 2}) {
+        for (Integer index : {main, main + 2}) {
           const TRect f = c->Tabs()->Tabs(index)->FullRect();
+          // A tab away from the main one, whole in view.
+          if (index != main && !vlRectsEqual(f, c->Tabs()->Tabs(index)->VisibleRect())) continue;
           TPixelMap expected;
           const TColor face = c->Painter()->GetTabColor(index);
           if (style == 1) {
             PaintLines(expected, TabsOutline(position, f.Left, f.Top, f.Right, f.Bottom));
             const Integer edge = position == tpTop || position == tpBottom ? c->Width() : c->Height();
-            if (index == 0) PaintLines(expected, FrameJoin(position, f.Left, f.Top, f.Right, f.Bottom, edge, face));
+            if (index == main) PaintLines(expected, FrameJoin(position, f.Left, f.Top, f.Right, f.Bottom, edge, face));
           } else {
             PaintLines(expected, FlatOutline(position, f.Left, f.Top, f.Right, f.Bottom, Light(face, 85)));
           }
