@@ -3,6 +3,8 @@
 // neighbours and the hit test that prefers the selected neighbour.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -203,6 +205,61 @@ TEST_F(PCSlantedStyle, HitTestPrefersTheSelectedNeighbour) {
   c->SetTabIndex(3);
   Pump();
   EXPECT_TRUE(painter->IsTabAtPos(0, p.X, p.Y));
+}
+
+// OneNote's lines on the selected tab in the four positions, themes off and
+// on: the outline in the border colour, the inner line and the end line in
+// their blends of the tab colour; the first pixel blends with the red tab
+// before it (the pixel where the curve starts blends with whatever lies
+// beyond and is left out).
+TEST_F(PCSlantedStyle, OneNoteLinesAsPixelSets) {
+  const TvlTabPosition positions[] = {tpTop, tpBottom, tpLeft, tpRight};
+  for (Boolean themes : {false, true}) {
+    win::SetThemesActive(themes);
+    for (TvlTabPosition position : positions) {
+      SCOPED_TRACE(testing::Message() << "position " << int(position) << " themes " << themes);
+      TvlTabControl* c = AddSlanted(position, skSlant, {spLeft});
+      c->SetStyle(10);
+      c->Tabs()->Tabs(0)->SetColor(clRed);
+      Pump();
+      auto* painter = static_cast<TvlPCOneNotePainter*>(c->Painter());
+      const TRect f = c->Tabs()->Tabs(1)->FullRect();
+      const Boolean across = position == tpTop || position == tpBottom;
+      const Integer w = across ? f.Width() : f.Height(), h = across ? f.Height() : f.Width();
+      const TColor face = painter->GetTabColor(1);
+      const TColor outline = OneNoteBorderColor(), inner = nbBlendColors(clWhite, face, 60),
+                   endLine = nbBlendColors(inner, face, 70);
+      // Lines in shape points (s, d), painted in order; a segment's pixels
+      // are the nearest to it along its major axis (the curve's segments
+      // rise 3 over 5).
+      std::map<std::pair<Integer, Integer>, TColor> expected;
+      auto line = [&](std::vector<TPoint> APoints, TColor AColor) {
+        expected[{APoints[0].X, APoints[0].Y}] = AColor;
+        for (size_t i = 1; i < APoints.size(); ++i) {
+          const TPoint a = APoints[i - 1], b = APoints[i];
+          const Integer dx = b.X - a.X, dy = b.Y - a.Y, n = std::max(std::abs(dx), std::abs(dy));
+          auto nearest = [](Integer ANum, Integer ADen) {
+            return ANum >= 0 ? (2 * ANum + ADen) / (2 * ADen) : -((-2 * ANum + ADen) / (2 * ADen));
+          };
+          for (Integer k = 1; k <= n; ++k)
+            expected[{a.X + nearest(dx * k, n), a.Y + nearest(dy * k, n)}] = AColor;
+        }
+      };
+      expected[{0, 0}] = nbBlendColors(outline, clRed, 25);
+      line({{1, 0}, {h - 3, h - 4}, {h + 2, h - 1}, {w - 3, h - 1}, {w - 1, h - 3}, {w - 1, 0}}, outline);
+      expected.erase({h + 2, h - 1});
+      line({{2, 0}, {h - 3, h - 5}, {h + 2, h - 2}, {w - 4, h - 2}}, inner);
+      line({{w - 3, h - 2}, {w - 2, h - 3}, {w - 2, 0}}, endLine);
+      Integer wrong = 0;
+      for (const auto& [sd, color] : expected) {
+        const TPoint p = ToControl(position, f, sd.first, sd.second);
+        if (Pixel(c, p.X, p.Y) != ColorToRGB(color) && ++wrong <= 4)
+          ADD_FAILURE() << "(" << sd.first << ", " << sd.second << ") is " << std::hex << Pixel(c, p.X, p.Y)
+                        << ", not " << ColorToRGB(color);
+      }
+      Free(c);
+    }
+  }
 }
 
 // OneNote: tabs 20 pixels high cut 22, so captions start 22 pixels in,

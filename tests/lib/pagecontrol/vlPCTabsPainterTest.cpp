@@ -74,6 +74,7 @@ TEST_F(PCTabsStyles, RegistrationOrderAndDefaultStyle) {
       {lfFlat, false, u"TvlPCFlatPainter"},
       {lfFlat, true, u"TvlPCTabsPainter"},
       {lfUltraFlat, false, u"TvlPCUltraFlatPainter"},
+      {lfOffice11, false, u"TvlPCOffice11Painter"},
   };
   for (const auto& t : cases) {
     c->LookAndFeel()->SetKind(t.Kind);
