@@ -106,5 +106,28 @@ TEST_F(PCOffice11Style, SolidBlendsAndOwnColours) {
   EXPECT_EQ(RGB(nbOffice11BackgroundColor2), Pixel(c, last.Left + 3, body.Bottom - 2));
 }
 
+// With ShowFrame off: tabs on top only leave the page reaching the
+// control's far edge, without a line; rows on both sides of the page get a
+// line in the frame colour along its far edge, one pixel inside.
+TEST_F(PCOffice11Style, FarEdgeLineWithRowsOnBothSides) {
+  TvlTabControl* c = AddTabControl({u"One", u"Two", u"Three", u"Four", u"Five", u"Six"});
+  c->SetStyle(8);
+  c->SetBounds(10, 10, 150, 200);
+  c->SetMultiLine(true);
+  c->SetTabIndex(0);
+  Pump();
+  ASSERT_FALSE(c->ShowFrame());
+  ASSERT_GE(c->RowCount(), 2);
+  TvlPCCustomPainter* p = c->Painter();
+  EXPECT_EQ(c->Height(), p->GetClientRect().Bottom);
+  c->SetScrollOpposite(true);
+  Pump();
+  ASSERT_NE(c->TopOrLeftPartRowCount(), c->RowCount());
+  const TRect client = p->GetClientRect();
+  EXPECT_LT(client.Bottom, c->Height());
+  EXPECT_EQ(RGB(nbOffice11FrameColor), Pixel(c, (client.Left + client.Right) / 2, client.Bottom));
+  EXPECT_NE(RGB(nbOffice11FrameColor), Pixel(c, (client.Left + client.Right) / 2, client.Bottom - 1));
+}
+
 }  // namespace
 }  // namespace pagecontrol_test
