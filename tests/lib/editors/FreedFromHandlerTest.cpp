@@ -26,6 +26,8 @@
 #include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/buttons/vlCheckListBox.h"
 #include "lib/editors/dropdowns/vlComboBox.h"
+#include "lib/editors/dropdowns/vlLookupGrid.h"
+#include "lib/data/vlValueTypes.h"
 #include "lib/editors/filter/vlFilterControl.h"
 #include "lib/editors/buttons/vlGroupBox.h"
 #include "lib/editors/text/vlHyperLinkEdit.h"
@@ -42,6 +44,7 @@
 #include "platform/classes/WeakRef.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/editors/NavigatorHost.h"
@@ -98,6 +101,7 @@ class TFreer : public TObject {
   void DrawTab(TvlCustomTabControl*, TvlTab*, Boolean&) { Drop(); }
   void DrawTabEx(TvlCustomTabControl*, TvlTab*, TFont*) { Drop(); }
   void PageChanging(TObject*, TvlTabSheet*, Boolean&) { Drop(); }
+  void CloseUp(TObject*, Boolean) { Drop(); }
   void Failed(TObject*, const Exception& E) { Failures.push_back(E.Message()); }
   std::vector<String> Failures;
 };
@@ -342,6 +346,32 @@ TControl* MakeHyperLink(FreedFromHandler& F) { return F.Put<TvlHyperLinkEdit>(21
 TControl* MakeMemo(FreedFromHandler& F) { return F.Put<TvlMemo>(80); }
 TControl* MakePlatformMemo(FreedFromHandler& F) { return F.Put<TMemo>(80); }
 TControl* MakeFilterControl(FreedFromHandler& F) { return F.Put<TvlFilterControl>(120); }
+// A lookup grid of two columns and five rows, focusable (not a popup).
+TControl* MakeLookupGrid(FreedFromHandler& F) {
+  auto* c = F.Put<TvlLookupGrid>(100);
+  for (Integer i = 0; i < 2; ++i) {
+    c->Columns()->Add();
+    c->DataController()->ChangeValueTypeClass(i, ClassOf<TvlStringValueType>());
+  }
+  c->DataController()->SetRecordCount(5);
+  for (Integer r = 0; r < 5; ++r) c->DataController()->SetValue(r, 0, Variant(String(u"Row ") + IntToStr(r)));
+  c->SetFocusedRowIndex(0);
+  return c;
+}
+TvlCustomLookupGrid* Grid(TControl* C) { return static_cast<TvlCustomLookupGrid*>(C); }
+// A cell of the second row, below the header.
+TPoint LookupGridCell(TControl* C) {
+  const TRect r = Grid(C)->ViewInfo()->Rows()->Items(1)->Bounds;
+  return TPoint{20, (r.Top + r.Bottom) / 2};
+}
+// The grid's data controller is the grid's own part: a program that changes
+// it from outside a message holds the grid, as for any call that reaches
+// the grid's handlers (the controller is freed with the grid).
+void ChangeLookupGridData(TControl* C) {
+  TDispatchHold hold(C);
+  Grid(C)->DataController()->SetValue(0, 1, Variant(u"changed"));
+}
+void LookupGridClick(TControl* C) { Grid(C)->DoClick(); }
 TControl* MakeNavigator(FreedFromHandler& F) {
   auto* ds = New<TMemDataSet>(static_cast<TComponent*>(F.Form));
   ds->FieldDefs()->Add(u"Index", ftInteger);
@@ -414,6 +444,17 @@ TPoint CheckOfSecondItem(TControl* C) {
   const TRect r = static_cast<TvlCheckListBox*>(C)->ItemRect(1);
   return TPoint{r.Left + 9, (r.Top + r.Bottom) / 2};
 }
+
+THook LookupGridCloseUp = [](TControl* C, TFreer* F) {
+  Grid(C)->SetOnCloseUp(TvlLookupGridCloseUpEvent(F, &TFreer::CloseUp));
+};
+THook LookupGridFocusedRowChanged = [](TControl* C, TFreer* F) {
+  Grid(C)->SetOnFocusedRowChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+THook LookupGridDataChanged = [](TControl* C, TFreer* F) {
+  Grid(C)->SetOnDataChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+THook LookupGridOwnClick = [](TControl* C, TFreer* F) { Grid(C)->SetOnClick(TNotifyEvent(F, &TFreer::Notify)); };
 
 // Hooks of the handlers every control has, and of those of focusable ones.
 THook OnClick = [](TControl* C, TFreer* F) { C->SetOnClick(TNotifyEvent(F, &TFreer::Notify)); };
@@ -621,6 +662,17 @@ std::vector<TRow> Rows() {
       {"platform memo", MakePlatformMemo, {Mouse(), Focusable()}},
       {"navigator", MakeNavigator, {{{"Next's OnClick", NavigatorNext, TInput::Click}}}, NavigatorNextButton},
       {"filter builder", MakeFilterControl, {Mouse(), Focusable()}},
+      {"lookup grid",
+       MakeLookupGrid,
+       {Mouse(),
+        Focusable(),
+        {{"OnCloseUp", LookupGridCloseUp, TInput::Click},
+         {"OnCloseUp", LookupGridCloseUp, TInput::Key, nullptr, VK_RETURN},
+         {"OnFocusedRowChanged", LookupGridFocusedRowChanged, TInput::Down},
+         {"OnFocusedRowChanged", LookupGridFocusedRowChanged, TInput::Click},
+         {"OnDataChanged", LookupGridDataChanged, TInput::Code, ChangeLookupGridData},
+         {"own OnClick", LookupGridOwnClick, TInput::Code, LookupGridClick}}},
+       LookupGridCell},
       {"tab control",
        MakeTabControl,
        {Mouse(),
