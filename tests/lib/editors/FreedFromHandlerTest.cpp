@@ -551,6 +551,8 @@ THook TabDrawEx = [](TControl* C, TFreer* F) {
 THook PageChanging = [](TControl* C, TFreer* F) {
   Pages(C)->SetOnPageChanging(TvlPageChangingEvent(F, &TFreer::PageChanging));
 };
+THook SheetHide = [](TControl* C, TFreer* F) { Pages(C)->Pages(0)->SetOnHide(TNotifyEvent(F, &TFreer::Notify)); };
+THook SheetShow = [](TControl* C, TFreer* F) { Pages(C)->Pages(1)->SetOnShow(TNotifyEvent(F, &TFreer::Notify)); };
 THook PageChange = [](TControl* C, TFreer* F) { Pages(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify)); };
 THook PageTabChanging = [](TControl* C, TFreer* F) {
   Pages(C)->SetOnChanging(TvlTabChangingEvent(F, &TFreer::Query));
@@ -751,13 +753,17 @@ std::vector<TRow> Rows() {
        MakePageControl,
        {{{"OnPageChanging", PageChanging, TInput::Code, SelectSecondPage},
          {"OnChange", PageChange, TInput::Code, SelectSecondPage},
+         {"first sheet's OnHide", SheetHide, TInput::Code, SelectSecondPage},
+         {"second sheet's OnShow", SheetShow, TInput::Code, SelectSecondPage},
          {"OnDrawTab", TabDraw, TInput::Code, Repaint},
          {"OnDrawTabEx", TabDrawEx, TInput::Code, Repaint}}}},
       {"page control's tab",
        MakePageControl,
        {{{"OnPageChanging", PageChanging, TInput::Click},
          {"OnChanging", PageTabChanging, TInput::Click},
-         {"OnChange", PageChange, TInput::Click}}},
+         {"OnChange", PageChange, TInput::Click},
+         {"first sheet's OnHide", SheetHide, TInput::Click},
+         {"second sheet's OnShow", SheetShow, TInput::Click}}},
        SecondTab},
       {"date",
        MakeDateEdit,
