@@ -400,6 +400,43 @@ TEST_F(PopupEditTest, AMemoInsideLeavesTheClosingKeysButEscape) {
   Pump();
 }
 
+// The closing keys still work when the lent control (with the focused edit
+// in it) is freed while the popup is open, or the popup edit is disabled.
+TEST_F(PopupEditTest, TheClosingKeysAfterTheLentControlIsFreedOrTheEditDisabled) {
+  for (const Boolean freed : {true, false}) {
+    SCOPED_TRACE(freed ? "lent control freed" : "edit disabled");
+    TvlPopupEdit* e = AddEdit();
+    TPanel* panel = AddPanel(200, 40, 160, 120);
+    TEdit* field = New<TEdit>(static_cast<TComponent*>(Form));
+    field->SetParent(panel);
+    field->SetBounds(10, 10, 100, 21);
+    e->Properties()->SetPopupControl(panel);
+    e->SetFocus();
+    Pump();
+    e->SetDroppedDown(true);
+    Pump();
+    ASSERT_TRUE(e->DroppedDown());
+    field->SetFocus();
+    Pump();
+    if (freed) {
+      Free(panel);
+      EXPECT_EQ(e->Properties()->PopupControl(), nullptr);
+    } else {
+      e->SetEnabledProp(false);
+    }
+    Pump();
+    if (e->DroppedDown()) {
+      Display.KeyPress(VK_ESCAPE);
+      Pump();
+    }
+    EXPECT_FALSE(e->DroppedDown());
+    if (e->DroppedDown()) e->SetDroppedDown(false);
+    Free(e);
+    if (!freed) Free(panel);
+    Pump();
+  }
+}
+
 // --- Form streaming -------------------------------------------------------------------------------------------
 
 // A popup edit read from a text form: its properties, the lent control named
