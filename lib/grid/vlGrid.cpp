@@ -404,7 +404,7 @@ void TvlGridController::DragOpenTimerHandler(TObject*) {
   // OnActiveTabChanged handler).
   TDispatchHold hold(Control());
   Finally done([&] {
-    if (!Control()->IsDestroying()) StopDragOpen();
+    if (!Control()->FreePending()) StopDragOpen();
   });
   FDragOpenInfo->Run();
 }
@@ -629,7 +629,7 @@ void TvlCustomGrid::SetActiveLevel(TvlGridLevel* Value) {
   if (!IsLoading() && FActiveLevel) {
     TDispatchHold hold(this);
     DoActiveTabChanged(FActiveLevel);
-    if (IsDestroying()) return;  // the handler freed the grid
+    if (FreePending()) return;  // the handler freed the grid
   }
   SetFocusedView(FActiveLevel ? FActiveLevel->GridView() : nullptr);
 }
@@ -686,7 +686,7 @@ void TvlCustomGrid::FocusedViewChanged(TvlCustomGridView* APrevFocusedView, TvlC
   if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigatorButtons();
   TDispatchHold hold(this);
   SendNotifications(gnkFocusedViewChanged);
-  if (IsDestroying()) return;  // a listener freed the grid
+  if (FreePending()) return;  // a listener freed the grid
   if (Assigned(FOnFocusedViewChanged)) FOnFocusedViewChanged(this, APrevFocusedView, AFocusedView);
 }
 
@@ -750,7 +750,7 @@ Boolean TvlCustomGrid::SendNotifications(TvlGridNotificationKind AKind, TObject*
   TDispatchHold hold(this);
   for (TvlCustomGridNotification* N : std::vector<TvlCustomGridNotification*>(FNotifications)) {
     // A listener may free the grid or unregister (and free) another one.
-    if (IsDestroying()) break;
+    if (FreePending()) break;
     if (std::find(FNotifications.begin(), FNotifications.end(), N) == FNotifications.end()) continue;
     if (!N->GetKinds().Contains(AKind)) continue;
     N->Notify(AKind, AData, Handled);
@@ -799,7 +799,7 @@ void TvlCustomGrid::ProcessChanges() {
   FRunningChanges.push_back(&L);
   // The working list is freed with what is left in it, also on exception.
   Finally freeList([&] {
-    if (!IsDestroying()) FRunningChanges.erase(std::find(FRunningChanges.begin(), FRunningChanges.end(), &L));
+    FRunningChanges.erase(std::find(FRunningChanges.begin(), FRunningChanges.end(), &L));
     for (TvlCustomGridChange* C : L) Free(C);
   });
   vlGridMergeChanges(FChanges, L);
@@ -813,7 +813,7 @@ void TvlCustomGrid::ProcessChanges() {
   if (L.empty()) return;
   BeginUpdate();
   Finally closing([&] {
-    if (!IsDestroying()) EndUpdate();
+    if (!FreePending()) EndUpdate();
   });
   while (!L.empty()) {
     TvlCustomGridChange* C = L.front();
@@ -826,13 +826,13 @@ void TvlCustomGrid::ProcessChanges() {
         Free(C);
         throw;
       }
-      if (IsDestroying()) {
+      if (FreePending()) {
         Free(C);
         return;
       }
     }
     ExecuteChange(C);
-    if (IsDestroying()) return;
+    if (FreePending()) return;
     if (!UpdateLocked()) BeginUpdate();
   }
 }

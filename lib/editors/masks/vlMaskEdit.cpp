@@ -589,7 +589,7 @@ void TvlCustomMaskEdit::DoEditKeyPress(Char& Key) {
     return;
   }
   if (Key == Char(VK_RETURN)) return;
-  if (Key == 3 || Key == 22 || Key == 24) {  // Ctrl+C, Ctrl+V, Ctrl+X
+  if (Key == 3 || Key == 22 || Key == 24 || Key == 26) {  // Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z
     inherited::DoEditKeyPress(Key);
     return;
   }

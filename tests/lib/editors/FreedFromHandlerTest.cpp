@@ -287,6 +287,9 @@ THook PageChange = [](TControl* C, TFreer* F) { Pages(C)->SetOnChange(TNotifyEve
 THook PageTabChanging = [](TControl* C, TFreer* F) {
   Pages(C)->SetOnChanging(TvlTabChangingEvent(F, &TFreer::Query));
 };
+// A sheet's OnShow and OnHide run inside the sheet's change of visibility.
+THook SheetShow = [](TControl* C, TFreer* F) { Pages(C)->Pages(1)->SetOnShow(TNotifyEvent(F, &TFreer::Notify)); };
+THook SheetHide = [](TControl* C, TFreer* F) { Pages(C)->Pages(0)->SetOnHide(TNotifyEvent(F, &TFreer::Notify)); };
 THook PlatformEditChange = [](TControl* C, TFreer* F) {
   static_cast<TCustomEdit*>(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify));
 };
@@ -308,12 +311,6 @@ std::vector<THandler> Typed() {
 std::vector<THandler> TypedCombo() {
   std::vector<THandler> handlers = Typed();
   handlers[2].Key = 'X';
-  return handlers;
-}
-// The date editor's typed date has no Ctrl+Z.
-std::vector<THandler> TypedDate() {
-  std::vector<THandler> handlers = Typed();
-  handlers.pop_back();
   return handlers;
 }
 std::vector<THandler> DropDown() {
@@ -402,17 +399,21 @@ std::vector<TRow> Rows() {
        MakePageControl,
        {{{"OnPageChanging", PageChanging, TInput::Code, SelectSecondPage},
          {"OnChange", PageChange, TInput::Code, SelectSecondPage},
+         {"a sheet's OnShow", SheetShow, TInput::Code, SelectSecondPage},
+         {"a sheet's OnHide", SheetHide, TInput::Code, SelectSecondPage},
          {"OnDrawTab", TabDraw, TInput::Code, Repaint},
          {"OnDrawTabEx", TabDrawEx, TInput::Code, Repaint}}}},
       {"page control's tab",
        MakePageControl,
        {{{"OnPageChanging", PageChanging, TInput::Click},
          {"OnChanging", PageTabChanging, TInput::Click},
-         {"OnChange", PageChange, TInput::Click}}},
+         {"OnChange", PageChange, TInput::Click},
+         {"a sheet's OnShow", SheetShow, TInput::Click},
+         {"a sheet's OnHide", SheetHide, TInput::Click}}},
        SecondTab},
       {"date",
        MakeDateEdit,
-       {freedtest::Mouse(), Focusable(), TypedDate(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}, DropDown(),
+       {freedtest::Mouse(), Focusable(), Typed(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}, DropDown(),
         {{"OnInitPopup", OnInitPopup, TInput::AltDown}}},
        nullptr,
        '1'},

@@ -70,12 +70,21 @@ const THook OnLayoutChanged = [](TControl* C, TFreer* F) {
   Grid(C)->SetOnLayoutChanged(TvlGridLayoutChangedEvent(Gf(F), &TGridFreer::Layout));
 };
 
+// The grid's own window reaches the mouse's coming and going and the keys;
+// the clicks in it and Tab from it belong to its view's site, whose rows
+// come with the site.
+std::vector<THandler> GridInput() {
+  return {{"OnMouseEnter", OnMouseEnter, TInput::MouseIn}, {"OnMouseLeave", OnMouseLeave, TInput::MouseOut},
+          {"OnEnter", OnEnter, TInput::TabIn},             {"OnExit", OnExit, TInput::ClickOut},
+          {"OnKeyDown", OnKeyDown, TInput::Key},           {"OnKeyPress", OnKeyPress, TInput::Key},
+          {"OnKeyUp", OnKeyUp, TInput::Key}};
+}
+
 std::vector<TRow> Rows() {
   const std::vector<TControlRows> controls = {
       {"grid",
        MakeGrid,
-       {freedtest::Mouse(),
-        FocusableByKeys(),
+       {GridInput(),
         {{"OnActiveTabChanged", OnActiveTabChanged, TInput::Code, ActivateSecondTab},
          {"OnFocusedViewChanged", OnFocusedViewChanged, TInput::Code, FocusSecondView},
          {"OnLayoutChanged", OnLayoutChanged, TInput::Code, ChangeLayout}}}},
