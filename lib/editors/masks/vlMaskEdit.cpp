@@ -750,7 +750,17 @@ Boolean TvlCustomMaskEdit::TModeEditor::HandleAllocated() {
 }
 
 void TvlCustomMaskEdit::TModeEditor::SetDisplayText(const String& AText) {
-  if (FEdit->InnerEdit()) FEdit->InnerEdit()->SetEditValue(Variant(AText));
+  if (!FEdit->InnerEdit()) return;
+  // What the user types replaces the text as one step Ctrl+Z can take back,
+  // as typing in an editor without a mask does.
+  if (HandleAllocated() && FEdit->IsKeyboardActionNow() && FEdit->Focused()) {
+    const HWND wnd = FEdit->InnerEdit()->GetControl()->WindowHandle();
+    if (FEdit->InnerEdit()->GetControl()->Text() == AText) return;
+    SendMessageW(wnd, EM_SETSEL, 0, -1);
+    SendMessageW(wnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(AText.c_str()));
+    return;
+  }
+  FEdit->InnerEdit()->SetEditValue(Variant(AText));
 }
 
 String TvlCustomMaskEdit::TModeEditor::GetEditValueText() {
