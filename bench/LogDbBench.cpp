@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -102,6 +103,26 @@ double SqliteWalkSeconds(const std::string& path, bool readColumns, long long& r
   return t;
 }
 
+// The system's part of writing Bytes into memory new to the process: fresh
+// pages mapped, on huge pages where the system gives them (one fault for
+// 2 MB), touched once a 4 KiB page, so that the kernel clears them; the
+// thread's CPU seconds. What a first open that stores the rows must pay at
+// least on top of SQLite's stepping and reading.
+double FreshPagesSeconds(size_t bytes) {
+  constexpr size_t kHuge = size_t(2) << 20;
+  const size_t size = (bytes + kHuge - 1) & ~(kHuge - 1);
+  void* map = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return 0;
+  char* p = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(map) + kHuge - 1) & ~uintptr_t(kHuge - 1));
+  madvise(p, size, MADV_HUGEPAGE);
+  const double t0 = ThreadCpu();
+  for (size_t i = 0; i < size; i += 4096) p[i] = 1;
+  benchmark::ClobberMemory();
+  const double t = ThreadCpu() - t0;
+  munmap(map, size + kHuge);
+  return t;
+}
+
 struct TAdo {
   TComponent* Owner{};
   TADOConnection* Conn{};
@@ -140,10 +161,12 @@ void BM_OpenAndWalk(benchmark::State& state) {
   const double before = ResidentBytes();
   double data = 0;
   long long sqliteRows = 0, walked = 0;
-  double stepOnly = 1e9, stepRead = 1e9, open = 1e9, walk = 1e9, total = 1e9, wall = 1e9, first = 0;
+  double stepOnly = 1e9, stepRead = 1e9, open = 1e9, walk = 1e9, total = 1e9, wall = 1e9, first = 0, firstFaults = 0;
   for (auto _ : state) {
     stepOnly = std::min(stepOnly, SqliteWalkSeconds(file.Path(), false, sqliteRows));
     stepRead = std::min(stepRead, SqliteWalkSeconds(file.Path(), true, sqliteRows));
+    rusage r0{};
+    getrusage(RUSAGE_THREAD, &r0);
     const double w0 = Now(), t0 = ThreadCpu();
     ado.Set->Open();
     const double t1 = ThreadCpu();
@@ -157,18 +180,30 @@ void BM_OpenAndWalk(benchmark::State& state) {
     open = std::min(open, t1 - t0);
     walk = std::min(walk, t2 - t1);
     total = std::min(total, t2 - t0);
-    if (first == 0) first = t2 - t0;
+    if (first == 0) {
+      first = t2 - t0;
+      rusage r1{};
+      getrusage(RUSAGE_THREAD, &r1);
+      firstFaults = double(r1.ru_minflt - r0.ru_minflt);
+    }
     data = double(ado.Set->StoredBytes());
     ado.Set->Close();
   }
   if (walked != kRows || sqliteRows != kRows) state.SkipWithError("row count differs");
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
+  // after the peak is taken: these pages are not the data set's
+  const double fresh = FreshPagesSeconds(size_t(data));
   state.counters["ado_s"] = total;
   // The first round alone: its memory comes fresh from the system (later
   // rounds reuse the blocks the previous one freed, as a reopened grid does).
   state.counters["ado_first_s"] = first;
   state.counters["ratio_first_to_step_read"] = first / stepRead;
+  // The first open's floor: SQLite's stepping and reading plus the system's
+  // clearing of as many fresh bytes as the rows take (`fresh_pages_s`).
+  state.counters["fresh_pages_s"] = fresh;
+  state.counters["first_page_faults"] = firstFaults;
+  state.counters["ratio_first_to_step_read_and_fresh_pages"] = first / (stepRead + fresh);
   state.counters["ado_wall_s"] = wall;
   state.counters["ado_open_s"] = open;
   state.counters["ado_walk_s"] = walk;

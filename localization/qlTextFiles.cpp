@@ -128,9 +128,44 @@ void WriteOption(TqlMemIniFile* Ini, const String& Key, const String& Value) {
   Ini->WriteString(section, ident, Value);
 }
 
+// What the loads of the lists read from one parsed file's options and names
+// section, read once while that file serves every list (a load of all lists,
+// a merge): the file does not change while it is read, and each lookup
+// scans every section and key. Main thread only, as SharedIniFile.
+struct TFileFacts {
+  TqlMemIniFile* Ini = nullptr;
+  Boolean HasDelimiter = false;
+  String Delimiter;
+  Boolean HasNames = false;
+  std::vector<String> Names;
+  Boolean HasUtf8 = false;
+  String Utf8;
+  Integer FixedCount = -1;
+  std::vector<Boolean> Fixed;
+};
+TFileFacts* FileFacts = nullptr;
+
+// The facts of Ini are kept while the scope lives (none without Ini).
+class TFileFactsScope {
+ public:
+  explicit TFileFactsScope(TqlMemIniFile* Ini) : FOuter(FileFacts) {
+    FFacts.Ini = Ini;
+    if (Ini) FileFacts = &FFacts;
+  }
+  ~TFileFactsScope() { FileFacts = FOuter; }
+  TFileFactsScope(const TFileFactsScope&) = delete;
+  TFileFactsScope& operator=(const TFileFactsScope&) = delete;
+
+ private:
+  TFileFacts FFacts;
+  TFileFacts* FOuter;
+};
+
+TFileFacts* FactsOf(TqlMemIniFile* Ini) { return FileFacts && FileFacts->Ini == Ini ? FileFacts : nullptr; }
+
 // The languages (1 to Count) marked fixed by "Language_Fixed<n>" options:
 // the first key of each number decides, as ReadOption reads it.
-std::vector<Boolean> FixedOptions(TqlMemIniFile* Ini, Integer Count) {
+std::vector<Boolean> FixedOptionsOf(TqlMemIniFile* Ini, Integer Count) {
   std::vector<Boolean> fixed(size_t(Count > 0 ? Count + 1 : 1), false);
   std::vector<Boolean> seen(fixed.size(), false);
   const String prefix = u"Language_Fixed";
@@ -153,9 +188,38 @@ std::vector<Boolean> FixedOptions(TqlMemIniFile* Ini, Integer Count) {
   return fixed;
 }
 
+std::vector<Boolean> FixedOptions(TqlMemIniFile* Ini, Integer Count) {
+  TFileFacts* facts = FactsOf(Ini);
+  if (!facts) return FixedOptionsOf(Ini, Count);
+  if (facts->FixedCount != Count) {
+    facts->Fixed = FixedOptionsOf(Ini, Count);
+    facts->FixedCount = Count;
+  }
+  return facts->Fixed;
+}
+
 String FileDelimiter(TqlMemIniFile* Ini) {
+  TFileFacts* facts = FactsOf(Ini);
+  if (facts && facts->HasDelimiter) return facts->Delimiter;
   String d = ReadOption(Ini, u"DELIMITER", qlDefaultFileDelimiter);
-  return d.empty() ? String(qlDefaultFileDelimiter) : d;
+  if (d.empty()) d = qlDefaultFileDelimiter;
+  if (facts) {
+    facts->Delimiter = d;
+    facts->HasDelimiter = true;
+  }
+  return d;
+}
+
+// The option IsUTF8File ("0" when missing).
+String Utf8Option(TqlMemIniFile* Ini) {
+  TFileFacts* facts = FactsOf(Ini);
+  if (facts && facts->HasUtf8) return facts->Utf8;
+  String v = ReadOption(Ini, u"IsUTF8File", u"0");
+  if (facts) {
+    facts->Utf8 = v;
+    facts->HasUtf8 = true;
+  }
+  return v;
 }
 
 // The text with the file's line-break stand-ins, and back.
@@ -263,14 +327,25 @@ class TShareScope {
 
 // The names of the file's names section, up to the first missing or empty one.
 void ReadNames(TqlMemIniFile* Ini, TStrings* Names) {
-  TMemIniEntry* section = Ini->SectionOf(kNamesSection);
-  if (!section) return;
-  for (Integer n = 1;; ++n) {
-    Integer at = 0;
-    if (!section->Find(u"Language_" + IntToStr(n), at)) break;
-    String name = section->Value(at);
-    if (name.empty()) break;
-    Names->Add(name);
+  TFileFacts* facts = FactsOf(Ini);
+  if (facts && facts->HasNames) {
+    for (const String& name : facts->Names) Names->Add(name);
+    return;
+  }
+  std::vector<String> found;
+  if (TMemIniEntry* section = Ini->SectionOf(kNamesSection)) {
+    for (Integer n = 1;; ++n) {
+      Integer at = 0;
+      if (!section->Find(u"Language_" + IntToStr(n), at)) break;
+      String name = section->Value(at);
+      if (name.empty()) break;
+      found.push_back(std::move(name));
+    }
+  }
+  for (const String& name : found) Names->Add(name);
+  if (facts) {
+    facts->Names = std::move(found);
+    facts->HasNames = true;
   }
 }
 
@@ -610,11 +685,13 @@ void TqlCustomLang::SaveAllToFile(const String& AFileName, const String& Delimit
 }
 
 void TqlCustomLang::SaveAllToStream(TStream* AStream, const String& Delimiter) {
-  std::unique_ptr<TMemoryStream, TObjectFree> temp(New<TMemoryStream>());
   // The lists go into one file in memory, written out once (what saving
   // them one by one into the stream gives, without parsing it again each
-  // time); a stream that is not to be emptied takes the lists one by one.
+  // time); a stream that is not to be emptied takes the lists one by one,
+  // in a stream of their own first.
   const Boolean share = !SaveTarget && !DoNotEmptyStream;
+  std::unique_ptr<TMemoryStream, TObjectFree> temp(share ? nullptr : New<TMemoryStream>());
+  TStream* const into = share ? AStream : temp.get();  // the savers write into SaveTarget when shared
   TIniPtr target(share ? New<TqlMemIniFile>(String()) : nullptr);
   if (share) {
     SaveTarget = target.get();
@@ -627,10 +704,14 @@ void TqlCustomLang::SaveAllToStream(TStream* AStream, const String& Delimiter) {
         SaveTargetHeaded = false;
       }
     });
-    for (Integer k = 0; k < StringsTypeCount; ++k) SaveToStream(TStringsType(k), temp.get(), Delimiter);
-    SaveExtendedToStream(temp.get(), Delimiter);
+    for (Integer k = 0; k < StringsTypeCount; ++k) SaveToStream(TStringsType(k), into, Delimiter);
+    SaveExtendedToStream(into, Delimiter);
   }
-  if (share) StoreText(target.get(), temp.get(), false);
+  if (share) {
+    // written where the stream stands, as a copy of it from a stream of its own was
+    StoreText(target.get(), AStream, true);
+    return;
+  }
   temp->SetPosition(0);
   AStream->CopyFrom(temp.get(), temp->Size());
 }
@@ -706,7 +787,7 @@ void ReadLanguages(TqlCustomLang* Lang, TqlMemIniFile* Ini) {
       Lang->SetFileLanguages(names->Count(), active);
     }
   }
-  Lang->SetStoreAsUTF8(StrToIntDef(ReadOption(Ini, u"IsUTF8File", u"0"), 0) != 0);
+  Lang->SetStoreAsUTF8(StrToIntDef(Utf8Option(Ini), 0) != 0);
   Lang->FixedLanguages()->Clear();
   const Integer count = std::min(Lang->NumOfLanguages(), Lang->LangNames()->Count());
   const std::vector<Boolean> fixed = FixedOptions(Ini, count);
@@ -841,6 +922,7 @@ void TqlCustomLang::LoadAllFromStream(TStream* AStream, Boolean CanRewrite, Bool
       if (own) FreeAndNil(SharedIniFile);
     });
     {
+      TFileFactsScope facts(SharedIniFile);
       // The file's languages are read by the first list's load.
       const TLanguagesOnce outer = LanguagesOnce;
       LanguagesOnce = TLanguagesOnce{this, SharedIniFile, false};
@@ -1050,6 +1132,7 @@ Boolean TqlCustomLang::MergeAllFromStreamDNC(TStream* AStream) {
   Finally freeShared([own] {
     if (own) FreeAndNil(SharedIniFile);
   });
+  TFileFactsScope facts(SharedIniFile);
   return MergeAllKinds(this, FDontChange, [&](TStringsType Kind) { return MergeFromStream(Kind, AStream); });
 }
 

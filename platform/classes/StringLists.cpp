@@ -683,10 +683,17 @@ void TStringList::Sort() {
   });
 }
 
+namespace {
+constexpr size_t kKeptCapacity = 64;  // items
+}  // namespace
+
 void TStringList::SetCapacity(Integer NewCapacity) {
   if (NewCapacity < FCount || NewCapacity > MaxListSize) Error(kListCapacityError, NewCapacity);
   FList.resize(static_cast<size_t>(NewCapacity));
-  if (NewCapacity == 0) FList.shrink_to_fit();
+  // An emptied list gives its memory back, unless it is small: lists are
+  // cleared and filled again all the time (each filling would allocate
+  // its way up again).
+  if (NewCapacity == 0 && FList.capacity() > kKeptCapacity) FList.shrink_to_fit();
 }
 
 void TStringList::SetSorted(Boolean Value) {

@@ -31,6 +31,18 @@ std::unordered_set<const void*>& Table() {
   static auto* t = new std::unordered_set<const void*>();
   return *t;
 }
+// Counts the objects destroyed: a thread's memory of handles found in the
+// table holds while it is unchanged (drawing calls look up the same few
+// handles thousands of times a frame, and the table's lock costs more than
+// the call).
+std::atomic<uint64_t> DestroyCount{0};
+struct TLookupMemory {
+  uint64_t Count = ~uint64_t(0);
+  const void* Handles[4] = {};
+  unsigned Next = 0;
+};
+thread_local TLookupMemory LookupMemory;
+
 // The memory of the last deleted objects (Destroy).
 std::deque<void*>& Quarantine() {
   static auto* q = new std::deque<void*>();
@@ -47,9 +59,18 @@ void* Register(TGdiObject* obj) {
 
 TGdiObject* Lookup(const void* h, DWORD type) {
   if (!h) return nullptr;
-  {
-    std::lock_guard<std::mutex> lock(TableLock());
-    if (!Table().count(h)) return nullptr;
+  TLookupMemory& m = LookupMemory;
+  const uint64_t count = DestroyCount.load(std::memory_order_acquire);
+  if (m.Count != count) {
+    m = TLookupMemory{};
+    m.Count = count;
+  }
+  if (h != m.Handles[0] && h != m.Handles[1] && h != m.Handles[2] && h != m.Handles[3]) {
+    {
+      std::lock_guard<std::mutex> lock(TableLock());
+      if (!Table().count(h)) return nullptr;
+    }
+    m.Handles[m.Next++ & 3] = h;
   }
   auto* obj = static_cast<TGdiObject*>(const_cast<void*>(h));
   if (obj->Magic != GdiMagic) return nullptr;
@@ -66,6 +87,7 @@ void Destroy(TGdiObject* obj) {
     std::lock_guard<std::mutex> lock(TableLock());
     Table().erase(obj);
   }
+  DestroyCount.fetch_add(1, std::memory_order_acq_rel);
   if (obj->Type == OBJ_FONT) {
     auto* f = static_cast<TFontObj*>(obj);
     if (f->Realized && FontRealizedFree) FontRealizedFree(f->Realized);

@@ -21,7 +21,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/rtl/CodePages.h"
@@ -61,6 +61,9 @@ int RoundToInt(double v) {
   return int(std::lround(v));
 }
 
+// RoundToInt of a whole number.
+int ClampWhole(int64_t v) { return int(std::clamp<int64_t>(v, -1000000000, 1000000000)); }
+
 // ---------------------------------------------------------------------------
 // Realized fonts and glyphs
 
@@ -70,8 +73,10 @@ struct TGlyph {
   int BoxLeft = 0;  // black box: left edge from the pen and width (ABC widths)
   int BoxWidth = 0;
   // Coverage (0..255) of the glyph image, Width x Height, whose top-left
-  // pixel lies at (pen.x + Left, pen.y - Top) in device axes.
-  int Left = 0, Top = 0, Width = 0, Height = 0;
+  // pixel lies at (pen.x + Left, pen.y - Top) in device axes. Its rows are
+  // Stride bytes apart (Width rounded up to 8, the rest zero), so that a
+  // run stamps a row of a glyph in whole words.
+  int Left = 0, Top = 0, Width = 0, Height = 0, Stride = 0;
   std::vector<uint8_t> Coverage;
 };
 
@@ -198,10 +203,11 @@ void TRealizedFont::LoadGlyph(uint32_t cp, TGlyph& g) {
   g.Top = slot->bitmap_top;
   g.Width = int(bm.width);
   g.Height = int(bm.rows);
-  g.Coverage.assign(size_t(g.Width) * size_t(g.Height), 0);
+  g.Stride = (g.Width + 7) & ~7;
+  g.Coverage.assign(size_t(g.Stride) * size_t(g.Height), 0);
   for (int y = 0; y < g.Height; ++y) {
     const unsigned char* src = bm.buffer + ptrdiff_t(y) * bm.pitch;
-    uint8_t* dst = g.Coverage.data() + size_t(y) * size_t(g.Width);
+    uint8_t* dst = g.Coverage.data() + size_t(y) * size_t(g.Stride);
     if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
       for (int x = 0; x < g.Width; ++x) dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
     } else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
@@ -488,32 +494,49 @@ LONG ClampLong(int64_t v) { return LONG(std::clamp<int64_t>(v, INT_MIN, INT_MAX)
 
 // Blends n pixels of a row in the colour by their coverage:
 // (c * a + d * (255 - a)) / 255 rounded, per byte (alpha too), computed as
-// (v + 128 + ((v + 128) >> 8)) >> 8, which is exact for every a and d.
-// Without branches on single pixels (they mispredict on glyph edges); four
-// pixels at once where the processor has SSE2, with the same arithmetic in
-// 16-bit lanes (v + 128 stays below 2^16), so both give the same pixels.
-void BlendSpan(uint32_t* row, const uint8_t* cov, int n, uint32_t color) {
-  int i = 0;
+// t = v + 128, (t + (t >> 8)) >> 8, which is exact for every a and d, and
+// equals (t * 257) >> 16 for every t below 2^16 (one multiply-high in the
+// vector paths). Without branches on single pixels (they mispredict on
+// glyph edges); four pixels at once where the processor has SSE2, eight
+// where it has AVX2, with the same arithmetic in 16-bit lanes (t stays
+// below 2^16), so every path gives the same pixels. Groups of clear
+// coverage are skipped: blending coverage 0 leaves a pixel as it was.
+[[maybe_unused]] void BlendSpanScalar(uint32_t* row, const uint8_t* cov, int n, uint32_t color) {
+  const uint32_t crb = color & 0x00FF00FFu, cag = (color >> 8) & 0x00FF00FFu;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t a = cov[i], na = 255 - a, d = row[i];
+    uint32_t rb = crb * a + (d & 0x00FF00FFu) * na + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = cag * a + ((d >> 8) & 0x00FF00FFu) * na + 0x00800080u;
+    ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    row[i] = rb | (ag << 8);
+  }
+}
+
 #if defined(__SSE2__)
+// Four pixels px[0..4) by the coverage bytes of a4 (little-endian).
+inline void BlendFour(uint32_t* px, uint32_t a4, __m128i c16) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), zero);
-  const __m128i k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128);
+  const __m128i k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128), k257 = _mm_set1_epi16(257);
   auto mix = [&](__m128i d, __m128i a) {
-    __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(c16, a), _mm_mullo_epi16(d, _mm_sub_epi16(k255, a))), k128);
-    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(c16, a), _mm_mullo_epi16(d, _mm_sub_epi16(k255, a))), k128);
+    return _mm_mulhi_epu16(v, k257);
   };
-  auto four = [&](uint32_t* px, uint32_t a4) {
-    __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(a4)), zero);
-    a = _mm_unpacklo_epi16(a, a);  // a0 a0 a1 a1 a2 a2 a3 a3
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
-    __m128i lo = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(a, a));
-    __m128i hi = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(a, a));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_packus_epi16(lo, hi));
-  };
+  __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(a4)), zero);
+  a = _mm_unpacklo_epi16(a, a);  // a0 a0 a1 a1 a2 a2 a3 a3
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+  const __m128i lo = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(a, a));
+  const __m128i hi = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(a, a));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_packus_epi16(lo, hi));
+}
+
+void BlendSpanSse2(uint32_t* row, const uint8_t* cov, int n, uint32_t color) {
+  const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), _mm_setzero_si128());
+  int i = 0;
   for (; i + 4 <= n; i += 4) {
     uint32_t a4;
     std::memcpy(&a4, cov + i, 4);
-    if (a4 != 0) four(row + i, a4);  // four clear pixels stay as they are
+    if (a4 != 0) BlendFour(row + i, a4, c16);
   }
   if (i < n) {
     // the last one to three pixels through a copy (no access past the row)
@@ -525,20 +548,76 @@ void BlendSpan(uint32_t* row, const uint8_t* cov, int n, uint32_t color) {
       a4 |= uint32_t(cov[i + k]) << (8 * k);
     }
     if (a4 == 0) return;
-    four(px, a4);
+    BlendFour(px, a4, c16);
     for (int k = 0; k < rest; ++k) row[i + k] = px[k];
-    return;
   }
+}
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define CL_BLEND_AVX2 1
+__attribute__((target("avx2"))) inline __m256i MixAvx2(__m256i c16, __m256i d, __m256i a) {
+  const __m256i k255 = _mm256_set1_epi16(255), k128 = _mm256_set1_epi16(128), k257 = _mm256_set1_epi16(257);
+  const __m256i v = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(c16, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(k255, a))), k128);
+  return _mm256_mulhi_epu16(v, k257);
+}
+
+__attribute__((target("avx2"))) void BlendSpanAvx2(uint32_t* row, const uint8_t* cov, int n, uint32_t color) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(color)), zero);
+  // The coverage of pixels 0..7 spread over 16-bit lanes in the order the
+  // in-lane unpacks put the pixels: low halves 0 1 | 4 5, high ones 2 3 | 6 7.
+  const __m256i spreadLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1,  //
+                                            4, -1, 4, -1, 4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+  const __m256i spreadHi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1,  //
+                                            6, -1, 6, -1, 6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+  auto eight = [&](__m256i d, uint64_t a8) __attribute__((target("avx2"))) {
+    const __m256i a = _mm256_set1_epi64x(int64_t(a8));
+    const __m256i lo = MixAvx2(c16, _mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(a, spreadLo));
+    const __m256i hi = MixAvx2(c16, _mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(a, spreadHi));
+    return _mm256_packus_epi16(lo, hi);
+  };
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a8;
+    std::memcpy(&a8, cov + i, 8);
+    if (a8 == 0) continue;
+    __m256i* p = reinterpret_cast<__m256i*>(row + i);
+    _mm256_storeu_si256(p, eight(_mm256_loadu_si256(p), a8));
+  }
+  if (i < n) {
+    // the last one to seven pixels through masked reads and writes (no
+    // access past the row)
+    const int rest = n - i;
+    uint64_t a8 = 0;
+    for (int k = 0; k < rest; ++k) a8 |= uint64_t(cov[i + k]) << (8 * k);
+    if (a8 == 0) return;
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    int* p = reinterpret_cast<int*>(row + i);
+    _mm256_maskstore_epi32(p, mask, eight(_mm256_maskload_epi32(p, mask), a8));
+  }
+}
 #endif
-  const uint32_t crb = color & 0x00FF00FFu, cag = (color >> 8) & 0x00FF00FFu;
-  for (; i < n; ++i) {
-    const uint32_t a = cov[i], na = 255 - a, d = row[i];
-    uint32_t rb = crb * a + (d & 0x00FF00FFu) * na + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t ag = cag * a + ((d >> 8) & 0x00FF00FFu) * na + 0x00800080u;
-    ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    row[i] = rb | (ag << 8);
-  }
+#endif
+
+using TBlendSpanFn = void (*)(uint32_t*, const uint8_t*, int, uint32_t);
+
+TBlendSpanFn ChooseBlendSpan() {
+#if defined(CL_BLEND_AVX2)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return &BlendSpanAvx2;
+#endif
+#if defined(__SSE2__)
+  return &BlendSpanSse2;
+#else
+  return &BlendSpanScalar;
+#endif
+}
+
+// The blend of the processor, chosen at the first call.
+void BlendSpan(uint32_t* row, const uint8_t* cov, int n, uint32_t color) {
+  static const TBlendSpanFn chosen = ChooseBlendSpan();
+  chosen(row, cov, n, color);
 }
 
 struct TPainter {
@@ -603,16 +682,16 @@ struct TPainter {
   }
 
   // Blends a glyph image whose top-left pixel lies at (gx, gy).
-  void BlendGlyph(int gx, int gy, const uint8_t* cov, int w, int h) const {
+  void BlendGlyph(int gx, int gy, const uint8_t* cov, int w, int h, int stride) const {
     if (!Simple) {
-      for (int row = 0; row < h; ++row) Blend(gy + row, gx, cov + size_t(row) * size_t(w), w);
+      for (int row = 0; row < h; ++row) Blend(gy + row, gx, cov + size_t(row) * size_t(stride), w);
       return;
     }
     const int64_t x0 = std::max<int64_t>(gx, Box.left), x1 = std::min<int64_t>(int64_t(gx) + w, Box.right);
     const int64_t y0 = std::max<int64_t>(gy, Box.top), y1 = std::min<int64_t>(int64_t(gy) + h, Box.bottom);
     if (x0 >= x1) return;
     for (int64_t y = y0; y < y1; ++y)
-      BlendRow(T.Surface().Row(int(y)) + x0, cov + size_t(y - gy) * size_t(w) + size_t(x0 - gx), int(x1 - x0));
+      BlendRow(T.Surface().Row(int(y)) + x0, cov + size_t(y - gy) * size_t(stride) + size_t(x0 - gx), int(x1 - x0));
   }
 
   // Blends the glyphs of a run (their images and top-left pixels) through
@@ -624,31 +703,45 @@ struct TPainter {
   // what is stamped so far is blended first. Needs Simple.
   struct TPlaced {
     const uint8_t* Cov;
-    int X, Y, W, H;
+    int X, Y, W, H, Stride;
   };
-  // d[0..n) |= s[0..n): in two words that may overlap (or-ing a byte twice
-  // changes nothing), as glyph rows are a few pixels wide.
+  // The high bit of every nonzero byte of x.
+  static uint64_t NonZeroBytes(uint64_t x) {
+    constexpr uint64_t k7F = 0x7F7F7F7F7F7F7F7Full;
+    return (((x & k7F) + k7F) | x) & ~k7F;
+  }
+  // d[0..n) |= s[0..n) for a glyph row cut by the clip: in two words that
+  // may overlap (or-ing a byte twice changes nothing). Both words are read
+  // before either is written: a read of bytes that an overlapping store has
+  // just written stalls the processor.
   static void StampRow(uint8_t* d, const uint8_t* s, int n) {
-    auto or8 = [](uint8_t* to, const uint8_t* from) {
-      uint64_t a, b;
-      std::memcpy(&a, to, 8);
-      std::memcpy(&b, from, 8);
-      a |= b;
-      std::memcpy(to, &a, 8);
-    };
-    auto or4 = [](uint8_t* to, const uint8_t* from) {
-      uint32_t a, b;
-      std::memcpy(&a, to, 4);
-      std::memcpy(&b, from, 4);
-      a |= b;
-      std::memcpy(to, &a, 4);
-    };
     if (n >= 8) {
-      for (int x = 0; x + 8 <= n; x += 8) or8(d + x, s + x);
-      if (n & 7) or8(d + n - 8, s + n - 8);
+      uint64_t a, b, t;
+      for (int x = 0; x + 16 <= n; x += 8) {
+        std::memcpy(&a, d + x, 8);
+        std::memcpy(&b, s + x, 8);
+        a |= b;
+        std::memcpy(d + x, &a, 8);
+      }
+      const int h = n >= 16 ? (n & ~7) - 8 : 0;  // the last whole word before the tail
+      std::memcpy(&a, d + h, 8);
+      std::memcpy(&t, d + n - 8, 8);
+      std::memcpy(&b, s + h, 8);
+      a |= b;
+      std::memcpy(&b, s + n - 8, 8);
+      t |= b;
+      std::memcpy(d + h, &a, 8);
+      std::memcpy(d + n - 8, &t, 8);
     } else if (n >= 4) {
-      or4(d, s);
-      or4(d + n - 4, s + n - 4);
+      uint32_t a, b, t, u;
+      std::memcpy(&a, d, 4);
+      std::memcpy(&t, d + n - 4, 4);
+      std::memcpy(&b, s, 4);
+      std::memcpy(&u, s + n - 4, 4);
+      a |= b;
+      t |= u;
+      std::memcpy(d, &a, 4);
+      std::memcpy(d + n - 4, &t, 4);
     } else {
       for (int x = 0; x < n; ++x) d[x] |= s[x];
     }
@@ -668,39 +761,72 @@ struct TPainter {
     if (x0 >= x1 || y0 >= y1) return;
     constexpr int64_t kMaxBuffer = 1 << 18;
     if ((x1 - x0) * (y1 - y0) > kMaxBuffer) {
-      for (size_t i = 0; i < n; ++i) BlendGlyph(gl[i].X, gl[i].Y, gl[i].Cov, gl[i].W, gl[i].H);
+      for (size_t i = 0; i < n; ++i) BlendGlyph(gl[i].X, gl[i].Y, gl[i].Cov, gl[i].W, gl[i].H, gl[i].Stride);
       return;
     }
     const int bw = int(x1 - x0), bh = int(y1 - y0), bx = int(x0), by = int(y0);
+    // Rows of whole words with a word to spare: a glyph row is stamped in
+    // words of its padded image (the padding is zero).
+    const int bs = ((bw + 7) & ~7) + 8;
     // Zero between runs: a flush clears what it blended.
     thread_local std::vector<uint8_t> buf;
-    if (buf.size() < size_t(bw) * size_t(bh)) buf.resize(size_t(bw) * size_t(bh));
+    if (buf.size() < size_t(bs) * size_t(bh)) buf.resize(size_t(bs) * size_t(bh));
     uint8_t* b = buf.data();
     int ul = bw, ur = 0, ut = bh, ub = 0;  // the stamped area, buffer coordinates
     auto flush = [&] {
       if (ut >= ub) return;
       for (int y = ut; y < ub; ++y)
-        BlendSpan(T.Surface().Row(by + y) + bx + ul, b + size_t(y) * size_t(bw) + ul, ur - ul, Color);
+        BlendSpan(T.Surface().Row(by + y) + bx + ul, b + size_t(y) * size_t(bs) + ul, ur - ul, Color);
       // one clearing of the rows stamped (a call per row costs more than its bytes)
-      std::memset(b + size_t(ut) * size_t(bw), 0, size_t(ub - ut) * size_t(bw));
+      std::memset(b + size_t(ut) * size_t(bs), 0, size_t(ub - ut) * size_t(bs));
       ul = bw, ur = 0, ut = bh, ub = 0;
     };
+    constexpr int kMaxRows = 64;
+    uint64_t stamped[kMaxRows];
     for (size_t i = 0; i < n; ++i) {
       const TPlaced& g = gl[i];
       const int l = int(std::max<int64_t>(g.X, x0) - x0), r = int(std::min<int64_t>(int64_t(g.X) + g.W, x1) - x0);
       const int t = int(std::max<int64_t>(g.Y, y0) - y0), bt = int(std::min<int64_t>(int64_t(g.Y) + g.H, y1) - y0);
       if (l >= r || t >= bt) continue;
-      const uint8_t* src = g.Cov + size_t(by + t - g.Y) * size_t(g.W) + size_t(bx + l - g.X);
-      // A pixel covered by the glyph and by what is stamped: blend that first.
-      const int ol = std::max(l, ul), orr = std::min(r, ur), ot = std::max(t, ut), ob = std::min(bt, ub);
-      bool clash = false;
-      for (int y = ot; y < ob && !clash; ++y) {
-        const uint8_t* s = src + size_t(y - t) * size_t(g.W) + (ol - l);
-        const uint8_t* d = b + size_t(y) * size_t(bw) + ol;
-        for (int x = 0; x < orr - ol; ++x) clash |= (s[x] != 0) & (d[x] != 0);
+      const uint8_t* src = g.Cov + size_t(by + t - g.Y) * size_t(g.Stride) + size_t(bx + l - g.X);
+      uint8_t* dst = b + size_t(t) * size_t(bs) + l;
+      if (g.Stride == 8 && l + bx == g.X && bt - t <= kMaxRows) {
+        // A glyph of at most 8 columns, its left edge inside: a word a row
+        // (the image's padding is zero, and the buffer's rows have a word
+        // to spare), the clash test and the stamp in one reading.
+        if (l >= ur) {
+          // right of all that is stamped: the buffer under the words is clear
+          for (int y = 0; y < bt - t; ++y) std::memcpy(dst + size_t(y) * size_t(bs), src + size_t(y) * 8, 8);
+          ul = std::min(ul, l), ur = std::max(ur, r), ut = std::min(ut, t), ub = std::max(ub, bt);
+          continue;
+        }
+        uint64_t clash = 0;
+        for (int y = 0; y < bt - t; ++y) {
+          uint64_t d, s;
+          std::memcpy(&d, dst + size_t(y) * size_t(bs), 8);
+          std::memcpy(&s, src + size_t(y) * 8, 8);
+          clash |= NonZeroBytes(d) & NonZeroBytes(s);
+          stamped[y] = s | d;
+        }
+        if (clash != 0) {
+          // A pixel covered by the glyph and by what is stamped: blend that first.
+          flush();
+          for (int y = 0; y < bt - t; ++y) std::memcpy(&stamped[y], src + size_t(y) * 8, 8);
+        }
+        for (int y = 0; y < bt - t; ++y) std::memcpy(dst + size_t(y) * size_t(bs), &stamped[y], 8);
+      } else {
+        // A pixel covered by the glyph and by what is stamped: blend that first.
+        const int ol = std::max(l, ul), orr = std::min(r, ur), ot = std::max(t, ut), ob = std::min(bt, ub);
+        bool clash = false;
+        for (int y = ot; y < ob && !clash; ++y) {
+          const uint8_t* s = src + size_t(y - t) * size_t(g.Stride) + (ol - l);
+          const uint8_t* d = b + size_t(y) * size_t(bs) + ol;
+          for (int x = 0; x < orr - ol; ++x) clash |= (s[x] != 0) & (d[x] != 0);
+        }
+        if (clash) flush();
+        for (int y = t; y < bt; ++y)
+          StampRow(b + size_t(y) * size_t(bs) + l, src + size_t(y - t) * size_t(g.Stride), r - l);
       }
-      if (clash) flush();
-      for (int y = t; y < bt; ++y) StampRow(b + size_t(y) * size_t(bw) + l, src + size_t(y - t) * size_t(g.W), r - l);
       ul = std::min(ul, l), ur = std::max(ur, r), ut = std::min(ut, t), ub = std::max(ub, bt);
     }
     flush();
@@ -943,6 +1069,12 @@ bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCH
   thread_local std::vector<TPainter::TPlaced> placed;
   placed.clear();
   double pen = 0, penY = 0;
+  // Along the axes from a whole pixel, the glyphs fall on whole pixels:
+  // integer sums give what rounding the sums in floating point gives.
+  const bool whole = !f->Rotated && sx == std::floor(sx) && sy == std::floor(sy) && std::fabs(sx) < 1e15 &&
+                     std::fabs(sy) < 1e15;
+  const int64_t isx = whole ? int64_t(sx) : 0, isy = whole ? int64_t(sy) : 0;
+  int64_t ipen = 0, ipenY = 0;
   for (int i = 0; i < n; ++i) {
     uint32_t cp = str[i];
     int units = 1;
@@ -952,16 +1084,26 @@ bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCH
     }
     const TGlyph& g = f->Glyph(cp);
     if (!g.Coverage.empty()) {
-      int gx = RoundToInt(sx + pen * cs + penY * sn) + g.Left;
-      int gy = RoundToInt(sy - pen * sn + penY * cs) - g.Top;
+      int gx, gy;
+      if (whole) {
+        gx = ClampWhole(isx + ipen) + g.Left;
+        gy = ClampWhole(isy + ipenY) - g.Top;
+      } else {
+        gx = RoundToInt(sx + pen * cs + penY * sn) + g.Left;
+        gy = RoundToInt(sy - pen * sn + penY * cs) - g.Top;
+      }
       if (asRun)
-        placed.push_back({g.Coverage.data(), gx, gy, g.Width, g.Height});
+        placed.push_back({g.Coverage.data(), gx, gy, g.Width, g.Height, g.Stride});
       else
-        p.BlendGlyph(gx, gy, g.Coverage.data(), g.Width, g.Height);
+        p.BlendGlyph(gx, gy, g.Coverage.data(), g.Width, g.Height, g.Stride);
     }
     for (int k = 0; k < units; ++k) {
       pen += adv[size_t(i + k)];
-      if (dx && (options & ETO_PDY)) penY -= dx[2 * (i + k) + 1];
+      ipen += adv[size_t(i + k)];
+      if (dx && (options & ETO_PDY)) {
+        penY -= dx[2 * (i + k) + 1];
+        ipenY -= dx[2 * (i + k) + 1];
+      }
     }
     i += units - 1;
   }
