@@ -18,12 +18,17 @@
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/buttons/vlDateEdit.h"
 #include "lib/editors/dropdowns/vlCalcEdit.h"
+#include "lib/editors/images/vlBlobEdit.h"
+#include "lib/editors/images/vlImage.h"
+#include "lib/editors/images/vlImageComboBox.h"
 #include "lib/editors/masks/vlButtonEdit.h"
 #include "lib/editors/text/vlCurrencyEdit.h"
 #include "lib/pagecontrol/vlPC.h"
 #include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/buttons/vlCheckListBox.h"
 #include "lib/editors/dropdowns/vlComboBox.h"
+#include "lib/editors/dropdowns/vlLookupGrid.h"
+#include "lib/data/vlValueTypes.h"
 #include "lib/editors/filter/vlFilterControl.h"
 #include "lib/editors/buttons/vlGroupBox.h"
 #include "lib/editors/text/vlHyperLinkEdit.h"
@@ -38,6 +43,8 @@
 #include "lib/editors/text/vlTextEdit.h"
 #include "lib/editors/masks/vlTimeEdit.h"
 #include "platform/db/MemData.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/editors/FreedFromHandler.h"
@@ -64,6 +71,7 @@ class TEditorFreer : public TFreer {
   void DrawTab(TvlCustomTabControl*, TvlTab*, Boolean&) { Drop(); }
   void DrawTabEx(TvlCustomTabControl*, TvlTab*, TFont*) { Drop(); }
   void PageChanging(TObject*, TvlTabSheet*, Boolean&) { Drop(); }
+  void CloseUp(TObject*, Boolean) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TEditorFreer)
 TEditorFreer* Ed(TFreer* F) { return static_cast<TEditorFreer*>(F); }
@@ -157,7 +165,48 @@ TControl* MakeMRU(TFixture& F) {
 TControl* MakeHyperLink(TFixture& F) { return F.Put<TvlHyperLinkEdit>(21); }
 TControl* MakeMemo(TFixture& F) { return F.Put<TvlMemo>(80); }
 TControl* MakePlatformMemo(TFixture& F) { return F.Put<TMemo>(80); }
+TControl* MakeImage(TFixture& F) { return F.Put<TvlImage>(80); }
+TControl* MakeBlobMemo(TFixture& F) {
+  auto* c = F.Put<TvlBlobEdit>(21);
+  c->Properties()->SetBlobEditKind(bekMemo);
+  return c;
+}
+TControl* MakeImageCombo(TFixture& F) {
+  auto* c = F.Put<TvlImageComboBox>(21);
+  for (const char16_t* s : {u"Apple", u"Banana"}) {
+    TvlImageComboBoxItem* item = c->Properties()->Items()->Add();
+    item->SetDescription(s);
+    item->SetValue(Variant(String(s)));
+  }
+  return c;
+}
 TControl* MakeFilterControl(TFixture& F) { return F.Put<TvlFilterControl>(120); }
+// A lookup grid of two columns and five rows, focusable (not a popup).
+TControl* MakeLookupGrid(TFixture& F) {
+  auto* c = F.Put<TvlLookupGrid>(100);
+  for (Integer i = 0; i < 2; ++i) {
+    c->Columns()->Add();
+    c->DataController()->ChangeValueTypeClass(i, ClassOf<TvlStringValueType>());
+  }
+  c->DataController()->SetRecordCount(5);
+  for (Integer r = 0; r < 5; ++r) c->DataController()->SetValue(r, 0, Variant(String(u"Row ") + IntToStr(r)));
+  c->SetFocusedRowIndex(0);
+  return c;
+}
+TvlCustomLookupGrid* Grid(TControl* C) { return static_cast<TvlCustomLookupGrid*>(C); }
+// A cell of the second row, below the header.
+TPoint LookupGridCell(TControl* C) {
+  const TRect r = Grid(C)->ViewInfo()->Rows()->Items(1)->Bounds;
+  return TPoint{20, (r.Top + r.Bottom) / 2};
+}
+// The grid's data controller is the grid's own part: a program that changes
+// it from outside a message holds the grid, as for any call that reaches
+// the grid's handlers (the controller is freed with the grid).
+void ChangeLookupGridData(TControl* C) {
+  TDispatchHold hold(C);
+  Grid(C)->DataController()->SetValue(0, 1, Variant(u"changed"));
+}
+void LookupGridClick(TControl* C) { Grid(C)->DoClick(); }
 TControl* MakeNavigator(TFixture& F) {
   auto* ds = New<TMemDataSet>(static_cast<TComponent*>(F.Form));
   ds->FieldDefs()->Add(u"Index", ftInteger);
@@ -231,6 +280,17 @@ TPoint CheckOfSecondItem(TControl* C) {
   return TPoint{r.Left + 9, (r.Top + r.Bottom) / 2};
 }
 
+THook LookupGridCloseUp = [](TControl* C, TFreer* F) {
+  Grid(C)->SetOnCloseUp(TvlLookupGridCloseUpEvent(Ed(F), &TEditorFreer::CloseUp));
+};
+THook LookupGridFocusedRowChanged = [](TControl* C, TFreer* F) {
+  Grid(C)->SetOnFocusedRowChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+THook LookupGridDataChanged = [](TControl* C, TFreer* F) {
+  Grid(C)->SetOnDataChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+THook LookupGridOwnClick = [](TControl* C, TFreer* F) { Grid(C)->SetOnClick(TNotifyEvent(F, &TFreer::Notify)); };
+
 THook OnChange = [](TControl* C, TFreer* F) {
   static_cast<TvlCustomEdit*>(C)->Properties()->SetOnChange(TNotifyEvent(F, &TFreer::Notify));
 };
@@ -271,6 +331,9 @@ THook OnButtonClick = [](TControl* C, TFreer* F) {
 THook OnInitPopup = [](TControl* C, TFreer* F) {
   static_cast<TvlCustomDropDownEditProperties*>(static_cast<TvlCustomEdit*>(C)->Properties())
       ->SetOnInitPopup(TNotifyEvent(F, &TFreer::Notify));
+};
+THook OnCustomClick = [](TControl* C, TFreer* F) {
+  static_cast<TvlImage*>(C)->Properties()->SetOnCustomClick(TNotifyEvent(F, &TFreer::Notify));
 };
 THook TabDraw = [](TControl* C, TFreer* F) {
   auto* t = static_cast<TvlCustomTabControl*>(C);
@@ -321,6 +384,15 @@ std::vector<THandler> DropDown() {
 // bound's check reads them through OnGetValue, and the handler frees the
 // editor inside its own properties' change notice.
 void ChangeMaxValue(TControl* C) { static_cast<TvlSpinEdit*>(C)->Properties()->SetMaxValue(5); }
+// A bitmap pasted into the image editor from the program; its custom menu command.
+void PasteBitmap(TControl* C) {
+  TBitmap* b = New<TBitmap>();
+  b->SetSize(4, 4);
+  Clipboard()->Assign(b);
+  Free(b);
+  static_cast<TvlImage*>(C)->RunCommand(2);
+}
+void RunCustomCommand(TControl* C) { static_cast<TvlImage*>(C)->RunCommand(6); }
 // The tab control's own events, reached by the program.
 void SelectSecondTab(TControl* C) { Tabs(C)->SetTabIndex(1); }
 void CloseTab(TControl* C) { Tabs(C)->DoClose(); }
@@ -380,6 +452,17 @@ std::vector<TRow> Rows() {
       {"platform memo", MakePlatformMemo, {freedtest::Mouse(), Focusable()}},
       {"navigator", MakeNavigator, {{{"Next's OnClick", NavigatorNext, TInput::Click}}}, NavigatorNextButton},
       {"filter builder", MakeFilterControl, {freedtest::Mouse(), Focusable()}},
+      {"lookup grid",
+       MakeLookupGrid,
+       {freedtest::Mouse(),
+        Focusable(),
+        {{"OnCloseUp", LookupGridCloseUp, TInput::Click},
+         {"OnCloseUp", LookupGridCloseUp, TInput::Key, nullptr, VK_RETURN},
+         {"OnFocusedRowChanged", LookupGridFocusedRowChanged, TInput::Down},
+         {"OnFocusedRowChanged", LookupGridFocusedRowChanged, TInput::Click},
+         {"OnDataChanged", LookupGridDataChanged, TInput::Code, ChangeLookupGridData},
+         {"own OnClick", LookupGridOwnClick, TInput::Code, LookupGridClick}}},
+       LookupGridCell},
       {"tab control",
        MakeTabControl,
        {freedtest::Mouse(),
@@ -423,6 +506,15 @@ std::vector<TRow> Rows() {
        nullptr,
        '1'},
       {"button edit", MakeButtonEdit, {freedtest::Mouse(), Focusable(), Typed(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}}},
+      {"image",
+       MakeImage,
+       {freedtest::Mouse(),
+        Focusable(),
+        {{"OnChange", OnChange, TInput::Code, PasteBitmap},
+         {"OnEditValueChanged", OnEditValueChanged, TInput::Code, PasteBitmap},
+         {"OnCustomClick", OnCustomClick, TInput::Code, RunCustomCommand}}}},
+      {"BLOB editor", MakeBlobMemo, {freedtest::Mouse(), Focusable(), DropDown()}},
+      {"image combo", MakeImageCombo, {ComboMouse(), Focusable(), DropDown(), {{"OnChange", OnChange, TInput::Down}}}},
       {"button edit's button",
        MakeButtonEdit,
        {{{"OnButtonClick", OnButtonClick, TInput::Click}, {"OnButtonClick", OnButtonClick, TInput::CtrlEnter}}},
