@@ -197,6 +197,9 @@ Boolean TvlPageControl::CanChangePage(TvlTabSheet* APage) {
 
 void TvlPageControl::ChangeActivePage(TvlTabSheet* APage, Boolean AForced) {
   if (FActivePage == APage) return;
+  // OnPageChanging and the sheets' OnHide and OnShow may free the control,
+  // also when the page is changed from outside a message: the sheets'
+  // SetVisible goes on after those handlers.
   TDispatchHold hold(this);
   TvlTabSheet* const going = FActivePage;
   const Boolean allowed = CanChangePage(APage);

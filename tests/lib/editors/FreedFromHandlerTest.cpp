@@ -48,6 +48,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/editors/FreedFromHandler.h"
+#include "tests/lib/editors/GridHost.h"
 #include "tests/lib/editors/NavigatorHost.h"
 #include "tests/lib/pagecontrol/StandardTestPainter.h"
 
@@ -351,14 +352,43 @@ THook PageTabChanging = [](TControl* C, TFreer* F) {
   Pages(C)->SetOnChanging(TvlTabChangingEvent(F, &TFreer::Query));
 };
 // A sheet's OnShow and OnHide run inside the sheet's change of visibility.
-THook SheetShow = [](TControl* C, TFreer* F) { Pages(C)->Pages(1)->SetOnShow(TNotifyEvent(F, &TFreer::Notify)); };
 THook SheetHide = [](TControl* C, TFreer* F) { Pages(C)->Pages(0)->SetOnHide(TNotifyEvent(F, &TFreer::Notify)); };
+THook SheetShow = [](TControl* C, TFreer* F) { Pages(C)->Pages(1)->SetOnShow(TNotifyEvent(F, &TFreer::Notify)); };
 THook PlatformEditChange = [](TControl* C, TFreer* F) {
   static_cast<TCustomEdit*>(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify));
 };
 
 // The combo boxes' OnClick tells a change of the current item, never a
 // plain click.
+// A grid showing one view: its site window takes the input and raises the
+// view's events.
+TControl* MakeGrid(TFixture& F) {
+  return gridhost::NewGridWithView(F.Form, F.Form, TRect{10, 40, 210, 160});
+}
+std::vector<THandler> GridSite() {
+  using gridhost::SetSiteEvent;
+  using E = gridhost::TSiteEvent;
+  return {{"OnMouseDown", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseDown, TMouseEvent(F, &TFreer::Mouse)); },
+           TInput::Click},
+          {"OnMouseUp", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseUp, TMouseEvent(F, &TFreer::Mouse)); },
+           TInput::Click},
+          {"OnDblClick", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::DblClick, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::DblClick},
+          {"OnMouseEnter",
+           [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseEnter, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::MouseIn},
+          {"OnMouseLeave",
+           [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseLeave, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::MouseOut},
+          {"OnKeyDown", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::KeyDown, TKeyEvent(F, &TFreer::Key)); },
+           TInput::Key},
+          {"OnKeyPress",
+           [](TControl* C, TFreer* F) { gridhost::SetSiteKeyPress(C, TKeyPressEvent(F, &TFreer::KeyPress)); },
+           TInput::Key},
+          {"OnKeyUp", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::KeyUp, TKeyEvent(F, &TFreer::Key)); },
+           TInput::Key}};
+}
+
 std::vector<THandler> ComboMouse(bool DoubleClicks = true) {
   std::vector<THandler> handlers = freedtest::Mouse(DoubleClicks);
   handlers[0] = {"OnClick", OnClick, TInput::Down};
@@ -482,8 +512,8 @@ std::vector<TRow> Rows() {
        MakePageControl,
        {{{"OnPageChanging", PageChanging, TInput::Code, SelectSecondPage},
          {"OnChange", PageChange, TInput::Code, SelectSecondPage},
-         {"a sheet's OnShow", SheetShow, TInput::Code, SelectSecondPage},
-         {"a sheet's OnHide", SheetHide, TInput::Code, SelectSecondPage},
+         {"first sheet's OnHide", SheetHide, TInput::Code, SelectSecondPage},
+         {"second sheet's OnShow", SheetShow, TInput::Code, SelectSecondPage},
          {"OnDrawTab", TabDraw, TInput::Code, Repaint},
          {"OnDrawTabEx", TabDrawEx, TInput::Code, Repaint}}}},
       {"page control's tab",
@@ -491,8 +521,8 @@ std::vector<TRow> Rows() {
        {{{"OnPageChanging", PageChanging, TInput::Click},
          {"OnChanging", PageTabChanging, TInput::Click},
          {"OnChange", PageChange, TInput::Click},
-         {"a sheet's OnShow", SheetShow, TInput::Click},
-         {"a sheet's OnHide", SheetHide, TInput::Click}}},
+         {"first sheet's OnHide", SheetHide, TInput::Click},
+         {"second sheet's OnShow", SheetShow, TInput::Click}}},
        SecondTab},
       {"date",
        MakeDateEdit,
@@ -519,6 +549,7 @@ std::vector<TRow> Rows() {
        MakeButtonEdit,
        {{{"OnButtonClick", OnButtonClick, TInput::Click}, {"OnButtonClick", OnButtonClick, TInput::CtrlEnter}}},
        EditButton},
+      {"grid site", MakeGrid, {GridSite()}},
   };
   return ExpandRows(controls);
 }
