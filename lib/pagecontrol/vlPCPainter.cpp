@@ -221,9 +221,8 @@ void TvlPCCustomPainter::PaintContent() {
         canvas->RectVisible(TRect{0, frame.Top, frame.Left, frame.Bottom}) ||
         canvas->RectVisible(TRect{frame.Right, frame.Top, w, frame.Bottom})) {
       // An OnDrawTab handler may free the control, and this painter with it.
-      TWeakRef<TvlCustomTabControl> self(FParentControl);
       PaintTabs();
-      if (!self) return;
+      if (FParentControl->IsDestroying()) return;
     }
   }
   PaintPageArea();

@@ -203,9 +203,9 @@ Boolean TvlPCStandardPainter::IsTabPaintedSelected(Integer ATabVisibleIndex) {
 
 void TvlPCStandardPainter::Paint() {
   // An OnDrawTab handler may free the control, and this painter with it.
-  TWeakRef<TvlCustomTabControl> self(ParentControl());
+  TDispatchHold hold(ParentControl());
   inherited::Paint();
-  if (!self) return;
+  if (ParentControl()->IsDestroying()) return;
   TvlCustomTabControl* c = ParentControl();
   const TRect bounds{0, 0, c->Width(), c->Height()};
   if (IsNativePainting() && c->ParentBackground())
@@ -238,8 +238,7 @@ void TvlPCStandardPainter::DrawFrame() {
 void TvlPCStandardPainter::PaintTabs() {
   Integer first, last;
   vlPCGetShownTabRange(ParentControl(), first, last);
-  TWeakRef<TvlCustomTabControl> self(ParentControl());
-  for (Integer i = first; i <= last && self; ++i) PaintTab(i);
+  for (Integer i = first; i <= last && !ParentControl()->IsDestroying(); ++i) PaintTab(i);
 }
 
 void TvlPCStandardPainter::RepaintButton(TvlPCNavigatorButton AButton, Integer AOldState) {
@@ -259,9 +258,8 @@ void TvlPCStandardPainter::PaintTab(Integer ATabVisibleIndex) {
   const TvlRegionOperation operation = GetTabClipOperation(ATabVisibleIndex);
   SaveClipRegion();
   Canvas()->SetClipRegion(region, operation, true, false);
-  TWeakRef<TvlCustomTabControl> self(ParentControl());
   const Boolean ownerDrawn = IsOwnerDraw() && DoCustomDrawTab(ATabVisibleIndex);
-  if (!self) return;
+  if (ParentControl()->IsDestroying()) return;
   if (!ownerDrawn) {
     tab->InitializePaintBitmap();
     Finally release([&] { tab->ResetPaintBitmap(); });

@@ -167,9 +167,9 @@ void TvlCustomPopupEdit::InitializePopupWindow() {
   // that what is saved here is its own place.
   if (auto* w = c ? dynamic_cast<TvlCustomEditPopupWindow*>(c->Parent()) : nullptr)
     if (auto* other = dynamic_cast<TvlCustomPopupEdit*>(w->Edit()); other && other != this) {
-      TWeakRef<TvlCustomPopupEdit> self(this);
+      TDispatchHold hold(this);
       other->SetDroppedDown(false);
-      if (!self) return;
+      if (IsDestroying()) return;
       c = ActiveProperties()->PopupControl();
     }
   SavePopupControlData();

@@ -370,6 +370,33 @@ TEST_F(DateEditTest, LockedWhileTypedKeepsAReadableDate) {
 }
 
 // A handler that frees the editor it watches.
+// Ctrl+Z takes the typing back and tells OnChange, as in the text editor,
+// whatever the input kind (the masked ones used to swallow it).
+TEST_F(DateEditTest, CtrlZTakesTheTypingBackAndTellsOnChange) {
+  const struct {
+    const char* Name;
+    TvlInputKind Kind;
+  } cases[] = {{"smart input", ikRegExpr}, {"mask", ikMask}, {"free text", ikStandard}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TvlDateEdit* e = Add<TvlDateEdit>(10, 40, 150, 21);
+    e->Properties()->SetInputKind(c.Kind);
+    e->SetFocus();
+    Pump();
+    const String before = e->Text();
+    Display.TypeText(u"1");
+    Pump();
+    ASSERT_NE(e->Text(), before);
+    TCounter changes;
+    e->Properties()->SetOnChange(TNotifyEvent(&changes, &TCounter::Changed));
+    Key('Z', VK_CONTROL);
+    e->Properties()->SetOnChange(TNotifyEvent());
+    EXPECT_EQ(e->Text(), before);
+    EXPECT_EQ(changes.Count, 1);
+    Free(e);
+  }
+}
+
 class TDateEditFreer : public TObject {
   CL_CLASS(TDateEditFreer, TObject)
  public:
