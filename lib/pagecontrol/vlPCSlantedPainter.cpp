@@ -9,7 +9,6 @@
 #include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/lookandfeel/nbOffice11.h"
-#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
@@ -546,10 +545,9 @@ void TvlPCSlantedPainter::PaintTabs() {
   Integer first, last;
   vlPCGetShownTabRange(c, first, last);
   const Integer main = c->MainTabVisibleIndex();
-  TWeakRef<TvlCustomTabControl> self(c);
   if (main >= first && main <= last && main != -1) {
     PaintTab(main);
-    if (!self) return;
+    if (c->IsDestroying()) return;
   }
   const TvlPCLineIndexBoundsArray rows = vlPCGetVisibleRowBounds(c);
   const Integer rowCount = Integer(rows.size());
@@ -570,7 +568,7 @@ void TvlPCSlantedPainter::PaintTabs() {
     for (Integer i = bounds.Left; i <= bounds.Right; ++i) {
       if (i == main || i < first || i > last) continue;
       PaintTab(i);
-      if (!self) return;
+      if (c->IsDestroying()) return;
     }
     // The row line: from the visible start of the row's first tab to the
     // visible end of its last, reaching the control's edge for the row

@@ -70,14 +70,12 @@ const THook OnLayoutChanged = [](TControl* C, TFreer* F) {
   Grid(C)->SetOnLayoutChanged(TvlGridLayoutChangedEvent(Gf(F), &TGridFreer::Layout));
 };
 
-// The grid's own window reaches the mouse's coming and going and the keys;
-// the clicks in it and Tab from it belong to its view's site, whose rows
-// come with the site.
+// The grid's own window reaches the mouse's coming and going; the clicks in
+// it, the keys and Tab from it belong to its view's site (the focus goes to
+// the site), whose rows come with the site.
 std::vector<THandler> GridInput() {
   return {{"OnMouseEnter", OnMouseEnter, TInput::MouseIn}, {"OnMouseLeave", OnMouseLeave, TInput::MouseOut},
-          {"OnEnter", OnEnter, TInput::TabIn},             {"OnExit", OnExit, TInput::ClickOut},
-          {"OnKeyDown", OnKeyDown, TInput::Key},           {"OnKeyPress", OnKeyPress, TInput::Key},
-          {"OnKeyUp", OnKeyUp, TInput::Key}};
+          {"OnEnter", OnEnter, TInput::TabIn},             {"OnExit", OnExit, TInput::ClickOut}};
 }
 
 std::vector<TRow> Rows() {
