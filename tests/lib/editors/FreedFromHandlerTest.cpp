@@ -52,6 +52,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/lib/editors/GridHost.h"
 #include "tests/lib/editors/NavigatorHost.h"
 #include "tests/lib/pagecontrol/StandardTestPainter.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
@@ -569,6 +570,8 @@ THook TabDrawEx = [](TControl* C, TFreer* F) {
 THook PageChanging = [](TControl* C, TFreer* F) {
   Pages(C)->SetOnPageChanging(TvlPageChangingEvent(F, &TFreer::PageChanging));
 };
+THook SheetHide = [](TControl* C, TFreer* F) { Pages(C)->Pages(0)->SetOnHide(TNotifyEvent(F, &TFreer::Notify)); };
+THook SheetShow = [](TControl* C, TFreer* F) { Pages(C)->Pages(1)->SetOnShow(TNotifyEvent(F, &TFreer::Notify)); };
 THook PageChange = [](TControl* C, TFreer* F) { Pages(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify)); };
 THook PageTabChanging = [](TControl* C, TFreer* F) {
   Pages(C)->SetOnChanging(TvlTabChangingEvent(F, &TFreer::Query));
@@ -576,6 +579,35 @@ THook PageTabChanging = [](TControl* C, TFreer* F) {
 THook PlatformEditChange = [](TControl* C, TFreer* F) {
   static_cast<TCustomEdit*>(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify));
 };
+
+// A grid showing one view: its site window takes the input and raises the
+// view's events.
+TControl* MakeGrid(FreedFromHandler& F) {
+  return gridhost::NewGridWithView(F.Form, F.Form, TRect{10, 40, 210, 160});
+}
+std::vector<THandler> GridSite() {
+  using gridhost::SetSiteEvent;
+  using E = gridhost::TSiteEvent;
+  return {{"OnMouseDown", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseDown, TMouseEvent(F, &TFreer::Mouse)); },
+           TInput::Click},
+          {"OnMouseUp", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseUp, TMouseEvent(F, &TFreer::Mouse)); },
+           TInput::Click},
+          {"OnDblClick", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::DblClick, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::DblClick},
+          {"OnMouseEnter",
+           [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseEnter, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::MouseIn},
+          {"OnMouseLeave",
+           [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseLeave, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::MouseOut},
+          {"OnKeyDown", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::KeyDown, TKeyEvent(F, &TFreer::Key)); },
+           TInput::Key},
+          {"OnKeyPress",
+           [](TControl* C, TFreer* F) { gridhost::SetSiteKeyPress(C, TKeyPressEvent(F, &TFreer::KeyPress)); },
+           TInput::Key},
+          {"OnKeyUp", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::KeyUp, TKeyEvent(F, &TFreer::Key)); },
+           TInput::Key}};
+}
 
 // Controls that take double clicks as second clicks (buttons, check boxes)
 // have no OnDblClick: there the first click frees the control and the
@@ -741,13 +773,17 @@ std::vector<TRow> Rows() {
        MakePageControl,
        {{{"OnPageChanging", PageChanging, TInput::Code, SelectSecondPage},
          {"OnChange", PageChange, TInput::Code, SelectSecondPage},
+         {"first sheet's OnHide", SheetHide, TInput::Code, SelectSecondPage},
+         {"second sheet's OnShow", SheetShow, TInput::Code, SelectSecondPage},
          {"OnDrawTab", TabDraw, TInput::Code, Repaint},
          {"OnDrawTabEx", TabDrawEx, TInput::Code, Repaint}}}},
       {"page control's tab",
        MakePageControl,
        {{{"OnPageChanging", PageChanging, TInput::Click},
          {"OnChanging", PageTabChanging, TInput::Click},
-         {"OnChange", PageChange, TInput::Click}}},
+         {"OnChange", PageChange, TInput::Click},
+         {"first sheet's OnHide", SheetHide, TInput::Click},
+         {"second sheet's OnShow", SheetShow, TInput::Click}}},
        SecondTab},
       {"date",
        MakeDateEdit,
@@ -771,6 +807,7 @@ std::vector<TRow> Rows() {
       {"BLOB editor", MakeBlobMemo, {Mouse(), Focusable(), DropDown()}},
       {"image combo", MakeImageCombo, {ComboMouse(), Focusable(), DropDown(), {{"OnChange", OnChange, TInput::Down}}}},
       {"button edit's button", MakeButtonEdit, {{{"OnButtonClick", OnButtonClick, TInput::Click}}}, EditButton},
+      {"grid site", MakeGrid, {GridSite()}},
   };
   std::vector<TRow> rows;
   for (const TControlRows& c : controls)
