@@ -341,8 +341,9 @@ void TvlCustomDBLookupEditProperties::SetLookupField(TField* Value) {
   FSyncLookup = true;
   Finally sync([&] { FSyncLookup = false; });
   if (dc) dc->SetDataSource(FLookupSource);
-  if (GetListColumnIndexByFieldName(Value->LookupResultField()) == -1) SetListFieldNames(Value->LookupResultField());
+  // The key fields first: the list columns' change loads the records, keyed.
   SetKeyFieldNames(Value->LookupKeyFields());
+  if (GetListColumnIndexByFieldName(Value->LookupResultField()) == -1) SetListFieldNames(Value->LookupResultField());
   SetListFieldIndex(0);
 }
 

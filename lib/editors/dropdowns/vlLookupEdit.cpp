@@ -523,5 +523,7 @@ void TvlCustomLookupEdit::DoFinalizePopup() {
 
 void TvlCustomLookupEdit::ResizeDropDown() {
   ResetPopupHeight();
-  if (PopupWindow()) SetupPopupWindow();
+  if (!PopupWindow()) return;
+  SetupPopupWindow();
+  PopupWindow()->PlaceForEditor();
 }
