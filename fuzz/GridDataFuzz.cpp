@@ -9,6 +9,7 @@
 #include "lib/data/vlValueTypes.h"
 #include "lib/foundation/vlVariants.h"
 #include "lib/grid/vlGridCustomTableView.h"
+#include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridDataController.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
@@ -23,7 +24,7 @@ using TStreamPtr = std::unique_ptr<TMemoryStream, TObjectFree>;
 TViewPtr MakeView() {
   TViewPtr View(New<TvlCustomGridTableView>(static_cast<TComponent*>(nullptr)));
   for (int I = 0; I < 2; ++I)
-    New<TvlCustomGridTableItem>(static_cast<TComponent*>(View.get()))->SetGridView(View.get());
+    View->AddItem(New<TvlCustomGridTableItem>(static_cast<TComponent*>(View.get())));
   TvlCustomDataController* DC = View->DataController();
   DC->ChangeValueTypeClass(1, ClassOf<TvlIntegerValueType>());
   DC->SetRecordCount(2);

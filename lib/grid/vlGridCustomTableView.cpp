@@ -7,25 +7,19 @@
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridTableItemOptions.h"
+#include "lib/grid/vlGridTableOptions.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Variants.h"
 
-CL_IMPLEMENT_CLASS(TvlCustomGridRecord)
-CL_IMPLEMENT_CLASS(TvlCustomGridTableViewData)
 CL_IMPLEMENT_CLASS(TvlCustomGridRecordViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridRecordsViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableController)
-CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableItem, P) {
-  using I = TvlCustomGridTableItem;
-  P.Property(u"DataBinding", &I::DataBinding, &I::SetDataBinding);
-  P.Property(u"Options", &I::Options, &I::SetOptions);
-  P.Property(u"Styles", &I::Styles, &I::SetStyles);
-}
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableView, P) {
   using V = TvlCustomGridTableView;
   P.Property(u"DataController", &V::DataController, &V::SetDataController);
@@ -44,49 +38,6 @@ void Shutdown() { UnRegisterClasses({ClassOf<TvlGridItemDataBinding>()}); }
 
 CL_UNIT_STEPS(vlGridCustomTableView, &Startup, &Shutdown);
 
-// --- Records and view data ----------------------------------------------------------------------
-
-void TvlCustomGridRecord::Create(TvlCustomGridViewData* AViewData, Integer AIndex) {
-  FViewData = AViewData;
-  FIndex = AIndex;
-}
-
-void TvlCustomGridTableViewData::Destroy() {
-  Refresh(0);
-  inherited::Destroy();
-}
-
-void TvlCustomGridTableViewData::Refresh(Integer ARecordCount) {
-  for (TvlCustomGridRecord* R : FRecords) Free(R);
-  FRecords.clear();
-  for (Integer I = 0; I < ARecordCount; ++I)
-    FRecords.push_back(CreateFrom(GetRecordClass(), &TvlCustomGridRecord::Create,
-                                  static_cast<TvlCustomGridViewData*>(this), I));
-}
-
-TvlCustomGridRecord* TvlCustomGridTableViewData::GetRecordByIndex(Integer AIndex) const {
-  return AIndex >= 0 && AIndex < RecordCount() ? FRecords[size_t(AIndex)] : nullptr;
-}
-
-Integer TvlCustomGridTableViewData::CustomCompareDataValues(TvlCustomDataField* AField,
-                                                            const Variant& AValue1, const Variant& AValue2,
-                                                            TvlDataControllerComparisonMode AMode) {
-  const TvlGridDataOperation Op = AMode == dccmSorting ? doSorting : doGrouping;
-  return vlCompareVariants(GetCustomDataValue(AField, AValue1, Op), GetCustomDataValue(AField, AValue2, Op));
-}
-
-TvlFilterCriteriaItem* TvlCustomGridTableViewData::AddItemToFilter(TvlFilterCriteriaItemList* AParent,
-                                                                   TvlCustomGridTableItem* AItem,
-                                                                   TvlFilterOperatorKind AOperatorKind,
-                                                                   const Variant& AValue, String ADisplayText,
-                                                                   Boolean AReplaceExistent) {
-  if (ADisplayText.empty() && !VarIsNull(AValue) && !VarIsArray(AValue)) ADisplayText = VarToStr(AValue);
-  AItem->DataBinding()->GetFilterDisplayText(AValue, ADisplayText);
-  TvlDataFilterCriteria* Filter = DataController()->Filter();
-  if (AReplaceExistent) Filter->RemoveItemByItemLink(AItem);
-  return Filter->AddItem(AParent, AItem, AOperatorKind, AValue, ADisplayText);
-}
-
 // --- View infos ---------------------------------------------------------------------------------
 
 void TvlCustomGridTableViewInfo::Create(TvlCustomGridView* AGridView) {
@@ -99,117 +50,66 @@ void TvlCustomGridTableViewInfo::Destroy() {
   inherited::Destroy();
 }
 
-// --- The item -----------------------------------------------------------------------------------
-
-void TvlCustomGridTableItem::Create(TComponent* AOwner) {
-  inherited::Create(AOwner);
-  FVisible = true;
-  FOptions = CreateFrom(GetOptionsClass(), &TvlCustomGridTableItemOptions::Create, this);
-  FStyles = CreateFrom(GetStylesClass(),
-                       static_cast<void (TvlCustomGridTableItemStyles::*)(TvlCustomGridTableItem*)>(
-                           &TvlCustomGridTableItemStyles::Create),
-                       this);
-}
-
-void TvlCustomGridTableItem::Destroy() {
-  SetGridView(nullptr);
-  FreeAndNil(FStyles);
-  FreeAndNil(FOptions);
+void TvlCustomGridRecordViewInfo::Destroy() {
+  if (FGridRecord) FGridRecord->SetViewInfo(nullptr);
   inherited::Destroy();
 }
 
-TClassOf<TvlCustomGridTableItemOptions> TvlCustomGridTableItem::GetOptionsClass() {
-  return ClassOf<TvlCustomGridTableItemOptions>();
+void TvlCustomGridRecordViewInfo::SetGridRecord(TvlCustomGridRecord* Value) {
+  if (FGridRecord == Value) return;
+  if (FGridRecord) FGridRecord->SetViewInfo(nullptr);
+  FGridRecord = Value;
+  if (Value) Value->SetViewInfo(this);
 }
 
-TClassOf<TvlCustomGridTableItemStyles> TvlCustomGridTableItem::GetStylesClass() {
-  return ClassOf<TvlCustomGridTableItemStyles>();
+// --- The controller -----------------------------------------------------------------------------
+
+void TvlCustomGridTableController::SetEditingItem(TvlCustomGridTableItem* Value) {
+  if (Value && !Value->Editable()) return;
+  FEditingItem = Value;
 }
 
-void TvlCustomGridTableItem::SetGridView(TvlCustomGridTableView* Value) {
-  if (FGridView == Value) return;
-  if (FGridView) {
-    FGridView->RemoveItem(this);
-    FreeAndNil(FDataBinding);
-  }
-  if (Value) {
-    Value->AddItem(this);
-    CreateDataBinding();
-  }
+void TvlCustomGridTableController::FocusFirstAvailableItem() {
+  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
+  for (Integer I = 0; I < V->ItemCount(); ++I)
+    if (V->Items(I)->CanFocus(nullptr)) {
+      SetFocusedItem(V->Items(I));
+      return;
+    }
+  SetFocusedItem(nullptr);
 }
 
-void TvlCustomGridTableItem::CreateDataBinding() {
-  TvlGridItemDataBindingClass C = FGridView->GetItemDataBindingClass();
-  if (!C) return;
-  FDataBinding = CreateFrom(C, &TvlGridItemDataBinding::Create, this);
-  FDataBinding->SetValueTypeClass(FDataBinding->GetDefaultValueTypeClass());
-}
-
-void TvlCustomGridTableItem::SetDataBinding(TvlGridItemDataBinding* Value) {
-  if (FDataBinding) FDataBinding->Assign(Value);
-}
-
-void TvlCustomGridTableItem::SetOptions(TvlCustomGridTableItemOptions* Value) { FOptions->Assign(Value); }
-
-void TvlCustomGridTableItem::SetStyles(TvlCustomGridTableItemStyles* Value) { FStyles->Assign(Value); }
-
-Integer TvlCustomGridTableItem::Index() { return FGridView ? FGridView->IndexOfItem(this) : -1; }
-
-TvlCustomDataController* TvlCustomGridTableItem::DataController() {
-  return FGridView ? FGridView->DataController() : nullptr;
-}
-
-void TvlCustomGridTableItem::Changed(TvlGridViewChangeKind AChangeKind) {
-  if (FGridView) FGridView->Changed(AChangeKind);
-}
-
-void TvlCustomGridTableItem::DoGetDataText(Integer ARecordIndex, String& AText) {
-  if (Assigned(FOnGetDataText)) FOnGetDataText(this, ARecordIndex, AText);
-}
-
-Boolean TvlCustomGridTableItem::GetSortByDisplayText(Boolean ASortByDisplayText) {
-  switch (FOptions->SortByDisplayText()) {
-    case isbtOn:
+Boolean TvlCustomGridTableController::FocusNextItem(TvlCustomGridTableItem* AItem) {
+  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
+  const Integer N = V->ItemCount();
+  const Integer Start = AItem ? AItem->Index() : -1;
+  for (Integer K = 1; K < N + (AItem ? 0 : 1); ++K) {
+    TvlCustomGridTableItem* Item = V->Items((Start + K + N) % N);
+    if (Item != AItem && Item->CanFocus(nullptr)) {
+      SetFocusedItem(Item);
       return true;
-    case isbtOff:
-      return false;
-    default:
-      return ASortByDisplayText;
+    }
   }
+  return false;
 }
 
-Boolean TvlCustomGridTableItem::CanFilterUsingFilteredItemsList() {
-  return FGridView && FGridView->FilteringItemFilteredItemsList() && FOptions->FilteringFilteredItemsList();
+TvlCustomGridRecord* TvlCustomGridTableController::FocusedRecord() {
+  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
+  if (FNewItemRecordFocused) return V->ViewData()->NewItemRecord();
+  return V->ViewData()->GetRecordByIndex(V->DataController()->FocusedRowIndex());
 }
 
-Boolean TvlCustomGridTableItem::CanFilterMRUValueItems() {
-  return FGridView && FGridView->FilteringItemMRUItemsList() && FOptions->FilteringMRUItemsList();
+void TvlCustomGridTableController::SetFocusedRecord(TvlCustomGridRecord* Value) {
+  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
+  V->DataController()->ChangeFocusedRowIndex(Value ? Value->Index() : -1);
 }
 
-Boolean TvlCustomGridTableItem::Editing() {
-  return FGridView && FGridView->Controller()->EditingItem() == this;
+Boolean TvlCustomGridTableController::IsRecordSelected(TvlCustomGridRecord* ARecord) {
+  return GridView()->DataController()->IsRowSelected(ARecord->Index());
 }
 
-void TvlCustomGridTableItem::SetEditing(Boolean Value) {
-  if (!FGridView || Editing() == Value) return;
-  if (Value) {
-    if (FOptions->Editing()) FGridView->Controller()->SetEditingItem(this);
-  } else {
-    FGridView->Controller()->SetEditingItem(nullptr);
-  }
-}
-
-Boolean TvlCustomGridTableItem::Focused() {
-  return FGridView && FGridView->Controller()->FocusedItem() == this;
-}
-
-void TvlCustomGridTableItem::SetFocused(Boolean Value) {
-  if (!FGridView || Focused() == Value) return;
-  if (Value) {
-    if (FOptions->Focusing()) FGridView->Controller()->SetFocusedItem(this);
-  } else {
-    FGridView->Controller()->SetFocusedItem(nullptr);
-  }
+void TvlCustomGridTableController::ChangeRecordSelection(TvlCustomGridRecord* ARecord, Boolean Value) {
+  GridView()->DataController()->ChangeRowSelection(ARecord->Index(), Value);
 }
 
 // --- The view -----------------------------------------------------------------------------------
@@ -218,10 +118,11 @@ void TvlCustomGridTableView::Initialize() {
   inherited::Initialize();
   FFilteringItemMRUItemsList = true;
   FFilteringItemMRUItemsListCount = 5;
+  FFilteringItemPopupMultiSelect = true;
 }
 
 void TvlCustomGridTableView::Destroy() {
-  while (!FItems.empty()) FItems.back()->SetGridView(nullptr);
+  while (!FItems.empty()) RemoveItem(FItems.back());
   inherited::Destroy();
 }
 
@@ -235,23 +136,133 @@ TvlCustomGridOptionsClass TvlCustomGridTableView::GetBackgroundBitmapsClass() {
 
 TClass TvlCustomGridTableView::GetDataControllerClass() { return ClassOf<TvlGridDataController>(); }
 
+TvlCustomGridOptionsClass TvlCustomGridTableView::GetOptionsBehaviorClass() {
+  return ClassOf<TvlCustomGridTableOptionsBehavior>();
+}
+TvlCustomGridOptionsClass TvlCustomGridTableView::GetOptionsDataClass() {
+  return ClassOf<TvlCustomGridTableOptionsData>();
+}
+TvlCustomGridOptionsClass TvlCustomGridTableView::GetOptionsSelectionClass() {
+  return ClassOf<TvlCustomGridTableOptionsSelection>();
+}
+TvlCustomGridOptionsClass TvlCustomGridTableView::GetOptionsViewClass() {
+  return ClassOf<TvlCustomGridTableOptionsView>();
+}
+TvlCustomGridOptionsClass TvlCustomGridTableView::GetDateTimeHandlingClass() {
+  return ClassOf<TvlCustomGridTableDateTimeHandling>();
+}
+TvlCustomGridOptionsClass TvlCustomGridTableView::GetOptionsCustomizeClass() {
+  return ClassOf<TvlCustomGridTableOptionsCustomize>();
+}
+
+void TvlCustomGridTableView::CreateOptions() {
+  inherited::CreateOptions();
+  FDateTimeHandling = static_cast<TvlCustomGridTableDateTimeHandling*>(
+      CreateFrom(GetDateTimeHandlingClass(), &TvlCustomGridOptions::Create, this));
+  FOptionsCustomize = static_cast<TvlCustomGridTableOptionsCustomize*>(
+      CreateFrom(GetOptionsCustomizeClass(), &TvlCustomGridOptions::Create, this));
+}
+
+void TvlCustomGridTableView::DestroyOptions() {
+  FreeAndNil(FOptionsCustomize);
+  FreeAndNil(FDateTimeHandling);
+  inherited::DestroyOptions();
+}
+
+TvlCustomGridTableOptionsBehavior* TvlCustomGridTableView::TableOptionsBehavior() const {
+  return static_cast<TvlCustomGridTableOptionsBehavior*>(OptionsBehavior());
+}
+TvlCustomGridTableOptionsData* TvlCustomGridTableView::TableOptionsData() const {
+  return static_cast<TvlCustomGridTableOptionsData*>(OptionsData());
+}
+TvlCustomGridTableOptionsSelection* TvlCustomGridTableView::TableOptionsSelection() const {
+  return static_cast<TvlCustomGridTableOptionsSelection*>(OptionsSelection());
+}
+TvlCustomGridTableOptionsView* TvlCustomGridTableView::TableOptionsView() const {
+  return static_cast<TvlCustomGridTableOptionsView*>(OptionsView());
+}
+
 void TvlCustomGridTableView::AddItem(TvlCustomGridTableItem* AItem) {
+  if (AItem->GridView() == this) return;
+  if (AItem->GridView()) AItem->GridView()->RemoveItem(AItem);
   FItems.push_back(AItem);
-  AItem->FGridView = this;
-  AItem->FID = FNextItemID++;
+  AItem->SetIndexQuietly(ItemCount() - 1);
+  AItem->SetID(FNextItemID++);
   DataController()->AddItem(AItem);
+  AItem->SetGridView(this);
+  // A new item shows; a form file stores only a hidden item's Visible.
+  AItem->SetVisible(true);
+  UpdateItemIndexes();
 }
 
 void TvlCustomGridTableView::RemoveItem(TvlCustomGridTableItem* AItem) {
+  auto It = std::find(FItems.begin(), FItems.end(), AItem);
+  if (It == FItems.end()) return;
   if (Controller()) {
     if (Controller()->EditingItem() == AItem) Controller()->SetEditingItem(nullptr);
     if (Controller()->FocusedItem() == AItem) Controller()->SetFocusedItem(nullptr);
     if (Controller()->IncSearchingItem() == AItem) Controller()->CancelIncSearching();
+    if (Controller()->ForcingWidthItem() == AItem) Controller()->SetForcingWidthItem(nullptr);
   }
   DataController()->RemoveItem(AItem);
-  FItems.erase(std::find(FItems.begin(), FItems.end(), AItem));
-  AItem->FGridView = nullptr;
+  FItems.erase(It);
+  AItem->SetGridView(nullptr);
+  AItem->SetIndexQuietly(-1);
+  UpdateItemIndexes();
   DataController()->UpdateItemIndexes();
+}
+
+void TvlCustomGridTableView::UpdateItemIndexes() {
+  Integer Visible = 0;
+  for (Integer I = 0; I < ItemCount(); ++I) {
+    FItems[size_t(I)]->SetIndexQuietly(I);
+    FItems[size_t(I)]->SetVisibleIndex(FItems[size_t(I)]->Visible() ? Visible++ : -1);
+  }
+}
+
+void TvlCustomGridTableView::AddItemRestoredIndex(TvlCustomGridTableItem* AItem, Integer AIndex) {
+  FRestoredIndexes.emplace_back(AItem, AIndex);
+}
+
+void TvlCustomGridTableView::AfterRestoring() {
+  inherited::AfterRestoring();
+  auto Pairs = std::move(FRestoredIndexes);
+  FRestoredIndexes.clear();
+  for (auto& [Item, Index] : Pairs)
+    if (IndexOfItem(Item) >= 0) ChangeItemIndex(Item, Index);
+}
+
+Integer TvlCustomGridTableView::VisibleItemCount() {
+  Integer N = 0;
+  for (TvlCustomGridTableItem* Item : FItems)
+    if (Item->Visible()) ++N;
+  return N;
+}
+
+void TvlCustomGridTableView::ChangeItemIndex(TvlCustomGridTableItem* AItem, Integer ANewIndex) {
+  ANewIndex = std::clamp(ANewIndex, 0, ItemCount() - 1);
+  const Integer Old = AItem->Index();
+  if (Old < 0 || Old == ANewIndex) return;
+  FItems.erase(FItems.begin() + Old);
+  FItems.insert(FItems.begin() + ANewIndex, AItem);
+  UpdateItemIndexes();
+  Changed(vcSize);
+}
+
+void TvlCustomGridTableView::ItemVisibilityChanging(TvlCustomGridTableItem*) {
+  for (TvlCustomGridTableItem* Item : FItems) Item->SaveVisible();
+}
+
+void TvlCustomGridTableView::ItemVisibilityChanged(TvlCustomGridTableItem*) {
+  UpdateItemIndexes();
+  for (TvlCustomGridTableItem* Item : std::vector<TvlCustomGridTableItem*>(FItems))
+    if (Item->SavedVisible() != Item->ActuallyVisible()) ItemVisibilityToggled(Item, Item->ActuallyVisible());
+}
+
+Boolean TvlCustomGridTableView::IgnoresPropertiesChanges() { return DataController()->IsDataLoading(); }
+
+void TvlCustomGridTableView::DoCanFocusRecord(TvlCustomGridRecord* ARecord, Boolean& AAllow) {
+  if (Assigned(FOnCanFocusRecord)) FOnCanFocusRecord(this, ARecord, AAllow);
 }
 
 Integer TvlCustomGridTableView::IndexOfItem(TvlCustomGridTableItem* AItem) const {

@@ -7,94 +7,51 @@
 // records, the table view and its controller fill them in.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "lib/data/vlCustomData.h"
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/vlClasses.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridTableRecords.h"
 
 class TvlCustomGridTableItem;
 class TvlCustomGridTableView;
 class TvlCustomGridTableItemOptions;
 class TvlCustomGridTableItemStyles;
+class TvlCustomGridTableDateTimeHandling;
+class TvlCustomGridTableOptionsBehavior;
+class TvlCustomGridTableOptionsCustomize;
+class TvlCustomGridTableOptionsData;
+class TvlCustomGridTableOptionsSelection;
+class TvlCustomGridTableOptionsView;
 class TvlGridItemDataBinding;
 class TvlGridFilterValueList;
+class TvlGridDateRanges;
+class TvlCustomEditProperties;
 class TvlDataSummaryItem;
 class TvlDataSummaryGroupItemLink;
 using TvlGridItemDataBindingClass = TClassOf<TvlGridItemDataBinding>;
-
-// The data operations whose values the view data may handle itself.
-enum TvlGridDataOperation { doSorting, doGrouping, doFiltering };
-
-// A record of a record view: the view data's entry for one row.
-class TvlCustomGridRecord : public TObject {
-  CL_CLASS(TvlCustomGridRecord, TObject)
- public:
-  virtual void Create(TvlCustomGridViewData* AViewData, Integer AIndex);
-  Integer Index() const { return FIndex; }
-  TvlCustomGridViewData* ViewData() const { return FViewData; }
-
- private:
-  TvlCustomGridViewData* FViewData{};
-  Integer FIndex{};
-};
-
-// The view data of a record view: the records by index, and the hooks that
-// let items shape what the data controller displays, filters and compares.
-class TvlCustomGridTableViewData : public TvlCustomGridViewData {
-  CL_CLASS(TvlCustomGridTableViewData, TvlCustomGridViewData)
- public:
-  void Destroy() override;
-  Boolean IsEmpty() override { return RecordCount() == 0; }
-  // Renews the records for ARecordCount rows.
-  virtual void Refresh(Integer ARecordCount);
-  Integer RecordCount() const { return static_cast<Integer>(FRecords.size()); }
-  // nil for an index out of range.
-  TvlCustomGridRecord* GetRecordByIndex(Integer AIndex) const;
-  virtual Boolean HasNewItemRecord() { return false; }
-  virtual TvlCustomGridRecord* NewItemRecord() { return nullptr; }
-
-  // The display text of a cell through the item's editor properties; False
-  // when the view data declines.
-  virtual Boolean GetDisplayText(Integer ARecordIndex, Integer AItemIndex, String& AText) { return false; }
-  virtual Boolean HasCustomDataHandling(TvlCustomDataField* AField, TvlGridDataOperation AOperation) {
-    return false;
-  }
-  virtual String GetCustomDataDisplayText(Integer ARecordIndex, Integer AItemIndex,
-                                          TvlGridDataOperation AOperation) {
-    return String();
-  }
-  virtual Variant GetCustomDataValue(TvlCustomDataField* AField, const Variant& AValue,
-                                     TvlGridDataOperation AOperation) {
-    return AValue;
-  }
-  virtual Boolean NeedsCustomDataComparison(TvlCustomDataField* AField,
-                                            TvlDataControllerComparisonMode AMode) {
-    return false;
-  }
-  virtual Integer CustomCompareDataValues(TvlCustomDataField* AField, const Variant& AValue1,
-                                          const Variant& AValue2, TvlDataControllerComparisonMode AMode);
-  // Adds a criteria leaf for AItem under AParent (the binding's AddToFilter).
-  virtual TvlFilterCriteriaItem* AddItemToFilter(TvlFilterCriteriaItemList* AParent,
-                                                 TvlCustomGridTableItem* AItem,
-                                                 TvlFilterOperatorKind AOperatorKind, const Variant& AValue,
-                                                 String ADisplayText, Boolean AReplaceExistent);
-
- protected:
-  virtual TClassOf<TvlCustomGridRecord> GetRecordClass() { return ClassOf<TvlCustomGridRecord>(); }
-
- private:
-  std::vector<TvlCustomGridRecord*> FRecords;
-};
 
 // The geometry of one shown record.
 class TvlCustomGridRecordViewInfo : public TObject {
   CL_CLASS(TvlCustomGridRecordViewInfo, TObject)
  public:
+  void Destroy() override;
   virtual void Recalculate() {}
   // What to repaint of the record for AItem (the whole record for nil).
   virtual TRect GetBoundsForInvalidate(TvlCustomGridTableItem* AItem) { return TRect{}; }
+  // The whole record is inside the records area.
+  virtual Boolean FullyVisible() { return true; }
+  // The cell of AItem; nil when the record shows no cell of it.
+  virtual TvlCustomGridCellViewInfo* GetCellViewInfoByItem(TvlCustomGridTableItem* AItem) { return nullptr; }
+  // The record shown (the record links itself while laid out; its destructor unlinks).
+  TvlCustomGridRecord* GridRecord() const { return FGridRecord; }
+  void SetGridRecord(TvlCustomGridRecord* Value);
+
+ private:
+  TvlCustomGridRecord* FGridRecord{};
 };
 
 // The shown records of a view info.
@@ -141,93 +98,52 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   TvlCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
   virtual void SetFocusedItem(TvlCustomGridTableItem* Value) { FFocusedItem = Value; }
   TvlCustomGridTableItem* EditingItem() const { return FEditingItem; }
-  virtual void SetEditingItem(TvlCustomGridTableItem* Value) { FEditingItem = Value; }
+  // Only an item that may be edited becomes the editing item.
+  virtual void SetEditingItem(TvlCustomGridTableItem* Value);
   TvlCustomGridTableItem* IncSearchingItem() const { return FIncSearchingItem; }
   void SetIncSearchingItem(TvlCustomGridTableItem* Value) { FIncSearchingItem = Value; }
   virtual void CancelIncSearching() { FIncSearchingItem = nullptr; }
+  // The editing controller drops the editor it keeps for AProperties.
+  virtual void RemoveEdit(TvlCustomEditProperties* AProperties) {}
+  // The active editor's properties while an item is edited; nil otherwise.
+  virtual TvlCustomEditProperties* EditingProperties() { return nullptr; }
+  // Focuses the first item that can take focus.
+  virtual void FocusFirstAvailableItem();
+  // Focuses the next focusable item after AItem, wrapping around; False when none.
+  virtual Boolean FocusNextItem(TvlCustomGridTableItem* AItem);
+  virtual void MakeItemVisible(TvlCustomGridTableItem* AItem) {}
+  // Records: focus and selection through the data controller's rows.
+  virtual TvlCustomGridRecord* FocusedRecord();
+  virtual void SetFocusedRecord(TvlCustomGridRecord* Value);
+  virtual Boolean IsRecordSelected(TvlCustomGridRecord* ARecord);
+  virtual void ChangeRecordSelection(TvlCustomGridRecord* ARecord, Boolean Value);
+  virtual void MakeRecordVisible(TvlCustomGridRecord* ARecord) {}
+  virtual Boolean CanFocusCells() { return true; }
+  Integer TopRecordIndex() const { return FTopRecordIndex; }
+  void SetTopRecordIndex(Integer Value) { FTopRecordIndex = Value; }
+  Boolean NewItemRecordFocused() const { return FNewItemRecordFocused; }
+  void SetNewItemRecordFocused(Boolean Value) { FNewItemRecordFocused = Value; }
+  TvlCustomGridRecord* DragHighlightedRecord() const { return FDragHighlightedRecord; }
+  Boolean EatKeyPress() const { return FEatKeyPress; }
+  void SetEatKeyPress(Boolean Value) { FEatKeyPress = Value; }
+  // The item ForceWidth is sizing (its fixed width yields meanwhile).
+  TvlCustomGridTableItem* ForcingWidthItem() const { return FForcingWidthItem; }
+  void SetForcingWidthItem(TvlCustomGridTableItem* Value) { FForcingWidthItem = Value; }
 
  private:
+  TvlCustomGridRecord* FDragHighlightedRecord{};
+  Boolean FEatKeyPress{};
+  TvlCustomGridTableItem* FForcingWidthItem{};
+  Boolean FNewItemRecordFocused{};
+  Integer FTopRecordIndex{};
   TvlCustomGridTableItem* FEditingItem{};
   TvlCustomGridTableItem* FFocusedItem{};
   TvlCustomGridTableItem* FIncSearchingItem{};
 };
 
-using TvlGetDataTextEvent =
-    TDelegate<void(TvlCustomGridTableItem* Sender, Integer ARecordIndex, String& AText)>;
-using TvlGetFilterDisplayTextEvent =
-    TDelegate<void(TvlCustomGridTableItem* Sender, const Variant& AValue, String& ADisplayText)>;
-using TvlGetFilterValuesEvent =
-    TDelegate<void(TvlCustomGridTableItem* Sender, TvlDataFilterValueList* AValueList)>;
-
-// An item (column, card row): its field in the data controller is its index
-// in the view.
-class TvlCustomGridTableItem : public TComponent {
-  CL_CLASS(TvlCustomGridTableItem, TComponent)
- public:
-  void Create(TComponent* AOwner) override;
-  void Destroy() override;
-
-  // Reports a change of the item to its view.
-  virtual void Changed(TvlGridViewChangeKind AChangeKind);
-  virtual String GetAlternateCaption() { return Caption(); }
-  // Lets OnGetDataText change the display text of a record.
-  void DoGetDataText(Integer ARecordIndex, String& AText);
-  // The sort-by-display-text answer of the item (its option, else the view's).
-  virtual Boolean GetSortByDisplayText(Boolean ASortByDisplayText);
-  // The data controller changed the field's value type.
-  virtual void ValueTypeClassChanged() {}
-  // The item offers filtered value lists and MRU filter values.
-  Boolean CanFilterUsingFilteredItemsList();
-  Boolean CanFilterMRUValueItems();
-
-  TvlCustomGridTableView* GridView() const { return FGridView; }
-  void SetGridView(TvlCustomGridTableView* Value);
-  Integer Index();
-  Integer ID() const { return FID; }
-  const String& Caption() const { return FCaption; }
-  void SetCaption(const String& Value) { FCaption = Value; }
-  Boolean Visible() const { return FVisible; }
-  void SetVisible(Boolean Value) { FVisible = Value; }
-  Boolean Editing();
-  void SetEditing(Boolean Value);
-  Boolean Focused();
-  void SetFocused(Boolean Value);
-  // Published sub-objects, written by assignment.
-  TvlGridItemDataBinding* DataBinding() const { return FDataBinding; }
-  void SetDataBinding(TvlGridItemDataBinding* Value);
-  TvlCustomGridTableItemOptions* Options() const { return FOptions; }
-  void SetOptions(TvlCustomGridTableItemOptions* Value);
-  TvlCustomGridTableItemStyles* Styles() const { return FStyles; }
-  void SetStyles(TvlCustomGridTableItemStyles* Value);
-  TvlCustomDataController* DataController();
-
-  const TvlGetDataTextEvent& OnGetDataText() const { return FOnGetDataText; }
-  void SetOnGetDataText(const TvlGetDataTextEvent& Value) { FOnGetDataText = Value; }
-  const TvlGetFilterDisplayTextEvent& OnGetFilterDisplayText() const { return FOnGetFilterDisplayText; }
-  void SetOnGetFilterDisplayText(const TvlGetFilterDisplayTextEvent& Value) {
-    FOnGetFilterDisplayText = Value;
-  }
-  const TvlGetFilterValuesEvent& OnGetFilterValues() const { return FOnGetFilterValues; }
-  void SetOnGetFilterValues(const TvlGetFilterValuesEvent& Value) { FOnGetFilterValues = Value; }
-
- protected:
-  virtual TClassOf<TvlCustomGridTableItemOptions> GetOptionsClass();
-  virtual TClassOf<TvlCustomGridTableItemStyles> GetStylesClass();
-  void CreateDataBinding();
-
- private:
-  friend class TvlCustomGridTableView;
-  String FCaption;
-  TvlGridItemDataBinding* FDataBinding{};
-  TvlCustomGridTableView* FGridView{};
-  Integer FID{};
-  TvlCustomGridTableItemOptions* FOptions{};
-  TvlCustomGridTableItemStyles* FStyles{};
-  Boolean FVisible{};
-  TvlGetDataTextEvent FOnGetDataText;
-  TvlGetFilterDisplayTextEvent FOnGetFilterDisplayText;
-  TvlGetFilterValuesEvent FOnGetFilterValues;
-};
+using TvlGridCanFocusRecordEvent =
+    TDelegate<void(TvlCustomGridTableView* Sender, TvlCustomGridRecord* ARecord, Boolean& AAllow)>;
+using TvlGridViewInitDateRangesEvent = TDelegate<void(TObject* Sender, TvlGridDateRanges* ADateRanges)>;
 
 // A record view: its items are its data controller's items.
 class TvlCustomGridTableView : public TvlCustomGridView {
@@ -238,7 +154,50 @@ class TvlCustomGridTableView : public TvlCustomGridView {
   // Published: the data controller, written by assignment.
   void SetDataController(TvlCustomDataController* Value);
 
+  // Adds AItem (an ID and a data-controller field) and removes it again.
+  void AddItem(TvlCustomGridTableItem* AItem);
+  void RemoveItem(TvlCustomGridTableItem* AItem);
   Integer ItemCount() const { return static_cast<Integer>(FItems.size()); }
+  Integer VisibleItemCount();
+  // Moves AItem to ANewIndex (clamped to the list).
+  virtual void ChangeItemIndex(TvlCustomGridTableItem* AItem, Integer ANewIndex);
+  // An item's caption changed: a size change.
+  virtual void ItemCaptionChanged(TvlCustomGridTableItem* AItem) { Changed(vcSize); }
+  // Around an item's visibility change: every item keeps, then compares, its actual visibility.
+  virtual void ItemVisibilityChanging(TvlCustomGridTableItem* AItem);
+  virtual void ItemVisibilityChanged(TvlCustomGridTableItem* AItem);
+  virtual void ItemVisibilityToggled(TvlCustomGridTableItem* AItem, Boolean AVisible) { Changed(vcSize); }
+  // Properties changes of the items are ignored (while the data loads).
+  virtual Boolean IgnoresPropertiesChanges();
+  virtual void RefreshNavigators() {}
+  // Copying items from another view collects sort and group indexes (none here).
+  virtual Boolean IsAssigningItems() { return false; }
+  virtual Boolean IsFinishingItemsAssignment() { return false; }
+  virtual void AddItemSortIndex(TvlCustomGridTableItem* AItem, Integer AIndex) {}
+  virtual void AddItemGroupIndex(TvlCustomGridTableItem* AItem, Integer AIndex) {}
+  // A restore collects item indexes and applies them when it ends.
+  void AddItemRestoredIndex(TvlCustomGridTableItem* AItem, Integer AIndex);
+  void DoCanFocusRecord(TvlCustomGridRecord* ARecord, Boolean& AAllow);
+  const TvlGridCanFocusRecordEvent& OnCanFocusRecord() const { return FOnCanFocusRecord; }
+  void SetOnCanFocusRecord(const TvlGridCanFocusRecordEvent& Value) { FOnCanFocusRecord = Value; }
+  const TvlGridViewInitDateRangesEvent& OnInitFilteringDateRanges() const { return FOnInitFilteringDateRanges; }
+  void SetOnInitFilteringDateRanges(const TvlGridViewInitDateRangesEvent& Value) {
+    FOnInitFilteringDateRanges = Value;
+  }
+  const TvlGridViewInitDateRangesEvent& OnInitGroupingDateRanges() const { return FOnInitGroupingDateRanges; }
+  void SetOnInitGroupingDateRanges(const TvlGridViewInitDateRangesEvent& Value) {
+    FOnInitGroupingDateRanges = Value;
+  }
+  // The option objects of a record view.
+  TvlCustomGridTableDateTimeHandling* DateTimeHandling() const { return FDateTimeHandling; }
+  TvlCustomGridTableOptionsCustomize* OptionsCustomize() const { return FOptionsCustomize; }
+  TvlCustomGridTableOptionsBehavior* TableOptionsBehavior() const;
+  TvlCustomGridTableOptionsData* TableOptionsData() const;
+  TvlCustomGridTableOptionsSelection* TableOptionsSelection() const;
+  TvlCustomGridTableOptionsView* TableOptionsView() const;
+  // The filtering options' popup multi-select (the item popup options).
+  Boolean FilteringItemPopupMultiSelect() const { return FFilteringItemPopupMultiSelect; }
+  void SetFilteringItemPopupMultiSelect(Boolean Value) { FFilteringItemPopupMultiSelect = Value; }
   TvlCustomGridTableItem* Items(Integer AIndex) const { return FItems[size_t(AIndex)]; }
   Integer IndexOfItem(TvlCustomGridTableItem* AItem) const;
   virtual Boolean IsItemVisible(TvlCustomGridTableItem* AItem);
@@ -298,11 +257,25 @@ class TvlCustomGridTableView : public TvlCustomGridView {
   TvlCustomGridOptionsClass GetBackgroundBitmapsClass() override;
   TvlCustomGridViewDataClass GetViewDataClass() override { return ClassOf<TvlCustomGridTableViewData>(); }
   TvlCustomGridViewInfoClass GetViewInfoClass() override { return ClassOf<TvlCustomGridTableViewInfo>(); }
+  TvlCustomGridOptionsClass GetOptionsBehaviorClass() override;
+  TvlCustomGridOptionsClass GetOptionsDataClass() override;
+  TvlCustomGridOptionsClass GetOptionsSelectionClass() override;
+  TvlCustomGridOptionsClass GetOptionsViewClass() override;
+  virtual TvlCustomGridOptionsClass GetDateTimeHandlingClass();
+  virtual TvlCustomGridOptionsClass GetOptionsCustomizeClass();
+  void CreateOptions() override;
+  void DestroyOptions() override;
+  void AfterRestoring() override;
 
  private:
-  friend class TvlCustomGridTableItem;
-  void AddItem(TvlCustomGridTableItem* AItem);
-  void RemoveItem(TvlCustomGridTableItem* AItem);
+  void UpdateItemIndexes();
+  TvlCustomGridTableDateTimeHandling* FDateTimeHandling{};
+  TvlCustomGridTableOptionsCustomize* FOptionsCustomize{};
+  TvlGridCanFocusRecordEvent FOnCanFocusRecord;
+  TvlGridViewInitDateRangesEvent FOnInitFilteringDateRanges;
+  TvlGridViewInitDateRangesEvent FOnInitGroupingDateRanges;
+  Boolean FFilteringItemPopupMultiSelect{};
+  std::vector<std::pair<TvlCustomGridTableItem*, Integer>> FRestoredIndexes;
   std::vector<TvlCustomGridTableItem*> FItems;
   Integer FNextItemID{};
   Boolean FFilteringItemFilteredItemsList{};

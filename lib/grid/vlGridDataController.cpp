@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "lib/grid/vlGridCustomTableView.h"
+#include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
 #include "platform/classes/Filer.h"
@@ -93,7 +94,7 @@ Integer TvlGridDataController::GetItemID(TObject* AItem) {
 }
 
 String TvlGridDataController::GetFilterItemFieldCaption(TObject* AItem) {
-  return static_cast<TvlCustomGridTableItem*>(AItem)->GetAlternateCaption();
+  return static_cast<TvlCustomGridTableItem*>(AItem)->AlternateCaption();
 }
 
 Boolean TvlGridDataController::GetItemSortByDisplayText(Integer AItemIndex, Boolean ASortByDisplayText) {

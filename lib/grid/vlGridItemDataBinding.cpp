@@ -1,5 +1,7 @@
 #include "lib/grid/vlGridItemDataBinding.h"
 
+#include "lib/grid/vlGridTableItem.h"
+
 #include "lib/editors/framework/vlEditProperties.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridTableItemOptions.h"
@@ -117,14 +119,16 @@ TvlFilterCriteriaItem* TvlGridItemDataBinding::AddToFilter(TvlFilterCriteriaItem
 }
 
 void TvlGridItemDataBinding::GetFilterDisplayText(const Variant& AValue, String& ADisplayText) {
-  if (Assigned(FItem->OnGetFilterDisplayText())) FItem->OnGetFilterDisplayText()(FItem, AValue, ADisplayText);
+  FItem->DoGetFilterDisplayText(AValue, ADisplayText);
 }
 
 void TvlGridItemDataBinding::GetFilterValues(TvlGridFilterValueList* AValueList, Boolean AValuesOnly,
                                              Boolean AInitSortByDisplayText, Boolean ACanUseFilteredValues) {
+  TDispatchHold Hold(FItem);  // OnGetFilterValues may free the item (and this binding with it)
   AValueList->Load(FItem, AInitSortByDisplayText,
-                   ACanUseFilteredValues && FItem->CanFilterUsingFilteredItemsList());
-  if (Assigned(FItem->OnGetFilterValues())) FItem->OnGetFilterValues()(FItem, AValueList);
+                   ACanUseFilteredValues && FItem->CanUseFilteredValuesList());
+  FItem->DoGetFilterValues(AValueList);
+  if (FItem->IsDestroying()) return;
   if (AValuesOnly) {
     for (Integer I = AValueList->Count() - 1; I >= 0; --I)
       if (AValueList->Items(I).Kind != fviValue) AValueList->Delete(I);
@@ -134,7 +138,9 @@ void TvlGridItemDataBinding::GetFilterValues(TvlGridFilterValueList* AValueList,
 }
 
 void TvlGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TvlGridFilterValueList* AValueList) {
+  TDispatchHold Hold(FItem);  // the filter events may free the item (and this binding with it)
   GetFilterValues(AValueList, false, true, true);
+  if (FItem->IsDestroying()) return;
   AStrings->BeginUpdate();
   Finally End([&] { AStrings->EndUpdate(); });
   AStrings->Clear();
@@ -142,6 +148,7 @@ void TvlGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TvlGridFilterV
     const TvlFilterValueItem& E = AValueList->Items(I);
     String Text = E.DisplayText;
     GetFilterDisplayText(E.Value, Text);
+    if (FItem->IsDestroying()) return;
     AStrings->AddObject(Text, reinterpret_cast<TObject*>(const_cast<TvlFilterValueItem*>(&E)));
   }
 }

@@ -1,6 +1,7 @@
 #include "lib/grid/vlGridTableItemOptions.h"
 
 #include "lib/grid/vlGridCustomTableView.h"
+#include "lib/grid/vlGridTableItem.h"
 #include "platform/classes/TypInfoBuild.h"
 
 CL_IMPLEMENT_CLASS(TvlCustomGridTableItemCustomOptions)

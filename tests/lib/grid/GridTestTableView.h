@@ -9,6 +9,8 @@
 
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridDataController.h"
+#include "lib/grid/vlGridTableItem.h"
+#include "lib/grid/vlGridTableRecords.h"
 
 namespace gridtest {
 
@@ -68,6 +70,19 @@ class TShownTableViewInfo : public TvlCustomGridTableViewInfo {
   }
 };
 
+// A data row with cells.
+class TTestRecord : public TvlCustomGridRecord {
+  CL_CLASS(TTestRecord, TvlCustomGridRecord)
+ public:
+  Boolean GetHasCells() override { return true; }
+};
+
+class TTestViewData : public TvlCustomGridTableViewData {
+  CL_CLASS(TTestViewData, TvlCustomGridTableViewData)
+ public:
+  TvlCustomGridRecordClass GetRecordClass(const TvlRowInfo&) override { return ClassOf<TTestRecord>(); }
+};
+
 class TCountingPainter : public TvlCustomGridPainter {
   CL_CLASS(TCountingPainter, TvlCustomGridPainter)
  public:
@@ -84,12 +99,14 @@ class TTestTableView : public TvlCustomGridTableView {
   Boolean HeightFromContent = false;
   Boolean EditButtonsForFocusedOnly = false;
   std::vector<std::string> Focus;
+  // The kinds of the changes reported, in order.
+  std::vector<TvlGridViewChangeKind> Kinds;
   void Initialize() override {
     inherited::Initialize();
     for (const char16_t* Caption : {u"Name", u"Total"}) {
       auto* Item = New<TvlCustomGridTableItem>(static_cast<TComponent*>(this));
       Item->SetCaption(Caption);
-      Item->SetGridView(this);
+      AddItem(Item);
     }
     DataController()->ChangeValueTypeClass(1, ClassOf<TvlIntegerValueType>());
   }
@@ -105,9 +122,14 @@ class TTestTableView : public TvlCustomGridTableView {
   }
 
  protected:
+  void DoChanged(TvlGridViewChangeKind AChangeKind) override {
+    Kinds.push_back(AChangeKind);
+    inherited::DoChanged(AChangeKind);
+  }
   TvlCustomGridControllerClass GetControllerClass() override { return ClassOf<TLogController>(); }
   TvlCustomGridPainterClass GetPainterClass() override { return ClassOf<TCountingPainter>(); }
   TvlCustomGridViewInfoClass GetViewInfoClass() override { return ClassOf<TShownTableViewInfo>(); }
+  TvlCustomGridViewDataClass GetViewDataClass() override { return ClassOf<TTestViewData>(); }
 };
 
 }  // namespace gridtest

@@ -31,7 +31,7 @@ class SortingBySummaryTest : public ::testing::Test {
     View = static_cast<TTestTableView*>(Grid->CreateView(ClassOf<TTestTableView>()));
     Grid->Levels()->Add()->SetGridView(View);
     auto* V = New<TvlCustomGridTableItem>(static_cast<TComponent*>(View));
-    V->SetGridView(View);
+    View->AddItem(V);
     DC = View->DataController();
     DC->ChangeValueTypeClass(0, ClassOf<TvlIntegerValueType>());
     DC->ChangeValueTypeClass(2, ClassOf<TvlIntegerValueType>());
