@@ -206,6 +206,40 @@ TEST(ImageCellTest, CellPicturesAreDecodedOncePerValue) {
   EXPECT_FALSE(info->UnreadableReason.empty());
 }
 
+// A grid works out the view infos of all its visible cells before it paints
+// them: the picture a cell shows stays alive while other cells are decoded,
+// also when the kept pictures are let go (past the limit of kept cells, or
+// after a change of the properties).
+TEST(ImageCellTest, ShownCellPicturesOutliveTheKeptPictures) {
+  TvlImageProperties* props = New<TvlImageProperties>(static_cast<TPersistent*>(nullptr));
+  Finally freeProps([&] { Free(props); });
+  TvlEditStyle* style = New<TvlEditStyle>(static_cast<TPersistent*>(nullptr), false);
+  Finally freeStyle([&] { Free(style); });
+  auto* data = static_cast<TvlImageViewData*>(props->CreateViewData(style, true));
+  Finally freeData([&] { Free(data); });
+  auto* shown = static_cast<TvlImageViewInfo*>(CreateFrom(props->GetViewInfoClass()));
+  Finally freeShown([&] { Free(shown); });
+  auto* other = static_cast<TvlImageViewInfo*>(CreateFrom(props->GetViewInfoClass()));
+  Finally freeOther([&] { Free(other); });
+  TObject* column = props;
+  const Variant first{BitmapBytes(8, 8)}, second{BitmapBytes(2, 2)};
+  data->InplaceEditParams.Position = TvlInplaceEditPosition{column, 0};
+  data->EditValueToDrawValue(nullptr, first, shown);
+  ASSERT_NE(shown->Picture, nullptr);
+  // Far more cells than are kept.
+  for (Integer record = 1; record <= 5000; ++record) {
+    data->InplaceEditParams.Position = TvlInplaceEditPosition{column, record};
+    data->EditValueToDrawValue(nullptr, second, other);
+  }
+  EXPECT_EQ(shown->Picture->Width(), 8);
+  // A changed transparency lets every kept picture go.
+  data->InplaceEditParams.Position = TvlInplaceEditPosition{column, 1};
+  data->EditValueToDrawValue(nullptr, second, other);
+  props->SetGraphicTransparency(gtOpaque);
+  EXPECT_EQ(shown->Picture->Width(), 8);
+  EXPECT_EQ(other->Picture->Width(), 2);
+}
+
 // --- The editor --------------------------------------------------------------------------------------------
 
 class ImageEditTest : public controltest::ControlFixture {
