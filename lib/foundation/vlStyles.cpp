@@ -118,8 +118,8 @@ void TvlCustomStyle::Changed() {
   // is told only while the style lives and the listener is still registered.
   std::vector<IvlStyleChangeListener*> listeners;
   for (const auto& listener : FListeners) listeners.push_back(listener.get());
-  TvlObjectLinkScope self(this);
-  for (auto it = listeners.rbegin(); it != listeners.rend() && self.Alive(); ++it)
+  TDispatchHold hold(this);
+  for (auto it = listeners.rbegin(); it != listeners.rend() && !ComponentState().Contains(csDestroying); ++it)
     if (IsListener(*it)) (*it)->StyleChanged(this);
 }
 
@@ -416,9 +416,9 @@ void TvlCustomStyleSheet::WriteBuiltIn(TWriter* Writer) { Writer->WriteBoolean(F
 void TvlCustomStyleSheet::StylesChanged(Integer AIndex) {
   // A styles object told may free others, or this sheet.
   const auto list = FStylesList;
-  TvlObjectLinkScope self(this);
+  TDispatchHold hold(this);
   for (TvlCustomStyles* styles : list) {
-    if (!self.Alive()) return;
+    if (IsDestroying()) return;
     if (PositionIn(FStylesList, styles) >= 0) styles->NotifyChanged(AIndex);
   }
 }

@@ -402,9 +402,9 @@ void TvlGridController::DragOpenTimerHandler(TObject*) {
   FDragOpenTimer->SetEnabled(false);
   // Running the info may free the grid and with it this controller (an
   // OnActiveTabChanged handler).
-  TvlObjectLinkScope Alive(Control());
+  TDispatchHold hold(Control());
   Finally done([&] {
-    if (Alive.Alive()) StopDragOpen();
+    if (!Control()->FreePending()) StopDragOpen();
   });
   FDragOpenInfo->Run();
 }
@@ -627,9 +627,9 @@ void TvlCustomGrid::SetActiveLevel(TvlGridLevel* Value) {
   FActiveLevel = Value;
   SizeChanged();
   if (!IsLoading() && FActiveLevel) {
-    TvlObjectLinkScope Alive(this);
+    TDispatchHold hold(this);
     DoActiveTabChanged(FActiveLevel);
-    if (!Alive.Alive()) return;  // the handler freed the grid
+    if (FreePending()) return;  // the handler freed the grid
   }
   SetFocusedView(FActiveLevel ? FActiveLevel->GridView() : nullptr);
 }
@@ -684,9 +684,9 @@ void TvlCustomGrid::SetFocusedView(TvlCustomGridView* Value) {
 void TvlCustomGrid::FocusedViewChanged(TvlCustomGridView* APrevFocusedView, TvlCustomGridView* AFocusedView) {
   if (IsDestroying()) return;
   if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigatorButtons();
-  TvlObjectLinkScope Alive(this);
+  TDispatchHold hold(this);
   SendNotifications(gnkFocusedViewChanged);
-  if (!Alive.Alive()) return;  // a listener freed the grid
+  if (FreePending()) return;  // a listener freed the grid
   if (Assigned(FOnFocusedViewChanged)) FOnFocusedViewChanged(this, APrevFocusedView, AFocusedView);
 }
 
@@ -747,10 +747,10 @@ void TvlCustomGrid::UnregisterNotification(TvlCustomGridNotification* ANotificat
 Boolean TvlCustomGrid::SendNotifications(TvlGridNotificationKind AKind, TObject* AData) {
   if (AKind == gnkContextMenu && ComponentState().Contains(csDesigning)) return false;
   Boolean Handled = false;
-  TvlObjectLinkScope Alive(this);
+  TDispatchHold hold(this);
   for (TvlCustomGridNotification* N : std::vector<TvlCustomGridNotification*>(FNotifications)) {
     // A listener may free the grid or unregister (and free) another one.
-    if (!Alive.Alive()) break;
+    if (FreePending()) break;
     if (std::find(FNotifications.begin(), FNotifications.end(), N) == FNotifications.end()) continue;
     if (!N->GetKinds().Contains(AKind)) continue;
     N->Notify(AKind, AData, Handled);
@@ -795,11 +795,11 @@ void TvlCustomGrid::ProcessChanges() {
   std::vector<TvlCustomGridChange*> L;
   // A running change may free the grid (an OnLayoutChanged handler): then
   // nothing of it is touched any more.
-  TvlObjectLinkScope Alive(this);
+  TDispatchHold hold(this);
   FRunningChanges.push_back(&L);
   // The working list is freed with what is left in it, also on exception.
   Finally freeList([&] {
-    if (Alive.Alive()) FRunningChanges.erase(std::find(FRunningChanges.begin(), FRunningChanges.end(), &L));
+    FRunningChanges.erase(std::find(FRunningChanges.begin(), FRunningChanges.end(), &L));
     for (TvlCustomGridChange* C : L) Free(C);
   });
   vlGridMergeChanges(FChanges, L);
@@ -813,7 +813,7 @@ void TvlCustomGrid::ProcessChanges() {
   if (L.empty()) return;
   BeginUpdate();
   Finally closing([&] {
-    if (Alive.Alive()) EndUpdate();
+    if (!FreePending()) EndUpdate();
   });
   while (!L.empty()) {
     TvlCustomGridChange* C = L.front();
@@ -826,13 +826,13 @@ void TvlCustomGrid::ProcessChanges() {
         Free(C);
         throw;
       }
-      if (!Alive.Alive()) {
+      if (FreePending()) {
         Free(C);
         return;
       }
     }
     ExecuteChange(C);
-    if (!Alive.Alive()) return;
+    if (FreePending()) return;
     if (!UpdateLocked()) BeginUpdate();
   }
 }

@@ -268,13 +268,13 @@ void TvlContainer::RefreshContainer(const TPoint& P, TvlMouseButton Button, TShi
   }
   if (AIsMouseEvent && CanRefreshContainer() && !FInStateTransitions) {
     // A transition clicks (a button's click handler may free the container).
-    TWeakRef<TvlContainer> self(this);
+    TDispatchHold hold(this);
     FInStateTransitions = true;
     Finally done([&] {
-      if (self) FInStateTransitions = false;
+      if (!IsDestroying()) FInStateTransitions = false;
     });
     ProcessStateTransitions();
-    if (!self) return;
+    if (IsDestroying()) return;
   }
   FIsViewInfoCalculated = ran && !FHasChanges;
 }
@@ -722,39 +722,34 @@ void TvlContainer::MouseTrackingLeave() {
 // The inherited handlers run the OnMouseEnter, OnMouseLeave and OnMouseMove
 // events, which may free the container.
 void TvlContainer::MouseEnter(TControl* AControl) {
-  TWeakRef<TvlContainer> self(this);
   inherited::MouseEnter(AControl);
-  if (!self) return;
+  if (IsDestroying()) return;
   ShortRefreshContainer(true);
   vlStartMouseTracking(this, FViewInfo->Bounds, this);
 }
 
 void TvlContainer::MouseLeave(TControl* AControl) {
-  TWeakRef<TvlContainer> self(this);
   inherited::MouseLeave(AControl);
-  if (!self) return;
+  if (IsDestroying()) return;
   ShortRefreshContainer(true);
   vlStopMouseTracking(this);
 }
 
 void TvlContainer::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<TvlContainer> self(this);
   inherited::MouseMove(Shift, X, Y);
-  if (!self) return;
+  if (IsDestroying()) return;
   RefreshContainer(TPoint{X, Y}, vlmbNone, Shift, true);
   vlStartMouseTracking(this, FViewInfo->Bounds, this);
 }
 
 void TvlContainer::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<TvlContainer> self(this);
   inherited::MouseDown(Button, Shift, X, Y);
-  if (self && IsMouseTracked()) RefreshContainer(TPoint{X, Y}, vlConvertMouseButton(Button), Shift, true);
+  if (!IsDestroying() && IsMouseTracked()) RefreshContainer(TPoint{X, Y}, vlConvertMouseButton(Button), Shift, true);
 }
 
 void TvlContainer::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<TvlContainer> self(this);
   inherited::MouseUp(Button, Shift, X, Y);
-  if (self) RefreshContainer(TPoint{X, Y}, vlConvertMouseButton(Button), Shift, true);
+  if (!IsDestroying()) RefreshContainer(TPoint{X, Y}, vlConvertMouseButton(Button), Shift, true);
 }
 
 void TvlContainer::DoContextPopup(TPoint MousePos, Boolean& Handled) {

@@ -449,6 +449,21 @@ void TvlControl::WMPaint(TMessage& Message) {
 // --- Window procedure and messages ------------------------------------------------------------
 
 void TvlControl::WndProc(TMessage& Message) {
+  // The messages with no step of their own here (mouse moves above all) go
+  // straight on, without the guard below.
+  switch (Message.Msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_PAINT:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      break;
+    default:
+      inherited::WndProc(Message);
+      return;
+  }
   // Runs after the message, also when its handling raises. The message's
   // dispatch holds the control, so a handler that freed it leaves it
   // detached and destroying here.

@@ -590,10 +590,10 @@ void TvlCustomPopupWindow::Popup(TWinControl* AFocusedControl) {
   }
   SetModalResult(0);
   // The owner's handler of the showing may free the popup with its owner.
-  TWeakRef<TvlCustomPopupWindow> self(this);
+  TDispatchHold hold(this);
   DoShowed();
-  if (!self || !FCaptureFocus || !FModalMode) return;
-  while (self && Visible() && !Application->Terminated()) {
+  if (ComponentState().Contains(csDestroying) || !FCaptureFocus || !FModalMode) return;
+  while (!ComponentState().Contains(csDestroying) && Visible() && !Application->Terminated()) {
     MSG m{};
     if (PeekMessageW(&m, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) &&
         (m.wParam == VK_RETURN || m.wParam == VK_MENU || m.wParam == VK_SPACE))
@@ -604,7 +604,7 @@ void TvlCustomPopupWindow::Popup(TWinControl* AFocusedControl) {
       else
         SetModalResult(0);
     }
-    if (!self || !Visible()) break;
+    if (ComponentState().Contains(csDestroying) || !Visible()) break;
     Application->HandleMessage();
   }
 }
@@ -612,17 +612,17 @@ void TvlCustomPopupWindow::Popup(TWinControl* AFocusedControl) {
 void TvlCustomPopupWindow::CloseUp() {
   if (!IsOpen(this)) return;
   // The closing events may free the popup: nothing of it is read after that.
-  TWeakRef<TvlCustomPopupWindow> self(this);
+  TDispatchHold hold(this);
   {
     vlChangeFocusingLock(true);
     Finally unlock([&] { vlChangeFocusingLock(false); });
     vlRemoveVisiblePopupWindow(this);
     DoClosing();
-    if (!self) return;
+    if (ComponentState().Contains(csDestroying)) return;
     if (HandleAllocated()) ShowWindow(WindowHandle(), SW_HIDE);
     Hide();
     DoClosed();
-    if (!self) return;
+    if (ComponentState().Contains(csDestroying)) return;
     if (TControl* capture = GetCaptureControl())
       if (TWinControl* w = dynamic_cast<TWinControl*>(capture); w && w->HandleAllocated() &&
                                                                vlIsWindowOwnedBy(this, w->WindowHandle(), true))
@@ -673,10 +673,9 @@ void TvlCustomPopupWindow::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case VLM_POPUPCLOSE: {
       // Closing runs the owner's handlers, which may free this window with its owner.
-      TvlObjectLinkScope alive(this);
       LockDeactivate(true);
       CloseUp();
-      if (!alive.Alive()) return;
+      if (ComponentState().Contains(csDestroying)) return;
       LockDeactivate(false);
       if (FOwnerControl && FOwnerControl->HandleAllocated())
         SendMessageW(FOwnerControl->WindowHandle(), WM_SETFOCUS, 0, 0);

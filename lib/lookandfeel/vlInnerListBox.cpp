@@ -350,9 +350,8 @@ void TvlCustomInnerListBox::DrawItemMessage(TMessage& Message) {
   const Integer saved = SaveDC(dis->hDC);
   canvas->SetHandle(dis->hDC);
   // A draw handler may free the list with its owner.
-  TWeakRef<TvlCustomInnerListBox> self(this);
   Finally release([&] {
-    if (self) canvas->SetHandle(nullptr);
+    if (!ComponentState().Contains(csDestroying)) canvas->SetHandle(nullptr);
     RestoreDC(dis->hDC, saved);
   });
   canvas->SetFont(Font());
@@ -365,7 +364,7 @@ void TvlCustomInnerListBox::DrawItemMessage(TMessage& Message) {
     canvas->FillRect(dis->rcItem);
   else
     DrawItem(Integer(dis->itemID), dis->rcItem, state);
-  if (!self) return;
+  if (ComponentState().Contains(csDestroying)) return;
   if (state.Contains(odFocused) && DrawsFocusRect()) canvas->DrawFocusRect(dis->rcItem);
   Message.Result = 1;
 }
@@ -388,13 +387,13 @@ void TvlCustomInnerListBox::Dispatch(TMessage& Message) {
       return;
     case WM_SETFOCUS:
       inherited::Dispatch(Message);
-      if (FContainer && !FContainer->IsDestroying() && !Destroying() &&
+      if (FContainer && !FContainer->ComponentState().Contains(csDestroying) && !Destroying() &&
           (!FContainer->HandleAllocated() || reinterpret_cast<HWND>(Message.WParam) != FContainer->WindowHandle()))
         FContainer->FocusChanged();
       return;
     case WM_KILLFOCUS:
       inherited::Dispatch(Message);
-      if (FContainer && !FContainer->IsDestroying()) FContainer->FocusChanged();
+      if (FContainer && !FContainer->ComponentState().Contains(csDestroying)) FContainer->FocusChanged();
       return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE:

@@ -269,9 +269,9 @@ void TvlScrollBar::ExecuteScrollCode(TScrollCode ACode) {
     default: break;
   }
   pos = std::min(std::max(pos, FMin), FMax);
-  TWeakRef<TvlScrollBar> self(this);
+  TDispatchHold hold(this);
   DoScroll(ACode, pos);
-  if (!self) return;  // the handler freed the bar (or the control owning it)
+  if (ComponentState().Contains(csDestroying)) return;  // the handler freed the bar (or the control owning it)
   pos = std::min(std::max(pos, FMin), FMax);
   if (pos == FPosition) return;
   if (ACode == scTrack) {
@@ -316,9 +316,9 @@ void TvlScrollBar::RepeatTimerHandler(TObject*) {
   const TvlScrollBarPart pressed = FState.PressedPart;
   if (MouseCapture() && pressed != sbpNone && pressed != sbpThumbnail) {
     if (FTimer->Interval() == 400) FTimer->SetInterval(60);
-    TWeakRef<TvlScrollBar> self(this);
+    TDispatchHold hold(this);
     ScrollForPart(pressed);
-    if (!self) return;
+    if (ComponentState().Contains(csDestroying)) return;
     TPoint cursor{};
     GetCursorPos(&cursor);
     FTimer->SetEnabled(GetPartAtPos(ScreenToClient(cursor)) == pressed);
@@ -330,18 +330,18 @@ void TvlScrollBar::RepeatTimerHandler(TObject*) {
 void TvlScrollBar::FinishScrolling() {
   if (FState.PressedPart == sbpNone) return;
   // Each scroll code runs handlers that may free the bar.
-  TWeakRef<TvlScrollBar> self(this);
+  TDispatchHold hold(this);
   if (FState.PressedPart == sbpThumbnail) {
     SetPosition(GetPositionFromTrackedThumbnail());
-    if (!self) return;
+    if (ComponentState().Contains(csDestroying)) return;
     ExecuteScrollCode(scPosition);
-    if (!self) return;
+    if (ComponentState().Contains(csDestroying)) return;
   }
   FTimer->SetEnabled(false);
   FState.PressedPart = sbpNone;
   FState.HotPart = sbpNone;
   ExecuteScrollCode(scEndScroll);
-  if (!self) return;
+  if (ComponentState().Contains(csDestroying)) return;
   FViewInfo->CalculateThumbnailRect();
   Invalidate();
 }
@@ -353,19 +353,18 @@ void TvlScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, 
   if (Button != mbLeft) return;
   const TvlScrollBarPart part = GetPartAtPos(TPoint{X, Y});
   if (part == sbpNone) return;
-  TWeakRef<TvlScrollBar> self(this);
   if (part == sbpThumbnail) {
     FDownMousePos = TPoint{X, Y};
     FSavePosition = FPosition;
     FSaveThumbnailPos = TPoint{FViewInfo->ThumbnailRect.Left, FViewInfo->ThumbnailRect.Top};
     ExecuteScrollCode(scTrack);
-    if (!self) return;
+    if (ComponentState().Contains(csDestroying)) return;
   }
   FState.PressedPart = part;
   FState.HotPart = part;
   if (part != sbpThumbnail) {
     ScrollForPart(part);
-    if (!self) return;
+    if (ComponentState().Contains(csDestroying)) return;
     FTimer->SetInterval(400);
     FTimer->SetEnabled(true);
   }
@@ -405,17 +404,15 @@ void TvlScrollBar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
       ScrollForPart(sbpThumbnail);
     }
   } else if (FSavePosition != FPosition) {
-    TWeakRef<TvlScrollBar> self(this);
     SetPosition(FSavePosition);
-    if (self) ScrollForPart(sbpThumbnail);
+    if (!ComponentState().Contains(csDestroying)) ScrollForPart(sbpThumbnail);
   }
 }
 
 void TvlScrollBar::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   inherited::MouseUp(Button, Shift, X, Y);
-  TWeakRef<TvlScrollBar> self(this);
   FinishScrolling();
-  if (self) FState.HotPart = GetPartAtPos(TPoint{X, Y});
+  if (!ComponentState().Contains(csDestroying)) FState.HotPart = GetPartAtPos(TPoint{X, Y});
 }
 
 void TvlScrollBar::MouseEnter(TControl*) {

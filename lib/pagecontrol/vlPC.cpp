@@ -153,8 +153,8 @@ void TvlCustomTabControl::SetTabIndex(Integer Value) {
   if (Value < -1 || Value >= FTabs->Count()) return;
   if (IsActiveTabKeptVisible() && Value != -1 && !FTabs->Tabs(Value)->Visible()) Value = -1;
   if (Value == FTabIndex) return;
-  TWeakRef<TvlCustomTabControl> self(this);
-  if (!CanChange(Value) || !self) return;
+  TDispatchHold hold(this);
+  if (!CanChange(Value) || IsDestroying()) return;
   // OnChanging may have changed the tabs or TabIndex: a value no longer
   // valid, or already taken, ends the change.
   if (Value >= FTabs->Count() || Value == FTabIndex) return;
@@ -222,9 +222,9 @@ Boolean TvlCustomTabControl::CanClose() {
 void TvlCustomTabControl::DoClose() {
   // OnCanClose may have left no active tab.
   if (FTabIndex == -1) return;
-  TWeakRef<TvlCustomTabControl> self(this);
+  TDispatchHold hold(this);
   FTabs->Delete(FTabIndex);
-  if (self) Change();
+  if (!IsDestroying()) Change();
 }
 
 // --- Style and painter ---------------------------------------------------------------------------
@@ -633,9 +633,8 @@ void TvlCustomTabControl::CreateWnd() {
 void TvlCustomTabControl::Paint() {
   if (IsDestroying() || !FPainter) return;
   Canvas()->SaveClipRegion();
-  TWeakRef<TvlCustomTabControl> self(this);
   Finally restore([&] {
-    if (self) Canvas()->RestoreClipRegion();
+    if (!IsDestroying()) Canvas()->RestoreClipRegion();
   });
   FPainter->Paint();
 }

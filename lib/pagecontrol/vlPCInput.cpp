@@ -182,9 +182,8 @@ void TvlCustomTabControl::TimerHandler(TObject* Sender) {
 void TvlCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   const Boolean justClosed = FGoDialogJustClosed;
   FGoDialogJustClosed = false;
-  TWeakRef<TvlCustomTabControl> self(this);
   inherited::MouseDown(Button, Shift, X, Y);
-  if (!self || !FPainter) return;
+  if (IsDestroying() || !FPainter) return;
   if (!IsDesigning() && (Button != mbLeft || FHideTabs)) return;
   UpdateHotTrack(Shift);
   TvlPCNavigatorButton button;
@@ -204,9 +203,8 @@ void TvlCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, Inte
 }
 
 void TvlCustomTabControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<TvlCustomTabControl> self(this);
   inherited::MouseMove(Shift, X, Y);
-  if (!self || !FPainter || FHideTabs || FIsGoDialogShowing) return;
+  if (IsDestroying() || !FPainter || FHideTabs || FIsGoDialogShowing) return;
   for (TvlPCNavigatorButton b : {nbTopLeft, nbBottomRight, nbGoDialog, nbClose}) {
     if (!FPressedNavigatorButton.Contains(b)) continue;
     TvlPCNavigatorButton over;
@@ -224,9 +222,8 @@ void TvlCustomTabControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TvlCustomTabControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<TvlCustomTabControl> self(this);
   inherited::MouseUp(Button, Shift, X, Y);
-  if (!self || !FPainter || Button != mbLeft || FHideTabs || FIsGoDialogShowing) return;
+  if (IsDestroying() || !FPainter || Button != mbLeft || FHideTabs || FIsGoDialogShowing) return;
   TvlPCNavigatorButton button;
   if (FPainter->GetButtonAtPos(X, Y, button)) {
     StopTimer();
@@ -242,7 +239,7 @@ void TvlCustomTabControl::MouseUp(TMouseButton Button, TShiftState Shift, Intege
     if (old == 1) FPressedNavigatorButton = TvlPCNavigatorButtons();
     SetNavigatorButtonState(button, 0);
     UpdateHotTrack(Shift);
-    if (closeDue && CanClose() && self) DoClose();
+    if (closeDue && CanClose() && !IsDestroying()) DoClose();
     return;
   }
   const Integer index = IndexOfTabAt(X, Y);
@@ -251,14 +248,14 @@ void TvlCustomTabControl::MouseUp(TMouseButton Button, TShiftState Shift, Intege
       FPressedTabVisibleIndex = -1;
       FTabs->TabChanged(index, tcrPressed);
       SelectTabByClick(index, Shift.Contains(ssCtrl));
-      if (!self) return;
+      if (IsDestroying()) return;
     }
   }
   UpdateHotTrack(Shift);
   if (index != -1 && index == FMouseDownTabVisibleIndex) {
     FMouseDownTabVisibleIndex = -1;
     TabClick(index, Shift);
-    if (!self) return;
+    if (IsDestroying()) return;
   }
   FMouseDownTabVisibleIndex = -1;
 }
@@ -274,9 +271,8 @@ void TvlCustomTabControl::SelectTabByClick(Integer ATabVisibleIndex, Boolean ACt
       tab->SetSelected(!tab->Selected());
     return;
   }
-  TWeakRef<TvlCustomTabControl> self(this);
   SetTabIndex(tab->Index());
-  if (self && !IsLoading()) NotifyDesignerModified();
+  if (!IsDestroying() && !IsLoading()) NotifyDesignerModified();
 }
 
 Boolean TvlCustomTabControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
@@ -410,11 +406,10 @@ Boolean TvlCustomTabControl::HandleKeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TvlCustomTabControl::KeyDown(Word& Key, TShiftState Shift) {
-  TWeakRef<TvlCustomTabControl> self(this);
   inherited::KeyDown(Key, Shift);
-  if (!self || Key == 0) return;
+  if (IsDestroying() || Key == 0) return;
   Word key = Key;
-  if (HandleKeyDown(key, Shift) && self) Key = 0;
+  if (HandleKeyDown(key, Shift) && !IsDestroying()) Key = 0;
 }
 
 Boolean TvlCustomTabControl::HandleDialogChar(Integer Key) {
@@ -441,9 +436,8 @@ void TvlCustomTabControl::CMDialogKey(TMessage& Message) {
   TWinControl* focused = FindControl(win::GetFocus());
   if (Focused() || (focused && ContainsControl(focused))) {
     Word code = key.CharCode();
-    TWeakRef<TvlCustomTabControl> self(this);
     if (HandleKeyDown(code, KeyDataToShiftState(key.KeyData()))) {
-      if (self) Message.Result = 1;
+      if (!IsDestroying()) Message.Result = 1;
       return;
     }
   }
@@ -471,9 +465,9 @@ void TvlCustomTabControl::ShowGoDialog() {
     FGoDialog = New<TvlPCGoDialog>(IsDesigning() ? nullptr : static_cast<TComponent*>(this), this);
     FGoDialog->SetOnClick(TvlPCGoDialogClickEvent(this, &TvlCustomTabControl::GoDialogItemClick));
   }
-  TWeakRef<TvlCustomTabControl> self(this);
+  TDispatchHold hold(this);
   FGoDialog->Popup(FOptions.Contains(pcoSort));
-  if (self) ResetGoDialog(-1);
+  if (!IsDestroying()) ResetGoDialog(-1);
 }
 
 void TvlCustomTabControl::GoDialogItemClick(Integer ATabIndex) { ResetGoDialog(ATabIndex); }
@@ -487,7 +481,7 @@ void TvlCustomTabControl::ResetGoDialog(Integer ATabIndex) {
   FIsGoDialogShowing = false;
   FPressedNavigatorButton = TvlPCNavigatorButtons();
   SetNavigatorButtonState(nbGoDialog, 0);
-  TWeakRef<TvlCustomTabControl> self(this);
+  TDispatchHold hold(this);
   if (ATabIndex != -1) SetTabIndex(ATabIndex);
-  if (self) CalculateHotTrackStates();
+  if (!IsDestroying()) CalculateHotTrackStates();
 }

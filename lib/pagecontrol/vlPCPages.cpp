@@ -71,9 +71,9 @@ void TvlPageControl::RemovePage(TvlTabSheet* APage) {
   APage->TCustomControl::SetParent(nullptr);
   if (FActivePage == APage) {
     // The page is going: the switch happens whatever OnPageChanging answers.
-    TWeakRef<TvlPageControl> self(this);
+    TDispatchHold hold(this);
     if (!IsDestroying()) ChangeActivePage(next, true);
-    if (!self) {
+    if (IsDestroying()) {
       APage->FPageControl = nullptr;
       return;
     }
@@ -98,7 +98,7 @@ void TvlPageControl::MovePage(TvlTabSheet* APage, Integer ANewIndex) {
 
 void TvlPageControl::UpdateTab(TvlTabSheet* APage) {
   if (IsLoading() || !APage->FTab) return;
-  TWeakRef<TvlPageControl> self(this);
+  TDispatchHold hold(this);
   TvlTab* tab = APage->FTab;
   tab->SetCaption(APage->Caption());
   tab->SetEnabled(APage->Enabled());
@@ -106,7 +106,7 @@ void TvlPageControl::UpdateTab(TvlTabSheet* APage) {
   tab->SetHighlighted(APage->Highlighted());
   // Hiding the active tab may switch pages, and a handler may free the control.
   tab->SetVisible(APage->TabVisible());
-  if (self && APage == FActivePage) SyncTabIndex();
+  if (!IsDestroying() && APage == FActivePage) SyncTabIndex();
 }
 
 void TvlPageControl::SyncTabIndex() {
@@ -154,9 +154,9 @@ void TvlPageControl::ImagesChanged(TObject* Sender) {
 
 void TvlPageControl::Loaded() {
   inherited::Loaded();
-  TWeakRef<TvlPageControl> self(this);
-  for (size_t i = 0; self && i < FPages.size(); ++i) UpdateTab(FPages[i]);
-  if (!self) return;
+  TDispatchHold hold(this);
+  for (size_t i = 0; !IsDestroying() && i < FPages.size(); ++i) UpdateTab(FPages[i]);
+  if (IsDestroying()) return;
   if (!IsDesigning() && FActivePage && !FActivePage->Enabled()) SetActivePage(nullptr);
 }
 
@@ -177,9 +177,9 @@ void TvlPageControl::UpdateActivePage() {
 void TvlPageControl::SetActivePage(TvlTabSheet* Value) {
   if (FActivePageSetting || IsDestroying()) return;
   if (Value && Value->FPageControl != this) return;
-  TWeakRef<TvlPageControl> self(this);
+  TDispatchHold hold(this);
   ChangeActivePage(Value);
-  if (!self || FActivePage != Value) return;
+  if (IsDestroying() || FActivePage != Value) return;
   SyncTabIndex();
 }
 
@@ -197,10 +197,13 @@ Boolean TvlPageControl::CanChangePage(TvlTabSheet* APage) {
 
 void TvlPageControl::ChangeActivePage(TvlTabSheet* APage, Boolean AForced) {
   if (FActivePage == APage) return;
-  TWeakRef<TvlPageControl> self(this);
+  // OnPageChanging and the sheets' OnHide and OnShow may free the control,
+  // also when the page is changed from outside a message: the sheets'
+  // SetVisible goes on after those handlers.
+  TDispatchHold hold(this);
   TvlTabSheet* const going = FActivePage;
   const Boolean allowed = CanChangePage(APage);
-  if (!self) return;
+  if (IsDestroying()) return;
   if (!AForced && !allowed) return;
   // The handler may have switched pages itself, or freed the target.
   if (AForced && FActivePage != going) return;
@@ -224,13 +227,13 @@ void TvlPageControl::ChangeActivePage(TvlTabSheet* APage, Boolean AForced) {
   TvlTabSheet* old = FActivePage;
   // OnHide and OnShow may free the control.
   if (old && !old->ComponentState().Contains(csDestroying)) old->SetVisible(false);
-  if (!self) return;
+  if (IsDestroying()) return;
   FActivePage = APage;
   if (APage) {
     TWeakRef<TvlTabSheet> page(APage);
     APage->BringToFront();
     APage->SetVisible(true);
-    if (!self) return;
+    if (IsDestroying()) return;
     if (page) APage->Invalidate();
     else APage = nullptr;
   }
@@ -241,29 +244,29 @@ void TvlPageControl::ChangeActivePage(TvlTabSheet* APage, Boolean AForced) {
     }
   }
   PageChange();
-  if (!self) return;
+  if (IsDestroying()) return;
   if (APage && form && form->ActiveControl() == APage) APage->SelectFirst();
 }
 
 void TvlPageControl::PageChange() { TvlCustomTabControl::Change(); }
 
 Boolean TvlPageControl::CanChange(Integer ANewTabIndex) {
-  TWeakRef<TvlPageControl> self(this);
-  if (!inherited::CanChange(ANewTabIndex) || !self) return false;
+  TDispatchHold hold(this);
+  if (!inherited::CanChange(ANewTabIndex) || IsDestroying()) return false;
   if (ANewTabIndex < 0 || ANewTabIndex >= PageCount()) return true;
   return CanChangePage(FPages[size_t(ANewTabIndex)]);
 }
 
 void TvlPageControl::Change() {
-  TWeakRef<TvlPageControl> self(this);
+  TDispatchHold hold(this);
   {
     LockChangeEvents(true);
     Finally unlock([&] {
-      if (self) LockChangeEvents(false);
+      if (!IsDestroying()) LockChangeEvents(false);
     });
     UpdateActivePage();
   }
-  if (self) inherited::Change();
+  if (!IsDestroying()) inherited::Change();
 }
 
 void TvlPageControl::DoClose() {
@@ -418,9 +421,9 @@ void TvlTabSheet::SetImageIndex(Integer Value) {
 void TvlTabSheet::SetTabVisible(Boolean Value) {
   if (FTabVisible == Value) return;
   FTabVisible = Value;
-  TWeakRef<TvlTabSheet> self(this);
+  TDispatchHold hold(this);
   SheetChanged();
-  if (!self || !Value || !FPageControl) return;
+  if (ComponentState().Contains(csDestroying) || !Value || !FPageControl) return;
   if (FPageControl->PageCount() == 1 && !FPageControl->ActivePage()) FPageControl->SetActivePage(this);
 }
 

@@ -12,6 +12,9 @@
 #include "lib/pagecontrol/vlPCButtonsPainter.h"
 #include "lib/pagecontrol/vlPCExtraFlatPainter.h"
 #include "lib/pagecontrol/vlPCImageList.h"
+#include "lib/pagecontrol/vlPCOffice11Painter.h"
+#include "lib/pagecontrol/vlPCOneNotePainter.h"
+#include "lib/pagecontrol/vlPCSlantedPainter.h"
 #include "lib/pagecontrol/vlPCTabsPainter.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/WeakRef.h"
@@ -200,9 +203,9 @@ Boolean TvlPCStandardPainter::IsTabPaintedSelected(Integer ATabVisibleIndex) {
 
 void TvlPCStandardPainter::Paint() {
   // An OnDrawTab handler may free the control, and this painter with it.
-  TWeakRef<TvlCustomTabControl> self(ParentControl());
+  TDispatchHold hold(ParentControl());
   inherited::Paint();
-  if (!self) return;
+  if (ParentControl()->IsDestroying()) return;
   TvlCustomTabControl* c = ParentControl();
   const TRect bounds{0, 0, c->Width(), c->Height()};
   if (IsNativePainting() && c->ParentBackground())
@@ -235,8 +238,7 @@ void TvlPCStandardPainter::DrawFrame() {
 void TvlPCStandardPainter::PaintTabs() {
   Integer first, last;
   vlPCGetShownTabRange(ParentControl(), first, last);
-  TWeakRef<TvlCustomTabControl> self(ParentControl());
-  for (Integer i = first; i <= last && self; ++i) PaintTab(i);
+  for (Integer i = first; i <= last && !ParentControl()->IsDestroying(); ++i) PaintTab(i);
 }
 
 void TvlPCStandardPainter::RepaintButton(TvlPCNavigatorButton AButton, Integer AOldState) {
@@ -256,9 +258,8 @@ void TvlPCStandardPainter::PaintTab(Integer ATabVisibleIndex) {
   const TvlRegionOperation operation = GetTabClipOperation(ATabVisibleIndex);
   SaveClipRegion();
   Canvas()->SetClipRegion(region, operation, true, false);
-  TWeakRef<TvlCustomTabControl> self(ParentControl());
   const Boolean ownerDrawn = IsOwnerDraw() && DoCustomDrawTab(ATabVisibleIndex);
-  if (!self) return;
+  if (ParentControl()->IsDestroying()) return;
   if (!ownerDrawn) {
     tab->InitializePaintBitmap();
     Finally release([&] { tab->ResetPaintBitmap(); });
@@ -614,7 +615,8 @@ TColor Light(TColor AColor, Integer APercent) {
 std::vector<TvlPCPainterClass> vlPCRegisteredStyleOrder() {
   // The registration order decides the default style of a look and feel.
   return {ClassOf<TvlPCTabsPainter>(),     ClassOf<TvlPCButtonsPainter>(),   ClassOf<TvlPCFlatButtonsPainter>(),
-          ClassOf<TvlPCExtraFlatPainter>(), ClassOf<TvlPCUltraFlatPainter>(), ClassOf<TvlPCFlatPainter>()};
+          ClassOf<TvlPCExtraFlatPainter>(), ClassOf<TvlPCUltraFlatPainter>(), ClassOf<TvlPCFlatPainter>(),
+          ClassOf<TvlPCOffice11Painter>(),  ClassOf<TvlPCSlantedPainter>(),   ClassOf<TvlPCOneNotePainter>()};
 }
 
 void vlPCPaintersStartup() {

@@ -1188,10 +1188,13 @@ void TControl::SetZOrder(Boolean TopMost) {
 
 void TControl::SetVisible(Boolean Value) {
   if (FVisible == Value) return;
+  // The change's handlers (a page's OnShow) may free the control or its
+  // parent: it is held until the alignment below is asked for.
+  TDispatchHold hold(this);
   VisibleChanging();
   FVisible = Value;
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0, 0);
-  RequestAlign();
+  if (!ComponentState().Contains(csDestroying)) RequestAlign();
 }
 
 void TControl::VisibleChanging() {}

@@ -576,18 +576,17 @@ void TvlCustomButtonGroup::DoEditKeyDown(Word& Key, TShiftState Shift) {
   // A disabled item's button is never entered (entering checks it).
   if (target >= 0 && FButtons[size_t(target)]->Enabled()) {
     // Entering the button checks it: the group may be freed by its OnClick.
-    TWeakRef<TvlCustomButtonGroup> self(this);
     FButtons[size_t(target)]->SetFocus();
     Key = 0;
-    if (!self) return;
+    if (IsDestroying()) return;
   }
   inherited::DoEditKeyDown(Key, Shift);
 }
 
 void TvlCustomButtonGroup::ActivateByMouse(TShiftState AShift, Integer AX, Integer AY, TvlCustomEditData*& AEditData) {
-  TWeakRef<TvlCustomButtonGroup> self(this);
+  TDispatchHold hold(this);
   Activate(AEditData);
-  if (!self) return;
+  if (IsDestroying()) return;
   const TPoint p = ScreenToClient(Parent() ? Parent()->ClientToScreen(TPoint{AX, AY}) : TPoint{AX, AY});
   const Integer index = GetButtonIndexAt(p);
   if (index < 0 || index >= ButtonCount()) return;

@@ -681,9 +681,8 @@ void TvlCustomButton::MouseLeave(TControl*) {
 
 void TvlCustomButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (!CanBeFocused()) SetCapture(Handle());
-  TWeakRef<TvlCustomButton> self(this);
   inherited::MouseDown(Button, Shift, X, Y);
-  if (!self || Button != mbLeft) return;
+  if (ComponentState().Contains(csDestroying) || Button != mbLeft) return;
   SetPressedFlags(X, Y);
   if (FKind == vlbkDropDownButton && FInternalState.Contains(bisMenuButtonPressed)) DropDownMenuRequest();
   Invalidate();
@@ -692,9 +691,8 @@ void TvlCustomButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 void TvlCustomButton::DblClick() {
   if (!CanBeFocused()) SetCapture(Handle());
   if (GroupIndex() != 0) {
-    TWeakRef<TvlCustomButton> self(this);
     inherited::DblClick();
-    if (!self) return;
+    if (ComponentState().Contains(csDestroying)) return;
   }
   const TPoint p = ScreenToClient(vlGetMouseCursorPos());
   SetPressedFlags(p.X, p.Y);
@@ -702,9 +700,8 @@ void TvlCustomButton::DblClick() {
 }
 
 void TvlCustomButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<TvlCustomButton> self(this);
   inherited::MouseMove(Shift, X, Y);
-  if (!self) return;
+  if (ComponentState().Contains(csDestroying)) return;
   const TRect client = ClientRect();
   if (PtInRect(&client, TPoint{X, Y}))
     MouseEnter(this);
@@ -718,15 +715,14 @@ void TvlCustomButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X,
       (FInternalState.Contains(bisPressed) ||
        (FInternalState.Contains(bisMenuButtonPressed) && FKind == vlbkDropDown));
   if (speedClick) SetDown(!Down());
-  TWeakRef<TvlCustomButton> self(this);
   inherited::MouseUp(Button, Shift, X, Y);
-  if (!self) return;
+  if (ComponentState().Contains(csDestroying)) return;
   FInternalState.Exclude(bisPressed);
   FInternalState.Exclude(bisMenuButtonPressed);
   if (!CanBeFocused() && HandleAllocated() && GetCapture() == WindowHandle()) ReleaseCapture();
   if (speedClick) {
     Click();
-    if (!self) return;
+    if (ComponentState().Contains(csDestroying)) return;
   }
   Invalidate();
   if (!FInternalState.Contains(bisMenuVisible)) FIsDropDownMenuClosing = false;
@@ -744,9 +740,8 @@ void TvlCustomButton::KeyDown(Word& Key, TShiftState Shift) {
 void TvlCustomButton::CMDialogChar(TMessage& Message) {
   if (IsAccel(TWMKey(Message).CharCode(), Caption()) && CanFocus()) {
     FInternalState.Include(bisAccelExecute);
-    TWeakRef<TvlCustomButton> self(this);
     Finally clear([&] {
-      if (self) FInternalState.Exclude(bisAccelExecute);
+      if (!ComponentState().Contains(csDestroying)) FInternalState.Exclude(bisAccelExecute);
     });
     Click();
     Message.Result = 1;
@@ -788,15 +783,13 @@ void TvlCustomButton::CMFontChanged(TMessage& Message) {
 }
 
 void TvlCustomButton::CMMouseEnter(TMessage& Message) {
-  TWeakRef<TvlCustomButton> self(this);
   inherited::Dispatch(Message);
-  if (self && !ComponentState().Contains(csDesigning) && Message.LParam == 0) MouseEnter(this);
+  if (!ComponentState().Contains(csDestroying) && !ComponentState().Contains(csDesigning) && Message.LParam == 0) MouseEnter(this);
 }
 
 void TvlCustomButton::CMMouseLeave(TMessage& Message) {
-  TWeakRef<TvlCustomButton> self(this);
   inherited::Dispatch(Message);
-  if (self && !ComponentState().Contains(csDesigning) && Message.LParam == 0) MouseLeave(this);
+  if (!ComponentState().Contains(csDestroying) && !ComponentState().Contains(csDesigning) && Message.LParam == 0) MouseLeave(this);
 }
 
 void TvlCustomButton::WMCaptureChanged(TMessage& Message) {
@@ -830,9 +823,8 @@ void TvlCustomButton::WMContextMenu(TMessage& Message) {
     }
   }
   Boolean handled = false;
-  TWeakRef<TvlCustomButton> self(this);
   DoContextPopup(p, handled);
-  if (!self) return;
+  if (ComponentState().Contains(csDestroying)) return;
   Message.Result = handled;
   if (!handled) inherited::Dispatch(Message);
 }
@@ -886,7 +878,7 @@ void TvlCustomButton::DoDropDownMenu() {
     alignment = paRight;
   else if (p.X >= workArea.Right)
     alignment = paLeft;
-  TWeakRef<TvlCustomButton> self(this);
+  TDispatchHold hold(this);
   TWeakRef<TPopupMenu> menuRef(menu);
   const TPopupAlignment saved = menu->Alignment();
   menu->SetAlignment(alignment);
@@ -897,7 +889,7 @@ void TvlCustomButton::DoDropDownMenu() {
     });
     menu->Popup(p.X, p.Y);
   }
-  if (self && HandleAllocated()) PostMessageW(WindowHandle(), VLM_CLOSEUPPOPUPMENU, 0, 0);
+  if (!ComponentState().Contains(csDestroying) && HandleAllocated()) PostMessageW(WindowHandle(), VLM_CLOSEUPPOPUPMENU, 0, 0);
 }
 
 void TvlCustomButton::VLMDropDownPopupMenu(TMessage&) { DoDropDownMenu(); }

@@ -727,9 +727,9 @@ void TvlCustomCalendar::ButtonClick(TObject* Sender) {
   FTimeEdit->SetTime(time);
   InternalSetSelectDate(date, true);
   if (date == vlNullDate) FSelectDate = vlNullDate;
-  TWeakRef<TvlCustomCalendar> self(this);
+  TDispatchHold hold(this);
   DoDateTimeChanged();
-  if (self) HidePopup(this, crEnter);
+  if (!IsDestroying()) HidePopup(this, crEnter);
 }
 
 void TvlCustomCalendar::KeyDown(Word& Key, TShiftState Shift) {
@@ -808,9 +808,8 @@ void TvlCustomCalendar::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
   }
   if (!selecting || !PointIn(ClientRect(), p) || RegionAt(p) != chrNone) return;
   if (GetDateFromPoint(p) == vlNullDate) return;
-  TWeakRef<TvlCustomCalendar> self(this);
   DoDateTimeChanged();
-  if (self) HidePopup(this, crEnter);
+  if (!IsDestroying()) HidePopup(this, crEnter);
 }
 
 void TvlCustomCalendar::DblClick() {
@@ -821,9 +820,8 @@ void TvlCustomCalendar::DblClick() {
   const TDateTime date = GetDateFromPoint(ScreenToClient(p));
   if (date == vlNullDate) return;
   InternalSetSelectDate(date, true);
-  TWeakRef<TvlCustomCalendar> self(this);
   DoDateTimeChanged();
-  if (self) HidePopup(this, crEnter);
+  if (!IsDestroying()) HidePopup(this, crEnter);
 }
 
 Boolean TvlCustomCalendar::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
@@ -981,17 +979,17 @@ void TvlPopupCalendar::UpdateHotTrack() {
 }
 
 void TvlPopupCalendar::KeyDown(Word& Key, TShiftState Shift) {
-  TWeakRef<TvlPopupCalendar> self(this);
+  TDispatchHold hold(this);
   const Word key = Key;
   const Boolean listOpen = MonthListBox() && MonthListBox()->IsVisible();
   inherited::KeyDown(Key, Shift);
-  if (!self) return;
+  if (IsDestroying()) return;
   const Boolean alt = Shift.Contains(ssAlt);
   switch (key) {
     case VK_TAB:
       if (FEdit && FEdit->ActiveProperties()->Kind() == ckDate) {
         if (FEdit->ActiveProperties()->PostPopupValueOnTab()) DoDateTimeChanged();
-        if (!self || !FEdit) return;
+        if (IsDestroying() || !FEdit) return;
         Word tab = VK_TAB;
         FEdit->KeyDown(tab, Shift);
       }
@@ -999,7 +997,7 @@ void TvlPopupCalendar::KeyDown(Word& Key, TShiftState Shift) {
     case VK_RETURN:
       if (listOpen) break;
       DoDateTimeChanged();
-      if (self) HidePopup(this, crEnter);
+      if (!IsDestroying()) HidePopup(this, crEnter);
       break;
     case VK_ESCAPE:
       if (listOpen && !MonthListBox()->YearsMode())

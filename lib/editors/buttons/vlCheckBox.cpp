@@ -453,13 +453,13 @@ void TvlCustomCheckBox::PrepareEditValue(const Variant& ADisplayValue, Variant& 
 
 void TvlCustomCheckBox::Toggle() {
   TvlCustomCheckBoxProperties* props = ActiveProperties();
-  TWeakRef<TvlCustomCheckBox> self(this);
+  TDispatchHold hold(this);
   LockChangeEvents(true);
   SetKeyboardAction(true);
   {
     // An OnClick handler may free the check box.
     Finally unlock([&] {
-      if (!self) return;
+      if (IsDestroying()) return;
       SetKeyboardAction(false);
       LockChangeEvents(false);
     });
@@ -469,22 +469,22 @@ void TvlCustomCheckBox::Toggle() {
       default: SetState(cbsChecked); break;
     }
   }
-  if (!self) return;
+  if (IsDestroying()) return;
   if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(false)) PostEditValue();
 }
 
 void TvlCustomCheckBox::InternalSetEditValue(const Variant& AValue, Boolean AValidate) {
-  TWeakRef<TvlCustomCheckBox> self(this);
+  TDispatchHold hold(this);
   const TvlCheckBoxState previous = ViewInfo()->State;
   inherited::InternalSetEditValue(AValue, AValidate);
-  if (!self) return;
+  if (IsDestroying()) return;
   const TvlCheckBoxState now = CurrentState();
   if (now != previous) {
     ViewInfo()->State = now;
     Click();
-    if (!self) return;
+    if (IsDestroying()) return;
     RaiseChange();
-    if (!self) return;
+    if (IsDestroying()) return;
   }
   ShortRefreshContainer(false);
 }
@@ -497,16 +497,16 @@ void TvlCustomCheckBox::PropertiesChanged(TObject* Sender) {
     props->ClearCaptionAssigned();
     SetText(props->Caption());
   }
-  TWeakRef<TvlCustomCheckBox> self(this);
+  TDispatchHold hold(this);
   const TvlCheckBoxState now = CurrentState();
   if (ViewInfo()->State != now) {
     ViewInfo()->State = now;
     InvalidateCheckRect();
     if (!AreChangeEventsLocked()) {
       Click();
-      if (!self) return;
+      if (IsDestroying()) return;
       RaiseChange();
-      if (!self) return;
+      if (IsDestroying()) return;
     }
   }
   inherited::PropertiesChanged(Sender);
@@ -570,9 +570,9 @@ void TvlCustomCheckBox::ProcessStateTransitions() {
   TvlCustomCheckBoxViewInfo* vi = ViewInfo();
   const TvlEditCheckState last = vi->CheckBoxLastState, now = vi->CheckBoxState;
   vi->CheckBoxLastState = now;
-  TWeakRef<TvlCustomCheckBox> self(this);
+  TDispatchHold hold(this);
   inherited::ProcessStateTransitions();
-  if (!self) return;
+  if (IsDestroying()) return;
   // Released over the control.
   if (last == ecsPressed && now == ecsHot) Toggle();
 }
@@ -580,9 +580,8 @@ void TvlCustomCheckBox::ProcessStateTransitions() {
 // --- Keyboard and messages ----------------------------------------------------------------------------------
 
 void TvlCustomCheckBox::KeyDown(Word& Key, TShiftState Shift) {
-  TWeakRef<TvlCustomCheckBox> self(this);
   inherited::KeyDown(Key, Shift);
-  if (!self || Key != VK_SPACE) return;
+  if (IsDestroying() || Key != VK_SPACE) return;
   const TvlEditCheckState state = ViewInfo()->CheckBoxState;
   if (state == ecsNormal || state == ecsHot) {
     FIsCheckPressed = true;
@@ -593,9 +592,8 @@ void TvlCustomCheckBox::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TvlCustomCheckBox::KeyUp(Word& Key, TShiftState Shift) {
-  TWeakRef<TvlCustomCheckBox> self(this);
   inherited::KeyUp(Key, Shift);
-  if (!self || Key != VK_SPACE || ViewInfo()->CheckBoxState != ecsPressed) return;
+  if (IsDestroying() || Key != VK_SPACE || ViewInfo()->CheckBoxState != ecsPressed) return;
   // Handled here: a handler of the toggle may free the check box.
   Key = 0;
   FIsCheckPressed = false;
@@ -603,14 +601,13 @@ void TvlCustomCheckBox::KeyUp(Word& Key, TShiftState Shift) {
   ViewInfo()->CheckBoxLastState = ecsNormal;
   InvalidateCheckRect();
   Toggle();
-  if (!self) return;
+  if (IsDestroying()) return;
   ShortRefreshContainer(false);
 }
 
 void TvlCustomCheckBox::KeyPress(Char& Key) {
-  TWeakRef<TvlCustomCheckBox> self(this);
   inherited::KeyPress(Key);
-  if (!self || Key != u' ' || !IsInplace() || ViewInfo()->CheckBoxState >= ecsPressed) return;
+  if (IsDestroying() || Key != u' ' || !IsInplace() || ViewInfo()->CheckBoxState >= ecsPressed) return;
   Key = 0;
   Toggle();
 }
@@ -646,9 +643,8 @@ void TvlCustomCheckBox::WMLButtonUp(TMessage& Message) {
 void TvlCustomCheckBox::CMDialogChar(TMessage& Message) {
   TWMKey key(Message);
   if (IsAccel(key.CharCode(), Caption()) && CanFocus()) {
-    TWeakRef<TvlCustomCheckBox> self(this);
     SetFocus();
-    if (self && Focused()) Toggle();
+    if (!IsDestroying() && Focused()) Toggle();
     Message.Result = 1;
     return;
   }

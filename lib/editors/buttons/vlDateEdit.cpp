@@ -1,6 +1,7 @@
 #include "lib/editors/buttons/vlDateEdit.h"
 
 #include <cmath>
+#include <optional>
 
 #include "lib/editors/framework/vlEditConsts.h"
 #include "lib/editors/framework/vlEditStyles.h"
@@ -362,10 +363,11 @@ void TvlCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, S
   if (handlers) {
     if (!AError && !empty) ADisplayValue = Variant(DateToText(date, true));
     const String before = VarToStr(ADisplayValue);
-    TvlObjectLinkScope editAlive(AEdit);
+    std::optional<TDispatchHold> hold;
+    if (AEdit) hold.emplace(AEdit);
     TvlCustomEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
     // A handler that freed the editor (and with it, standing alone, these properties) ends the validation.
-    if (AEdit && !editAlive.Alive()) return;
+    if (AEdit && AEdit->IsDestroying()) return;
     textChangedByHandler = VarToStr(ADisplayValue) != before;
     if (!AError) {
       const String after = VarToStr(ADisplayValue);
@@ -504,14 +506,22 @@ void TvlDateEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
       pass = true;
     }
     if (pass && ActiveControl() != calendar) {
-      TWeakRef<TvlDateEditPopupWindow> self(this);
+      TDispatchHold hold(this);
       calendar->KeyDown(Key, Shift);
-      if (!self) return;
+      if (ComponentState().Contains(csDestroying)) return;
       Key = 0;
       return;
     }
   }
   inherited::KeyDown(Key, Shift);
+}
+
+Boolean TvlDateEditPopupWindow::FocusedControlKeepsKey(Word AKey) {
+  auto* edit = dynamic_cast<TvlCustomDateEdit*>(Edit());
+  TvlPopupCalendar* calendar = edit ? edit->Calendar() : nullptr;
+  TvlTimeEdit* time = calendar ? calendar->TimeEdit() : nullptr;
+  if (AKey == VK_ESCAPE && time && time->Focused() && time->ModifiedAfterEnter()) return true;
+  return inherited::FocusedControlKeepsKey(AKey);
 }
 
 // --- The editor -----------------------------------------------------------------------------------------
@@ -529,14 +539,14 @@ void TvlCustomDateEdit::Destroy() {
 }
 
 void TvlCustomDateEdit::PropertiesChanged(TObject* Sender) {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   inherited::PropertiesChanged(Sender);
-  if (!alive.Alive()) return;
+  if (IsDestroying()) return;
   TvlCustomDateEditProperties* p = ActiveProperties();
   // A value outside new bounds is brought inside them.
   if (DataBinding() && DataBinding()->CanCheckEditorValue() && (p->BoundCounts(0) || p->BoundCounts(1))) {
     RangeCheckHook();
-    if (!alive.Alive()) return;
+    if (IsDestroying()) return;
   }
   if (!FCalendar || IsDesigning()) return;
   p->LockUpdate(true);
@@ -606,17 +616,17 @@ void TvlCustomDateEdit::SetupPopupWindow() {
 }
 
 void TvlCustomDateEdit::PopupWindowShowed(TObject* Sender) {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   inherited::PopupWindowShowed(Sender);
-  if (!alive.Alive() || !FCalendar) return;
+  if (IsDestroying() || !FCalendar) return;
   FCalendar->Recalculate();
   FCalendar->UpdateHotTrack();
 }
 
 void TvlCustomDateEdit::PopupWindowClosed(TObject* Sender) {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   inherited::PopupWindowClosed(Sender);
-  if (alive.Alive() && FCalendar) FCalendar->UpdateHotTrack();
+  if (!IsDestroying() && FCalendar) FCalendar->UpdateHotTrack();
 }
 
 void TvlCustomDateEdit::CalendarHidePopup(TvlControl*, TvlEditCloseUpReason AReason) { ClosePopupWithReason(AReason); }
@@ -642,19 +652,19 @@ void TvlCustomDateEdit::CalendarDateTimeChanged(TObject*) {
     text = p->EmptyText(true);
   }
   if (value == CurrentDate() && text == CurrentDisplayText()) return;
-  TvlObjectLinkScope alive(this);
-  if (!DoEditing() || !alive.Alive()) return;
+  TDispatchHold hold(this);
+  if (!DoEditing() || IsDestroying()) return;
   LockChangeEvents(true);
   {
     Finally unlock([&] {
-      if (alive.Alive()) LockChangeEvents(false);
+      if (!IsDestroying()) LockChangeEvents(false);
     });
     SetDate(value);
-    if (!alive.Alive()) return;
+    if (IsDestroying()) return;
     SetModifiedAfterEnter(true);
     SynchronizeDisplayValue();
   }
-  if (alive.Alive()) SelectAll();
+  if (!IsDestroying()) SelectAll();
 }
 
 void TvlCustomDateEdit::RecordSavedTime(const Variant& AValue) {

@@ -435,10 +435,9 @@ void TvlCustomGroupBox::CMDialogChar(TMessage& Message) {
   TWMKey key(Message);
   if (IsAccel(key.CharCode(), Text()) && CanFocus()) {
     FIsAccelCharHandling = true;
-    TWeakRef<TvlCustomGroupBox> self(this);
     {
       Finally reset([&] {
-        if (self) FIsAccelCharHandling = false;
+        if (!IsDestroying()) FIsAccelCharHandling = false;
       });
       SelectFirst();
     }

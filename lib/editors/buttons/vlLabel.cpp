@@ -287,9 +287,9 @@ void TvlCustomLabel::Notification(TComponent* AComponent, TOperation Operation) 
 }
 
 void TvlCustomLabel::InternalSetEditValue(const Variant& AValue, Boolean AValidate) {
-  TWeakRef<TvlCustomLabel> self(this);
+  TDispatchHold hold(this);
   inherited::InternalSetEditValue(AValue, AValidate);
-  if (!self) return;
+  if (IsDestroying()) return;
   if (!FLockCaption) SetText(VarToStr(FEditValue));
   ShowCaption();
 }
@@ -308,9 +308,8 @@ void TvlCustomLabel::CMTextChanged(TMessage& Message) {
   inherited::Dispatch(Message);
   FLockCaption = true;
   Finally unlock([&] { FLockCaption = false; });
-  TWeakRef<TvlCustomLabel> self(this);
   SetInternalEditValue(Variant(Caption()));
-  if (self) ShowCaption();
+  if (!IsDestroying()) ShowCaption();
 }
 
 void TvlCustomLabel::CMDialogChar(TMessage& Message) {

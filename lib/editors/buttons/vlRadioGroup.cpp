@@ -286,37 +286,33 @@ void TvlRadioButton::MouseLeave(TControl*) {
 }
 
 void TvlRadioButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<TvlRadioButton> self(this);
   inherited::MouseDown(Button, Shift, X, Y);
-  if (self) UpdateState(Shift, TPoint{X, Y});
+  if (!ComponentState().Contains(csDestroying)) UpdateState(Shift, TPoint{X, Y});
 }
 
 void TvlRadioButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<TvlRadioButton> self(this);
   inherited::MouseMove(Shift, X, Y);
-  if (!self) return;
+  if (ComponentState().Contains(csDestroying)) return;
   UpdateState(Shift, TPoint{X, Y});
   if (HandleAllocated()) vlStartMouseTracking(this, ClientRect(), this);
 }
 
 void TvlRadioButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<TvlRadioButton> self(this);
   inherited::MouseUp(Button, Shift, X, Y);
-  if (self) UpdateState(Shift, TPoint{X, Y});
+  if (!ComponentState().Contains(csDestroying)) UpdateState(Shift, TPoint{X, Y});
 }
 
 void TvlRadioButton::DoEnter() {
-  TWeakRef<TvlRadioButton> self(this);
   inherited::DoEnter();
-  if (!self || Checked() || ClicksDisabled()) return;
+  if (ComponentState().Contains(csDestroying) || Checked() || ClicksDisabled()) return;
   SetClicksDisabled(true);
   {
     Finally enable([&] {
-      if (self) SetClicksDisabled(false);
+      if (!ComponentState().Contains(csDestroying)) SetClicksDisabled(false);
     });
     SetChecked(true);
   }
-  if (self && !ComponentState().Contains(csLoading)) Click();
+  if (!ComponentState().Contains(csDestroying) && !ComponentState().Contains(csLoading)) Click();
 }
 
 void TvlRadioButton::DoShowPopupMenu(TComponent* APopupMenu, Integer X, Integer Y) {
@@ -508,18 +504,18 @@ void TvlCustomRadioGroupButton::InternalSetChecked(Boolean Value) {
 }
 
 void TvlCustomRadioGroupButton::SetChecked(Boolean Value) {
-  TWeakRef<TvlCustomRadioGroupButton> self(this);
+  TDispatchHold hold(this);
   const Boolean wasChecked = Checked();
   const Boolean disabled = ClicksDisabled();
   SetClicksDisabled(true);
   {
     Finally restore([&] {
-      if (self) SetClicksDisabled(disabled);
+      if (!ComponentState().Contains(csDestroying)) SetClicksDisabled(disabled);
     });
     inherited::SetChecked(Value);
   }
   // A click on the checked button changes nothing and reports nothing.
-  if (!self || !Value || wasChecked || FInternalSettingChecked) return;
+  if (ComponentState().Contains(csDestroying) || !Value || wasChecked || FInternalSettingChecked) return;
   if (TvlCustomRadioGroup* group = Group()) group->ButtonChecked(this);
 }
 
@@ -534,9 +530,8 @@ void TvlCustomRadioGroupButton::WndProc(TMessage& Message) {
     }
     if (Message.Msg == WM_LBUTTONDOWN) {
       FFocusingByMouse = true;
-      TWeakRef<TvlCustomRadioGroupButton> self(this);
       Finally reset([&] {
-        if (self) FFocusingByMouse = false;
+        if (!ComponentState().Contains(csDestroying)) FFocusingByMouse = false;
       });
       inherited::WndProc(Message);
       return;
@@ -563,14 +558,13 @@ void TvlCustomRadioGroupButton::CNCommand(TMessage& Message) {
   }
   if (FIsClickLocked) return;
   FIsClickLocked = true;
-  TWeakRef<TvlCustomRadioGroupButton> self(this);
   Finally unlock([&] {
-    if (self) FIsClickLocked = false;
+    if (!ComponentState().Contains(csDestroying)) FIsClickLocked = false;
   });
   try {
     TvlCustomRadioGroup* group = Group();
     if (!group || Checked() || (group->ValueCanBeModified() && group->DoEditing())) {
-      if (self) inherited::Dispatch(Message);
+      if (!ComponentState().Contains(csDestroying)) inherited::Dispatch(Message);
     }
   } catch (...) {
     Application->HandleException(this);
@@ -578,9 +572,8 @@ void TvlCustomRadioGroupButton::CNCommand(TMessage& Message) {
 }
 
 void TvlCustomRadioGroupButton::WMFocusChanged(TMessage& Message) {
-  TWeakRef<TvlCustomRadioGroupButton> self(this);
   inherited::Dispatch(Message);
-  if (!self || ComponentState().Contains(csDestroying)) return;
+  if (ComponentState().Contains(csDestroying) || ComponentState().Contains(csDestroying)) return;
   TvlCustomRadioGroup* group = Group();
   if (!group || group->ComponentState().Contains(csDestroying)) return;
   const HWND other = HWND(Message.WParam);
@@ -599,25 +592,23 @@ void TvlCustomRadioGroupButton::DoEnter() {
     inherited::DoEnter();
     return;
   }
-  TWeakRef<TvlCustomRadioGroupButton> self(this);
   group->ShortRefreshContainer(false);
   // The stand-alone radio button's own check on entering is not used: the group decides.
   TWinControl::DoEnter();
-  if (!self || Checked() || group->IsInplace() || FFocusingByMouse) return;
-  if (group->DoEditing() && self) SetChecked(true);
+  if (ComponentState().Contains(csDestroying) || Checked() || group->IsInplace() || FFocusingByMouse) return;
+  if (group->DoEditing() && !ComponentState().Contains(csDestroying)) SetChecked(true);
 }
 
 void TvlCustomRadioGroupButton::DoExit() {
-  TWeakRef<TvlCustomRadioGroupButton> self(this);
   inherited::DoExit();
-  if (!self) return;
+  if (ComponentState().Contains(csDestroying)) return;
   if (TvlCustomRadioGroup* group = Group()) group->ShortRefreshContainer(false);
 }
 
 void TvlCustomRadioGroupButton::Click() {
-  TWeakRef<TvlCustomRadioGroupButton> self(this);
+  TDispatchHold hold(this);
   inherited::Click();
-  if (!self) return;
+  if (ComponentState().Contains(csDestroying)) return;
   TvlCustomRadioGroup* group = Group();
   if (group && !group->IsLoadingState()) group->Click();
 }
@@ -848,29 +839,29 @@ void TvlCustomRadioGroup::InternalSetEditValue(const Variant& AValue, Boolean AV
 }
 
 void TvlCustomRadioGroup::SetEditValueByIndex(const Variant& AValue, Boolean AForced) {
-  TWeakRef<TvlCustomRadioGroup> self(this);
+  TDispatchHold hold(this);
   LockChangeEvents(true);
   {
     Finally unlock([&] {
-      if (self) LockChangeEvents(false);
+      if (!IsDestroying()) LockChangeEvents(false);
     });
     TvlCustomEdit::InternalSetEditValue(AValue, false);
-    if (!self) return;
+    if (IsDestroying()) return;
     const Integer index = ActiveProperties()->GetRadioGroupItemIndex(FEditValue);
     Integer checked = -1;
     for (Integer i = 0; i < ButtonCount(); ++i)
       if (Buttons(i)->Checked()) checked = i;
     if (AForced || index != checked) {
       SynchronizeButtons(index, AForced);
-      if (!self) return;
+      if (IsDestroying()) return;
       Click();
-      if (!self) return;
+      if (IsDestroying()) return;
       RaiseChange();
-      if (!self) return;
+      if (IsDestroying()) return;
     }
     if (!KeyboardAction()) SetEditModified(false);
   }
-  if (self) ShortRefreshContainer(false);
+  if (!IsDestroying()) ShortRefreshContainer(false);
 }
 
 void TvlCustomRadioGroup::SynchronizeButtons(Integer AIndex, Boolean AForced) {
@@ -898,7 +889,7 @@ void TvlCustomRadioGroup::SynchronizeButtons(Integer AIndex, Boolean AForced) {
 }
 
 void TvlCustomRadioGroup::ButtonChecked(TvlCustomRadioGroupButton* AButton) {
-  TWeakRef<TvlCustomRadioGroup> self(this);
+  TDispatchHold hold(this);
   const Integer index = [&] {
     for (Integer i = 0; i < ButtonCount(); ++i)
       if (Buttons(i) == AButton) return i;
@@ -909,7 +900,7 @@ void TvlCustomRadioGroup::ButtonChecked(TvlCustomRadioGroupButton* AButton) {
   SetKeyboardAction(Focused());
   {
     Finally unlock([&] {
-      if (!self) return;
+      if (IsDestroying()) return;
       SetKeyboardAction(keyboard);
       LockChangeEvents(false);
     });
@@ -919,24 +910,24 @@ void TvlCustomRadioGroup::ButtonChecked(TvlCustomRadioGroupButton* AButton) {
       SetEditValueByIndex(value, true);
     }
   }
-  if (!self) return;
+  if (IsDestroying()) return;
   if (Focused() && ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(false)) PostEditValue();
 }
 
 void TvlCustomRadioGroup::ApplyLoadedItemIndex() {
-  TWeakRef<TvlCustomRadioGroup> self(this);
+  TDispatchHold hold(this);
   LockChangeEvents(true);
   LockClick(true);
   Finally unlock([&] {
-    if (!self) return;
+    if (IsDestroying()) return;
     LockClick(false);
     LockChangeEvents(false);
   });
   IvlEditDefaultValuesProvider* provider = DataBinding()->IDefaultValuesProvider();
   if (!provider || !provider->IsDataStorage()) SetInternalEditValue(ActiveProperties()->DefaultValue());
-  if (!self) return;
+  if (IsDestroying()) return;
   SetItemIndex(FLoadedItemIndex);
-  if (self) UpdateButtons();
+  if (!IsDestroying()) UpdateButtons();
 }
 
 void TvlCustomRadioGroup::Loaded() {
@@ -984,9 +975,9 @@ void TvlCustomRadioGroup::SetFocus() {
 }
 
 void TvlCustomRadioGroup::Activate(TvlCustomEditData*& AEditData) {
-  TWeakRef<TvlCustomRadioGroup> self(this);
+  TDispatchHold hold(this);
   inherited::Activate(AEditData);
-  if (!self || ButtonCount() == 0) return;
+  if (IsDestroying() || ButtonCount() == 0) return;
   const Integer index = std::max(0, ItemIndex());
   if (index < ButtonCount() && Buttons(index)->CanFocus()) Buttons(index)->SetFocus();
 }

@@ -360,9 +360,9 @@ void TvlCustomCalculator::RefreshMemoryKeys() {
 }
 
 void TvlCustomCalculator::ButtonClick(TvlCalcButtonKind ButtonKind) {
-  TWeakRef<Self> link(this);
+  TDispatchHold hold(this);
   if (Assigned(FOnButtonClick)) FOnButtonClick(this, ButtonKind);
-  if (!link) return;
+  if (IsDestroying()) return;
   if (FStatus == csError && ButtonKind != cbCancel && ButtonKind != cbClear) {
     Error();
     return;
@@ -370,7 +370,7 @@ void TvlCustomCalculator::ButtonClick(TvlCalcButtonKind ButtonKind) {
   const String before = DisplayText();
   LockDisplayChanges(true, true);
   Finally unlock([&] {
-    if (link) LockDisplayChanges(false, DisplayText() != before);
+    if (!IsDestroying()) LockDisplayChanges(false, DisplayText() != before);
   });
   DoButtonClick(ButtonKind);
 }
@@ -632,9 +632,8 @@ void TvlCustomCalculator::Dispatch(TMessage& Message) {
     inherited::Dispatch(Message);
     return;
   }
-  TWeakRef<Self> link(this);
   inherited::Dispatch(Message);
-  if (!link) return;
+  if (IsDestroying()) return;
   switch (Message.Msg) {
     case CM_ENABLEDCHANGED: Invalidate(); break;
     // The key-up of a held key goes to the window that has the focus now.
@@ -736,9 +735,8 @@ void TvlCustomCalculator::CancelMouseOperations() {
 }
 
 void TvlCustomCalculator::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<Self> link(this);
   inherited::MouseDown(Button, Shift, X, Y);
-  if (!link || Button != mbLeft) return;
+  if (IsDestroying() || Button != mbLeft) return;
   const TvlCalcButtonKind kind = GetButtonKindAt(X, Y);
   if (kind == cbNone || FButtons[kind].Grayed) return;
   SetMouseCapture(true);
@@ -757,13 +755,12 @@ void TvlCustomCalculator::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 }
 
 void TvlCustomCalculator::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<Self> link(this);
   if (FTracking) {
     const TvlCalcButtonKind kind = FDownButton;
     const Boolean wasDown = FButtons[kind].Down;
     StopTracking();
     if (wasDown && Button == mbLeft) ButtonClick(kind);
-    if (!link) return;
+    if (IsDestroying()) return;
   }
   inherited::MouseUp(Button, Shift, X, Y);
 }
@@ -796,16 +793,16 @@ void TvlCustomCalculator::PressKind(TvlCalcButtonKind Kind) {
 }
 
 void TvlCustomCalculator::KeyDown(Word& Key, TShiftState Shift) {
-  TWeakRef<Self> link(this);
+  TDispatchHold hold(this);
   inherited::KeyDown(Key, Shift);
-  if (!link || Key == 0) return;
+  if (IsDestroying() || Key == 0) return;
   PressKind(GetButtonKindKey(Key, Shift));
 }
 
 void TvlCustomCalculator::KeyPress(Char& Key) {
-  TWeakRef<Self> link(this);
+  TDispatchHold hold(this);
   inherited::KeyPress(Key);
-  if (!link || Key == 0) return;
+  if (IsDestroying() || Key == 0) return;
   constexpr Char kCtrlC = 3, kCtrlV = 22;
   if (Key == kCtrlV)
     PasteFromClipboard();
@@ -813,7 +810,7 @@ void TvlCustomCalculator::KeyPress(Char& Key) {
     CopyToClipboard();
   else
     PressKind(GetButtonKindChar(Key));
-  if (link && FPressedButton == cbBack) ButtonClick(cbBack);
+  if (!IsDestroying() && FPressedButton == cbBack) ButtonClick(cbBack);
 }
 
 void TvlCustomCalculator::KeyUp(Word& Key, TShiftState Shift) {

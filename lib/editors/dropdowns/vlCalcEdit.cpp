@@ -281,10 +281,10 @@ void TvlPopupCalculator::FitToFont(TFont* AFont) {
 }
 
 void TvlPopupCalculator::KeyDown(Word& Key, TShiftState Shift) {
-  TWeakRef<TvlPopupCalculator> self(this);
+  TDispatchHold hold(this);
   const Word key = Key;
   inherited::KeyDown(Key, Shift);
-  if (!self || !FEdit) return;
+  if (IsDestroying() || !FEdit) return;
   const Boolean alt = Shift.Contains(ssAlt);
   switch (key) {
     case VK_TAB: {
@@ -312,10 +312,10 @@ void TvlPopupCalculator::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TvlPopupCalculator::KeyPress(Char& Key) {
-  TWeakRef<TvlPopupCalculator> self(this);
+  TDispatchHold hold(this);
   const Char key = Key;
   inherited::KeyPress(Key);
-  if (self && FEdit && key == u'=' && FEdit->ActiveProperties()->QuickClose()) HidePopup(this, crEnter);
+  if (!IsDestroying() && FEdit && key == u'=' && FEdit->ActiveProperties()->QuickClose()) HidePopup(this, crEnter);
 }
 
 // --- The editor -----------------------------------------------------------------------------------------
@@ -343,9 +343,9 @@ void TvlCustomCalcEdit::CalculatorHidePopup(TvlControl*, TvlEditCloseUpReason AR
 }
 
 void TvlCustomCalcEdit::PropertiesChanged(TObject* Sender) {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   inherited::PropertiesChanged(Sender);
-  if (!alive.Alive() || !FCalculator || ActiveProperties()->FormatChanging()) return;
+  if (IsDestroying() || !FCalculator || ActiveProperties()->FormatChanging()) return;
   TvlCustomCalcEditProperties* p = ActiveProperties();
   FCalculator->SetBeepOnError(p->BeepOnError());
   FCalculator->SetPrecision(p->Precision());
@@ -369,16 +369,16 @@ void TvlCustomCalcEdit::InitializePopup() {
 }
 
 void TvlCustomCalcEdit::PopupWindowShowed(TObject* Sender) {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   inherited::PopupWindowShowed(Sender);
-  if (alive.Alive() && FCalculator) FCalculator->Init();
+  if (!IsDestroying() && FCalculator) FCalculator->Init();
 }
 
 void TvlCustomCalcEdit::PopupWindowClosed(TObject* Sender) {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   // The error text is no number: the value becomes 0.
   if (Text() == CalcErrorText()) SetValue(0);
-  if (!alive.Alive()) return;
+  if (IsDestroying()) return;
   if (ActiveProperties()->AutoSelect())
     SelectAll();
   else
@@ -450,9 +450,8 @@ void TvlCustomCalcEdit::DoEnter() {
 }
 
 void TvlCustomCalcEdit::DoExit() {
-  TvlObjectLinkScope alive(this);
   inherited::DoExit();
-  if (alive.Alive() && !Focused()) DataBinding()->UpdateDisplayValue();
+  if (!IsDestroying() && !Focused()) DataBinding()->UpdateDisplayValue();
 }
 
 void TvlCustomCalcEdit::LocaleFormatsChanged() {

@@ -69,13 +69,13 @@ void TvlComboBoxListBox::CreateParams(TCreateParams& Params) {
 Boolean TvlComboBoxListBox::DrawItemHook(Integer Index, const TRect& Rect, TOwnerDrawState State) {
   TvlCustomComboBox* combo = ComboBox();
   if (!combo || !combo->HasDrawItemHandler()) return false;
-  TWeakRef<TvlCustomComboBox> alive(combo);
+  TDispatchHold hold(combo);
   try {
     combo->DoDrawItem(Canvas(), Index, Rect, State);
   } catch (...) {
     // A raising handler would raise again on every repaint of the open list:
     // the list closes without taking an item and the exception goes on once.
-    if (alive && alive->DroppedDown()) alive->CloseUp(crCancel);
+    if (!combo->IsDestroying() && combo->DroppedDown()) combo->CloseUp(crCancel);
     throw;
   }
   return true;
@@ -97,9 +97,8 @@ void TvlComboBoxListBox::SetItemIndexValue(Integer Value) {
 }
 
 void TvlComboBoxListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<TvlComboBoxListBox> self(this);
   inherited::MouseUp(Button, Shift, X, Y);
-  if (!self || Button != mbLeft) return;
+  if (ComponentState().Contains(csDestroying) || Button != mbLeft) return;
   const Integer i = ItemAtPos(TPoint{X, Y}, true);
   TvlCustomComboBox* combo = ComboBox();
   if (i < 0 || !combo) return;
@@ -407,16 +406,16 @@ Boolean TvlCustomComboBox::HasMeasureItemHandler() {
 }
 
 void TvlCustomComboBox::DoDrawItem(TvlCanvas* ACanvas, Integer AIndex, const TRect& ARect, TOwnerDrawState AState) {
-  TWeakRef<TvlCustomComboBox> self(this);
+  TDispatchHold hold(this);
   if (Assigned(Properties()->OnDrawItem())) Properties()->OnDrawItem()(this, ACanvas, AIndex, ARect, AState);
-  TvlCustomComboBoxProperties* item = self ? RepositoryComboProperties() : nullptr;
+  TvlCustomComboBoxProperties* item = !IsDestroying() ? RepositoryComboProperties() : nullptr;
   if (item && Assigned(item->OnDrawItem())) item->OnDrawItem()(this, ACanvas, AIndex, ARect, AState);
 }
 
 void TvlCustomComboBox::DoMeasureItem(Integer AIndex, TvlCanvas* ACanvas, Integer& AHeight) {
-  TWeakRef<TvlCustomComboBox> self(this);
+  TDispatchHold hold(this);
   if (Assigned(Properties()->OnMeasureItem())) Properties()->OnMeasureItem()(this, AIndex, ACanvas, AHeight);
-  TvlCustomComboBoxProperties* item = self ? RepositoryComboProperties() : nullptr;
+  TvlCustomComboBoxProperties* item = !IsDestroying() ? RepositoryComboProperties() : nullptr;
   if (item && Assigned(item->OnMeasureItem())) item->OnMeasureItem()(this, AIndex, ACanvas, AHeight);
 }
 
@@ -447,9 +446,9 @@ void TvlCustomComboBox::InitializePopupWindow() {
 
 void TvlCustomComboBox::PopupWindowShowed(TObject* Sender) {
   // OnPopup may free the editor.
-  TWeakRef<TvlCustomComboBox> self(this);
+  TDispatchHold hold(this);
   inherited::PopupWindowShowed(Sender);
-  if (!self) return;
+  if (IsDestroying()) return;
   if (LookupData() && LookupData()->IsMouseOverList(vlGetCursorPos())) FPopupMouseMoveLocked = true;
 }
 
@@ -465,17 +464,17 @@ void TvlCustomComboBox::SetSelectedItem(Integer Value) {
 void TvlCustomComboBox::HandleInnerEditChange(TObject* Sender) {
   TvlComboBoxLookupData* lookup = ComboLookupData();
   const Integer prevKey = lookup ? lookup->CurrentKey() : -1;
-  TWeakRef<TvlCustomComboBox> self(this);
+  TDispatchHold hold(this);
   {
     LockChangeEvents(true);
     LockClick(true);
     Finally unlock([&] {
-      if (!self) return;
+      if (IsDestroying()) return;
       LockClick(false);
       LockChangeEvents(false);
     });
     inherited::HandleInnerEditChange(Sender);
-    if (!self || !lookup || LookupDataTextChangedLocked()) return;
+    if (IsDestroying() || !lookup || LookupDataTextChangedLocked()) return;
     TvlCustomComboBoxProperties* p = ActiveProperties();
     const TvlEditEditingStyle style = p->GetTextEditingStyle();
     const Boolean searches = !(style == esEdit && !p->IncrementalSearch());
@@ -484,31 +483,30 @@ void TvlCustomComboBox::HandleInnerEditChange(TObject* Sender) {
         (InternalFocused() && AnsiUpperCase(Text()) != AnsiUpperCase(lookup->GetDisplayText(lookup->GetCurrentKey())));
     if (sync) lookup->TextChanged();
   }
-  if (self && lookup && lookup->CurrentKey() != prevKey && ActiveProperties()->IncrementalSearch()) DoModifiedClick();
+  if (!IsDestroying() && lookup && lookup->CurrentKey() != prevKey && ActiveProperties()->IncrementalSearch()) DoModifiedClick();
 }
 
 void TvlCustomComboBox::DblClick() {
-  TWeakRef<TvlCustomComboBox> self(this);
   {
     // A double click on a button is no click of the combo box either.
     LockClick(true);
     Finally unlock([&] {
-      if (self) LockClick(false);
+      if (!IsDestroying()) LockClick(false);
     });
     inherited::DblClick();
   }
-  if (!self || DroppedDown() || !ActiveProperties()->Revertable() || !LookupData()) return;
+  if (IsDestroying() || DroppedDown() || !ActiveProperties()->Revertable() || !LookupData()) return;
   // Stepping as the arrow keys do: an MRU list keeps its order.
   LockChangeEvents(true);
   SetLookupItemsScrolling(true);
   Finally unlock([&] {
-    if (!self) return;
+    if (IsDestroying()) return;
     SetLookupItemsScrolling(false);
     LockChangeEvents(false);
   });
   const Integer prevKey = LookupData()->CurrentKey();
   LookupData()->Go(egdNext, true);
-  if (!self) return;
+  if (IsDestroying()) return;
   TvlCustomComboBoxProperties* p = ActiveProperties();
   if (LookupData()->CurrentKey() != prevKey && CanPostEditValue() && p->ImmediatePost() && ValidateEdit(true))
     InternalPostEditValue(false);
@@ -520,11 +518,11 @@ Boolean TvlCustomComboBox::SupportsSpelling() {
 
 void TvlCustomComboBox::RevertValue() {
   const Boolean reverts = ModifiedAfterEnter() && ActiveProperties()->IsResetEditClass();
-  TWeakRef<TvlCustomComboBox> self(this);
+  TDispatchHold hold(this);
   inherited::RevertValue();
   // The text went back to the value on entry: the item goes back with it
   // (none when that text is empty or no item's).
-  if (self && reverts && ComboLookupData()) ComboLookupData()->SetKeyOfText();
+  if (!IsDestroying() && reverts && ComboLookupData()) ComboLookupData()->SetKeyOfText();
 }
 
 void TvlCustomComboBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
@@ -555,9 +553,9 @@ void TvlCustomComboBox::ResetPopupHeight() {
 }
 
 void TvlCustomComboBox::Activate(TvlCustomEditData*& AEditData) {
-  TWeakRef<TvlCustomComboBox> self(this);
+  TDispatchHold hold(this);
   inherited::Activate(AEditData);
-  if (self && LookupData()) LookupData()->TextChanged();
+  if (!IsDestroying() && LookupData()) LookupData()->TextChanged();
 }
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlComboBox, P) {

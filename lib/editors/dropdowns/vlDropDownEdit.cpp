@@ -627,14 +627,13 @@ void TvlCustomEditPopupWindow::Dispatch(TMessage& Message) {
       if (IsVisible()) DoPopupChar(Char(Message.WParam));
       break;
     case VLM_POPUPREOPEN: {
-      TWeakRef<TvlCustomEditPopupWindow> self(this);
       TvlCustomDropDownEdit* owner = Edit();
       if (owner && !owner->Enabled()) {
         owner->PopupNotShown();
         break;
       }
       inherited::Dispatch(Message);
-      if (self && !IsVisible())
+      if (!ComponentState().Contains(csDestroying) && !IsVisible())
         if (TvlCustomDropDownEdit* edit = Edit()) edit->PopupNotShown();
       break;
     }
@@ -765,10 +764,9 @@ void TvlCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, I
     SetCloseButtonState(vlbsNormal);
     return;
   }
-  TWeakRef<TvlCustomEditPopupWindow> self(this);
   if (CloseQuery())
     if (TvlCustomDropDownEdit* edit = Edit()) edit->CloseUp(crUnknown);
-  if (self && IsVisible()) SetCloseButtonState(vlbsHot);
+  if (!ComponentState().Contains(csDestroying) && IsVisible()) SetCloseButtonState(vlbsHot);
 }
 
 void TvlCustomEditPopupWindow::MouseLeave(TControl* AControl) {
@@ -1057,9 +1055,9 @@ namespace {
 template <class F>
 void FireOnBoth(TvlCustomDropDownEdit* AEdit, TvlCustomDropDownEditProperties* AOwn,
                 TvlCustomDropDownEditProperties* AItem, F AFire) {
-  TWeakRef<TvlCustomDropDownEdit> self(AEdit);
+  TDispatchHold hold(AEdit);
   if (AOwn) AFire(AOwn);
-  if (self && AItem && AItem != AOwn) AFire(AItem);
+  if (!AEdit->IsDestroying() && AItem && AItem != AOwn) AFire(AItem);
 }
 
 }  // namespace
@@ -1094,23 +1092,23 @@ void TvlCustomDropDownEdit::StyleChanged(TObject* Sender) {
 }
 
 void TvlCustomDropDownEdit::ActivateByKey(Char AKey, TvlCustomEditData*& AEditData) {
-  TWeakRef<TvlCustomDropDownEdit> self(this);
+  TDispatchHold hold(this);
   inherited::ActivateByKey(AKey, AEditData);
-  if (!self) return;
+  if (IsDestroying()) return;
   TvlCustomDropDownEditProperties* p = ActiveProperties();
   if (!vlIsTextInputChar(AKey) || !p->ImmediateDropDown() || p->ImmediatePopup()) return;
   SetDroppedDown(true);
-  if (self && FPopupWindow && FPopupWindow->CaptureFocus() && AKey != Char(VK_RETURN) && CanDropDown() &&
+  if (!IsDestroying() && FPopupWindow && FPopupWindow->CaptureFocus() && AKey != Char(VK_RETURN) && CanDropDown() &&
       FPopupWindow->HandleAllocated())
     PostMessageW(FPopupWindow->WindowHandle(), VLM_POPUPCHAR, WPARAM(AKey), 0);
 }
 
 void TvlCustomDropDownEdit::ActivateByMouse(TShiftState AShift, Integer AX, Integer AY,
                                             TvlCustomEditData*& AEditData) {
-  TWeakRef<TvlCustomDropDownEdit> self(this);
+  TDispatchHold hold(this);
   FIsActivatingByMouse = true;
   Finally unflag([&] {
-    if (self) FIsActivatingByMouse = false;
+    if (!IsDestroying()) FIsActivatingByMouse = false;
   });
   inherited::ActivateByMouse(AShift, AX, AY, AEditData);
 }
@@ -1183,45 +1181,45 @@ void TvlCustomDropDownEdit::SetDroppedDown(Boolean Value) {
   } else {
     // The closing may free the editor; an opening still queued is cancelled
     // (and finalised) too.
-    TWeakRef<TvlCustomDropDownEdit> self(this);
+    TDispatchHold hold(this);
     CloseUp(crUnknown);
-    if (self) RemovePendingPopup();
+    if (!IsDestroying()) RemovePendingPopup();
   }
 }
 
 void TvlCustomDropDownEdit::InitializePopup() {
   if (FPopupInitialized) return;
   FPopupInitialized = true;
-  TWeakRef<TvlCustomDropDownEdit> self(this);
+  TDispatchHold hold(this);
   try {
     FireOnBoth(this, Properties(), RepositoryProperties(), [&](TvlCustomDropDownEditProperties* p) {
       if (Assigned(p->OnInitPopup())) p->OnInitPopup()(this);
     });
   } catch (...) {
-    if (self) FPopupInitialized = false;
+    if (!IsDestroying()) FPopupInitialized = false;
     throw;
   }
   // OnInitPopup may free the editor.
-  if (self && ActiveProperties()->UsesLookupData() && ILookupData()) ILookupData()->DropDown();
+  if (!IsDestroying() && ActiveProperties()->UsesLookupData() && ILookupData()) ILookupData()->DropDown();
 }
 
 void TvlCustomDropDownEdit::DropDown() {
   if (!FPopupWindow || !HandleAllocated() || !IsWindowVisible(WindowHandle()) || !Enabled()) return;
-  TWeakRef<TvlCustomDropDownEdit> self(this);
+  TDispatchHold hold(this);
   InitializePopup();
-  if (!self) return;
+  if (IsDestroying()) return;
   if (!CanDropDown()) {
     DoFinalizePopup();
     return;
   }
   try {
     InitializePopupWindow();
-    if (!self) return;
+    if (IsDestroying()) return;
     FPopupWindow->HandleNeeded();
     FPopupWindow->SetFocusedControlProp(GetPopupFocusedControl());
   } catch (...) {
     // A failed attempt is finalised, so the next one initialises again.
-    if (self) DoFinalizePopup();
+    if (!IsDestroying()) DoFinalizePopup();
     throw;
   }
   PostMessageW(FPopupWindow->WindowHandle(), VLM_POPUPREOPEN, 0, 0);
@@ -1300,12 +1298,12 @@ void TvlCustomDropDownEdit::PositionPopupContent(const TRect& AClientRect) {
 }
 
 void TvlCustomDropDownEdit::PopupWindowShowed(TObject*) {
-  TWeakRef<TvlCustomDropDownEdit> self(this);
+  TDispatchHold hold(this);
   ShortRefreshContainer(false);
   FPopupWindow->RecalculateViewInfo();
   PositionPopupContent(FPopupWindow->ViewInfo()->ClientRect);
   DoPopup();
-  if (!self) return;
+  if (IsDestroying()) return;
   TvlCustomDropDownEditProperties* p = ActiveProperties();
   if (ILookupData() && FindSelection() && p->ImmediateDropDown() && FPopupWindow->CaptureFocus())
     ILookupData()->DroppedDown(Text().substr(0, size_t(std::max(0, SelStart()))));
@@ -1322,16 +1320,16 @@ void TvlCustomDropDownEdit::DoPopup() {
 void TvlCustomDropDownEdit::CloseUp(TvlEditCloseUpReason AReason) {
   if (!DroppedDown()) return;
   if (FCloseUpReason == crUnknown) FCloseUpReason = AReason;
-  TWeakRef<TvlCustomDropDownEdit> self(this);
+  TDispatchHold hold(this);
   // The popup closes however the step ends: a refused post leaves the value
   // in the editor. The change events are unlocked before it closes.
   Finally close([&] {
-    if (self && FPopupWindow) FPopupWindow->CloseUp();
+    if (!IsDestroying() && FPopupWindow) FPopupWindow->CloseUp();
   });
   {
     LockChangeEvents(true);
     Finally unlock([&] {
-      if (self) LockChangeEvents(false);
+      if (!IsDestroying()) LockChangeEvents(false);
     });
     if (AReason == crTab || AReason == crClose || AReason == crEnter) {
       TvlCustomDropDownEditProperties* p = ActiveProperties();
@@ -1340,16 +1338,16 @@ void TvlCustomDropDownEdit::CloseUp(TvlEditCloseUpReason AReason) {
         LockClick(true);
         {
           Finally unlockClick([&] {
-            if (self) LockClick(false);
+            if (!IsDestroying()) LockClick(false);
           });
           LookupData()->SelectItem();
         }
-        if (!self) return;
+        if (IsDestroying()) return;
         if (ModifiedAfterEnter() && LookupData()->CurrentKey() != prevKey) DoModifiedClick();
-        if (!self) return;
+        if (IsDestroying()) return;
       }
       if (!p->PostValueAfterPopupClosed() && p->ImmediatePost() && CanPostEditValue()) InternalPostEditValue(true);
-      if (!self) return;
+      if (IsDestroying()) return;
     }
   }
 }
@@ -1361,7 +1359,7 @@ void TvlCustomDropDownEdit::PopupWindowCloseQuery(TObject* Sender, Boolean& CanC
 }
 
 void TvlCustomDropDownEdit::PopupWindowClosed(TObject*) {
-  TWeakRef<TvlCustomDropDownEdit> self(this);
+  TDispatchHold hold(this);
   TvlCustomDropDownEditProperties* p = ActiveProperties();
   if (p->PopupSizeable() && FNeedStorePopupSize && FPopupWindow) {
     auto* data = dynamic_cast<TvlCustomDropDownEditData*>(EditData());
@@ -1376,19 +1374,19 @@ void TvlCustomDropDownEdit::PopupWindowClosed(TObject*) {
   }
   FNeedStorePopupSize = false;
   DoFinalizePopup();
-  if (!self) return;
+  if (IsDestroying()) return;
   if (ActiveProperties()->GetTextEditingStyle() == esFixedList) ShortRefreshContainer(false);
   DoCloseUp();
-  if (!self) return;
+  if (IsDestroying()) return;
   p = ActiveProperties();
   if (p->PostValueAfterPopupClosed() && p->ImmediatePost() && CanPostEditValue()) {
     LockChangeEvents(true);
     Finally unlock([&] {
-      if (self) LockChangeEvents(false);
+      if (!IsDestroying()) LockChangeEvents(false);
     });
-    if (ValidateEdit(true) && self) InternalPostEditValue(false);
+    if (ValidateEdit(true) && !IsDestroying()) InternalPostEditValue(false);
   }
-  if (self) ShortRefreshContainer(false);
+  if (!IsDestroying()) ShortRefreshContainer(false);
 }
 
 void TvlCustomDropDownEdit::DoFinalizePopup() {
@@ -1402,12 +1400,11 @@ void TvlCustomDropDownEdit::DoFinalizePopup() {
 
 void TvlCustomDropDownEdit::DoCloseUp() {
   const TvlEditCloseUpReason reason = FCloseUpReason;
-  TWeakRef<TvlCustomDropDownEdit> self(this);
   FireOnBoth(this, Properties(), RepositoryProperties(), [&](TvlCustomDropDownEditProperties* p) {
     if (Assigned(p->OnClosePopup())) p->OnClosePopup()(this, reason);
   });
   // OnClosePopup may free the editor.
-  if (!self) return;
+  if (IsDestroying()) return;
   FireOnBoth(this, Properties(), RepositoryProperties(), [&](TvlCustomDropDownEditProperties* p) {
     if (Assigned(p->OnCloseUp())) p->OnCloseUp()(this);
   });
@@ -1441,14 +1438,13 @@ void TvlCustomDropDownEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if ((key == VK_RETURN || key == VK_ESCAPE) && !alt && DroppedDown()) {
-    TWeakRef<TvlCustomDropDownEdit> self(this);
     SetPopupWindowJustClosed(true);
     SetKeyboardAction(true);
     if (key == VK_RETURN && DoEditing())
       CloseUp(crEnter);
-    else if (self)
+    else if (!IsDestroying())
       CloseUp(crCancel);
-    if (!self) return;
+    if (IsDestroying()) return;
     SetKeyboardAction(false);
     if (!DroppedDown()) {
       if (key == VK_ESCAPE && GetCapture()) ReleaseCapture();
@@ -1462,9 +1458,8 @@ void TvlCustomDropDownEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
 void TvlCustomDropDownEdit::DoEditKeyPress(Char& Key) {
   TvlCustomDropDownEditProperties* p = ActiveProperties();
   if (vlIsTextInputChar(Key) && p->ImmediateDropDown() && !DroppedDown()) {
-    TWeakRef<TvlCustomDropDownEdit> self(this);
     SetDroppedDown(true);
-    if (!self) return;
+    if (IsDestroying()) return;
     if (FPopupWindow && FPopupWindow->CaptureFocus() && Key != Char(VK_RETURN) && CanDropDown() &&
         FPopupWindow->FocusedControl()) {
       PostMessageW(FPopupWindow->WindowHandle(), VLM_POPUPCHAR, WPARAM(Key), 0);
@@ -1508,9 +1503,8 @@ void TvlCustomDropDownEdit::ButtonDown(Integer AButtonIndex) {
 }
 
 void TvlCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TWeakRef<TvlCustomDropDownEdit> self(this);
   inherited::MouseDown(Button, Shift, X, Y);
-  if (!self || Button != mbLeft || FIsActivatingByMouse) return;
+  if (IsDestroying() || Button != mbLeft || FIsActivatingByMouse) return;
   if (!ActiveProperties()->DropDownOnClick() || DroppedDown() || FIsHotAndPopup) return;
   if (!vlPointInRect(ViewInfo()->ClientRect, TPoint{X, Y}) || GetButtonIndexAt(TPoint{X, Y}) >= 0) return;
   if (FPopupWindow && FPopupWindow->JustClosed()) return;
@@ -1541,9 +1535,8 @@ Boolean TvlCustomDropDownEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelt
 }
 
 void TvlCustomDropDownEdit::FocusChanged() {
-  TWeakRef<TvlCustomDropDownEdit> self(this);
   inherited::FocusChanged();
-  if (!self || !DroppedDown() || FPopupWindow->CaptureFocus()) return;
+  if (IsDestroying() || !DroppedDown() || FPopupWindow->CaptureFocus()) return;
   // The focus went elsewhere (another form activated): a popup that does not
   // take the focus closes unless the focus stays in the inner edit or the popup.
   const HWND focus = GetFocus();
@@ -1556,9 +1549,8 @@ void TvlCustomDropDownEdit::DoExit() {
   CloseUp(crUnknown);
   // An opening still queued (asked for while the popup was closing, from its
   // OnCloseUp) would show a list for an editor without the focus.
-  TWeakRef<TvlCustomDropDownEdit> self(this);
   RemovePendingPopup();
-  if (self) inherited::DoExit();
+  if (!IsDestroying()) inherited::DoExit();
 }
 
 void TvlCustomDropDownEdit::PasteFromClipboard() {
@@ -1568,18 +1560,18 @@ void TvlCustomDropDownEdit::PasteFromClipboard() {
   }
   const Boolean saved = KeyboardAction();
   SetKeyboardAction(true);
-  TWeakRef<TvlCustomDropDownEdit> self(this);
+  TDispatchHold hold(this);
   const String before = Text();
   {
     Finally restore([&] {
-      if (self) SetKeyboardAction(saved);
+      if (!IsDestroying()) SetKeyboardAction(saved);
     });
     inherited::PasteFromClipboard();
   }
-  if (!self || Text() == before) return;
+  if (IsDestroying() || Text() == before) return;
   if (ActiveProperties()->ImmediateDropDown() && !DroppedDown()) {
     SetDroppedDown(true);
-    if (self && ActiveProperties()->UsesLookupData() && HandleAllocated())
+    if (!IsDestroying() && ActiveProperties()->UsesLookupData() && HandleAllocated())
       PostMessageW(WindowHandle(), VLM_DROPDOWNTEXTCHANGED, 0, 0);
   }
 }
@@ -1607,9 +1599,8 @@ void TvlCustomDropDownEdit::Dispatch(TMessage& Message) {
   }
   if (Message.Msg == CM_ENABLEDCHANGED) {
     // A disabled editor keeps no popup open.
-    TWeakRef<TvlCustomDropDownEdit> self(this);
     inherited::Dispatch(Message);
-    if (self && !Enabled()) CloseUp(crUnknown);
+    if (!IsDestroying() && !Enabled()) CloseUp(crUnknown);
     return;
   }
   if (Message.Msg == CM_HINTSHOW) {
@@ -1650,17 +1641,17 @@ void TvlCustomDropDownEdit::ApplyClearedEditData(TvlCustomEditData* AEditData) {
 void TvlCustomDropDownEdit::Activate(TvlCustomEditData*& AEditData) {
   auto* data = dynamic_cast<TvlCustomDropDownEditData*>(AEditData);
   FPopupSizeChanged = data && data->Initialized && ActiveProperties()->PopupSizeable();
-  TWeakRef<TvlCustomDropDownEdit> self(this);
+  TDispatchHold hold(this);
   inherited::Activate(AEditData);
-  if (self && ActiveProperties()->ImmediatePopup()) SetDroppedDown(true);
+  if (!IsDestroying() && ActiveProperties()->ImmediatePopup()) SetDroppedDown(true);
 }
 
 Boolean TvlCustomDropDownEdit::Deactivate() {
   CloseUp(crUnknown);
   if (auto* data = dynamic_cast<TvlCustomDropDownEditData*>(EditData()))
     data->Initialized = FPopupSizeChanged || data->Initialized;
-  TWeakRef<TvlCustomDropDownEdit> self(this);
+  TDispatchHold hold(this);
   const Boolean r = inherited::Deactivate();
-  if (self) RemovePendingPopup();
+  if (!IsDestroying()) RemovePendingPopup();
   return r;
 }

@@ -179,18 +179,17 @@ CL_IMPLEMENT_CLASS(TvlCustomMRUEdit)
 
 void TvlCustomMRUEdit::AddItem(const String& Value) {
   if (Value.empty()) return;
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   if (ActiveProperties()->LookupItems()->IndexOf(Value) < 0) RaiseNewLookupDisplayText(Value);
-  if (alive.Alive()) ActiveProperties()->InsertItem(Value, false);
+  if (!IsDestroying()) ActiveProperties()->InsertItem(Value, false);
 }
 
 void TvlCustomMRUEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   // Enter confirms the text, unless it picks the highlighted entry of the
   // open list (which is added when it becomes the value).
   if (Key == VK_RETURN && !Shift.Contains(ssAlt) && !(HasPopupWindow() && SelectedItem() >= 0)) {
-    TvlObjectLinkScope alive(this);
     AddItem(Text());
-    if (!alive.Alive()) return;
+    if (IsDestroying()) return;
   }
   inherited::DoEditKeyDown(Key, Shift);
 }
@@ -198,15 +197,15 @@ void TvlCustomMRUEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
 // Text completed from the list while typing is only proposed: nothing is
 // added until a value is finally chosen (Enter, a pick from the list).
 void TvlCustomMRUEdit::ShowDisplayValue(const Variant& ADisplayValue) {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   if (InnerEdit() && !LocatingTyped()) AddItem(CurrentDisplayText());
-  if (alive.Alive()) inherited::ShowDisplayValue(ADisplayValue);
+  if (!IsDestroying()) inherited::ShowDisplayValue(ADisplayValue);
 }
 
 void TvlCustomMRUEdit::LookupItemSelected(TObject* Sender) {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   inherited::LookupItemSelected(Sender);
-  if (!alive.Alive() || LookupItemsScrolling() || LocatingTyped() || !DoEditing()) return;
+  if (IsDestroying() || LookupItemsScrolling() || LocatingTyped() || !DoEditing()) return;
   AddItem(Text());
 }
 
@@ -228,9 +227,9 @@ void TvlCustomMRUEdit::PropertiesChanged(TObject* Sender) {
 
 void TvlCustomMRUEdit::ButtonClick(Integer AButtonIndex) {
   if (AButtonIndex != kEllipsisButton) return;
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   if (Assigned(Properties()->OnButtonClick())) Properties()->OnButtonClick()(this);
-  if (alive.Alive() && RepositoryItem() && Assigned(ActiveProperties()->OnButtonClick()))
+  if (!IsDestroying() && RepositoryItem() && Assigned(ActiveProperties()->OnButtonClick()))
     ActiveProperties()->OnButtonClick()(this);
 }
 

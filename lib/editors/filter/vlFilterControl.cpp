@@ -568,12 +568,12 @@ void TvlCustomFilterControl::ApplyToLinkedFilter() {
   const Boolean Other = Linked != FCriteria;
   // The handler may free the builder: the linked update still ends, and
   // nothing of the builder is touched after that.
-  TvlObjectLinkScope Alive(this);
+  TDispatchHold hold(this);
   Linked->BeginUpdate();
   {
     Finally After([&] {
       Linked->EndUpdate();
-      if (!Alive.Alive()) return;
+      if (IsDestroying()) return;
       if (Other) FCriteria->Assign(Linked, false);
       RebuildRows();
     });

@@ -754,10 +754,9 @@ void TvlCustomFilterControl::ActivatePart(TvlFilterControlHitTest APart, Boolean
 
 void TvlCustomFilterControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   // The focus taken (OnEnter) or the OnMouseDown handler may free or disable the builder.
-  TvlObjectLinkScope Alive(this);
   inherited::MouseDown(Button, Shift, X, Y);
   // A builder disabled by the handler opens nothing: its list could not take the focus.
-  if (!Alive.Alive() || !Enabled()) return;
+  if (IsDestroying() || !Enabled()) return;
   if (FWasError || !HasItems()) return;
   FViewInfo->GetHitTestInfo(Shift, TPoint{X, Y}, FHotTrack);
   if (FHotTrack.HitTest != fhtNone && FState == fcsNormal && Button == mbLeft) {
@@ -769,9 +768,8 @@ void TvlCustomFilterControl::MouseDown(TMouseButton Button, TShiftState Shift, I
 
 void TvlCustomFilterControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   // The OnMouseMove handler may free the builder.
-  TvlObjectLinkScope Alive(this);
   inherited::MouseMove(Shift, X, Y);
-  if (!Alive.Alive()) return;
+  if (IsDestroying()) return;
   const TvlFilterControlHitTestInfo Old = FHotTrack;
   FViewInfo->GetHitTestInfo(Shift, TPoint{X, Y}, FHotTrack);
   win::SetCursor(Screen->Cursors(HotTrackAllowed() && FHotTrack.HitTest != fhtNone ? crHandPoint : crDefault));
@@ -802,9 +800,8 @@ void TvlCustomFilterControl::FocusChanged() {
 
 void TvlCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
   // The OnKeyDown handler may free the builder.
-  TvlObjectLinkScope Alive(this);
   inherited::KeyDown(Key, Shift);
-  if (!Alive.Alive()) return;
+  if (IsDestroying()) return;
   const Boolean Ctrl = Shift.Contains(ssCtrl), ShiftDown = Shift.Contains(ssShift), Alt = Shift.Contains(ssAlt);
   switch (Key) {
     case win::VK_TAB:
@@ -835,9 +832,8 @@ void TvlCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
 
 void TvlCustomFilterControl::KeyPress(Char& Key) {
   // The OnKeyPress handler may free or disable the builder.
-  TvlObjectLinkScope Alive(this);
   inherited::KeyPress(Key);
-  if (!Alive.Alive() || !Enabled()) return;  // disabled by the handler: nothing opens
+  if (IsDestroying() || !Enabled()) return;  // disabled by the handler: nothing opens
   if (Key == u'\r' || Key == u' ') {
     ActivatePart(FFocusedInfo.HitTest, false);
     Key = 0;
@@ -941,9 +937,9 @@ void TvlCustomFilterControl::ForgetValueEditor() {
 // Focuses the builder after its value editor closed; False when a handler
 // of the focus change (its OnEnter, say) freed it.
 Boolean TvlCustomFilterControl::TakeFocus() {
-  TvlObjectLinkScope Alive(this);
+  TDispatchHold hold(this);
   if (CanFocus()) SetFocus();
-  return Alive.Alive();
+  return !IsDestroying();
 }
 
 void TvlCustomFilterControl::EditorKeyDown(TObject*, Word& Key, TShiftState Shift) {

@@ -487,15 +487,14 @@ void TvlCustomEdit::ProcessStateTransitions() {
   TvlCustomEditViewInfo* vi = ViewInfo();
   const Integer last = vi->LastPressedButton, pressed = vi->PressedButton, selected = vi->SelectedButton;
   if (last == pressed && vi->LastSelectedButton == selected) return;
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   auto indexOf = [&](Integer AVisibleIndex) { return vi->ButtonsInfo[size_t(AVisibleIndex)]->Index; };
   if (last >= 0 && last != pressed && last < vi->ButtonCount()) {
     const Integer index = indexOf(last);
     ButtonUp(index);
-    if (!link->Ref) return;
+    if (IsDestroying()) return;
     if (selected == last) ButtonClick(index);
-    if (!link->Ref) return;
+    if (IsDestroying()) return;
   }
   if (pressed >= 0 && last < 0) ButtonDown(indexOf(pressed));
 }
@@ -503,11 +502,10 @@ void TvlCustomEdit::ProcessStateTransitions() {
 // --- Buttons and the mouse -------------------------------------------------------------------------------------------
 
 void TvlCustomEdit::ButtonClick(Integer AButtonIndex) {
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   TvlEditRepositoryItem* item = FRepositoryItem;
   if (Assigned(FProperties->OnButtonClick())) FProperties->OnButtonClick()(this, AButtonIndex);
-  if (link->Ref && item && FRepositoryItem == item && Assigned(item->Properties()->OnButtonClick()))
+  if (!IsDestroying() && item && FRepositoryItem == item && Assigned(item->Properties()->OnButtonClick()))
     item->Properties()->OnButtonClick()(this, AButtonIndex);
 }
 
@@ -521,15 +519,14 @@ void TvlCustomEdit::ClickDefaultButton() {
 }
 
 void TvlCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   if (Button == mbLeft && FDblClickTimer->Enabled()) {
     FDblClickTimer->SetEnabled(false);
     if (GetButtonIndexAt(TPoint{X, Y}) < 0) DblClick();
-    if (!link->Ref) return;
+    if (IsDestroying()) return;
   }
   inherited::MouseDown(Button, Shift, X, Y);
-  if (!link->Ref) return;
+  if (IsDestroying()) return;
   if (Button == mbLeft && HandleAllocated() && GetCapture() == WindowHandle()) {
     const Integer index = GetButtonIndexAt(TPoint{X, Y});
     if (index >= 0 && ViewInfo()->ButtonsInfo[size_t(index)]->Data.State == ebsPressed)
@@ -664,11 +661,10 @@ void TvlCustomEdit::LockEditValueChanging(Boolean ALock) {
 void TvlCustomEdit::WriteEditValue(const Variant& Value) {
   if (FEditValueChangingLockCount > 0) return;
   // A change handler may free the editor: touch it afterwards only while it lives.
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   LockClick(true);
   Finally unlock([&] {
-    if (link->Ref) LockClick(false);
+    if (!IsDestroying()) LockClick(false);
   });
   if (FKeyboardAction && !DoEditing()) return;
   InternalSetEditValue(Value, true);
@@ -690,10 +686,9 @@ void TvlCustomEdit::InternalSetEditValue(const Variant& AValue, Boolean) {
   else
     SetEditModified(false);
   if (changed) {
-    TvlObjectLink* link = vlAddObjectLink(this);
-    Finally unlink([&] { vlRemoveObjectLink(link); });
+    TDispatchHold hold(this);
     RaiseEditValueChanged();
-    if (!link->Ref) return;
+    if (IsDestroying()) return;
     if (!ActiveProperties()->ValueChangeReportedSeparately()) RaiseChange();
   }
 }
@@ -755,21 +750,20 @@ Boolean TvlCustomEdit::HasEditValueChangedHandler() {
 
 void TvlCustomEdit::RaiseChange() {
   if (IsLoading() || IsDestroying()) return;
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   if (HasChangeHandler()) {
     if (AreChangeEventsLocked())
       FChangeEventsCatcher->OnChangeEvent = true;
     else if (FIsInplace) {
       SaveModifiedState();
       Finally restore([&] {
-        if (link->Ref) RestoreModifiedState();
+        if (!IsDestroying()) RestoreModifiedState();
       });
       FModified = FModifiedAfterEnter = true;
       FireChange();
     } else
       FireChange();
-    if (!link->Ref) return;
+    if (IsDestroying()) return;
   }
   if (!ActiveProperties()->ValueChangeReportedSeparately() && !ActiveProperties()->CanCompareEditValue())
     RaiseEditValueChanged();
@@ -782,11 +776,10 @@ void TvlCustomEdit::RaiseEditValueChanged() {
     return;
   }
   if (FIsInplace) {
-    TvlObjectLink* link = vlAddObjectLink(this);
-    Finally unlink([&] { vlRemoveObjectLink(link); });
+    TDispatchHold hold(this);
     SaveModifiedState();
     Finally restore([&] {
-      if (link->Ref) RestoreModifiedState();
+      if (!IsDestroying()) RestoreModifiedState();
     });
     FModified = FModifiedAfterEnter = true;
     FireEditValueChanged();
@@ -796,18 +789,16 @@ void TvlCustomEdit::RaiseEditValueChanged() {
 
 void TvlCustomEdit::FireChange() {
   TvlEditRepositoryItem* item = FRepositoryItem;
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   vlCallNotifyEvent(FProperties->OnChange(), this);
-  if (link->Ref && item && FRepositoryItem == item) vlCallNotifyEvent(item->Properties()->OnChange(), this);
+  if (!IsDestroying() && item && FRepositoryItem == item) vlCallNotifyEvent(item->Properties()->OnChange(), this);
 }
 
 void TvlCustomEdit::FireEditValueChanged() {
   TvlEditRepositoryItem* item = FRepositoryItem;
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   vlCallNotifyEvent(FProperties->OnEditValueChanged(), this);
-  if (link->Ref && item && FRepositoryItem == item) vlCallNotifyEvent(item->Properties()->OnEditValueChanged(), this);
+  if (!IsDestroying() && item && FRepositoryItem == item) vlCallNotifyEvent(item->Properties()->OnEditValueChanged(), this);
 }
 
 void TvlCustomEdit::LockChangeEvents(Boolean ALock, Boolean AInvokeChangedOnUnlock) {
@@ -822,10 +813,9 @@ void TvlCustomEdit::LockChangeEvents(Boolean ALock, Boolean AInvokeChangedOnUnlo
   if (!AInvokeChangedOnUnlock || IsLoading() || IsDestroying()) return;
   const Boolean change = c->OnChangeEvent, valueChanged = c->OnEditValueChangedEvent;
   c->OnChangeEvent = c->OnEditValueChangedEvent = false;
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   if (change && HasChangeHandler()) FireChange();
-  if (link->Ref && valueChanged) FireEditValueChanged();
+  if (!IsDestroying() && valueChanged) FireEditValueChanged();
 }
 
 void TvlCustomEdit::Clear() { SetEditValue(EmptyValue()); }

@@ -73,32 +73,32 @@ void TvlCustomEdit::Activate(TvlCustomEditData*& AEditData) {
 
 void TvlCustomEdit::ActivateByKey(Char AKey, TvlCustomEditData*& AEditData) {
   // OnEnter or a key handler may free the editor.
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   HookInnerEditWindow();
   Finally unhook([&] {
-    if (alive.Alive()) UnhookInnerEditWindow();
+    if (!IsDestroying()) UnhookInnerEditWindow();
   });
   Activate(AEditData);
-  if (alive.Alive() && ShouldReplayActivationKey(Word(AKey))) vlSendCharMessage(this, Word(AKey));
+  if (!IsDestroying() && ShouldReplayActivationKey(Word(AKey))) vlSendCharMessage(this, Word(AKey));
 }
 
 void TvlCustomEdit::ActivateByMouse(TShiftState AShift, Integer AX, Integer AY, TvlCustomEditData*& AEditData) {
   // OnEnter or the replayed click (a button's click handler) may free the editor.
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   Activate(AEditData);
-  if (!alive.Alive()) return;
+  if (IsDestroying()) return;
   TPoint p{AX, AY};
   if (Parent()) p = ScreenToClient(Parent()->ClientToScreen(p));
   if (AShift.Contains(ssLeft)) {
     vlSendMouseMessage(this, WM_MOUSEMOVE, TShiftState{}, p);
-    if (!alive.Alive()) return;
+    if (IsDestroying()) return;
     vlSendMouseMessage(this, WM_LBUTTONDOWN, AShift, p);
-    if (!alive.Alive()) return;
+    if (IsDestroying()) return;
     // The button was released before the press reached the editor: no capture stays behind.
     if (HandleAllocated() && GetCapture() == WindowHandle() && GetAsyncKeyState(VK_LBUTTON) >= 0) ReleaseCapture();
   } else {
     vlSendMouseMessage(this, WM_LBUTTONUP, AShift, p);
-    if (!alive.Alive()) return;
+    if (IsDestroying()) return;
   }
   FDblClickTimer->SetEnabled(true);
 }
@@ -107,8 +107,8 @@ Boolean TvlCustomEdit::Deactivate() {
   FDblClickTimer->SetEnabled(false);
   FKeyboardAction = false;
   // A validation handler may free the editor (with its list): then editing did not end here.
-  TvlObjectLinkScope alive(this);
-  if (!ValidateEdit(true) || !alive.Alive()) return false;
+  TDispatchHold hold(this);
+  if (!ValidateEdit(true) || IsDestroying()) return false;
   SynchronizeDisplayValue();
   FIsEditValidated = true;
   return true;

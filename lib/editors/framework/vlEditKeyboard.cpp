@@ -16,24 +16,18 @@ namespace {
 Boolean IsTextChar(Char C) { return C >= u' ' && C != Char(127); }
 
 // Sets a Boolean field for a scope and puts the old value back after it,
-// also when the scope ends in an exception; not when the object holding the
-// field went meanwhile (ALink cleared).
+// also when the scope ends in an exception. An editor freed meanwhile is
+// still alive (held by the dispatch), so the field can always be put back.
 class TFlagScope {
  public:
-  TFlagScope(Boolean& AFlag, Boolean AValue, const TvlObjectLinkScope* ALink = nullptr)
-      : FFlag(AFlag), FSaved(AFlag), FLink(ALink) {
-    AFlag = AValue;
-  }
-  ~TFlagScope() {
-    if (!FLink || FLink->Alive()) FFlag = FSaved;
-  }
+  TFlagScope(Boolean& AFlag, Boolean AValue) : FFlag(AFlag), FSaved(AFlag) { AFlag = AValue; }
+  ~TFlagScope() { FFlag = FSaved; }
   TFlagScope(const TFlagScope&) = delete;
   TFlagScope& operator=(const TFlagScope&) = delete;
 
  private:
   Boolean& FFlag;
   Boolean FSaved;
-  const TvlObjectLinkScope* FLink;
 };
 
 }  // namespace
@@ -49,22 +43,21 @@ void TvlCustomEdit::LockValidate(Boolean ALock) {
 
 Boolean TvlCustomEdit::ValidateEdit(Boolean ARaiseExceptionOnError) {
   if (!FModifiedAfterEnter || FIsEditValidated || FLockValidate > 0) return true;
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   FIsEditValidating = true;
   Finally validating([&] {
-    if (link->Ref) FIsEditValidating = false;
+    if (!IsDestroying()) FIsEditValidating = false;
   });
   Variant displayValue(CurrentDisplayText());
   Boolean error = false;
   String errorText;
   TvlCustomEditProperties* p = ActiveProperties();
   if (p->ValidationSupported()) p->ValidateDisplayValue(displayValue, errorText, error, this);
-  if (!link->Ref) return false;
+  if (IsDestroying()) return false;
   if (error) {
     // A handler that corrected the value has its text shown, selected.
     auto showCorrection = [&] {
-      if (!link->Ref || CurrentDisplayText() == VarToStr(displayValue)) return;
+      if (IsDestroying() || CurrentDisplayText() == VarToStr(displayValue)) return;
       ShowDisplayValue(displayValue);
       if (Visible()) {
         SelectAll();
@@ -81,7 +74,7 @@ Boolean TvlCustomEdit::ValidateEdit(Boolean ARaiseExceptionOnError) {
   }
   if (FKeyboardAction && !DoEditing()) return true;
   CommitValidatedDisplayValue(displayValue);
-  if (!link->Ref) return true;
+  if (IsDestroying()) return true;
   if (!FIsInplace && !Focused()) FModifiedAfterEnter = false;
   FIsEditValidated = true;
   return true;
@@ -92,15 +85,15 @@ void TvlCustomEdit::HandleValidationError(const String& AErrorText, Boolean ARai
   // exit or post validates it again, so a refused text is never taken as accepted.
   if (CanFocus() && Visible()) {
     // Moving the focus runs other controls' handlers, which may free this editor.
-    TvlObjectLinkScope alive(this);
+    TDispatchHold hold(this);
     if (!Focused()) {
-      TFlagScope processing(FValidateErrorProcessing, true, &alive);
+      TFlagScope processing(FValidateErrorProcessing, true);
       if (FInnerEdit)
         FInnerEdit->SafelySetFocus();
       else
         SetFocus();
     }
-    if (!alive.Alive()) {
+    if (IsDestroying()) {
       if (ARaise) Abort();
       return;
     }
@@ -127,37 +120,37 @@ void TvlCustomEdit::PostEditValue() {
 
 void TvlCustomEdit::InternalPostEditValue(Boolean AValidateFirst) {
   // The owner's OnPostEditValue or the data may free the editor.
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   if (AValidateFirst) {
-    TFlagScope keyboard(FKeyboardAction, false, &alive);
-    if (!ValidateEdit(true) || !alive.Alive()) return;
+    TFlagScope keyboard(FKeyboardAction, false);
+    if (!ValidateEdit(true) || IsDestroying()) return;
   }
   const Boolean inplace = FIsInplace;
   try {
     StartPosting();
     Finally finish([&] {
-      if (alive.Alive()) FinishPosting();
+      if (!IsDestroying()) FinishPosting();
     });
     if (FIsInplace) {
       vlCallNotifyEvent(FOnPostEditValue, this);
-      if (alive.Alive()) SetEditModified(false);
+      if (!IsDestroying()) SetEditModified(false);
     } else if (FDataBinding->GetModified()) {
       FDataBinding->SetStoredValue(EditValue());
     }
   } catch (...) {
     // In place the owner decides after the post; stand-alone the focus comes back first.
     if (inplace) return;
-    if (alive.Alive()) HandleValidationError(String(), false);
+    if (!IsDestroying()) HandleValidationError(String(), false);
     throw;
   }
 }
 
 void TvlCustomEdit::RevertValue() {
   if (!FModifiedAfterEnter || !ActiveProperties()->IsResetEditClass()) return;
-  TvlObjectLinkScope alive(this);  // the immediate post may free the editor
+  TDispatchHold hold(this);
   LockChangeEvents(true);
   Finally unlock([&] {
-    if (alive.Alive()) LockChangeEvents(false);
+    if (!IsDestroying()) LockChangeEvents(false);
   });
   FModifiedAfterEnter = false;
   if (FDataBinding->IDefaultValuesProvider()->IsDataStorage())
@@ -174,21 +167,20 @@ void TvlCustomEdit::RevertValue() {
 void TvlCustomEdit::DoEnter() {
   if (IsDestroying()) return;
   // OnEnter may free the editor.
-  TvlObjectLinkScope alive(this);
   if (!FValidateErrorProcessing) HandleEnter();
-  if (alive.Alive()) ShortRefreshContainer(false);
+  if (!IsDestroying()) ShortRefreshContainer(false);
 }
 
 void TvlCustomEdit::HandleEnter() {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   SaveModifiedState();
   Finally restore([&] {
-    if (!alive.Alive()) return;
+    if (IsDestroying()) return;
     RestoreModifiedState();
     FModifiedAfterEnter = false;
   });
   inherited::DoEnter();
-  if (!alive.Alive()) return;
+  if (IsDestroying()) return;
   if (RefreshesOnFocus()) FDataBinding->UpdateDisplayValue();
   if (ActiveProperties()->IsResetEditClass()) FPrevEditValue = EditValue();
   if (RefreshesOnFocus()) SynchronizeDisplayValue();
@@ -197,9 +189,8 @@ void TvlCustomEdit::HandleEnter() {
 void TvlCustomEdit::DoExit() {
   // A validation, post or change handler, or OnExit, may free the editor:
   // nothing of it is touched after that.
-  TvlObjectLinkScope alive(this);
   {
-    TFlagScope keyboard(FKeyboardAction, false, &alive);
+    TFlagScope keyboard(FKeyboardAction, false);
     if (!IsDestroying() && !FValidateErrorProcessing) {
       SaveModifiedState();
       LockChangeEvents(true);
@@ -207,17 +198,17 @@ void TvlCustomEdit::DoExit() {
       // A refused value (or a failed post) ends here: events catch up, the
       // modified state comes back and the exception keeps the focus here.
       Finally failed([&] {
-        if (done || !alive.Alive()) return;
+        if (done || IsDestroying()) return;
         LockChangeEvents(false);
         RestoreModifiedState();
       });
       ValidateEdit(true);
-      if (!alive.Alive()) return;
+      if (IsDestroying()) return;
       if (!FIsInplace && CanPostEditValue()) InternalPostEditValue(false);
-      if (!alive.Alive()) return;
+      if (IsDestroying()) return;
       done = true;
       LockChangeEvents(false);
-      if (!alive.Alive()) return;
+      if (IsDestroying()) return;
       if (RefreshesOnFocus()) FDataBinding->UpdateDisplayValue();
       RefreshAfterFocusChange();
       ShortRefreshContainer(false);
@@ -225,7 +216,7 @@ void TvlCustomEdit::DoExit() {
     }
   }
   Finally cleared([&] {
-    if (alive.Alive()) FModifiedAfterEnter = false;
+    if (!IsDestroying()) FModifiedAfterEnter = false;
   });
   inherited::DoExit();
 }
@@ -236,10 +227,9 @@ void TvlCustomEdit::FocusChanged() {
   const Boolean focused = Focused() && (!Application || Application->Active());
   if (focused == FFocused) return;
   FFocused = focused;
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   vlCallNotifyEvent(FOnFocusChanged, this);
-  if (link->Ref) HandleFocusChange();
+  if (!IsDestroying()) HandleFocusChange();
 }
 
 void TvlCustomEdit::HandleFocusChange() {
@@ -257,17 +247,16 @@ void TvlCustomEdit::HandleFocusChange() {
 void TvlCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
   FIsEditValueResetting = false;
   // A key handler may free the editor.
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   const Boolean escape = Key == VK_ESCAPE;
   FIsEscapeDown = escape;
   Finally escapeUp([&] {
-    if (link->Ref && escape) FIsEscapeDown = false;
+    if (!IsDestroying() && escape) FIsEscapeDown = false;
   });
   if (!IsClickKey(Key, Shift)) inherited::KeyDown(Key, Shift);
-  if (Key == 0 || !link->Ref) return;
+  if (Key == 0 || IsDestroying()) return;
   DoEditKeyDown(Key, Shift);
-  if (!link->Ref) return;
+  if (IsDestroying()) return;
   if (Key != 0 && WantsAfterKeyDown(Key, Shift) && Assigned(FOnAfterKeyDown)) FOnAfterKeyDown(this, Key, Shift);
 }
 
@@ -278,9 +267,8 @@ void TvlCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   };
   // Handlers run from here (validation, posting, OnAfterKeyDown, the focus
   // leaving on Tab) may free the editor.
-  TvlObjectLinkScope alive(this);
   auto unlockEvents = [&] {
-    if (alive.Alive()) LockChangeEvents(false);
+    if (!IsDestroying()) LockChangeEvents(false);
   };
   TvlCustomEditProperties* p = ActiveProperties();
   const TShortCut shortCut = ShortCut(Key, Shift);
@@ -288,10 +276,10 @@ void TvlCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     LockChangeEvents(true);
     Finally unlock(unlockEvents);
-    TFlagScope keyboard(FKeyboardAction, true, &alive);
+    TFlagScope keyboard(FKeyboardAction, true);
     SetInternalEditValue(EmptyValue());
     if (p->ImmediatePost() && CanPostEditValue()) InternalPostEditValue(false);
-    if (alive.Alive()) FIsEditValidated = true;
+    if (!IsDestroying()) FIsEditValidated = true;
     return;
   }
   // Only the click key itself clicks the default button; descendants widen
@@ -316,13 +304,13 @@ void TvlCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     case VK_TAB:
       if (Focused() && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !p->KeepsTabKey()) {
         BeforeTabNavigation(Shift);
-        if (!alive.Alive()) return;
+        if (IsDestroying()) return;
         afterKeyDown();
-        if (Key == 0 || !alive.Alive()) return;
+        if (Key == 0 || IsDestroying()) return;
         Key = 0;
         if (TCustomForm* form = GetParentForm(this)) {
           form->SelectNext(form->ActiveControl(), !Shift.Contains(ssShift), true);
-          if (alive.Alive() && FInnerEdit && HandleAllocated() && GetFocus() == WindowHandle())
+          if (!IsDestroying() && FInnerEdit && HandleAllocated() && GetFocus() == WindowHandle())
             FInnerEdit->SafelySetFocus();
         }
         return;
@@ -333,7 +321,7 @@ void TvlCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
         LockChangeEvents(true);
         Finally unlock(unlockEvents);
-        if (ValidateEdit(true) && alive.Alive() && CanPostEditValue()) InternalPostEditValue(false);
+        if (ValidateEdit(true) && !IsDestroying() && CanPostEditValue()) InternalPostEditValue(false);
         return;
       }
       break;
@@ -344,10 +332,10 @@ void TvlCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
           LockChangeEvents(true);
           Finally unlock(unlockEvents);
           FDataBinding->Reset();
-          if (!alive.Alive()) return;
+          if (IsDestroying()) return;
           SetEditModified(true);
         }
-        if (alive.Alive()) FIsEditValueResetting = true;
+        if (!IsDestroying()) FIsEditValueResetting = true;
         return;
       }
       break;
@@ -426,8 +414,7 @@ Boolean TvlCustomEdit::HandleInnerControlMessage(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CUT: {
       if (innerTakesClipboard) return false;
-      TvlObjectLinkScope alive(this);  // a change handler may free the editor
-      TFlagScope keyboard(FKeyboardAction, true, &alive);
+      TFlagScope keyboard(FKeyboardAction, true);
       if (DoEditing())
         CutToClipboard();
       else
@@ -437,8 +424,7 @@ Boolean TvlCustomEdit::HandleInnerControlMessage(TMessage& Message) {
     case WM_PASTE:
       if (innerTakesClipboard) return false;
       if (DoEditing()) {
-        TvlObjectLinkScope alive(this);
-        TFlagScope keyboard(FKeyboardAction, true, &alive);
+        TFlagScope keyboard(FKeyboardAction, true);
         PasteFromClipboard();
       }
       return true;

@@ -1,6 +1,7 @@
 #include "lib/editors/framework/vlEditProperties.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "lib/editors/framework/vlEdit.h"
@@ -649,12 +650,13 @@ void TvlCustomEditProperties::RunValidateEvent(Variant& ADisplayValue, String& A
   if (!handlers) return;
   const Variant before = ADisplayValue;
   TObject* sender = AEdit ? static_cast<TObject*>(AEdit) : static_cast<TObject*>(this);
-  // A handler may free the editor: nothing of it is touched after that.
-  TvlObjectLinkScope alive(AEdit);
+  // A handler may free the editor: it stays alive (held) but the validation stops.
+  std::optional<TDispatchHold> hold;
+  if (AEdit) hold.emplace(AEdit);
   if (Assigned(own->OnValidate())) own->OnValidate()(sender, ADisplayValue, AErrorText, AError);
-  if (AEdit && !alive.Alive()) return;
+  if (AEdit && AEdit->IsDestroying()) return;
   if (item && Assigned(item->OnValidate())) item->OnValidate()(sender, ADisplayValue, AErrorText, AError);
-  if (AEdit && !alive.Alive()) return;
+  if (AEdit && AEdit->IsDestroying()) return;
   // A handler that reported an error without correcting the value gets the editor's current text back.
   if (AError && AEdit && VarToStr(ADisplayValue) == VarToStr(before)) ADisplayValue = AEdit->DataBinding()->GetDisplayValue();
 }

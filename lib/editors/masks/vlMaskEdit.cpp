@@ -525,14 +525,13 @@ void TvlCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   FShiftOn = Shift.Contains(ssShift);
-  TvlObjectLinkScope alive(this);
   // The mode changes the text in several steps: the change events wait until
   // it is done, since their handlers may free the editor.
   auto byMode = [&](Boolean (TvlMaskEditCustomMode::*AOperation)()) {
     TRepaintLock repaint(this);
     LockChangeEvents(true);
     Finally unlock([&] {
-      if (alive.Alive()) LockChangeEvents(false);
+      if (!IsDestroying()) LockChangeEvents(false);
     });
     return (FMode->*AOperation)();
   };
@@ -542,7 +541,7 @@ void TvlCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     case VK_DOWN:
       if (HasPopupWindow()) break;
       DoAfterKeyDown(Key, Shift);
-      if (alive.Alive()) Key = 0;
+      if (!IsDestroying()) Key = 0;
       return;
     case VK_LEFT:
     case VK_RIGHT: {
@@ -558,7 +557,7 @@ void TvlCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
       if (!pass && atEdge) {
         Word key = Key;
         DoAfterKeyDown(key, Shift);
-        if (!alive.Alive()) return;
+        if (IsDestroying()) return;
       }
       break;
     }
@@ -572,7 +571,7 @@ void TvlCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     case VK_END: pass = byMode(&TvlMaskEditCustomMode::PressEnd); break;
     default: break;
   }
-  if (!alive.Alive()) return;
+  if (IsDestroying()) return;
   if (!pass) {
     Key = 0;
     return;
@@ -590,7 +589,7 @@ void TvlCustomMaskEdit::DoEditKeyPress(Char& Key) {
     return;
   }
   if (Key == Char(VK_RETURN)) return;
-  if (Key == 3 || Key == 22 || Key == 24) {  // Ctrl+C, Ctrl+V, Ctrl+X
+  if (Key == 3 || Key == 22 || Key == 24 || Key == 26) {  // Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z
     inherited::DoEditKeyPress(Key);
     return;
   }
@@ -600,9 +599,8 @@ void TvlCustomMaskEdit::DoEditKeyPress(Char& Key) {
   }
   const Boolean saved = IsKeyboardActionNow();
   SetKeyboardActionNow(true);
-  TvlObjectLinkScope alive(this);
   Finally restore([&] {
-    if (alive.Alive()) SetKeyboardActionNow(saved);
+    if (!IsDestroying()) SetKeyboardActionNow(saved);
   });
   Boolean pass;
   {
@@ -610,11 +608,11 @@ void TvlCustomMaskEdit::DoEditKeyPress(Char& Key) {
     TRepaintLock repaint(this);
     LockChangeEvents(true);
     Finally unlock([&] {
-      if (alive.Alive()) LockChangeEvents(false);
+      if (!IsDestroying()) LockChangeEvents(false);
     });
     pass = Key == Char(VK_BACK) ? FMode->PressBackSpace() : FMode->PressSymbol(Key);
   }
-  if (alive.Alive() && !pass) Key = 0;
+  if (!IsDestroying() && !pass) Key = 0;
 }
 
 // --- Mouse, focus and selection -----------------------------------------------------------------------------------
@@ -658,11 +656,11 @@ void TvlCustomMaskEdit::InsertThroughMode(const String& AText) {
   if (!InnerEdit() || !DoEditing()) return;
   // The text changes in steps: the change events wait until it is done,
   // since their handlers may free the editor.
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   TRepaintLock repaint(this);
   LockChangeEvents(true);
   Finally unlock([&] {
-    if (alive.Alive()) LockChangeEvents(false);
+    if (!IsDestroying()) LockChangeEvents(false);
   });
   FMode->SetClipboardTextLength(Integer(AText.size()));
   Finally cleared([&] { FMode->SetClipboardTextLength(0); });
@@ -717,9 +715,9 @@ void TvlCustomMaskEdit::PasteFromClipboard() {
   if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return;
   const Boolean saved = IsKeyboardActionNow();
   SetKeyboardActionNow(true);
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   Finally restore([&] {
-    if (alive.Alive()) SetKeyboardActionNow(saved);
+    if (!IsDestroying()) SetKeyboardActionNow(saved);
   });
   InsertThroughMode(ClipboardText());
 }
@@ -752,7 +750,17 @@ Boolean TvlCustomMaskEdit::TModeEditor::HandleAllocated() {
 }
 
 void TvlCustomMaskEdit::TModeEditor::SetDisplayText(const String& AText) {
-  if (FEdit->InnerEdit()) FEdit->InnerEdit()->SetEditValue(Variant(AText));
+  if (!FEdit->InnerEdit()) return;
+  // What the user types replaces the text as one step Ctrl+Z can take back,
+  // as typing in an editor without a mask does.
+  if (HandleAllocated() && FEdit->IsKeyboardActionNow() && FEdit->Focused()) {
+    const HWND wnd = FEdit->InnerEdit()->GetControl()->WindowHandle();
+    if (FEdit->InnerEdit()->GetControl()->Text() == AText) return;
+    SendMessageW(wnd, EM_SETSEL, 0, -1);
+    SendMessageW(wnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(AText.c_str()));
+    return;
+  }
+  FEdit->InnerEdit()->SetEditValue(Variant(AText));
 }
 
 String TvlCustomMaskEdit::TModeEditor::GetEditValueText() {

@@ -485,9 +485,9 @@ void TvlCustomSpinEditProperties::ValidateDisplayValue(Variant& ADisplayValue, S
     Boolean read;
     if (edit) {
       // An OnGetValue handler may free the editor and these properties with it.
-      TvlObjectLinkScope alive(edit);
+      TDispatchHold hold(edit);
       read = edit->TextToEditValue(text, false, value, error);
-      if (!alive.Alive()) return;
+      if (edit->IsDestroying()) return;
     } else {
       read = emptyText || TryTextToValue(text, value);
       if (!read && FExceptionOnInvalidInput) error = vlGetResourceStringText(vlSSpinEditInvalidNumericValue);
@@ -611,9 +611,9 @@ Variant TvlCustomSpinEdit::GetValue() {
     String error;
     if (FIsCustomText) {
       // An OnGetValue handler may free the editor: nothing of it is read then.
-      TvlObjectLinkScope alive(this);
+      TDispatchHold hold(this);
       TextToEditValue(CurrentDisplayText(), false, v, error);
-      if (!alive.Alive()) return Variant(0);
+      if (IsDestroying()) return Variant(0);
     } else
       v = FInternalValue;
     if (!vlVarIsNumber(v)) v = p->ClippedZero();
@@ -657,17 +657,17 @@ Boolean TvlCustomSpinEdit::TextToEditValue(const String& AText, Boolean AStrict,
   String errorText;
   TvlCustomSpinEditProperties* own = Properties();
   if (error && (Assigned(own->OnGetValue()) || Assigned(p->OnGetValue()))) {
-    TvlObjectLinkScope alive(this);
+    TDispatchHold hold(this);
     try {
       if (Assigned(own->OnGetValue())) own->RunGetValue(this, text, v, errorText, error);
-      if (error && alive.Alive() && RepositoryItem() && p != own && Assigned(p->OnGetValue()))
+      if (error && !IsDestroying() && RepositoryItem() && p != own && Assigned(p->OnGetValue()))
         p->RunGetValue(this, text, v, errorText, error);
     } catch (const Exception& E) {
       if (AStrict) throw;
       errorText = E.Message();
       error = true;
     }
-    if (!alive.Alive()) return false;
+    if (IsDestroying()) return false;
     // What the handler gave must be a number.
     if (!error && !vlVarIsNumber(v) && !(VarIsStr(v) && p->TryTextToValue(VarToStr(v), v))) error = true;
   }
@@ -701,14 +701,14 @@ void TvlCustomSpinEdit::SynchronizeEditValue() {
   // The text typed so far is read without raising: typing "-" is not an error yet.
   const Boolean saved = FLenientPreparing;
   FLenientPreparing = true;
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   {
     Finally restore([&] {
-      if (alive.Alive()) FLenientPreparing = saved;
+      if (!IsDestroying()) FLenientPreparing = saved;
     });
     inherited::SynchronizeEditValue();
   }
-  if (alive.Alive()) FInternalValue = EditValue();
+  if (!IsDestroying()) FInternalValue = EditValue();
 }
 
 void TvlCustomSpinEdit::HandleInnerEditChange(TObject* Sender) {
@@ -720,9 +720,9 @@ void TvlCustomSpinEdit::HandleInnerEditChange(TObject* Sender) {
 void TvlCustomSpinEdit::RangeCheckHook() {
   TvlCustomSpinEditProperties* p = ActiveProperties();
   // Reading typed text may run an OnGetValue handler that frees the editor.
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   const Variant v = GetValue();
-  if (!alive.Alive()) return;
+  if (IsDestroying()) return;
   const Variant clipped = p->ClipValue(v);
   if (!vlVarEqualsStrict(p->ToValueType(clipped), v)) SetValue(clipped);
 }
@@ -736,18 +736,18 @@ void TvlCustomSpinEdit::PropertiesChanged(TObject* Sender) {
 // --- Stepping --------------------------------------------------------------------------------------------------
 
 Boolean TvlCustomSpinEdit::Increment(TvlSpinEditButton AButton) {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   LockChangeEvents(true);
   Finally unlock([&] {
-    if (alive.Alive()) LockChangeEvents(false);
+    if (!IsDestroying()) LockChangeEvents(false);
   });
-  if (!DoEditing() || !alive.Alive()) return false;
+  if (!DoEditing() || IsDestroying()) return false;
   TvlCustomSpinEditProperties* p = ActiveProperties();
   Variant min, max;
   p->GetMinBound(min);
   p->GetMaxBound(max);
   const Variant v = GetValue();
-  if (!alive.Alive()) return false;
+  if (IsDestroying()) return false;
   const Boolean forward = IsForward(AButton);
   const TvlSpinBoundsMode mode = p->GetBoundsMode();
   const Double step = GetRoundedIncrement(AButton);
@@ -773,13 +773,13 @@ Boolean TvlCustomSpinEdit::Increment(TvlSpinEditButton AButton) {
     const Boolean saved = IsKeyboardActionNow();
     SetKeyboardActionNow(true);
     Finally restore([&] {
-      if (alive.Alive()) SetKeyboardActionNow(saved);
+      if (!IsDestroying()) SetKeyboardActionNow(saved);
     });
     DataBinding()->SetDisplayValue(Variant(text));
     // The shown value is the edit value at once, focused or not.
-    if (alive.Alive() && CurrentDisplayText() != oldText) SynchronizeEditValue();
+    if (!IsDestroying() && CurrentDisplayText() != oldText) SynchronizeEditValue();
   }
-  if (!alive.Alive()) return false;
+  if (IsDestroying()) return false;
   FInternalValue = next;
   FIsCustomText = false;
   const Boolean changed = CurrentDisplayText() != oldText;
@@ -789,9 +789,9 @@ Boolean TvlCustomSpinEdit::Increment(TvlSpinEditButton AButton) {
     SetSelection(selStart, selLength);
   else
     SetSelection(Integer(CurrentDisplayText().size()), 0);
-  if (p->ImmediatePost() && CanPostEditValue() && ValidateEdit(false) && alive.Alive()) {
+  if (p->ImmediatePost() && CanPostEditValue() && ValidateEdit(false) && !IsDestroying()) {
     InternalPostEditValue(false);
-    if (alive.Alive()) SynchronizeDisplayValue();
+    if (!IsDestroying()) SynchronizeDisplayValue();
   }
   return true;
 }
@@ -820,9 +820,8 @@ void TvlCustomSpinEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     if (!DataBinding()->GetModified() && !DoEditing()) return;
     FPressedState = TvlSpinEditPressedState(Integer(button) + 1);
     if (HandleAllocated() && GetCapture() == WindowHandle()) ReleaseCapture();
-    TvlObjectLinkScope alive(this);
     ShortRefreshContainer(false);
-    if (alive.Alive()) Increment(button);
+    if (!IsDestroying()) Increment(button);
     return;
   }
   ReleaseSpinState();
@@ -897,9 +896,9 @@ Boolean TvlCustomSpinEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, T
 void TvlCustomSpinEdit::ButtonDown(Integer AButtonIndex) {
   inherited::ButtonDown(AButtonIndex);
   if (FPressedState != epsNone || FTimer || AButtonIndex < 0 || AButtonIndex > Integer(sebFastForward)) return;
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   Increment(TvlSpinEditButton(AButtonIndex));
-  if (!alive.Alive() || ActiveProperties()->ReadOnly() || !DataBinding()->IsDataAvailable()) return;
+  if (IsDestroying() || ActiveProperties()->ReadOnly() || !DataBinding()->IsDataAvailable()) return;
   // Let go meanwhile (a handler moved the focus, the refresh found no button held).
   if (ViewInfo()->PressedButton < 0 && CaptureButtonVisibleIndex() < 0) return;
   FTimer = New<TvlTimer>(static_cast<TComponent*>(nullptr));
@@ -918,10 +917,10 @@ void TvlCustomSpinEdit::TimerTick(TObject*) {
   const Integer index = vi->ButtonsInfo[size_t(pressed)]->Index;
   if (index < 0 || index > Integer(sebFastForward)) return;
   // A step that raises ends the repeat: the failure is reported once.
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   Boolean stepped = false;
   Finally stop([&] {
-    if (!stepped && alive.Alive()) ReleaseSpinState();
+    if (!stepped && !IsDestroying()) ReleaseSpinState();
   });
   Increment(TvlSpinEditButton(index));
   stepped = true;
@@ -943,9 +942,8 @@ void TvlCustomSpinEdit::MouseDown(TMouseButton Button, TShiftState Shift, Intege
 }
 
 void TvlCustomSpinEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TvlObjectLinkScope alive(this);
   inherited::MouseUp(Button, Shift, X, Y);
-  if (alive.Alive()) ReleaseSpinState();
+  if (!IsDestroying()) ReleaseSpinState();
 }
 
 Boolean TvlCustomSpinEdit::DoRefreshContainer(const TPoint& P, TvlMouseButton Button, TShiftState Shift,

@@ -455,9 +455,9 @@ Boolean TvlCustomTimeEdit::Increment(TvlSpinEditButton AButton) {
   const Boolean windowed = InnerEdit() && HandleAllocated();
   const Integer caret = windowed ? SelStart() : 0;
   FSpinPart = windowed ? CaretPart() : tpHour;
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   const Boolean changed = inherited::Increment(AButton);
-  if (!alive.Alive() || !windowed) return changed;
+  if (IsDestroying() || !windowed) return changed;
   TvlCustomTimeEditProperties* p = ActiveProperties();
   if (FSpinPart == tpAmPm) {
     const String text = CurrentDisplayText();
@@ -473,14 +473,14 @@ void TvlCustomTimeEdit::ShowTypedText(const String& AText, Integer ACaret) {
   if (!InnerEdit()) return;
   const Boolean saved = IsKeyboardActionNow();
   SetKeyboardActionNow(true);
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   {
     Finally restore([&] {
-      if (alive.Alive()) SetKeyboardActionNow(saved);
+      if (!IsDestroying()) SetKeyboardActionNow(saved);
     });
     InnerEdit()->SetEditValue(Variant(AText));
   }
-  if (!alive.Alive()) return;
+  if (IsDestroying()) return;
   if (Mode()) Mode()->SetText(AText);
   Integer caret = ACaret;
   if (caret < Integer(AText.size()) && (AText[size_t(caret)] == u':' || AText[size_t(caret)] == u' ')) ++caret;

@@ -215,21 +215,21 @@ void TvlHyperLinkEditViewInfo::PrepareCanvasFont(TvlCanvas* ACanvas) {
 CL_IMPLEMENT_CLASS(TvlCustomHyperLinkEdit)
 
 void TvlCustomHyperLinkEdit::PropertiesChanged(TObject* Sender) {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   inherited::PropertiesChanged(Sender);
   // A new LinkColor shows at once.
-  if (alive.Alive()) StyleChanged(Style());
+  if (!IsDestroying()) StyleChanged(Style());
 }
 
 void TvlCustomHyperLinkEdit::StartLink() {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   TvlCustomHyperLinkEditProperties* own = Properties();
   TvlCustomHyperLinkEditProperties* active = ActiveProperties();
   const Boolean handled = Assigned(own->OnStartClick()) || (RepositoryItem() && Assigned(active->OnStartClick()));
   if (Assigned(own->OnStartClick())) own->OnStartClick()(this);
-  if (alive.Alive() && RepositoryItem() && Assigned(ActiveProperties()->OnStartClick()))
+  if (!IsDestroying() && RepositoryItem() && Assigned(ActiveProperties()->OnStartClick()))
     ActiveProperties()->OnStartClick()(this);
-  if (handled || !alive.Alive()) return;
+  if (handled || IsDestroying()) return;
   String link = Trim(Text());
   if (ActiveProperties()->UsePrefix() != upNever) {
     String prefixed;
@@ -256,16 +256,14 @@ void TvlCustomHyperLinkEdit::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TvlCustomHyperLinkEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TvlObjectLinkScope alive(this);
   inherited::MouseDown(Button, Shift, X, Y);
-  if (!alive.Alive() || Button != mbLeft || ActiveProperties()->SingleClick()) return;
+  if (IsDestroying() || Button != mbLeft || ActiveProperties()->SingleClick()) return;
   if (Shift.Contains(ssDouble) && vlPointInRect(ClientBounds(), TPoint{X, Y})) StartLink();
 }
 
 void TvlCustomHyperLinkEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TvlObjectLinkScope alive(this);
   inherited::MouseUp(Button, Shift, X, Y);
-  if (!alive.Alive() || Button != mbLeft || !ActiveProperties()->SingleClick()) return;
+  if (IsDestroying() || Button != mbLeft || !ActiveProperties()->SingleClick()) return;
   // A click that ends a text selection does not open the link.
   if (vlPointInRect(ClientBounds(), TPoint{X, Y}) && SelLength() == 0) StartLink();
 }

@@ -308,12 +308,11 @@ void TvlCustomInnerTextEdit::WMKeyDown(TMessage& Message) {
       if (Message.Result == 0) return;
     }
   }
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   const TSavedState state = SaveState();
   FInternalUpdating = false;
   inherited::Dispatch(Message);
-  if (!link->Ref || !editor) return;
+  if (ComponentState().Contains(csDestroying) || !editor) return;
   Word k = key.CharCode();
   if (k != 0 && !FInternalUpdating && !StateChanged(state)) {
     editor->DoAfterKeyDown(k, shift);
@@ -323,12 +322,11 @@ void TvlCustomInnerTextEdit::WMKeyDown(TMessage& Message) {
 
 void TvlCustomInnerTextEdit::WMChar(TMessage& Message) {
   TvlCustomTextEdit* editor = Container();
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   const TSavedState state = SaveState();
   FInternalUpdating = false;
   inherited::Dispatch(Message);
-  if (!link->Ref || !editor) return;
+  if (ComponentState().Contains(csDestroying) || !editor) return;
   if (FImeCharCount > 0 && --FImeCharCount == 0 && editor->FindSelection()) {
     FHelper->RestoreSelection();
   }
@@ -360,20 +358,18 @@ void TvlCustomInnerTextEdit::WMLButtonDown(TMessage& Message) {
 
 void TvlCustomInnerTextEdit::WMSetFocus(TMessage& Message) {
   if (!Destroying() && !(GetKeyState(VK_LBUTTON) < 0)) UpdateEditingAlignment();
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   inherited::Dispatch(Message);
-  if (!link->Ref) return;
+  if (ComponentState().Contains(csDestroying)) return;
   TvlCustomTextEdit* editor = Container();
   const HWND from = reinterpret_cast<HWND>(Message.WParam);
   if (editor && (!editor->HandleAllocated() || from != editor->WindowHandle())) editor->FocusChanged();
 }
 
 void TvlCustomInnerTextEdit::WMKillFocus(TMessage& Message) {
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   inherited::Dispatch(Message);
-  if (!link->Ref || Destroying()) return;
+  if (ComponentState().Contains(csDestroying) || Destroying()) return;
   FDblClickTimer->SetEnabled(false);
   TvlCustomTextEdit* editor = Container();
   if (!editor) return;
@@ -460,13 +456,12 @@ void TvlCustomInnerTextEdit::KeyDown(Word& Key, TShiftState Shift) {
   FDblClickTimer->SetEnabled(false);
   FInternalUpdating = false;
   if (TvlCustomTextEdit* editor = Container()) {
-    TvlObjectLink* link = vlAddObjectLink(this);
-    Finally unlink([&] { vlRemoveObjectLink(link); });
+    TDispatchHold hold(this);
     Finally consumed([&] {
-      if (link->Ref && Key == 0) FInternalUpdating = true;
+      if (!ComponentState().Contains(csDestroying) && Key == 0) FInternalUpdating = true;
     });
     editor->KeyDown(Key, Shift);
-    if (!link->Ref) return;
+    if (ComponentState().Contains(csDestroying)) return;
   }
   if (Key != 0) inherited::KeyDown(Key, Shift);
 }
@@ -476,13 +471,12 @@ void TvlCustomInnerTextEdit::KeyUp(Word& Key, TShiftState Shift) {
   FDblClickTimer->SetEnabled(false);
   FInternalUpdating = false;
   if (TvlCustomTextEdit* editor = Container()) {
-    TvlObjectLink* link = vlAddObjectLink(this);
-    Finally unlink([&] { vlRemoveObjectLink(link); });
+    TDispatchHold hold(this);
     Finally consumed([&] {
-      if (link->Ref && Key == 0) FInternalUpdating = true;
+      if (!ComponentState().Contains(csDestroying) && Key == 0) FInternalUpdating = true;
     });
     editor->KeyUp(Key, Shift);
-    if (!link->Ref) return;
+    if (ComponentState().Contains(csDestroying)) return;
   }
   if (Key != 0) inherited::KeyUp(Key, Shift);
 }
@@ -492,10 +486,9 @@ void TvlCustomInnerTextEdit::KeyPress(Char& Key) {
   if (Key == Char(VK_TAB)) Key = 0;
   TvlCustomTextEdit* editor = Container();
   if (editor) {
-    TvlObjectLink* link = vlAddObjectLink(this);
-    Finally unlink([&] { vlRemoveObjectLink(link); });
+    TDispatchHold hold(this);
     editor->KeyPress(Key);
-    if (!link->Ref) return;
+    if (ComponentState().Contains(csDestroying)) return;
     if ((Key == Char(VK_RETURN) || Key == Char(VK_ESCAPE)) &&
         (editor->IsInplace() || editor->IsPopupWindowJustClosed() ||
          (!editor->BeepOnEnter() && Key == Char(VK_RETURN)))) {
@@ -510,29 +503,26 @@ void TvlCustomInnerTextEdit::KeyPress(Char& Key) {
 }
 
 void TvlCustomInnerTextEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   inherited::MouseDown(Button, Shift, X, Y);
   TvlCustomTextEdit* editor = Container();
-  if (!link->Ref || !editor) return;
+  if (ComponentState().Contains(csDestroying) || !editor) return;
   editor->SetInnerControlMouseDown(true);
   Finally up([&] { editor->SetInnerControlMouseDown(false); });
   editor->MouseDown(Button, Shift, X + Left(), Y + Top());
 }
 
 void TvlCustomInnerTextEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   inherited::MouseMove(Shift, X, Y);
-  if (link->Ref)
+  if (!ComponentState().Contains(csDestroying))
     if (TvlCustomTextEdit* editor = Container()) editor->MouseMove(Shift, X + Left(), Y + Top());
 }
 
 void TvlCustomInnerTextEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   inherited::MouseUp(Button, Shift, X, Y);
-  if (link->Ref)
+  if (!ComponentState().Contains(csDestroying))
     if (TvlCustomTextEdit* editor = Container()) editor->MouseUp(Button, Shift, X + Left(), Y + Top());
 }
 

@@ -324,15 +324,14 @@ void TvlCustomMemo::FontChanged() {
 }
 
 void TvlCustomMemo::HandleInnerEditChange(TObject* Sender) {
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   inherited::HandleInnerEditChange(Sender);
-  if (alive.Alive()) UpdateScrollBarsParameters();
+  if (!IsDestroying()) UpdateScrollBarsParameters();
 }
 
 void TvlCustomMemo::WndProc(TMessage& Message) {
-  TvlObjectLinkScope alive(this);
   inherited::WndProc(Message);
-  if (!alive.Alive()) return;
+  if (IsDestroying()) return;
   switch (Message.Msg) {
     case WM_WINDOWPOSCHANGED:
     case WM_NCCALCSIZE:
@@ -381,15 +380,14 @@ void TvlCustomMemo::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TvlCustomMemo::DoEditKeyDown(Word& Key, TShiftState Shift) {
-  TvlObjectLinkScope alive(this);
   inherited::DoEditKeyDown(Key, Shift);
-  if (!alive.Alive()) return;
+  if (IsDestroying()) return;
   if ((Key == 'A' || Key == 'a') && Shift.Contains(ssCtrl) && !Shift.Contains(ssShift) && !Shift.Contains(ssAlt)) {
     TStrings* lines = Lines();
     if (lines && lines->Count() > 0) {
       SelectAll();
       if (Assigned(OnAfterKeyDown())) OnAfterKeyDown()(this, Key, Shift);
-      if (alive.Alive()) Key = 0;
+      if (!IsDestroying()) Key = 0;
     }
   }
 }
@@ -412,22 +410,22 @@ void TvlCustomMemo::SetSelText(const String& AText) {
     }
   }
   if (focused && !DoEditing()) return;
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   const Boolean savedKeyboard = IsKeyboardActionNow(), savedInternal = FInternalAction;
   SetKeyboardActionNow(focused);
   FInternalAction = true;
   {
     Finally restore([&] {
-      if (!alive.Alive()) return;
+      if (IsDestroying()) return;
       SetKeyboardActionNow(savedKeyboard);
       FInternalAction = savedInternal;
     });
     inner->SetSelText(text);
   }
-  if (!alive.Alive() || focused) return;
+  if (IsDestroying() || focused) return;
   ClearFindSelectionOnValue();
   SynchronizeEditValue();
-  if (alive.Alive()) SetEditModified(false);
+  if (!IsDestroying()) SetEditModified(false);
 }
 
 void TvlCustomMemo::ClearSelection() {
@@ -435,19 +433,19 @@ void TvlCustomMemo::ClearSelection() {
   if (!inner || SelLength() == 0) return;
   const Boolean focused = Focused();
   if (focused && !DoEditing()) return;
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   const Boolean savedKeyboard = IsKeyboardActionNow(), savedInternal = FInternalAction;
   SetKeyboardActionNow(focused);
   FInternalAction = true;
   {
     Finally restore([&] {
-      if (!alive.Alive()) return;
+      if (IsDestroying()) return;
       SetKeyboardActionNow(savedKeyboard);
       FInternalAction = savedInternal;
     });
     inner->ClearSelection();
   }
-  if (!alive.Alive() || focused) return;
+  if (IsDestroying() || focused) return;
   ClearFindSelectionOnValue();
   SynchronizeEditValue();
 }

@@ -38,13 +38,13 @@ void TvlCustomInnerMemoHelper::SetEditValue(const Variant& Value) {
     FEdit->SetTextProp(VarToStr(Value));
     return;
   }
-  TvlObjectLinkScope alive(editor);
+  TDispatchHold hold(editor);
   editor->LockChangeEvents(true);
   ++FEdit->FInternalTextSettingCount;
   Finally done([&] {
     --FEdit->FInternalTextSettingCount;
     // The change the value's own showing made is not the user's: it is dropped.
-    if (alive.Alive()) editor->LockChangeEvents(false, false);
+    if (!editor->IsDestroying()) editor->LockChangeEvents(false, false);
   });
   if (editor->IsInplace() && FEdit->WordWrap()) FEdit->Lines()->Clear();
   FEdit->Lines()->SetText(VarToStr(Value));
@@ -237,16 +237,14 @@ void TvlCustomInnerMemo::WMKeyDown(TMessage& Message) {
   TvlCustomMemo* editor = Container();
   TWMKey key(Message);
   const TShiftState shift = KeyDataToShiftState(key.KeyData());
-  TvlObjectLinkScope alive(this);
   const TSavedState state = SaveState();
   FInternalUpdating = false;
   inherited::Dispatch(Message);
-  if (!alive.Alive() || !editor) return;
+  if (ComponentState().Contains(csDestroying) || !editor) return;
   Word k = key.CharCode();
   if (k != 0 && k != VK_UP && k != VK_DOWN && !FInternalUpdating && !StateChanged(state)) {
-    TvlObjectLinkScope editorAlive(editor);
     editor->DoAfterKeyDown(k, shift);
-    if (!editorAlive.Alive() || !alive.Alive()) return;
+    if (editor->IsDestroying() || ComponentState().Contains(csDestroying)) return;
     key.SetCharCode(k);
   }
   editor->UpdateScrollBarsParameters();
@@ -272,11 +270,10 @@ void TvlCustomInnerMemo::EMReplaceSel(TMessage& Message) {
   if (editor && editor->Focused() && !ReadOnly() && !editor->DoEditing()) return;
   const auto* p = reinterpret_cast<const Char*>(Message.LParam);
   const String text = vlNormalizeMemoLineBreaks(p ? String(p) : String());
-  TvlObjectLinkScope alive(editor);
   TMessage m{Message.Msg, Message.WParam, reinterpret_cast<LPARAM>(text.c_str()), 0};
   inherited::Dispatch(m);
   Message.Result = m.Result;
-  if (editor && alive.Alive()) editor->SynchronizeEditValue();
+  if (editor && !editor->IsDestroying()) editor->SynchronizeEditValue();
 }
 
 void TvlCustomInnerMemo::WMClear(TMessage& Message) {
@@ -308,9 +305,8 @@ void TvlCustomInnerMemo::Dispatch(TMessage& Message) {
     case CN_KEYDOWN:
       if (Message.WParam == VK_ESCAPE) {
         FEscapePressed = true;
-        TvlObjectLinkScope alive(this);
         Finally done([&] {
-          if (alive.Alive()) FEscapePressed = false;
+          if (!ComponentState().Contains(csDestroying)) FEscapePressed = false;
         });
         inherited::Dispatch(Message);
         return;
@@ -332,17 +328,15 @@ void TvlCustomInnerMemo::Dispatch(TMessage& Message) {
       SendMessageW(WindowHandle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
       return;
     case WM_SETFOCUS: {
-      TvlObjectLinkScope alive(this);
       inherited::Dispatch(Message);
-      if (!alive.Alive() || Destroying() || !editor) return;
+      if (ComponentState().Contains(csDestroying) || Destroying() || !editor) return;
       const HWND from = reinterpret_cast<HWND>(Message.WParam);
       if (!editor->HandleAllocated() || from != editor->WindowHandle()) editor->FocusChanged();
       return;
     }
     case WM_KILLFOCUS: {
-      TvlObjectLinkScope alive(this);
       inherited::Dispatch(Message);
-      if (alive.Alive() && !Destroying() && editor) editor->FocusChanged();
+      if (!ComponentState().Contains(csDestroying) && !Destroying() && editor) editor->FocusChanged();
       return;
     }
     case WM_WINDOWPOSCHANGING:
@@ -372,9 +366,8 @@ void TvlCustomInnerMemo::Dispatch(TMessage& Message) {
 void TvlCustomInnerMemo::KeyDown(Word& Key, TShiftState Shift) {
   FInternalUpdating = false;
   if (TvlCustomMemo* editor = Container()) {
-    TvlObjectLinkScope alive(this);
     editor->KeyDown(Key, Shift);
-    if (!alive.Alive()) return;
+    if (ComponentState().Contains(csDestroying)) return;
     if (Key == 0) {
       FInternalUpdating = true;
       return;
@@ -387,9 +380,8 @@ void TvlCustomInnerMemo::KeyUp(Word& Key, TShiftState Shift) {
   FInternalUpdating = false;
   if (TvlCustomMemo* editor = Container()) {
     if (Key == VK_TAB && !editor->ActiveProperties()->WantTabs()) Key = 0;
-    TvlObjectLinkScope alive(this);
     if (Key != 0) editor->KeyUp(Key, Shift);
-    if (!alive.Alive()) return;
+    if (ComponentState().Contains(csDestroying)) return;
     if (Key == 0) {
       FInternalUpdating = true;
       return;
@@ -401,9 +393,8 @@ void TvlCustomInnerMemo::KeyUp(Word& Key, TShiftState Shift) {
 void TvlCustomInnerMemo::KeyPress(Char& Key) {
   FInternalUpdating = false;
   if (TvlCustomMemo* editor = Container()) {
-    TvlObjectLinkScope alive(this);
     editor->KeyPress(Key);
-    if (!alive.Alive()) return;
+    if (ComponentState().Contains(csDestroying)) return;
     if (Key == 0) {
       FInternalUpdating = true;
       return;
@@ -413,43 +404,37 @@ void TvlCustomInnerMemo::KeyPress(Char& Key) {
 }
 
 void TvlCustomInnerMemo::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TvlObjectLinkScope alive(this);
   inherited::MouseDown(Button, Shift, X, Y);
   TvlCustomMemo* editor = Container();
-  if (!alive.Alive() || !editor) return;
+  if (ComponentState().Contains(csDestroying) || !editor) return;
   editor->SetInnerControlMouseDown(true);
-  TvlObjectLinkScope editorAlive(editor);
   Finally up([&] {
-    if (editorAlive.Alive()) editor->SetInnerControlMouseDown(false);
+    if (!editor->IsDestroying()) editor->SetInnerControlMouseDown(false);
   });
   editor->MouseDown(Button, Shift, X + Left(), Y + Top());
 }
 
 void TvlCustomInnerMemo::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  TvlObjectLinkScope alive(this);
   inherited::MouseMove(Shift, X, Y);
-  if (alive.Alive())
+  if (!ComponentState().Contains(csDestroying))
     if (TvlCustomMemo* editor = Container()) editor->MouseMove(Shift, X + Left(), Y + Top());
 }
 
 void TvlCustomInnerMemo::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TvlObjectLinkScope alive(this);
   inherited::MouseUp(Button, Shift, X, Y);
-  if (alive.Alive())
+  if (!ComponentState().Contains(csDestroying))
     if (TvlCustomMemo* editor = Container()) editor->MouseUp(Button, Shift, X + Left(), Y + Top());
 }
 
 void TvlCustomInnerMemo::Click() {
-  TvlObjectLinkScope alive(this);
   inherited::Click();
-  if (alive.Alive())
+  if (!ComponentState().Contains(csDestroying))
     if (TvlCustomMemo* editor = Container()) editor->Click();
 }
 
 void TvlCustomInnerMemo::DblClick() {
-  TvlObjectLinkScope alive(this);
   inherited::DblClick();
-  if (alive.Alive())
+  if (!ComponentState().Contains(csDestroying))
     if (TvlCustomMemo* editor = Container()) editor->DblClick();
 }
 

@@ -173,17 +173,16 @@ void TvlCustomTextEdit::SynchronizeDisplayValue() {
   } else {
     PrepareDisplayValueOf(value, display, focused);
   }
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   Finally refresh([&] {
-    if (!link->Ref) return;
+    if (IsDestroying()) return;
     ClearFindSelectionOnValue();
     RefreshAfterFocusChange();
   });
   SaveModifiedState();
   FIsDisplayValueSynchronizing = true;
   Finally restore([&] {
-    if (!link->Ref) return;
+    if (IsDestroying()) return;
     FIsDisplayValueSynchronizing = false;
     RestoreModifiedState();
   });
@@ -202,10 +201,9 @@ void TvlCustomTextEdit::SynchronizeEditValue() {
   else
     SetEditModified(false);
   if (p->CanCompareEditValue() && !vlVarEqualsStrict(value, old)) {
-    TvlObjectLink* link = vlAddObjectLink(this);
-    Finally unlink([&] { vlRemoveObjectLink(link); });
+    TDispatchHold hold(this);
     RaiseEditValueChanged();
-    if (link->Ref && !p->ValueChangeReportedSeparately()) RaiseChange();
+    if (!IsDestroying() && !p->ValueChangeReportedSeparately()) RaiseChange();
   }
 }
 
@@ -239,21 +237,20 @@ Boolean TvlCustomTextEdit::AcceptsDisplayText(const String& AText) {
 }
 
 void TvlCustomTextEdit::HandleInnerEditChange(TObject* Sender) {
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   LockChangeEvents(true);
   Finally unlock([&] {
-    if (link->Ref) LockChangeEvents(false);
+    if (!IsDestroying()) LockChangeEvents(false);
   });
   const Boolean synchronizing = FIsDisplayValueSynchronizing;
   if (synchronizing) SaveModifiedState();
   {
     Finally restore([&] {
-      if (link->Ref && synchronizing) RestoreModifiedState();
+      if (!IsDestroying() && synchronizing) RestoreModifiedState();
     });
     inherited::HandleInnerEditChange(Sender);
   }
-  if (!link->Ref) return;
+  if (IsDestroying()) return;
   if (!static_cast<TvlCustomTextEditViewInfo*>(ViewInfo())->IsEditClass) RefreshAfterFocusChange();
   TvlCustomTextEditProperties* p = ActiveProperties();
   if (Focused() && p->EditsNumbers() && p->GroupsDigitsWhileEditing(FIsDisplayValueSynchronizing)) RegroupDigits();
@@ -278,10 +275,9 @@ void TvlCustomTextEdit::RegroupDigits() {
 }
 
 void TvlCustomTextEdit::RaiseNewLookupDisplayText(const String& AText) {
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   if (Assigned(Properties()->OnNewLookupDisplayText())) Properties()->OnNewLookupDisplayText()(this, AText);
-  if (link->Ref && RepositoryItem() && Assigned(ActiveProperties()->OnNewLookupDisplayText()))
+  if (!IsDestroying() && RepositoryItem() && Assigned(ActiveProperties()->OnNewLookupDisplayText()))
     ActiveProperties()->OnNewLookupDisplayText()(this, AText);
 }
 
@@ -351,10 +347,9 @@ void TvlCustomTextEdit::WMSetText(TMessage& Message) {
   }
   Message.Result = 0;
   FInternalTextSetting = true;
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   Finally done([&] {
-    if (link->Ref) FInternalTextSetting = false;
+    if (!IsDestroying()) FInternalTextSetting = false;
   });
   const Char* text = reinterpret_cast<const Char*>(Message.LParam);
   if (SetTextFromMessage(text ? String(text) : String())) Message.Result = 1;
@@ -611,11 +606,16 @@ void TvlCustomTextEdit::PropertiesChanged(TObject* Sender) {
   IvlInnerTextEdit* inner = InnerTextEdit();
   const Boolean wasModified = ModifiedAfterEnter();
   // Locked while it has the focus, the field keeps what was typed: the text
-  // becomes the edit value before the value is shown again.
+  // becomes the edit value before the value is shown again. A text that is
+  // no valid value (a date that cannot be read) is not taken: the value
+  // stays and is shown again, rather than turning into an empty one.
   if (inner && wasModified && IsReadOnlyNow() && !IsPosting()) {
-    TvlObjectLinkScope alive(this);
-    SynchronizeEditValue();
-    if (!alive.Alive()) return;
+    Variant display(CurrentDisplayText());
+    if (p->IsDisplayValueValid(display, true)) {
+      TDispatchHold hold(this);
+      SynchronizeEditValue();
+      if (IsDestroying()) return;
+    }
   }
   if (inner) inner->SetAlignment(p->Alignment()->Horz());
   if (p->UsesLookupData() && FLookupData) {

@@ -259,13 +259,10 @@ Boolean TvlCustomTextEdit::LocateTyped(String& S) {
   IvlInnerTextEdit* inner = InnerTextEdit();
   const Char ime = inner ? inner->GetImeLastChar() : Char(0);
   String t = ime ? S + ime : S, tail;
-  TvlObjectLink* link = vlAddObjectLink(this);
   const Boolean wasLocating = FLocatingTyped;
   FLocatingTyped = true;
-  Finally locating([&] {
-    if (link->Ref) FLocatingTyped = wasLocating;
-    vlRemoveObjectLink(link);
-  });
+  // A freed editor is still alive until its message returns: the flag goes back.
+  Finally locating([&] { FLocatingTyped = wasLocating; });
   const Boolean found = FLookupData->Locate(t, tail, false);
   if (found) {
     S = t;
@@ -297,10 +294,9 @@ void TvlCustomTextEdit::KeyPress(Char& Key) {
 void TvlCustomTextEdit::TextEditKeyPress(Char& Key) {
   IvlInnerTextEdit* inner = InnerTextEdit();
   if (inner) inner->SetInternalUpdating(true);
-  TvlObjectLink* link = vlAddObjectLink(this);
-  Finally unlink([&] { vlRemoveObjectLink(link); });
+  TDispatchHold hold(this);
   TvlCustomEdit::DoEditKeyPress(Key);
-  if (!link->Ref) return;
+  if (IsDestroying()) return;
   if (Key == 0) return;
   const Boolean savedKeyboard = IsKeyboardActionNow();
   SetKeyboardActionNow(true);
@@ -310,7 +306,7 @@ void TvlCustomTextEdit::TextEditKeyPress(Char& Key) {
   const Integer prevKey = FLookupData ? Integer(FLookupData->CurrentKey()) : -1;
   Boolean clicksLocked = false;
   Finally done([&] {
-    if (!link->Ref) return;
+    if (IsDestroying()) return;
     if (clicksLocked) LockClick(false);
     SetKeyboardActionNow(savedKeyboard);
     if (FLookupData && FLookupData->CurrentKey() != prevKey) {
@@ -379,11 +375,11 @@ void TvlCustomTextEdit::TextEditKeyPress(Char& Key) {
 void TvlCustomTextEdit::GoLookup(TvlEditLookupDataGoDirection ADirection) {
   // OnClick, OnChange or the post may free the editor: nothing of it is
   // touched after that.
-  TvlObjectLinkScope alive(this);
+  TDispatchHold hold(this);
   LockChangeEvents(true);
   FLookupItemsScrolling = true;
   Finally done([&] {
-    if (!alive.Alive()) return;
+    if (IsDestroying()) return;
     FLookupItemsScrolling = false;
     LockChangeEvents(false);
   });
@@ -391,16 +387,16 @@ void TvlCustomTextEdit::GoLookup(TvlEditLookupDataGoDirection ADirection) {
   LockClick(true);
   {
     Finally unlock([&] {
-      if (alive.Alive()) LockClick(false);
+      if (!IsDestroying()) LockClick(false);
     });
     FLookupData->Go(ADirection, false);
   }
-  if (!alive.Alive() || FLookupData->CurrentKey() == prevKey) return;
+  if (IsDestroying() || FLookupData->CurrentKey() == prevKey) return;
   SetModifiedAfterEnter(true);
   Click();
-  if (!alive.Alive()) return;
+  if (IsDestroying()) return;
   // With ImmediatePost the value stepped to is posted at once.
-  if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(false) && alive.Alive())
+  if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(false) && !IsDestroying())
     InternalPostEditValue(false);
 }
 
@@ -421,10 +417,8 @@ void TvlCustomTextEdit::TextEditKeyDown(Word& Key, TShiftState Shift) {
   });
   const Boolean findSelection = FFindSelection;
   {
-    TvlObjectLink* link = vlAddObjectLink(this);
-    Finally unlink([&] { vlRemoveObjectLink(link); });
     TvlCustomEdit::DoEditKeyDown(Key, Shift);
-    if (!link->Ref) return;
+    if (IsDestroying()) return;
   }
   if (Key == 0) return;
   if (Key == VK_RETURN && findSelection && FLookupData) {

@@ -8,13 +8,11 @@
 // form between Before and After and answers it) and add a line to Rows():
 // the control's name, the maker and the groups of its handlers, each a Hook
 // that assigns the freeing handler with the input (TInput) that reaches it.
-// Handlers every control has come from Mouse() / Focusable().
+// Handlers every control has come from freedtest::Mouse() / Focusable(); the
+// harness (the fixture, the inputs, those handlers) is FreedFromHandler.h,
+// shared with the grid's table (tests/lib/grid/vlGridFreedFromHandlerTest.cpp).
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <functional>
-#include <ostream>
-#include <string>
 #include <vector>
 
 #include "lib/editors/buttons/vlButtons.h"
@@ -44,61 +42,30 @@
 #include "lib/editors/masks/vlSpinEdit.h"
 #include "lib/editors/text/vlTextEdit.h"
 #include "lib/editors/masks/vlTimeEdit.h"
-#include "platform/classes/WeakRef.h"
 #include "platform/db/MemData.h"
-#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/lib/editors/FreedFromHandler.h"
+#include "tests/lib/editors/GridHost.h"
 #include "tests/lib/editors/NavigatorHost.h"
 #include "tests/lib/pagecontrol/StandardTestPainter.h"
-#include "tests/lib/lookandfeel/ControlFixture.h"
+
+namespace freedtest {
+CL_IMPLEMENT_CLASS(TFreer)
+}  // namespace freedtest
 
 namespace {
 
-using namespace win;
+using namespace freedtest;
 
-// The input that reaches a handler.
-enum class TInput {
-  Click,       // a click in the control (at its spot)
-  DblClick,    // a double click there
-  ClickIn,     // focus on Before, then a click in the control
-  TabIn,       // focus on Before, then Tab into the control
-  TabOut,      // focus in the control, then Tab to After
-  ClickOut,    // focus in the control, then a click on After
-  Key,         // focus in the control, then the row's key
-  Space,       // focus in the control, then Space
-  Down,        // focus in the control, then the Down arrow
-  Undo,        // focus in the control, the row's key typed, then Ctrl+Z
-  TypeTabOut,  // focus in the control, the row's key typed, then Tab to After
-  AltDown,     // focus in the control, then Alt+Down (opens a drop-down)
-  MouseIn,     // the mouse moves into the control
-  MouseOut,    // the mouse moves into the control, then onto After
-  Program,     // focus in the control, the row's key typed, then the row's Act
-  Code,        // the row's Act, from outside any message (no focus, no key)
-};
-
-// The handlers: each frees Victim (once) and notes that it ran.
-class TFreer : public TObject {
-  CL_CLASS(TFreer, TObject)
+// The editors' and tab controls' handlers of their own signatures.
+class TEditorFreer : public TFreer {
+  CL_CLASS(TEditorFreer, TFreer)
  public:
-  TControl* Victim{};
-  int Runs = 0;
-  void Drop() {
-    if (!Victim) return;
-    ++Runs;
-    TControl* v = Victim;
-    Victim = nullptr;
-    Free(v);
-  }
-  void Notify(TObject*) { Drop(); }
-  void Key(TObject*, Word&, TShiftState) { Drop(); }
-  void KeyPress(TObject*, Char&) { Drop(); }
-  void Mouse(TObject*, TMouseButton, TShiftState, Integer, Integer) { Drop(); }
   void ClickCheck(TObject*, Integer, TvlCheckBoxState, TvlCheckBoxState) { Drop(); }
   void GetValue(TObject*, const String&, Variant&, String&, Boolean&) { Drop(); }
-  void Query(TObject*, Boolean&) { Drop(); }
   void TabImage(TObject*, Integer, Integer&) { Drop(); }
   void ButtonClick(TObject*, Integer) { Drop(); }
   void Validate(TObject*, Variant&, String&, Boolean&) { Drop(); }
@@ -106,186 +73,36 @@ class TFreer : public TObject {
   void DrawTabEx(TvlCustomTabControl*, TvlTab*, TFont*) { Drop(); }
   void PageChanging(TObject*, TvlTabSheet*, Boolean&) { Drop(); }
   void CloseUp(TObject*, Boolean) { Drop(); }
-  void Failed(TObject*, const Exception& E) { Failures.push_back(E.Message()); }
-  std::vector<String> Failures;
 };
-CL_IMPLEMENT_CLASS(TFreer)
+CL_IMPLEMENT_CLASS(TEditorFreer)
+TEditorFreer* Ed(TFreer* F) { return static_cast<TEditorFreer*>(F); }
 
-class FreedFromHandler;
-using TMaker = TControl* (*)(FreedFromHandler& F);
-using THook = std::function<void(TControl* C, TFreer* F)>;
-using TSpot = TPoint (*)(TControl* C);  // where a click goes, in client points
-using TAct = void (*)(TControl* C);     // what the program does (TInput::Program)
-
-struct THandler {
-  const char* Name;
-  THook Hook;
-  TInput Input;
-  TAct Act = nullptr;
-  UINT Key = 0;  // the key typed, when not the control's
-};
-
-struct TRow {
-  const char* Control;
-  TMaker Make;
-  const char* Handler;
-  THook Hook;
-  TInput Input;
-  TSpot Spot;  // nil: the centre
-  UINT Key;    // the key typed
-  TAct Act;
-};
-void PrintTo(const TRow& Row, std::ostream* Out) { *Out << Row.Control << " / " << Row.Handler; }
-
-class FreedFromHandler : public controltest::ControlFixture, public testing::WithParamInterface<TRow> {
- public:
-  using ControlFixture::Form;
-  template <class T>
-  T* Put(int Height = 60) {
-    return Add<T>(10, 40, 200, Height);
-  }
-  TEdit* Before{};
-  TEdit* After{};
-
+class FreedFromHandler : public TFixture {
  protected:
-  void SetUp() override {
-    ControlFixture::SetUp();
-    Freer = New<TFreer>();
-    Application->SetOnException(TExceptionEvent(Freer, &TFreer::Failed));
-    Before = Add<TEdit>(10, 10, 100, 22);
-  }
-  void TearDown() override {
-    Application->SetOnException(TExceptionEvent());
-    ControlFixture::TearDown();
-    Free(Freer);
-  }
-  // After comes once the victim is made, so that the tab order runs
-  // Before, victim, After.
-  void AddAfter() {
-    After = Add<TEdit>(10, 260, 100, 22);
-  }
-  void Focus(TWinControl* C) {
-    C->SetFocus();
-    Pump();
-  }
-  void Key(UINT AKey) {
-    Display.KeyPress(AKey);
-    Pump();
-  }
-  void Run(const TRow& Row);
-
-  TFreer* Freer{};
+  TFreer* NewFreer() override { return New<TEditorFreer>(); }
 };
-
-void FreedFromHandler::Run(const TRow& Row) {
-  TControl* c = Row.Make(*this);
-  AddAfter();
-  Pump();
-  auto* wc = dynamic_cast<TWinControl*>(c);
-  // Focusing a control may already run its OnEnter: the hook comes after.
-  switch (Row.Input) {
-    case TInput::ClickIn:
-    case TInput::TabIn: Focus(Before); break;
-    case TInput::TabOut:
-    case TInput::ClickOut:
-    case TInput::Key:
-    case TInput::Space:
-    case TInput::Down:
-    case TInput::Undo:
-    case TInput::TypeTabOut:
-    case TInput::AltDown:
-    case TInput::Program:
-      ASSERT_TRUE(wc);
-      Focus(wc);
-      break;
-    default: break;
-  }
-  // A handler the program relies on is there while the user types (the
-  // spin editor takes words only with OnGetValue); it frees nothing yet.
-  if (Row.Input == TInput::Program) Row.Hook(c, Freer);
-  if (Row.Input == TInput::Undo || Row.Input == TInput::TypeTabOut || Row.Input == TInput::Program) Key(Row.Key);
-  TWeakRef<TControl> victim(c);
-  Freer->Victim = c;
-  Row.Hook(c, Freer);
-  const TPoint spot = Row.Spot ? Row.Spot(c) : TPoint{c->Width() / 2, c->Height() / 2};
-  const TPoint at = At(c, spot.X, spot.Y);
-  const TPoint after = At(After, 5, 5);
-  switch (Row.Input) {
-    case TInput::Click:
-    case TInput::ClickIn:
-      Display.MouseMove(at.X, at.Y);
-      Pump();
-      Display.Click(at.X, at.Y);
-      break;
-    case TInput::DblClick:
-      Display.MouseMove(at.X, at.Y);
-      Pump();
-      Display.DoubleClick(at.X, at.Y);
-      break;
-    case TInput::TabIn:
-    case TInput::TabOut:
-    case TInput::TypeTabOut: Display.KeyPress(VK_TAB); break;
-    case TInput::ClickOut: Display.Click(after.X, after.Y); break;
-    case TInput::Key: Display.KeyPress(Row.Key); break;
-    case TInput::Space: Display.KeyPress(VK_SPACE); break;
-    case TInput::Down: Display.KeyPress(VK_DOWN); break;
-    case TInput::Undo:
-      Display.KeyDown(VK_CONTROL);
-      Display.KeyPress('Z');
-      Display.KeyUp(VK_CONTROL);
-      break;
-    case TInput::AltDown:
-      Display.KeyDown(VK_MENU);
-      Display.KeyPress(VK_DOWN);
-      Display.KeyUp(VK_MENU);
-      break;
-    case TInput::MouseIn: Display.MouseMove(at.X, at.Y); break;
-    case TInput::MouseOut:
-      Display.MouseMove(at.X, at.Y);
-      Pump();
-      Display.MouseMove(after.X, after.Y);
-      break;
-    case TInput::Program:
-    case TInput::Code: Row.Act(c); break;
-  }
-  Pump();
-  Wait(600);  // timers the input started (repeats, hints, animations) run out
-  EXPECT_EQ(Freer->Runs, 1) << "the handler was not reached";
-  EXPECT_FALSE(victim) << "the control was not freed";
-  if (victim) FreeAndNil(Freer->Victim);
-  EXPECT_TRUE(Freer->Failures.empty()) << (Freer->Failures.empty() ? std::string() : UTF16ToUTF8(Freer->Failures[0]));
-  // Focus lands where the user tabbed or clicked.
-  if (Row.Input == TInput::TabOut || Row.Input == TInput::TypeTabOut || Row.Input == TInput::ClickOut) {
-    EXPECT_EQ(Form->ActiveControl(), After);
-    EXPECT_EQ(GetFocus(), After->Handle());
-  }
-  // The form goes on working: a click on After and a key reach it.
-  ClickAt(After, 5, 5);
-  Key('X');
-  EXPECT_EQ(After->Text(), u"x");
-}
 
 // --- The controls ----------------------------------------------------------------------------------
 
-TControl* MakeLabel(FreedFromHandler& F) {
+TControl* MakeLabel(TFixture& F) {
   auto* c = F.Put<TvlLabel>();
   c->SetCaption(u"Close");
   return c;
 }
-TControl* MakePlatformLabel(FreedFromHandler& F) {
+TControl* MakePlatformLabel(TFixture& F) {
   auto* c = F.Put<TLabel>();
   c->SetAutoSize(false);
   c->SetCaption(u"Close");
   return c;
 }
-TControl* MakeGroupBox(FreedFromHandler& F) { return F.Put<TvlGroupBox>(); }
-TControl* MakePlatformPanel(FreedFromHandler& F) { return F.Put<TPanel>(); }
-TControl* MakePlatformGroupBox(FreedFromHandler& F) { return F.Put<TGroupBox>(); }
-TControl* MakeButton(FreedFromHandler& F) { return F.Put<TvlButton>(25); }
-TControl* MakePlatformButton(FreedFromHandler& F) { return F.Put<TButton>(25); }
-TControl* MakeCheckBox(FreedFromHandler& F) { return F.Put<TvlCheckBox>(21); }
-TControl* MakePlatformCheckBox(FreedFromHandler& F) { return F.Put<TCheckBox>(21); }
-TControl* MakeRadioGroup(FreedFromHandler& F) {
+TControl* MakeGroupBox(TFixture& F) { return F.Put<TvlGroupBox>(); }
+TControl* MakePlatformPanel(TFixture& F) { return F.Put<TPanel>(); }
+TControl* MakePlatformGroupBox(TFixture& F) { return F.Put<TGroupBox>(); }
+TControl* MakeButton(TFixture& F) { return F.Put<TvlButton>(25); }
+TControl* MakePlatformButton(TFixture& F) { return F.Put<TButton>(25); }
+TControl* MakeCheckBox(TFixture& F) { return F.Put<TvlCheckBox>(21); }
+TControl* MakePlatformCheckBox(TFixture& F) { return F.Put<TCheckBox>(21); }
+TControl* MakeRadioGroup(TFixture& F) {
   auto* c = F.Put<TvlRadioGroup>(80);
   c->Properties()->Items()->Add()->SetCaption(u"One");
   c->Properties()->Items()->Add()->SetCaption(u"Two");
@@ -297,65 +114,65 @@ TPoint SecondRadioButton(TControl* C) {
   const TRect b = static_cast<TvlRadioGroup*>(C)->Buttons(1)->BoundsRect();
   return TPoint{b.Left + 8, (b.Top + b.Bottom) / 2};
 }
-TControl* MakeListBox(FreedFromHandler& F) {
+TControl* MakeListBox(TFixture& F) {
   auto* c = F.Put<TvlListBox>(100);
   for (const char16_t* s : {u"One", u"Two", u"Three"}) c->Items()->Add(s);
   return c;
 }
-TControl* MakePlatformListBox(FreedFromHandler& F) {
+TControl* MakePlatformListBox(TFixture& F) {
   auto* c = F.Put<TListBox>(100);
   for (const char16_t* s : {u"One", u"Two", u"Three"}) c->Items()->Add(s);
   return c;
 }
-TControl* MakeCheckListBox(FreedFromHandler& F) {
+TControl* MakeCheckListBox(TFixture& F) {
   auto* c = F.Put<TvlCheckListBox>(100);
   for (const char16_t* s : {u"One", u"Two"}) c->Items()->Add()->SetText(s);
   c->SetItemIndex(0);  // Space checks the current item
   return c;
 }
-TControl* MakeTextEdit(FreedFromHandler& F) { return F.Put<TvlTextEdit>(21); }
-TControl* MakeLookupTextEdit(FreedFromHandler& F) {
+TControl* MakeTextEdit(TFixture& F) { return F.Put<TvlTextEdit>(21); }
+TControl* MakeLookupTextEdit(TFixture& F) {
   auto* c = F.Put<TvlTextEdit>(21);
   c->Properties()->LookupItems()->Add(u"Apple");
   return c;
 }
-TControl* MakePlatformEdit(FreedFromHandler& F) { return F.Put<TEdit>(21); }
-TControl* MakeMaskEdit(FreedFromHandler& F) { return F.Put<TvlMaskEdit>(21); }
-TControl* MakeCombo(FreedFromHandler& F) {
+TControl* MakePlatformEdit(TFixture& F) { return F.Put<TEdit>(21); }
+TControl* MakeMaskEdit(TFixture& F) { return F.Put<TvlMaskEdit>(21); }
+TControl* MakeCombo(TFixture& F) {
   auto* c = F.Put<TvlComboBox>(21);
   for (const char16_t* s : {u"Apple", u"Banana"}) c->Properties()->Items()->Add(s);
   return c;
 }
-TControl* MakePlatformCombo(FreedFromHandler& F) {
+TControl* MakePlatformCombo(TFixture& F) {
   auto* c = F.Put<TComboBox>(21);
   for (const char16_t* s : {u"Apple", u"Banana"}) c->Items()->Add(s);
   return c;
 }
-TControl* MakePopupEdit(FreedFromHandler& F) {
+TControl* MakePopupEdit(TFixture& F) {
   auto* c = F.Put<TvlPopupEdit>(21);
   auto* panel = New<TPanel>(static_cast<TComponent*>(F.Form));
   panel->SetBounds(0, 0, 100, 60);
   c->Properties()->SetPopupControl(panel);
   return c;
 }
-TControl* MakeSpin(FreedFromHandler& F) { return F.Put<TvlSpinEdit>(21); }
-TControl* MakeTime(FreedFromHandler& F) { return F.Put<TvlTimeEdit>(21); }
-TControl* MakeCalc(FreedFromHandler& F) { return F.Put<TvlCalcEdit>(21); }
-TControl* MakeMRU(FreedFromHandler& F) {
+TControl* MakeSpin(TFixture& F) { return F.Put<TvlSpinEdit>(21); }
+TControl* MakeTime(TFixture& F) { return F.Put<TvlTimeEdit>(21); }
+TControl* MakeCalc(TFixture& F) { return F.Put<TvlCalcEdit>(21); }
+TControl* MakeMRU(TFixture& F) {
   auto* c = F.Put<TvlMRUEdit>(21);
   for (const char16_t* s : {u"Apple", u"Banana"}) c->Properties()->LookupItems()->Add(s);
   return c;
 }
-TControl* MakeHyperLink(FreedFromHandler& F) { return F.Put<TvlHyperLinkEdit>(21); }
-TControl* MakeMemo(FreedFromHandler& F) { return F.Put<TvlMemo>(80); }
-TControl* MakePlatformMemo(FreedFromHandler& F) { return F.Put<TMemo>(80); }
-TControl* MakeImage(FreedFromHandler& F) { return F.Put<TvlImage>(80); }
-TControl* MakeBlobMemo(FreedFromHandler& F) {
+TControl* MakeHyperLink(TFixture& F) { return F.Put<TvlHyperLinkEdit>(21); }
+TControl* MakeMemo(TFixture& F) { return F.Put<TvlMemo>(80); }
+TControl* MakePlatformMemo(TFixture& F) { return F.Put<TMemo>(80); }
+TControl* MakeImage(TFixture& F) { return F.Put<TvlImage>(80); }
+TControl* MakeBlobMemo(TFixture& F) {
   auto* c = F.Put<TvlBlobEdit>(21);
   c->Properties()->SetBlobEditKind(bekMemo);
   return c;
 }
-TControl* MakeImageCombo(FreedFromHandler& F) {
+TControl* MakeImageCombo(TFixture& F) {
   auto* c = F.Put<TvlImageComboBox>(21);
   for (const char16_t* s : {u"Apple", u"Banana"}) {
     TvlImageComboBoxItem* item = c->Properties()->Items()->Add();
@@ -364,9 +181,9 @@ TControl* MakeImageCombo(FreedFromHandler& F) {
   }
   return c;
 }
-TControl* MakeFilterControl(FreedFromHandler& F) { return F.Put<TvlFilterControl>(120); }
+TControl* MakeFilterControl(TFixture& F) { return F.Put<TvlFilterControl>(120); }
 // A lookup grid of two columns and five rows, focusable (not a popup).
-TControl* MakeLookupGrid(FreedFromHandler& F) {
+TControl* MakeLookupGrid(TFixture& F) {
   auto* c = F.Put<TvlLookupGrid>(100);
   for (Integer i = 0; i < 2; ++i) {
     c->Columns()->Add();
@@ -391,7 +208,7 @@ void ChangeLookupGridData(TControl* C) {
   Grid(C)->DataController()->SetValue(0, 1, Variant(u"changed"));
 }
 void LookupGridClick(TControl* C) { Grid(C)->DoClick(); }
-TControl* MakeNavigator(FreedFromHandler& F) {
+TControl* MakeNavigator(TFixture& F) {
   auto* ds = New<TMemDataSet>(static_cast<TComponent*>(F.Form));
   ds->FieldDefs()->Add(u"Index", ftInteger);
   ds->Open();
@@ -415,7 +232,7 @@ class TTableTabControl : public TvlTabControl {
   }
 };
 CL_IMPLEMENT_CLASS(TTableTabControl)
-TControl* MakeTabControl(FreedFromHandler& F) {
+TControl* MakeTabControl(TFixture& F) {
   RegisterPCPainterClass(ClassOf<pagecontrol_test::TStandardTestPainter>());
   auto* c = F.Put<TTableTabControl>(80);
   for (const char16_t* s : {u"One", u"Two", u"Three"}) c->Tabs()->Add(s);
@@ -434,7 +251,7 @@ class TTablePageControl : public TvlPageControl {
   }
 };
 CL_IMPLEMENT_CLASS(TTablePageControl)
-TControl* MakePageControl(FreedFromHandler& F) {
+TControl* MakePageControl(TFixture& F) {
   RegisterPCPainterClass(ClassOf<pagecontrol_test::TStandardTestPainter>());
   auto* c = F.Put<TTablePageControl>(80);
   for (const char16_t* s : {u"One", u"Two", u"Three"}) {
@@ -451,9 +268,9 @@ TPoint SecondTab(TControl* C) {
   const TRect r = static_cast<TvlCustomTabControl*>(C)->Tabs()->Tabs(1)->VisibleRect();
   return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
 }
-TControl* MakeDateEdit(FreedFromHandler& F) { return F.Put<TvlDateEdit>(21); }
-TControl* MakeCurrencyEdit(FreedFromHandler& F) { return F.Put<TvlCurrencyEdit>(21); }
-TControl* MakeButtonEdit(FreedFromHandler& F) { return F.Put<TvlButtonEdit>(21); }
+TControl* MakeDateEdit(TFixture& F) { return F.Put<TvlDateEdit>(21); }
+TControl* MakeCurrencyEdit(TFixture& F) { return F.Put<TvlCurrencyEdit>(21); }
+TControl* MakeButtonEdit(TFixture& F) { return F.Put<TvlButtonEdit>(21); }
 // The button edit's (only) button, at its right end.
 TPoint EditButton(TControl* C) { return TPoint{C->Width() - 8, C->Height() / 2}; }
 TPoint NavigatorNextButton(TControl* C) { return static_cast<TTestNavHost*>(C)->ButtonCentre(NBDI_NEXT); }
@@ -465,7 +282,7 @@ TPoint CheckOfSecondItem(TControl* C) {
 }
 
 THook LookupGridCloseUp = [](TControl* C, TFreer* F) {
-  Grid(C)->SetOnCloseUp(TvlLookupGridCloseUpEvent(F, &TFreer::CloseUp));
+  Grid(C)->SetOnCloseUp(TvlLookupGridCloseUpEvent(Ed(F), &TEditorFreer::CloseUp));
 };
 THook LookupGridFocusedRowChanged = [](TControl* C, TFreer* F) {
   Grid(C)->SetOnFocusedRowChanged(TNotifyEvent(F, &TFreer::Notify));
@@ -475,26 +292,6 @@ THook LookupGridDataChanged = [](TControl* C, TFreer* F) {
 };
 THook LookupGridOwnClick = [](TControl* C, TFreer* F) { Grid(C)->SetOnClick(TNotifyEvent(F, &TFreer::Notify)); };
 
-// Hooks of the handlers every control has, and of those of focusable ones.
-THook OnClick = [](TControl* C, TFreer* F) { C->SetOnClick(TNotifyEvent(F, &TFreer::Notify)); };
-THook OnDblClick = [](TControl* C, TFreer* F) { C->SetOnDblClick(TNotifyEvent(F, &TFreer::Notify)); };
-THook OnMouseDown = [](TControl* C, TFreer* F) { C->SetOnMouseDown(TMouseEvent(F, &TFreer::Mouse)); };
-THook OnMouseUp = [](TControl* C, TFreer* F) { C->SetOnMouseUp(TMouseEvent(F, &TFreer::Mouse)); };
-// The library's controls tell the mouse's coming and going through their own events.
-THook OnMouseEnter = [](TControl* C, TFreer* F) {
-  C->SetOnMouseEnter(TNotifyEvent(F, &TFreer::Notify));
-  if (auto* v = dynamic_cast<TvlControl*>(C)) v->SetOnMouseEnter(TNotifyEvent(F, &TFreer::Notify));
-};
-THook OnMouseLeave = [](TControl* C, TFreer* F) {
-  C->SetOnMouseLeave(TNotifyEvent(F, &TFreer::Notify));
-  if (auto* v = dynamic_cast<TvlControl*>(C)) v->SetOnMouseLeave(TNotifyEvent(F, &TFreer::Notify));
-};
-TWinControl* Win(TControl* C) { return static_cast<TWinControl*>(C); }
-THook OnEnter = [](TControl* C, TFreer* F) { Win(C)->SetOnEnter(TNotifyEvent(F, &TFreer::Notify)); };
-THook OnExit = [](TControl* C, TFreer* F) { Win(C)->SetOnExit(TNotifyEvent(F, &TFreer::Notify)); };
-THook OnKeyDown = [](TControl* C, TFreer* F) { Win(C)->SetOnKeyDown(TKeyEvent(F, &TFreer::Key)); };
-THook OnKeyPress = [](TControl* C, TFreer* F) { Win(C)->SetOnKeyPress(TKeyPressEvent(F, &TFreer::KeyPress)); };
-THook OnKeyUp = [](TControl* C, TFreer* F) { Win(C)->SetOnKeyUp(TKeyEvent(F, &TFreer::Key)); };
 THook OnChange = [](TControl* C, TFreer* F) {
   static_cast<TvlCustomEdit*>(C)->Properties()->SetOnChange(TNotifyEvent(F, &TFreer::Notify));
 };
@@ -512,10 +309,10 @@ THook OnCloseUp = [](TControl* C, TFreer* F) {
   static_cast<TvlCustomDropDownEdit*>(C)->SetDroppedDown(true);
 };
 THook OnClickCheck = [](TControl* C, TFreer* F) {
-  static_cast<TvlCheckListBox*>(C)->SetOnClickCheck(TvlClickCheckEvent(F, &TFreer::ClickCheck));
+  static_cast<TvlCheckListBox*>(C)->SetOnClickCheck(TvlClickCheckEvent(Ed(F), &TEditorFreer::ClickCheck));
 };
 THook OnGetValue = [](TControl* C, TFreer* F) {
-  static_cast<TvlSpinEdit*>(C)->Properties()->SetOnGetValue(TvlSpinEditGetValueEvent(F, &TFreer::GetValue));
+  static_cast<TvlSpinEdit*>(C)->Properties()->SetOnGetValue(TvlSpinEditGetValueEvent(Ed(F), &TEditorFreer::GetValue));
 };
 THook NavigatorNext = [](TControl* C, TFreer* F) {
   static_cast<TTestNavHost*>(C)->ButtonSet->Next()->SetOnClick(TNotifyEvent(F, &TFreer::Notify));
@@ -524,13 +321,13 @@ THook TabCanClose = [](TControl* C, TFreer* F) { Tabs(C)->SetOnCanClose(TvlPCCan
 THook TabChange = [](TControl* C, TFreer* F) { Tabs(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify)); };
 THook TabChanging = [](TControl* C, TFreer* F) { Tabs(C)->SetOnChanging(TvlTabChangingEvent(F, &TFreer::Query)); };
 THook TabGetImageIndex = [](TControl* C, TFreer* F) {
-  Tabs(C)->SetOnGetImageIndex(TvlGetTabImageEvent(F, &TFreer::TabImage));
+  Tabs(C)->SetOnGetImageIndex(TvlGetTabImageEvent(Ed(F), &TEditorFreer::TabImage));
 };
 THook OnValidate = [](TControl* C, TFreer* F) {
-  static_cast<TvlCustomEdit*>(C)->Properties()->SetOnValidate(TvlEditValidateEvent(F, &TFreer::Validate));
+  static_cast<TvlCustomEdit*>(C)->Properties()->SetOnValidate(TvlEditValidateEvent(Ed(F), &TEditorFreer::Validate));
 };
 THook OnButtonClick = [](TControl* C, TFreer* F) {
-  static_cast<TvlCustomEdit*>(C)->Properties()->SetOnButtonClick(TvlEditButtonClickEvent(F, &TFreer::ButtonClick));
+  static_cast<TvlCustomEdit*>(C)->Properties()->SetOnButtonClick(TvlEditButtonClickEvent(Ed(F), &TEditorFreer::ButtonClick));
 };
 THook OnInitPopup = [](TControl* C, TFreer* F) {
   static_cast<TvlCustomDropDownEditProperties*>(static_cast<TvlCustomEdit*>(C)->Properties())
@@ -542,52 +339,60 @@ THook OnCustomClick = [](TControl* C, TFreer* F) {
 THook TabDraw = [](TControl* C, TFreer* F) {
   auto* t = static_cast<TvlCustomTabControl*>(C);
   t->SetOwnerDraw(true);
-  t->SetOnDrawTab(TvlDrawTabEvent(F, &TFreer::DrawTab));
+  t->SetOnDrawTab(TvlDrawTabEvent(Ed(F), &TEditorFreer::DrawTab));
 };
 THook TabDrawEx = [](TControl* C, TFreer* F) {
-  static_cast<TvlCustomTabControl*>(C)->SetOnDrawTabEx(TvlDrawTabExEvent(F, &TFreer::DrawTabEx));
+  static_cast<TvlCustomTabControl*>(C)->SetOnDrawTabEx(TvlDrawTabExEvent(Ed(F), &TEditorFreer::DrawTabEx));
 };
 THook PageChanging = [](TControl* C, TFreer* F) {
-  Pages(C)->SetOnPageChanging(TvlPageChangingEvent(F, &TFreer::PageChanging));
+  Pages(C)->SetOnPageChanging(TvlPageChangingEvent(Ed(F), &TEditorFreer::PageChanging));
 };
 THook PageChange = [](TControl* C, TFreer* F) { Pages(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify)); };
 THook PageTabChanging = [](TControl* C, TFreer* F) {
   Pages(C)->SetOnChanging(TvlTabChangingEvent(F, &TFreer::Query));
 };
+// A sheet's OnShow and OnHide run inside the sheet's change of visibility.
+THook SheetHide = [](TControl* C, TFreer* F) { Pages(C)->Pages(0)->SetOnHide(TNotifyEvent(F, &TFreer::Notify)); };
+THook SheetShow = [](TControl* C, TFreer* F) { Pages(C)->Pages(1)->SetOnShow(TNotifyEvent(F, &TFreer::Notify)); };
 THook PlatformEditChange = [](TControl* C, TFreer* F) {
   static_cast<TCustomEdit*>(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify));
 };
 
-// Controls that take double clicks as second clicks (buttons, check boxes)
-// have no OnDblClick: there the first click frees the control and the
-// second lands where it stood.
-std::vector<THandler> Mouse(bool DoubleClicks = true) {
-  return {{"OnClick", OnClick, TInput::Click},
-          DoubleClicks ? THandler{"OnDblClick", OnDblClick, TInput::DblClick} : THandler{"OnClick", OnClick, TInput::DblClick},
-          {"OnMouseDown", OnMouseDown, TInput::Click},
-          {"OnMouseUp", OnMouseUp, TInput::Click},
-          {"OnMouseEnter", OnMouseEnter, TInput::MouseIn},
-          {"OnMouseLeave", OnMouseLeave, TInput::MouseOut}};
-}
 // The combo boxes' OnClick tells a change of the current item, never a
 // plain click.
+// A grid showing one view: its site window takes the input and raises the
+// view's events.
+TControl* MakeGrid(TFixture& F) {
+  return gridhost::NewGridWithView(F.Form, F.Form, TRect{10, 40, 210, 160});
+}
+std::vector<THandler> GridSite() {
+  using gridhost::SetSiteEvent;
+  using E = gridhost::TSiteEvent;
+  return {{"OnMouseDown", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseDown, TMouseEvent(F, &TFreer::Mouse)); },
+           TInput::Click},
+          {"OnMouseUp", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseUp, TMouseEvent(F, &TFreer::Mouse)); },
+           TInput::Click},
+          {"OnDblClick", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::DblClick, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::DblClick},
+          {"OnMouseEnter",
+           [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseEnter, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::MouseIn},
+          {"OnMouseLeave",
+           [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseLeave, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::MouseOut},
+          {"OnKeyDown", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::KeyDown, TKeyEvent(F, &TFreer::Key)); },
+           TInput::Key},
+          {"OnKeyPress",
+           [](TControl* C, TFreer* F) { gridhost::SetSiteKeyPress(C, TKeyPressEvent(F, &TFreer::KeyPress)); },
+           TInput::Key},
+          {"OnKeyUp", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::KeyUp, TKeyEvent(F, &TFreer::Key)); },
+           TInput::Key}};
+}
+
 std::vector<THandler> ComboMouse(bool DoubleClicks = true) {
-  std::vector<THandler> handlers = Mouse(DoubleClicks);
+  std::vector<THandler> handlers = freedtest::Mouse(DoubleClicks);
   handlers[0] = {"OnClick", OnClick, TInput::Down};
   if (!DoubleClicks) handlers.erase(handlers.begin() + 1);
-  return handlers;
-}
-std::vector<THandler> Focusable() {
-  return {{"OnEnter", OnEnter, TInput::ClickIn},  {"OnEnter", OnEnter, TInput::TabIn},
-          {"OnExit", OnExit, TInput::TabOut},     {"OnExit", OnExit, TInput::ClickOut},
-          {"OnKeyDown", OnKeyDown, TInput::Key},  {"OnKeyPress", OnKeyPress, TInput::Key},
-          {"OnKeyUp", OnKeyUp, TInput::Key}};
-}
-// The tab control's clicks go to the centre, away from its tabs, where a
-// click takes no focus: it takes the focus from the keys.
-std::vector<THandler> FocusableByKeys() {
-  std::vector<THandler> handlers = Focusable();
-  handlers.erase(handlers.begin());
   return handlers;
 }
 std::vector<THandler> Typed() {
@@ -599,12 +404,6 @@ std::vector<THandler> Typed() {
 std::vector<THandler> TypedCombo() {
   std::vector<THandler> handlers = Typed();
   handlers[2].Key = 'X';
-  return handlers;
-}
-// The date editor's typed date has no Ctrl+Z.
-std::vector<THandler> TypedDate() {
-  std::vector<THandler> handlers = Typed();
-  handlers.pop_back();
   return handlers;
 }
 std::vector<THandler> DropDown() {
@@ -633,67 +432,59 @@ void ReadTabImage(TControl* C) { Tabs(C)->Tabs()->Tabs(0)->ImageIndex(); }
 void Repaint(TControl* C) { C->Invalidate(); }
 void SelectSecondPage(TControl* C) { Pages(C)->SetActivePageIndex(1); }
 
-struct TControlRows {
-  const char* Control;
-  TMaker Make;
-  std::vector<std::vector<THandler>> Groups;
-  TSpot Spot = nullptr;
-  UINT Key = 'A';
-};
-
 std::vector<TRow> Rows() {
   const std::vector<TControlRows> controls = {
-      {"label", MakeLabel, {Mouse()}},
-      {"platform label", MakePlatformLabel, {Mouse()}},
-      {"group box", MakeGroupBox, {Mouse()}},
-      {"platform panel", MakePlatformPanel, {Mouse()}},
-      {"platform group box", MakePlatformGroupBox, {Mouse()}},
-      {"button", MakeButton, {Mouse(false), Focusable(), {{"OnClick", OnClick, TInput::Space}}}},
-      {"platform button", MakePlatformButton, {Mouse(false), Focusable(), {{"OnClick", OnClick, TInput::Space}}}},
+      {"label", MakeLabel, {freedtest::Mouse()}},
+      {"platform label", MakePlatformLabel, {freedtest::Mouse()}},
+      {"group box", MakeGroupBox, {freedtest::Mouse()}},
+      {"platform panel", MakePlatformPanel, {freedtest::Mouse()}},
+      {"platform group box", MakePlatformGroupBox, {freedtest::Mouse()}},
+      {"button", MakeButton, {freedtest::Mouse(false), Focusable(), {{"OnClick", OnClick, TInput::Space}}}},
+      {"platform button", MakePlatformButton, {freedtest::Mouse(false), Focusable(), {{"OnClick", OnClick, TInput::Space}}}},
       {"check box",
        MakeCheckBox,
-       {Mouse(false),
+       {freedtest::Mouse(false),
         Focusable(),
         {{"OnChange", OnChange, TInput::Space}, {"OnEditValueChanged", OnEditValueChanged, TInput::Click}}}},
-      {"platform check box", MakePlatformCheckBox, {Mouse(false), Focusable(), {{"OnClick", OnClick, TInput::Space}}}},
+      {"platform check box", MakePlatformCheckBox, {freedtest::Mouse(false), Focusable(), {{"OnClick", OnClick, TInput::Space}}}},
       {"radio group",
        MakeRadioGroup,
-       {Mouse(false),
+       {freedtest::Mouse(false),
         Focusable(),
         {{"OnChange", OnChange, TInput::Click}, {"OnEditValueChanged", OnEditValueChanged, TInput::Down}}},
        SecondRadioButton},
-      {"list box", MakeListBox, {Mouse(), Focusable(), {{"OnClick", OnClick, TInput::Down}}}, FirstItem},
-      {"platform list box", MakePlatformListBox, {Mouse(), Focusable(), {{"OnClick", OnClick, TInput::Down}}}, FirstItem},
+      {"list box", MakeListBox, {freedtest::Mouse(), Focusable(), {{"OnClick", OnClick, TInput::Down}}}, FirstItem},
+      {"platform list box", MakePlatformListBox, {freedtest::Mouse(), Focusable(), {{"OnClick", OnClick, TInput::Down}}}, FirstItem},
       {"check list box",
        MakeCheckListBox,
-       {Mouse(), Focusable(), {{"OnClickCheck", OnClickCheck, TInput::Click}, {"OnClickCheck", OnClickCheck, TInput::Space}}},
+       {freedtest::Mouse(), Focusable(), {{"OnClickCheck", OnClickCheck, TInput::Click}, {"OnClickCheck", OnClickCheck, TInput::Space}}},
        CheckOfSecondItem},
-      {"text editor", MakeTextEdit, {Mouse(), Focusable(), Typed()}},
+      {"text editor", MakeTextEdit, {freedtest::Mouse(), Focusable(), Typed()}},
       {"text editor with lookup", MakeLookupTextEdit, {{{"OnChange", OnChange, TInput::Key}}}},
-      {"platform edit", MakePlatformEdit, {Mouse(), Focusable(), {{"OnChange", PlatformEditChange, TInput::Key}}}},
-      {"masked editor", MakeMaskEdit, {Mouse(), Focusable(), Typed()}},
+      {"platform edit", MakePlatformEdit, {freedtest::Mouse(), Focusable(), {{"OnChange", PlatformEditChange, TInput::Key}}}},
+      {"masked editor", MakeMaskEdit, {freedtest::Mouse(), Focusable(), Typed()}},
       {"combo", MakeCombo, {ComboMouse(), Focusable(), TypedCombo(), DropDown()}},
       {"platform combo", MakePlatformCombo, {ComboMouse(false), Focusable()}},
-      {"popup edit", MakePopupEdit, {Mouse(), Focusable(), DropDown()}},
+      {"popup edit", MakePopupEdit, {freedtest::Mouse(), Focusable(), DropDown()}},
       {"spin",
        MakeSpin,
-       {Mouse(),
+       {freedtest::Mouse(),
         Focusable(),
         Typed(),
         {{"OnChange", OnChange, TInput::Down}, {"OnGetValue", OnGetValue, TInput::Program, ChangeMaxValue, 'Q'}}},
        nullptr,
        '1'},
-      {"time", MakeTime, {Mouse(), Focusable(), {{"OnChange", OnChange, TInput::Key}}}, nullptr, '1'},
-      {"calculator", MakeCalc, {Mouse(), Focusable(), Typed(), DropDown()}, nullptr, '1'},
+      {"time", MakeTime, {freedtest::Mouse(), Focusable(), {{"OnChange", OnChange, TInput::Key}}}, nullptr, '1'},
+      {"calculator", MakeCalc, {freedtest::Mouse(), Focusable(), Typed(), DropDown()}, nullptr, '1'},
       {"MRU", MakeMRU, {ComboMouse(), Focusable(), TypedCombo()}},
-      {"hyperlink", MakeHyperLink, {Mouse(), Focusable(), Typed()}},
-      {"memo", MakeMemo, {Mouse(), Focusable(), Typed()}},
-      {"platform memo", MakePlatformMemo, {Mouse(), Focusable()}},
+      {"hyperlink", MakeHyperLink, {freedtest::Mouse(), Focusable(), Typed()}},
+      {"memo", MakeMemo, {freedtest::Mouse(), Focusable(), Typed()}},
+      {"platform memo", MakePlatformMemo, {freedtest::Mouse(), Focusable()}},
       {"navigator", MakeNavigator, {{{"Next's OnClick", NavigatorNext, TInput::Click}}}, NavigatorNextButton},
-      {"filter builder", MakeFilterControl, {Mouse(), Focusable()}},
+      {"filter builder", MakeFilterControl, {freedtest::Mouse(), Focusable()}},
       {"lookup grid",
        MakeLookupGrid,
-       {Mouse(),
+       {freedtest::Mouse(),
         Focusable(),
         {{"OnCloseUp", LookupGridCloseUp, TInput::Click},
          {"OnCloseUp", LookupGridCloseUp, TInput::Key, nullptr, VK_RETURN},
@@ -704,7 +495,7 @@ std::vector<TRow> Rows() {
        LookupGridCell},
       {"tab control",
        MakeTabControl,
-       {Mouse(),
+       {freedtest::Mouse(),
         FocusableByKeys(),
         {{"OnChanging", TabChanging, TInput::Code, SelectSecondTab},
          {"OnChange", TabChange, TInput::Code, SelectSecondTab},
@@ -721,58 +512,49 @@ std::vector<TRow> Rows() {
        MakePageControl,
        {{{"OnPageChanging", PageChanging, TInput::Code, SelectSecondPage},
          {"OnChange", PageChange, TInput::Code, SelectSecondPage},
+         {"first sheet's OnHide", SheetHide, TInput::Code, SelectSecondPage},
+         {"second sheet's OnShow", SheetShow, TInput::Code, SelectSecondPage},
          {"OnDrawTab", TabDraw, TInput::Code, Repaint},
          {"OnDrawTabEx", TabDrawEx, TInput::Code, Repaint}}}},
       {"page control's tab",
        MakePageControl,
        {{{"OnPageChanging", PageChanging, TInput::Click},
          {"OnChanging", PageTabChanging, TInput::Click},
-         {"OnChange", PageChange, TInput::Click}}},
+         {"OnChange", PageChange, TInput::Click},
+         {"first sheet's OnHide", SheetHide, TInput::Click},
+         {"second sheet's OnShow", SheetShow, TInput::Click}}},
        SecondTab},
       {"date",
        MakeDateEdit,
-       {Mouse(), Focusable(), TypedDate(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}, DropDown(),
+       {freedtest::Mouse(), Focusable(), Typed(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}, DropDown(),
         {{"OnInitPopup", OnInitPopup, TInput::AltDown}}},
        nullptr,
        '1'},
       {"currency",
        MakeCurrencyEdit,
-       {Mouse(), Focusable(), Typed(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}},
+       {freedtest::Mouse(), Focusable(), Typed(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}},
        nullptr,
        '1'},
-      {"button edit", MakeButtonEdit, {Mouse(), Focusable(), Typed(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}}},
+      {"button edit", MakeButtonEdit, {freedtest::Mouse(), Focusable(), Typed(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}}},
       {"image",
        MakeImage,
-       {Mouse(),
+       {freedtest::Mouse(),
         Focusable(),
         {{"OnChange", OnChange, TInput::Code, PasteBitmap},
          {"OnEditValueChanged", OnEditValueChanged, TInput::Code, PasteBitmap},
          {"OnCustomClick", OnCustomClick, TInput::Code, RunCustomCommand}}}},
-      {"BLOB editor", MakeBlobMemo, {Mouse(), Focusable(), DropDown()}},
+      {"BLOB editor", MakeBlobMemo, {freedtest::Mouse(), Focusable(), DropDown()}},
       {"image combo", MakeImageCombo, {ComboMouse(), Focusable(), DropDown(), {{"OnChange", OnChange, TInput::Down}}}},
-      {"button edit's button", MakeButtonEdit, {{{"OnButtonClick", OnButtonClick, TInput::Click}}}, EditButton},
+      {"button edit's button",
+       MakeButtonEdit,
+       {{{"OnButtonClick", OnButtonClick, TInput::Click}, {"OnButtonClick", OnButtonClick, TInput::CtrlEnter}}},
+       EditButton},
+      {"grid site", MakeGrid, {GridSite()}},
   };
-  std::vector<TRow> rows;
-  for (const TControlRows& c : controls)
-    for (const auto& group : c.Groups)
-      for (const THandler& h : group)
-        rows.push_back({c.Control, c.Make, h.Name, h.Hook, h.Input, c.Spot, h.Key ? h.Key : c.Key, h.Act});
-  return rows;
+  return ExpandRows(controls);
 }
 
-const char* InputName(TInput I) {
-  static const char* names[] = {"Click", "DblClick",   "ClickIn", "TabIn",   "TabOut",   "ClickOut", "Key",    "Space",
-                                "Down",  "Undo",       "TypeTabOut", "AltDown", "MouseIn", "MouseOut", "Program", "Code"};
-  return names[static_cast<int>(I)];
-}
-
-// "check list box", "OnClickCheck", Space -> check_list_box_OnClickCheck_Space
-std::string RowName(const testing::TestParamInfo<TRow>& I) {
-  std::string name = std::string(I.param.Control) + "_" + I.param.Handler + "_" + InputName(I.param.Input);
-  for (char& ch : name)
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name;
-}
+// --- The table ---------------------------------------------------------------------------------------
 
 TEST_P(FreedFromHandler, FreesItself) { Run(GetParam()); }
 

@@ -13,6 +13,7 @@
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ActnList.h"
@@ -985,6 +986,39 @@ TEST_F(ControlsTest, AControlFreedFromItsOwnKeyEvent) {
     Screen.KeyPress('B');
     Pump();
     EXPECT_EQ(f.Victim, nullptr) << "event " << which;
+  }
+}
+
+// A handler run by a change of visibility (a page's OnShow or OnHide) may
+// free the control's parent, and the control with it: SetVisible, called by
+// the program outside any message, must not touch the control afterwards.
+class TShowingFreer : public TCustomControl {
+  CL_CLASS(TShowingFreer, TCustomControl)
+ public:
+  TComponent* Victim{};
+  void WndProc(TMessage& M) override {
+    inherited::WndProc(M);
+    if (M.Msg == CM_VISIBLECHANGED && Victim) {
+      TComponent* v = Victim;
+      Victim = nullptr;
+      ::Free(v);
+    }
+  }
+};
+CL_IMPLEMENT_CLASS(TShowingFreer)
+
+TEST_F(ControlsTest, AParentFreedWhileItsChildChangesVisibility) {
+  for (bool show : {false, true}) {
+    auto* p = Child<TTestControl>(Root, u"P", TRect{0, 0, 100, 100});
+    auto* c = Child<TShowingFreer>(p, u"C", TRect{0, 0, 50, 50});
+    c->SetVisible(!show);
+    ShowRoot();
+    TWeakRef<TControl> parent(p), child(c);
+    c->Victim = p;
+    c->SetVisible(show);
+    Pump();
+    EXPECT_FALSE(parent) << "show " << show;
+    EXPECT_FALSE(child) << "show " << show;
   }
 }
 

@@ -343,7 +343,60 @@ TEST_F(DateEditTest, FiveDigitYearsAndDatesOutOfBoundsAreRefused) {
   }
 }
 
+// Locked while it has the focus: a readable typed date becomes the value; an
+// unreadable one is not taken and raises nothing there: the value stays and
+// is shown again (it used to turn into the empty date).
+TEST_F(DateEditTest, LockedWhileTypedKeepsAReadableDate) {
+  const struct {
+    const char16_t* Typed;
+    TDateTime Value;
+    const char* Shown;
+  } cases[] = {{u"20.03.2011", When(2011, 3, 20), "20.03.2011"},
+               {u"99.99.9999", When(2011, 3, 12), "12.03.2011"},
+               {u"01.01.10000", When(2011, 3, 12), "12.03.2011"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(UTF16ToUTF8(c.Typed));
+    P()->SetInputKind(ikStandard);
+    P()->SetReadOnly(false);
+    Edit->SetDate(When(2011, 3, 12));
+    Pump();
+    Retype(c.Typed);
+    EXPECT_NO_THROW(P()->SetReadOnly(true));
+    Pump();
+    EXPECT_DOUBLE_EQ(Edit->Date(), c.Value) << Text();
+    EXPECT_EQ(Text(), c.Shown);
+  }
+  P()->SetReadOnly(false);
+}
+
 // A handler that frees the editor it watches.
+// Ctrl+Z takes the typing back and tells OnChange, as in the text editor,
+// whatever the input kind (the masked ones used to swallow it).
+TEST_F(DateEditTest, CtrlZTakesTheTypingBackAndTellsOnChange) {
+  const struct {
+    const char* Name;
+    TvlInputKind Kind;
+  } cases[] = {{"smart input", ikRegExpr}, {"mask", ikMask}, {"free text", ikStandard}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TvlDateEdit* e = Add<TvlDateEdit>(10, 40, 150, 21);
+    e->Properties()->SetInputKind(c.Kind);
+    e->SetFocus();
+    Pump();
+    const String before = e->Text();
+    Display.TypeText(u"1");
+    Pump();
+    ASSERT_NE(e->Text(), before);
+    TCounter changes;
+    e->Properties()->SetOnChange(TNotifyEvent(&changes, &TCounter::Changed));
+    Key('Z', VK_CONTROL);
+    e->Properties()->SetOnChange(TNotifyEvent());
+    EXPECT_EQ(e->Text(), before);
+    EXPECT_EQ(changes.Count, 1);
+    Free(e);
+  }
+}
+
 class TDateEditFreer : public TObject {
   CL_CLASS(TDateEditFreer, TObject)
  public:

@@ -111,7 +111,7 @@ struct TButtonEditFreer : TObject {
 
 // OnButtonClick may free the editor, from the mouse and from Ctrl+Enter.
 TEST_F(ButtonEditTest, FreedFromItsButtonClick) {
-  for (bool byKey : {false}) {
+  for (bool byKey : {false, true}) {
     SCOPED_TRACE(byKey ? "Ctrl+Enter" : "click");
     TvlButtonEdit* edit = Add<TvlButtonEdit>(10, 10, 150, 21);
     TButtonEditFreer freer;
