@@ -330,10 +330,10 @@ void TvlCustomGridTableItem::RepositoryItemPropertiesChanged(TvlEditRepositoryIt
 }
 
 void TvlCustomGridTableItem::PropertiesChanged() {
-  if (FGridView && FGridView->PatternGridView() != FGridView) return;
+  // Nothing while the view, or a clone's pattern view, ignores the changes.
   if (FGridView) {
     auto* Pattern = static_cast<TvlCustomGridTableView*>(FGridView->PatternGridView());
-    if (Pattern->IgnoresPropertiesChanges()) return;
+    if (FGridView->IgnoresPropertiesChanges() || Pattern->IgnoresPropertiesChanges()) return;
   }
   if (!IsDestroying() && FGridView) FGridView->RefreshFilterableItemsList();
   vlGridClearEditData(FEditData);

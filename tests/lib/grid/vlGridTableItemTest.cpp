@@ -196,6 +196,19 @@ TEST_F(TableItemTest, FreedDefaultEditorIsLetGo) {
   EXPECT_EQ(Previous->Properties(), Name->PropertiesValue());
 }
 
+// A clone's item reacts to a change of its own properties as any item does;
+// only its pattern view's loading holds the reaction back.
+TEST_F(TableItemTest, CloneItemsReactToTheirPropertiesChanges) {
+  auto* Clone = static_cast<TTestTableView*>(Grid->CreateView(ClassOf<TTestTableView>()));
+  View->AddClone(Clone);
+  TvlCustomGridTableItem* Item = Clone->Items(0);
+  Item->SetPropertiesClass(TextProperties());
+  Clone->Kinds.clear();
+  Item->Properties()->Changed();
+  EXPECT_FALSE(Clone->Kinds.empty());
+  View->RemoveClone(Clone);
+}
+
 // --- Capabilities -------------------------------------------------------------------------------
 
 TEST_F(TableItemTest, CapabilitiesCombineViewItemAndEditorProperties) {
