@@ -10,7 +10,6 @@
 #include <functional>
 #include <set>
 
-#include "lib/editors/framework/vlEditRegisteredRepositoryItems.h"
 #include "lib/editors/framework/vlEditRepository.h"
 #include "lib/foundation/vlStorage.h"
 #include "lib/foundation/vlVariants.h"
@@ -32,6 +31,7 @@
 #include "platform/rtl/Variants.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
+#include "tests/lib/grid/GridTestEditors.h"
 #include "tests/lib/grid/GridTestTableView.h"
 
 namespace {
@@ -186,7 +186,7 @@ TEST_F(TableItemTest, RepositoryItemBeatsOwnPropertiesWhichBeatTheDefault) {
 TEST_F(TableItemTest, FreedDefaultEditorIsLetGo) {
   TvlEditRepositoryItem* Previous = StringDefault(Name);
   TvlEditRepositoryItem* Mine = New<TvlEditRepositoryItem>(static_cast<TComponent*>(nullptr));
-  vlGetDataRepositoryItems()->RegisterItem(ClassOf<TvlStringValueType>(), 1000000, Mine);
+  gridtest::RegisterDataEditor(ClassOf<TvlStringValueType>(), 1000000, Mine);
   Name->ValueTypeClassChanged();
   ASSERT_EQ(Mine->Properties(), Name->PropertiesValue());
   Free(Mine);
