@@ -1,6 +1,6 @@
 // Filter files opened in the filter builder: any bytes either load (and
-// then save and load again to the same rows) or raise EReadError with the
-// builder's rows and criteria left exactly as they were.
+// then save and load again to the same rows) or raise EReadError saying what
+// is wrong, with the builder's rows and criteria left exactly as they were.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -80,8 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     builder->LoadFromStream(Out);
     Free(Out);
     if (builder->RowCount() != Loaded) std::abort();
-  } catch (const EReadError&) {
+  } catch (const EReadError& E) {
     if (builder->RowCount() != Rows || Bytes(builder->Criteria()) != Own) std::abort();
+    // The message says what is wrong with the data (not the reader's own
+    // "Stream read error").
+    const String M = E.Message();
+    if (M.rfind(u"The filter data ", 0) != 0 && M != u"The data is not a filter file.") std::abort();
   }
   Free(In);
   return 0;

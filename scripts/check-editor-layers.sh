@@ -11,6 +11,7 @@ declare -A allowed=(
   [masks]="framework dates text masks"
   [dropdowns]="framework dates text masks dropdowns"
   [buttons]="framework dates text masks dropdowns buttons"
+  [images]="framework dates text masks dropdowns buttons images"
   [filter]="framework dates text masks dropdowns filter"
 )
 status=0

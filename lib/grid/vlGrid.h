@@ -274,6 +274,9 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   void SetRootLevelStyles(TvlGridLevelStyles* Value) {}
   Boolean TabStop() const { return FTabStop; }
   void SetTabStop(Boolean Value);
+  // The grid lives in a drop-down window (its sites then count as focused).
+  Boolean IsPopupControl() const { return FIsPopupControl; }
+  void SetIsPopupControl(Boolean Value) { FIsPopupControl = Value; }
   Integer ViewCount() const { return static_cast<Integer>(FViews.size()); }
   TvlCustomGridView* Views(Integer AIndex) const { return FViews[size_t(AIndex)]; }
   TvlGridViewInfo* ViewInfo() const { return FViewInfo; }
@@ -372,6 +375,7 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   TvlGridPainter* FPainter{};
   TvlGridViewInfo* FViewInfo{};
   Boolean FTabStop{};
+  Boolean FIsPopupControl{};
   Integer FUpdateLockCount{};
   std::vector<TvlCustomGridView*> FViews;
   std::vector<TComponent*> FRenameItems;

@@ -198,10 +198,7 @@ void TvlGridControlFocusChange::Execute() {
 // --- Handlers -------------------------------------------------------------------------------------
 
 CL_IMPLEMENT_CLASS(TvlGridViewHandler)
-CL_IMPLEMENT_CLASS(TvlCustomGridController)
-CL_IMPLEMENT_CLASS(TvlCustomGridPainter)
 CL_IMPLEMENT_CLASS(TvlCustomGridViewData)
-CL_IMPLEMENT_CLASS(TvlGridSite)
 Boolean TvlCustomGridViewData::IsEmpty() {
   TvlCustomDataController* DC = DataController();
   return !DC || DC->GetRowCount() == 0;
@@ -225,124 +222,6 @@ TvlGridSite* TvlGridViewHandler::Site() const { return FGridView->Site(); }
 TvlCustomGridViewData* TvlGridViewHandler::ViewData() const { return FGridView->ViewData(); }
 TvlCustomGridViewInfo* TvlGridViewHandler::ViewInfo() const { return FGridView->ViewInfo(); }
 
-void TvlCustomGridController::ControlFocusChanged() {
-  if (ViewInfo()) ViewInfo()->ControlFocusChanged();
-}
-
-void TvlCustomGridController::DoControlFocusChanged() {
-  GridView()->Changed(New<TvlGridControlFocusChange>(GridView()));
-}
-
-void TvlCustomGridPainter::Invalidate() {
-  if (TvlGridSite* S = Site()) S->Invalidate();
-}
-
-void TvlCustomGridPainter::Invalidate(const TRect& R) {
-  if (TvlGridSite* S = Site()) S->InvalidateRect(R, false);
-}
-
-void TvlCustomGridPainter::Invalidate(TvlRegion* ARegion) {
-  if (TvlGridSite* S = Site(); S && ARegion) S->InvalidateRgn(ARegion->Handle(), false);
-}
-
-void TvlGridSite::Create(TvlCustomGridViewInfo* AViewInfo) {
-  FViewInfo = AViewInfo;
-  inherited::Create(nullptr);
-  SetParentColor(false);
-}
-
-TvlCustomGridView* TvlGridSite::GridView() const { return FViewInfo ? FViewInfo->GridView() : nullptr; }
-
-void TvlCustomGridController::DoCheckCoordinates() {
-  const Boolean Was = FIsCheckingCoordinates;
-  FIsCheckingCoordinates = true;
-  Finally done([&] { FIsCheckingCoordinates = Was; });
-  CheckCoordinates();
-}
-
-// --- Cells --------------------------------------------------------------------------------------
-
-CL_IMPLEMENT_CLASS(TvlCustomGridCellViewInfo)
-CL_IMPLEMENT_CLASS(TvlCustomGridViewCellViewInfo)
-CL_IMPLEMENT_CLASS(TvlGridDesignSelectorViewInfo)
-
-void TvlCustomGridCellViewInfo::Create() {
-  inherited::Create();
-  FVisible = true;
-}
-
-void TvlCustomGridCellViewInfo::Destroy() {
-  if (FLinkedHitTest && FLinkedHitTest->ViewInfo() == this) FLinkedHitTest->SetViewInfo(nullptr);
-  // A held hit test may name the cell too.
-  if (TGridHitTests* Pool = GridHitTests()) Pool->ViewInfoDestroyed(this);
-  inherited::Destroy();
-}
-
-void TvlCustomGridCellViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth,
-                                          Integer AHeight) {
-  Bounds = TRect{ALeftBound, ATopBound, ALeftBound + AWidth, ATopBound + AHeight};
-}
-
-Boolean TvlCustomGridCellViewInfo::HasPoint(const TPoint& P) { return PointInRect(Bounds, P); }
-
-TvlCustomGridHitTest* TvlCustomGridCellViewInfo::GetHitTest(const TPoint& P) {
-  if (!FVisible || !HasPoint(P)) return nullptr;
-  const TClass HitTestClass = GetHitTestClass();
-  if (!HitTestClass) return nullptr;
-  TvlCustomGridHitTest* Result = TvlCustomGridHitTestClass(HitTestClass)->Instance(P);
-  InitHitTest(Result);
-  return Result;
-}
-
-TClass TvlCustomGridCellViewInfo::GetHitTestClass() { throw EAbstractError(u"Abstract Error"); }
-
-void TvlCustomGridCellViewInfo::InitHitTest(TvlCustomGridHitTest* AHitTest) { AHitTest->SetViewInfo(this); }
-
-void TvlCustomGridViewCellViewInfo::Create(TvlCustomGridViewInfo* AGridViewInfo) {
-  inherited::Create();
-  FGridViewInfo = AGridViewInfo;
-}
-
-void TvlCustomGridViewCellViewInfo::Destroy() {
-  if (FGridViewInfo) FGridViewInfo->RemoveActiveViewInfo(this, true);
-  inherited::Destroy();
-}
-
-TvlCustomGridView* TvlCustomGridViewCellViewInfo::GridView() const { return FGridViewInfo->GridView(); }
-
-void TvlCustomGridViewCellViewInfo::InitHitTest(TvlCustomGridHitTest* AHitTest) {
-  inherited::InitHitTest(AHitTest);
-  FGridViewInfo->InitHitTest(AHitTest);
-}
-
-void TvlGridDesignSelectorViewInfo::Destroy() {
-  FreeAndNil(FRegion);
-  inherited::Destroy();
-}
-
-void TvlGridDesignSelectorViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth,
-                                              Integer AHeight) {
-  inherited::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  FreeAndNil(FRegion);
-  const win::POINT Corners[3] = {{0, 0}, {AWidth, 0}, {0, AHeight}};
-  FRegion = New<TvlRegion>(win::CreatePolygonRgn(Corners, 3, win::WINDING));
-  FRegion->Offset(Bounds.Left, Bounds.Top);
-}
-
-Boolean TvlGridDesignSelectorViewInfo::HasPoint(const TPoint& P) { return FRegion && FRegion->PtInRegion(P); }
-
-// Selecting the view goes through the designer, which a running program does
-// not have: the left button is taken and nothing more happens.
-Boolean TvlGridDesignSelectorViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton,
-                                                 TShiftState AShift) {
-  if (AButton == mbLeft) return true;
-  return inherited::MouseDown(AHitTest, AButton, AShift);
-}
-
-TClass TvlGridDesignSelectorViewInfo::GetHitTestClass() {
-  return TvlGridDesignSelectorHitTest::StaticClass();
-}
-
 // --- View info ----------------------------------------------------------------------------------
 
 CL_IMPLEMENT_CLASS(TvlCustomGridViewInfo)
@@ -356,6 +235,9 @@ void TvlCustomGridViewInfo::Create(TvlCustomGridView* AGridView) {
 }
 
 void TvlCustomGridViewInfo::Destroy() {
+  // A site freed during its own message outlives this view info until the
+  // message returns: it forgets the view info first.
+  if (FSite) FSite->FViewInfo = nullptr;
   FreeAndNil(FSite);
   FActiveViewInfos.clear();
   inherited::Destroy();

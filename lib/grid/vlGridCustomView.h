@@ -14,6 +14,7 @@
 #include "lib/foundation/vlClasses.h"
 #include "lib/foundation/vlStorage.h"
 #include "lib/foundation/vlStyles.h"
+#include "lib/grid/vlGrid.h"
 #include "lib/lookandfeel/vlControls.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 
@@ -32,6 +33,7 @@ class TvlCustomGridViewInfoCache;
 class TvlCustomGridHitTest;
 class TvlGridSite;
 class TvlCustomGridCellViewInfo;
+class TvlCustomGridViewCellViewInfo;
 class TCustomForm;
 namespace win {
 struct TEXTMETRICW;
@@ -159,41 +161,266 @@ class TvlGridViewHandler : public TvlInterfacedPersistent {
 };
 using TvlGridViewHandlerClass = TClassOf<TvlGridViewHandler>;
 
-class TvlCustomGridController : public TvlGridViewHandler {
+class TvlCustomGridCustomizationForm;
+class TvlGridViewDesignController;
+class TvlCustomGridDragAndDropObject;
+
+// A view's input: the site window hands it the mouse, keys, focus, scrolling
+// and drag and drop. The mouse goes to the cell under the pointer (through
+// the view info's hit test) or to the cell holding the mouse capture; a drag
+// of the library's own starts where the hit test names a drag-and-drop
+// object class. Cells show their hints through ShowHint / HideHint: the
+// hint hides when the mouse leaves its area and, by a 100 ms checker, when
+// the application or the form is deactivated.
+//
+// View kinds override the key and mouse handlers and the focus steps; the
+// site calls the operations below in the order its table gives.
+class TvlCustomGridController : public TvlGridViewHandler,
+                                public IvlMouseTrackingCaller,
+                                public IvlMouseTrackingArea {
   CL_CLASS(TvlCustomGridController, TvlGridViewHandler)
  public:
-  // The view info's control-focus hook.
+  // Hides the hint; frees the hint window and the design controller.
+  void Destroy() override;
+
+  // IvlMouseTrackingCaller: the mouse left the tracked hint area.
+  void MouseLeave() override;
+  // IvlMouseTrackingArea: with a hint cell, its hint area; else the hint
+  // area bounds, or the site's bounds when they are empty.
+  Boolean PtInCaller(const TPoint& P) override;
+
+  // Drag and drop in progress around a repaint of the view.
+  virtual void AfterViewChange();
+  virtual void BeforeViewChange();
+  // The focus-lost hook (empty).
+  virtual void DoFocusLost() {}
+  virtual Boolean CanFocusOnClick(Integer X, Integer Y) { return true; }
+  // False only for a view hit test of another view.
+  virtual Boolean HitTestBelongsToView(TvlCustomGridHitTest* AHitTest);
+  virtual void CheckCoordinates() {}
+  // A detail's controller calls its master's when the detail gains the focus.
+  virtual void DetailFocused(TvlCustomGridView* ADetail) {}
+  // The site gained or lost the focus (empty).
+  virtual void DoEnter() {}
+  virtual void DoExit() {}
+  // The view gained the focus (AFocusing: the view itself was focused).
+  virtual void FocusGained(Boolean AFocusing);
+  virtual TClass GetDesignControllerClass();
+  // The hit test names a drag-and-drop object class, or is the design selector.
+  virtual Boolean IsDragStartHitTest(TvlCustomGridHitTest* AHitTest);
+  // A design-time object of a clone mapped to its pattern's.
+  virtual TPersistent* GetPatternObject(TPersistent* AObject);
+  // The view's settings changed (an open customization form is told).
+  virtual void ViewChanged();
+  // Whether the site may take the focus.
+  virtual Boolean MayFocus() { return true; }
+  virtual void FocusLost();
+  virtual void DoFocusGained(Boolean AFocusing);
+  // The view moves to another level (AKeep False closes the customization form).
+  virtual void LevelChanging(Boolean AKeep);
+  virtual void CheckCustomizationFormBounds(TRect& R) {}
+  virtual void CustomizationChanged();
+  virtual TClass GetCustomizationFormClass();
+  virtual Integer GetCustomizationFormDefaultWidth() { return CustomizationFormDefaultWidth; }
+  virtual Integer GetCustomizationFormDefaultHeight() { return CustomizationFormDefaultHeight; }
+
   virtual void ControlFocusChanged();
   virtual void DoCancelMode() {}
+  virtual TCursor GetCursor(Integer X, Integer Y);
+  virtual Boolean HasFocusedControls() { return false; }
+  virtual void InitScrollBarsParameters() {}
+  virtual Boolean IsDataFullyVisible(Boolean AIsCallFromMaster = false) { return true; }
+  virtual void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {}
+  virtual Boolean AllowHideBothScrollBars(TScrollBarKind AKind) { return false; }
+  virtual TvlMouseWheelScrollingKind GetMouseWheelScrollingKind();
+  virtual void BeginDragAndDrop() {}
+  virtual void DragAndDrop(const TPoint& P, Boolean& Accepted) {}
+  virtual void EndDragAndDrop(Boolean Accepted) {}
+  virtual Boolean StartDragAndDrop(const TPoint& P);
+  virtual void BeforeStartDrag() {}
+  virtual Boolean CanDrag(Integer X, Integer Y) { return true; }
+  virtual void DragDrop(TObject* Source, Integer X, Integer Y) {}
+  virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, Boolean& Accept) {}
+  virtual void DrawDragImage(TvlCanvas* ACanvas, const TRect& R) {}
+  virtual void EndDrag(TObject* Target, Integer X, Integer Y) {}
+  virtual TPoint GetDragImagesSize() { return TPoint{}; }
+  virtual Boolean HasDragImages() { return false; }
+  virtual void StartDrag(TDragObject*& DragObject) {}
+  virtual Boolean CanShowHint();
+  virtual THintWindowClass GetHintWindowClass();
+  virtual void DoKeyDown(Word& Key, TShiftState Shift) { KeyDown(Key, Shift); }
+  virtual void KeyDown(Word& Key, TShiftState Shift) {}
+  virtual void KeyPress(Char& Key) {}
+  virtual void KeyUp(Word& Key, TShiftState Shift) {}
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual Boolean ProcessDetailDialogChar(TvlCustomGridView* ADetail, Word ACharCode) { return false; }
+  virtual Boolean ProcessDialogChar(Word ACharCode);
+  virtual void WndProc(TMessage& Message);
+
   // Queues a control-focus change for the view.
   void DoControlFocusChanged();
-  virtual void RefreshCustomizationForm() {}
-  // The view gained the focus (AFocusing: the view itself was focused).
-  virtual void FocusGained(Boolean AFocusing) {}
-  virtual void FocusLost() {}
-  // The view moves to another level (AKeep False closes the customization form).
-  virtual void LevelChanging(Boolean AKeep) {}
-  // The view's settings changed (an open customization form is told).
-  virtual void ViewChanged() {}
-  // After a calculation: the site's scroll bars, the coordinates check.
-  virtual void UpdateScrollBars(Boolean AIgnoreUpdateLock) {}
-  virtual void CheckCoordinates() {}
   void DoCheckCoordinates();
+  void DesignerModified();
+  void SetScrollBarInfo(TScrollBarKind AScrollBarKind, Integer AMin, Integer AMax, Integer AStep, Integer APage,
+                        Integer APos, Boolean AAllowShow, Boolean AAllowHide);
+  // The site's scroll bars, with AIgnoreUpdateLock also while the grid is locked.
+  void UpdateScrollBars(Boolean AIgnoreUpdateLock = false);
+  void RefreshCustomizationForm();
+
+  // Shows AText over ATextRect (site coordinates) until the mouse leaves
+  // AHintAreaBounds; a visible hint of the same text and place stays as it is.
+  void ShowHint(const TRect& AHintAreaBounds, const TRect& ATextRect, const String& AText, Boolean AIsHintMultiLine,
+                TFont* AFont, TvlCustomGridViewCellViewInfo* AHintCellViewInfo);
+  void HideHint();
+
+  Boolean Customization() const { return FCustomization; }
+  void SetCustomization(Boolean Value);
   // The open customization form, nil when none.
-  virtual TCustomForm* CustomizationForm() { return nullptr; }
+  TvlCustomGridCustomizationForm* CustomizationForm() const { return FCustomizationForm; }
+  const TRect& CustomizationFormBounds() const { return FCustomizationFormBounds; }
+  void SetCustomizationFormBounds(const TRect& Value) { FCustomizationFormBounds = Value; }
+  // Made on first request, only at design time.
+  TvlGridViewDesignController* DesignController();
+  TvlDragAndDropObjectClass DragAndDropObjectClass() const;
+  void SetDragAndDropObjectClass(TvlDragAndDropObjectClass Value);
+  TDragImageList* DragImages() const;
+  TvlCustomGridViewCellViewInfo* HintCellViewInfo() const { return FHintCellViewInfo; }
+  THintWindow* HintWindow() const { return FHintWindow; }
+  TvlTimer* HintCheckerTimer() const { return FHintCheckerTimer; }
+  const TRect& HintAreaBounds() const { return FHintAreaBounds; }
+  Boolean IsDblClick() const { return FIsDblClick; }
+  Boolean IsFocusing() const { return FIsFocusing; }
+  Boolean IsCheckingCoordinates() const { return FIsCheckingCoordinates; }
+  TvlCustomGridCellViewInfo* MouseCaptureViewInfo() const;
+  void SetMouseCaptureViewInfo(TvlCustomGridCellViewInfo* Value);
+
+  static constexpr Integer CustomizationFormDefaultWidth = 180, CustomizationFormDefaultHeight = 300;
+  static constexpr Cardinal HintCheckerIntervalMs = 100;
+  // The width of a single-line hint: no limit.
+  static constexpr Integer SingleLineHintMaxWidth = 107374182;
 
  private:
+  void HintCheckerTimerHandler(TObject* Sender);
+  void CreateCustomizationForm();
+  void DestroyCustomizationForm();
+
+  Boolean FCustomization{};
+  TvlCustomGridCustomizationForm* FCustomizationForm{};
+  TRect FCustomizationFormBounds{};
+  TvlGridViewDesignController* FDesignController{};
+  TRect FHintAreaBounds{};
+  TvlCustomGridViewCellViewInfo* FHintCellViewInfo{};
+  TvlTimer* FHintCheckerTimer{};
+  TRect FHintTextRect{};
+  THintWindow* FHintWindow{};
   Boolean FIsCheckingCoordinates{};
+  Boolean FIsDblClick{};
+  Boolean FIsFocusing{};
 };
 using TvlCustomGridControllerClass = TClassOf<TvlCustomGridController>;
 
+// The view's customization form (the form's contents come with the
+// customization unit): made by the controller over the site's bottom right.
+class TvlCustomGridCustomizationForm : public TForm {
+  CL_CLASS(TvlCustomGridCustomizationForm, TForm)
+ public:
+  using TForm::Create;
+  virtual void Create(TvlCustomGridController* AController);
+  TvlCustomGridController* Controller() const { return FController; }
+  virtual void GridViewChanged() {}
+  virtual void RefreshData() {}
+
+ protected:
+  void DoClose(TCloseAction& Action) override;
+
+ private:
+  TvlCustomGridController* FController{};
+};
+
+// The grid's own drag operations (moving items, sizing) on a view's site.
+class TvlCustomGridDragAndDropObject : public TvlDragAndDropObject {
+  CL_CLASS(TvlCustomGridDragAndDropObject, TvlDragAndDropObject)
+ public:
+  // Called by the controller around a repaint; forward to the next two.
+  virtual void DoAfterViewChange() { AfterViewChange(); }
+  virtual void DoBeforeViewChange() { BeforeViewChange(); }
+  virtual void AfterScrolling() {}
+  virtual void BeforeScrolling() {}
+  virtual void AfterViewChange() {}
+  virtual void BeforeViewChange() {}
+  // P: where the drag started; AParams: the hit test that started it.
+  virtual void Init(const TPoint& P, TvlCustomGridHitTest* AParams) { SourcePoint = P; }
+  // Inherited, then, when accepted, the designer is told.
+  void EndDragAndDrop(Boolean Accepted) override;
+
+  TvlGridSite* Site() const;
+  TvlCustomGridView* GridView() const;
+  TvlCustomGridController* Controller() const;
+  TvlCustomGridViewInfo* ViewInfo() const;
+  TvlCustomGridCustomizationForm* CustomizationForm() const;
+  TPoint SourcePoint{};
+};
+
+// The link to the design-time structure navigator; acts only at design time.
+class TvlCustomGridDesignController : public TObject {
+  CL_CLASS(TvlCustomGridDesignController, TObject)
+ public:
+  virtual TvlControl* GetControl();  // abstract
+  virtual TPersistent* MapObject(TPersistent* AObject) { return AObject; }
+  Boolean IsObjectSelected(TPersistent* AObject);
+  void SelectObject(TPersistent* AObject, Boolean AClearSelection);
+  void SelectObjects(TList* AObjects);
+  void UnselectObject(TPersistent* AObject);
+};
+
+class TvlGridViewDesignController : public TvlCustomGridDesignController {
+  CL_CLASS(TvlGridViewDesignController, TvlCustomGridDesignController)
+ public:
+  virtual void Create(TvlCustomGridController* AController);
+  TvlControl* GetControl() override;
+  TPersistent* MapObject(TPersistent* AObject) override;
+  TvlCustomGridController* Controller() const { return FController; }
+
+ private:
+  TvlCustomGridController* FController{};
+};
+
+// The paint order of a whole view: the content paints first, each opaque
+// element removing its rectangle from the background region
+// (ExcludeFromBackground); at the end only what is left of the background
+// region is filled with the view's background colour or tiled bitmap.
 class TvlCustomGridPainter : public TvlGridViewHandler {
   CL_CLASS(TvlCustomGridPainter, TvlGridViewHandler)
  public:
+  virtual void DrawBackground();
+  virtual void AfterPaint();
+  virtual void BeforePaint();
+  // The view's content (nothing in the base).
+  virtual void PaintContent() {}
+  // With the grid focused in this view the dotted focus rectangle; otherwise,
+  // unless AHideFocusRect, R's one-pixel edges inverted.
+  virtual void DrawFocusRect(const TRect& R, Boolean AHideFocusRect);
+
+  // Both may be nil: the view info's canvas and the view's view info.
+  void Paint(TvlCanvas* ACanvas, TvlCustomGridViewInfo* AViewInfo);
+  void ExcludeFromBackground(const TRect& R);
   // The whole site, a rectangle of it, a region of it (without erasing).
   virtual void Invalidate();
   virtual void Invalidate(const TRect& R);
   virtual void Invalidate(TvlRegion* ARegion);
+
+  TvlCanvas* Canvas() const;
+  TvlCustomGridViewInfo* PaintViewInfo() const;
+  // During a paint: what is not yet painted of the view's bounds.
+  TvlRegion* BackgroundRegion() const { return FBackgroundRegion; }
+
+ private:
+  TvlRegion* FBackgroundRegion{};
+  TvlRegion* FBeforePaintClipRegion{};
+  TvlCanvas* FCanvas{};
+  TvlCustomGridViewInfo* FViewInfo{};
 };
 using TvlCustomGridPainterClass = TClassOf<TvlCustomGridPainter>;
 
@@ -212,89 +439,446 @@ class TvlCustomGridViewData : public TvlGridViewHandler {
 };
 using TvlCustomGridViewDataClass = TClassOf<TvlCustomGridViewData>;
 
-// The window one view is shown in; created and owned by the view's view info.
+// The window one view is shown in; created and owned by the view's view
+// info. It hands input, focus, scrolling, drag and drop and drag images to
+// the view's controller, asks the view's painter to paint and tells the view
+// when its size changes.
 class TvlGridSite : public TvlControl {
   CL_CLASS(TvlGridSite, TvlControl)
  public:
   using TvlControl::Create;
   virtual void Create(TvlCustomGridViewInfo* AViewInfo);
+  void Destroy() override;
   TvlCustomGridViewInfo* ViewInfo() const { return FViewInfo; }
   TvlCustomGridView* GridView() const;
+  // The grid control (the view's control).
+  TvlCustomGrid* Container() const;
+  // The view's controller; nil once the view info let the site go (a site
+  // freed during its own message outlives its view info until it returns).
+  TvlCustomGridController* ViewController() const;
+  TvlTimer* BoundsChangedTimer() const { return FBoundsChangedTimer; }
+  Boolean IgnoreUpdateLock() const { return FIgnoreUpdateLock; }
+  void SetIgnoreUpdateLock(Boolean Value) { FIgnoreUpdateLock = Value; }
+  Boolean IsUpdatingScrollBars() const { return FUpdatingScrollBars; }
+  using TvlControl::MouseCapture;
+
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void SetParent(TWinControl* AParent) override;
+  void SetFocus() override;
+  void UpdateScrollBars() override;
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
+  void RequestAlign() override {}
+  static constexpr Cardinal BoundsChangedTimerIntervalMs = 1;
+
+ protected:
+  void InternalMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseLeave(TControl* AControl) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void DoEnter() override;
+  void DoExit() override;
+  void FocusChanged() override;
+  Boolean HasFocusState() override;
+  Boolean MayFocus() override;
+  Boolean CanFocusOnClickAtPos(Integer X, Integer Y) override;
+  Boolean FocusOnChildClick(TControl* AChild) override;
+  Boolean AllowMouseDownWithoutFocus() override;
+  void CancelMouseOperations() override;
+  void DoContextPopup(TPoint MousePos, Boolean& Handled) override;
+  TCursor GetCurrentCursor(Integer X, Integer Y) override;
+  Boolean GetDesignHitTest(Integer X, Integer Y, TShiftState Shift) override;
+  Boolean IsDesignTime() override;
+  TvlMouseWheelScrollingKind GetMouseWheelScrollingKind() override;
+  Boolean CorrectMousePosAfterFocus() override { return false; }
+  Boolean AllowHideBothScrollBars(TScrollBarKind AKind) override;
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
+  TRect GetClientBounds() override;
+  TRect GetHScrollBarBounds() override;
+  Boolean AllowAutoDragAndDropAtDesignTime(Integer X, Integer Y, TShiftState Shift) override { return false; }
+  Boolean CanDrag(Integer X, Integer Y) override;
+  Boolean StartDragAndDrop(const TPoint& P) override;
+  void DragAndDrop(const TPoint& P, Boolean& Accepted) override;
+  void EndDragAndDrop(Boolean Accepted) override;
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, Boolean& Accept) override;
+  void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
+  void DrawDragImage(TvlCanvas* ACanvas, const TRect& R) override;
+  TPoint GetDragImagesSize() override;
+  Boolean HasDragImages() override;
+  void BoundsChanged() override;
+  void Paint() override;
+  void CreateWnd() override;
 
  private:
+  void BoundsChangedTimerHandler(TObject* Sender);
+  void CreateBoundsChangedTimer();
+
+  TvlTimer* FBoundsChangedTimer{};
+  Boolean FIgnoreUpdateLock{};
+  TPoint FSize{};
   TvlCustomGridViewInfo* FViewInfo{};
+  Boolean FUpdatingScrollBars{};
+  Boolean FCreatingWindow{};
+  friend class TvlCustomGridViewInfo;
 };
 using TvlGridSiteClass = TClassOf<TvlGridSite>;
 
-// --- Cells (the base the cell unit fills in) -----------------------------------------------------
+// The gnkKeyDown notification carries the key message (CN_KEYDOWN or
+// CN_SYSKEYDOWN) as its data; a listener that handles the key sets Result.
+TObject* vlGridKeyMessageData(TMessage& Message);
+TMessage& vlGridKeyMessage(TObject* AData);
 
-// Something a view draws and the mouse can point at, with its rectangle (site
-// coordinates) and the pooled hit test that currently names it.
-class TvlCustomGridCellViewInfo : public TvlIUnknownObject {
-  CL_CLASS(TvlCustomGridCellViewInfo, TvlIUnknownObject)
+// --- Cells ------------------------------------------------------------------------------------
+
+// The popup a cell may open (the view owns it; the grid popups fill it in):
+// it opens for an owner and tells the owner when it closes.
+class IvlCustomGridPopupOwner : public virtual IInterface {
+  CL_INTERFACE(IvlCustomGridPopupOwner, "{5A1C3E2B-7D94-4B06-8F21-3C6E9A0B4D17}")
  public:
-  void Create();
-  // Unlinks every hit test that names the cell.
-  void Destroy() override;
-  virtual void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth, Integer AHeight);
-  virtual Boolean HasPoint(const TPoint& P);
-  // Nil when the cell is not visible for hit tests, P is not on it or it has
-  // no hit-test class; otherwise its class's pooled instance, initialised.
-  virtual TvlCustomGridHitTest* GetHitTest(const TPoint& P);
-  virtual Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-    return false;
-  }
+  // Whether the popup closes when it loses this owner.
+  virtual Boolean ClosePopupWhenOwnerLost() = 0;
+  // The rectangle the popup is placed against.
+  virtual TRect GetOwnerBounds() = 0;
+  // The popup closed.
+  virtual void PopupClosed() = 0;
+};
 
-  TRect Bounds{};
+class TvlCustomGridPopup : public TObject {
+  CL_CLASS(TvlCustomGridPopup, TObject)
+ public:
+  // A new owner replaces the old; losing its owner closes the popup when the
+  // old owner asks so.
+  void SetOwner(IvlCustomGridPopupOwner* Value);
+  IvlCustomGridPopupOwner* Owner() const { return FOwner; }
   Boolean Visible() const { return FVisible; }
-  TvlCustomGridHitTest* LinkedHitTest() const { return FLinkedHitTest; }
-  void SetLinkedHitTest(TvlCustomGridHitTest* Value) { FLinkedHitTest = Value; }
-
- protected:
-  virtual TClass GetHitTestClass();  // abstract
-  virtual void InitHitTest(TvlCustomGridHitTest* AHitTest);
+  // Opens against the owner's bounds.
+  virtual void Popup();
+  // Closes and tells the owner.
+  virtual void CloseUp();
 
  private:
-  TvlCustomGridHitTest* FLinkedHitTest{};
+  IvlCustomGridPopupOwner* FOwner{};
   Boolean FVisible{};
 };
 
-// A cell of a view's view info.
+class TvlCustomGridCellPainter;
+using TvlCustomGridCellPainterClass = TClassOf<TvlCustomGridCellPainter>;
+
+// Something a view draws and the mouse can point at: a calculated
+// rectangle (site coordinates), a look (Params), a text, a hot/pressed state
+// and a link to the pooled hit test that names it. Painted by a transient
+// painter of GetPainterClass.
+//
+// Descendants override the Get... answers (look, text, borders, hit-test
+// and painter classes) and Click; the base calculates the look before the
+// bounds (CalculateViewParams), runs the state machine of MouseDown,
+// MouseMove and MouseUp (a toggle, a cell with a popup, stays pressed until
+// pressed again; only the left button; a click only from gcsPressed).
+class TvlCustomGridCellViewInfo : public TvlIUnknownObject,
+                                  public IvlCustomGridPopupOwner,
+                                  public IvlMouseTrackingCaller,
+                                  public IvlMouseCaptureNotify {
+  CL_CLASS(TvlCustomGridCellViewInfo, TvlIUnknownObject)
+ public:
+  void Create();
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  // Unlinks every hit test that names the cell.
+  void Destroy() override;
+
+  // IvlMouseCaptureNotify
+  void MouseCaptureLost() override { CaptureLost(); }
+  virtual void CaptureLost();
+  // IvlMouseTrackingCaller
+  void MouseLeave() override;
+  virtual Boolean PtInCaller(const TPoint& P) { return HasPoint(P); }
+  // IvlCustomGridPopupOwner
+  Boolean ClosePopupWhenOwnerLost() override { return ClosePopupOnOwnerLoss(); }
+  TRect GetOwnerBounds() override { return GetPopupOwnerBounds(); }
+  void PopupClosed() override { CellPopupClosed(); }
+
+  virtual void AfterCalculateBounds();
+  virtual void AfterCustomDraw(TvlCanvas* ACanvas);
+  virtual void BeforeCustomDraw(TvlCanvas* ACanvas);
+  virtual void BeforeStateChange() {}
+  virtual TRect CalculateClientBounds();
+  virtual TRect CalculateContentBounds() { return ClientBounds(); }
+  virtual Integer CalculateHeight() { return Bounds.Height(); }
+  virtual Integer CalculateWidth() { return Bounds.Width(); }
+  virtual Boolean CaptureMouseOnPress() { return false; }
+  virtual void Click() {}
+  virtual Boolean CustomDraw(TvlCanvas* ACanvas) { return false; }
+  virtual Boolean CustomDrawBackground(TvlCanvas* ACanvas) { return false; }
+  virtual void DoCalculateParams();
+  virtual void DoInvalidate();
+  virtual Boolean DoCustomDraw(TvlCanvas* ACanvas);
+  virtual Boolean DoCustomDrawBackground(TvlCanvas* ACanvas);
+  virtual TvlGridCellState GetActualState() { return FState; }
+  virtual TAlignment GetAlignmentHorz() { return taLeftJustify; }
+  virtual TvlAlignmentVert GetAlignmentVert() { return vaTop; }
+  virtual TRect GetVisibleBounds() { return TRect{}; }
+  virtual TBitmap* GetBackgroundBitmap() { return Params.Bitmap; }
+  virtual TRect GetBorderBounds(TvlBorder ASide);
+  virtual TColor GetBorderColor(TvlBorder ASide) { return clDefault; }
+  virtual TvlBorders GetBorders() { return TvlBorders(); }
+  virtual Integer GetBorderWidth(TvlBorder ASide) { return 0; }
+  virtual TvlCanvas* GetCanvas();  // abstract
+  // The text height plus the text offsets (class operation).
+  virtual Integer GetCellHeight(Integer ATextHeight) const { return ATextHeight + 4; }
+  virtual Integer GetContentHeight() { return ContentBounds().Height(); }
+  virtual Integer GetContentWidth() { return ContentBounds().Width(); }
+  virtual TvlControl* GetControl();
+  virtual TRect GetDesignSelectionBounds();
+  virtual Integer GetDesignSelectionWidth() { return 2; }
+  virtual Integer GetHeight() { return Bounds.Height(); }
+  virtual TClass GetHitTestClass();  // abstract
+  virtual Boolean GetHotTrack() { return IsToggle(); }
+  virtual Boolean IsToggle() { return HasPopup(); }
+  virtual Boolean GetIsDesignSelected() { return false; }
+  virtual Boolean GetIsVisibleForPainting() { return Visible(); }
+  virtual Boolean GetMouseCapture();
+  virtual Boolean GetMultiLine() { return false; }
+  virtual Boolean CalculateMultiLinePainting() { return MultiLine; }
+  virtual TvlCustomGridCellPainterClass GetPainterClass();
+  virtual TRect GetRealBounds() { return Bounds; }
+  virtual Boolean GetShowEndEllipsis() { return false; }
+  virtual String GetText() { return String(); }
+  virtual TRect GetTextAreaBounds();
+  virtual Integer GetTextAttributes(Boolean AForPainting);
+  virtual Integer GetTextCellHeight(TvlCustomGridViewInfo* AGridViewInfo, TFont* AFont);
+  virtual String GetTextForPainting() { return FText; }
+  virtual Boolean GetTransparent() { return BackgroundBitmap() != nullptr; }
+  virtual void GetViewParams(TvlViewParams& AParams) {}
+  virtual Boolean GetVisible() { return FVisible; }
+  virtual Boolean GetVisibleForHitTest() { return FVisible; }
+  virtual Integer GetWidth() { return Bounds.Width(); }
+  virtual Boolean HasBackground() { return true; }
+  virtual Boolean HasCustomDraw() { return false; }
+  virtual Boolean HasCustomDrawBackground() { return false; }
+  virtual Boolean HasHitTestPoint(const TPoint& P) { return HasPoint(P); }
+  virtual Boolean IsOwnHitTest(TvlCustomGridHitTest* AHitTest);
+  virtual void InitHitTest(TvlCustomGridHitTest* AHitTest);
+  virtual Boolean InvalidateOnStateChange() { return true; }
+  virtual void OffsetBounds(Integer AOffsetX, Integer AOffsetY);
+  virtual void RestoreParams(const TvlViewParams& ASavedParams);
+  virtual void SaveParams(TvlViewParams& ASavedParams);
+  virtual void SetHeight(Integer Value);
+  virtual void SetMouseCapture(Boolean Value);
+  virtual void SetWidth(Integer Value);
+  virtual void StateChanged(TvlGridCellState APrevState);
+  virtual void ShowPopup();
+  virtual void CellPopupClosed() { SetState(gcsNone); }
+  virtual Boolean ClosePopupOnOwnerLoss() { return true; }
+  virtual Boolean HasPopup() { return false; }
+  virtual TvlCustomGridPopup* GetPopup() { return nullptr; }
+  virtual TRect GetPopupOwnerBounds() { return Bounds; }
+  virtual Boolean CanReclaimPopup();
+  virtual void AfterRecalculation() {}
+  virtual void BeforeRecalculation();
+  virtual void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth = -1, Integer AHeight = -1);
+  void Calculate(const TRect& ABounds);
+  virtual TRect GetAreaBoundsForPainting() { return Bounds; }
+  virtual Integer GetBestFitWidth();
+  virtual TvlCustomGridHitTest* GetHitTest(const TPoint& P);
+  virtual Boolean HasPoint(const TPoint& P);
+  virtual void Invalidate() { DoInvalidate(); }
+  virtual Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  virtual Boolean MouseMove(TvlCustomGridHitTest* AHitTest, TShiftState AShift);
+  virtual Boolean MouseUp(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  virtual void Paint(TvlCanvas* ACanvas = nullptr);
+
+  void CalculateViewParams();
+  void Recalculate();
+  void Update();
+  void ResetContentBounds();
+  // Moves a calculated cell; the state goes back to gcsNone.
+  void DoOffset(Integer AOffsetX, Integer AOffsetY);
+  // The text measured in Params.Font with the measuring flags (AFontAngle in
+  // degrees for rotated texts).
+  Integer MeasureTextWidth(Integer AFontAngle = 0);
+  Integer MeasureTextHeight(Integer AFontAngle = 0);
+
+  TRect Bounds{};
+  Boolean MultiLine{};
+  Boolean MultiLinePainting{};
+  TvlViewParams Params{};
+
+  TvlGridCellState ActualState() { return GetActualState(); }
+  TAlignment AlignmentHorz() const { return FAlignmentHorz; }
+  TvlAlignmentVert AlignmentVert() const { return FAlignmentVert; }
+  TBitmap* BackgroundBitmap() { return GetBackgroundBitmap(); }
+  TvlBorders Borders() const { return FBorders; }
+  TvlButtonState ButtonState();
+  Boolean Calculated() const { return FCalculated; }
+  TRect ClientBounds();
+  TRect ContentBounds();
+  Integer ContentHeight() { return GetContentHeight(); }
+  Integer ContentWidth() { return GetContentWidth(); }
+  Integer Height() { return GetHeight(); }
+  Boolean MouseCapture() { return GetMouseCapture(); }
+  TRect RealBounds() { return GetRealBounds(); }
+  TvlGridCellState State() const { return FState; }
+  void SetState(TvlGridCellState Value);
+  const String& Text() const { return FText; }
+  TRect TextBounds();
+  String TextForPainting() { return GetTextForPainting(); }
+  Integer TextHeight() { return MeasureTextHeight(); }
+  Integer TextHeightWithOffset() { return TextHeight() + 4; }
+  Integer TextWidth() { return MeasureTextWidth(); }
+  Integer TextWidthWithOffset() { return TextWidth() + 4; }
+  TRect TextAreaBounds() { return GetTextAreaBounds(); }
+  Boolean Transparent() { return GetTransparent(); }
+  Boolean Visible() { return GetVisible(); }
+  Boolean VisibleForHitTest() { return GetVisibleForHitTest(); }
+  Integer Width() { return GetWidth(); }
+  Boolean IsDestroying() const { return FIsDestroying; }
+  Boolean ParamsCalculated() const { return FParamsCalculated; }
+  TvlCustomGridHitTest* LinkedHitTest() const { return FLinkedHitTest; }
+  void SetLinkedHitTest(TvlCustomGridHitTest* Value) { FLinkedHitTest = Value; }
+
+  // The text offset on each side of a cell text, in pixels.
+  static constexpr Integer TextOffset = 2;
+
+ private:
+  Boolean FCalculated{};
+  Boolean FCalculatingParams{};
+  TAlignment FAlignmentHorz{};
+  TvlAlignmentVert FAlignmentVert{};
+  TvlBorders FBorders{};
+  Boolean FIsDestroying{};
+  TvlCustomGridHitTest* FLinkedHitTest{};
+  Boolean FParamsCalculated{};
+  TvlGridCellState FState{};
+  String FText;
+  Boolean FVisible{};
+  TRect FClientBounds{};
+  TRect FContentBounds{};
+};
+
+// A cell of a view's view info: repaints through the view, draws on the
+// view info's canvas, belongs to the view's site and shows hints for text
+// that does not fit.
 class TvlCustomGridViewCellViewInfo : public TvlCustomGridCellViewInfo {
   CL_CLASS(TvlCustomGridViewCellViewInfo, TvlCustomGridCellViewInfo)
  public:
   virtual void Create(TvlCustomGridViewInfo* AGridViewInfo);
-  // Leaves the view info's active cells first.
+  // Leaves the view info's active cells and hides the hint it shows first.
   void Destroy() override;
   TvlCustomGridViewInfo* GridViewInfo() const { return FGridViewInfo; }
   TvlCustomGridView* GridView() const;
+  TvlCustomLookAndFeelPainterClass LookAndFeelPainter() const;
+  String HintText() { return GetHintText(); }
 
- protected:
-  // Inherited, then the view info stamps its view.
+  void AfterCalculateBounds() override;
+  void DoInvalidate() override;
+  TvlCanvas* GetCanvas() override;
+  TvlControl* GetControl() override;
+  Boolean IsOwnHitTest(TvlCustomGridHitTest* AHitTest) override;
   void InitHitTest(TvlCustomGridHitTest* AHitTest) override;
+  void BeforeRecalculation() override;
+  void Invalidate() override;
+  Boolean MouseMove(TvlCustomGridHitTest* AHitTest, TShiftState AShift) override;
+
+  virtual Boolean RecheckMouseAfterCalculate() { return false; }
+  virtual Boolean HasHint() { return false; }
+  virtual TRect GetHintAreaBounds() { return GetVisibleBounds(); }
+  virtual TRect GetCellBoundsForHint() { return TextAreaBounds(); }
+  virtual String GetHintText() { return Text(); }
+  virtual TRect GetHintTextRect(const TPoint& P) { return TextAreaBounds(); }
+  virtual Boolean HasHintPoint(const TPoint& P);
+  virtual void GetHintInfo(const TPoint& P, String& AText, TRect& ATextRect, Boolean& AIsMultiLine);
+  virtual Boolean IsHintForTruncatedText() { return true; }
+  virtual Boolean IsHintMultiLine() { return MultiLinePainting; }
+  virtual Boolean NeedShowHint(const TPoint& P, String& AText, TRect& ATextRect, Boolean& AIsMultiLine);
 
  private:
+  void CheckHint(const TPoint& P);
   TvlCustomGridViewInfo* FGridViewInfo{};
 };
 
-// The design-time view selector: a right triangle at the view's top-left corner.
+// Paints one cell once: made over a canvas and the cell, MainPaint, freed.
+//
+// The paint order (MainPaint): CanPaint, BeforePaint, DoPaint (the Params
+// saved; DrawContent unless custom drawing handled the cell; the Params
+// restored; DrawBorders), DrawDesignSelection, and, when
+// ExcludeFromClipRect, the cell's bounds removed from the clip region.
+class TvlCustomGridCellPainter : public TObject {
+  CL_CLASS(TvlCustomGridCellPainter, TObject)
+ public:
+  virtual void Create(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo);
+  void MainPaint();
+  // Only when the cell is design-selected and ACanvas is the cell's own (class operation).
+  void DoDrawDesignSelection(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo) const;
+
+  TvlCanvas* Canvas() const { return FCanvas; }
+  TvlCustomGridCellViewInfo* ViewInfo() const { return FViewInfo; }
+
+ protected:
+  virtual void DrawDesignSelection();
+  virtual void BeforePaint() {}
+  virtual Boolean CanDrawDesignSelection() { return true; }
+  virtual void DoExcludeFromClipRect();
+  virtual void DrawBackground();
+  virtual void DrawBackground(const TRect& R);
+  virtual Boolean DrawBackgroundBitmap(TvlCanvas* ACanvas, const TRect& R);
+  virtual void DrawBorder(TvlBorder ABorder);
+  virtual void DrawBorders();
+  virtual void DrawContent();
+  // The canvas's design selection frame (class operation).
+  virtual void DrawDesignSelection(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo) const;
+  virtual void DrawText();
+  virtual Boolean ExcludeFromClipRect() { return false; }
+  virtual Boolean CanPaint();
+  virtual void DoPaint();
+  virtual void BeginDrawText() {}
+  virtual void EndDrawText() {}
+
+ private:
+  TvlCanvas* FCanvas{};
+  TvlCustomGridCellViewInfo* FViewInfo{};
+};
+
+// The design-time view selector: a right triangle at the view's top-left
+// corner, 20 x 20, hot-tracking; painted filled and framed with a small
+// right-pointing mark.
 class TvlGridDesignSelectorViewInfo : public TvlCustomGridViewCellViewInfo {
   CL_CLASS(TvlGridDesignSelectorViewInfo, TvlCustomGridViewCellViewInfo)
  public:
   void Destroy() override;
-  void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth, Integer AHeight) override;
+  void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth = -1, Integer AHeight = -1) override;
   Boolean HasPoint(const TPoint& P) override;
   Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  Integer CalculateHeight() override { return DefaultHeight; }
+  Integer CalculateWidth() override { return DefaultWidth; }
+  Boolean GetHotTrack() override { return true; }
+  TClass GetHitTestClass() override;
+  TvlCustomGridCellPainterClass GetPainterClass() override;
+  void GetViewParams(TvlViewParams& AParams) override;
+  // Whether the view is selected in the designer (never at run time).
+  Boolean IsViewSelected();
   TvlRegion* Region() const { return FRegion; }
   static constexpr Integer DefaultWidth = 20, DefaultHeight = 20;
-
- protected:
-  TClass GetHitTestClass() override;
 
  private:
   TvlRegion* FRegion{};
 };
 using TvlGridDesignSelectorViewInfoClass = TClassOf<TvlGridDesignSelectorViewInfo>;
+
+class TvlGridDesignSelectorPainter : public TvlCustomGridCellPainter {
+  CL_CLASS(TvlGridDesignSelectorPainter, TvlCustomGridCellPainter)
+ protected:
+  void DrawContent() override;
+  void DrawBorders() override {}
+  Boolean ExcludeFromClipRect() override { return true; }
+  // Subtracts the selector's region rather than its rectangle.
+  void DoExcludeFromClipRect() override;
+};
 
 // --- View info ----------------------------------------------------------------------------------
 
@@ -333,7 +917,7 @@ class TvlCustomGridViewInfo : public TvlGridViewHandler {
   virtual TvlGridDesignSelectorViewInfoClass GetDesignSelectorViewInfoClass();
   virtual Boolean CanHideSite();
   virtual TvlGridSiteClass GetSiteClass();
-  virtual void AdjustSiteClientBounds() {}
+  virtual void AdjustSiteClientBounds(TRect& R) {}
   virtual void AfterCalculating();
   virtual void BeforeCalculating();
   virtual void Calculate();
@@ -347,7 +931,7 @@ class TvlCustomGridViewInfo : public TvlGridViewHandler {
   virtual TBitmap* GetBackgroundBitmap();
   virtual TColor GetBackgroundColor();
   virtual TPoint GetDesignSelectorPosition();
-  virtual void AdjustHScrollBarBounds() {}
+  virtual void AdjustHScrollBarBounds(TRect& R) {}
   virtual Boolean GetIsInternalUse() { return FIsInternalUse; }
   virtual Boolean CanChangeSiteVisibility();
   virtual void InitHitTest(TvlCustomGridHitTest* AHitTest);
@@ -370,6 +954,7 @@ class TvlCustomGridViewInfo : public TvlGridViewHandler {
   Integer ClientWidth();
   TvlGridDesignSelectorViewInfo* DesignSelectorViewInfo() const { return FDesignSelectorViewInfo; }
   Boolean IsCalculating() const { return FIsCalculating; }
+  Boolean IsVisibilityChanging() const { return FVisibilityChanging; }
   // The own flag, or, for a detail view, its master's view info is internal.
   Boolean IsInternalUse();
   void SetIsInternalUse(Boolean Value) { FIsInternalUse = Value; }
@@ -378,8 +963,11 @@ class TvlCustomGridViewInfo : public TvlGridViewHandler {
   // A parked site waits at this Left, out of sight but still parented.
   static constexpr Integer ParkedSiteLeft = 30000;
 
- private:
+ public:
+  // Re-reads the mouse position over the site (far away while designing or unparked).
   void UpdateMousePos();
+
+ private:
 
   std::vector<TvlCustomGridCellViewInfo*> FActiveViewInfos;
   Boolean FAllowCheckCoordinates{};

@@ -30,6 +30,18 @@ extern TColor nbOffice11FaceColor, nbOffice11LightFaceColor, nbOffice11GradientL
     nbOffice11Color72, nbOffice11Color73, nbOffice11Color74, nbOffice11Color75, nbOffice11Color76,
     nbOffice11Color77, nbOffice11Color78, nbOffice11ExpandButtonLightColor, nbOffice11ExpandButtonDarkColor;
 
+// The scheme colours under the names the painters use: the background
+// gradient, separators, frame, the selected and pressed gradients.
+inline TColor& nbOffice11BackgroundColor1 = nbOffice11GradientLightColor;
+inline TColor& nbOffice11BackgroundColor2 = nbOffice11GradientDarkColor;
+inline TColor& nbOffice11SeparatorDarkColor = nbOffice11DarkEdgeColor;
+inline TColor& nbOffice11SeparatorLightColor = nbOffice11LightEdgeColor;
+inline TColor& nbOffice11FrameColor = nbOffice11HighlightBorderColor;
+inline TColor& nbOffice11SelectedColor1 = nbOffice11HotButtonColor;
+inline TColor& nbOffice11SelectedColor2 = nbOffice11HotButtonColor2;
+inline TColor& nbOffice11PressedColor1 = nbOffice11PressedButtonColor;
+inline TColor& nbOffice11PressedColor2 = nbOffice11PressedButtonColor2;
+
 // The 81 entries in table order (index 0 nbOffice11FaceColor ... 80
 // nbOffice11ExpandButtonDarkColor), for code that walks the palette.
 constexpr Integer nbOffice11PaletteSize = 81;

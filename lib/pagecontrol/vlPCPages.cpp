@@ -179,7 +179,7 @@ void TvlPageControl::SetActivePage(TvlTabSheet* Value) {
   if (Value && Value->FPageControl != this) return;
   TWeakRef<TvlPageControl> self(this);
   ChangeActivePage(Value);
-  if (!self || FActivePage != Value) return;
+  if (!self || IsDestroying() || FActivePage != Value) return;
   SyncTabIndex();
 }
 
@@ -197,10 +197,13 @@ Boolean TvlPageControl::CanChangePage(TvlTabSheet* APage) {
 
 void TvlPageControl::ChangeActivePage(TvlTabSheet* APage, Boolean AForced) {
   if (FActivePage == APage) return;
-  TWeakRef<TvlPageControl> self(this);
+  // OnPageChanging and the sheets' OnHide and OnShow may free the control,
+  // also when the page is changed from outside a message: the sheets'
+  // SetVisible goes on after those handlers.
+  TDispatchHold hold(this);
   TvlTabSheet* const going = FActivePage;
   const Boolean allowed = CanChangePage(APage);
-  if (!self) return;
+  if (IsDestroying()) return;
   if (!AForced && !allowed) return;
   // The handler may have switched pages itself, or freed the target.
   if (AForced && FActivePage != going) return;
@@ -224,13 +227,13 @@ void TvlPageControl::ChangeActivePage(TvlTabSheet* APage, Boolean AForced) {
   TvlTabSheet* old = FActivePage;
   // OnHide and OnShow may free the control.
   if (old && !old->ComponentState().Contains(csDestroying)) old->SetVisible(false);
-  if (!self) return;
+  if (IsDestroying()) return;
   FActivePage = APage;
   if (APage) {
     TWeakRef<TvlTabSheet> page(APage);
     APage->BringToFront();
     APage->SetVisible(true);
-    if (!self) return;
+    if (IsDestroying()) return;
     if (page) APage->Invalidate();
     else APage = nullptr;
   }
@@ -241,7 +244,7 @@ void TvlPageControl::ChangeActivePage(TvlTabSheet* APage, Boolean AForced) {
     }
   }
   PageChange();
-  if (!self) return;
+  if (IsDestroying()) return;
   if (APage && form && form->ActiveControl() == APage) APage->SelectFirst();
 }
 

@@ -274,7 +274,9 @@ void TvlPCCustomPainter::DrawCaptionText(TCanvas* ACanvas, TvlTab* ATab, Integer
 void TvlPCCustomPainter::DrawCaption(TvlTab* ATab, Integer ATabVisibleIndex, const TRect& ATextRect,
                                      TColor ABackgroundColor) {
   TCanvas* canvas = Canvas()->Canvas();
-  if (IsNativePainting() && !vlPCIsVerticalText(FParentControl) && ATab->PaintBitmap()) {
+  // Native painting draws every caption horizontally into the tab's bitmap,
+  // which is turned afterwards.
+  if (IsNativePainting() && ATab->PaintBitmap()) {
     TCanvas* target = ATab->PaintBitmap()->Canvas();
     target->Font()->Assign(canvas->Font());
     DrawTextBitmapBackground(ATab->PaintBitmap(), ATextRect, ATabVisibleIndex);
@@ -287,7 +289,7 @@ void TvlPCCustomPainter::DrawCaption(TvlTab* ATab, Integer ATabVisibleIndex, con
       bitmap->SetPixelFormat(pf32bit);
       const TRect r{0, 0, ATextRect.Height(), ATextRect.Width()};
       vlPCPrepareBitmap(bitmap, TSize{r.Right, r.Bottom}, canvas, ABackgroundColor);
-      DrawTextBitmapBackground(bitmap, r, ATabVisibleIndex);
+      DrawTextBitmapBackground(bitmap, ATextRect, ATabVisibleIndex);
       DrawCaptionText(bitmap->Canvas(), ATab, ATabVisibleIndex, r);
       Canvas()->RotateBitmap(bitmap, vlPCGetTextRotationAngle(FParentControl));
       ATab->SetVerticalTextBitmap(bitmap);
@@ -300,7 +302,7 @@ void TvlPCCustomPainter::DrawCaption(TvlTab* ATab, Integer ATabVisibleIndex, con
   bitmap->SetPixelFormat(pf32bit);
   const TRect r{0, 0, ATextRect.Width(), ATextRect.Height()};
   vlPCPrepareBitmap(bitmap, TSize{r.Right, r.Bottom}, canvas, ABackgroundColor);
-  DrawTextBitmapBackground(bitmap, r, ATabVisibleIndex);
+  DrawTextBitmapBackground(bitmap, ATextRect, ATabVisibleIndex);
   DrawCaptionText(bitmap->Canvas(), ATab, ATabVisibleIndex, r);
   canvas->Draw(ATextRect.Left, ATextRect.Top, bitmap);
 }

@@ -12,6 +12,9 @@
 #include "lib/pagecontrol/vlPCButtonsPainter.h"
 #include "lib/pagecontrol/vlPCExtraFlatPainter.h"
 #include "lib/pagecontrol/vlPCImageList.h"
+#include "lib/pagecontrol/vlPCOffice11Painter.h"
+#include "lib/pagecontrol/vlPCOneNotePainter.h"
+#include "lib/pagecontrol/vlPCSlantedPainter.h"
 #include "lib/pagecontrol/vlPCTabsPainter.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/WeakRef.h"
@@ -614,7 +617,8 @@ TColor Light(TColor AColor, Integer APercent) {
 std::vector<TvlPCPainterClass> vlPCRegisteredStyleOrder() {
   // The registration order decides the default style of a look and feel.
   return {ClassOf<TvlPCTabsPainter>(),     ClassOf<TvlPCButtonsPainter>(),   ClassOf<TvlPCFlatButtonsPainter>(),
-          ClassOf<TvlPCExtraFlatPainter>(), ClassOf<TvlPCUltraFlatPainter>(), ClassOf<TvlPCFlatPainter>()};
+          ClassOf<TvlPCExtraFlatPainter>(), ClassOf<TvlPCUltraFlatPainter>(), ClassOf<TvlPCFlatPainter>(),
+          ClassOf<TvlPCOffice11Painter>(),  ClassOf<TvlPCSlantedPainter>(),   ClassOf<TvlPCOneNotePainter>()};
 }
 
 void vlPCPaintersStartup() {

@@ -5,12 +5,19 @@
 
 #include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlGraphics.h"
+#include "lib/foundation/vlGraphicsUtils.h"
 #include "lib/lookandfeel/nbThemeManager.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
+#include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
+#include "lib/foundation/nbUxTheme.h"
 
 namespace {
+
+TRect DeflateBy(const TRect& R, const TRect& AInsets) {
+  return TRect{R.Left + AInsets.Left, R.Top + AInsets.Top, R.Right - AInsets.Right, R.Bottom - AInsets.Bottom};
+}
 
 Boolean IsHorizontalRow(TvlTabPosition APosition) { return APosition == tpTop || APosition == tpBottom; }
 
@@ -31,6 +38,18 @@ TRect ExtendTowardPage(const TRect& R, TvlTabPosition APosition, Integer ADistan
   }
   return result;
 }
+
+// Offsets given on the screen's sides turned to the tab side (the inverse of
+// vlPCRotateRect).
+TRect TurnToTabSide(const TRect& R, TvlTabPosition APosition) {
+  switch (APosition) {
+    case tpLeft: return vlPCRotateRect(R, tpRight);
+    case tpRight: return vlPCRotateRect(R, tpLeft);
+    default: return vlPCRotateRect(R, APosition);
+  }
+}
+
+win::RECT ToRECT(const TRect& R) { return win::RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 
 }  // namespace
 
@@ -65,7 +84,58 @@ void TvlPCTabsPainter::GetTabsRectOffsets(TRect& R) {
 
 void TvlPCTabsPainter::GetClientRectOffsets(TRect& R) {
   inherited::GetClientRectOffsets(R);
-  if (ParentControl()->IsTabsContainer()) R.Top += 3 - GetFrameWidth();
+  if (IsNativePainting()) {
+    TRect content;
+    GetNativeContentOffsets(content);
+    content = TurnToTabSide(content, ParentControl()->TabPosition());
+    R = TRect{R.Left - 2 + content.Left, R.Top - 2 + content.Top, R.Right - 2 + content.Right,
+              R.Bottom - 2 + content.Bottom};
+  } else if (ParentControl()->IsTabsContainer()) {
+    R.Top += 3 - GetFrameWidth();
+  }
+}
+
+Boolean TvlPCTabsPainter::IsNativePainting() {
+  TvlCustomTabControl* c = ParentControl();
+  return !c->IsDestroying() && c->LookAndFeel()->NativeStyle() && nbAreThemesAvailable(TnbThemedObjectTypes{totTab}) &&
+         nbGetThemeHandle(totTab) != nullptr;
+}
+
+Integer TvlPCTabsPainter::GetButtonWidth(TvlPCNavigatorButton AButton) {
+  if (!IsNativePainting()) return inherited::GetButtonWidth(AButton);
+  if (AButton != nbGoDialog) return 17;
+  const win::HTHEME theme = nbGetThemeHandle(totSpin);
+  win::SIZE size{};
+  if (!theme || ::GetThemePartSize(theme, Canvas()->Handle(), win::SPNP_DOWN, 1, nullptr, win::TS_TRUE, &size) != 0)
+    return 17;
+  return size.cx;
+}
+
+void TvlPCTabsPainter::GetNativeTabPartAndState(Integer ATabVisibleIndex, Integer& APart, Integer& AState) {
+  TvlCustomTabControl* c = ParentControl();
+  const Boolean main = ATabVisibleIndex == c->MainTabVisibleIndex();
+  AState = GetTabNativeState(ATabVisibleIndex);
+  // The tab's place in its row: 0 first, 1 inside, 2 last.
+  Integer place = 1;
+  if (!c->IsTabsContainer()) {
+    const TvlPCLineIndexBoundsArray bounds = vlPCGetVisibleRowBounds(c);
+    const Integer row = ParentInfo()->GetTab(ATabVisibleIndex)->VisibleRow();
+    const Boolean known = row >= 0 && row < Integer(bounds.size());
+    const Boolean first = known && bounds[size_t(row)].Left == ATabVisibleIndex;
+    if (!c->MultiLine() || c->RaggedRight()) {
+      if (first)
+        place = 0;
+      else if (!main && ATabVisibleIndex == c->VisibleTabList()->Count() - 1)
+        place = 2;
+    } else {
+      if (known && bounds[size_t(row)].Right == ATabVisibleIndex)
+        place = 2;
+      else if (first)
+        place = 0;
+    }
+  }
+  static const Integer kParts[2][3] = {{2, 1, 3}, {6, 5, 7}};
+  APart = kParts[main ? 1 : 0][place];
 }
 
 Integer TvlPCTabsPainter::GetButtonsRegionSideOffset() { return ParentControl()->IsTabsContainer() ? 2 : 0; }
@@ -193,6 +263,16 @@ void TvlPCTabsPainter::CalculateTabsPosition(TvlPCNavigatorButtons AButtons, Tvl
   CalculateButtonPositions(AButtons);
 }
 
+void TvlPCTabsPainter::SetTabImageAndTextRects(Integer ATabVisibleIndex, const TRect& AImageRect,
+                                               const TRect& ATextRect) {
+  if (IsNativePainting() && ATabVisibleIndex == ParentControl()->MainTabVisibleIndex() &&
+      IsOneOf(ParentInfo()->GetTab(ATabVisibleIndex)->PaintingPositionIndex(), {5, 7, 10})) {
+    inherited::SetTabImageAndTextRects(ATabVisibleIndex, vlOffsetRect(AImageRect, 0, 1), vlOffsetRect(ATextRect, 0, 1));
+    return;
+  }
+  inherited::SetTabImageAndTextRects(ATabVisibleIndex, AImageRect, ATextRect);
+}
+
 void TvlPCTabsPainter::InvalidateTab(Integer ATabVisibleIndex) { InvalidateRect(ExtendedTowardPage(ATabVisibleIndex)); }
 
 void TvlPCTabsPainter::RepaintTab(Integer ATabVisibleIndex, TvlPCTabChangeReason AReason) {
@@ -213,6 +293,69 @@ void TvlPCTabsPainter::PaintTabs() {
     if (i != main || !mainShown) PaintTab(i);
 }
 
+void TvlPCTabsPainter::PaintPageArea() {
+  if (IsNativePainting())
+    DrawNativePane(Canvas());
+  else
+    inherited::PaintPageArea();
+}
+
+void TvlPCTabsPainter::DrawNativePane(TvlCanvas* ACanvas) {
+  TvlCustomTabControl* c = ParentControl();
+  TRect offsets;
+  GetTabsRectOffsets(offsets);
+  TRect r = DeflateBy(TRect{0, 0, c->Width(), c->Height()}, vlPCRotateRect(offsets, c->TabPosition()));
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  const win::HTHEME theme = nbGetThemeHandle(totTab);
+  TRect content;
+  GetNativeContentOffsets(content);
+  r.Right = std::max(r.Right, r.Left + content.Left + content.Right);
+  r.Bottom = std::max(r.Bottom, r.Top + content.Top + content.Bottom);
+  const Boolean own = ACanvas == Canvas();
+  if (own && c->ParentBackground() && ::IsThemeBackgroundPartiallyTransparent(theme, win::TABP_PANE, 0))
+    vlDrawParentBackground(c, ACanvas, r);
+  else
+    ACanvas->FillRect(r, c->Color());
+  const win::RECT rr = ToRECT(r);
+  ::DrawThemeBackground(theme, ACanvas->Handle(), win::TABP_PANE, 0, &rr, nullptr);
+  if (own) ACanvas->ExcludeClipRect(r);
+}
+
+void TvlPCTabsPainter::DrawNativeTabSheetBackground(win::HDC DC, TObject* APage) {
+  const win::HTHEME theme = nbGetThemeHandle(totTab);
+  TControl* page = static_cast<TControl*>(APage);
+  if (!theme || !page) return;
+  const TRect r = vlOffsetRect(vlInflateRectBy(GetPageFrameRect(), 2, 2), -page->Left(), -page->Top());
+  const win::RECT rr = ToRECT(r);
+  ::DrawThemeBackground(theme, DC, win::TABP_PANE, 0, &rr, nullptr);
+}
+
+void TvlPCTabsPainter::DrawButton(TvlPCNavigatorButton AButton, const TRect& R) {
+  if (!IsNativePainting()) {
+    inherited::DrawButton(AButton, R);
+    return;
+  }
+  TvlCustomTabControl* c = ParentControl();
+  const TnbThemedObjectType type = AButton == nbClose ? totWindow : totSpin;
+  const win::HTHEME theme = nbGetThemeHandle(type);
+  const Boolean horizontal = IsHorizontalRow(c->TabPosition());
+  Integer part = 19;
+  switch (AButton) {
+    case nbTopLeft: part = horizontal ? 4 : 1; break;
+    case nbBottomRight: part = horizontal ? 3 : 2; break;
+    case nbGoDialog: part = 2; break;
+    default: break;
+  }
+  static const Integer kStates[4] = {1, 3, 2, 4};
+  const Integer state = kStates[ParentInfo()->GetNavigatorButtonState(AButton)];
+  if (c->ParentBackground() && theme && ::IsThemeBackgroundPartiallyTransparent(theme, part, state))
+    vlDrawParentBackground(c, Canvas(), R);
+  else
+    Canvas()->FillRect(R, c->Color());
+  const win::RECT rr = ToRECT(R);
+  if (theme) ::DrawThemeBackground(theme, Canvas()->Handle(), part, state, &rr, nullptr);
+}
+
 void TvlPCTabsPainter::DrawFrame() {
   inherited::DrawFrame();
   if (!ParentControl()->IsTabsContainer()) return;
@@ -222,7 +365,82 @@ void TvlPCTabsPainter::DrawFrame() {
 
 TRect TvlPCTabsPainter::CalculateFocusRect(const TRect& R) { return vlInflateRectBy(R, -2, -2); }
 
+TRect TvlPCTabsPainter::NativeTabRect(Integer ATabVisibleIndex) {
+  TvlTab* tab = ParentInfo()->GetTab(ATabVisibleIndex);
+  if (ATabVisibleIndex != ParentControl()->MainTabVisibleIndex()) return tab->FullRect();
+  return ExtendTowardPage(tab->FullRect(), tab->PaintingPosition(), 1);
+}
+
+void TvlPCTabsPainter::DrawNativeTab(win::HDC DC, Integer ATabVisibleIndex, const TRect& R) {
+  Integer part, state;
+  GetNativeTabPartAndState(ATabVisibleIndex, part, state);
+  const win::RECT rr = ToRECT(R);
+  ::DrawThemeBackground(nbGetThemeHandle(totTab), DC, part, state, &rr, nullptr);
+}
+
+void TvlPCTabsPainter::FillNativeTabBitmapBackground(TBitmap* ABitmap, const TRect& R, TvlTab* ATab) {
+  TvlCustomTabControl* c = ParentControl();
+  TvlCanvas* canvas = New<TvlCanvas>(ABitmap->Canvas());
+  Finally done([&] { Free(canvas); });
+  if (IsNativePainting() && c->ParentBackground()) {
+    // The bitmap shows R of the control.
+    canvas->SetWindowOrg(TPoint{R.Left, R.Top});
+    vlDrawTransparentBackground(c, canvas, R, true);
+    canvas->SetWindowOrg(TPoint{0, 0});
+  } else {
+    canvas->FillRect(TRect{0, 0, ABitmap->Width(), ABitmap->Height()}, GetBackgroundColor());
+  }
+}
+
+void TvlPCTabsPainter::PrepareNativeTabBitmap(TvlTab* ATab, Integer ATabVisibleIndex) {
+  TBitmap* bitmap = ATab->PaintBitmap();
+  if (!bitmap) return;
+  const TRect r = NativeTabRect(ATabVisibleIndex);
+  const Boolean across = !IsHorizontalRow(ATab->PaintingPosition());
+  bitmap->SetSize(across ? r.Height() : r.Width(), across ? r.Width() : r.Height());
+  const Integer index = ATab->PaintingPositionIndex();
+  const Boolean turned = index >= 4 && index <= 9;
+  const Boolean mirrored = (index >= 4 && index <= 6) || index >= 10;
+  // The background is painted as it lies on the control.
+  if (turned || mirrored) Canvas()->RotateBitmap(bitmap, turned ? raMinus90 : ra0, mirrored);
+  FillNativeTabBitmapBackground(bitmap, r, ATab);
+  if (turned || mirrored) Canvas()->RotateBitmap(bitmap, turned ? raPlus90 : ra0, mirrored);
+  DrawNativeTab(bitmap->Canvas()->Handle(), ATabVisibleIndex, TRect{0, 0, bitmap->Width(), bitmap->Height()});
+  TvlRotationAngle angle = ra0;
+  if (IsOneOf(index, {2, 9, 12}))
+    angle = raMinus90;
+  else if (IsOneOf(index, {3, 6, 11}))
+    angle = raPlus90;
+  else if (IsOneOf(index, {4, 7}))
+    angle = ra180;
+  if (angle != ra0 || mirrored) Canvas()->RotateBitmap(bitmap, angle, mirrored);
+}
+
 void TvlPCTabsPainter::DrawTab(TvlTab* ATab, Integer ATabVisibleIndex) {
+  if (IsNativePainting()) {
+    TBitmap* bitmap = ATab->PaintBitmap();
+    if (!bitmap) return;
+    const Integer index = ATab->PaintingPositionIndex();
+    TvlRotationAngle angle = ra0;
+    if (IsOneOf(index, {2, 4, 7, 11}))
+      angle = raPlus90;
+    else if (IsOneOf(index, {3, 5, 8, 12}))
+      angle = raMinus90;
+    const TRect r = NativeTabRect(ATabVisibleIndex);
+    if (angle != ra0) {
+      Canvas()->RotateBitmap(bitmap, angle);
+      TRect text = OutTabImageAndTextData().TabTextRect;
+      const Integer w = bitmap->Height(), h = bitmap->Width();  // sizes before the turn
+      text = angle == raPlus90 ? TRect{text.Top, w - text.Right, text.Bottom, w - text.Left}
+                               : TRect{h - text.Bottom, text.Left, h - text.Top, text.Right};
+      FOutTabImageAndTextData.TabTextRect = vlOffsetRect(text, r.Left, r.Top);
+    } else {
+      FOutTabImageAndTextData.TabTextRect = vlOffsetRect(OutTabImageAndTextData().TabTextRect, r.Left, r.Top);
+    }
+    Canvas()->Canvas()->Draw(r.Left, r.Top, bitmap);
+    DrawTabFocusRect(ATabVisibleIndex, CalculateFocusRect(r));
+    return;
+  }
   const TvlTabPosition position = ATab->PaintingPosition();
   const TRect full = ATab->FullRect();
   TRect r = ExtendTowardPage(vlInflateRectBy(full, -2, -2), position, 2);

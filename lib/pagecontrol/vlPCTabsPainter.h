@@ -23,7 +23,8 @@ class TvlPCTabsPainter : public TvlPCStandardPainter {
   void GetClientRectOffsets(TRect& R) override;
   Integer GetButtonsRegionSideOffset() override;
   Integer GetButtonsRegionEndOffset() override;
-  Integer GetButtonHeight() override { return 20; }
+  Integer GetButtonHeight() override { return IsNativePainting() ? 17 : 20; }
+  Integer GetButtonWidth(TvlPCNavigatorButton AButton) override;
   TvlPCNavigatorButtonState GetButtonGlyphPosition(TvlPCNavigatorButton AButton, TPoint& APosition) override;
   Integer GetMinClientSize() override;
   Integer GetTabContentHeight() override;
@@ -35,23 +36,36 @@ class TvlPCTabsPainter : public TvlPCStandardPainter {
   TColor GetTabColor(Integer ATabVisibleIndex) override;
   TvlRegion* GetTabClipRegion(Integer ATabVisibleIndex) override;
   TvlRegionOperation GetTabClipOperation(Integer ATabVisibleIndex) override;
+  void GetNativeTabPartAndState(Integer ATabVisibleIndex, Integer& APart, Integer& AState) override;
+  Boolean IsNativePainting() override;
   void GetTabsContainerOffsets(TRect& R) override { R = TRect{2, 2, 2, 0}; }
   void CalculateTabsPosition(TvlPCNavigatorButtons AButtons, TvlPCTabsPosition& P) override;
+  void SetTabImageAndTextRects(Integer ATabVisibleIndex, const TRect& AImageRect, const TRect& ATextRect) override;
   void InvalidateTab(Integer ATabVisibleIndex) override;
   void RepaintTab(Integer ATabVisibleIndex, TvlPCTabChangeReason AReason) override;
   void PaintTabs() override;
+  void PaintPageArea() override;
   void DrawFrame() override;
+  void DrawButton(TvlPCNavigatorButton AButton, const TRect& R) override;
+  void DrawNativeTabSheetBackground(win::HDC DC, TObject* APage) override;
   void DrawTab(TvlTab* ATab, Integer ATabVisibleIndex) override;
+  void PrepareNativeTabBitmap(TvlTab* ATab, Integer ATabVisibleIndex) override;
 
   // New operations, in slot order.
   virtual TRect CalculateFocusRect(const TRect& R);
+  // The themed tab part on R of the device context, drawn as a tab on top.
+  virtual void DrawNativeTab(win::HDC DC, Integer ATabVisibleIndex, const TRect& R);
+  virtual void FillNativeTabBitmapBackground(TBitmap* ABitmap, const TRect& R, TvlTab* ATab);
   virtual void GetTabCornerColors(Integer ATabVisibleIndex, TColor& ALeftColor, TColor& ARightColor);
   virtual void DrawTabCorners(Integer ATabVisibleIndex);
   virtual void DrawTabBorder(Integer ATabVisibleIndex);
+  virtual void DrawNativePane(TvlCanvas* ACanvas);
 
  protected:
   // The tab's full rectangle reaching one pixel further toward the page.
   TRect ExtendedTowardPage(Integer ATabVisibleIndex);
+  // The rectangle of a themed tab: the main tab reaches one pixel toward the page.
+  TRect NativeTabRect(Integer ATabVisibleIndex);
 };
 
 class TvlPCFlatPainter : public TvlPCTabsPainter {
@@ -62,6 +76,7 @@ class TvlPCFlatPainter : public TvlPCTabsPainter {
   Boolean HasLookAndFeel(TvlLookAndFeel* ALookAndFeel) const override;
   Boolean IsDefault(TvlLookAndFeel* ALookAndFeel) const override { return false; }
 
+  Boolean IsNativePainting() override { return false; }
   Integer GetFrameWidth() override { return 1; }
   Integer GetButtonHeight() override { return 18; }
   Integer GetButtonWidth(TvlPCNavigatorButton AButton) override;

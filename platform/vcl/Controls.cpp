@@ -370,11 +370,11 @@ void TControlCanvas::CreateHandle() {
     inherited::CreateHandle();
     return;
   }
-  if (!FDeviceContext) {
-    FDeviceContext = FControl->GetDeviceContext(FWindowHandle);
-    SetHandle(FDeviceContext);
-    UpdateTextFlags();
-  }
+  // The control's own DC stays until FreeHandle; a paint lends the canvas
+  // another DC and takes it back, so the next drawing selects the own DC again.
+  if (!FDeviceContext) FDeviceContext = FControl->GetDeviceContext(FWindowHandle);
+  SetHandle(FDeviceContext);
+  UpdateTextFlags();
 }
 
 void TControlCanvas::FreeHandle() {

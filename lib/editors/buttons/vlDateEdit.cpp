@@ -514,6 +514,14 @@ void TvlDateEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
   inherited::KeyDown(Key, Shift);
 }
 
+Boolean TvlDateEditPopupWindow::FocusedControlKeepsKey(Word AKey) {
+  auto* edit = dynamic_cast<TvlCustomDateEdit*>(Edit());
+  TvlPopupCalendar* calendar = edit ? edit->Calendar() : nullptr;
+  TvlTimeEdit* time = calendar ? calendar->TimeEdit() : nullptr;
+  if (AKey == VK_ESCAPE && time && time->Focused() && time->ModifiedAfterEnter()) return true;
+  return inherited::FocusedControlKeepsKey(AKey);
+}
+
 // --- The editor -----------------------------------------------------------------------------------------
 
 CL_IMPLEMENT_CLASS(TvlCustomDateEdit)

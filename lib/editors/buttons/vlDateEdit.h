@@ -413,6 +413,9 @@ class TvlDateEditPopupWindow : public TvlPopupEditPopupWindow {
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // A time editor changed since it was entered keeps Esc, to take its
+  // change back.
+  Boolean FocusedControlKeepsKey(Word AKey) override;
 };
 
 class TvlCustomDateEdit : public TvlCustomPopupEdit {

@@ -1035,9 +1035,6 @@ void vlDateTimeToDisplayText(Boolean AMasked, Boolean AWithTime, Boolean AFourDi
 
 namespace {
 
-// Reads a normalised text: with the toolchain's settings, or with the
-// locale's own (the variant conversion of a string reads the locale's
-// formats).
 // A number past the largest year is part of no date: the readers would take
 // its first four digits as the year and the rest as a time.
 Boolean HasNumberPastMaxYear(const String& AText) {
@@ -1053,6 +1050,9 @@ Boolean HasNumberPastMaxYear(const String& AText) {
   return false;
 }
 
+// Reads a normalised text: with the toolchain's settings, or with the
+// locale's own (the variant conversion of a string reads the locale's
+// formats).
 Boolean ReadDateTime(const String& AText, Boolean AUseVariantConversion, TDateTime& ADate) {
   if (HasNumberPastMaxYear(AText)) return false;
   if (AUseVariantConversion) {

@@ -8,6 +8,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
 
 using namespace win;
@@ -254,19 +255,19 @@ void TvlPopupEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
   inherited::KeyDown(Key, Shift);
 }
 
-// A control keeps a key it asks for: one that wants all keys (a memo that
-// takes Enter, an editor whose own popup is open). A drop-down editor inside
-// keeps Alt+Up, Alt+Down and F4, which open and close its own popup; its
-// Escape closes this popup once its own is closed.
+// Escape is a dialog key: a control keeps it where it would keep it from a
+// dialog (it asks for it, or it wants all keys: a memo that takes Enter, an
+// editor whose own popup is open). Alt+Up, Alt+Down and F4 are no dialog
+// keys: only a drop-down inside (the library's or the platform's) keeps
+// them, as it opens and closes its own list with them; every other control
+// leaves them to the popup, so that the keyboard always has a way out.
 Boolean TvlPopupEditPopupWindow::FocusedControlKeepsKey(Word AKey) {
   TWinControl* focused = FindControl(GetFocus());
   if (!focused || focused == this) return false;
-  if (AKey == VK_ESCAPE) {
-    if (focused->Perform(CM_WANTSPECIALKEY, AKey, 0) != 0) return true;
-  }
-  if ((focused->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS) != 0) return true;
-  if (AKey == VK_ESCAPE) return false;
+  if (AKey == VK_ESCAPE)
+    return focused->Perform(CM_WANTSPECIALKEY, AKey, 0) != 0 ||
+           (focused->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS) != 0;
   for (TWinControl* c = focused; c && c != this; c = c->Parent())
-    if (dynamic_cast<TvlCustomDropDownEdit*>(c)) return true;
+    if (dynamic_cast<TvlCustomDropDownEdit*>(c) || dynamic_cast<TCustomComboBox*>(c)) return true;
   return false;
 }

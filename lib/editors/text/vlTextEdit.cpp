@@ -611,11 +611,16 @@ void TvlCustomTextEdit::PropertiesChanged(TObject* Sender) {
   IvlInnerTextEdit* inner = InnerTextEdit();
   const Boolean wasModified = ModifiedAfterEnter();
   // Locked while it has the focus, the field keeps what was typed: the text
-  // becomes the edit value before the value is shown again.
+  // becomes the edit value before the value is shown again. A text that is
+  // no valid value (a date that cannot be read) is not taken: the value
+  // stays and is shown again, rather than turning into an empty one.
   if (inner && wasModified && IsReadOnlyNow() && !IsPosting()) {
-    TvlObjectLinkScope alive(this);
-    SynchronizeEditValue();
-    if (!alive.Alive()) return;
+    Variant display(CurrentDisplayText());
+    if (p->IsDisplayValueValid(display, true)) {
+      TvlObjectLinkScope alive(this);
+      SynchronizeEditValue();
+      if (!alive.Alive()) return;
+    }
   }
   if (inner) inner->SetAlignment(p->Alignment()->Horz());
   if (p->UsesLookupData() && FLookupData) {

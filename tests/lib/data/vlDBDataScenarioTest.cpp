@@ -726,6 +726,9 @@ TEST(vlDBDataScenario, TwoRefusedPostsThenCancelMatchTheFile) {
 // leaves every row in the controller and the file, and the focus on the
 // record, also on the last one (whose neighbour is the one before).
 TEST(vlDBDataScenario, DeleteRefusedKeepsTheRowsAndTheFocus) {
+  // The ways a delete comes: the focused record, or the selection (as the
+  // navigator's delete button asks), single or multi-select.
+  enum TWay { kFocused, kSelection, kMultiSelection };
   struct TCase {
     const char* Name;
     Boolean ByLock;
@@ -739,36 +742,51 @@ TEST(vlDBDataScenario, DeleteRefusedKeepsTheRowsAndTheFocus) {
       {"BeforeDelete, first", false, 0, u"2:n2:20 3:n3:30"},
   };
   Integer Run = 0;
-  for (const TCase& C : cases)
-    for (const Boolean Smart : {false, true}) {
-      SCOPED_TRACE(std::string(C.Name) + (Smart ? ", smart refresh" : ", full load"));
-      TItemDb Db(("dbscen21_" + std::to_string(Run++)).c_str(), 3);
-      TView V(Db.Source, {u"Id", u"Name", u"Amount"}, u"Id");
-      V.DC->DataModeController()->SetSmartRefresh(Smart);
-      Db.Set->Open();
-      const String Before = u"1:n1:10 2:n2:20 3:n3:30";
-      V.DC->SetFocusedRecordIndex(C.Focused);
-      std::unique_ptr<TRefuse, TObjectFree> Sink(New<TRefuse>());
-      if (C.ByLock) {
-        Db.Conn->SetCommandTimeout(0);  // the lock refuses at once
-        Db.Other->BeginTrans();
-        Db.Other->Execute(u"INSERT INTO item VALUES (50, 'n50', 500)");
-      } else {
-        Db.Set->SetBeforeDelete(TDataSetNotifyEvent(Sink.get(), &TRefuse::BeforeDelete));
+  for (const TWay Way : {kFocused, kSelection, kMultiSelection})
+    for (const TCase& C : cases)
+      for (const Boolean Smart : {false, true}) {
+        SCOPED_TRACE(std::string(C.Name) + (Smart ? ", smart refresh" : ", full load") +
+                     (Way == kFocused ? "" : Way == kSelection ? ", selection" : ", multi-selection"));
+        TItemDb Db(("dbscen21_" + std::to_string(Run++)).c_str(), 3);
+        TView V(Db.Source, {u"Id", u"Name", u"Amount"}, u"Id");
+        V.DC->DataModeController()->SetSmartRefresh(Smart);
+        V.DC->SetMultiSelect(Way == kMultiSelection);
+        Db.Set->Open();
+        const String Before = u"1:n1:10 2:n2:20 3:n3:30";
+        V.DC->SetFocusedRecordIndex(C.Focused);
+        if (Way == kMultiSelection) V.DC->ChangeRowSelection(V.DC->FocusedRowIndex(), true);
+        auto Delete = [&] {
+          if (Way == kFocused)
+            V.DC->DeleteFocused();
+          else
+            V.DC->DeleteSelection();
+        };
+        std::unique_ptr<TRefuse, TObjectFree> Sink(New<TRefuse>());
+        if (C.ByLock) {
+          Db.Conn->SetCommandTimeout(0);  // the lock refuses at once
+          Db.Other->BeginTrans();
+          Db.Other->Execute(u"INSERT INTO item VALUES (50, 'n50', 500)");
+        } else {
+          Db.Set->SetBeforeDelete(TDataSetNotifyEvent(Sink.get(), &TRefuse::BeforeDelete));
+        }
+        EXPECT_ANY_THROW(Delete());
+        if (C.ByLock)
+          Db.Other->RollbackTrans();
+        else
+          Sink->Refuse = false;
+        EXPECT_EQ(Db.FileRows(), Before);
+        EXPECT_EQ(V.Rows(), Before);
+        EXPECT_EQ(V.DC->FocusedRecordIndex(), C.Focused);
+        if (Way == kMultiSelection) {
+          // A full load after the refusal drops the selection: select again.
+          V.DC->ClearSelection();
+          V.DC->ChangeRowSelection(V.DC->FocusedRowIndex(), true);
+        }
+        Delete();
+        EXPECT_EQ(Db.FileRows(), C.After);
+        EXPECT_EQ(V.Rows(), Db.FileRows());
+        Db.Set->SetBeforeDelete(TDataSetNotifyEvent());
       }
-      EXPECT_ANY_THROW(V.DC->DeleteFocused());
-      if (C.ByLock)
-        Db.Other->RollbackTrans();
-      else
-        Sink->Refuse = false;
-      EXPECT_EQ(Db.FileRows(), Before);
-      EXPECT_EQ(V.Rows(), Before);
-      EXPECT_EQ(V.DC->FocusedRecordIndex(), C.Focused);
-      V.DC->DeleteFocused();
-      EXPECT_EQ(Db.FileRows(), C.After);
-      EXPECT_EQ(V.Rows(), Db.FileRows());
-      Db.Set->SetBeforeDelete(TDataSetNotifyEvent());
-    }
 }
 
 // An edit whose row a second connection deletes: Post raises or writes

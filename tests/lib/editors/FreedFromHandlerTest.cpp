@@ -20,12 +20,17 @@
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/buttons/vlDateEdit.h"
 #include "lib/editors/dropdowns/vlCalcEdit.h"
+#include "lib/editors/images/vlBlobEdit.h"
+#include "lib/editors/images/vlImage.h"
+#include "lib/editors/images/vlImageComboBox.h"
 #include "lib/editors/masks/vlButtonEdit.h"
 #include "lib/editors/text/vlCurrencyEdit.h"
 #include "lib/pagecontrol/vlPC.h"
 #include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/buttons/vlCheckListBox.h"
 #include "lib/editors/dropdowns/vlComboBox.h"
+#include "lib/editors/dropdowns/vlLookupGrid.h"
+#include "lib/data/vlValueTypes.h"
 #include "lib/editors/filter/vlFilterControl.h"
 #include "lib/editors/buttons/vlGroupBox.h"
 #include "lib/editors/text/vlHyperLinkEdit.h"
@@ -42,8 +47,11 @@
 #include "platform/classes/WeakRef.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/lib/editors/GridHost.h"
 #include "tests/lib/editors/NavigatorHost.h"
 #include "tests/lib/pagecontrol/StandardTestPainter.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
@@ -98,6 +106,7 @@ class TFreer : public TObject {
   void DrawTab(TvlCustomTabControl*, TvlTab*, Boolean&) { Drop(); }
   void DrawTabEx(TvlCustomTabControl*, TvlTab*, TFont*) { Drop(); }
   void PageChanging(TObject*, TvlTabSheet*, Boolean&) { Drop(); }
+  void CloseUp(TObject*, Boolean) { Drop(); }
   void Failed(TObject*, const Exception& E) { Failures.push_back(E.Message()); }
   std::vector<String> Failures;
 };
@@ -341,7 +350,48 @@ TControl* MakeMRU(FreedFromHandler& F) {
 TControl* MakeHyperLink(FreedFromHandler& F) { return F.Put<TvlHyperLinkEdit>(21); }
 TControl* MakeMemo(FreedFromHandler& F) { return F.Put<TvlMemo>(80); }
 TControl* MakePlatformMemo(FreedFromHandler& F) { return F.Put<TMemo>(80); }
+TControl* MakeImage(FreedFromHandler& F) { return F.Put<TvlImage>(80); }
+TControl* MakeBlobMemo(FreedFromHandler& F) {
+  auto* c = F.Put<TvlBlobEdit>(21);
+  c->Properties()->SetBlobEditKind(bekMemo);
+  return c;
+}
+TControl* MakeImageCombo(FreedFromHandler& F) {
+  auto* c = F.Put<TvlImageComboBox>(21);
+  for (const char16_t* s : {u"Apple", u"Banana"}) {
+    TvlImageComboBoxItem* item = c->Properties()->Items()->Add();
+    item->SetDescription(s);
+    item->SetValue(Variant(String(s)));
+  }
+  return c;
+}
 TControl* MakeFilterControl(FreedFromHandler& F) { return F.Put<TvlFilterControl>(120); }
+// A lookup grid of two columns and five rows, focusable (not a popup).
+TControl* MakeLookupGrid(FreedFromHandler& F) {
+  auto* c = F.Put<TvlLookupGrid>(100);
+  for (Integer i = 0; i < 2; ++i) {
+    c->Columns()->Add();
+    c->DataController()->ChangeValueTypeClass(i, ClassOf<TvlStringValueType>());
+  }
+  c->DataController()->SetRecordCount(5);
+  for (Integer r = 0; r < 5; ++r) c->DataController()->SetValue(r, 0, Variant(String(u"Row ") + IntToStr(r)));
+  c->SetFocusedRowIndex(0);
+  return c;
+}
+TvlCustomLookupGrid* Grid(TControl* C) { return static_cast<TvlCustomLookupGrid*>(C); }
+// A cell of the second row, below the header.
+TPoint LookupGridCell(TControl* C) {
+  const TRect r = Grid(C)->ViewInfo()->Rows()->Items(1)->Bounds;
+  return TPoint{20, (r.Top + r.Bottom) / 2};
+}
+// The grid's data controller is the grid's own part: a program that changes
+// it from outside a message holds the grid, as for any call that reaches
+// the grid's handlers (the controller is freed with the grid).
+void ChangeLookupGridData(TControl* C) {
+  TDispatchHold hold(C);
+  Grid(C)->DataController()->SetValue(0, 1, Variant(u"changed"));
+}
+void LookupGridClick(TControl* C) { Grid(C)->DoClick(); }
 TControl* MakeNavigator(FreedFromHandler& F) {
   auto* ds = New<TMemDataSet>(static_cast<TComponent*>(F.Form));
   ds->FieldDefs()->Add(u"Index", ftInteger);
@@ -415,6 +465,17 @@ TPoint CheckOfSecondItem(TControl* C) {
   return TPoint{r.Left + 9, (r.Top + r.Bottom) / 2};
 }
 
+THook LookupGridCloseUp = [](TControl* C, TFreer* F) {
+  Grid(C)->SetOnCloseUp(TvlLookupGridCloseUpEvent(F, &TFreer::CloseUp));
+};
+THook LookupGridFocusedRowChanged = [](TControl* C, TFreer* F) {
+  Grid(C)->SetOnFocusedRowChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+THook LookupGridDataChanged = [](TControl* C, TFreer* F) {
+  Grid(C)->SetOnDataChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+THook LookupGridOwnClick = [](TControl* C, TFreer* F) { Grid(C)->SetOnClick(TNotifyEvent(F, &TFreer::Notify)); };
+
 // Hooks of the handlers every control has, and of those of focusable ones.
 THook OnClick = [](TControl* C, TFreer* F) { C->SetOnClick(TNotifyEvent(F, &TFreer::Notify)); };
 THook OnDblClick = [](TControl* C, TFreer* F) { C->SetOnDblClick(TNotifyEvent(F, &TFreer::Notify)); };
@@ -476,6 +537,9 @@ THook OnInitPopup = [](TControl* C, TFreer* F) {
   static_cast<TvlCustomDropDownEditProperties*>(static_cast<TvlCustomEdit*>(C)->Properties())
       ->SetOnInitPopup(TNotifyEvent(F, &TFreer::Notify));
 };
+THook OnCustomClick = [](TControl* C, TFreer* F) {
+  static_cast<TvlImage*>(C)->Properties()->SetOnCustomClick(TNotifyEvent(F, &TFreer::Notify));
+};
 THook TabDraw = [](TControl* C, TFreer* F) {
   auto* t = static_cast<TvlCustomTabControl*>(C);
   t->SetOwnerDraw(true);
@@ -487,6 +551,8 @@ THook TabDrawEx = [](TControl* C, TFreer* F) {
 THook PageChanging = [](TControl* C, TFreer* F) {
   Pages(C)->SetOnPageChanging(TvlPageChangingEvent(F, &TFreer::PageChanging));
 };
+THook SheetHide = [](TControl* C, TFreer* F) { Pages(C)->Pages(0)->SetOnHide(TNotifyEvent(F, &TFreer::Notify)); };
+THook SheetShow = [](TControl* C, TFreer* F) { Pages(C)->Pages(1)->SetOnShow(TNotifyEvent(F, &TFreer::Notify)); };
 THook PageChange = [](TControl* C, TFreer* F) { Pages(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify)); };
 THook PageTabChanging = [](TControl* C, TFreer* F) {
   Pages(C)->SetOnChanging(TvlTabChangingEvent(F, &TFreer::Query));
@@ -494,6 +560,35 @@ THook PageTabChanging = [](TControl* C, TFreer* F) {
 THook PlatformEditChange = [](TControl* C, TFreer* F) {
   static_cast<TCustomEdit*>(C)->SetOnChange(TNotifyEvent(F, &TFreer::Notify));
 };
+
+// A grid showing one view: its site window takes the input and raises the
+// view's events.
+TControl* MakeGrid(FreedFromHandler& F) {
+  return gridhost::NewGridWithView(F.Form, F.Form, TRect{10, 40, 210, 160});
+}
+std::vector<THandler> GridSite() {
+  using gridhost::SetSiteEvent;
+  using E = gridhost::TSiteEvent;
+  return {{"OnMouseDown", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseDown, TMouseEvent(F, &TFreer::Mouse)); },
+           TInput::Click},
+          {"OnMouseUp", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseUp, TMouseEvent(F, &TFreer::Mouse)); },
+           TInput::Click},
+          {"OnDblClick", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::DblClick, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::DblClick},
+          {"OnMouseEnter",
+           [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseEnter, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::MouseIn},
+          {"OnMouseLeave",
+           [](TControl* C, TFreer* F) { SetSiteEvent(C, E::MouseLeave, TNotifyEvent(F, &TFreer::Notify)); },
+           TInput::MouseOut},
+          {"OnKeyDown", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::KeyDown, TKeyEvent(F, &TFreer::Key)); },
+           TInput::Key},
+          {"OnKeyPress",
+           [](TControl* C, TFreer* F) { gridhost::SetSiteKeyPress(C, TKeyPressEvent(F, &TFreer::KeyPress)); },
+           TInput::Key},
+          {"OnKeyUp", [](TControl* C, TFreer* F) { SetSiteEvent(C, E::KeyUp, TKeyEvent(F, &TFreer::Key)); },
+           TInput::Key}};
+}
 
 // Controls that take double clicks as second clicks (buttons, check boxes)
 // have no OnDblClick: there the first click frees the control and the
@@ -552,6 +647,15 @@ std::vector<THandler> DropDown() {
 // bound's check reads them through OnGetValue, and the handler frees the
 // editor inside its own properties' change notice.
 void ChangeMaxValue(TControl* C) { static_cast<TvlSpinEdit*>(C)->Properties()->SetMaxValue(5); }
+// A bitmap pasted into the image editor from the program; its custom menu command.
+void PasteBitmap(TControl* C) {
+  TBitmap* b = New<TBitmap>();
+  b->SetSize(4, 4);
+  Clipboard()->Assign(b);
+  Free(b);
+  static_cast<TvlImage*>(C)->RunCommand(2);
+}
+void RunCustomCommand(TControl* C) { static_cast<TvlImage*>(C)->RunCommand(6); }
 // The tab control's own events, reached by the program.
 void SelectSecondTab(TControl* C) { Tabs(C)->SetTabIndex(1); }
 void CloseTab(TControl* C) { Tabs(C)->DoClose(); }
@@ -619,6 +723,17 @@ std::vector<TRow> Rows() {
       {"platform memo", MakePlatformMemo, {Mouse(), Focusable()}},
       {"navigator", MakeNavigator, {{{"Next's OnClick", NavigatorNext, TInput::Click}}}, NavigatorNextButton},
       {"filter builder", MakeFilterControl, {Mouse(), Focusable()}},
+      {"lookup grid",
+       MakeLookupGrid,
+       {Mouse(),
+        Focusable(),
+        {{"OnCloseUp", LookupGridCloseUp, TInput::Click},
+         {"OnCloseUp", LookupGridCloseUp, TInput::Key, nullptr, VK_RETURN},
+         {"OnFocusedRowChanged", LookupGridFocusedRowChanged, TInput::Down},
+         {"OnFocusedRowChanged", LookupGridFocusedRowChanged, TInput::Click},
+         {"OnDataChanged", LookupGridDataChanged, TInput::Code, ChangeLookupGridData},
+         {"own OnClick", LookupGridOwnClick, TInput::Code, LookupGridClick}}},
+       LookupGridCell},
       {"tab control",
        MakeTabControl,
        {Mouse(),
@@ -638,13 +753,17 @@ std::vector<TRow> Rows() {
        MakePageControl,
        {{{"OnPageChanging", PageChanging, TInput::Code, SelectSecondPage},
          {"OnChange", PageChange, TInput::Code, SelectSecondPage},
+         {"first sheet's OnHide", SheetHide, TInput::Code, SelectSecondPage},
+         {"second sheet's OnShow", SheetShow, TInput::Code, SelectSecondPage},
          {"OnDrawTab", TabDraw, TInput::Code, Repaint},
          {"OnDrawTabEx", TabDrawEx, TInput::Code, Repaint}}}},
       {"page control's tab",
        MakePageControl,
        {{{"OnPageChanging", PageChanging, TInput::Click},
          {"OnChanging", PageTabChanging, TInput::Click},
-         {"OnChange", PageChange, TInput::Click}}},
+         {"OnChange", PageChange, TInput::Click},
+         {"first sheet's OnHide", SheetHide, TInput::Click},
+         {"second sheet's OnShow", SheetShow, TInput::Click}}},
        SecondTab},
       {"date",
        MakeDateEdit,
@@ -658,7 +777,17 @@ std::vector<TRow> Rows() {
        nullptr,
        '1'},
       {"button edit", MakeButtonEdit, {Mouse(), Focusable(), Typed(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}}},
+      {"image",
+       MakeImage,
+       {Mouse(),
+        Focusable(),
+        {{"OnChange", OnChange, TInput::Code, PasteBitmap},
+         {"OnEditValueChanged", OnEditValueChanged, TInput::Code, PasteBitmap},
+         {"OnCustomClick", OnCustomClick, TInput::Code, RunCustomCommand}}}},
+      {"BLOB editor", MakeBlobMemo, {Mouse(), Focusable(), DropDown()}},
+      {"image combo", MakeImageCombo, {ComboMouse(), Focusable(), DropDown(), {{"OnChange", OnChange, TInput::Down}}}},
       {"button edit's button", MakeButtonEdit, {{{"OnButtonClick", OnButtonClick, TInput::Click}}}, EditButton},
+      {"grid site", MakeGrid, {GridSite()}},
   };
   std::vector<TRow> rows;
   for (const TControlRows& c : controls)

@@ -301,6 +301,16 @@ TEST_F(PCPages, HandlersFreeTheControl) {
       {"OnChanging by TabIndex",
        [](TvlPageControl* c, TFreer* f) { c->SetOnChanging(TvlTabChangingEvent(f, &TFreer::CanClose)); },
        [](TvlPageControl* c) { c->SetTabIndex(2); }},
+      // The sheets' handlers run inside SetVisible, outside any message.
+      {"the going sheet's OnHide by ActivePage",
+       [](TvlPageControl* c, TFreer* f) { c->Pages(0)->SetOnHide(TNotifyEvent(f, &TFreer::Notify)); },
+       [](TvlPageControl* c) { c->SetActivePage(c->Pages(1)); }},
+      {"the coming sheet's OnShow by ActivePage",
+       [](TvlPageControl* c, TFreer* f) { c->Pages(1)->SetOnShow(TNotifyEvent(f, &TFreer::Notify)); },
+       [](TvlPageControl* c) { c->SetActivePage(c->Pages(1)); }},
+      {"the coming sheet's OnShow by TabIndex",
+       [](TvlPageControl* c, TFreer* f) { c->Pages(2)->SetOnShow(TNotifyEvent(f, &TFreer::Notify)); },
+       [](TvlPageControl* c) { c->SetTabIndex(2); }},
   };
   for (const TCase& test : cases) {
     TFreer freer;

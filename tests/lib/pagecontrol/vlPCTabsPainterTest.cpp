@@ -3,8 +3,14 @@
 // pictures in the four positions.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "lib/pagecontrol/vlPC.h"
+#include "lib/foundation/nbUxTheme.h"
+#include "lib/foundation/vlGeometry.h"
+#include "lib/lookandfeel/nbThemeManager.h"
 #include "lib/pagecontrol/vlPCTabsPainter.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/lib/foundation/ReferencePicture.h"
@@ -13,6 +19,16 @@
 
 namespace pagecontrol_test {
 namespace {
+
+TRect ExtendTowardPageForTest(TRect R, TvlTabPosition APosition) {
+  switch (APosition) {
+    case tpTop: ++R.Bottom; break;
+    case tpBottom: --R.Top; break;
+    case tpLeft: ++R.Right; break;
+    case tpRight: --R.Left; break;
+  }
+  return R;
+}
 
 // The real styles only, without the fixture's test styles.
 class PCTabsStyles : public TabControlFixture {
@@ -47,7 +63,7 @@ TEST_F(PCTabsStyles, RegistrationOrderAndDefaultStyle) {
     ids.push_back(probe->GetStyleID());
     PaintersFactory()->FreePainterInstance(probe);
   }
-  EXPECT_EQ((std::vector<TvlPCStyleID>{1, 2, 3, 5, 6, 7}), ids);
+  EXPECT_EQ((std::vector<TvlPCStyleID>{1, 2, 3, 5, 6, 7, 8, 9, 10}), ids);
   TvlTabControl* c = AddTabControl({u"a"});
   const struct {
     TvlLookAndFeelKind Kind;
@@ -58,6 +74,7 @@ TEST_F(PCTabsStyles, RegistrationOrderAndDefaultStyle) {
       {lfFlat, false, u"TvlPCFlatPainter"},
       {lfFlat, true, u"TvlPCTabsPainter"},
       {lfUltraFlat, false, u"TvlPCUltraFlatPainter"},
+      {lfOffice11, false, u"TvlPCOffice11Painter"},
   };
   for (const auto& t : cases) {
     c->LookAndFeel()->SetKind(t.Kind);
@@ -115,6 +132,229 @@ TEST_F(PCTabsStyles, MainTabCorrectionsAndTheFrameJoin) {
   EXPECT_EQ(RGB(cl3DDkShadow), Pixel(c, c->Width() - 1, c->Height() - 1));
 }
 
+// The outlines as lines of points (each segment horizontal, vertical or
+// diagonal, both ends included), painted in order into a map of pixels.
+struct TLine {
+  TColor Color;
+  std::vector<TPoint> Points;
+};
+using TPixelMap = std::map<std::pair<Integer, Integer>, TColor>;
+
+void PaintLines(TPixelMap& AMap, const std::vector<TLine>& ALines) {
+  for (const TLine& line : ALines) {
+    TPoint p = line.Points[0];
+    AMap[{p.X, p.Y}] = line.Color;
+    for (size_t i = 1; i < line.Points.size(); ++i) {
+      const TPoint q = line.Points[i];
+      while (p.X != q.X || p.Y != q.Y) {
+        p.X += (q.X > p.X) - (q.X < p.X);
+        p.Y += (q.Y > p.Y) - (q.Y < p.Y);
+        AMap[{p.X, p.Y}] = line.Color;
+      }
+    }
+  }
+}
+
+// The classic (Tabs) outline of a tab's full rectangle.
+std::vector<TLine> TabsOutline(TvlTabPosition APosition, Integer L, Integer T, Integer R, Integer B) {
+  switch (APosition) {
+    case tpTop:
+      return {{clBtnHighlight, {{L, B - 1}, {L, T + 2}, {L + 2, T}, {R - 3, T}}},
+              {cl3DLight, {{L + 1, B - 1}, {L + 1, T + 2}, {L + 2, T + 1}, {R - 3, T + 1}}},
+              {cl3DDkShadow, {{R - 1, B - 1}, {R - 1, T + 2}, {R - 2, T + 1}}},
+              {clBtnShadow, {{R - 2, B - 1}, {R - 2, T + 2}}}};
+    case tpBottom:
+      return {{clBtnHighlight, {{L, T}, {L, B - 3}, {L + 1, B - 2}}},
+              {cl3DLight, {{L + 1, T}, {L + 1, B - 3}}},
+              {cl3DDkShadow, {{L + 2, B - 1}, {R - 3, B - 1}, {R - 1, B - 3}, {R - 1, T}}},
+              {clBtnShadow, {{L + 2, B - 2}, {R - 3, B - 2}, {R - 2, B - 3}, {R - 2, T}}}};
+    case tpLeft:
+      return {{clBtnHighlight, {{L, B - 3}, {L, T + 2}, {L + 2, T}, {R - 1, T}}},
+              {cl3DLight, {{L + 1, B - 3}, {L + 1, T + 2}, {L + 2, T + 1}, {R - 1, T + 1}}},
+              {cl3DDkShadow, {{L + 2, B - 2}, {L + 3, B - 1}, {R - 1, B - 1}}},
+              {clBtnShadow, {{L + 1, B - 2}, {L + 2, B - 1}, {L + 3, B - 2}, {R - 1, B - 2}}}};
+    case tpRight:
+      return {{clBtnHighlight, {{L, T}, {R - 3, T}, {R - 2, T + 1}}},
+              {cl3DLight, {{L, T + 1}, {R - 3, T + 1}}},
+              {cl3DDkShadow, {{L, B - 1}, {R - 3, B - 1}, {R - 1, B - 3}, {R - 1, T + 2}}},
+              {clBtnShadow, {{L, B - 2}, {R - 3, B - 2}, {R - 2, B - 3}, {R - 2, T + 2}}}};
+  }
+  return {};
+}
+
+// The Flat outline, E the tab colour lightened.
+std::vector<TLine> FlatOutline(TvlTabPosition APosition, Integer L, Integer T, Integer R, Integer B, TColor E) {
+  switch (APosition) {
+    case tpTop:
+      return {{clBtnHighlight, {{L, B - 1}, {L, T + 2}, {L + 2, T}, {R - 3, T}, {R - 2, T + 1}}},
+              {clBtnShadow, {{R - 1, T + 2}, {R - 1, B - 1}}},
+              {E, {{L + 1, B - 1}, {L + 1, T + 2}, {L + 2, T + 1}, {R - 3, T + 1}, {R - 2, T + 2}, {R - 2, B - 1}}}};
+    case tpBottom:
+      return {{clBtnHighlight, {{L, T}, {L, B - 3}, {L + 1, B - 2}}},
+              {clBtnShadow, {{L + 2, B - 1}, {R - 3, B - 1}, {R - 1, B - 3}, {R - 1, T}}},
+              {E, {{L + 1, T}, {L + 1, B - 3}}},
+              {clBtnFace, {{L + 2, B - 2}, {R - 3, B - 2}, {R - 2, B - 3}, {R - 2, T}}}};
+    case tpLeft:
+      return {{clBtnShadow, {{R - 1, B - 1}, {L + 2, B - 1}}},
+              {clBtnHighlight, {{L + 1, B - 2}, {L, B - 3}, {L, T + 2}, {L + 2, T}, {R - 1, T}}},
+              {E, {{R - 1, B - 2}, {L + 2, B - 2}, {L + 1, B - 3}, {L + 1, T + 2}, {L + 2, T + 1}, {R - 1, T + 1}}}};
+    case tpRight:
+      return {{clBtnHighlight, {{L, T}, {R - 3, T}, {R - 2, T + 1}}},
+              {clBtnShadow, {{R - 1, T + 2}, {R - 1, B - 3}, {R - 3, B - 1}, {L, B - 1}}},
+              {E, {{L, T + 1}, {R - 3, T + 1}}},
+              {clBtnFace, {{R - 2, T + 2}, {R - 2, B - 3}, {R - 3, B - 2}, {L, B - 2}}}};
+  }
+  return {};
+}
+
+// The corners cut off by the diagonals, in the colour beyond them.
+std::vector<TLine> Corners(TvlTabPosition APosition, Integer L, Integer T, Integer R, Integer B, TColor C) {
+  switch (APosition) {
+    case tpTop: return {{C, {{L, T + 1}, {L, T}, {L + 1, T}}}, {C, {{R - 2, T}, {R - 1, T}, {R - 1, T + 1}}}};
+    case tpBottom:
+      return {{C, {{L, B - 2}, {L, B - 1}, {L + 1, B - 1}}}, {C, {{R - 2, B - 1}, {R - 1, B - 1}, {R - 1, B - 2}}}};
+    case tpLeft: return {{C, {{L, T + 1}, {L, T}, {L + 1, T}}}, {C, {{L, B - 2}, {L, B - 1}, {L + 1, B - 1}}}};
+    case tpRight:
+      return {{C, {{R - 2, T}, {R - 1, T}, {R - 1, T + 1}}}, {C, {{R - 2, B - 1}, {R - 1, B - 1}, {R - 1, B - 2}}}};
+  }
+  return {};
+}
+
+// The frame line under the main tab of the Tabs style, keeping the frame's
+// corners where the tab touches the control's edge (AEdge: the control's
+// width for tabs on top or bottom, its height for tabs left or right).
+std::vector<TLine> FrameJoin(TvlTabPosition APosition, Integer L, Integer T, Integer R, Integer B, Integer AEdge,
+                             TColor ATab) {
+  const Boolean across = APosition == tpTop || APosition == tpBottom;
+  const Integer start = across ? L : T, end = across ? R : B;
+  const Integer at = APosition == tpTop ? B : APosition == tpLeft ? R : APosition == tpBottom ? T - 1 : L - 1;
+  std::vector<TLine> lines;
+  auto put = [&](TColor AColor, Integer AFrom, Integer ATo) {
+    if (AFrom > ATo) return;
+    lines.push_back(across ? TLine{AColor, {{AFrom, at}, {ATo, at}}} : TLine{AColor, {{at, AFrom}, {at, ATo}}});
+  };
+  if (APosition == tpTop || APosition == tpLeft) {
+    Integer from = start;
+    if (start == 0) put(clBtnHighlight, 0, 0), from = 1;
+    put(cl3DLight, from, start + 1);
+    if (end == AEdge) {
+      put(ATab, start + 2, end - 3);
+      put(clBtnShadow, end - 2, end - 2);
+      put(cl3DDkShadow, end - 1, end - 1);
+    } else {
+      put(ATab, start + 2, end - 1);
+    }
+  } else {
+    Integer from = start;
+    if (start == 0) put(clBtnHighlight, 0, 0), put(cl3DLight, 1, 1), from = 2;
+    put(ATab, from, end - 3);
+    if (end == AEdge) {
+      put(clBtnShadow, end - 2, end - 2);
+      put(cl3DDkShadow, end - 1, end - 1);
+    } else {
+      put(clBtnShadow, end - 2, end - 1);
+    }
+  }
+  return lines;
+}
+
+// Every pixel of the outlines as the styles give them: the main tab (the
+// first, joining the frame) and a tab away from it,
+// in the four positions, with themes off and on (the look and feel not
+// native: the classic outline either way).
+TEST_F(PCTabsStyles, OutlinePixelSets) {
+  const TvlTabPosition positions[] = {tpTop, tpBottom, tpLeft, tpRight};
+  for (Boolean themes : {false, true}) {
+    win::SetThemesActive(themes);
+    for (TvlPCStyleID style : {1, 7})
+      for (TvlTabPosition position : positions)
+        for (Boolean scrolled : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "style " << style << " position " << int(position) << " themes " << themes
+                                        << " scrolled " << scrolled);
+        TvlTabControl* c = AddTabControl({u"One", u"Two", u"Three", u"Four", u"Five", u"Six", u"Seven"});
+        c->SetStyle(style);
+        c->SetColor(clTeal);
+        c->SetBounds(10, 10, 200, 200);
+        c->SetTabPosition(position);
+        // Scrolled: the main tab is the first shown, the row starts at the arrows.
+        const Integer main = scrolled ? 1 : 0;
+        c->SetTabIndex(main);
+        if (scrolled) c->ScrollTabs(vlPCIsReversedRow(c) ? -1 : 1);
+        Pump();
+        ASSERT_FALSE(c->Painter()->IsNativePainting());
+        for (Integer index : {main, main + 2}) {
+          const TRect f = c->Tabs()->Tabs(index)->FullRect();
+          // A tab away from the main one, whole in view.
+          if (index != main && !vlRectsEqual(f, c->Tabs()->Tabs(index)->VisibleRect())) continue;
+          TPixelMap expected;
+          const TColor face = c->Painter()->GetTabColor(index);
+          if (style == 1) {
+            PaintLines(expected, TabsOutline(position, f.Left, f.Top, f.Right, f.Bottom));
+            const Integer edge = position == tpTop || position == tpBottom ? c->Width() : c->Height();
+            if (index == main) PaintLines(expected, FrameJoin(position, f.Left, f.Top, f.Right, f.Bottom, edge, face));
+          } else {
+            PaintLines(expected, FlatOutline(position, f.Left, f.Top, f.Right, f.Bottom, Light(face, 85)));
+          }
+          PaintLines(expected, Corners(position, f.Left, f.Top, f.Right, f.Bottom, clTeal));
+          Integer wrong = 0;
+          for (const auto& [at, color] : expected)
+            if (Pixel(c, at.first, at.second) != RGB(color) && ++wrong <= 5)
+              ADD_FAILURE() << "tab " << index << " " << f.Left << "," << f.Top << "," << f.Right << "," << f.Bottom
+                            << ": pixel (" << at.first << ", " << at.second << ") is " << std::hex
+                            << Pixel(c, at.first, at.second) << ", not " << RGB(color);
+        }
+        Free(c);
+      }
+  }
+  win::SetThemesActive(true);
+}
+
+// Themed Tabs: the tab part drawn as a tab on top, turned to each position:
+// its outer edge carries the part's border, the main tab is open toward the
+// page, the others closed; the pane lies under the frame rectangle.
+TEST_F(PCTabsStyles, ThemedTabsInTheFourPositions) {
+  win::SetThemesActive(true);
+  const TvlTabPosition positions[] = {tpTop, tpBottom, tpLeft, tpRight};
+  for (TvlTabPosition position : positions) {
+    SCOPED_TRACE(int(position));
+    TvlTabControl* c = AddTabControl({u"One", u"Two", u"Three"});
+    c->LookAndFeel()->SetNativeStyle(true);
+    c->SetStyle(1);
+    c->SetBounds(10, 10, 260, 200);
+    c->SetTabPosition(position);
+    c->SetTabIndex(0);
+    Pump();
+    ASSERT_TRUE(c->Painter()->IsNativePainting());
+    EXPECT_EQ(17, static_cast<TvlPCTabsPainter*>(c->Painter())->GetButtonHeight());
+    for (Integer index : {0, 2}) {
+      Integer part, state;
+      c->Painter()->GetNativeTabPartAndState(index, part, state);
+      EXPECT_EQ(index == 0 ? 3 : 1, state);
+      // The part drawn alone, as a tab on top.
+      TBitmap* b = New<TBitmap>();
+      b->SetPixelFormat(pf32bit);
+      b->SetSize(40, 20);
+      const win::RECT rr{0, 0, 40, 20};
+      ::DrawThemeBackground(nbGetThemeHandle(totTab), b->Canvas()->Handle(), part, state, &rr, nullptr);
+      const TColor border = b->Canvas()->Pixels(20, 0), pageSide = b->Canvas()->Pixels(20, 19);
+      Free(b);
+      TRect r = c->Tabs()->Tabs(index)->FullRect();
+      if (index == 0) r = ExtendTowardPageForTest(r, position);
+      const Integer midX = (r.Left + r.Right) / 2, midY = (r.Top + r.Bottom) / 2;
+      TPoint outer, inner;
+      switch (position) {
+        case tpTop: outer = {midX, r.Top}, inner = {midX, r.Bottom - 1}; break;
+        case tpBottom: outer = {midX, r.Bottom - 1}, inner = {midX, r.Top}; break;
+        case tpLeft: outer = {r.Left, midY}, inner = {r.Right - 1, midY}; break;
+        case tpRight: outer = {r.Right - 1, midY}, inner = {r.Left, midY}; break;
+      }
+      EXPECT_EQ(RGB(border), Pixel(c, outer.X, outer.Y)) << index;
+      EXPECT_EQ(RGB(pageSide), Pixel(c, inner.X, inner.Y)) << index;
+    }
+    Free(c);
+  }
+}
+
 // Highlighted tabs take the highlight colour; tabs of their own colour keep it.
 TEST_F(PCTabsStyles, TabColours) {
   TvlTabControl* c = AddTabControl({u"One", u"Two", u"Three"});
@@ -127,7 +367,7 @@ TEST_F(PCTabsStyles, TabColours) {
   EXPECT_EQ(clRed, p->GetTabColor(2));
 }
 
-// Buttons, FlatButtons and UltraFlat in the four positions: scrolled by one tab with the arrows,
+// Every style in the four positions (Tabs also themed): scrolled by one tab with the arrows,
 // the active tab "Two", "Three" hot under the mouse, a disabled tab "Four"
 // and a highlighted "Five";
 // below them the same control multi-line.
@@ -137,14 +377,20 @@ TEST_F(PCTabsStyles, PicturesInTheFourPositions) {
   Form->SetColor(clBtnFace);
   const struct {
     TvlPCStyleID Style;
+    Boolean Native;
     const char* Picture;
-  } styles[] = {{2, "buttons-style"}, {3, "flatbuttons-style"}, {6, "ultraflat-style"}};
+  } styles[] = {{1, false, "tabs-style"},          {1, true, "tabs-themed-style"}, {2, false, "buttons-style"},
+                {3, false, "flatbuttons-style"},   {5, false, "extraflat-style"},  {6, false, "ultraflat-style"},
+                {7, false, "flat-style"},          {8, false, "office11-style"},   {9, false, "slanted-style"},
+                {10, false, "onenote-style"}};
   for (const auto& style : styles) {
+    SCOPED_TRACE(style.Picture);
     TSheet sheet(180, 130, 4, 2);
     const TvlTabPosition positions[] = {tpTop, tpBottom, tpLeft, tpRight};
     for (int multiLine = 0; multiLine < 2; ++multiLine)
       for (int i = 0; i < 4; ++i) {
         TvlTabControl* c = AddTabControl({u"One", u"Two", u"Three", u"Four", u"Five", u"Six"});
+        c->LookAndFeel()->SetNativeStyle(style.Native);
         c->SetStyle(style.Style);
         c->SetBounds(10, 10, 180, 130);
         c->SetMultiLine(multiLine == 1);

@@ -352,6 +352,20 @@ TEST_F(ControlsTest, PaintThatThrowsGivesTheCanvasBack) {
   DeleteDC(dc);
 }
 
+// A canvas that measured before a paint (and so holds the control's own DC)
+// measures again after the paint has lent it the paint's DC and taken it back.
+TEST_F(ControlsTest, ControlCanvasDrawsAgainAfterAPaint) {
+  auto* w = Child<TTestControl>(Root, u"W", TRect{0, 0, 50, 50});
+  ShowRoot();
+  const Integer before = w->Canvas()->TextWidth(u"Lookup");
+  EXPECT_GT(before, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  w->Perform(WM_PAINT, WPARAM(dc), 0);
+  DeleteDC(dc);
+  EXPECT_FALSE(w->Canvas()->HandleAllocated());
+  EXPECT_EQ(w->Canvas()->TextWidth(u"Lookup"), before);
+}
+
 TEST_F(ControlsTest, ExceptionInAHandlerReachesTheApplicationHook) {
   auto* a = Child<TTestControl>(Root, u"A", TRect{0, 0, 50, 50});
   ShowRoot();

@@ -282,6 +282,33 @@ TEST_F(CalendarTest, TheMonthList) {
   EXPECT_FALSE(Edit->DroppedDown());
 }
 
+// Esc in the calendar's time editor: a changed time takes it back and the
+// popup stays; an unchanged one (and then the same editor again) closes the
+// popup, cancelling.
+TEST_F(CalendarTest, EscInTheTimeEditorTakesBackItsChangeFirst) {
+  Edit->Properties()->SetKind(ckDateTime);
+  Edit->SetDate(EncodeDateTime(2011, 1, 5, 8, 0, 0, 0));
+  Pump();
+  TvlPopupCalendar* c = Open();
+  TvlTimeEdit* t = c->TimeEdit();
+  ASSERT_TRUE(t->Visible());
+  t->SetFocus();
+  Pump();
+  ASSERT_TRUE(Edit->DroppedDown());
+  const String before = t->Text();
+  t->SelectAll();
+  Display.TypeText(u"1");
+  Pump();
+  ASSERT_NE(t->Text(), before);
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(Edit->DroppedDown());
+  EXPECT_EQ(UTF16ToUTF8(t->Text()), UTF16ToUTF8(before));
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(Edit->CloseUpReason(), crCancel);
+  EXPECT_DOUBLE_EQ(Edit->Date(), EncodeDateTime(2011, 1, 5, 8, 0, 0, 0));
+}
+
 TEST_F(CalendarTest, ButtonsGiveTheirDates) {
   Edit->Properties()->SetKind(ckDateTime);
   Edit->SetDate(EncodeDateTime(2011, 1, 5, 8, 0, 0, 0));

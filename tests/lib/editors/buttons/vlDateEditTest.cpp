@@ -343,6 +343,32 @@ TEST_F(DateEditTest, FiveDigitYearsAndDatesOutOfBoundsAreRefused) {
   }
 }
 
+// Locked while it has the focus: a readable typed date becomes the value; an
+// unreadable one is not taken and raises nothing there: the value stays and
+// is shown again (it used to turn into the empty date).
+TEST_F(DateEditTest, LockedWhileTypedKeepsAReadableDate) {
+  const struct {
+    const char16_t* Typed;
+    TDateTime Value;
+    const char* Shown;
+  } cases[] = {{u"20.03.2011", When(2011, 3, 20), "20.03.2011"},
+               {u"99.99.9999", When(2011, 3, 12), "12.03.2011"},
+               {u"01.01.10000", When(2011, 3, 12), "12.03.2011"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(UTF16ToUTF8(c.Typed));
+    P()->SetInputKind(ikStandard);
+    P()->SetReadOnly(false);
+    Edit->SetDate(When(2011, 3, 12));
+    Pump();
+    Retype(c.Typed);
+    EXPECT_NO_THROW(P()->SetReadOnly(true));
+    Pump();
+    EXPECT_DOUBLE_EQ(Edit->Date(), c.Value) << Text();
+    EXPECT_EQ(Text(), c.Shown);
+  }
+  P()->SetReadOnly(false);
+}
+
 // A handler that frees the editor it watches.
 class TDateEditFreer : public TObject {
   CL_CLASS(TDateEditFreer, TObject)

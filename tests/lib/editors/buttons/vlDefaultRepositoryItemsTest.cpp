@@ -23,13 +23,7 @@ namespace {
 
 // Classes named by the registries whose editors do not exist yet.
 const std::set<String> kNotYetBuilt = {
-    u"TvlEditRepositoryImageItem",
-    u"TvlEditRepositoryImageComboBoxItem",
-    u"TvlEditRepositoryBlobItem",
     u"TvlEditRepositoryLookupComboBoxItem",
-    u"TvlImageProperties",
-    u"TvlImageComboBoxProperties",
-    u"TvlBlobEditProperties",
 };
 
 Boolean NotYetBuilt(const String& AClassName) { return kNotYetBuilt.count(AClassName) > 0; }

@@ -182,6 +182,30 @@ TEST_F(MRUEditTest, OnlyTheValueFinallyChosenMovesUp) {
   }
 }
 
+// Completed while typing and then left with Tab: the proposal passed over
+// ("three") never moves up; the value left in the field ("two") does.
+TEST_F(MRUEditTest, LeavingWithTabAfterACompletionMovesOnlyTheValueUp) {
+  for (const Boolean immediate : {true, false}) {
+    SCOPED_TRACE(immediate ? "list open" : "list closed");
+    TvlMRUEdit* e = AddEdit({u"four", u"three", u"two"});
+    TvlMRUEdit* next = Add<TvlMRUEdit>(10, 50, 200, 21);
+    e->Properties()->SetImmediateDropDown(immediate);
+    e->SetFocus();
+    Pump();
+    Display.TypeText(u"tw");
+    Pump();
+    ASSERT_EQ(UTF16ToUTF8(e->Text()), "two");
+    Key(VK_TAB);
+    EXPECT_TRUE(next->Focused());
+    EXPECT_FALSE(e->DroppedDown());
+    EXPECT_EQ(UTF16ToUTF8(e->Text()), "two");
+    const std::string list = Joined(e->Properties()->LookupItems());
+    EXPECT_TRUE(list == "two,four,three" || list == "four,three,two") << list;
+    Free(e);
+    Free(next);
+  }
+}
+
 // Enter on a highlighted entry of the open list adds nothing by itself: the
 // entry is added when it becomes the value (and the text shown before it too).
 TEST_F(MRUEditTest, AnEntryChosenFromTheListIsAddedWhenItBecomesTheValue) {

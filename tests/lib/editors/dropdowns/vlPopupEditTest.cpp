@@ -7,6 +7,7 @@
 
 #include "lib/editors/dropdowns/vlComboBox.h"
 #include "lib/editors/dropdowns/vlPopupEdit.h"
+#include "lib/editors/text/vlMemo.h"
 #include "lib/editors/text/vlTextEdit.h"
 #include "lib/lookandfeel/nbSkinsLookAndFeelPainter.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
@@ -327,6 +328,113 @@ TEST_F(PopupEditTest, ADropDownEditorInsideKeepsItsOwnKeys) {
   EXPECT_FALSE(e->DroppedDown());
   EXPECT_EQ(e->CloseUpReason(), crCancel);
   EXPECT_EQ(panel->Parent(), Form);
+}
+
+// A memo inside wants all keys and keeps Escape, but Alt+Up, Alt+Down and
+// F4, which it has no use for, close the popup: the keyboard always has a
+// way out. A platform combo box inside keeps F4 for its own list.
+TEST_F(PopupEditTest, AMemoInsideLeavesTheClosingKeysButEscape) {
+  struct TKey {
+    const char* Name;
+    UINT Key, Modifier;
+    Boolean Closes;
+  } const keys[] = {
+      {"F4", VK_F4, 0, true},
+      {"Alt+Up", VK_UP, VK_MENU, true},
+      {"Alt+Down", VK_DOWN, VK_MENU, true},
+      {"Escape", VK_ESCAPE, 0, false},
+  };
+  TvlPopupEdit* e = AddEdit();
+  TPanel* panel = AddPanel(200, 40, 160, 140);
+  TvlMemo* own = New<TvlMemo>(static_cast<TComponent*>(Form));
+  own->SetParent(panel);
+  own->SetBounds(10, 10, 120, 40);
+  TMemo* plain = New<TMemo>(static_cast<TComponent*>(Form));
+  plain->SetParent(panel);
+  plain->SetBounds(10, 60, 120, 40);
+  e->Properties()->SetPopupControl(panel);
+  e->Properties()->SetImmediatePopup(false);
+  for (TWinControl* memo : {static_cast<TWinControl*>(own), static_cast<TWinControl*>(plain)})
+    for (const TKey& k : keys) {
+      SCOPED_TRACE(std::string(k.Name) + (memo == own ? ", memo" : ", platform memo"));
+      e->SetFocus();
+      Pump();
+      e->SetDroppedDown(true);
+      Pump();
+      ASSERT_TRUE(e->DroppedDown());
+      memo->SetFocus();
+      Pump();
+      Display.TypeText(u"ab");
+      Pump();
+      if (k.Modifier) Display.KeyDown(k.Modifier);
+      Display.KeyPress(k.Key);
+      if (k.Modifier) Display.KeyUp(k.Modifier);
+      Pump();
+      EXPECT_NE(e->DroppedDown(), k.Closes);
+      if (k.Closes) EXPECT_EQ(e->CloseUpReason(), crClose);
+      if (e->DroppedDown()) {
+        e->SetDroppedDown(false);
+        Pump();
+      }
+    }
+  TComboBox* combo = New<TComboBox>(static_cast<TComponent*>(Form));
+  combo->SetParent(panel);
+  combo->SetBounds(10, 100, 120, 21);
+  combo->Items()->Add(u"one");
+  e->SetFocus();
+  Pump();
+  e->SetDroppedDown(true);
+  Pump();
+  ASSERT_TRUE(e->DroppedDown());
+  combo->SetFocus();
+  Pump();
+  Display.KeyPress(VK_F4);
+  Pump();
+  EXPECT_TRUE(combo->DroppedDown());
+  EXPECT_TRUE(e->DroppedDown());
+  Display.KeyPress(VK_F4);
+  Pump();
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_TRUE(e->DroppedDown());
+  e->SetDroppedDown(false);
+  Pump();
+}
+
+// The closing keys still work when the lent control (with the focused edit
+// in it) is freed while the popup is open, or the popup edit is disabled.
+TEST_F(PopupEditTest, TheClosingKeysAfterTheLentControlIsFreedOrTheEditDisabled) {
+  for (const Boolean freed : {true, false}) {
+    SCOPED_TRACE(freed ? "lent control freed" : "edit disabled");
+    TvlPopupEdit* e = AddEdit();
+    TPanel* panel = AddPanel(200, 40, 160, 120);
+    TEdit* field = New<TEdit>(static_cast<TComponent*>(Form));
+    field->SetParent(panel);
+    field->SetBounds(10, 10, 100, 21);
+    e->Properties()->SetPopupControl(panel);
+    e->SetFocus();
+    Pump();
+    e->SetDroppedDown(true);
+    Pump();
+    ASSERT_TRUE(e->DroppedDown());
+    field->SetFocus();
+    Pump();
+    if (freed) {
+      Free(panel);
+      EXPECT_EQ(e->Properties()->PopupControl(), nullptr);
+    } else {
+      e->SetEnabledProp(false);
+    }
+    Pump();
+    if (e->DroppedDown()) {
+      Display.KeyPress(VK_ESCAPE);
+      Pump();
+    }
+    EXPECT_FALSE(e->DroppedDown());
+    if (e->DroppedDown()) e->SetDroppedDown(false);
+    Free(e);
+    if (!freed) Free(panel);
+    Pump();
+  }
 }
 
 // --- Form streaming -------------------------------------------------------------------------------------------

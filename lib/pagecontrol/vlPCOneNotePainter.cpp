@@ -1,0 +1,160 @@
+// The OneNote tab style: its curved shape through path regions, outlines in
+// the scheme's OneNote colours blended with what lies beyond, and the base
+// of the main tab.
+#include "lib/pagecontrol/vlPCOneNotePainter.h"
+
+#include <vector>
+
+#include "lib/foundation/vlGeometry.h"
+#include "lib/foundation/vlGraphics.h"
+#include "lib/lookandfeel/nbOffice11.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/win/Gdi.h"
+
+CL_IMPLEMENT_CLASS(TvlPCOneNotePainter)
+
+void TvlPCOneNotePainter::GetTextHorzMargins(Integer ATabVisibleIndex, TvlPCMarginPair& AMargins) {
+  TvlCustomTabControl* c = ParentControl();
+  AMargins = TvlPCMarginPair{CutValue(), 4};
+  const TvlTabPosition position =
+      ATabVisibleIndex == -1 ? c->TabPosition() : ParentInfo()->GetTab(ATabVisibleIndex)->PaintingPosition();
+  if ((position == tpLeft || position == tpRight) && c->Options().Contains(pcoTopToBottomText))
+    std::swap(AMargins.First, AMargins.Second);
+}
+
+void TvlPCOneNotePainter::GetCutTextHorzMargins(Integer ATabVisibleIndex, TvlPCMarginPair& AMargins) {
+  GetTextHorzMargins(ATabVisibleIndex, AMargins);
+}
+
+void TvlPCOneNotePainter::GetTabsRectExtension(TRect& AInsets) {
+  AInsets = vlPCRotateRect(TRect{4, 0, 4, 0}, ParentControl()->TabPosition());
+}
+
+void TvlPCOneNotePainter::GetTabsContainerOffsets(TRect& R) {
+  R = ParentControl()->IsTabsContainer() ? TRect{0, 2, 0, 0} : TRect{};
+}
+
+Integer TvlPCOneNotePainter::GetButtonsRegionSideOffset() { return ParentControl()->IsTabsContainer() ? 2 : 0; }
+
+TPoint TvlPCOneNotePainter::TurnPoint(TvlTabPosition APosition, const TRect& R, const TPoint& P) {
+  // The top form's (x, y) is the shape point s = x - L, d = B - 1 - y.
+  const Integer s = P.X - R.Left, d = R.Bottom - 1 - P.Y;
+  switch (APosition) {
+    case tpTop: return TPoint{R.Left + s, R.Bottom - 1 - d};
+    case tpBottom: return TPoint{R.Left + s, R.Top + d};
+    case tpLeft: return TPoint{R.Right - 1 - d, R.Bottom - 1 - s};
+    case tpRight: return TPoint{R.Left + d, R.Bottom - 1 - s};
+  }
+  return P;
+}
+
+TvlRegion* TvlPCOneNotePainter::GetTabRegion(Integer ATabVisibleIndex, Boolean AInner) {
+  TvlTab* tab = ParentInfo()->GetTab(ATabVisibleIndex);
+  const TvlTabPosition position = tab->PaintingPosition();
+  const Boolean across = position == tpTop || position == tpBottom;
+  TRect f = tab->FullRect();
+  std::vector<TPoint> path;
+  if (!AInner) {
+    f = vlInflateRectBy(f, 1, 1);
+    const Integer L = f.Left, B = f.Bottom;
+    const Integer w = across ? f.Width() : f.Height(), h = across ? f.Height() : f.Width();
+    if (position == tpRight)
+      path = {{L - 1, B - 1},         {L - 1, B - 3},     {L + 2, B - 3},         {L + h - 2, B - h + 2},
+              {L + h + 2, B - h},     {L + w - 4, B - h}, {L + w - 1, B - h + 3}, {L + w - 1, B - 1}};
+    else if (position == tpLeft)
+      path = {{L, B - 2},         {L + 1, B - 2},     {L + h - 3, B - h + 3}, {L + h + 2, B - h},
+              {L + w - 5, B - h}, {L + w - 1, B - h + 4}, {L + w - 1, B - 1}};
+    else
+      path = {{L, B - 2},         {L + 1, B - 2},         {L + h - 3, B - h + 3}, {L + h + 2, B - h},
+              {L + w - 4, B - h}, {L + w - 1, B - h + 3}, {L + w - 1, B - 1}};
+  } else {
+    Integer a = 0, b = 3, cc = 0;
+    switch (position) {
+      case tpTop: f.Top += 1, f.Bottom += 1; break;
+      case tpBottom: f.Left += 1, a = -1, b = 4; break;
+      case tpLeft: f.Top += 1, f.Left += 1, f.Right += 1; break;
+      case tpRight: f.Top += 1, a = 1, cc = 1; break;
+    }
+    const Integer L = f.Left, B = f.Bottom;
+    const Integer w = across ? f.Width() : f.Height(), h = across ? f.Height() : f.Width();
+    path = {{L + 2, B - 1}, {L + h - 2 + a, B - h + b}, {L + h + 2 + cc, B - h + 1}, {L + w - 2, B - h + 1},
+            {L + w - 2, B - 1}};
+  }
+  std::vector<win::POINT> points;
+  for (const TPoint& p : path) {
+    const TPoint t = TurnPoint(position, f, p);
+    points.push_back(win::POINT{t.X, t.Y});
+  }
+  // The path of the polyline, converted to a region.
+  const win::HDC dc = win::CreateCompatibleDC(nullptr);
+  win::BeginPath(dc);
+  win::Polygon(dc, points.data(), Integer(points.size()));
+  win::EndPath(dc);
+  TvlRegion* region = New<TvlRegion>(win::PathToRegion(dc));
+  win::DeleteDC(dc);
+  return region;
+}
+
+TColor TvlPCOneNotePainter::ColorAt(const TPoint& P) {
+  const Integer index = ParentControl()->IndexOfTabAt(P.X, P.Y);
+  if (index == -1) return ParentControl()->Color();
+  TvlTab* tab = ParentControl()->Tabs()->Tabs(index);
+  if (!tab->RealVisible() || tab->VisibleIndex() < 0) return ParentControl()->Color();
+  return GetTabColor(tab->VisibleIndex());
+}
+
+void TvlPCOneNotePainter::DrawTabOutline(Integer ATabVisibleIndex, const TRect& R) {
+  TvlCustomTabControl* c = ParentControl();
+  TvlTab* tab = ParentInfo()->GetTab(ATabVisibleIndex);
+  const TvlTabPosition position = tab->PaintingPosition();
+  const TColor color = GetTabColor(ATabVisibleIndex);
+  TColor outline, inner, endLine;
+  if (ATabVisibleIndex == c->HotTrackTabVisibleIndex()) {
+    outline = inner = endLine = OneNoteHotColor();
+  } else if (ATabVisibleIndex == c->MainTabVisibleIndex()) {
+    outline = OneNoteBorderColor();
+    inner = nbBlendColors(clWhite, color, 60);
+    endLine = nbBlendColors(inner, color, 70);
+  } else {
+    outline = OneNoteOutlineColor();
+    inner = nbBlendColors(nbBlendColors(clWhite, OneNoteTintColor(), 50), color, 50);
+    endLine = nbBlendColors(OneNoteTintColor(), color, 50);
+  }
+  const TRect f = tab->FullRect();
+  const Boolean across = position == tpTop || position == tpBottom;
+  const Integer L = f.Left, B = f.Bottom;
+  const Integer w = across ? f.Width() : f.Height(), h = across ? f.Height() : f.Width();
+  auto turn = [&](const TPoint& p) { return TurnPoint(position, f, p); };
+  auto line = [&](std::vector<TPoint> APoints, TColor AColor) {
+    for (TPoint& p : APoints) p = turn(p);
+    DrawPolylineWithEnd(APoints, AColor);
+  };
+  // The first pixel and the outer edge's start blend with what lies beyond.
+  const TPoint first = turn({L, B - 1});
+  const TPoint before = turn({L - 1, B - 1});
+  Canvas()->SetPixel(first.X, first.Y, nbBlendColors(outline, ColorAt(before), 25));
+  line({{L + 1, B - 1}, {L + h - 3, B - h + 3}, {L + h + 2, B - h}, {L + w - 3, B - h}, {L + w - 1, B - h + 2},
+        {L + w - 1, B - 1}},
+       outline);
+  const TPoint curve = turn({L + h + 2, B - h});
+  const TPoint beyond = turn({L + h + 1, B - h});
+  Canvas()->SetPixel(curve.X, curve.Y, nbBlendColors(outline, ColorAt(beyond), 60));
+  line({{L + 2, B - 1}, {L + h - 3, B - h + 4}, {L + h + 2, B - h + 1}, {L + w - 4, B - h + 1}}, inner);
+  line({{L + w - 3, B - h + 1}, {L + w - 2, B - h + 2}, {L + w - 2, B - 1}}, endLine);
+}
+
+void TvlPCOneNotePainter::DrawMainTabBase(Integer ATabVisibleIndex) {
+  TvlTab* tab = ParentInfo()->GetTab(ATabVisibleIndex);
+  const TvlTabPosition position = tab->PaintingPosition();
+  const TColor color = GetTabColor(ATabVisibleIndex);
+  const TRect f = tab->FullRect();
+  const Boolean across = position == tpTop || position == tpBottom;
+  const Integer L = f.Left, B = f.Bottom;
+  const Integer w = across ? f.Width() : f.Height();
+  const TPoint first = TurnPoint(position, f, {L, B});
+  Canvas()->SetPixel(first.X, first.Y, nbBlendColors(OneNoteBorderColor(), color, 50));
+  for (Integer x = L + 1; x <= L + w - 1; ++x) {
+    const TPoint p = TurnPoint(position, f, {x, B});
+    Canvas()->SetPixel(p.X, p.Y, color);
+  }
+}

@@ -1,0 +1,351 @@
+// The BLOB editor: the closed display (icons and texts by kind and paint
+// style), the picture class by name, the popup's buttons, the save rules
+// driven with real keys (Escape never saves; F4 saves with AlwaysSaveData;
+// Enter where the storage does not take it; OK), a picture pasted into the
+// popup landing in a real SQLite BLOB column, and the reference pictures of
+// the closed editors and the open popup.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "lib/editors/buttons/vlButtons.h"
+#include "lib/editors/images/vlBlobEdit.h"
+#include "lib/editors/framework/vlEditConsts.h"
+#include "platform/classes/Streams.h"
+#include "platform/db/ADODB.h"
+#include "platform/db/LogDatabase.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Finally.h"
+#include "platform/vcl/Clipbrd.h"
+#include "tests/lib/editors/FormFromText.h"
+#include "tests/lib/editors/ScreenSheet.h"
+#include "tests/lib/lookandfeel/ControlFixture.h"
+#include "tests/support/TestSupport.h"
+
+using namespace win;
+
+namespace {
+
+
+TEST(BlobEditDisplayTest, TextsAndIconsByKindAndPaintStyle) {
+  struct Case {
+    const char* name;
+    TvlBlobEditKind kind;
+    TvlBlobPaintStyle style;
+    Variant value;
+    const char16_t* text;
+    Integer icon;
+  };
+  const Case cases[] = {
+      {"memo, Null, default", bekMemo, vlBlobEdit::bpsDefault, Null(), u"(memo)", -1},
+      {"memo, empty, default", bekMemo, vlBlobEdit::bpsDefault, Variant(String()), u"(MEMO)", -1},
+      {"memo, Null, icon", bekMemo, bpsIcon, Null(), u"", 2},
+      {"memo, empty, icon: the empty memo", bekMemo, bpsIcon, Variant(String()), u"", 2},
+      {"memo, text, icon", bekMemo, bpsIcon, Variant(String(u"a")), u"", 3},
+      {"memo, two lines, text: the first", bekMemo, bpsText, Variant(String(u"first\r\nsecond")), u"first", -1},
+      {"picture, Null, default", bekPict, vlBlobEdit::bpsDefault, Null(), u"(picture)", -1},
+      {"picture, bytes, default", bekPict, vlBlobEdit::bpsDefault, Variant(AnsiString("x")), u"(PICTURE)", -1},
+      {"picture, text style: nothing", bekPict, bpsText, Variant(AnsiString("x")), u"", -1},
+      {"picture, bytes, icon", bekPict, bpsIcon, Variant(AnsiString("x")), u"", 5},
+      {"OLE, Null, icon", bekOle, bpsIcon, Null(), u"", 6},
+      {"BLOB, bytes, icon", bekBlob, bpsIcon, Variant(AnsiString("x")), u"", 1},
+      {"BLOB, default: no text", bekBlob, vlBlobEdit::bpsDefault, Variant(AnsiString("x")), u"", -1},
+  };
+  TvlBlobEditProperties* p = New<TvlBlobEditProperties>(static_cast<TPersistent*>(nullptr));
+  Finally freeProps([&] { Free(p); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p->SetBlobEditKind(c.kind);
+    p->SetBlobPaintStyle(c.style);
+    EXPECT_EQ(c.style == bpsIcon ? String() : p->MemoText(c.value, false), String(c.text));
+    EXPECT_EQ(p->IconIndex(c.value), c.icon);
+  }
+  // The display texts of the kinds.
+  p->SetBlobPaintStyle(vlBlobEdit::bpsDefault);
+  const Variant bytes{AnsiString("x")};
+  p->SetBlobEditKind(bekPict);
+  EXPECT_EQ(p->GetDisplayText(bytes), u"(PICTURE)");
+  p->SetBlobEditKind(bekOle);
+  EXPECT_EQ(p->GetDisplayText(bytes), u"OLE");
+  p->SetBlobEditKind(bekBlob);
+  EXPECT_EQ(p->GetDisplayText(bytes), u"BLOB");
+  EXPECT_EQ(p->GetDisplayText(Null()), u"");
+  p->SetBlobEditKind(bekMemo);
+  EXPECT_EQ(p->GetDisplayText(Variant(String(u"a\nb")), true), u"a\nb");
+  // Only text cells of memos compare equal.
+  p->SetBlobPaintStyle(bpsText);
+  EXPECT_TRUE(p->CompareDisplayValues(Variant(String(u"a")), Variant(String(u"a"))));
+  p->SetBlobEditKind(bekBlob);
+  EXPECT_FALSE(p->CompareDisplayValues(Variant(String(u"a")), Variant(String(u"a"))));
+  // Without a provider the automatic kind is BLOB.
+  p->SetBlobEditKind(bekAuto);
+  EXPECT_EQ(p->ResolvedKind(), bekBlob);
+}
+
+TEST(BlobEditDisplayTest, PictureClassByName) {
+  TvlBlobEditProperties* p = New<TvlBlobEditProperties>(static_cast<TPersistent*>(nullptr));
+  Finally freeProps([&] { Free(p); });
+  EXPECT_EQ(p->PictureGraphicClassName(), u"TBitmap");
+  EXPECT_FALSE(p->IsPictureGraphicClassNameStored());
+  p->SetPictureGraphicClassName(u"tjpegimage");
+  EXPECT_EQ(p->PictureGraphicClassName(), u"TJPEGImage");
+  p->SetPictureGraphicClassName(u"TNoSuchPicture");
+  EXPECT_EQ(p->PictureGraphicClassName(), u"TJPEGImage");
+  p->SetPictureGraphicClassName(u"");
+  EXPECT_EQ(p->PictureGraphicClass(), nullptr);
+  EXPECT_TRUE(p->IsPictureGraphicClassNameStored());
+  EXPECT_EQ(p->PopupWidth(), 250);
+  EXPECT_EQ(p->PopupHeight(), 200);
+  EXPECT_EQ(p->PopupMinWidth(), 160);
+  EXPECT_EQ(p->PopupMinHeight(), 140);
+}
+
+class BlobEditTest : public controltest::ControlFixture {
+ protected:
+  TvlBlobEdit* AddEdit(TvlBlobEditKind AKind) {
+    TvlBlobEdit* e = Add<TvlBlobEdit>(10, 10, 150, 21);
+    e->Properties()->SetBlobEditKind(AKind);
+    e->PopupWindow()->SetModalMode(false);
+    e->SetFocus();
+    Pump();
+    return e;
+  }
+  void Open(TvlBlobEdit* AEdit) {
+    Display.MouseMove(1270, 10);
+    AEdit->SetDroppedDown(true);
+    Pump();
+    ASSERT_TRUE(AEdit->DroppedDown());
+    ASSERT_NE(AEdit->Storage(), nullptr);
+  }
+  void Key(UINT AKey, UINT AModifier = 0) {
+    if (AModifier) Display.KeyDown(AModifier);
+    Display.KeyPress(AKey);
+    if (AModifier) Display.KeyUp(AModifier);
+    Pump();
+  }
+  void TearDown() override {
+    Clipboard()->Clear();
+    ControlFixture::TearDown();
+  }
+};
+
+TEST_F(BlobEditTest, MemoSaveRules) {
+  struct Case {
+    const char* name;
+    Boolean alwaysSave;
+    UINT key, modifier;
+    Boolean saved;
+  };
+  const Case cases[] = {
+      {"Escape never saves", true, VK_ESCAPE, 0, false},
+      {"F4 saves with AlwaysSaveData", true, VK_F4, 0, true},
+      {"F4 does not save without it", false, VK_F4, 0, false},
+      {"Alt+Up saves with AlwaysSaveData", true, VK_UP, VK_MENU, true},
+      {"Ctrl+Enter saves", false, VK_RETURN, VK_CONTROL, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TvlBlobEdit* e = AddEdit(bekMemo);
+    e->Properties()->SetAlwaysSaveData(c.alwaysSave);
+    e->SetEditValue(Variant(String(u"old")));
+    Open(e);
+    Display.TypeText(u"new");
+    Pump();
+    EXPECT_TRUE(e->StorageModified());
+    Key(c.key, c.modifier);
+    EXPECT_FALSE(e->DroppedDown());
+    EXPECT_EQ(VarToStr(e->EditValue()), c.saved ? String(u"newold") : String(u"old"));
+    Free(e);
+    Pump();
+  }
+}
+
+// Closed neither by OK nor by Cancel (a click outside): saved under the
+// AlwaysSaveData rule; Enter saves a memo that does not want returns.
+TEST_F(BlobEditTest, OtherClosingsFollowAlwaysSaveData) {
+  for (const Boolean always : {true, false}) {
+    SCOPED_TRACE(always);
+    TvlBlobEdit* e = AddEdit(bekMemo);
+    e->Properties()->SetAlwaysSaveData(always);
+    e->SetEditValue(Variant(String(u"old")));
+    Open(e);
+    Display.TypeText(u"x");
+    Pump();
+    Display.Click(Form->ClientToScreen(TPoint{380, 280}).X, Form->ClientToScreen(TPoint{380, 280}).Y);
+    Pump();
+    EXPECT_FALSE(e->DroppedDown());
+    EXPECT_EQ(VarToStr(e->EditValue()), always ? String(u"xold") : String(u"old"));
+    Free(e);
+    Pump();
+  }
+  TvlBlobEdit* e = AddEdit(bekMemo);
+  e->Properties()->SetMemoWantReturns(false);
+  e->SetEditValue(Variant(String(u"old")));
+  Open(e);
+  Display.TypeText(u"y");
+  Pump();
+  Key(VK_RETURN);
+  EXPECT_FALSE(e->DroppedDown());
+  EXPECT_EQ(VarToStr(e->EditValue()), u"yold");
+}
+
+TEST_F(BlobEditTest, ButtonsOfTheMemoPopup) {
+  TvlBlobEdit* e = AddEdit(bekMemo);
+  e->SetEditValue(Variant(String(u"text")));
+  Open(e);
+  ASSERT_NE(e->OkButton(), nullptr);
+  ASSERT_NE(e->CancelButton(), nullptr);
+  EXPECT_EQ(e->OkButton()->Caption(), u"&OK");
+  EXPECT_EQ(e->CancelButton()->Caption(), u"&Cancel");
+  // OK is enabled once the memo changes; a click on it saves.
+  EXPECT_FALSE(e->OkButton()->Enabled());
+  Display.TypeText(u"X");
+  Pump();
+  EXPECT_TRUE(e->OkButton()->Enabled());
+  const TPoint ok = e->OkButton()->ClientToScreen(TPoint{5, 5});
+  Display.Click(ok.X, ok.Y);
+  Pump();
+  EXPECT_FALSE(e->DroppedDown());
+  EXPECT_EQ(VarToStr(e->EditValue()), u"Xtext");
+  // Read-only: one button, "&Close".
+  e->Properties()->SetReadOnly(true);
+  Open(e);
+  EXPECT_EQ(e->OkButton(), nullptr);
+  EXPECT_EQ(e->CancelButton()->Caption(), u"&Close");
+  Key(VK_ESCAPE);
+}
+
+TEST_F(BlobEditTest, APictureIsSavedOnlyWhenChanged) {
+  TvlBlobEdit* e = AddEdit(bekPict);
+  const Variant damaged{AnsiString("not a picture")};
+  e->SetEditValue(damaged);
+  Open(e);
+  auto* image = dynamic_cast<TvlPopupImage*>(e->Storage());
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->IsPictureUnreadable());
+  // Enter closes an image popup; nothing changed, nothing is written.
+  Key(VK_RETURN);
+  EXPECT_FALSE(e->DroppedDown());
+  EXPECT_EQ(e->EditValue().AsAnsiString(), damaged.AsAnsiString());
+  // A pasted bitmap, accepted with Enter.
+  TBitmap* b = New<TBitmap>();
+  b->SetSize(13, 7);
+  Clipboard()->Assign(b);
+  Free(b);
+  Open(e);
+  Key('V', VK_CONTROL);
+  EXPECT_TRUE(e->StorageModified());
+  Key(VK_RETURN);
+  EXPECT_EQ(e->GraphicClass(), ClassOf<TBitmap>());
+  TPicture* back = New<TPicture>();
+  Finally freeBack([&] { Free(back); });
+  ASSERT_EQ(vlLoadPicture(back, ClassOf<TBitmap>(), e->EditValue()), prrPicture);
+  EXPECT_EQ(back->Width(), 13);
+  // Pasted again and cancelled with Escape: the value stays.
+  const AnsiString kept = e->EditValue().AsAnsiString();
+  Open(e);
+  image->DeletePicture();
+  Key(VK_ESCAPE);
+  EXPECT_EQ(e->EditValue().AsAnsiString(), kept);
+}
+
+// A picture pasted into the popup of an editor on a BLOB column lands in the
+// file; Escape after a change leaves the file as it was.
+TEST_F(BlobEditTest, PicturesInASQLiteBlobColumn) {
+  const std::string file = testing_support::MakeTempDir("blobedit") + "/pictures.db";
+  std::unique_ptr<TComponent, TObjectFree> owner{New<TComponent>(nullptr)};
+  auto* conn = New<TADOConnection>(owner.get());
+  conn->SetLoginPrompt(false);
+  // The program's database file, with a picture table beside its log.
+  CreateLogDatabase(UTF8ToUTF16(file));
+  conn->SetConnectionString(LogConnectionString(UTF8ToUTF16(file)));
+  conn->Execute(u"create table pictures (id integer primary key, picture blob)");
+  conn->Execute(u"insert into pictures (id, picture) values (1, null)");
+  auto* set = New<TADODataSet>(owner.get());
+  set->SetConnection(conn);
+  set->SetCursorType(ctStatic);
+  set->SetCommandText(u"select * from pictures");
+  set->Open();
+  TvlBlobEdit* e = AddEdit(bekPict);
+  e->SetEditValue(set->FieldByName(u"picture")->Value());
+  auto store = [&] {
+    set->Edit();
+    set->FieldByName(u"picture")->SetValue(e->EditValue());
+    set->Post();
+  };
+  // Escape after a paste: nothing changes.
+  TBitmap* b = New<TBitmap>();
+  b->SetSize(21, 5);
+  Clipboard()->Assign(b);
+  Free(b);
+  Open(e);
+  Key('V', VK_CONTROL);
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(VarIsNull(e->EditValue()));
+  store();
+  // Pasted and accepted with F4.
+  Open(e);
+  Key('V', VK_CONTROL);
+  Key(VK_F4);
+  const AnsiString pasted = e->EditValue().AsAnsiString();
+  ASSERT_FALSE(pasted.empty());
+  store();
+  set->Close();
+  auto* check = New<TADODataSet>(owner.get());
+  check->SetConnection(conn);
+  check->SetCursorType(ctStatic);
+  check->SetCommandText(u"select picture from pictures");
+  check->Open();
+  EXPECT_EQ(check->FieldByName(u"picture")->Value().AsAnsiString(), pasted);
+  check->Close();
+}
+
+// Row 1: closed editors with the eight icons; row 2: the memo popup open
+// under its editor, with OK (enabled after typing) and Cancel.
+TEST_F(BlobEditTest, ReferencePictures) {
+  editors_test::TScreenSheet sheet(260, 240, 1, 2);
+  struct Icon {
+    TvlBlobEditKind kind;
+    Variant value;
+  };
+  const Icon icons[] = {{bekBlob, Null()}, {bekBlob, Variant(AnsiString("x"))}, {bekMemo, Null()},
+                        {bekMemo, Variant(String(u"x"))}, {bekPict, Null()}, {bekPict, Variant(AnsiString("x"))},
+                        {bekOle, Null()}, {bekOle, Variant(AnsiString("x"))}};
+  std::vector<TvlBlobEdit*> edits;
+  for (Integer i = 0; i < 8; ++i) {
+    TvlBlobEdit* e = Add<TvlBlobEdit>(10 + (i % 4) * 62, 10 + (i / 4) * 26, 58, 21);
+    e->Properties()->SetBlobEditKind(icons[i].kind);
+    e->SetEditValue(icons[i].value);
+    edits.push_back(e);
+  }
+  TvlBlobEdit* text = Add<TvlBlobEdit>(10, 70, 120, 21);
+  text->Properties()->SetBlobEditKind(bekMemo);
+  text->Properties()->SetBlobPaintStyle(bpsText);
+  text->SetEditValue(Variant(String(u"Kontör yüklendi\r\nikinci satır")));
+  TvlBlobEdit* def = Add<TvlBlobEdit>(134, 70, 120, 21);
+  def->Properties()->SetBlobEditKind(bekPict);
+  def->Properties()->SetBlobPaintStyle(vlBlobEdit::bpsDefault);
+  Pump();
+  for (Integer i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    edits[size_t(i)]->Invalidate();
+    Pump();
+    EXPECT_EQ(static_cast<TvlBlobEditViewInfo*>(edits[size_t(i)]->ViewInfo())->ImageIndex, i);
+  }
+  sheet.PutArea(Display, Form->ClientToScreen(TPoint{4, 4}), 0, 0);
+  for (TvlBlobEdit* e : edits) Free(e);
+  Free(text);
+  Free(def);
+  Pump();
+  TvlBlobEdit* memo = AddEdit(bekMemo);
+  memo->SetEditValue(Variant(String(u"Sayaç notu")));
+  Open(memo);
+  Display.TypeText(u"Yeni ");
+  Pump();
+  sheet.PutArea(Display, memo->ClientToScreen(TPoint{-4, -4}), 0, 1);
+  Key(VK_ESCAPE);
+  sheet.Expect("blob-edit");
+}
+
+}  // namespace

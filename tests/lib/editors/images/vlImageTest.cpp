@@ -1,0 +1,483 @@
+// The image editor: where a picture is drawn, how a BLOB value becomes a
+// picture (the graphic header, damaged and foreign bytes, metafiles), the
+// context menu's item states, a bitmap pasted from the clipboard, the
+// cleared graphic class through a form file, a picture typed into a real
+// SQLite BLOB column and read back byte for byte, a damaged BLOB left as it
+// is in the file, and the reference picture.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "lib/editors/framework/vlEditStyles.h"
+#include "lib/editors/images/vlImage.h"
+#include "platform/classes/Streams.h"
+#include "platform/db/ADODB.h"
+#include "platform/db/LogDatabase.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Finally.h"
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/JPEG.h"
+#include "platform/vcl/Menus.h"
+#include "tests/lib/editors/FormFromText.h"
+#include "tests/lib/editors/ScreenSheet.h"
+#include "tests/lib/lookandfeel/ControlFixture.h"
+#include "tests/support/TestSupport.h"
+
+using namespace win;
+
+namespace {
+
+// The form in the text form format.
+std::string FormToText(TForm* AForm) {
+  TMemoryStream* out = New<TMemoryStream>();
+  Finally freeOut([&] { Free(out); });
+  out->WriteComponent(AForm);
+  return ObjectBinaryToText(RawByteString(static_cast<const char*>(out->Memory()), size_t(out->Size())));
+}
+
+// A bitmap of the size, filled with AColor, with a black pixel at the top left.
+TBitmap* MakeBitmap(Integer AWidth, Integer AHeight, TColor AColor) {
+  TBitmap* b = New<TBitmap>();
+  b->SetPixelFormat(pf24bit);
+  b->SetSize(AWidth, AHeight);
+  b->Canvas()->Brush()->SetColor(AColor);
+  b->Canvas()->FillRect(TRect{0, 0, AWidth, AHeight});
+  b->Canvas()->SetPixels(0, 0, clBlack);
+  return b;
+}
+
+// The saved bytes of a graphic.
+AnsiString BytesOf(TGraphic* AGraphic) {
+  TMemoryStream* s = New<TMemoryStream>();
+  Finally freeStream([&] { Free(s); });
+  AGraphic->SaveToStream(s);
+  return AnsiString(static_cast<const char*>(s->Memory()), size_t(s->Size()));
+}
+
+AnsiString BitmapBytes(Integer AWidth, Integer AHeight, TColor AColor = clRed) {
+  TBitmap* b = MakeBitmap(AWidth, AHeight, AColor);
+  Finally freeBitmap([&] { Free(b); });
+  return BytesOf(b);
+}
+
+// The 8-byte graphic header before ABytes.
+AnsiString WithHeader(const AnsiString& ABytes) {
+  const uint32_t n = uint32_t(ABytes.size());
+  const char header[8] = {1, 0, 0, 1, char(n & 0xFF), char(n >> 8 & 0xFF), char(n >> 16 & 0xFF), char(n >> 24)};
+  return AnsiString(header, 8) + ABytes;
+}
+
+// --- Geometry -------------------------------------------------------------------------------------------
+
+TEST(ImageGeometryTest, TargetRectangles) {
+  struct Case {
+    const char* name;
+    TSize picture;
+    Boolean center, proportional, stretch;
+    TPoint scroll;
+    TRect expected;
+  };
+  const TRect area{0, 0, 200, 200};
+  const Case cases[] = {
+      {"wide, scaled down and centred", {400, 100}, true, true, false, {}, {0, 75, 200, 125}},
+      {"tall, scaled down and centred", {100, 400}, true, true, false, {}, {75, 0, 125, 200}},
+      {"small, centred, not scaled", {50, 20}, true, true, false, {}, {75, 90, 125, 110}},
+      {"small, stretched proportionally", {50, 20}, true, true, true, {}, {0, 60, 200, 140}},
+      {"stretched without proportion", {50, 20}, true, false, true, {}, {0, 0, 200, 200}},
+      {"large without proportion: own size", {400, 100}, true, false, false, {}, {-100, 50, 300, 150}},
+      {"not centred: the scroll offset moves it", {400, 300}, false, false, false, {30, 40}, {-30, -40, 370, 260}},
+      {"not centred, scaled: top left", {400, 100}, false, true, false, {}, {0, 0, 200, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TRect r = TvlImageViewInfo::CalcPictureRect(area, c.picture, c.center, c.proportional, c.stretch, c.scroll);
+    EXPECT_EQ(r, c.expected);
+  }
+}
+
+// --- BLOB reading ----------------------------------------------------------------------------------------
+
+TEST(ImageBlobTest, ValuesToPictures) {
+  const AnsiString bmp = BitmapBytes(7, 5);
+  struct Case {
+    const char* name;
+    Variant value;
+    TGraphicClass cls;
+    TvlPictureReadResult result;
+    Integer width;
+  };
+  const Case cases[] = {
+      {"Null", Null(), ClassOf<TBitmap>(), prrEmpty, 0},
+      {"a number is no BLOB", Variant(12), ClassOf<TBitmap>(), prrEmpty, 0},
+      {"empty bytes", Variant(AnsiString()), ClassOf<TBitmap>(), prrEmpty, 0},
+      {"a header of size 0", Variant(WithHeader(AnsiString())), ClassOf<TBitmap>(), prrEmpty, 0},
+      {"a bitmap", Variant(bmp), ClassOf<TBitmap>(), prrPicture, 7},
+      {"a bitmap after the header", Variant(WithHeader(bmp)), ClassOf<TBitmap>(), prrPicture, 7},
+      {"no class: the bitmap reads it", Variant(bmp), TGraphicClass(), prrPicture, 7},
+      {"text is unreadable", Variant(AnsiString("not a picture at all")), ClassOf<TBitmap>(), prrUnreadable, 0},
+      {"a cut bitmap is unreadable", Variant(bmp.substr(0, 40)), ClassOf<TBitmap>(), prrUnreadable, 0},
+      {"a bitmap read as JPEG is unreadable", Variant(bmp), ClassOf<TJPEGImage>(), prrUnreadable, 0},
+      {"a header before garbage", Variant(WithHeader(AnsiString("garbage!"))), ClassOf<TBitmap>(), prrUnreadable, 0},
+      {"metafiles are refused", Variant(bmp), ClassOf<TMetafile>(), prrUnreadable, 0},
+  };
+  TPicture* picture = New<TPicture>();
+  Finally freePicture([&] { Free(picture); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A picture from before is replaced whatever the outcome.
+    TBitmap* before = MakeBitmap(3, 3, clBlue);
+    picture->SetGraphic(before);
+    Free(before);
+    String reason;
+    EXPECT_EQ(vlLoadPicture(picture, c.cls, c.value, &reason), c.result);
+    EXPECT_EQ(picture->Width(), c.width);
+    EXPECT_EQ(reason.empty(), c.result != prrUnreadable) << UTF16ToUTF8(reason);
+  }
+  String reason;
+  vlLoadPicture(picture, ClassOf<TMetafile>(), Variant(bmp), &reason);
+  EXPECT_EQ(reason, vlSImageMetafileNotSupported);
+}
+
+TEST(ImageBlobTest, SavedBytesReadBackTheSame) {
+  TPicture* picture = New<TPicture>();
+  Finally freePicture([&] { Free(picture); });
+  const AnsiString bmp = BitmapBytes(9, 4);
+  ASSERT_EQ(vlLoadPicture(picture, ClassOf<TBitmap>(), Variant(bmp)), prrPicture);
+  const Variant saved = vlPictureToBlobValue(picture);
+  EXPECT_EQ(saved.AsAnsiString(), bmp);
+  String text;
+  vlSavePicture(picture, text);
+  ASSERT_EQ(text.size(), bmp.size());
+  EXPECT_EQ(Byte(text[0]), Byte('B'));
+  picture->SetGraphic(nullptr);
+  EXPECT_TRUE(VarIsNull(vlPictureToBlobValue(picture)));
+}
+
+TEST(ImageBlobTest, GraphicClassesByName) {
+  EXPECT_EQ(vlGetDefaultGraphicClass(), ClassOf<TBitmap>());
+  EXPECT_EQ(vlGetGraphicClassByName(u"tjpegimage"), ClassOf<TJPEGImage>());
+  EXPECT_EQ(vlGetGraphicClassByName(u"TIcon"), ClassOf<TIcon>());
+  EXPECT_EQ(vlGetGraphicClassByName(u"TNoSuchGraphic"), nullptr);
+  TvlImageProperties* p = New<TvlImageProperties>(static_cast<TPersistent*>(nullptr));
+  Finally freeProps([&] { Free(p); });
+  p->SetGraphicClassName(u"TJPEGImage");
+  p->SetGraphicClassName(u"TUnknown");
+  EXPECT_EQ(p->GraphicClass(), ClassOf<TJPEGImage>());
+  p->SetGraphicClassName(u"");
+  EXPECT_EQ(p->GraphicClass(), nullptr);
+  // Pasting falls back to bitmaps.
+  EXPECT_EQ(p->GetGraphicClass(nullptr, -1, true), ClassOf<TBitmap>());
+  EXPECT_EQ(p->GetGraphicClass(nullptr, -1, false), nullptr);
+}
+
+// Grid cells decode a record's picture once and keep it until its bytes change.
+TEST(ImageCellTest, CellPicturesAreDecodedOncePerValue) {
+  TvlImageProperties* props = New<TvlImageProperties>(static_cast<TPersistent*>(nullptr));
+  Finally freeProps([&] { Free(props); });
+  TvlEditStyle* style = New<TvlEditStyle>(static_cast<TPersistent*>(nullptr), false);
+  Finally freeStyle([&] { Free(style); });
+  auto* data = static_cast<TvlImageViewData*>(props->CreateViewData(style, true));
+  Finally freeData([&] { Free(data); });
+  auto* info = static_cast<TvlImageViewInfo*>(CreateFrom(props->GetViewInfoClass()));
+  Finally freeInfo([&] { Free(info); });
+  TObject* column = props;  // any object stands for the grid's item
+  const Variant first{BitmapBytes(8, 8)}, second{BitmapBytes(5, 3)};
+  data->InplaceEditParams.Position = TvlInplaceEditPosition{column, 3};
+  data->EditValueToDrawValue(nullptr, first, info);
+  TPicture* kept = info->Picture;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Width(), 8);
+  data->EditValueToDrawValue(nullptr, first, info);
+  EXPECT_EQ(info->Picture, kept);
+  // Another record has its own picture; the first keeps its own.
+  data->InplaceEditParams.Position = TvlInplaceEditPosition{column, 4};
+  data->EditValueToDrawValue(nullptr, second, info);
+  EXPECT_EQ(info->Picture->Width(), 5);
+  data->InplaceEditParams.Position = TvlInplaceEditPosition{column, 3};
+  data->EditValueToDrawValue(nullptr, first, info);
+  EXPECT_EQ(info->Picture, kept);
+  // New bytes in the record: decoded again.
+  data->EditValueToDrawValue(nullptr, second, info);
+  EXPECT_EQ(info->Picture->Width(), 5);
+  // Damaged bytes in a cell: unreadable, with its reason.
+  data->EditValueToDrawValue(nullptr, Variant(AnsiString("junk")), info);
+  EXPECT_TRUE(info->Unreadable);
+  EXPECT_FALSE(info->UnreadableReason.empty());
+}
+
+// --- The editor --------------------------------------------------------------------------------------------
+
+class ImageEditTest : public controltest::ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    Edit = Add<TvlImage>(10, 10, 200, 200);
+    Edit->SetFocus();
+    Pump();
+  }
+  void TearDown() override {
+    Clipboard()->Clear();
+    ControlFixture::TearDown();
+  }
+  void PutBitmapOnClipboard(Integer AWidth, Integer AHeight) {
+    TBitmap* b = MakeBitmap(AWidth, AHeight, clLime);
+    Finally freeBitmap([&] { Free(b); });
+    Clipboard()->Assign(b);
+  }
+  void Key(UINT AKey, UINT AModifier = 0) {
+    if (AModifier) Display.KeyDown(AModifier);
+    Display.KeyPress(AKey);
+    if (AModifier) Display.KeyUp(AModifier);
+    Pump();
+  }
+  TvlImage* Edit{};
+};
+
+TEST_F(ImageEditTest, DamagedBytesAreShownUnreadableAndKept) {
+  const Variant damaged{AnsiString("BM\x10\x00 this is not really a bitmap")};
+  Edit->SetEditValue(damaged);
+  EXPECT_TRUE(Edit->IsPictureUnreadable());
+  EXPECT_FALSE(Edit->UnreadableReason().empty());
+  EXPECT_EQ(Edit->EditValue().AsAnsiString(), damaged.AsAnsiString());
+  EXPECT_FALSE(Edit->EditModified());
+  // Validating and posting keep the bytes as they came.
+  EXPECT_TRUE(Edit->ValidateEdit(false));
+  EXPECT_EQ(Edit->EditValue().AsAnsiString(), damaged.AsAnsiString());
+  // A pasted picture replaces them.
+  PutBitmapOnClipboard(6, 4);
+  Key('V', VK_CONTROL);
+  EXPECT_FALSE(Edit->IsPictureUnreadable());
+  EXPECT_EQ(Edit->Picture()->Width(), 6);
+  EXPECT_EQ(Edit->EditValue().AsAnsiString(), BytesOf(Edit->Picture()->Graphic()));
+  EXPECT_TRUE(Edit->ModifiedAfterEnter());
+}
+
+TEST_F(ImageEditTest, PastedBitmapFromTheClipboard) {
+  PutBitmapOnClipboard(12, 8);
+  Key(VK_INSERT, VK_SHIFT);
+  ASSERT_TRUE(Is<TBitmap>(Edit->Picture()->Graphic()));
+  EXPECT_EQ(Edit->Picture()->Width(), 12);
+  EXPECT_EQ(Edit->Picture()->Height(), 8);
+  // Copy and delete, then paste the copy back.
+  Key('C', VK_CONTROL);
+  Edit->RunCommand(3);
+  EXPECT_TRUE(VarIsNull(Edit->EditValue()));
+  Key('V', VK_CONTROL);
+  EXPECT_EQ(Edit->Picture()->Width(), 12);
+  // A JPEG editor turns the pasted bitmap into a JPEG picture.
+  Edit->Properties()->SetGraphicClassName(u"TJPEGImage");
+  Key('X', VK_CONTROL);
+  EXPECT_TRUE(VarIsNull(Edit->EditValue()));
+  Key('V', VK_CONTROL);
+  ASSERT_TRUE(Is<TJPEGImage>(Edit->Picture()->Graphic()));
+  EXPECT_EQ(Edit->Picture()->Width(), 12);
+  const AnsiString bytes = Edit->EditValue().AsAnsiString();
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(Byte(bytes[0]), 0xFF);
+  EXPECT_EQ(Byte(bytes[1]), 0xD8);
+}
+
+TEST_F(ImageEditTest, MenuItemStates) {
+  // Items: Cut, Copy, Paste, Delete, -, Load, Save As, -, Custom.
+  struct Case {
+    const char* name;
+    Boolean picture, readOnly, clipboard;
+    const char* graphicClass;
+    const char* enabled;  // one flag per item, separators "-"
+  };
+  const Case cases[] = {
+      {"empty, writable, nothing to paste", false, false, false, "TBitmap", "0000-10-?"},
+      {"empty, writable, a bitmap to paste", false, false, true, "TBitmap", "0010-10-?"},
+      {"a picture, writable", true, false, true, "TBitmap", "1111-11-?"},
+      {"a picture, read-only", true, true, true, "TBitmap", "0100-01-?"},
+      {"icons are neither cut, copied nor pasted", true, false, true, "TIcon", "0001-11-?"},
+  };
+  const AnsiString bmp = BitmapBytes(5, 5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->Properties()->SetGraphicClassName(UTF8ToUTF16(c.graphicClass));
+    Edit->Properties()->SetReadOnly(c.readOnly);
+    Edit->SetEditValue(c.picture ? Variant(bmp) : Null());
+    if (c.picture && std::string(c.graphicClass) == "TIcon") {
+      // Icons hold their own picture; a bitmap stands in.
+      TBitmap* b = MakeBitmap(5, 5, clRed);
+      Edit->Picture()->SetGraphic(b);
+      Free(b);
+    }
+    if (c.clipboard) PutBitmapOnClipboard(3, 3);
+    else Clipboard()->Clear();
+    Edit->PrepareEditPopupMenu();
+    TMenuItem* items = Edit->EditPopupMenu()->Items();
+    ASSERT_EQ(items->Count(), 9);
+    for (Integer i = 0; i < 9; ++i) {
+      const char flag = c.enabled[i];
+      if (flag == '-' || flag == '?') continue;
+      EXPECT_EQ(items->Items(i)->Enabled(), flag == '1') << "item " << i;
+    }
+  }
+}
+
+TEST_F(ImageEditTest, MenuItemVisibility) {
+  Edit->PrepareEditPopupMenu();
+  TMenuItem* items = Edit->EditPopupMenu()->Items();
+  auto visible = [&] {
+    std::string s;
+    for (Integer i = 0; i < items->Count(); ++i) s += items->Items(i)->Visible() ? '1' : '0';
+    return s;
+  };
+  EXPECT_EQ(visible(), "111111100");
+  Edit->Properties()->PopupMenuLayout()->SetMenuItems(TvlPopupMenuItems{pmiCustom});
+  Edit->Properties()->PopupMenuLayout()->SetCustomMenuItemCaption(u"Tara");
+  Edit->PrepareEditPopupMenu();
+  EXPECT_EQ(visible(), "000000011");
+  EXPECT_EQ(items->Items(8)->Caption(), u"Tara");
+  Edit->Properties()->PopupMenuLayout()->SetMenuItems(TvlPopupMenuItems{pmiCopy, pmiSave});
+  Edit->PrepareEditPopupMenu();
+  EXPECT_EQ(visible(), "010010100");
+  // The custom command runs the properties' handler.
+  struct TCounter : TObject {
+    int N = 0;
+    void Click(TObject*) { ++N; }
+  } counter;
+  Edit->Properties()->SetOnCustomClick(TNotifyEvent(&counter, &TCounter::Click));
+  Edit->RunCommand(6);
+  EXPECT_EQ(counter.N, 1);
+}
+
+TEST_F(ImageEditTest, LoadingAFileAndRefusingMetafiles) {
+  const std::string dir = testing_support::MakeTempDir("imageedit");
+  const String bmpFile = UTF8ToUTF16(dir + "/picture.bmp");
+  TBitmap* b = MakeBitmap(11, 3, clYellow);
+  b->SaveToFile(bmpFile);
+  Free(b);
+  Edit->LoadPictureFromFile(bmpFile);
+  EXPECT_EQ(Edit->Picture()->Width(), 11);
+  // A metafile file: a clear error, the picture stays.
+  const String wmfFile = UTF8ToUTF16(dir + "/picture.wmf");
+  {
+    TFileStream* f = New<TFileStream>(wmfFile, fmCreate);
+    const Byte placeable[22] = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 100, 0, 100, 0, 0x60, 0};
+    f->WriteBuffer(placeable, 22);
+    Free(f);
+  }
+  try {
+    Edit->LoadPictureFromFile(wmfFile);
+    ADD_FAILURE() << "a metafile was loaded";
+  } catch (const EInvalidGraphic& E) {
+    EXPECT_EQ(E.Message(), vlSImageMetafileNotSupported);
+  }
+  EXPECT_EQ(Edit->Picture()->Width(), 11);
+}
+
+TEST_F(ImageEditTest, ClearedGraphicClassSurvivesTheFormFile) {
+  Edit->Properties()->SetGraphicClassName(u"");
+  static_cast<TComponent*>(Edit)->SetName(u"Image1");
+  const std::string text = FormToText(Form);
+  EXPECT_NE(text.find("IsGraphicClassNameEmpty = True"), std::string::npos) << text;
+  TForm* copy = NewFormFromText(text);
+  Finally freeCopy([&] { Free(copy); });
+  auto* image = dynamic_cast<TvlImage*>(copy->FindComponent(u"Image1"));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Properties()->GraphicClass(), nullptr);
+  // The default class is not written at all.
+  Edit->Properties()->SetGraphicClassName(u"TBitmap");
+  const std::string plain = FormToText(Form);
+  EXPECT_EQ(plain.find("GraphicClassName"), std::string::npos);
+  EXPECT_EQ(plain.find("IsGraphicClassNameEmpty"), std::string::npos);
+}
+
+// A picture pasted into the editor lands in a real SQLite BLOB column byte
+// for byte; a damaged BLOB shown by the editor goes back unchanged.
+TEST_F(ImageEditTest, PicturesInASQLiteBlobColumn) {
+  const std::string file = testing_support::MakeTempDir("imageblob") + "/pictures.db";
+  std::unique_ptr<TComponent, TObjectFree> owner{New<TComponent>(nullptr)};
+  auto* conn = New<TADOConnection>(owner.get());
+  conn->SetLoginPrompt(false);
+  // The program's database file, with a picture table beside its log.
+  CreateLogDatabase(UTF8ToUTF16(file));
+  conn->SetConnectionString(LogConnectionString(UTF8ToUTF16(file)));
+  conn->Execute(u"create table pictures (id integer primary key, picture blob)");
+  conn->Execute(u"insert into pictures (id, picture) values (1, null)");
+  conn->Execute(u"insert into pictures (id, picture) values (2, x'424d0000dead00beef')");
+  auto* set = New<TADODataSet>(owner.get());
+  set->SetConnection(conn);
+  set->SetCursorType(ctStatic);
+  set->SetCommandText(u"select * from pictures order by id");
+  set->Open();
+  // Row 1: a pasted bitmap.
+  Edit->SetEditValue(set->FieldByName(u"picture")->Value());
+  PutBitmapOnClipboard(17, 9);
+  Key('V', VK_CONTROL);
+  ASSERT_TRUE(Edit->ValidateEdit(false));
+  const AnsiString pasted = Edit->EditValue().AsAnsiString();
+  set->Edit();
+  set->FieldByName(u"picture")->SetValue(Edit->EditValue());
+  set->Post();
+  // Row 2: damaged bytes shown, then written back as the editor holds them.
+  set->Next();
+  const AnsiString damaged = set->FieldByName(u"picture")->Value().AsAnsiString();
+  Edit->SetEditValue(set->FieldByName(u"picture")->Value());
+  EXPECT_TRUE(Edit->IsPictureUnreadable());
+  set->Edit();
+  set->FieldByName(u"picture")->SetValue(Edit->EditValue());
+  set->Post();
+  set->Close();
+
+  auto* check = New<TADODataSet>(owner.get());
+  check->SetConnection(conn);
+  check->SetCursorType(ctStatic);
+  check->SetCommandText(u"select hex(picture) as h, picture from pictures order by id");
+  check->Open();
+  EXPECT_EQ(check->FieldByName(u"picture")->Value().AsAnsiString(), pasted);
+  TPicture* back = New<TPicture>();
+  Finally freeBack([&] { Free(back); });
+  ASSERT_EQ(vlLoadPicture(back, ClassOf<TBitmap>(), check->FieldByName(u"picture")->Value()), prrPicture);
+  EXPECT_EQ(back->Width(), 17);
+  check->Next();
+  EXPECT_EQ(UTF16ToUTF8(check->FieldByName(u"h")->AsString()), "424D0000DEAD00BEEF");
+  EXPECT_EQ(check->FieldByName(u"picture")->Value().AsAnsiString(), damaged);
+  check->Close();
+}
+
+// 400 x 100 in the editor: scaled to 200 x 50 in a 200 x 200 client area,
+// vertically centred; a small picture centred unscaled; the caption without
+// a picture; an unreadable value.
+TEST_F(ImageEditTest, ReferencePicture) {
+  Form->SetBounds(100, 100, 460, 260);
+  Edit->SetBounds(10, 10, 202, 202);
+  Edit->Properties()->SetShowFocusRect(false);
+  TvlImage* small = Add<TvlImage>(230, 10, 202, 82);
+  small->Properties()->SetShowFocusRect(false);
+  TvlImage* caption = Add<TvlImage>(230, 100, 202, 52);
+  caption->Properties()->SetCaption(u"No picture");
+  caption->Properties()->SetShowFocusRect(false);
+  TvlImage* broken = Add<TvlImage>(230, 160, 202, 52);
+  broken->Properties()->SetShowFocusRect(false);
+  broken->SetEditValue(Variant(AnsiString("damaged")));
+  EXPECT_TRUE(broken->IsPictureUnreadable());
+  // A wide picture: blue with a red band at the left and a black pixel.
+  TBitmap* wide = MakeBitmap(400, 100, clBlue);
+  wide->Canvas()->Brush()->SetColor(clRed);
+  wide->Canvas()->FillRect(TRect{0, 0, 40, 100});
+  Edit->Picture()->SetGraphic(wide);
+  Free(wide);
+  TBitmap* tiny = MakeBitmap(30, 20, clGreen);
+  small->Picture()->SetGraphic(tiny);
+  Free(tiny);
+  Display.MouseMove(1270, 1010);
+  Pump();
+  EXPECT_TRUE(broken->ViewInfo()->Unreadable);
+  EXPECT_TRUE(broken->IsPictureUnreadable());
+  // The client area is 200 x 200 inside the 1-pixel border: the picture
+  // fills its rows 75 to 124.
+  const TRect client = Edit->ClientBounds();
+  ASSERT_EQ(client.Width(), 200);
+  ASSERT_EQ(client.Height(), 200);
+  editors_test::TScreenSheet sheet(202, 202, 2, 1);
+  sheet.Put(Display, Edit, 0, 0);
+  sheet.PutArea(Display, small->ClientToScreen(TPoint{0, 0}), 1, 0);
+  sheet.Expect("image-edit");
+}
+
+}  // namespace
