@@ -74,6 +74,7 @@ enum class TInput {
   Undo,        // focus in the control, the row's key typed, then Ctrl+Z
   TypeTabOut,  // focus in the control, the row's key typed, then Tab to After
   AltDown,     // focus in the control, then Alt+Down (opens a drop-down)
+  CtrlTab,     // focus in the control, then Ctrl+Tab (the next page)
   MouseIn,     // the mouse moves into the control
   MouseOut,    // the mouse moves into the control, then onto After
   Program,     // focus in the control, the row's key typed, then the row's Act
@@ -195,6 +196,7 @@ void FreedFromHandler::Run(const TRow& Row) {
     case TInput::Undo:
     case TInput::TypeTabOut:
     case TInput::AltDown:
+    case TInput::CtrlTab:
     case TInput::Program:
       ASSERT_TRUE(wc);
       Focus(wc);
@@ -239,6 +241,11 @@ void FreedFromHandler::Run(const TRow& Row) {
       Display.KeyDown(VK_MENU);
       Display.KeyPress(VK_DOWN);
       Display.KeyUp(VK_MENU);
+      break;
+    case TInput::CtrlTab:
+      Display.KeyDown(VK_CONTROL);
+      Display.KeyPress(VK_TAB);
+      Display.KeyUp(VK_CONTROL);
       break;
     case TInput::MouseIn: Display.MouseMove(at.X, at.Y); break;
     case TInput::MouseOut:
@@ -765,6 +772,12 @@ std::vector<TRow> Rows() {
          {"first sheet's OnHide", SheetHide, TInput::Click},
          {"second sheet's OnShow", SheetShow, TInput::Click}}},
        SecondTab},
+      {"page control's keys",
+       MakePageControl,
+       {{{"OnPageChanging", PageChanging, TInput::CtrlTab},
+         {"OnChange", PageChange, TInput::CtrlTab},
+         {"first sheet's OnHide", SheetHide, TInput::CtrlTab},
+         {"second sheet's OnShow", SheetShow, TInput::CtrlTab}}}},
       {"date",
        MakeDateEdit,
        {Mouse(), Focusable(), TypedDate(), {{"OnValidate", OnValidate, TInput::TypeTabOut}}, DropDown(),
@@ -799,7 +812,7 @@ std::vector<TRow> Rows() {
 
 const char* InputName(TInput I) {
   static const char* names[] = {"Click", "DblClick",   "ClickIn", "TabIn",   "TabOut",   "ClickOut", "Key",    "Space",
-                                "Down",  "Undo",       "TypeTabOut", "AltDown", "MouseIn", "MouseOut", "Program", "Code"};
+                                "Down",  "Undo",       "TypeTabOut", "AltDown", "CtrlTab", "MouseIn", "MouseOut", "Program", "Code"};
   return names[static_cast<int>(I)];
 }
 
