@@ -153,11 +153,19 @@ void TvlCustomTabControl::SetTabIndex(Integer Value) {
   if (Value < -1 || Value >= FTabs->Count()) return;
   if (IsActiveTabKeptVisible() && Value != -1 && !FTabs->Tabs(Value)->Visible()) Value = -1;
   if (Value == FTabIndex) return;
+  TvlTab* const target = Value == -1 ? nullptr : FTabs->Tabs(Value);
   TDispatchHold hold(this);
   if (!CanChange(Value) || IsDestroying()) return;
-  // OnChanging may have changed the tabs or TabIndex: a value no longer
-  // valid, or already taken, ends the change.
-  if (Value >= FTabs->Count() || Value == FTabIndex) return;
+  // OnChanging may have inserted, removed or moved tabs, or changed
+  // TabIndex: the change follows its tab; a tab gone, or already taken,
+  // ends it.
+  if (target) {
+    Value = -1;
+    for (Integer i = 0; i < FTabs->Count(); ++i)
+      if (FTabs->Tabs(i) == target) Value = i;
+    if (Value == -1) return;
+  }
+  if (Value == FTabIndex) return;
   if (IsActiveTabKeptVisible() && Value != -1 && !FTabs->Tabs(Value)->Visible()) return;
   FTabIndex = -1;
   FTabs->UpdateMainTab();

@@ -66,21 +66,18 @@ void TvlPageControl::RemovePage(TvlTabSheet* APage) {
   APage->FTab = nullptr;
   FTabIndex = -1;
   FMainTabVisibleIndex = -1;
-  // The sheet leaves the control's children first: a handler below may free
-  // the control, and with it its children.
+  // The sheet leaves the control first: a handler below may free the
+  // control, and with it its children, or give the sheet to another control.
   APage->TCustomControl::SetParent(nullptr);
+  APage->FPageControl = nullptr;
   if (FActivePage == APage) {
     // The page is going: the switch happens whatever OnPageChanging answers.
     TDispatchHold hold(this);
     if (!IsDestroying()) ChangeActivePage(next, true);
-    if (IsDestroying()) {
-      APage->FPageControl = nullptr;
-      return;
-    }
+    if (IsDestroying()) return;
     if (FActivePage == APage) FActivePage = nullptr;
   }
   if (!IsDestroying()) SyncTabIndex();
-  APage->FPageControl = nullptr;
 }
 
 void TvlPageControl::MovePage(TvlTabSheet* APage, Integer ANewIndex) {
@@ -207,7 +204,12 @@ void TvlPageControl::ChangeActivePage(TvlTabSheet* APage, Boolean AForced) {
   if (!AForced && !allowed) return;
   // The handler may have switched pages itself, or freed the target.
   if (AForced && FActivePage != going) return;
-  if (APage && IndexOfPage(APage) == -1) APage = nullptr;
+  // A target freed or taken away by the handler ends a change asked for;
+  // a page that is going still goes.
+  if (APage && IndexOfPage(APage) == -1) {
+    if (!AForced) return;
+    APage = nullptr;
+  }
   TCustomForm* form = GetParentForm(this);
   if (form && FActivePage && form->ActiveControl() && FActivePage->ContainsControl(form->ActiveControl())) {
     try {
@@ -225,14 +227,23 @@ void TvlPageControl::ChangeActivePage(TvlTabSheet* APage, Boolean AForced) {
       target = APage->Enabled() ? static_cast<TWinControl*>(APage) : this;
   }
   TvlTabSheet* old = FActivePage;
-  // OnHide and OnShow may free the control.
-  if (old && !old->ComponentState().Contains(csDestroying)) old->SetVisible(false);
+  // OnHide and OnShow may free the control or their own sheet, whose
+  // SetVisible goes on after them.
+  if (old && !old->ComponentState().Contains(csDestroying)) {
+    TDispatchHold oldHold(old);
+    old->SetVisible(false);
+  }
   if (IsDestroying()) return;
+  // A sheet freed from its OnHide has left, and its removal chose the page.
+  if (FActivePage != old) return;
   FActivePage = APage;
   if (APage) {
     TWeakRef<TvlTabSheet> page(APage);
     APage->BringToFront();
-    APage->SetVisible(true);
+    {
+      TDispatchHold pageHold(APage);
+      APage->SetVisible(true);
+    }
     if (IsDestroying()) return;
     if (page) APage->Invalidate();
     else APage = nullptr;
@@ -398,8 +409,11 @@ void TvlTabSheet::SetParent(TWinControl* AParent) {
 
 void TvlTabSheet::SetPageControl(TvlPageControl* Value) {
   if (FPageControl == Value) return;
+  // The old control's OnPageChanging, OnChange and the sheets' OnShow and
+  // OnHide may free this sheet or place it elsewhere.
+  TDispatchHold hold(this);
   if (FPageControl) FPageControl->RemovePage(this);
-  if (Value) Value->InsertPage(this);
+  if (Value && !FPageControl && !ComponentState().Contains(csDestroying)) Value->InsertPage(this);
 }
 
 void TvlTabSheet::SheetChanged() {

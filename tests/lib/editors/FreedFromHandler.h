@@ -47,6 +47,7 @@ enum class TInput {
   Program,     // focus in the control, the row's key typed, then the row's Act
   Code,        // the row's Act, from outside any message (no focus, no key)
   CtrlEnter,   // focus in the control, then Ctrl+Enter
+  CtrlTab,     // focus in the control, then Ctrl+Tab (the next page)
 };
 
 // The handlers: each frees Victim (once) and notes that it ran. A table
@@ -159,6 +160,7 @@ inline void TFixture::Run(const TRow& Row) {
     case TInput::AltDown:
     case TInput::Program:
     case TInput::CtrlEnter:
+    case TInput::CtrlTab:
       ASSERT_TRUE(wc);
       Focus(wc);
       break;
@@ -206,6 +208,11 @@ inline void TFixture::Run(const TRow& Row) {
     case TInput::CtrlEnter:
       Display.KeyDown(VK_CONTROL);
       Display.KeyPress(VK_RETURN);
+      Display.KeyUp(VK_CONTROL);
+      break;
+    case TInput::CtrlTab:
+      Display.KeyDown(VK_CONTROL);
+      Display.KeyPress(VK_TAB);
       Display.KeyUp(VK_CONTROL);
       break;
     case TInput::MouseIn: Display.MouseMove(at.X, at.Y); break;
@@ -298,7 +305,8 @@ inline std::vector<TRow> ExpandRows(const std::vector<TControlRows>& controls) {
 
 inline const char* InputName(TInput I) {
   static const char* names[] = {"Click", "DblClick",   "ClickIn", "TabIn",   "TabOut",   "ClickOut", "Key",    "Space",
-                                "Down",  "Undo",       "TypeTabOut", "AltDown", "MouseIn", "MouseOut", "Program", "Code", "CtrlEnter"};
+                                "Down",  "Undo",       "TypeTabOut", "AltDown", "MouseIn", "MouseOut", "Program", "Code", "CtrlEnter",
+                                "CtrlTab"};
   return names[static_cast<int>(I)];
 }
 

@@ -324,5 +324,198 @@ TEST_F(PCPages, HandlersFreeTheControl) {
   }
 }
 
+// Handlers that insert, remove or reorder pages in the middle of a page
+// change: the control ends consistent (every page has its tab, at most the
+// active page shows, TabIndex follows it) and nothing reads a freed sheet.
+TEST_F(PCPages, HandlersChangeThePages) {
+  struct TMeddler {
+    TvlPageControl* Control = nullptr;
+    void (*Do)(TvlPageControl*) = nullptr;
+    bool Done = false;
+    int Changes = 0;
+    void Once() {
+      if (Done) return;
+      Done = true;
+      Do(Control);
+    }
+    void PageChanging(TObject*, TvlTabSheet*, Boolean&) { Once(); }
+    void Changed(TObject*) {
+      ++Changes;
+      Once();
+    }
+    void Notify(TObject*) { Once(); }
+  };
+  enum THook { hChanging, hChange, hHideP0, hShowP1 };
+  struct TCase {
+    const char* Name;
+    THook Hook;
+    void (*Do)(TvlPageControl*);
+    void (*Act)(TvlPageControl*);
+    const char* Active;  // the caption of the active page afterwards
+  };
+  auto freeP0 = [](TvlPageControl* c) { Free(c->Pages(0)); };
+  auto freeP1 = [](TvlPageControl* c) { Free(c->Pages(1)); };
+  auto freeLast = [](TvlPageControl* c) { Free(c->Pages(c->PageCount() - 1)); };
+  auto toFront = [](TvlPageControl* c) { c->Pages(2)->SetPageIndex(0); };
+  auto insert = [](TvlPageControl* c) {
+    TvlTabSheet* s = New<TvlTabSheet>(static_cast<TComponent*>(c->Owner()));
+    s->SetCaption(u"New");
+    s->SetPageControl(c);
+    s->SetPageIndex(0);
+  };
+  auto toP2 = [](TvlPageControl* c) { c->SetActivePage(c->Pages(2)); };
+  auto tabToP2 = [](TvlPageControl* c) { c->SetTabIndex(2); };
+  auto tabToP1 = [](TvlPageControl* c) { c->SetTabIndex(1); };
+  auto toP1 = [](TvlPageControl* c) { c->SetActivePage(c->Pages(1)); };
+  const TCase cases[] = {
+      {"OnPageChanging frees the going page, ActivePage", hChanging, freeP0, toP2, "P2"},
+      {"OnPageChanging frees the going page, TabIndex", hChanging, freeP0, tabToP1, "P1"},
+      {"OnPageChanging frees the coming page, ActivePage", hChanging, freeLast, toP2, "P0"},
+      {"OnPageChanging frees the coming page, TabIndex", hChanging, freeLast, tabToP2, "P0"},
+      {"OnPageChanging moves the coming page to the front", hChanging, toFront, tabToP2, "P2"},
+      {"OnPageChanging inserts a page in front", hChanging, insert, tabToP1, "P1"},
+      {"OnChange frees the new page", hChange, freeP1, toP1, "P2"},
+      {"OnChange frees the old page", hChange, freeP0, tabToP1, "P1"},
+      {"OnChange inserts a page in front", hChange, insert, tabToP1, "P1"},
+      {"the going sheet's OnHide frees it", hHideP0, freeP0, toP1, "P1"},
+      {"the coming sheet's OnShow frees it", hShowP1, freeP1, toP1, nullptr},
+  };
+  for (const TCase& test : cases) {
+    TvlPageControl* c = AddPageControl(3);
+    TMeddler m;
+    m.Control = c;
+    m.Do = test.Do;
+    switch (test.Hook) {
+      case hChanging: c->SetOnPageChanging(TvlPageChangingEvent(&m, &TMeddler::PageChanging)); break;
+      case hChange: c->SetOnChange(TNotifyEvent(&m, &TMeddler::Changed)); break;
+      case hHideP0: c->Pages(0)->SetOnHide(TNotifyEvent(&m, &TMeddler::Notify)); break;
+      case hShowP1: c->Pages(1)->SetOnShow(TNotifyEvent(&m, &TMeddler::Notify)); break;
+    }
+    test.Act(c);
+    Pump();
+    EXPECT_TRUE(m.Done) << test.Name;
+    if (test.Active) {
+      ASSERT_NE(nullptr, c->ActivePage()) << test.Name;
+      EXPECT_EQ(test.Active, Narrow(c->ActivePage()->Caption())) << test.Name;
+    } else {
+      EXPECT_NE(nullptr, c->ActivePage()) << test.Name << ": another page takes over";
+    }
+    ASSERT_EQ(c->PageCount(), c->Tabs()->Count()) << test.Name;
+    const Integer active = c->ActivePageIndex();
+    EXPECT_EQ(active == -1 ? -1 : c->ActivePage()->Tab()->Index(), c->TabIndex()) << test.Name;
+    for (Integer i = 0; i < c->PageCount(); ++i) {
+      EXPECT_EQ(c->Tabs()->Tabs(i), c->Pages(i)->Tab()) << test.Name << " page " << i;
+      EXPECT_EQ(c->Pages(i)->Caption(), c->Tabs()->Tabs(i)->Caption()) << test.Name << " page " << i;
+      EXPECT_EQ(c, c->Pages(i)->PageControl()) << test.Name << " page " << i;
+      EXPECT_EQ(i == active, c->Pages(i)->Visible()) << test.Name << " page " << i;
+    }
+    if (test.Hook == hChange) EXPECT_LE(m.Changes, 2) << test.Name;
+    Free(c);
+    Pump();
+  }
+}
+
+// A sheet that leaves its control while OnPageChanging frees it, and a
+// sheet moved to another control from that handler.
+TEST_F(PCPages, ASheetFreedOrMovedWhileItLeaves) {
+  struct TMeddler {
+    TvlTabSheet* Sheet = nullptr;
+    TvlPageControl* Other = nullptr;
+    bool Done = false;
+    void FreeIt(TObject*, TvlTabSheet*, Boolean&) {
+      if (Done) return;
+      Done = true;
+      FreeAndNil(Sheet);
+    }
+    void MoveIt(TObject*, TvlTabSheet*, Boolean&) {
+      if (Done) return;
+      Done = true;
+      Sheet->SetPageControl(Other);
+    }
+  };
+  {
+    TvlPageControl* c = AddPageControl(3);
+    TMeddler m;
+    m.Sheet = c->Pages(0);
+    c->SetOnPageChanging(TvlPageChangingEvent(&m, &TMeddler::FreeIt));
+    TvlTabSheet* sheet = m.Sheet;
+    sheet->SetPageControl(nullptr);
+    EXPECT_TRUE(m.Done);
+    EXPECT_EQ(2, c->PageCount());
+    ASSERT_NE(nullptr, c->ActivePage());
+    EXPECT_EQ(u"P1", c->ActivePage()->Caption());
+    Free(c);
+  }
+  {
+    TvlPageControl* c = AddPageControl(3);
+    TvlPageControl* other = AddPageControl(1);
+    TMeddler m;
+    m.Sheet = c->Pages(0);
+    m.Other = other;
+    c->SetOnPageChanging(TvlPageChangingEvent(&m, &TMeddler::MoveIt));
+    m.Sheet->SetPageControl(nullptr);
+    EXPECT_TRUE(m.Done);
+    EXPECT_EQ(2, c->PageCount());
+    // Where the handler put the sheet, it stays whole.
+    EXPECT_EQ(2, other->PageCount());
+    EXPECT_EQ(other, m.Sheet->PageControl());
+    EXPECT_EQ(other, m.Sheet->Parent());
+    Free(c);
+    Free(other);
+  }
+}
+
+// An empty control answers every page request with nothing; a disabled page
+// is skipped by Ctrl+Tab and by SelectNextPage, and its tab takes no click.
+TEST_F(PCPages, AnEmptyControlAndADisabledPage) {
+  RegisterPCPainterClass(ClassOf<TStandardTestPainter>());
+  TvlPageControl* c = AddPageControl(0);
+  c->SetStyle(30);
+  TEventLog log;
+  c->SetOnPageChanging(TvlPageChangingEvent(&log, &TEventLog::PageChanging));
+  c->SetOnChange(TNotifyEvent(&log, &TEventLog::Changed));
+  Pump();
+  c->SelectNextPage(true);
+  c->SetActivePageIndex(0);
+  c->SetTabIndex(0);
+  EXPECT_EQ(nullptr, c->FindNextPage(nullptr, true, true));
+  c->SetFocus();
+  Display.KeyDown(win::VK_CONTROL);
+  Display.KeyPress(win::VK_TAB);
+  Display.KeyUp(win::VK_CONTROL);
+  const TPoint mid = c->ClientToScreen(TPoint{150, 10});
+  Display.Click(mid.X, mid.Y);
+  Pump();
+  Display.Compose();
+  EXPECT_EQ(nullptr, c->ActivePage());
+  EXPECT_EQ(-1, c->TabIndex());
+  EXPECT_EQ(-1, c->ActivePageIndex());
+  EXPECT_EQ("", log.Text);
+
+  AddSheet(c, u"P0");
+  AddSheet(c, u"P1")->SetEnabledProp(false);
+  AddSheet(c, u"P2");
+  Pump();
+  log.Text.clear();
+  // A click on the disabled tab does nothing.
+  const TRect r = c->Tabs()->Tabs(1)->VisibleRect();
+  const TPoint p = c->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  Display.Click(p.X, p.Y);
+  Pump();
+  EXPECT_EQ(u"P0", c->ActivePage()->Caption());
+  EXPECT_EQ("", log.Text);
+  c->SetFocus();
+  Display.KeyDown(win::VK_CONTROL);
+  Display.KeyPress(win::VK_TAB);
+  Display.KeyUp(win::VK_CONTROL);
+  Pump();
+  EXPECT_EQ(u"P2", c->ActivePage()->Caption()) << "Ctrl+Tab skips the disabled page";
+  EXPECT_EQ("changing(P2) change ", log.Text);
+  c->SelectNextPage(false);
+  EXPECT_EQ(u"P0", c->ActivePage()->Caption()) << "so does SelectNextPage";
+  Free(c);
+  UnregisterPCPainterClass(ClassOf<TStandardTestPainter>());
+}
+
 }  // namespace
 }  // namespace pagecontrol_test

@@ -316,5 +316,30 @@ TEST_F(PCSlantedStyle, OneNoteBlendsWithTheNeighbour) {
   }
 }
 
+// Every style takes over a control whose tab is hot and whose button is
+// hot, and the mouse leaving afterwards clears the hot tab.
+TEST_F(PCSlantedStyle, StyleSwitchedWhileATabIsHot) {
+  TvlTabControl* c = AddSlanted(tpTop, skSlant, {spLeft});
+  c->SetHotTrack(true);
+  for (TvlPCStyleID style : {1, 2, 3, 5, 6, 7, 8, 10, 9}) {
+    const TRect r = c->Tabs()->Tabs(2)->VisibleRect();
+    const TPoint p = c->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    Display.MouseMove(p.X, p.Y);
+    Pump();
+    c->SetStyle(style);
+    Pump();
+    Display.Compose();
+    const TRect q = c->Tabs()->Tabs(2)->VisibleRect();
+    const TPoint o = c->ClientToScreen(TPoint{(q.Left + q.Right) / 2, (q.Top + q.Bottom) / 2});
+    Display.MouseMove(o.X, o.Y);
+    Pump();
+    EXPECT_EQ(2, c->HotTrackTabVisibleIndex()) << style;
+    Display.MouseMove(1000, 700);
+    Pump();
+    EXPECT_EQ(-1, c->HotTrackTabVisibleIndex());
+  }
+  Free(c);
+}
+
 }  // namespace
 }  // namespace pagecontrol_test

@@ -162,9 +162,9 @@ TEST_F(PCControl, TabIndexAndItsEvents) {
   }
 }
 
-// OnChanging may change the tabs: a target that is gone (or hidden, where
-// the active tab is kept visible) ends the change, and TabIndex stays a
-// valid index in both layout modes.
+// OnChanging may change the tabs: the change follows its target tab; a
+// target that is gone (or hidden, where the active tab is kept visible) ends
+// the change, and TabIndex stays a valid index in both layout modes.
 TEST_F(PCControl, OnChangingThatChangesTheTabs) {
   struct THandler {
     std::function<void(TvlTabControl*)> Action;
@@ -191,7 +191,9 @@ TEST_F(PCControl, OnChangingThatChangesTheTabs) {
       {"clears the tabs", false, [](TvlTabControl* c) { c->Tabs()->Clear(); }, 1, -1, 0},
       {"takes the target itself", false, [](TvlTabControl* c) { c->SetTabIndex(2); }, 2, 2, 1},
       {"hides the target", true, [](TvlTabControl* c) { c->Tabs()->Tabs(2)->SetVisible(false); }, 2, 0, 0},
-      {"deletes an earlier tab", false, [](TvlTabControl* c) { c->Tabs()->Delete(1); }, 1, 1, 1},
+      {"deletes an earlier tab", false, [](TvlTabControl* c) { c->Tabs()->Delete(1); }, 2, 1, 1},
+      {"moves the target", false, [](TvlTabControl* c) { c->Tabs()->Move(2, 1); }, 2, 1, 1},
+      {"inserts a tab in front", false, [](TvlTabControl* c) { c->Tabs()->Insert(0, u"new"); }, 1, 2, 1},
   };
   for (bool multiLine : {false, true}) {
     for (const auto& c : cases) {
