@@ -2,7 +2,10 @@
 // bookkeeping and property access by name.
 #include "localization/qlComp.h"
 
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "localization/qlCompPublish.h"
 #include "localization/qlDispatcher.h"
@@ -97,8 +100,16 @@ constexpr Integer kDialogCaptionCount = Integer(sizeof(kDialogCaptions) / sizeof
 constexpr Integer kMessageDialogCaptionCount = 15;
 static_assert(kDialogCaptionCount == 86);
 
-String DialogCaptionPath(Integer Index) {
-  return StringReplace(kDialogCaptions[Index].Caption, u"&", u"", rfReplaceAll);
+// The caption without its accelerator marks, made once for all components
+// (every new component lists the message dialogs' captions).
+const String& DialogCaptionPath(Integer Index) {
+  static const std::vector<String> paths = [] {
+    std::vector<String> all;
+    all.reserve(size_t(kDialogCaptionCount));
+    for (const TDialogCaption& c : kDialogCaptions) all.push_back(StringReplace(c.Caption, u"&", u"", rfReplaceAll));
+    return all;
+  }();
+  return paths[size_t(Index)];
 }
 
 Boolean ListContainsText(TStrings* List, const String& S) {
@@ -138,7 +149,11 @@ void Shutdown() {}
 CL_UNIT_STEPS(qlComp, &Startup, &Shutdown);
 
 String StringsTypeDefaultProperty(TStringsType Kind) { return kStringsTypeDefaultProperty[Kind]; }
-String StringsTypeDisplayName(TStringsType Kind) { return kStringsTypeDisplayName[Kind]; }
+const String& StringsTypeDisplayName(TStringsType Kind) {
+  // Made once: the text files' readers and writers ask for them per list.
+  static const std::vector<String> names(std::begin(kStringsTypeDisplayName), std::end(kStringsTypeDisplayName));
+  return names[size_t(Kind)];
+}
 String StringsTypeName(TStringsType Kind) { return GetEnumName(TypeInfo<TStringsType>(), Kind); }
 
 // --- Construction ----------------------------------------------------------------------
@@ -312,7 +327,13 @@ TStrings* TqlCustomLang::GetPropListByName(const String& Name) {
 }
 
 TStrings* TqlCustomLang::GetPropListByType(TStringsType Kind) {
-  return GetPropListByName(Copy(StringsTypeName(Kind), 3));
+  // The property names ("Captions" of "stCaptions"), made once.
+  static const std::vector<String> names = [] {
+    std::vector<String> all;
+    for (Integer k = 0; k < StringsTypeCount; ++k) all.push_back(Copy(StringsTypeName(TStringsType(k)), 3));
+    return all;
+  }();
+  return GetPropListByName(names[size_t(Kind)]);
 }
 
 void TqlCustomLang::SetListOf(TStringsType Kind, TStringList* Value) {
@@ -922,8 +943,15 @@ void TqlCustomLang::ReBuildDoNotList() {
 // --- Dialog captions ----------------------------------------------------------------------
 
 void TqlCustomLang::AddDefaultDialogCaptions() {
-  for (Integer i = 0; i < kMessageDialogCaptionCount; ++i)
-    FDlgsCaptions->Add(DialogCaptionPath(i) + D() + kDialogCaptions[i].Default + D());
+  const Char d = D();
+  String line;
+  for (Integer i = 0; i < kMessageDialogCaptionCount; ++i) {
+    const String& path = DialogCaptionPath(i);
+    const size_t n = std::char_traits<Char>::length(kDialogCaptions[i].Default);
+    line.reserve(path.size() + n + 2);
+    line.assign(path).append(1, d).append(kDialogCaptions[i].Default, n).append(1, d);
+    FDlgsCaptions->Add(line);
+  }
 }
 
 void TqlCustomLang::CompleteDialogCaptions() {

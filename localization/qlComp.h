@@ -73,7 +73,7 @@ TqlCustomLang* qlResourceStringsTranslator();
 
 // The default property name and display name of each kind.
 String StringsTypeDefaultProperty(TStringsType Kind);
-String StringsTypeDisplayName(TStringsType Kind);
+const String& StringsTypeDisplayName(TStringsType Kind);
 // The enumeration value name ("stCaptions").
 String StringsTypeName(TStringsType Kind);
 

@@ -829,6 +829,11 @@ Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, B
   const String cls = OwnerClassName(this);
   const String name = OwnerName(this);
   const String d(1, D());
+  // The prefixes, made once for every key.
+  const String clsDot = cls + u".";
+  const String nameDot = name + u".";
+  const String clsD = cls + d;
+  const String nameD = name + d;
   String previous;
   for (Integer k = 0; k < count; ++k) {
     const String key = entry->Key(k);
@@ -838,12 +843,12 @@ Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, B
     // (older files).
     Boolean byName = false;
     String path;
-    if (!name.empty() && StartsStr(name + u".", key)) {
+    if (!name.empty() && StartsStr(nameDot, key)) {
       byName = true;
       path = key.substr(name.size() + 1);
-    } else if (key.size() > cls.size() && SameText(key.substr(0, cls.size() + 1), cls + u".")) {
+    } else if (key.size() > cls.size() && SameText(key.substr(0, cls.size() + 1), clsDot)) {
       path = key.substr(cls.size() + 1);
-    } else if (!name.empty() && key.size() > name.size() && SameText(key.substr(0, name.size() + 1), name + u".")) {
+    } else if (!name.empty() && key.size() > name.size() && SameText(key.substr(0, name.size() + 1), nameDot)) {
       path = key.substr(cls.size() + 1 <= key.size() ? cls.size() + 1 : key.size());
     } else {
       continue;
@@ -859,7 +864,7 @@ Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, B
     // A value without any delimiter text is the first language's alone.
     String line = FromFileBreaks(path + d + ReplaceText(value, delim, d));
     if (line.back() != D()) line += D();
-    if (StartsText(cls + d, line) || (byName && StartsText(name + d, line)))
+    if (StartsText(clsD, line) || (byName && StartsText(nameD, line)))
       list->Insert(0, line);
     else
       list->Add(line);
@@ -983,6 +988,7 @@ Boolean PathKey(const String& Line, Char D, String& Key) {
 // The lines of Saved whose path no line of List has (ignoring case) appended
 // (FindLineByPath's rule, each line's path taken once).
 void AppendMissingLines(TStrings* List, TStrings* Saved, Char D) {
+  if (Saved->Count() == 0) return;
   std::unordered_set<String> paths;
   String key;
   for (Integer i = 0; i < List->Count(); ++i)
@@ -999,11 +1005,18 @@ void AppendMissingLines(TStrings* List, TStrings* Saved, Char D) {
 // of the same name (empty when the file lacks it); the file's languages the
 // component lacks are dropped.
 void ReorderColumns(TStrings* List, TStrings* FileNames, TStrings* OwnNames, Char D) {
+  if (List->Count() == 0) return;
+  // Each name trimmed once, not once per pair.
+  std::vector<String> fileNames;
+  fileNames.reserve(size_t(FileNames->Count()));
+  for (Integer k = 0; k < FileNames->Count(); ++k) fileNames.push_back(Trim(FileNames->Strings(k)));
   std::vector<Integer> source;
+  source.reserve(size_t(OwnNames->Count()));
   for (Integer q = 0; q < OwnNames->Count(); ++q) {
+    const String own = Trim(OwnNames->Strings(q));
     Integer from = -1;
-    for (Integer k = 0; k < FileNames->Count() && from < 0; ++k)
-      if (AnsiSameText(Trim(FileNames->Strings(k)), Trim(OwnNames->Strings(q)))) from = k;
+    for (Integer k = 0; k < Integer(fileNames.size()) && from < 0; ++k)
+      if (AnsiSameText(fileNames[size_t(k)], own)) from = k;
     source.push_back(from);
   }
   for (Integer i = 0; i < List->Count(); ++i) {
@@ -1012,6 +1025,15 @@ void ReorderColumns(TStrings* List, TStrings* FileNames, TStrings* OwnNames, Cha
     for (Integer from : source) result += (from >= 0 ? ExtractField(line, D, from + 1) : String()) + D;
     List->SetStrings(i, result);
   }
+}
+
+// The same names, one by one (without making the lists' texts): the texts
+// then compare equal too.
+Boolean SameNames(TStrings* A, TStrings* B) {
+  if (A->Count() != B->Count()) return false;
+  for (Integer i = 0; i < A->Count(); ++i)
+    if (!SameText(A->Strings(i), B->Strings(i))) return false;
+  return true;
 }
 
 // The language settings a merge keeps: the component's own.
@@ -1049,7 +1071,8 @@ Boolean TqlCustomLang::MergeList(TStringsType PropType, const std::function<void
     // The component keeps its languages; the source's columns follow them
     // (else its own lines would sit under the source's names).
     languages.Restore();
-    if (sourceNames->Count() > 0 && !SameText(Trim(sourceNames->Text()), Trim(FLangNames->Text())))
+    if (sourceNames->Count() > 0 && !SameNames(sourceNames.get(), FLangNames) &&
+        !SameText(Trim(sourceNames->Text()), Trim(FLangNames->Text())))
       ReorderColumns(list, sourceNames.get(), FLangNames, D());
     FDontChange = dontChange;
     AppendMissingLines(list, saved.get(), D());

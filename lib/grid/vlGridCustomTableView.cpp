@@ -189,7 +189,9 @@ void TvlCustomGridTableView::AddItem(TvlCustomGridTableItem* AItem) {
   AItem->SetIndexQuietly(ItemCount() - 1);
   AItem->SetID(FNextItemID++);
   DataController()->AddItem(AItem);
+  TDispatchHold Hold(AItem);  // the date-range handlers may free the item as it joins
   AItem->SetGridView(this);
+  if (AItem->IsDestroying()) return;  // it leaves the view when the hold lets go
   // A new item shows; a form file stores only a hidden item's Visible.
   AItem->SetVisible(true);
   UpdateItemIndexes();
@@ -290,8 +292,9 @@ void TvlCustomGridTableView::ItemValueTypeClassChanged(Integer AItemIndex) {
 
 void TvlCustomGridTableView::FocusEdit(Integer AItemIndex, Boolean& ADone) {
   TvlCustomGridTableItem* Item = Items(AItemIndex);
+  TDispatchHold Hold(Item);  // the editor's handlers may free the item
   Item->SetEditing(true);
-  ADone = Item->Editing();
+  ADone = !Item->IsDestroying() && Item->Editing();
 }
 
 void TvlCustomGridTableView::UpdateRecord() { Controller()->UpdateRecord(); }

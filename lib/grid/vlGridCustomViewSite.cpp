@@ -266,7 +266,16 @@ void TvlCustomGridController::ShowHint(const TRect& AHintAreaBounds, const TRect
   TvlCustomGrid* Grid = Control();
   TControl* HintControl = Grid ? static_cast<TControl*>(Grid) : static_cast<TControl*>(S);
   THintWindow* Window = FHintWindow;
-  if (!vlPrepareControlHint(HintInfo, Window, HintControl, nullptr, PrepareRect, AText)) return;
+  // The application's hint event may free the view or its grid.
+  TDispatchHold hold(GridView());
+  const Boolean Show = vlPrepareControlHint(HintInfo, Window, HintControl, nullptr, PrepareRect, AText);
+  if (GridView()->IsDestroying() || (Grid && Grid->IsDestroying())) return;
+  if (!Show) {
+    // Cancelled: the hint of the cell before (its tracking already stopped)
+    // does not stay on the screen.
+    HideHint();
+    return;
+  }
   FHintWindow = Window;
   FHintAreaBounds = AHintAreaBounds;
   FHintCellViewInfo = AHintCellViewInfo;
@@ -519,7 +528,10 @@ TvlCustomGridView* TvlGridSite::GridView() const { return FViewInfo ? FViewInfo-
 
 TvlCustomGridController* TvlGridSite::ViewController() const {
   TvlCustomGridView* V = GridView();
-  return V ? V->Controller() : nullptr;
+  // A handler that freed the site, its view or its grid ends the forwarding.
+  if (!V || IsDestroying() || V->IsDestroying()) return nullptr;
+  TvlCustomGrid* Grid = V->Grid();
+  return Grid && Grid->IsDestroying() ? nullptr : V->Controller();
 }
 
 TvlCustomGrid* TvlGridSite::Container() const {

@@ -1,6 +1,7 @@
 #include "lib/grid/vlGridDateRanges.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "lib/data/vlDataUtils.h"
 #include "lib/editors/dates/vlDateUtils.h"
@@ -73,7 +74,9 @@ String TvlCustomGridDateRange::GetDisplayText(TDateTime) { AbstractError(); }
 Variant TvlCustomGridDateRange::GetValue(TDateTime) { AbstractError(); }
 
 Variant TvlCustomGridDateRange::GetSortingValue(TDateTime ADate) {
-  if (NeedsSortingByTime()) return DateValue(vlTimeOf(ADate));
+  // The time of day counts forward from midnight also before 30 December 1899,
+  // where the fraction of a date-time is negative.
+  if (NeedsSortingByTime()) return DateValue(std::fabs(vlTimeOf(ADate)));
   return GetValue(ADate);
 }
 

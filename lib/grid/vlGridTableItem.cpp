@@ -94,6 +94,23 @@ Boolean StoredOrdinal(const Variant& AValue, Integer ALow, Integer AHigh, Intege
   return true;
 }
 
+// A Boolean stored value: a Boolean, an integer, or the text "True" or "False"
+// (the layout storage writes Booleans as those texts, so every stored Boolean
+// that is not a published property comes back as one of them).
+Boolean StoredBoolean(const Variant& AValue, Boolean& AResult) {
+  if (VarIsType(AValue, varBoolean) || VarIsOrdinal(AValue)) {
+    AResult = AValue.AsInt64() != 0;
+    return true;
+  }
+  if (!VarIsStr(AValue)) return false;
+  const String Text = AValue.AsString();
+  if (SameText(Text, u"True") || SameText(Text, u"False")) {
+    AResult = SameText(Text, u"True");
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // --- Creation and destruction ---------------------------------------------------------------------
@@ -271,6 +288,9 @@ TvlEditRepositoryItem* TvlCustomGridTableItem::GetRepositoryItem() {
   if (FRepositoryItem) return FRepositoryItem;
   if (IsDestroying() || !FDataBinding) return nullptr;
   TvlEditRepositoryItem* Result = FDataBinding->DefaultRepositoryItem();
+  // A default being freed still answers for its value type until the registry
+  // hears of it: listening to it again would keep its destruction calling back.
+  if (Result && Result->ComponentState().Contains(csDestroying)) Result = nullptr;
   if (Result) {
     vlGridListenToRepositoryItem(Result, FRepositoryListener, true);
     FLastUsedDefaultRepositoryItem = Result;
@@ -310,10 +330,10 @@ void TvlCustomGridTableItem::RepositoryItemPropertiesChanged(TvlEditRepositoryIt
 }
 
 void TvlCustomGridTableItem::PropertiesChanged() {
-  if (FGridView && FGridView->PatternGridView() != FGridView) return;
+  // Nothing while the view, or a clone's pattern view, ignores the changes.
   if (FGridView) {
     auto* Pattern = static_cast<TvlCustomGridTableView*>(FGridView->PatternGridView());
-    if (Pattern->IgnoresPropertiesChanges()) return;
+    if (FGridView->IgnoresPropertiesChanges() || Pattern->IgnoresPropertiesChanges()) return;
   }
   if (!IsDestroying() && FGridView) FGridView->RefreshFilterableItemsList();
   vlGridClearEditData(FEditData);
@@ -336,6 +356,7 @@ TvlCustomEditProperties* TvlCustomGridTableItem::GetProperties() {
 TvlCustomEditProperties* TvlCustomGridTableItem::GetProperties(TvlCustomGridRecord* ARecord) {
   TDispatchHold Hold(this);  // OnGetProperties may free the item
   TvlCustomEditProperties* Result = DoGetProperties(ARecord);
+  if (IsDestroying()) return nullptr;  // its own properties go with it
   InitProperties(Result);
   return Result;
 }
@@ -351,9 +372,9 @@ TvlCustomEditProperties* TvlCustomGridTableItem::GetPropertiesForEdit() {
   TDispatchHold Hold(this);  // the handlers may free the item
   TvlCustomGridRecord* Focused = FGridView ? FGridView->Controller()->FocusedRecord() : nullptr;
   TvlCustomEditProperties* Result = GetProperties(Focused);
-  if (IsDestroying()) return Result;
+  if (IsDestroying()) return nullptr;  // its own properties go with it
   DoGetPropertiesForEdit(Focused, Result);
-  if (IsDestroying()) return Result;
+  if (IsDestroying()) return nullptr;
   InitProperties(Result);
   return Result;
 }
@@ -553,14 +574,18 @@ void TvlCustomGridTableItem::MakeVisible() {
 
 Variant TvlCustomGridTableItem::EditValue() {
   if (!FGridView || !FGridView->Controller()->FocusedRecord()) return Variant();
+  TDispatchHold Hold(this);  // the properties handlers may free the item
   TvlCustomEditProperties* P = GetEditingProperties();
+  if (IsDestroying()) return Variant();
   const auto Source = P ? TvlDataEditValueSource(P->GetEditValueSource(true)) : evsValue;
   return DataController()->GetEditValue(FIndex, Source);
 }
 
 void TvlCustomGridTableItem::SetEditValue(const Variant& Value) {
   if (!FGridView) return;
+  TDispatchHold Hold(this);  // the properties handlers may free the item
   TvlCustomEditProperties* P = GetEditingProperties();
+  if (IsDestroying()) return;
   const auto Source = P ? TvlDataEditValueSource(P->GetEditValueSource(true)) : evsValue;
   DataController()->SetEditValue(FIndex, Value, Source);
 }
@@ -1108,13 +1133,15 @@ void TvlCustomGridTableItem::SetStoredPropertyValue(const String& AName, const V
   } else if (AName == u"Index") {
     if (StoredOrdinal(AValue, -1, MaxInt, V)) SetIndex(V);
   } else if (AName == u"Visible") {
-    if (VarIsType(AValue, varBoolean) || VarIsOrdinal(AValue)) SetVisible(AValue.AsInt64() != 0);
+    Boolean B = false;
+    if (StoredBoolean(AValue, B)) SetVisible(B);
   } else if (AName == u"SortOrder") {
     if (StoredOrdinal(AValue, soNone, soDescending, V)) SetSortOrder(TvlDataSortOrder(V));
   } else if (AName == u"SortIndex") {
     if (StoredOrdinal(AValue, -1, MaxInt, V)) SetSortIndex(V);
   } else if (AName == u"WasVisibleBeforeGrouping") {
-    if (VarIsType(AValue, varBoolean) || VarIsOrdinal(AValue)) FWasVisibleBeforeGrouping = AValue.AsInt64() != 0;
+    Boolean B = false;
+    if (StoredBoolean(AValue, B)) FWasVisibleBeforeGrouping = B;
   } else if (Assigned(FOnSetStoredPropertyValue)) {
     FOnSetStoredPropertyValue(this, AName, AValue);
   }

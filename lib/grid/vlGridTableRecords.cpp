@@ -28,9 +28,11 @@ Boolean IsDateTimeItem(TvlCustomGridTableItem* AItem) {
 }
 
 // A stored date-time value the date ranges can place: finite and within the
-// years 1 to 9999. Other values (read from outside data) keep their own value.
+// years 1 to 9999 (1 January of the year 1 is -693593; its times of day lie
+// between that and -693594). Other values (read from outside data) keep their
+// own value.
 Boolean IsRangeDate(TDateTime ADate) {
-  return std::isfinite(ADate) && ADate >= -693593.0 && ADate < 2958466.0;
+  return std::isfinite(ADate) && ADate > -693594.0 && ADate < 2958466.0;
 }
 
 }  // namespace
@@ -126,8 +128,9 @@ void TvlCustomGridRecord::KeyDown(Word& AKey, TShiftState AShift) {
       if (HasCells() && C->FocusedItem() &&
           (AShift.Empty() || (AKey == win::VK_RETURN && AShift == TShiftState{ssShift}))) {
         TvlCustomGridTableItem* Item = C->FocusedItem();
+        TDispatchHold Hold(Item);  // the editor's handlers may free the item
         Item->SetEditing(true);
-        if (Item->Editing() && AKey != win::VK_PROCESSKEY) AKey = 0;
+        if (!Item->IsDestroying() && Item->Editing() && AKey != win::VK_PROCESSKEY) AKey = 0;
       }
       break;
     case win::VK_ADD:

@@ -100,6 +100,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlTextRepositoryItems",
     u"vlMaskRepositoryItems",
     u"vlDropDownRepositoryItems",
+    u"vlLookupComboBox",
     u"vlButtonRepositoryItems",
     u"vlImageRepositoryItems",
     u"vlFilterControl",

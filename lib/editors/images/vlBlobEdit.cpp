@@ -1,6 +1,7 @@
 #include "lib/editors/images/vlBlobEdit.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/framework/vlEditConsts.h"
@@ -740,13 +741,25 @@ void TvlCustomBlobEdit::SaveStorage(Boolean AAccepted) {
 }
 
 void TvlCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
+  // A refused save (an error from a value-change handler or a post) still
+  // finishes the closing (close-up event, popup state); the error goes on
+  // after it. The value keeps what was saved before the refusal.
+  std::exception_ptr refused;
   {
     TDispatchHold hold(this);
-    SaveStorage(false);
-    if (IsDestroying()) return;
+    try {
+      SaveStorage(false);
+    } catch (...) {
+      refused = std::current_exception();
+    }
+    if (IsDestroying()) {
+      if (refused) std::rethrow_exception(refused);
+      return;
+    }
   }
   inherited::PopupWindowClosed(Sender);
   if (!IsDestroying()) Invalidate();
+  if (refused) std::rethrow_exception(refused);
 }
 
 void TvlCustomBlobEdit::PropertiesChanged(TObject* Sender) {

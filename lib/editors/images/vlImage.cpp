@@ -246,25 +246,22 @@ struct TvlCustomImageProperties::TCellPictures {
     std::string Bytes;
     Boolean IsBlob{};
     TGraphicClass GraphicClass{};
-    TPicture* Picture{};
+    std::shared_ptr<TPicture> Picture;
     TvlPictureReadResult Result{};
     String Reason;
   };
   // Past this many cells the kept pictures are all let go.
   static constexpr size_t kMaxEntries = 4096;
   std::map<std::pair<TObject*, Integer>, TEntry> Entries;
-  ~TCellPictures() { Clear(); }
-  void Clear() {
-    for (auto& e : Entries) Free(e.second.Picture);
-    Entries.clear();
-  }
+  // A picture still shown by a view info lives on with it.
+  void Clear() { Entries.clear(); }
 };
 
 void TvlCustomImageProperties::ClearCellPictures() {
   if (FCellPictures) FCellPictures->Clear();
 }
 
-TPicture* TvlCustomImageProperties::CellPicture(TObject* AItem, Integer ARecordIndex, const Variant& AValue,
+std::shared_ptr<TPicture> TvlCustomImageProperties::CellPicture(TObject* AItem, Integer ARecordIndex, const Variant& AValue,
                                                 TGraphicClass AGraphicClass, TvlPictureReadResult& AResult,
                                                 String& AReason) {
   if (!FCellPictures) FCellPictures = std::make_unique<TCellPictures>();
@@ -278,7 +275,6 @@ TPicture* TvlCustomImageProperties::CellPicture(TObject* AItem, Integer ARecordI
       AReason = e.Reason;
       return e.Picture;
     }
-    Free(e.Picture);
     FCellPictures->Entries.erase(found);
   }
   if (FCellPictures->Entries.size() >= TCellPictures::kMaxEntries) FCellPictures->Clear();
@@ -286,13 +282,13 @@ TPicture* TvlCustomImageProperties::CellPicture(TObject* AItem, Integer ARecordI
   e.Bytes = std::move(bytes);
   e.IsBlob = blob;
   e.GraphicClass = AGraphicClass;
-  e.Picture = New<TPicture>();
-  e.Result = vlLoadPicture(e.Picture, AGraphicClass, AValue, &e.Reason);
+  e.Picture = std::shared_ptr<TPicture>(New<TPicture>(), [](TPicture* APicture) { Free(APicture); });
+  e.Result = vlLoadPicture(e.Picture.get(), AGraphicClass, AValue, &e.Reason);
   if (TGraphic* g = e.Picture->Graphic(); g && FGraphicTransparency != gtDefault)
     g->SetTransparent(FGraphicTransparency == gtTransparent);
   AResult = e.Result;
   AReason = e.Reason;
-  TPicture* picture = e.Picture;
+  std::shared_ptr<TPicture> picture = e.Picture;
   FCellPictures->Entries.emplace(std::make_pair(AItem, ARecordIndex), std::move(e));
   return picture;
 }

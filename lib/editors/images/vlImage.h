@@ -124,8 +124,9 @@ class TvlCustomImageProperties : public TvlCustomEditProperties {
   static constexpr Integer DefaultInplaceHeight = 15;
   // The decoded picture of a grid cell (an item and a record), kept while
   // the cell's bytes and graphic class stay the same, so that painting a
-  // grid of pictures decodes each once. Owned by the properties.
-  TPicture* CellPicture(TObject* AItem, Integer ARecordIndex, const Variant& AValue, TGraphicClass AGraphicClass,
+  // grid of pictures decodes each once. Shared: a view info showing it keeps
+  // it alive after the properties let it go.
+  std::shared_ptr<TPicture> CellPicture(TObject* AItem, Integer ARecordIndex, const Variant& AValue, TGraphicClass AGraphicClass,
                         TvlPictureReadResult& AResult, String& AReason);
   // Forgets the kept pictures (a changed class or transparency).
   void ClearCellPictures();
@@ -205,8 +206,9 @@ class TvlImageViewInfo : public TvlCustomEditViewInfo {
                                Boolean AProportional, Boolean AStretch, TPoint ATopLeft);
   // The picture for this value, owned by the view info (cells).
   TPicture* OwnPicture();
-  // Shows a picture the view info does not own (a kept cell picture).
-  void ShowPicture(TPicture* APicture);
+  // Shows a picture the view info does not own: an editor's, or a kept cell
+  // picture, held by AShared while it is shown.
+  void ShowPicture(TPicture* APicture, std::shared_ptr<TPicture> AShared = nullptr);
 
   Boolean ShowFocusRect{};
   TPoint TopLeft{};
@@ -223,6 +225,7 @@ class TvlImageViewInfo : public TvlCustomEditViewInfo {
  private:
   void PaintPicture(TvlCanvas* ACanvas, const TRect& ATarget);
   Boolean FFreePicture{};
+  std::shared_ptr<TPicture> FSharedPicture;
   TBitmap* FTempBitmap{};
 };
 

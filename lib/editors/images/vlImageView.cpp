@@ -19,23 +19,26 @@ CL_IMPLEMENT_CLASS(TvlImageViewData)
 
 void TvlImageViewInfo::Destroy() {
   if (FFreePicture) FreeAndNil(Picture);
+  FSharedPicture.reset();
   FreeAndNil(FTempBitmap);
   inherited::Destroy();
 }
 
 TPicture* TvlImageViewInfo::OwnPicture() {
   if (!FFreePicture) {
+    FSharedPicture.reset();
     Picture = New<TPicture>();
     FFreePicture = true;
   }
   return Picture;
 }
 
-void TvlImageViewInfo::ShowPicture(TPicture* APicture) {
+void TvlImageViewInfo::ShowPicture(TPicture* APicture, std::shared_ptr<TPicture> AShared) {
   if (FFreePicture) {
     FreeAndNil(Picture);
     FFreePicture = false;
   }
+  FSharedPicture = std::move(AShared);
   Picture = APicture;
 }
 
@@ -169,7 +172,8 @@ void TvlImageViewData::EditValueToDrawValue(TvlCanvas*, const Variant& AEditValu
   if (IsInplace() && cell.Item && cell.RecordIndex >= 0) {
     // A grid cell: the picture decoded for this record before, while its bytes stay.
     TvlPictureReadResult result{};
-    vi->ShowPicture(p->CellPicture(cell.Item, cell.RecordIndex, AEditValue, cls, result, reason));
+    std::shared_ptr<TPicture> kept = p->CellPicture(cell.Item, cell.RecordIndex, AEditValue, cls, result, reason);
+    vi->ShowPicture(kept.get(), kept);
     vi->Unreadable = result == prrUnreadable;
     vi->UnreadableReason = reason;
     return;

@@ -27,6 +27,7 @@
 #include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/buttons/vlCheckListBox.h"
 #include "lib/editors/dropdowns/vlComboBox.h"
+#include "lib/editors/dropdowns/vlLookupComboBox.h"
 #include "lib/editors/dropdowns/vlLookupGrid.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/editors/filter/vlFilterControl.h"
@@ -141,6 +142,24 @@ TControl* MakeMaskEdit(TFixture& F) { return F.Put<TvlMaskEdit>(21); }
 TControl* MakeCombo(TFixture& F) {
   auto* c = F.Put<TvlComboBox>(21);
   for (const char16_t* s : {u"Apple", u"Banana"}) c->Properties()->Items()->Add(s);
+  return c;
+}
+// A lookup combo over a two-row list data set, typed freely (lsEditList),
+// so that a key that completes no row still changes the text.
+TControl* MakeLookupCombo(TFixture& F) {
+  auto* ds = New<TMemDataSet>(static_cast<TComponent*>(F.Form));
+  ds->FieldDefs()->Add(u"Id", ftInteger);
+  ds->FieldDefs()->Add(u"Name", ftString, 20);
+  ds->Open();
+  ds->AppendRecord({Variant(1), Variant(u"Apple")});
+  ds->AppendRecord({Variant(2), Variant(u"Banana")});
+  auto* source = New<TDataSource>(static_cast<TComponent*>(F.Form));
+  source->SetDataSet(ds);
+  auto* c = F.Put<TvlLookupComboBox>(21);
+  c->Properties()->SetListSource(source);
+  c->Properties()->SetKeyFieldNames(u"Id");
+  c->Properties()->SetListFieldNames(u"Name");
+  c->Properties()->SetDropDownListStyle(lsEditList);
   return c;
 }
 TControl* MakePlatformCombo(TFixture& F) {
@@ -506,6 +525,7 @@ std::vector<TRow> Rows() {
       {"platform edit", MakePlatformEdit, {freedtest::Mouse(), Focusable(), {{"OnChange", PlatformEditChange, TInput::Key}}}},
       {"masked editor", MakeMaskEdit, {freedtest::Mouse(), Focusable(), Typed()}},
       {"combo", MakeCombo, {ComboMouse(), Focusable(), TypedCombo(), DropDown()}},
+      {"lookup combo", MakeLookupCombo, {ComboMouse(), Focusable(), TypedCombo(), DropDown()}},
       {"platform combo", MakePlatformCombo, {ComboMouse(false), Focusable()}},
       {"popup edit", MakePopupEdit, {freedtest::Mouse(), Focusable(), DropDown()}},
       {"spin",

@@ -34,6 +34,9 @@ class TTestCell : public TvlCustomGridViewCellViewInfo {
   TvlCustomGridPopup* PopupObject{};
   int Clicks = 0;
   TFont* Font{};
+  // Run by the cell's click and by its custom drawing (it then answers not
+  // handled), when set.
+  std::function<void()> OnClick, OnCustomDraw;
 
   TClass GetHitTestClass() override { return TCellHitTest::StaticClass(); }
   String GetText() override { return Caption; }
@@ -55,7 +58,15 @@ class TTestCell : public TvlCustomGridViewCellViewInfo {
   Boolean GetMultiLine() override { return Multi; }
   Boolean GetShowEndEllipsis() override { return Ellipsis; }
   Boolean HasHint() override { return Hint; }
-  void Click() override { ++Clicks; }
+  void Click() override {
+    ++Clicks;
+    if (OnClick) OnClick();
+  }
+  Boolean HasCustomDraw() override { return OnCustomDraw != nullptr; }
+  Boolean CustomDraw(TvlCanvas*) override {
+    OnCustomDraw();
+    return false;
+  }
   // The look follows the state.
   void StateChanged(TvlGridCellState APrevState) override {
     GetViewParams(Params);

@@ -4,6 +4,7 @@
 // a painter that counts its repaints.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ class TLogController : public TvlCustomGridTableController {
   void CheckEdit() override { Log.push_back("checkedit"); }
   void UpdateEditValue() override { Log.push_back("editvalue"); }
   void UpdateRecord() override { Log.push_back("updaterecord"); }
+  // Runs after the editing item is set (an editor's handler in a test).
+  std::function<void(TvlCustomGridTableItem*)> EditingItemSet;
+  void SetEditingItem(TvlCustomGridTableItem* Value) override {
+    inherited::SetEditingItem(Value);
+    if (EditingItemSet) EditingItemSet(Value);
+  }
   void CancelIncSearching() override {
     Log.push_back("cancelsearch");
     inherited::CancelIncSearching();

@@ -19,9 +19,11 @@
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridHitTest.h"
 #include "lib/grid/vlGridLevel.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Backend.h"
 #include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/grid/GridCellTestView.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
@@ -335,6 +337,31 @@ TEST_F(SiteTest, AHintLeavesWithTheMouseAndWithItsCell) {
   EXPECT_EQ(nullptr, View->Controller()->HintCellViewInfo());
 }
 
+// Cancels the hints whose text starts with "Another".
+class THintCanceller : public TObject {
+  CL_CLASS(THintCanceller, TObject)
+ public:
+  void ShowHint(String& AHintStr, Boolean& ACanShow, THintInfo&) { ACanShow = AHintStr.rfind(u"Another", 0) != 0; }
+};
+CL_IMPLEMENT_CLASS(THintCanceller)
+
+// The application's hint event cancelling the next cell's hint leaves no
+// hint of the cell before on the screen.
+TEST_F(SiteTest, AHintTheApplicationCancelsLeavesNoOldHintBehind) {
+  TTestCell* First = View->Info()->AddCell(TRect{10, 10, 60, 30}, u"A text far too long for its cell");
+  TTestCell* Second = View->Info()->AddCell(TRect{10, 40, 60, 60}, u"Another text far too long for its cell");
+  First->Hint = Second->Hint = true;
+  THintCanceller* Canceller = New<THintCanceller>();
+  Application->SetOnShowHint(TShowHintEvent(Canceller, &THintCanceller::ShowHint));
+  MoveTo(Site(), 20, 20);
+  ASSERT_TRUE(HintShown());
+  MoveTo(Site(), 20, 50);
+  EXPECT_FALSE(HintShown());
+  EXPECT_EQ(nullptr, View->Controller()->HintCellViewInfo());
+  Application->SetOnShowHint(TShowHintEvent());
+  Free(Canceller);
+}
+
 // --- The cell state machine -----------------------------------------------------------------------
 
 enum class TStep { Down, RightDown, Up, MoveOver, MoveAway, CaptureLost };
@@ -504,6 +531,180 @@ TEST_F(SiteTest, CustomDrawingChangesOnlyThatPaint) {
   EXPECT_EQ(COLORREF(0x00FFFF), PixelAt(30, 25));  // yellow fill
   EXPECT_EQ(COLORREF(0x800000), PixelAt(10, 25));  // borders drawn too (navy)
   EXPECT_EQ(clLime, Cell->Params.Color);           // restored
+}
+
+// --- A failing world ------------------------------------------------------------------------------
+
+// Frees the grid from the application's hint event.
+class TGridFreer : public TObject {
+  CL_CLASS(TGridFreer, TObject)
+ public:
+  TvlGrid** Grid{};
+  int Runs{};
+  void ShowHint(String&, Boolean&, THintInfo&) {
+    ++Runs;
+    FreeAndNil(*Grid);
+  }
+};
+CL_IMPLEMENT_CLASS(TGridFreer)
+
+enum class TFreeWay { CellClick, CellCustomDraw, HintEvent, ViewWhileHintShows };
+class FreedDuringItsWorkTest : public SiteTest, public testing::WithParamInterface<TFreeWay> {};
+
+// The grid (or its view) freed from a cell's click, a cell's custom drawing,
+// the application's hint event, or while a hint shows: nothing of it is
+// touched afterwards, its timers stop and the form goes on working.
+TEST_P(FreedDuringItsWorkTest, Runs) {
+  TWeakRef<TvlGrid> GridRef(Grid);
+  TWeakRef<TvlCustomGridView> ViewRef(View);
+  TTestCell* Cell = View->Info()->AddCell(TRect{10, 10, 60, 30}, u"A text far too long for its cell");
+  TGridFreer* Freer = New<TGridFreer>();
+  Freer->Grid = &Grid;
+  int Runs = 0;
+  auto FreeGrid = [&] {
+    if (Runs++ == 0) FreeAndNil(Grid);
+  };
+  const TPoint At = Site()->ClientToScreen(TPoint{20, 20});
+  switch (GetParam()) {
+    case TFreeWay::CellClick:
+      Cell->OnClick = FreeGrid;
+      ClickAt(Site(), 20, 20);
+      break;
+    case TFreeWay::CellCustomDraw:
+      Cell->OnCustomDraw = FreeGrid;
+      Site()->Invalidate();
+      Pump();
+      break;
+    case TFreeWay::HintEvent:
+      Cell->Hint = true;
+      Application->SetOnShowHint(TShowHintEvent(Freer, &TGridFreer::ShowHint));
+      Display.MouseMove(At.X, At.Y);
+      Pump();
+      Runs = Freer->Runs;
+      break;
+    case TFreeWay::ViewWhileHintShows:
+      Cell->Hint = true;
+      MoveTo(Site(), 20, 20);
+      ASSERT_TRUE(HintShown());
+      Runs = 1;
+      Free(View);
+      break;
+  }
+  View = nullptr;
+  Application->SetOnShowHint(TShowHintEvent());
+  // The mouse goes on moving where the grid was; the tracking and checker
+  // timers run out.
+  Display.MouseMove(At.X + 5, At.Y + 2);
+  Pump();
+  Wait(250);
+  Display.MouseMove(At.X + 300, At.Y + 250);
+  Wait(50);
+  EXPECT_EQ(1, Runs);
+  if (GetParam() == TFreeWay::ViewWhileHintShows)
+    EXPECT_FALSE(ViewRef);
+  else
+    EXPECT_FALSE(GridRef);
+  Free(Freer);
+}
+
+std::string FreeWayName(const testing::TestParamInfo<TFreeWay>& I) {
+  const char* Names[] = {"CellClick", "CellCustomDraw", "HintEvent", "ViewWhileHintShows"};
+  return Names[static_cast<int>(I.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FreedDuringItsWorkTest,
+                         testing::Values(TFreeWay::CellClick, TFreeWay::CellCustomDraw, TFreeWay::HintEvent,
+                                         TFreeWay::ViewWhileHintShows),
+                         FreeWayName);
+
+// Frees the grid from the view's key events and notes it.
+class TKeyFreer : public TObject {
+  CL_CLASS(TKeyFreer, TObject)
+ public:
+  TvlGrid** Grid{};
+  std::vector<std::string>* Log{};
+  void Free() {
+    Log->push_back("freed");
+    FreeAndNil(*Grid);
+  }
+  void Key(TObject*, Word&, TShiftState) { Free(); }
+  void KeyPress(TObject*, Char&) { Free(); }
+};
+CL_IMPLEMENT_CLASS(TKeyFreer)
+
+// The grid freed from the view's OnKeyDown, OnKeyPress or OnKeyUp: the
+// view's controller does not get that key afterwards.
+TEST_F(SiteTest, AGridFreedFromAKeyEventPassesNoKeyToItsController) {
+  for (int Event = 0; Event < 3; ++Event) {
+    SCOPED_TRACE(Event);
+    if (!Grid) {
+      Grid = Add<TvlGrid>(10, 10, 300, 200);
+      View = static_cast<TCellView*>(Grid->CreateView(ClassOf<TCellView>()));
+      Grid->Levels()->Add()->SetGridView(View);
+      Grid->SetFocusedView(View);
+      View->Control()->Log = &Log;
+      Pump();
+    }
+    TKeyFreer* Freer = New<TKeyFreer>();
+    Freer->Grid = &Grid;
+    Freer->Log = &Log;
+    if (Event == 0) View->SetOnKeyDown(TKeyEvent(Freer, &TKeyFreer::Key));
+    if (Event == 1) View->SetOnKeyPress(TKeyPressEvent(Freer, &TKeyFreer::KeyPress));
+    if (Event == 2) View->SetOnKeyUp(TKeyEvent(Freer, &TKeyFreer::Key));
+    Site()->SetFocus();
+    Pump();
+    Log.clear();
+    Display.KeyPress('A');
+    Pump();
+    EXPECT_EQ(nullptr, Grid);
+    ASSERT_FALSE(Log.empty());
+    EXPECT_EQ("freed", Log.back());
+    View = nullptr;
+    Free(Freer);
+  }
+}
+
+// A cell freed while it holds the capture: the release reaches the cell in
+// its place, which was never pressed, and does not click.
+TEST_F(SiteTest, ACellFreedWhileCapturedLeavesNoPressBehind) {
+  TTestCell* Cell = View->Info()->AddCell(TRect{10, 10, 100, 40}, u"Cell");
+  const TPoint At = Site()->ClientToScreen(TPoint{20, 20});
+  MoveTo(Site(), 20, 20);
+  Display.MouseDown(At.X, At.Y);
+  Pump();
+  ASSERT_EQ(Cell, View->Controller()->MouseCaptureViewInfo());
+  View->Info()->DestroyViewInfos(false);
+  EXPECT_EQ(nullptr, View->Controller()->MouseCaptureViewInfo());
+  TTestCell* Next = View->Info()->AddCell(TRect{10, 10, 100, 40}, u"Cell");
+  Display.MouseMove(At.X + 1, At.Y);
+  Pump();
+  Display.MouseUp(At.X + 1, At.Y);
+  Pump();
+  EXPECT_EQ(0, Next->Clicks);
+  EXPECT_NE(gcsPressed, Next->State());
+}
+
+// The application deactivated (another program comes to the front) while a
+// cell is pressed: a hint over a cut text is gone within 100 ms and the
+// press goes on to its release without harm.
+TEST_F(SiteTest, TheApplicationDeactivatedMidPressHidesTheHint) {
+  TTestCell* Cell = View->Info()->AddCell(TRect{10, 10, 60, 30}, u"A text far too long for its cell");
+  Cell->Hint = true;
+  const TPoint At = Site()->ClientToScreen(TPoint{20, 20});
+  MoveTo(Site(), 20, 20);
+  ASSERT_TRUE(HintShown());
+  Display.MouseDown(At.X, At.Y);
+  Pump();
+  ASSERT_EQ(gcsPressed, Cell->State());
+  InjectAppActivation(false);
+  Wait(100);
+  EXPECT_FALSE(HintShown());
+  Display.MouseUp(At.X, At.Y);
+  Pump();
+  EXPECT_NE(gcsPressed, Cell->State());
+  EXPECT_EQ(nullptr, View->Controller()->MouseCaptureViewInfo());
+  InjectAppActivation(true);
+  Pump();
 }
 
 // --- Customization form and focus rectangle -------------------------------------------------------

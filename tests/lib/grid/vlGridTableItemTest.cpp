@@ -11,6 +11,7 @@
 #include <set>
 
 #include "lib/editors/framework/vlEditRepository.h"
+#include "lib/foundation/vlStorage.h"
 #include "lib/foundation/vlVariants.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridItemDataBinding.h"
@@ -21,6 +22,7 @@
 #include "lib/grid/vlGridTableItemOptions.h"
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/grid/vlGridTableRecords.h"
+#include "platform/classes/Streams.h"
 #include "platform/classes/StringLists.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"
@@ -29,6 +31,7 @@
 #include "platform/rtl/Variants.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
+#include "tests/lib/grid/GridTestEditors.h"
 #include "tests/lib/grid/GridTestTableView.h"
 
 namespace {
@@ -175,6 +178,35 @@ TEST_F(TableItemTest, RepositoryItemBeatsOwnPropertiesWhichBeatTheDefault) {
   // An unknown class name leaves the item without own properties.
   Name->SetPropertiesClassName(u"TNoSuchProperties");
   EXPECT_EQ(nullptr, Name->Properties());
+}
+
+// The default editor of a value type freed while a column follows it: the
+// column lets it go (it does not listen to the dying item again) and takes
+// the next default when its properties are worked out again.
+TEST_F(TableItemTest, FreedDefaultEditorIsLetGo) {
+  TvlEditRepositoryItem* Previous = StringDefault(Name);
+  TvlEditRepositoryItem* Mine = New<TvlEditRepositoryItem>(static_cast<TComponent*>(nullptr));
+  gridtest::RegisterDataEditor(ClassOf<TvlStringValueType>(), 1000000, Mine);
+  Name->ValueTypeClassChanged();
+  ASSERT_EQ(Mine->Properties(), Name->PropertiesValue());
+  Free(Mine);
+  EXPECT_EQ(nullptr, Name->PropertiesValue());
+  EXPECT_EQ(Previous, StringDefault(Name));
+  Name->ValueTypeClassChanged();
+  EXPECT_EQ(Previous->Properties(), Name->PropertiesValue());
+}
+
+// A clone's item reacts to a change of its own properties as any item does;
+// only its pattern view's loading holds the reaction back.
+TEST_F(TableItemTest, CloneItemsReactToTheirPropertiesChanges) {
+  auto* Clone = static_cast<TTestTableView*>(Grid->CreateView(ClassOf<TTestTableView>()));
+  View->AddClone(Clone);
+  TvlCustomGridTableItem* Item = Clone->Items(0);
+  Item->SetPropertiesClass(TextProperties());
+  Clone->Kinds.clear();
+  Item->Properties()->Changed();
+  EXPECT_FALSE(Clone->Kinds.empty());
+  View->RemoveClone(Clone);
 }
 
 // --- Capabilities -------------------------------------------------------------------------------
@@ -354,6 +386,34 @@ TEST_F(TableItemTest, GroupingRemembersTheVisibilityBeforeTheFirstGrouping) {
   EXPECT_FALSE(Name->WasVisibleBeforeGrouping());
 }
 
+// The layout storage hands Booleans over as the texts "True" and "False": a
+// stored layout brings back the visibility before grouping (and, through the
+// item alone, the visibility) from those texts.
+TEST_F(TableItemTest, StoredBooleansComeBackAsTexts) {
+  Name->SetPropertiesClass(TextProperties());
+  Name->SetGroupIndex(0);
+  ASSERT_TRUE(Name->WasVisibleBeforeGrouping());
+  TMemoryStream* Stream = New<TMemoryStream>();
+  TvlStorage* Store = New<TvlStorage>(String(), static_cast<TStream*>(Stream));
+  Store->StoreToStream(Name);
+  Free(Store);
+  Name->SetStoredPropertyValue(u"WasVisibleBeforeGrouping", Variant(false));
+  ASSERT_FALSE(Name->WasVisibleBeforeGrouping());
+  Stream->SetPosition(0);
+  TvlStorage* Restore = New<TvlStorage>(String(), static_cast<TStream*>(Stream));
+  Restore->RestoreFromStream(Name);
+  Free(Restore);
+  Free(Stream);
+  EXPECT_TRUE(Name->WasVisibleBeforeGrouping());
+
+  Name->SetStoredPropertyValue(u"Visible", Variant(String(u"False")));
+  EXPECT_FALSE(Name->Visible());
+  Name->SetStoredPropertyValue(u"Visible", Variant(String(u"True")));
+  EXPECT_TRUE(Name->Visible());
+  Name->SetStoredPropertyValue(u"Visible", Variant(String(u"Truthy")));
+  EXPECT_TRUE(Name->Visible());
+}
+
 // --- Records ------------------------------------------------------------------------------------
 
 TEST_F(TableItemTest, OnlyTouchedRecordsAreMade) {
@@ -432,6 +492,26 @@ TEST_F(TableItemTest, RecordKeysStartEditingAndExpand) {
   EXPECT_EQ(win::VK_ADD, Key);
 }
 
+// An editor's handler frees the focused item as Enter starts editing it: the
+// record stops without touching the item and leaves the key alone.
+TEST_F(TableItemTest, ItemFreedAsEnterStartsEditingIt) {
+  AddRows(2);
+  TvlCustomGridTableItem* Item = New<TvlCustomGridTableItem>(static_cast<TComponent*>(Form));
+  View->AddItem(Item);
+  TWeakRef<TvlCustomGridTableItem> Ref(Item);
+  TvlCustomGridRecord* R = Data()->GetRecordByIndex(0);
+  View->Controller()->SetFocusedItem(Item);
+  View->LogController()->EditingItemSet = [](TvlCustomGridTableItem* I) {
+    if (I) Free(I);
+  };
+  Word Key = win::VK_RETURN;
+  R->KeyDown(Key, TShiftState{});
+  View->LogController()->EditingItemSet = nullptr;
+  EXPECT_EQ(nullptr, Ref.Get());
+  EXPECT_EQ(win::VK_RETURN, Key);
+  EXPECT_EQ(2, View->ItemCount());
+}
+
 TEST_F(TableItemTest, GroupingByMonthGoesThroughTheViewData) {
   SetSystemLocale(TSystemLocale::Turkish);
   Name->DataBinding()->SetValueTypeClass(ClassOf<TvlDateTimeValueType>());
@@ -467,6 +547,23 @@ TEST_F(TableItemTest, GroupingByMonthGoesThroughTheViewData) {
   EXPECT_TRUE(Data()->HasCustomDataHandling(Name, doFiltering));
   EXPECT_EQ(EncodeDate(2011, 3, 2),
             VarToDateTime(Data()->GetCustomDataValue(Name, VarFromDateTime(Dates[1] + 0.75), doFiltering)));
+}
+
+// Before 30 December 1899 a date-time's fraction is negative; an hour group
+// still takes the hour and orders its records by the time of day from
+// midnight on, down to the calendar's first day.
+TEST_F(TableItemTest, HourGroupingReachesTheCalendarsFirstDay) {
+  Name->DataBinding()->SetValueTypeClass(ClassOf<TvlDateTimeValueType>());
+  Name->SetDateTimeGrouping(dtgByHour);
+  for (TDateTime Day : {EncodeDate(1850, 6, 1), EncodeDate(1, 1, 1)}) {
+    SCOPED_TRACE(Day);
+    const Variant Morning = VarFromDateTime(Day - 0.25), Evening = VarFromDateTime(Day - 0.75);
+    EXPECT_DOUBLE_EQ(EncodeTime(6, 0, 0, 0), VarToDateTime(Data()->GetCustomDataValue(Name, Morning, doGrouping)));
+    EXPECT_DOUBLE_EQ(EncodeTime(18, 0, 0, 0), VarToDateTime(Data()->GetCustomDataValue(Name, Evening, doGrouping)));
+    EXPECT_LT(vlCompareVariants(Data()->GetCustomDataValue(Name, Morning, doSorting),
+                                Data()->GetCustomDataValue(Name, Evening, doSorting)),
+              0);
+  }
 }
 
 // --- An item freed from its own handlers --------------------------------------------------------
@@ -535,6 +632,35 @@ TEST_F(TableItemTest, ItemFreedFromItsOwnHandlers) {
          I->SetOnGetStoredPropertyValue(TvlGridItemGetStoredPropertyValueEvent(F, &TItemFreer::StoredValueRead));
        },
        [](auto* I) { I->GetStoredPropertyValue(u"Custom"); }},
+      // With own properties, which go with the freed item: the caller gets none.
+      {"OnGetProperties in a cell's text",
+       [](auto* I, auto* F) {
+         I->SetPropertiesClass(TextProperties());
+         I->SetOnGetProperties(TvlGetPropertiesEvent(F, &TItemFreer::Properties));
+       },
+       [&](auto* I) {
+         ASSERT_NE(nullptr, Data()->GetRecordByIndex(0));
+         String Text;
+         EXPECT_FALSE(Data()->GetDisplayText(0, I->Index(), Text));
+       }},
+      {"OnGetPropertiesForEdit in EditValue",
+       [](auto* I, auto* F) {
+         I->SetPropertiesClass(TextProperties());
+         I->SetOnGetPropertiesForEdit(TvlGetPropertiesEvent(F, &TItemFreer::Properties));
+       },
+       [&](auto* I) {
+         DC()->ChangeFocusedRowIndex(0);
+         EXPECT_TRUE(VarIsEmpty(I->EditValue()));
+       }},
+      {"OnGetPropertiesForEdit in SetEditValue",
+       [](auto* I, auto* F) {
+         I->SetPropertiesClass(TextProperties());
+         I->SetOnGetPropertiesForEdit(TvlGetPropertiesEvent(F, &TItemFreer::Properties));
+       },
+       [&](auto* I) {
+         DC()->ChangeFocusedRowIndex(0);
+         I->SetEditValue(Variant(String(u"x")));
+       }},
       {"OnGetFilterDisplayText",
        [](auto* I, auto* F) { I->SetOnGetFilterDisplayText(TvlGetFilterDisplayTextEvent(F, &TItemFreer::FilterText)); },
        [](auto* I) { EXPECT_EQ(nullptr, I->DataBinding()->AddToFilter(nullptr, foEqual, Variant(1))); }},
@@ -561,6 +687,22 @@ TEST_F(TableItemTest, ItemFreedFromItsOwnHandlers) {
     EXPECT_EQ(2, View->ItemCount());
     Free(Freer);
   }
+}
+
+// The view's OnInitGroupingDateRanges runs as an item joins the view; freeing
+// the item there leaves the view with its other items.
+TEST_F(TableItemTest, ItemFreedAsItJoinsTheView) {
+  TItemFreer* Freer = New<TItemFreer>();
+  View->SetOnInitGroupingDateRanges(TvlGridViewInitDateRangesEvent(Freer, &TItemFreer::Ranges));
+  TvlCustomGridTableItem* Item = New<TvlCustomGridTableItem>(static_cast<TComponent*>(Form));
+  TWeakRef<TvlCustomGridTableItem> Ref(Item);
+  View->AddItem(Item);
+  EXPECT_EQ(1, Freer->Runs);
+  EXPECT_EQ(nullptr, Ref.Get());
+  EXPECT_EQ(2, View->ItemCount());
+  EXPECT_EQ(1, Total->Index());
+  View->SetOnInitGroupingDateRanges(TvlGridViewInitDateRangesEvent());
+  Free(Freer);
 }
 
 // --- Options ------------------------------------------------------------------------------------

@@ -22,9 +22,7 @@
 namespace {
 
 // Classes named by the registries whose editors do not exist yet.
-const std::set<String> kNotYetBuilt = {
-    u"TvlEditRepositoryLookupComboBoxItem",
-};
+const std::set<String> kNotYetBuilt = {};
 
 Boolean NotYetBuilt(const String& AClassName) { return kNotYetBuilt.count(AClassName) > 0; }
 

@@ -18,6 +18,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Forms.h"
 #include "tests/lib/editors/FormFromText.h"
 #include "tests/lib/editors/ScreenSheet.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
@@ -346,6 +347,96 @@ TEST_F(BlobEditTest, ReferencePictures) {
   sheet.PutArea(Display, memo->ClientToScreen(TPoint{-4, -4}), 0, 1);
   Key(VK_ESCAPE);
   sheet.Expect("blob-edit");
+}
+
+// The editor freed or disabled while its popup is open with a change in it:
+// nothing outlives the editor, and a disabled editor's popup closes.
+TEST_F(BlobEditTest, FreedOrDisabledWhileThePopupIsOpen) {
+  TBitmap* b = New<TBitmap>();
+  b->SetSize(9, 9);
+  Clipboard()->Assign(b);
+  Free(b);
+  for (const TvlBlobEditKind kind : {bekMemo, bekPict}) {
+    SCOPED_TRACE(int(kind));
+    auto change = [&](TvlBlobEdit* AEdit) {
+      if (kind == bekMemo)
+        Display.TypeText(u"x");
+      else
+        Key('V', VK_CONTROL);
+      Pump();
+      EXPECT_TRUE(AEdit->StorageModified());
+    };
+    TvlBlobEdit* e = AddEdit(kind);
+    Open(e);
+    change(e);
+    Free(e);
+    Pump();
+    Display.TypeText(u"y");
+    Key(VK_F4);
+    e = AddEdit(kind);
+    Open(e);
+    change(e);
+    e->SetEnabledProp(false);
+    Pump();
+    EXPECT_FALSE(e->DroppedDown());
+    Display.TypeText(u"y");
+    Key(VK_F4);
+    Free(e);
+    Pump();
+  }
+}
+
+// A value the program refuses when it changes (a failed post raising from
+// OnEditValueChanged): the popup still closes as a popup does, the typed
+// text is not lost, and the editor opens and saves again afterwards.
+TEST_F(BlobEditTest, ARefusedChangeLosesNothing) {
+  struct TRefuser : TObject {
+    Integer Refusals = 0;
+    void Changed(TObject*) {
+      if (Refusals > 0) {
+        --Refusals;
+        throw Exception(u"The record cannot be saved");
+      }
+    }
+  };
+  TRefuser refuserObject;
+  TRefuser* refuser = &refuserObject;
+  TvlBlobEdit* e = AddEdit(bekMemo);
+  e->SetEditValue(Variant(String(u"old")));
+  e->Properties()->SetOnEditValueChanged(TNotifyEvent(refuser, &TRefuser::Changed));
+  Integer closeUps = 0;
+  struct TCounter : TObject {
+    Integer* Count{};
+    void CloseUp(TObject*) { ++*Count; }
+  };
+  TCounter counter;
+  counter.Count = &closeUps;
+  e->Properties()->SetOnCloseUp(TNotifyEvent(&counter, &TCounter::CloseUp));
+  Open(e);
+  Display.TypeText(u"new");
+  Pump();
+  // The refusal reaches the application's handler, as any error in a message.
+  struct TErrors : TObject {
+    Integer Count = 0;
+    void Failed(TObject*, const Exception&) { ++Count; }
+  } errors;
+  Application->SetOnException(TExceptionEvent(&errors, &TErrors::Failed));
+  Finally noHandler([&] { Application->SetOnException(TExceptionEvent()); });
+  refuser->Refusals = 1;
+  Key(VK_F4);
+  EXPECT_EQ(errors.Count, 1);
+  EXPECT_FALSE(e->DroppedDown());
+  EXPECT_EQ(closeUps, 1);
+  EXPECT_EQ(VarToStr(e->EditValue()), u"newold");
+  // Opened again: it shows the kept text and saves a further change.
+  Open(e);
+  EXPECT_EQ(e->Storage()->Text(), u"newold");
+  Display.TypeText(u"z");
+  Pump();
+  Key(VK_F4);
+  EXPECT_FALSE(e->DroppedDown());
+  EXPECT_EQ(closeUps, 2);
+  EXPECT_EQ(VarToStr(e->EditValue()).size(), 7u);
 }
 
 }  // namespace

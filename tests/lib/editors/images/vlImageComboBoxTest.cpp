@@ -175,6 +175,30 @@ TEST_F(ImageComboBoxTest, KeysChooseItemsAndValues) {
   EXPECT_EQ(c->ItemIndex(), -1);
 }
 
+// OnClick fires when a key moves to another item, not for a key that keeps
+// it; turning descriptions off empties the inner text.
+TEST_F(ImageComboBoxTest, ClicksOnAChangedItemAndTextWithoutDescriptions) {
+  TvlImageComboBox* c = AddCombo(10, 10);
+  struct TCounter : TObject {
+    int N = 0;
+    void Click(TObject*) { ++N; }
+  } clicks;
+  c->SetOnClick(TNotifyEvent(&clicks, &TCounter::Click));
+  c->SetFocus();
+  Pump();
+  Key(VK_DOWN);
+  EXPECT_EQ(clicks.N, 1);
+  Key(VK_DOWN);
+  EXPECT_EQ(clicks.N, 2);
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(c->ItemIndex(), 2);
+  EXPECT_EQ(clicks.N, 3);
+  c->Properties()->SetShowDescriptions(false);
+  Pump();
+  EXPECT_EQ(c->Text(), u"");
+}
+
 // The list measures its items once per change, not on every paint.
 TEST_F(ImageComboBoxTest, ItemHeightsAreMeasuredOncePerChange) {
   TvlImageComboBox* c = AddCombo(10, 10);

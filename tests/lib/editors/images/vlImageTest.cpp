@@ -6,7 +6,9 @@
 // is in the file, and the reference picture.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "lib/editors/framework/vlEditStyles.h"
@@ -204,6 +206,40 @@ TEST(ImageCellTest, CellPicturesAreDecodedOncePerValue) {
   data->EditValueToDrawValue(nullptr, Variant(AnsiString("junk")), info);
   EXPECT_TRUE(info->Unreadable);
   EXPECT_FALSE(info->UnreadableReason.empty());
+}
+
+// A grid works out the view infos of all its visible cells before it paints
+// them: the picture a cell shows stays alive while other cells are decoded,
+// also when the kept pictures are let go (past the limit of kept cells, or
+// after a change of the properties).
+TEST(ImageCellTest, ShownCellPicturesOutliveTheKeptPictures) {
+  TvlImageProperties* props = New<TvlImageProperties>(static_cast<TPersistent*>(nullptr));
+  Finally freeProps([&] { Free(props); });
+  TvlEditStyle* style = New<TvlEditStyle>(static_cast<TPersistent*>(nullptr), false);
+  Finally freeStyle([&] { Free(style); });
+  auto* data = static_cast<TvlImageViewData*>(props->CreateViewData(style, true));
+  Finally freeData([&] { Free(data); });
+  auto* shown = static_cast<TvlImageViewInfo*>(CreateFrom(props->GetViewInfoClass()));
+  Finally freeShown([&] { Free(shown); });
+  auto* other = static_cast<TvlImageViewInfo*>(CreateFrom(props->GetViewInfoClass()));
+  Finally freeOther([&] { Free(other); });
+  TObject* column = props;
+  const Variant first{BitmapBytes(8, 8)}, second{BitmapBytes(2, 2)};
+  data->InplaceEditParams.Position = TvlInplaceEditPosition{column, 0};
+  data->EditValueToDrawValue(nullptr, first, shown);
+  ASSERT_NE(shown->Picture, nullptr);
+  // Far more cells than are kept.
+  for (Integer record = 1; record <= 5000; ++record) {
+    data->InplaceEditParams.Position = TvlInplaceEditPosition{column, record};
+    data->EditValueToDrawValue(nullptr, second, other);
+  }
+  EXPECT_EQ(shown->Picture->Width(), 8);
+  // A changed transparency lets every kept picture go.
+  data->InplaceEditParams.Position = TvlInplaceEditPosition{column, 1};
+  data->EditValueToDrawValue(nullptr, second, other);
+  props->SetGraphicTransparency(gtOpaque);
+  EXPECT_EQ(shown->Picture->Width(), 8);
+  EXPECT_EQ(other->Picture->Width(), 2);
 }
 
 // --- The editor --------------------------------------------------------------------------------------------
@@ -438,6 +474,149 @@ TEST_F(ImageEditTest, PicturesInASQLiteBlobColumn) {
   EXPECT_EQ(UTF16ToUTF8(check->FieldByName(u"h")->AsString()), "424D0000DEAD00BEEF");
   EXPECT_EQ(check->FieldByName(u"picture")->Value().AsAnsiString(), damaged);
   check->Close();
+}
+
+// Damaged pictures of every format in a BLOB column: whole, cut short at
+// several lengths, behind a graphic header, and a bitmap whose header claims
+// a huge size. Each is shown (a picture or unreadable, never a crash), painted,
+// validated and written back; the file keeps every byte as it was.
+TEST_F(ImageEditTest, TruncatedPicturesInASQLiteBlobColumn) {
+  TBitmap* source = MakeBitmap(16, 12, clBlue);
+  Finally freeSource([&] { Free(source); });
+  TJPEGImage* jpeg = New<TJPEGImage>();
+  Finally freeJpeg([&] { Free(jpeg); });
+  jpeg->Assign(source);
+  struct Format {
+    const char* name;
+    AnsiString bytes;
+  };
+  std::vector<Format> formats = {{"TBitmap", BytesOf(source)}, {"TJPEGImage", BytesOf(jpeg)}};
+  if (TGraphicClass png = vlGetGraphicClassByName(u"TnbPNGImage")) {
+    TGraphic* g = CreateFrom(png, &TGraphic::Create);
+    Finally freePng([&] { Free(g); });
+    g->Assign(source);
+    formats.push_back({"TnbPNGImage", BytesOf(g)});
+  }
+  // A bitmap file header and info header for 100000 x 100000 pixels, 24 bits, and no pixels.
+  AnsiString huge("BM", 2);
+  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) huge.push_back(char(v >> (8 * i) & 0xFF)); };
+  auto put16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) huge.push_back(char(v >> (8 * i) & 0xFF)); };
+  put32(54); put32(0); put32(54); put32(40); put32(100000); put32(100000); put16(1); put16(24);
+  put32(0); put32(0); put32(0); put32(0); put32(0); put32(0);
+
+  const std::string file = testing_support::MakeTempDir("imagecut") + "/pictures.db";
+  std::unique_ptr<TComponent, TObjectFree> owner{New<TComponent>(nullptr)};
+  auto* conn = New<TADOConnection>(owner.get());
+  conn->SetLoginPrompt(false);
+  CreateLogDatabase(UTF8ToUTF16(file));
+  conn->SetConnectionString(LogConnectionString(UTF8ToUTF16(file)));
+  conn->Execute(u"create table pictures (id integer primary key, kind text, picture blob)");
+  auto* set = New<TADODataSet>(owner.get());
+  set->SetConnection(conn);
+  set->SetCursorType(ctStatic);
+  set->SetCommandText(u"select * from pictures order by id");
+  set->Open();
+  std::vector<std::pair<std::string, AnsiString>> rows;
+  for (const Format& f : formats) {
+    const size_t n = f.bytes.size();
+    for (size_t cut : {n, size_t(1), size_t(8), size_t(20), n / 2, n - 1}) {
+      rows.push_back({f.name, f.bytes.substr(0, cut)});
+      rows.push_back({f.name, WithHeader(f.bytes.substr(0, cut))});
+    }
+  }
+  rows.push_back({"TBitmap", huge});
+  for (const auto& [kind, bytes] : rows) {
+    set->Append();
+    set->FieldByName(u"kind")->SetValue(Variant(UTF8ToUTF16(kind)));
+    set->FieldByName(u"picture")->SetValue(Variant(bytes));
+    set->Post();
+  }
+  set->First();
+  Integer shown = 0, unreadable = 0;
+  while (!set->Eof()) {
+    SCOPED_TRACE(set->RecNo());
+    Edit->Properties()->SetGraphicClassName(set->FieldByName(u"kind")->AsString());
+    const AnsiString stored = set->FieldByName(u"picture")->Value().AsAnsiString();
+    Edit->SetEditValue(set->FieldByName(u"picture")->Value());
+    if (Edit->IsPictureUnreadable()) {
+      ++unreadable;
+      EXPECT_FALSE(Edit->UnreadableReason().empty());
+    } else if (!Edit->Picture()->Graphic() || Edit->Picture()->Graphic()->Empty()) {
+      ADD_FAILURE() << "bytes shown as an empty picture";
+    } else {
+      ++shown;
+    }
+    Edit->Repaint();
+    Pump();
+    EXPECT_TRUE(Edit->ValidateEdit(false));
+    EXPECT_EQ(Edit->EditValue().AsAnsiString(), stored);
+    set->Edit();
+    set->FieldByName(u"picture")->SetValue(Edit->EditValue());
+    set->Post();
+    set->Next();
+  }
+  // The whole pictures (and those behind a header) are shown.
+  EXPECT_GE(shown, Integer(2 * formats.size()));
+  EXPECT_GT(unreadable, 0);
+  set->Close();
+  auto* check = New<TADODataSet>(owner.get());
+  check->SetConnection(conn);
+  check->SetCursorType(ctStatic);
+  check->SetCommandText(u"select picture from pictures order by id");
+  check->Open();
+  for (const auto& row : rows) {
+    EXPECT_EQ(check->FieldByName(u"picture")->Value().AsAnsiString(), row.second);
+    check->Next();
+  }
+  check->Close();
+}
+
+// A metafile class refuses its bytes; the clipboard's unsupported contents
+// (text, a picture of an unknown kind) paste nothing and keep the picture.
+TEST_F(ImageEditTest, MetafilesAndUnsupportedClipboardContents) {
+  Edit->Properties()->SetGraphicClassName(u"TMetafile");
+  const Variant bytes{BitmapBytes(4, 4)};
+  Edit->SetEditValue(bytes);
+  EXPECT_TRUE(Edit->IsPictureUnreadable());
+  EXPECT_EQ(Edit->UnreadableReason(), String(vlSImageMetafileNotSupported));
+  EXPECT_EQ(Edit->EditValue().AsAnsiString(), bytes.AsAnsiString());
+  PutBitmapOnClipboard(3, 3);
+  EXPECT_FALSE(Edit->CanPasteFromClipboard());
+  Key('V', VK_CONTROL);
+  EXPECT_EQ(Edit->EditValue().AsAnsiString(), bytes.AsAnsiString());
+
+  Edit->Properties()->SetGraphicClassName(u"TBitmap");
+  Edit->SetEditValue(bytes);
+  ASSERT_FALSE(Edit->IsPictureUnreadable());
+  // Text only.
+  Clipboard()->Clear();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  const char16_t text[] = u"not a picture";
+  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, sizeof(text));
+  std::memcpy(GlobalLock(g), text, sizeof(text));
+  GlobalUnlock(g);
+  SetClipboardData(CF_UNICODETEXT, g);
+  CloseClipboard();
+  EXPECT_FALSE(Edit->CanPasteFromClipboard());
+  Key('V', VK_CONTROL);
+  Key(VK_INSERT, VK_SHIFT);
+  EXPECT_EQ(Edit->EditValue().AsAnsiString(), bytes.AsAnsiString());
+  EXPECT_FALSE(Edit->EditModified());
+  // A picture of an unknown kind under the picture format (which a PNG
+  // editor takes): a clear error, the picture kept.
+  if (!vlGetGraphicClassByName(u"TnbPNGImage")) return;
+  Edit->Properties()->SetGraphicClassName(u"TnbPNGImage");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const char unknown[] = "\x08TUnknown\x01\x02\x03";
+  g = GlobalAlloc(GMEM_MOVEABLE, sizeof(unknown) - 1);
+  std::memcpy(GlobalLock(g), unknown, sizeof(unknown) - 1);
+  GlobalUnlock(g);
+  SetClipboardData(CF_PICTURE(), g);
+  CloseClipboard();
+  ASSERT_TRUE(Edit->CanPasteFromClipboard());
+  EXPECT_THROW(Edit->PasteFromClipboard(), EInvalidGraphic);
+  EXPECT_EQ(Edit->EditValue().AsAnsiString(), bytes.AsAnsiString());
 }
 
 // 400 x 100 in the editor: scaled to 200 x 50 in a 200 x 200 client area,
