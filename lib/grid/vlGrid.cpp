@@ -33,6 +33,18 @@ constexpr size_t kIndexedThinningMinimum = 32;
 void Startup() { RegisterClasses({ClassOf<TvlGridLevel>(), ClassOf<TvlGrid>()}); }
 void Shutdown() {}
 
+// Freed from a handler: the grid, or what encloses it (its parent or owner,
+// or theirs), was freed while a dispatch holds the grid, and goes when the
+// hold lets go; the step that ran the handler stops. A plain destruction is
+// no such freeing: the grid's changes and notifications go on to its end.
+bool FreedInDispatch(TComponent* AGrid) {
+  for (TComponent* c = AGrid; c; c = c->GetParentComponent())
+    if (c->FreePending()) return true;
+  for (TComponent* c = AGrid->Owner(); c; c = c->Owner())
+    if (c->FreePending()) return true;
+  return false;
+}
+
 TvlCustomGridView* ChangeView(TvlCustomGridChange* C) {
   auto* V = dynamic_cast<TvlCustomGridViewChange*>(C);
   return V ? V->GridView() : nullptr;
@@ -404,7 +416,7 @@ void TvlGridController::DragOpenTimerHandler(TObject*) {
   // OnActiveTabChanged handler).
   TDispatchHold hold(Control());
   Finally done([&] {
-    if (!Control()->FreePending()) StopDragOpen();
+    if (!FreedInDispatch(Control())) StopDragOpen();
   });
   FDragOpenInfo->Run();
 }
@@ -626,10 +638,12 @@ void TvlCustomGrid::SetActiveLevel(TvlGridLevel* Value) {
     return;
   FActiveLevel = Value;
   SizeChanged();
+  // Held to the end: a handler that frees the grid's panel frees the grid
+  // when the hold lets go.
+  TDispatchHold hold(this);
   if (!IsLoading() && FActiveLevel) {
-    TDispatchHold hold(this);
     DoActiveTabChanged(FActiveLevel);
-    if (FreePending()) return;  // the handler freed the grid
+    if (FreedInDispatch(this)) return;  // the handler freed the grid
   }
   SetFocusedView(FActiveLevel ? FActiveLevel->GridView() : nullptr);
 }
@@ -661,20 +675,26 @@ void TvlCustomGrid::SetFocusedView(TvlCustomGridView* Value) {
       if (FFocusedView == Value) return;
     }
   }
+  // The views' focus changes run handlers (a layout change, the active
+  // tab's), which may free the grid or what holds it: held to the end.
+  TDispatchHold hold(this);
   FFocusedView = Value;
   if (Prev) {
     const Boolean WasFocused = IsFocused();
     try {
       Prev->FocusChanged(false);
     } catch (...) {
-      FFocusedView = Prev;
+      if (!FreedInDispatch(this)) FFocusedView = Prev;
       throw;
     }
+    if (FreedInDispatch(this)) return;
     if (WasFocused && !IsFocused() && CanFocus()) SetFocus();
   }
   if (FFocusedView) {
     FFocusedView->FocusChanged(true);
+    if (FreedInDispatch(this)) return;
     if (FFocusedView && FFocusedView->Level()) FFocusedView->Level()->SetActive(true);
+    if (FreedInDispatch(this)) return;
   } else if (IsFocused() && CanFocus()) {
     SetFocus();
   }
@@ -686,7 +706,7 @@ void TvlCustomGrid::FocusedViewChanged(TvlCustomGridView* APrevFocusedView, TvlC
   if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigatorButtons();
   TDispatchHold hold(this);
   SendNotifications(gnkFocusedViewChanged);
-  if (FreePending()) return;  // a listener freed the grid
+  if (FreedInDispatch(this)) return;  // a listener freed the grid
   if (Assigned(FOnFocusedViewChanged)) FOnFocusedViewChanged(this, APrevFocusedView, AFocusedView);
 }
 
@@ -750,7 +770,7 @@ Boolean TvlCustomGrid::SendNotifications(TvlGridNotificationKind AKind, TObject*
   TDispatchHold hold(this);
   for (TvlCustomGridNotification* N : std::vector<TvlCustomGridNotification*>(FNotifications)) {
     // A listener may free the grid or unregister (and free) another one.
-    if (FreePending()) break;
+    if (FreedInDispatch(this)) break;
     if (std::find(FNotifications.begin(), FNotifications.end(), N) == FNotifications.end()) continue;
     if (!N->GetKinds().Contains(AKind)) continue;
     N->Notify(AKind, AData, Handled);
@@ -813,7 +833,7 @@ void TvlCustomGrid::ProcessChanges() {
   if (L.empty()) return;
   BeginUpdate();
   Finally closing([&] {
-    if (!FreePending()) EndUpdate();
+    if (!FreedInDispatch(this)) EndUpdate();
   });
   while (!L.empty()) {
     TvlCustomGridChange* C = L.front();
@@ -826,13 +846,13 @@ void TvlCustomGrid::ProcessChanges() {
         Free(C);
         throw;
       }
-      if (FreePending()) {
+      if (FreedInDispatch(this)) {
         Free(C);
         return;
       }
     }
     ExecuteChange(C);
-    if (FreePending()) return;
+    if (FreedInDispatch(this)) return;
     if (!UpdateLocked()) BeginUpdate();
   }
 }

@@ -1325,8 +1325,11 @@ Integer TControl::GetTextBuf(Char* Buffer, Integer BufSize) {
 }
 
 void TControl::SetTextBuf(const Char* Buffer) {
+  // The text's change handlers may free the control: it is held across both
+  // messages, and a freed one is told nothing more.
+  TDispatchHold hold(this);
   Perform(WM_SETTEXT, 0, LPARAM(Buffer));
-  Perform(CM_TEXTCHANGED, 0, 0);
+  if (!ComponentState().Contains(csDestroying)) Perform(CM_TEXTCHANGED, 0, 0);
 }
 
 // Painting.

@@ -99,7 +99,25 @@ void TWinControl::Destroy() {
   inherited::Destroy();
 }
 
+namespace {
+
+// Marks the controls within AParent, and theirs, as being destroyed.
+void MarkControlsDestroying(TWinControl* AParent) {
+  for (Integer i = 0; i < AParent->ControlCount(); ++i) {
+    TControl* c = AParent->Controls(i);
+    c->Destroying();
+    if (auto* w = dynamic_cast<TWinControl*>(c)) MarkControlsDestroying(w);
+  }
+}
+
+}  // namespace
+
 void TWinControl::Detach() {
+  // The controls within go with it when the dispatch lets go; a handler of
+  // one of them may have freed it (a "close" that frees its panel): they are
+  // marked as being destroyed now, so that the code still running on them
+  // stops as on a freed control, and asks nothing of the parent gone.
+  MarkControlsDestroying(this);
   if (FParent || FParentWindow) {
     SetParent(nullptr);
     FParentWindow = nullptr;

@@ -817,7 +817,10 @@ void TvlCustomRadioGroup::SetItemIndex(Integer Value) {
     Value = std::max(-1, std::min(Value, ButtonCount() - 1));
     Variant value;
     PrepareEditValue(Variant(Value), value, InternalFocused());
+    // The change's handlers may free the group.
+    TDispatchHold hold(this);
     SetEditValueByIndex(value, false);
+    if (IsDestroying()) return;
   }
   if (IsLoadingState() || ComponentState().Contains(csDesigning)) FLoadedItemIndex = Value;
 }

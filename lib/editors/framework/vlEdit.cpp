@@ -677,16 +677,19 @@ void TvlCustomEdit::WriteInternalEditValue(const Variant& Value) {
 }
 
 void TvlCustomEdit::InternalSetEditValue(const Variant& AValue, Boolean) {
-  if (FKeyboardAction && !DoEditing()) return;
+  // Showing the value and the change events run handlers that may free the
+  // editor (a program's call holds nothing): held to the end.
+  TDispatchHold hold(this);
+  if (FKeyboardAction && (!DoEditing() || IsDestroying())) return;
   const Boolean changed = ActiveProperties()->CanCompareEditValue() && !vlEditValuesEqual(AValue, FEditValue);
   FEditValue = AValue;
   SynchronizeDisplayValue();
+  if (IsDestroying()) return;
   if (FKeyboardAction)
     SetModifiedAfterEnter(true);
   else
     SetEditModified(false);
   if (changed) {
-    TDispatchHold hold(this);
     RaiseEditValueChanged();
     if (IsDestroying()) return;
     if (!ActiveProperties()->ValueChangeReportedSeparately()) RaiseChange();

@@ -436,7 +436,10 @@ Boolean TvlCustomMaskEdit::SetTextFromMessage(const String& AText) {
 }
 
 void TvlCustomMaskEdit::SynchronizeDisplayValue() {
+  // Showing the value runs the change handlers, which may free the editor.
+  TDispatchHold hold(this);
   inherited::SynchronizeDisplayValue();
+  if (IsDestroying()) return;
   if (IsMasked() && FMode && ModeFollowsText()) FMode->SetText(CurrentDisplayText());
 }
 

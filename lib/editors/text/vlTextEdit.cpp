@@ -776,11 +776,14 @@ void TvlCustomTextEdit::SetItemObject(TObject* Value) {
 
 void TvlCustomTextEdit::SetItemIndex(Integer Value) {
   if (!FLookupData) return;
+  // The change's handlers may free the editor: held to the end.
+  TDispatchHold hold(this);
   const Integer old = ItemIndex();
   {
     LockClick(true);
     Finally unlock([&] { LockClick(false); });
     FLookupData->SetCurrentKey(ItemIndexToLookupKey(Value));
+    if (IsDestroying()) return;
     const Variant v = LookupKeyToEditValue(FLookupData->GetCurrentKey());
     if (!vlVarEqualsStrict(v, EditValue())) {
       FLookupDataTextChangedLocked = true;
@@ -788,6 +791,7 @@ void TvlCustomTextEdit::SetItemIndex(Integer Value) {
       SetEditValue(v);
     }
   }
+  if (IsDestroying()) return;
   if (ItemIndex() != old) {
     SetEditModified(false);
     Click();

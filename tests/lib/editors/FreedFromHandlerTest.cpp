@@ -450,6 +450,48 @@ void ReadTabImage(TControl* C) { Tabs(C)->Tabs()->Tabs(0)->ImageIndex(); }
 // Painting reaches the drawing events.
 void Repaint(TControl* C) { C->Invalidate(); }
 void SelectSecondPage(TControl* C) { Pages(C)->SetActivePageIndex(1); }
+// What a program does to an editor from outside any message (a timer, a
+// menu command, another control's handler): each step runs the editor's own
+// handlers, which may free it.
+TvlCustomEdit* Editor(TControl* C) { return static_cast<TvlCustomEdit*>(C); }
+void SetTextByProgram(TControl* C) { C->SetTextProp(u"12"); }
+void SetValueByProgram(TControl* C) { Editor(C)->SetEditValue(Variant(String(u"12"))); }
+void CheckByProgram(TControl* C) { static_cast<TvlCheckBox*>(C)->SetChecked(true); }
+void ToggleByProgram(TControl* C) { static_cast<TvlCheckBox*>(C)->Toggle(); }
+void SecondRadioByProgram(TControl* C) { static_cast<TvlRadioGroup*>(C)->SetItemIndex(1); }
+void SecondItemByProgram(TControl* C) { static_cast<TvlCustomTextEdit*>(C)->SetItemIndex(1); }
+void SpinValueByProgram(TControl* C) { static_cast<TvlSpinEdit*>(C)->SetValue(Variant(7)); }
+void CalcValueByProgram(TControl* C) { static_cast<TvlCalcEdit*>(C)->SetValue(7); }
+void TimeByProgram(TControl* C) { static_cast<TvlTimeEdit*>(C)->SetTime(0.5); }
+void MemoLineByProgram(TControl* C) { static_cast<TvlMemo*>(C)->Lines()->Add(u"line"); }
+void ClickByProgram(TControl* C) { static_cast<TvlButton*>(C)->Click(); }
+void OpenByProgram(TControl* C) { static_cast<TvlCustomDropDownEdit*>(C)->SetDroppedDown(true); }
+void CloseByProgram(TControl* C) { static_cast<TvlCustomDropDownEdit*>(C)->SetDroppedDown(false); }
+std::vector<THandler> ByProgram(TAct AChange) {
+  return {{"OnChange", OnChange, TInput::Code, AChange}, {"OnEditValueChanged", OnEditValueChanged, TInput::Code, AChange}};
+}
+
+// The control in a panel of the form (owned by the form, as a designed form
+// has it), and the handler frees the panel, with the control in it: the
+// canonical "close" of a group of controls.
+template <TMaker Make>
+TControl* InPanel(TFixture& F) {
+  auto* panel = F.Put<TPanel>(100);
+  TControl* c = Make(F);
+  c->SetParent(panel);
+  c->SetBounds(5, 5, c->Width(), c->Height());
+  return c;
+}
+std::vector<THandler> FreeingThePanel(std::vector<THandler> AHandlers) {
+  for (THandler& h : AHandlers) {
+    const THook hook = h.Hook;
+    h.Hook = [hook](TControl* C, TFreer* F) {
+      hook(C, F);
+      if (F->Victim == C) F->Victim = C->Parent();
+    };
+  }
+  return AHandlers;
+}
 
 std::vector<TRow> Rows() {
   const std::vector<TControlRows> controls = {
@@ -576,6 +618,50 @@ std::vector<TRow> Rows() {
        {{{"OnButtonClick", OnButtonClick, TInput::Click}, {"OnButtonClick", OnButtonClick, TInput::CtrlEnter}}},
        EditButton},
       {"grid site", MakeGrid, {GridSite()}},
+      // The handlers free the panel the control stands in.
+      {"text editor in a freed panel", InPanel<MakeTextEdit>,
+       {FreeingThePanel(freedtest::Mouse()), FreeingThePanel(Focusable()), FreeingThePanel(Typed())}},
+      {"check box in a freed panel", InPanel<MakeCheckBox>,
+       {FreeingThePanel(freedtest::Mouse(false)), FreeingThePanel(Focusable()),
+        FreeingThePanel({{"OnChange", OnChange, TInput::Space}, {"OnEditValueChanged", OnEditValueChanged, TInput::Click}})}},
+      {"button in a freed panel", InPanel<MakeButton>,
+       {FreeingThePanel(freedtest::Mouse(false)), FreeingThePanel(Focusable()), FreeingThePanel({{"OnClick", OnClick, TInput::Space}})}},
+      {"combo in a freed panel", InPanel<MakeCombo>,
+       {FreeingThePanel(ComboMouse()), FreeingThePanel(Focusable()), FreeingThePanel(TypedCombo()), FreeingThePanel(DropDown())}},
+      {"spin in a freed panel", InPanel<MakeSpin>, {FreeingThePanel(Focusable()), FreeingThePanel(Typed())}, nullptr, '1'},
+      {"memo in a freed panel", InPanel<MakeMemo>, {FreeingThePanel(Focusable()), FreeingThePanel(Typed())}},
+      {"date in a freed panel", InPanel<MakeDateEdit>, {FreeingThePanel(Focusable()), FreeingThePanel(Typed()), FreeingThePanel(DropDown())}, nullptr, '1'},
+      {"radio group in a freed panel", InPanel<MakeRadioGroup>,
+       {FreeingThePanel(Focusable()), FreeingThePanel({{"OnChange", OnChange, TInput::Click}, {"OnEditValueChanged", OnEditValueChanged, TInput::Down}})},
+       SecondRadioButton},
+      // The program's calls, from outside any message.
+      {"text editor given a text by program", MakeTextEdit, {ByProgram(SetTextByProgram)}},
+      {"text editor given a value by program", MakeTextEdit, {ByProgram(SetValueByProgram)}},
+      {"check box checked by program", MakeCheckBox, {ByProgram(CheckByProgram), {{"OnClick", OnClick, TInput::Code, CheckByProgram}}}},
+      {"check box toggled by program", MakeCheckBox, {ByProgram(ToggleByProgram)}},
+      {"radio group by program", MakeRadioGroup, {ByProgram(SecondRadioByProgram), {{"OnClick", OnClick, TInput::Code, SecondRadioByProgram}}}},
+      {"combo by program",
+       MakeCombo,
+       {ByProgram(SecondItemByProgram),
+        {{"OnPopup", OnPopup, TInput::Code, OpenByProgram}, {"OnCloseUp", OnCloseUp, TInput::Code, CloseByProgram}}}},
+      {"combo given a text by program", MakeCombo, {ByProgram(SetTextByProgram)}},
+      {"MRU by program", MakeMRU, {ByProgram(SetTextByProgram)}},
+      {"popup edit by program",
+       MakePopupEdit,
+       {{{"OnPopup", OnPopup, TInput::Code, OpenByProgram}, {"OnCloseUp", OnCloseUp, TInput::Code, CloseByProgram}}}},
+      {"spin by program", MakeSpin, {ByProgram(SpinValueByProgram)}},
+      {"spin given a text by program", MakeSpin, {ByProgram(SetTextByProgram)}},
+      {"time by program", MakeTime, {ByProgram(TimeByProgram)}},
+      {"calculator by program",
+       MakeCalc,
+       {ByProgram(CalcValueByProgram),
+        {{"OnPopup", OnPopup, TInput::Code, OpenByProgram}, {"OnCloseUp", OnCloseUp, TInput::Code, CloseByProgram}}}},
+      {"masked editor by program", MakeMaskEdit, {ByProgram(SetTextByProgram)}},
+      {"hyperlink by program", MakeHyperLink, {ByProgram(SetTextByProgram)}},
+      {"memo by program", MakeMemo, {{{"OnEditValueChanged", OnEditValueChanged, TInput::Code, SetTextByProgram}}}},
+      {"memo given a line by program", MakeMemo, {ByProgram(MemoLineByProgram)}},
+      {"date by program", MakeDateEdit, {{{"OnPopup", OnPopup, TInput::Code, OpenByProgram}, {"OnCloseUp", OnCloseUp, TInput::Code, CloseByProgram}}}},
+      {"button by program", MakeButton, {{{"OnClick", OnClick, TInput::Code, ClickByProgram}}}},
   };
   return ExpandRows(controls);
 }

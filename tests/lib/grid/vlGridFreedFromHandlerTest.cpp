@@ -6,11 +6,14 @@
 // in-place editor and popups add their rows here as they come.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridLevel.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "tests/lib/editors/FreedFromHandler.h"
 #include "tests/lib/grid/GridTestView.h"
 
@@ -93,5 +96,63 @@ std::vector<TRow> Rows() {
 TEST_P(FreedFromHandler, FreesItself) { Run(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(TheGrid, FreedFromHandler, testing::ValuesIn(Rows()), RowName);
+
+// A handler that frees what holds the grid (its panel, with the grid in it)
+// frees the grid too: the step stops there as when the grid itself is
+// freed, and no handler of the freed grid runs again.
+class TPanelFreer : public TObject {
+  CL_CLASS(TPanelFreer, TObject)
+ public:
+  TControl* Panel{};
+  int Runs = 0;
+  void Drop() {
+    ++Runs;
+    FreeAndNil(Panel);
+  }
+  void Tab(TvlCustomGrid*, TvlGridLevel*) { Drop(); }
+  void Focus(TvlCustomGrid*, TvlCustomGridView*, TvlCustomGridView*) { Drop(); }
+  void Layout(TvlCustomGrid*, TvlCustomGridView*) { Drop(); }
+};
+CL_IMPLEMENT_CLASS(TPanelFreer)
+
+class GridPanelFreedFromHandler : public controltest::ControlFixture,
+                                  public testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(GridPanelFreedFromHandler, StopsAsWhenTheGridIsFreed) {
+  auto* panel = Add<TPanel>(10, 40, 300, 200);
+  TvlGrid* g = New<TvlGrid>(static_cast<TComponent*>(panel));
+  g->SetBounds(5, 5, 280, 180);
+  g->SetParent(panel);
+  for (int i = 0; i < 2; ++i) g->Levels()->Add()->SetGridView(g->CreateView(ClassOf<TTestView>()));
+  Pump();
+  TPanelFreer* freer = New<TPanelFreer>();
+  freer->Panel = panel;
+  TWeakRef<TControl> grid(g);
+  switch (GetParam().second) {
+    case 0:
+      g->SetOnActiveTabChanged(TvlGridActiveTabChangedEvent(freer, &TPanelFreer::Tab));
+      g->SetOnFocusedViewChanged(TvlGridFocusedViewChangedEvent(freer, &TPanelFreer::Focus));
+      ActivateSecondTab(g);
+      break;
+    case 1:
+      g->SetOnFocusedViewChanged(TvlGridFocusedViewChangedEvent(freer, &TPanelFreer::Focus));
+      g->SetOnLayoutChanged(TvlGridLayoutChangedEvent(freer, &TPanelFreer::Layout));
+      FocusSecondView(g);
+      break;
+    default:
+      g->SetOnLayoutChanged(TvlGridLayoutChangedEvent(freer, &TPanelFreer::Layout));
+      ChangeLayout(g);
+      break;
+  }
+  Pump();
+  EXPECT_EQ(freer->Runs, 1) << "a handler of the freed grid ran";
+  EXPECT_FALSE(grid) << "the grid was not freed";
+  Free(freer);
+}
+
+INSTANTIATE_TEST_SUITE_P(TheGridsPanel, GridPanelFreedFromHandler,
+                         testing::Values(std::make_pair("OnActiveTabChanged", 0), std::make_pair("OnFocusedViewChanged", 1),
+                                         std::make_pair("OnLayoutChanged", 2)),
+                         [](const testing::TestParamInfo<std::pair<const char*, int>>& I) { return std::string(I.param.first); });
 
 }  // namespace

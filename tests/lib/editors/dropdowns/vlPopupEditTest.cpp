@@ -126,6 +126,48 @@ TEST_F(PopupEditTest, TheLentControlComesBackWhenTheEditorIsFreedOpen) {
   EXPECT_EQ(vlOpenPopupCount(), 0);
 }
 
+// Freed open by the program, and freed open from its own OnChange while a
+// key typed into the popup's edit runs: the popup goes with the editor, the
+// mouse is nobody's and the form takes clicks and keys again.
+TEST_F(PopupEditTest, TheFormWorksAfterTheEditorIsFreedOpen) {
+  struct TFreeOnChange : TObject {
+    TvlPopupEdit* Edit{};
+    void Changed(TObject*) { FreeAndNil(Edit); }
+  };
+  for (const bool fromHandler : {false, true}) {
+    SCOPED_TRACE(fromHandler ? "from its OnChange" : "by the program");
+    TvlPopupEdit* e = AddEdit();
+    TPanel* panel = AddPanel(200, 40, 160, 120);
+    TEdit* inside = New<TEdit>(static_cast<TComponent*>(Form));
+    inside->SetBounds(10, 10, 100, 22);
+    inside->SetParent(panel);
+    TEdit* other = Add<TEdit>(10, 200, 100, 22);
+    e->Properties()->SetPopupControl(panel);
+    e->SetDroppedDown(true);
+    Pump();
+    ASSERT_TRUE(e->DroppedDown());
+    TFreeOnChange freer;
+    if (fromHandler) {
+      freer.Edit = e;
+      e->Properties()->SetOnChange(TNotifyEvent(&freer, &TFreeOnChange::Changed));
+      e->SetEditValue(Variant(String(u"1")));
+      EXPECT_EQ(freer.Edit, nullptr) << "the handler was not reached";
+    } else {
+      Free(e);
+    }
+    Pump();
+    EXPECT_EQ(vlOpenPopupCount(), 0);
+    EXPECT_EQ(GetCapture(), HWND(nullptr));
+    ClickAt(other, 5, 5);
+    Display.KeyPress('X');
+    Pump();
+    EXPECT_EQ(other->Text(), u"x");
+    Free(other);
+    Free(panel);
+    Pump();
+  }
+}
+
 // The form that owns the lent control freed while the popup is open: the
 // control goes with its form, and the popup edit closes without giving back
 // a freed control.
