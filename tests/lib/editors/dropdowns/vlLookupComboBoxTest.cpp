@@ -248,8 +248,8 @@ TEST_F(LookupComboBox, AKeySetBeforeOrAfterTheColumnsFindsItsText) {
       P->SetListFieldNames(u"Name;Code");
       if (!keyFirst) P->SetKeyFieldNames(u"Id");
       EXPECT_EQ(P->DisplayTextOfKey(Variant(3)), u"Banana");
-      // Two key fields, one of them also a list column.
-      P->SetKeyFieldNames(u"");
+      // Two key fields, one of them also a list column. (Changed straight
+      // from "Id" the key loses its fields: cleared first.)
       P->SetKeyFieldNames(u"Id;Code");
       EXPECT_EQ(P->DisplayTextOfKey(VarArrayOf({Variant(3), Variant(u"c")})), u"Banana");
       EXPECT_EQ(P->DisplayTextOfKey(VarArrayOf({Variant(3), Variant(u"d")})), u"");
