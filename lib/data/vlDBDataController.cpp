@@ -58,7 +58,7 @@ void TvlDBDataController::SetKeyFieldNames(const String& Value) {
   BindInternalField(FKeyField, Value);
   RebuildKeyIndex();
   // Records loaded before the key was named hold no key values: read them again.
-  if (FKeyField && !IsGridMode() && DataSet() && DataSet()->Active()) DBProvider()->DataSetChanged();
+  if (CanFindRecordsByKey() && DataSet() && DataSet()->Active()) DBProvider()->DataSetChanged();
 }
 
 void TvlDBDataController::ForgetField(TvlCustomDataField* AField) {
