@@ -462,6 +462,38 @@ TEST_F(LookupComboBox, EmptyAndClosedListSources) {
   EXPECT_EQ(C->Text(), u"Berry");
 }
 
+// Every row of the list table deleted while the list is open and filtered:
+// typing, stepping and the arrow keys find nothing, the value typed makes
+// the null value, and closing and reopening the list works.
+TEST_F(LookupComboBox, TheListEmptiedWhileOpen) {
+  TItemDb Db(Form, "lookupcombo-emptied");
+  TvlLookupComboBox* C = MakeCombo(Db);
+  C->SetEditValue(Variant(2));
+  Open(C);
+  ASSERT_TRUE(C->DroppedDown());
+  String text = u"b", tail;
+  ASSERT_TRUE(Data(C)->Locate(text, tail, false));
+  Db.Set->First();
+  while (!Db.Set->IsEmpty()) Db.Set->Delete();
+  Pump();
+  EXPECT_EQ(Rows(C), 0);
+  text = u"be";
+  EXPECT_FALSE(Data(C)->Locate(text, tail, false));
+  Data(C)->Go(egdNext, true);
+  for (UINT key : {VK_DOWN, VK_UP, VK_NEXT, VK_END}) Display.KeyPress(key);
+  Pump();
+  Variant v;
+  C->PrepareEditValueOf(Variant(u"Banana"), v);
+  EXPECT_TRUE(VarIsNull(v));
+  C->SetDroppedDown(false);
+  Pump();
+  EXPECT_FALSE(C->DroppedDown());
+  Db.Set->AppendRecord({Variant(7), Variant(u"Date"), Variant(u"f")});
+  Pump();
+  C->SetEditValue(Variant(7));
+  EXPECT_EQ(C->Text(), u"Date");
+}
+
 // The open lookup combo: the edit with the drop-down grid of two columns
 // under it, the current row highlighted.
 TEST_F(LookupComboBox, Picture) {
