@@ -57,6 +57,8 @@ void TvlDBDataController::SetKeyFieldNames(const String& Value) {
   // The key needs no item: an internal field holds its values (one sub-field per name).
   BindInternalField(FKeyField, Value);
   RebuildKeyIndex();
+  // Records loaded before the key was named hold no key values: read them again.
+  if (CanFindRecordsByKey() && DataSet() && DataSet()->Active()) DBProvider()->DataSetChanged();
 }
 
 void TvlDBDataController::ForgetField(TvlCustomDataField* AField) {

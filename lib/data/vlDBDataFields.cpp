@@ -278,6 +278,9 @@ void TvlDBDataController::SetFieldName(TvlDBDataField* AField, const String& ANa
     BeginUpdate();
     Finally End([&] { EndUpdate(); });
     AField->SetReferenceField(nullptr);
+    // A field that named one data-set field lets go of it now: letting go
+    // later, when it is prepared, would free the sub-fields made here.
+    if (!AIsLookupKeys) AField->SetField(nullptr);
     for (const String& Name : SplitNames(ANames)) {
       auto* Sub = New<TvlDBDataField>(Fields());
       Sub->SetIsInternal(true);

@@ -237,7 +237,8 @@ TSize TvlCustomLookupEditLookupData::GetVisualAreaPreferredSize(Integer, Integer
 
 void TvlCustomLookupEditLookupData::Go(TvlEditLookupDataGoDirection ADirection, Boolean ACircular) {
   TvlCustomDataController* dc = DataController();
-  if (!dc || dc->GetRowCount() == 0) return;
+  // Without a list column there is no list to step through.
+  if (!dc || dc->GetRowCount() == 0 || LookupProperties()->GetListIndex() == -1) return;
   TvlCustomLookupEditProperties* p = LookupProperties();
   DisableChanging();
   Finally enable([&] { EnableChanging(); });

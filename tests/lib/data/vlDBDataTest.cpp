@@ -223,6 +223,22 @@ TEST(vlDBData, KeysFindAndLocateRecords) {
   EXPECT_THROW(V.DC->GetKeyFieldsValues(), EvlInvalidDataControllerOperation);
 }
 
+// A key named after the records were loaded, on a field no item shows,
+// finds them, and so does one changed from that field to two of which the
+// second is also an item.
+TEST(vlDBData, AKeyNamedAfterLoadingFindsRecords) {
+  TData D(6);
+  TView V(D.Source, {u"Name"}, u"");
+  D.DS->Open();
+  V.DC->SetKeyFieldNames(u"Index");
+  EXPECT_EQ(V.DC->FindRecordIndexByKey(Variant(5)), 4);
+  V.DC->SetKeyFieldNames(u"Index;Name");
+  Variant Pair = VarArrayCreate({0, 1}, varVariant);
+  VarArrayPut(Pair, Variant(2), {0});
+  VarArrayPut(Pair, Variant(String(u"r2")), {1});
+  EXPECT_EQ(V.DC->FindRecordIndexByKey(Pair), 1);
+}
+
 TEST(vlDBData, SmartRefreshReReadsOneRecordAndKeepsAChangedKey) {
   TData D(5);
   TView V(D.Source, {u"Index", u"Name"}, u"Index");

@@ -28,6 +28,7 @@
 #include "lib/editors/buttons/vlCheckListBox.h"
 #include "lib/editors/dropdowns/vlComboBox.h"
 #include "lib/editors/dropdowns/vlLookupComboBox.h"
+#include "lib/editors/dropdowns/vlLookupDBGrid.h"
 #include "lib/editors/dropdowns/vlLookupGrid.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/editors/filter/vlFilterControl.h"
@@ -227,6 +228,25 @@ void ChangeLookupGridData(TControl* C) {
   Grid(C)->DataController()->SetValue(0, 1, Variant(u"changed"));
 }
 void LookupGridClick(TControl* C) { Grid(C)->DoClick(); }
+// The user opens the lookup combo and clicks the list's second row: the
+// row is chosen (OnChange) and the list closes (OnCloseUp) inside the
+// grid's own mouse message.
+void ClickLookupComboListRow(TControl* C) {
+  auto* c = static_cast<TvlLookupComboBox*>(C);
+  c->SetFocus();
+  c->SetDroppedDown(true);
+  Application->ProcessMessages();
+  TvlCustomLookupDBGrid* g = c->Properties()->Grid();
+  const TRect r = g->ViewInfo()->Rows()->Items(1)->Bounds;
+  const LPARAM at = MAKELPARAM(20, (r.Top + r.Bottom) / 2);
+  TDispatchHold hold(g);
+  g->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  if (!g->ComponentState().Contains(csDestroying)) g->Perform(WM_LBUTTONUP, 0, at);
+}
+THook OnCloseUpOnly = [](TControl* C, TFreer* F) {
+  static_cast<TvlCustomDropDownEditProperties*>(static_cast<TvlCustomEdit*>(C)->Properties())
+      ->SetOnCloseUp(TNotifyEvent(F, &TFreer::Notify));
+};
 TControl* MakeNavigator(TFixture& F) {
   auto* ds = New<TMemDataSet>(static_cast<TComponent*>(F.Form));
   ds->FieldDefs()->Add(u"Index", ftInteger);
@@ -525,7 +545,11 @@ std::vector<TRow> Rows() {
       {"platform edit", MakePlatformEdit, {freedtest::Mouse(), Focusable(), {{"OnChange", PlatformEditChange, TInput::Key}}}},
       {"masked editor", MakeMaskEdit, {freedtest::Mouse(), Focusable(), Typed()}},
       {"combo", MakeCombo, {ComboMouse(), Focusable(), TypedCombo(), DropDown()}},
-      {"lookup combo", MakeLookupCombo, {ComboMouse(), Focusable(), TypedCombo(), DropDown()}},
+      {"lookup combo",
+       MakeLookupCombo,
+       {ComboMouse(), Focusable(), TypedCombo(), DropDown(),
+        {{"OnChange", OnChange, TInput::Code, ClickLookupComboListRow},
+         {"OnCloseUp", OnCloseUpOnly, TInput::Code, ClickLookupComboListRow}}}},
       {"platform combo", MakePlatformCombo, {ComboMouse(false), Focusable()}},
       {"popup edit", MakePopupEdit, {freedtest::Mouse(), Focusable(), DropDown()}},
       {"spin",

@@ -231,6 +231,37 @@ TEST_F(LookupComboBox, NullValueOfSeveralKeysAndTheKeyShownAsText) {
   EXPECT_EQ(VarToStr(shown), u"") << "focused, the key is looked up";
 }
 
+// A key set after the list columns of a loaded list finds its rows: one
+// key field, or two of which one is also a list column, in the loaded list
+// and in grid mode, whichever of key and columns was set first.
+TEST_F(LookupComboBox, AKeySetBeforeOrAfterTheColumnsFindsItsText) {
+  TItemDb Db(Form, "lookupcombo-twokeys");
+  for (Boolean keyFirst : {false, true}) {
+    for (Boolean grid : {false, true}) {
+      SCOPED_TRACE(std::string(keyFirst ? "key first" : "list first") + (grid ? ", grid mode" : ", loaded"));
+      auto* C = Add<TvlLookupComboBox>(10, 10, 150, 21);
+      Finally freeC([&] { Free(C); });
+      TvlLookupComboBoxProperties* P = C->Properties();
+      P->SetListSource(Db.Source);
+      P->SetGridMode(grid);
+      if (keyFirst) P->SetKeyFieldNames(u"Id");
+      P->SetListFieldNames(u"Name;Code");
+      if (!keyFirst) P->SetKeyFieldNames(u"Id");
+      EXPECT_EQ(P->DisplayTextOfKey(Variant(3)), u"Banana");
+      // Two key fields, one of them also a list column. (Changed straight
+      // from "Id" the key loses its fields: cleared first.)
+      P->SetKeyFieldNames(u"Id;Code");
+      EXPECT_EQ(P->DisplayTextOfKey(VarArrayOf({Variant(3), Variant(u"c")})), u"Banana");
+      EXPECT_EQ(P->DisplayTextOfKey(VarArrayOf({Variant(3), Variant(u"d")})), u"");
+      Variant v;
+      C->PrepareEditValueOf(Variant(u"berry"), v);
+      ASSERT_TRUE(VarIsArray(v));
+      EXPECT_EQ(VarToStr(v.GetElement(VarArrayLowBound(v, 1))), u"4");
+      EXPECT_EQ(VarToStr(v.GetElement(VarArrayLowBound(v, 1) + 1)), u"d");
+    }
+  }
+}
+
 // Grid mode: texts are looked up on the data set once and cached, a
 // missing key with an empty text; the list is never filtered; the case of
 // typed text counts only with CaseSensitiveSearch.
@@ -429,6 +460,38 @@ TEST_F(LookupComboBox, EmptyAndClosedListSources) {
   Db.Set->Open();
   C->SetEditValue(Variant(4));
   EXPECT_EQ(C->Text(), u"Berry");
+}
+
+// Every row of the list table deleted while the list is open and filtered:
+// typing, stepping and the arrow keys find nothing, the value typed makes
+// the null value, and closing and reopening the list works.
+TEST_F(LookupComboBox, TheListEmptiedWhileOpen) {
+  TItemDb Db(Form, "lookupcombo-emptied");
+  TvlLookupComboBox* C = MakeCombo(Db);
+  C->SetEditValue(Variant(2));
+  Open(C);
+  ASSERT_TRUE(C->DroppedDown());
+  String text = u"b", tail;
+  ASSERT_TRUE(Data(C)->Locate(text, tail, false));
+  Db.Set->First();
+  while (!Db.Set->IsEmpty()) Db.Set->Delete();
+  Pump();
+  EXPECT_EQ(Rows(C), 0);
+  text = u"be";
+  EXPECT_FALSE(Data(C)->Locate(text, tail, false));
+  Data(C)->Go(egdNext, true);
+  for (UINT key : {VK_DOWN, VK_UP, VK_NEXT, VK_END}) Display.KeyPress(key);
+  Pump();
+  Variant v;
+  C->PrepareEditValueOf(Variant(u"Banana"), v);
+  EXPECT_TRUE(VarIsNull(v));
+  C->SetDroppedDown(false);
+  Pump();
+  EXPECT_FALSE(C->DroppedDown());
+  Db.Set->AppendRecord({Variant(7), Variant(u"Date"), Variant(u"f")});
+  Pump();
+  C->SetEditValue(Variant(7));
+  EXPECT_EQ(C->Text(), u"Date");
 }
 
 // The open lookup combo: the edit with the drop-down grid of two columns
