@@ -20,6 +20,10 @@ using namespace win;
 
 namespace {
 
+// The control whose WM_LBUTTONUP is being handled: the capture it releases
+// there ends its press through the mouse-up itself.
+TvlControl* gReleasingOnMouseUp = nullptr;
+
 // The platform drag object of the drag running now (its image is hidden
 // around painting and scrolling so that it leaves no trails).
 TDragObject* CurrentDragObject{};
@@ -572,12 +576,27 @@ void TvlControl::Dispatch(TMessage& Message) {
       FinishDragAndDrop(false);
       CancelMouseOperations();
       break;
+    case WM_LBUTTONUP: {
+      // The platform's mouse-up releases the capture before the press ends:
+      // that loss is no cancel (below).
+      TvlControl* const outer = gReleasingOnMouseUp;
+      gReleasingOnMouseUp = this;
+      Finally restore([&] { gReleasingOnMouseUp = outer; });
+      inherited::Dispatch(Message);
+      break;
+    }
     case WM_CAPTURECHANGED:
       inherited::Dispatch(Message);
+      if (IsDestroying() || !HandleAllocated() || reinterpret_cast<HWND>(Message.LParam) == WindowHandle()) break;
       // Another window took the mouse before the drag began: it never will.
-      if (FDragAndDropState == ddsStarting && HandleAllocated() &&
-          reinterpret_cast<HWND>(Message.LParam) != WindowHandle())
-        FinishDragAndDrop(false);
+      if (FDragAndDropState == ddsStarting) FinishDragAndDrop(false);
+      // The mouse was taken away (another window, the application
+      // deactivated) in the middle of a press: the press ends, and the object
+      // that held the mouse returns to normal without a click.
+      if (!IsDestroying() && gReleasingOnMouseUp != this) {
+        FMouseButtonPressed = false;
+        SetMouseCaptureObject(nullptr);
+      }
       break;
     case WM_SETCURSOR:
       if (IsDesignTime() && FDragAndDropState == ddsNone) {

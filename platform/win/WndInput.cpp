@@ -700,6 +700,9 @@ void InjectAppActivation(bool active) {
     return;
   }
   if (!in.AppActive) return;
+  // The mouse goes with the application: the window that held the capture
+  // is told (WM_CAPTURECHANGED) before the deactivation messages.
+  if (in.Capture) ReleaseCapture();
   HWND old = in.Active;
   in.Active = nullptr;
   in.Foreground = nullptr;

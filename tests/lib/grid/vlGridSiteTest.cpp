@@ -697,14 +697,62 @@ TEST_F(SiteTest, TheApplicationDeactivatedMidPressHidesTheHint) {
   Pump();
   ASSERT_EQ(gcsPressed, Cell->State());
   InjectAppActivation(false);
+  // The deactivation took the mouse: the press ends at once.
+  EXPECT_EQ(nullptr, View->Controller()->MouseCaptureViewInfo());
+  EXPECT_NE(gcsPressed, Cell->State());
   Wait(100);
   EXPECT_FALSE(HintShown());
+  // Released over the cell, it does not click.
   Display.MouseUp(At.X, At.Y);
   Pump();
   EXPECT_NE(gcsPressed, Cell->State());
+  EXPECT_EQ(0, Cell->Clicks);
   EXPECT_EQ(nullptr, View->Controller()->MouseCaptureViewInfo());
   InjectAppActivation(true);
   Pump();
+}
+
+// A popup that takes the focus and the mouse when it opens, as a drop-down
+// window does.
+class TFocusTakingPopup : public TvlCustomGridPopup {
+  CL_CLASS(TFocusTakingPopup, TvlCustomGridPopup)
+ public:
+  TWinControl* Window{};
+  void Popup() override {
+    inherited::Popup();
+    Window->SetFocus();
+    SetCapture(Window->Handle());
+  }
+};
+CL_IMPLEMENT_CLASS(TFocusTakingPopup)
+
+TEST_F(SiteTest, AToggleStaysPressedWhenItsPopupTakesTheFocusAndTheMouse) {
+  TvlGrid* Other = Add<TvlGrid>(10, 220, 100, 60);
+  TFocusTakingPopup* Popup = New<TFocusTakingPopup>();
+  Popup->Window = Other;
+  TTestCell* Cell = View->Info()->AddCell(TRect{10, 10, 100, 40}, u"Cell");
+  Cell->PopupObject = Popup;
+  Cell->Capture = false;
+  const TPoint At = Site()->ClientToScreen(TPoint{20, 20});
+  MoveTo(Site(), 20, 20);
+  Display.MouseDown(At.X, At.Y);
+  Pump();
+  ASSERT_TRUE(Popup->Visible());
+  EXPECT_TRUE(Other->Focused());
+  EXPECT_EQ(Other->Handle(), GetCapture());
+  Display.MouseUp(At.X, At.Y);
+  Pump();
+  EXPECT_EQ(gcsPressed, Cell->State());
+  EXPECT_EQ(0, Cell->Clicks);
+  EXPECT_TRUE(Popup->Visible());
+  // Pressed again, it turns hot, again without a click.
+  ClickAt(Site(), 20, 20);
+  EXPECT_EQ(gcsSelected, Cell->State());
+  EXPECT_EQ(0, Cell->Clicks);
+  Popup->CloseUp();
+  EXPECT_EQ(gcsNone, Cell->State());
+  View->Info()->DestroyViewInfos(false);
+  Free(Popup);
 }
 
 // --- Customization form and focus rectangle -------------------------------------------------------

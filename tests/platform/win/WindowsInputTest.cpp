@@ -173,6 +173,37 @@ TEST_F(WindowsInputTest, CaptureRoutesTheMouseAndMouseLeaveIsPostedOnce) {
   EXPECT_EQ(Take(), (Strings{"a:0x02A1"}));
 }
 
+// Deactivating the application takes the capture away in the middle of a
+// press: the window that held it is told (released, LParam 0) before its
+// deactivation, and the mouse-up then goes to the window under the cursor.
+TEST_F(WindowsInputTest, DeactivatingTheApplicationReleasesTheCapture) {
+  HWND a = Make("a", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  HWND b = Make("b", WS_POPUP | WS_VISIBLE, RECT{200, 0, 300, 100});
+  SetActiveWindow(a);
+  Pump();
+  Screen.MouseDown(50, 50);
+  Pump();
+  SetCapture(a);
+  LogFilter() = {WM_CAPTURECHANGED, WM_ACTIVATE, WM_ACTIVATEAPP, WM_LBUTTONUP};
+  Clear();
+  LPARAM changedTo = -1;
+  Handler() = [&](HWND, UINT m, WPARAM, LPARAM l, LRESULT&) {
+    if (m == WM_CAPTURECHANGED) changedTo = l;
+    return false;
+  };
+  InjectAppActivation(false);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(changedTo, 0);
+  EXPECT_EQ(Take(), (Strings{"a:WM_CAPTURECHANGED", "a:WM_ACTIVATE", "a:WM_ACTIVATEAPP", "b:WM_ACTIVATEAPP"}));
+  // Released over the other window, the button goes up there, not to the old holder.
+  Screen.MouseUp(250, 50);
+  Pump();
+  EXPECT_EQ(Take(), (Strings{"b:WM_LBUTTONUP"}));
+  // Deactivating again tells nobody.
+  InjectAppActivation(false);
+  EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(WindowsInputTest, DoubleClicksNeedTheClassStyleTimeAndDistance) {
   SetManualClock(true);
   HWND dbl = Make("dbl", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0, u"WinTestDbl");
