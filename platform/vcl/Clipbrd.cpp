@@ -4,6 +4,7 @@
 
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Streams.h"
+#include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Gdi.h"
 
@@ -40,18 +41,13 @@ void PutGraphic(TGraphic* AGraphic) {
     return;
   }
   TMemoryStream* stream = New<TMemoryStream>();
-  try {
-    const AnsiString name = StringToAnsi(AGraphic->ClassName());
-    const Byte len = Byte(std::min<size_t>(name.size(), 255));
-    stream->WriteBuffer(&len, 1);
-    stream->WriteBuffer(name.data(), len);
-    AGraphic->SaveToStream(stream);
-    if (HANDLE g = GlobalOf(stream->Memory(), size_t(stream->Size()))) SetClipboardData(CF_PICTURE(), g);
-  } catch (...) {
-    Free(stream);
-    throw;
-  }
-  Free(stream);
+  Finally done([&] { Free(stream); });
+  const AnsiString name = StringToAnsi(AGraphic->ClassName());
+  const Byte len = Byte(std::min<size_t>(name.size(), 255));
+  stream->WriteBuffer(&len, 1);
+  stream->WriteBuffer(name.data(), len);
+  AGraphic->SaveToStream(stream);
+  if (HANDLE g = GlobalOf(stream->Memory(), size_t(stream->Size()))) SetClipboardData(CF_PICTURE(), g);
 }
 
 }  // namespace
@@ -90,14 +86,9 @@ void TClipboard::AssignTo(TPersistent* Dest) {
   TClipboardOpen open;
   if (HANDLE h = GetClipboardData(CF_BITMAP)) {
     TBitmap* bitmap = New<TBitmap>();
-    try {
-      bitmap->SetHandle(HBITMAP(CopyImage(h, IMAGE_BITMAP, 0, 0, 0)));
-      Dest->Assign(bitmap);
-    } catch (...) {
-      Free(bitmap);
-      throw;
-    }
-    Free(bitmap);
+    Finally done([&] { Free(bitmap); });
+    bitmap->SetHandle(HBITMAP(CopyImage(h, IMAGE_BITMAP, 0, 0, 0)));
+    Dest->Assign(bitmap);
     return;
   }
   HANDLE g = Is<TPicture>(Dest) ? GetClipboardData(CF_PICTURE()) : nullptr;
@@ -105,29 +96,20 @@ void TClipboard::AssignTo(TPersistent* Dest) {
   if (!p) throw EInvalidGraphic(u"The clipboard holds no picture");
   const size_t size = GlobalSize(g);
   TGraphic* graphic = nullptr;
-  try {
-    if (size < 1 || size < size_t(1) + p[0]) throw EInvalidGraphic(u"The clipboard's picture is damaged");
-    const String name = AnsiToString(AnsiString(reinterpret_cast<const char*>(p + 1), p[0]));
-    TGraphicClass cls = ClassOf<TPicture>()->GetGraphicClass(name);
-    if (!cls || cls->InheritsFrom(ClassOf<TMetafile>()))
-      throw EInvalidGraphic(u"The clipboard's picture is of an unknown kind (" + name + u")");
-    graphic = CreateFrom(cls, &TGraphic::Create);
-    TMemoryStream* stream = New<TMemoryStream>();
-    try {
-      stream->WriteBuffer(p + 1 + p[0], Integer(size - 1 - p[0]));
-      stream->SetPosition(0);
-      graphic->LoadFromStream(stream);
-    } catch (...) {
-      Free(stream);
-      throw;
-    }
-    Free(stream);
-    Dest->Assign(graphic);
-  } catch (...) {
+  Finally unlock([&] {
     Free(graphic);
     GlobalUnlock(g);
-    throw;
-  }
-  Free(graphic);
-  GlobalUnlock(g);
+  });
+  if (size < 1 || size < size_t(1) + p[0]) throw EInvalidGraphic(u"The clipboard's picture is damaged");
+  const String name = AnsiToString(AnsiString(reinterpret_cast<const char*>(p + 1), p[0]));
+  TGraphicClass cls = ClassOf<TPicture>()->GetGraphicClass(name);
+  if (!cls || cls->InheritsFrom(ClassOf<TMetafile>()))
+    throw EInvalidGraphic(u"The clipboard's picture is of an unknown kind (" + name + u")");
+  graphic = CreateFrom(cls, &TGraphic::Create);
+  TMemoryStream* stream = New<TMemoryStream>();
+  Finally done([&] { Free(stream); });
+  stream->WriteBuffer(p + 1 + p[0], Integer(size - 1 - p[0]));
+  stream->SetPosition(0);
+  graphic->LoadFromStream(stream);
+  Dest->Assign(graphic);
 }

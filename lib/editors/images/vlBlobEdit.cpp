@@ -1,7 +1,6 @@
 #include "lib/editors/images/vlBlobEdit.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/framework/vlEditConsts.h"
@@ -744,22 +743,13 @@ void TvlCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
   // A refused save (an error from a value-change handler or a post) still
   // finishes the closing (close-up event, popup state); the error goes on
   // after it. The value keeps what was saved before the refusal.
-  std::exception_ptr refused;
-  {
-    TDispatchHold hold(this);
-    try {
-      SaveStorage(false);
-    } catch (...) {
-      refused = std::current_exception();
-    }
-    if (IsDestroying()) {
-      if (refused) std::rethrow_exception(refused);
-      return;
-    }
-  }
-  inherited::PopupWindowClosed(Sender);
-  if (!IsDestroying()) Invalidate();
-  if (refused) std::rethrow_exception(refused);
+  TDispatchHold hold(this);
+  Finally close([&] {
+    if (IsDestroying()) return;
+    inherited::PopupWindowClosed(Sender);
+    if (!IsDestroying()) Invalidate();
+  });
+  SaveStorage(false);
 }
 
 void TvlCustomBlobEdit::PropertiesChanged(TObject* Sender) {
@@ -776,8 +766,6 @@ void TvlCustomBlobEdit::MouseDown(TMouseButton Button, TShiftState Shift, Intege
       PtInRect(&ViewInfo()->ClientRect, TPoint{X, Y}))
     DropDown();
 }
-
-void TvlCustomBlobEdit::KeyPress(Char& Key) { inherited::KeyPress(Key); }
 
 // --- The unit ------------------------------------------------------------------------------------------------
 

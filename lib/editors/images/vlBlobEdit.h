@@ -237,7 +237,6 @@ class TvlCustomBlobEdit : public TvlCustomPopupEdit {
   void PropertiesChanged(TObject* Sender) override;
   void SetUpInnerControl() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void KeyPress(Char& Key) override;
 
  private:
   // Writes the storage's content into the value when the rules allow it.
