@@ -10,17 +10,12 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Strings.h"
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TqlCustomIniFile, P) { P.Property(u"FileName", &TqlCustomIniFile::FileName); }
-CL_IMPLEMENT_CLASS_PUBLISHED(TMemIniValue, P) {
-  P.Property(u"Value", &TMemIniValue::Value, &TMemIniValue::SetValue);
-}
-CL_IMPLEMENT_CLASS_PUBLISHED(TMemIniEntry, P) {
-  P.Property(u"Count", &TMemIniEntry::Count);
-  P.Property(u"StringList", &TMemIniEntry::StringList);
-}
+CL_IMPLEMENT_CLASS_PUBLISHED(TMemIniEntry, P) { P.Property(u"Count", &TMemIniEntry::Count); }
 CL_IMPLEMENT_CLASS_PUBLISHED(TqlMemIniFile, P) {
   P.Property(u"Changed", &TqlMemIniFile::Changed, &TqlMemIniFile::SetChanged);
 }
@@ -129,40 +124,31 @@ Boolean TqlCustomIniFile::ValueExists(const String& Section, const String& Ident
 
 // --- TMemIniEntry ----------------------------------------------------------------------
 
-void TMemIniEntry::Create() {
-  inherited::Create();
-  FKeys = New<TStringList>();
-  FKeys->SetDuplicates(dupAccept);
-  FKeys->SetSorted(true);
-}
-
 void TMemIniEntry::Destroy() {
-  if (FKeys) Clear();
-  FreeAndNil(FKeys);
+  FItems.clear();
   inherited::Destroy();
 }
 
+TMemIniEntry::TItem& TMemIniEntry::Item(Integer Index) {
+  if (Index < 0 || Index >= Count()) throw EStringListError(Format(u"List index out of bounds (%d)", {Index}));
+  return FItems[size_t(Index)];
+}
+
 Integer TMemIniEntry::Add(const String& Key, const String& Value) {
-  TMemIniValue* v = New<TMemIniValue>();
-  v->SetValue(Value);
-  try {
-    return FKeys->AddObject(Key, v);
-  } catch (...) {
-    Free(v);
-    throw;
-  }
+  Integer i = 0;
+  Find(Key, i);
+  FItems.insert(FItems.begin() + i, TItem{Key, Value});
+  return i;
 }
 
 Integer TMemIniEntry::Add(const String& KeyValue) {
-  Integer p = Pos(u'=', KeyValue);
-  if (p == 0) return Add(KeyValue, String());
-  return Add(Copy(KeyValue, 1, p - 1), Copy(KeyValue, p + 1));
+  const size_t p = KeyValue.find(u'=');
+  if (p == String::npos) return Add(KeyValue, String());
+  return Add(KeyValue.substr(0, p), KeyValue.substr(p + 1));
 }
 
 void TMemIniEntry::Assign(TPersistent* Source) {
   if (auto* src = dynamic_cast<TStrings*>(Source)) {
-    FKeys->BeginUpdate();
-    Finally endUpdate([&] { FKeys->EndUpdate(); });
     Clear();
     for (Integer i = 0; i < src->Count(); ++i) Add(src->Strings(i));
     return;
@@ -170,33 +156,39 @@ void TMemIniEntry::Assign(TPersistent* Source) {
   inherited::Assign(Source);
 }
 
-void TMemIniEntry::Clear() {
-  for (Integer i = 0; i < FKeys->Count(); ++i) {
-    TObject* v = FKeys->Objects(i);
-    FKeys->SetObjects(i, nullptr);
-    Free(v);
-  }
-  FKeys->Clear();
-}
+void TMemIniEntry::Clear() { FItems.clear(); }
 
 void TMemIniEntry::Delete(Integer Index) {
-  TObject* v = FKeys->Objects(Index);
-  FKeys->Delete(Index);
-  Free(v);
+  Item(Index);
+  FItems.erase(FItems.begin() + Index);
 }
 
-Boolean TMemIniEntry::Find(const String& S, Integer& Index) { return FKeys->Find(S, Index); }
-
-String TMemIniEntry::Key(Integer Index) { return FKeys->Strings(Index); }
-
-String TMemIniEntry::Value(Integer Index) {
-  auto* v = static_cast<TMemIniValue*>(FKeys->Objects(Index));
-  return v ? v->Value() : String();
+// The bisection of a sorted string list with duplicates accepted: the first
+// position whose key is not less than S.
+Boolean TMemIniEntry::Find(const String& S, Integer& Index) {
+  Boolean found = false;
+  Integer l = 0;
+  Integer h = Count() - 1;
+  while (l <= h) {
+    const Integer i = Integer((uint32_t(l) + uint32_t(h)) >> 1);
+    const Integer c = AnsiCompareText(FItems[size_t(i)].Key, S);
+    if (c < 0) {
+      l = i + 1;
+    } else {
+      h = i - 1;
+      if (c == 0) found = true;
+    }
+  }
+  Index = l;
+  return found;
 }
 
-String TMemIniEntry::Line(Integer Index) { return Key(Index) + u"=" + Value(Index); }
+String TMemIniEntry::Line(Integer Index) {
+  const TItem& item = Item(Index);
+  return item.Key + u"=" + item.Value;
+}
 
-Integer TMemIniEntry::Count() { return FKeys->Count(); }
+
 
 // --- TqlMemIniFile ---------------------------------------------------------------------
 
@@ -333,11 +325,10 @@ String TqlMemIniFile::GetText() {
     text += FSections->Strings(s);
     text += u"]\r\n";
     auto* entry = static_cast<TMemIniEntry*>(FSections->Objects(s));
-    TStringList* keys = entry->StringList();
-    for (Integer k = 0; k < keys->Count(); ++k) {
-      text += keys->Strings(k);
+    for (Integer k = 0; k < entry->Count(); ++k) {
+      text += entry->KeyRef(k);
       text += u'=';
-      if (auto* v = static_cast<TMemIniValue*>(keys->Objects(k))) text += v->Value();
+      text += entry->ValueRef(k);
       text += u"\r\n";
     }
     text += u"\r\n";

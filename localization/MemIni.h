@@ -11,6 +11,8 @@
 // adds its keys to the first section of that name.
 #pragma once
 
+#include <vector>
+
 #include "platform/classes/Classes.h"
 
 class TStrings;
@@ -59,23 +61,12 @@ class TqlCustomIniFile : public TObject {
   String FFileName;
 };
 
-// The value of one key.
-class TMemIniValue : public TObject {
-  CL_CLASS(TMemIniValue, TObject)
- public:
-  const String& Value() const { return FValue; }
-  void SetValue(const String& AValue) { FValue = AValue; }
-
- private:
-  String FValue;
-};
-
-// One section: its keys, sorted without regard to case, duplicates accepted;
-// each key's object is its TMemIniValue, owned by the entry.
+// One section: its keys with their values, sorted without regard to case
+// as a sorted string list sorts them (the locale's comparison), duplicates
+// accepted: a key met again goes before its equals, Find gives the first.
 class TMemIniEntry : public TPersistent {
   CL_CLASS(TMemIniEntry, TPersistent)
  public:
-  void Create();
   void Destroy() override;
 
   Integer Add(const String& Key, const String& Value);
@@ -88,16 +79,24 @@ class TMemIniEntry : public TPersistent {
   // Bisection; with duplicates the first equal key.
   Boolean Find(const String& S, Integer& Index);
 
-  String Key(Integer Index);
-  String Value(Integer Index);
+  String Key(Integer Index) { return KeyRef(Index); }
+  String Value(Integer Index) { return ValueRef(Index); }
+  // The key and value where they are held (valid until the entry changes).
+  const String& KeyRef(Integer Index) { return Item(Index).Key; }
+  const String& ValueRef(Integer Index) { return Item(Index).Value; }
   // Key, "=", value.
   String Line(Integer Index);
 
-  Integer Count();
-  TStringList* StringList() const { return FKeys; }
+  Integer Count() { return Integer(FItems.size()); }
 
  private:
-  TStringList* FKeys{};
+  // A key and its value in one item: no object and no list of its own per key.
+  struct TItem {
+    String Key;
+    String Value;
+  };
+  TItem& Item(Integer Index);
+  std::vector<TItem> FItems;
 };
 
 class TqlMemIniFile : public TqlCustomIniFile {

@@ -67,6 +67,8 @@ Boolean OwnerFirstKind(TStringsType Kind) {
   return Kind == stCaptions || Kind == stHints || Kind == stFonts || Kind == stCharSets;
 }
 
+Char AsciiUpper(Char C) { return C >= u'a' && C <= u'z' ? Char(C - 32) : C; }
+
 String ReplaceChars(String S, Char From, Char To) {
   for (Char& c : S)
     if (c == From) c = To;
@@ -810,6 +812,80 @@ TLanguagesOnce LanguagesOnce;
 
 }  // namespace
 
+namespace {
+
+// Whether S starts with Prefix, ASCII letters compared without regard to
+// case (SameText of the first Prefix.size() characters).
+Boolean StartsSameText(std::u16string_view S, const String& Prefix) {
+  if (S.size() < Prefix.size()) return false;
+  for (size_t i = 0; i < Prefix.size(); ++i)
+    if (AsciiUpper(S[i]) != AsciiUpper(Prefix[i])) return false;
+  return true;
+}
+
+// The owner's lines of the section Entry of a file, added to List.
+void LoadKeys(TqlCustomLang* Lang, TStrings* List, TStringsType PropType, TMemIniEntry* Entry, const String& Delim) {
+  const Integer count = Entry->Count();
+  const String cls = OwnerClassName(Lang);
+  const String name = OwnerName(Lang);
+  const Char D = Lang->D();
+  const String d(1, D);
+  // The prefixes, made once for every key.
+  const String clsDot = cls + u".";
+  const String nameDot = name + u".";
+  const String clsD = cls + d;
+  const String nameD = name + d;
+  String path, line;
+  for (Integer k = 0; k < count; ++k) {
+    const String& key = Entry->KeyRef(k);
+    if (k > 0 && AnsiCompareText(key, Entry->KeyRef(k - 1)) == 0) continue;
+    // Only the owner's keys: by class name, or by the form's component name
+    // (older files).
+    Boolean byName = false;
+    size_t from;
+    if (!name.empty() && StartsStr(nameDot, key)) {
+      byName = true;
+      from = name.size() + 1;
+    } else if (key.size() > cls.size() && StartsSameText(key, clsDot)) {
+      from = cls.size() + 1;
+    } else if (!name.empty() && key.size() > name.size() && StartsSameText(key, nameDot)) {
+      from = cls.size() + 1 <= key.size() ? cls.size() + 1 : key.size();
+    } else {
+      continue;
+    }
+    path.assign(key, from);
+    if (BracketKind(PropType))
+      for (Char& c : path) c = c == u'-' ? u'[' : c == u'+' ? u']' : c;
+    const size_t dot = path.find(u'.');
+    if (ListHasText(Lang->DoNotTranslate(), dot == String::npos ? path : path.substr(0, dot))) continue;
+    // The first key of that name gives the value, as ReadString finds it.
+    Integer at = 0;
+    if (!Entry->Find(key, at)) continue;
+    const String& value = Entry->ValueRef(at);
+    if (value == kMissingKey) continue;
+    // A value without any delimiter text is the first language's alone.
+    line.reserve(path.size() + 1 + value.size() + 1);
+    line.assign(path).append(1, D);
+    for (size_t p = 0; p < value.size();) {
+      const size_t q = Delim.empty() ? String::npos : value.find(Delim, p);
+      if (q == String::npos) {
+        line.append(value, p, String::npos);
+        break;
+      }
+      line.append(value, p, q - p).append(1, D);
+      p = q + Delim.size();
+    }
+    for (Char& c : line) c = c == kFileCR ? u'\r' : c == kFileLF ? u'\n' : c;
+    if (line.back() != D) line += D;
+    if (StartsText(clsD, line) || (byName && StartsText(nameD, line)))
+      List->Insert(0, line);
+    else
+      List->Add(line);
+  }
+}
+
+}  // namespace
+
 Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, Boolean CanRewrite) {
   TStrings* list = GetPropListByType(PropType);
   if (!list) return -1;
@@ -826,49 +902,7 @@ Integer TqlCustomLang::LoadFromStream(TStringsType PropType, TStream* AStream, B
   // The section's keys are read where they are, without a copy.
   TMemIniEntry* entry = ini->SectionOf(StringsTypeDisplayName(PropType));
   const Integer count = entry ? entry->Count() : 0;
-  const String cls = OwnerClassName(this);
-  const String name = OwnerName(this);
-  const String d(1, D());
-  // The prefixes, made once for every key.
-  const String clsDot = cls + u".";
-  const String nameDot = name + u".";
-  const String clsD = cls + d;
-  const String nameD = name + d;
-  String previous;
-  for (Integer k = 0; k < count; ++k) {
-    const String key = entry->Key(k);
-    if (k > 0 && AnsiCompareText(key, previous) == 0) continue;
-    previous = key;
-    // Only the owner's keys: by class name, or by the form's component name
-    // (older files).
-    Boolean byName = false;
-    String path;
-    if (!name.empty() && StartsStr(nameDot, key)) {
-      byName = true;
-      path = key.substr(name.size() + 1);
-    } else if (key.size() > cls.size() && SameText(key.substr(0, cls.size() + 1), clsDot)) {
-      path = key.substr(cls.size() + 1);
-    } else if (!name.empty() && key.size() > name.size() && SameText(key.substr(0, name.size() + 1), nameDot)) {
-      path = key.substr(cls.size() + 1 <= key.size() ? cls.size() + 1 : key.size());
-    } else {
-      continue;
-    }
-    if (BracketKind(PropType)) path = ReplaceChars(ReplaceChars(path, u'-', u'['), u'+', u']');
-    const size_t dot = path.find(u'.');
-    const String component = dot == String::npos ? path : path.substr(0, dot);
-    if (ListHasText(FDoNotTranslate, component)) continue;
-    // The first key of that name gives the value, as ReadString finds it.
-    Integer at = 0;
-    const String value = entry->Find(key, at) ? entry->Value(at) : String(kMissingKey);
-    if (value == kMissingKey) continue;
-    // A value without any delimiter text is the first language's alone.
-    String line = FromFileBreaks(path + d + ReplaceText(value, delim, d));
-    if (line.back() != D()) line += D();
-    if (StartsText(clsD, line) || (byName && StartsText(nameD, line)))
-      list->Insert(0, line);
-    else
-      list->Add(line);
-  }
+  if (count > 0) LoadKeys(this, list, PropType, entry, delim);
   if (!FDontChange) FinishList(this, list, PropType);
   return count;
 }
@@ -975,37 +1009,79 @@ void TqlCustomLang::LoadAllFromFileDNC(const String& AFileName, Boolean CanRewri
 
 namespace {
 
-// A line's path (the text before the first D, the whole line without one)
-// in ASCII upper case, as SameText compares paths; none for an empty line.
-Boolean PathKey(const String& Line, Char D, String& Key) {
-  if (Line.empty()) return false;
-  Key = Line.substr(0, Line.find(D));
-  for (Char& c : Key)
-    if (c >= u'a' && c <= u'z') c = Char(c - 32);
-  return true;
+// A line's path: the text before the first D, the whole line without one.
+std::u16string_view PathOf(const String& Line, Char D) {
+  const size_t d = Line.find(D);
+  return std::u16string_view(Line).substr(0, d);
+}
+
+// Paths ordered and compared as SameText compares them (ASCII letters
+// without regard to case).
+Boolean PathLess(std::u16string_view A, std::u16string_view B) {
+  const size_t n = std::min(A.size(), B.size());
+  for (size_t i = 0; i < n; ++i) {
+    const Char a = AsciiUpper(A[i]), b = AsciiUpper(B[i]);
+    if (a != b) return a < b;
+  }
+  return A.size() < B.size();
+}
+
+// Of Lines[From..], the lines to keep: not empty, and whose path neither
+// Taken (sorted by PathLess) nor an earlier line of them has
+// (FindLineByPath's rule).
+std::vector<Boolean> NewPaths(const std::vector<String>& Lines, size_t From, const std::vector<std::u16string_view>& Taken,
+                              Char D) {
+  std::vector<Boolean> keep(Lines.size() - From, false);
+  std::vector<size_t> order;
+  order.reserve(keep.size());
+  for (size_t i = From; i < Lines.size(); ++i)
+    if (!Lines[i].empty()) order.push_back(i);
+  // Equal paths stay in their order, so the first of each comes first.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t A, size_t B) { return PathLess(PathOf(Lines[A], D), PathOf(Lines[B], D)); });
+  for (size_t k = 0; k < order.size(); ++k) {
+    const std::u16string_view path = PathOf(Lines[order[k]], D);
+    if (k > 0 && !PathLess(PathOf(Lines[order[k - 1]], D), path)) continue;
+    if (std::binary_search(Taken.begin(), Taken.end(), path, PathLess)) continue;
+    keep[order[k] - From] = true;
+  }
+  return keep;
 }
 
 // The lines of Saved whose path no line of List has (ignoring case) appended
 // (FindLineByPath's rule, each line's path taken once).
 void AppendMissingLines(TStrings* List, TStrings* Saved, Char D) {
   if (Saved->Count() == 0) return;
-  std::unordered_set<String> paths;
-  String key;
-  for (Integer i = 0; i < List->Count(); ++i)
-    if (PathKey(List->Strings(i), D, key)) paths.insert(key);
-  for (Integer i = 0; i < Saved->Count(); ++i) {
-    const String line = Saved->Strings(i);
-    if (!PathKey(line, D, key)) continue;
-    if (paths.insert(key).second) List->Add(line);
-  }
+  std::vector<String> lines;
+  lines.reserve(size_t(List->Count() + Saved->Count()));
+  for (Integer i = 0; i < List->Count(); ++i) lines.push_back(List->Strings(i));
+  const size_t own = lines.size();
+  for (Integer i = 0; i < Saved->Count(); ++i) lines.push_back(Saved->Strings(i));
+  std::vector<std::u16string_view> taken;
+  taken.reserve(own);
+  for (size_t i = 0; i < own; ++i)
+    if (!lines[i].empty()) taken.push_back(PathOf(lines[i], D));
+  std::sort(taken.begin(), taken.end(), PathLess);
+  const std::vector<Boolean> keep = NewPaths(lines, own, taken, D);
+  for (size_t i = 0; i < keep.size(); ++i)
+    if (keep[i]) List->Add(lines[own + i]);
 }
 
-// The lines' columns, in the order of the file's names, brought into the
-// order of the component's names: column q of a line is the file's column
-// of the same name (empty when the file lacks it); the file's languages the
-// component lacks are dropped.
-void ReorderColumns(TStrings* List, TStrings* FileNames, TStrings* OwnNames, Char D) {
-  if (List->Count() == 0) return;
+// What merging a file without lines of its kind leaves of a list: its own
+// lines that AppendMissingLines would bring back into the emptied list
+// (empty lines and repeated paths go), without emptying it.
+void DropRepeatedPaths(TStrings* List, Char D) {
+  std::vector<String> lines;
+  lines.reserve(size_t(List->Count()));
+  for (Integer i = 0; i < List->Count(); ++i) lines.push_back(List->Strings(i));
+  const std::vector<Boolean> keep = NewPaths(lines, 0, {}, D);
+  for (Integer i = List->Count() - 1; i >= 0; --i)
+    if (!keep[size_t(i)]) List->Delete(i);
+}
+
+// Where each of the component's languages takes its column from: the file's
+// column of the same name (-1 when the file lacks it).
+std::vector<Integer> ColumnSources(TStrings* FileNames, TStrings* OwnNames) {
   // Each name trimmed once, not once per pair.
   std::vector<String> fileNames;
   fileNames.reserve(size_t(FileNames->Count()));
@@ -1019,10 +1095,18 @@ void ReorderColumns(TStrings* List, TStrings* FileNames, TStrings* OwnNames, Cha
       if (AnsiSameText(fileNames[size_t(k)], own)) from = k;
     source.push_back(from);
   }
+  return source;
+}
+
+// The lines' columns, in the order of the file's names, brought into the
+// order of the component's names: column q of a line is the file's column
+// Source[q] (empty for -1); the file's languages the component lacks are
+// dropped.
+void ReorderColumns(TStrings* List, const std::vector<Integer>& Source, Char D) {
   for (Integer i = 0; i < List->Count(); ++i) {
     const String line = List->Strings(i);
     String result = ExtractField(line, D, 0) + D;
-    for (Integer from : source) result += (from >= 0 ? ExtractField(line, D, from + 1) : String()) + D;
+    for (Integer from : Source) result += (from >= 0 ? ExtractField(line, D, from + 1) : String()) + D;
     List->SetStrings(i, result);
   }
 }
@@ -1055,30 +1139,93 @@ struct TSavedLanguages {
   Boolean Utf8;
 };
 
+// While a merge of every list reads one parsed file into one component:
+// what is the same for every list, taken by the first list merged (the
+// file's languages are read and the component's restored once; the columns
+// the file's names bring). Main thread only, as SharedIniFile.
+struct TMergeOnce {
+  TqlCustomLang* Lang = nullptr;
+  TqlMemIniFile* Ini = nullptr;
+  Boolean Ready = false;
+  Boolean Reorder = false;
+  std::vector<Integer> Source;
+};
+TMergeOnce MergeOnce;
+
+// MergeOnce and LanguagesOnce for Lang and Ini while the scope lives
+// (nothing without Ini).
+class TMergeOnceScope {
+ public:
+  TMergeOnceScope(TqlCustomLang* Lang, TqlMemIniFile* Ini) : FSet(Ini != nullptr) {
+    if (!FSet) return;
+    FMerge = std::move(MergeOnce);
+    FLanguages = LanguagesOnce;
+    MergeOnce = TMergeOnce{};
+    MergeOnce.Lang = Lang;
+    MergeOnce.Ini = Ini;
+    LanguagesOnce = TLanguagesOnce{Lang, Ini, false};
+  }
+  ~TMergeOnceScope() {
+    if (!FSet) return;
+    MergeOnce = std::move(FMerge);
+    LanguagesOnce = FLanguages;
+  }
+  TMergeOnceScope(const TMergeOnceScope&) = delete;
+  TMergeOnceScope& operator=(const TMergeOnceScope&) = delete;
+
+ private:
+  Boolean FSet;
+  TMergeOnce FMerge;
+  TLanguagesOnce FLanguages;
+};
+
 }  // namespace
 
 Boolean TqlCustomLang::MergeList(TStringsType PropType, const std::function<void(TStrings* ANames)>& ALoad) {
   TStrings* list = GetPropListByType(PropType);
   if (!list) return true;
+  TMergeOnce* once = MergeOnce.Lang == this && MergeOnce.Ini && MergeOnce.Ini == SharedIniFile ? &MergeOnce : nullptr;
+  if (once && once->Ready) {
+    // A list of a merge of every list after the first: the file's languages
+    // are read and the component's kept already.
+    TMemIniEntry* entry = SharedIniFile->SectionOf(StringsTypeDisplayName(PropType));
+    if (!entry || entry->Count() == 0) {
+      // The file has no line of this kind: the list keeps its own lines.
+      DropRepeatedPaths(list, D());
+      return true;
+    }
+  }
   TListPtr saved(New<TStringList>());
   saved->Assign(list);
   const Boolean dontChange = FDontChange;
   FDontChange = true;
-  TSavedLanguages languages(this);
+  std::unique_ptr<TSavedLanguages> languages(once && once->Ready ? nullptr : new TSavedLanguages(this));
   try {
-    TListPtr sourceNames(New<TStringList>());
-    ALoad(sourceNames.get());
-    // The component keeps its languages; the source's columns follow them
-    // (else its own lines would sit under the source's names).
-    languages.Restore();
-    if (sourceNames->Count() > 0 && !SameNames(sourceNames.get(), FLangNames) &&
-        !SameText(Trim(sourceNames->Text()), Trim(FLangNames->Text())))
-      ReorderColumns(list, sourceNames.get(), FLangNames, D());
+    if (languages) {
+      TListPtr sourceNames(New<TStringList>());
+      ALoad(sourceNames.get());
+      // The component keeps its languages; the source's columns follow them
+      // (else its own lines would sit under the source's names).
+      languages->Restore();
+      const Boolean reorder = sourceNames->Count() > 0 && !SameNames(sourceNames.get(), FLangNames) &&
+                              !SameText(Trim(sourceNames->Text()), Trim(FLangNames->Text()));
+      std::vector<Integer> source;
+      if (reorder) source = ColumnSources(sourceNames.get(), FLangNames);
+      if (reorder && list->Count() > 0) ReorderColumns(list, source, D());
+      if (once) {
+        once->Reorder = reorder;
+        once->Source = std::move(source);
+        once->Ready = true;
+      }
+    } else {
+      ALoad(nullptr);
+      if (once->Reorder && list->Count() > 0) ReorderColumns(list, once->Source, D());
+    }
     FDontChange = dontChange;
     AppendMissingLines(list, saved.get(), D());
   } catch (const Exception&) {
     list->Assign(saved.get());
-    languages.Restore();
+    if (languages) languages->Restore();
     FDontChange = dontChange;
     return false;
   }
@@ -1092,7 +1239,7 @@ Boolean TqlCustomLang::MergeFromStream(TStringsType PropType, TStream* AStream) 
   return MergeList(PropType, [&](TStrings* ANames) {
     if (!SharedIniFile) own.reset(ParseStream(AStream));
     TShareScope share(own.get());
-    ReadNames(SharedIniFile, ANames);
+    if (ANames) ReadNames(SharedIniFile, ANames);
     LoadFromStream(PropType, AStream, true);
   });
 }
@@ -1103,7 +1250,7 @@ Boolean TqlCustomLang::MergeFromFile(TStringsType PropType, const String& AFileN
   TIniPtr own;
   return MergeList(PropType, [&](TStrings* ANames) {
     if (binary) {
-      GetLanguageNamesFromFile(AFileName, ANames);
+      if (ANames) GetLanguageNamesFromFile(AFileName, ANames);
       LoadPropFromBinaryFile(PropType, AFileName);
       return;
     }
@@ -1115,7 +1262,7 @@ Boolean TqlCustomLang::MergeFromFile(TStringsType PropType, const String& AFileN
       own.reset(ParseStream(stream.get()));
     }
     TShareScope share(own.get());
-    ReadNames(SharedIniFile, ANames);
+    if (ANames) ReadNames(SharedIniFile, ANames);
     LoadFromFile(PropType, AFileName, true);
   });
 }
@@ -1156,6 +1303,7 @@ Boolean TqlCustomLang::MergeAllFromStreamDNC(TStream* AStream) {
     if (own) FreeAndNil(SharedIniFile);
   });
   TFileFactsScope facts(SharedIniFile);
+  TMergeOnceScope once(this, SharedIniFile);
   return MergeAllKinds(this, FDontChange, [&](TStringsType Kind) { return MergeFromStream(Kind, AStream); });
 }
 
@@ -1171,6 +1319,8 @@ Boolean TqlCustomLang::MergeAllFromFileDNC(const String& AFileName) {
     }
   }
   TShareScope share(own.get());
+  TFileFactsScope facts(IsBinaryTranslationFileName(AFileName) ? nullptr : SharedIniFile);
+  TMergeOnceScope once(this, IsBinaryTranslationFileName(AFileName) ? nullptr : SharedIniFile);
   return MergeAllKinds(this, FDontChange, [&](TStringsType Kind) { return MergeFromFile(Kind, AFileName); });
 }
 
