@@ -26,11 +26,10 @@ std::string SaveAll(TqlLang* Lang) {
   return std::string(static_cast<const char*>(s->Memory()), size_t(s->Size()));
 }
 
+// The bytes in a stream of their size (a memory stream would take 8 KB).
 TStreamPtr StreamOf(const void* Data, size_t Size) {
-  TStreamPtr s(New<TMemoryStream>());
-  if (Size) s->WriteBuffer(Data, Integer(Size));
-  s->SetPosition(0);
-  return s;
+  const auto* bytes = static_cast<const Byte*>(Data);
+  return TStreamPtr(New<TBytesStream>(TBytes(bytes, bytes + Size)));
 }
 
 // A component of three languages, the second shown, with lines, options and
@@ -51,16 +50,32 @@ TqlLang* Filled(TComponent* Root) {
   return lang;
 }
 
+// Every line of every list, the languages, the options and the extended
+// translations, in one string (built line by line, without each list's text).
 String StateOf(TqlLang* Lang) {
   String s;
+  s.reserve(1024);
+  auto add = [&s](TStrings* List) {
+    for (Integer i = 0; i < List->Count(); ++i) {
+      s += List->Strings(i);
+      s += u"\r\n";
+    }
+    s += u'\n';
+  };
   for (Integer k = 0; k < StringsTypeCount; ++k)
-    if (TStrings* list = Lang->GetPropListByType(TStringsType(k))) s += list->Text() + u"\n";
-  s += Lang->LangNames()->Text() + Lang->FixedLanguages()->Text() + Lang->Language() + u"\n";
+    if (TStrings* list = Lang->GetPropListByType(TStringsType(k))) add(list);
+  add(Lang->LangNames());
+  add(Lang->FixedLanguages());
+  s += Lang->Language();
+  s += u'\n';
   s += Char(u'0' + Lang->NumOfLanguages() % 10);
   s += Char(u'0' + Lang->ActiveLanguage() % 10);
-  s += Lang->StoreAsUTF8() ? u"u" : u"a";
-  for (Integer i = 0; i < Lang->ExtendedTranslations()->Count(); ++i)
-    s += Lang->ExtendedTranslations()->Items(i)->StoredIdentifier() + Lang->ExtendedTranslations()->Items(i)->Values();
+  s += Lang->StoreAsUTF8() ? u'u' : u'a';
+  for (Integer i = 0; i < Lang->ExtendedTranslations()->Count(); ++i) {
+    TqlExtendedItem* item = Lang->ExtendedTranslations()->Items(i);
+    s += item->StoredIdentifier();
+    s += item->Values();
+  }
   return s;
 }
 

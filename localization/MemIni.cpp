@@ -319,7 +319,15 @@ void TqlMemIniFile::GetStrings(TStrings* List) {
 }
 
 String TqlMemIniFile::GetText() {
+  // Measured first, so the text is made in one piece.
+  size_t length = 0;
+  for (Integer s = 0; s < FSections->Count(); ++s) {
+    auto* entry = static_cast<TMemIniEntry*>(FSections->Objects(s));
+    length += FSections->Strings(s).size() + 6;
+    for (Integer k = 0; k < entry->Count(); ++k) length += entry->KeyRef(k).size() + entry->ValueRef(k).size() + 3;
+  }
   String text;
+  text.reserve(length);
   for (Integer s = 0; s < FSections->Count(); ++s) {
     text += u'[';
     text += FSections->Strings(s);

@@ -128,6 +128,9 @@ String CutAfterValue(const String& Line, Integer Count, Char D) {
 
 String JoinNames(const String* Names, Integer Count) {
   String s;
+  size_t length = size_t(Count > 0 ? Count - 1 : 0);
+  for (Integer i = 0; i < Count; ++i) length += Names[i].size();
+  s.reserve(length);
   for (Integer i = 0; i < Count; ++i) {
     if (i > 0) s += u',';
     s += Names[i];
@@ -180,9 +183,12 @@ void TqlCustomLang::Create(TComponent* AOwner) {
   FLanguage = u"Language N1";
   FTranslateType = ttNoChange;
   FChangingCursor = -1;
-  for (const char16_t* name : kDefaultExcludedProperties) FExcludedProperties->Add(name);
-  FStringsTypes->Add(u"TIB_STRINGLIST");
-  FStringsTypes->Add(u"TSTRINGLIST");
+  // The default texts are made once for every component.
+  static const std::vector<String> excluded(std::begin(kDefaultExcludedProperties), std::end(kDefaultExcludedProperties));
+  static const String stringsTypes[] = {u"TIB_STRINGLIST", u"TSTRINGLIST"};
+  FExcludedProperties->SetCapacity(Integer(excluded.size()));
+  for (const String& name : excluded) FExcludedProperties->Add(name);
+  for (const String& name : stringsTypes) FStringsTypes->Add(name);
   FResourceLanguageIndex = 1;
   FDefaultLanguage = 1;
   FAutoSkipEmpties = true;
@@ -945,6 +951,7 @@ void TqlCustomLang::ReBuildDoNotList() {
 void TqlCustomLang::AddDefaultDialogCaptions() {
   const Char d = D();
   String line;
+  if (FDlgsCaptions->Count() == 0) FDlgsCaptions->SetCapacity(kMessageDialogCaptionCount);
   for (Integer i = 0; i < kMessageDialogCaptionCount; ++i) {
     const String& path = DialogCaptionPath(i);
     const size_t n = std::char_traits<Char>::length(kDialogCaptions[i].Default);

@@ -418,10 +418,16 @@ TUtf8Check CheckUtf8(const unsigned char* P, size_t N) {
 }
 
 Boolean IsKnownSection(const Char* S, size_t Len) {
-  const String name(S, Len);
-  if (SameText(name, kOptions) || SameText(name, kNamesSection) || SameText(name, kExtended)) return true;
+  const std::u16string_view name(S, Len);
+  auto same = [&](std::u16string_view Known) {
+    if (Known.size() != Len) return false;
+    for (size_t i = 0; i < Len; ++i)
+      if (AsciiUpper(name[i]) != AsciiUpper(Known[i])) return false;
+    return true;
+  };
+  if (same(kOptions) || same(kNamesSection) || same(kExtended)) return true;
   for (Integer k = 0; k < StringsTypeCount; ++k)
-    if (SameText(name, StringsTypeDisplayName(TStringsType(k)))) return true;
+    if (same(StringsTypeDisplayName(TStringsType(k)))) return true;
   return false;
 }
 
