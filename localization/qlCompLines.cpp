@@ -73,8 +73,15 @@ Boolean CharsetFromName(const String& Name, Byte& Charset) {
 
 String ExtractField(const String& Line, Char D, Integer N) {
   if (N < 0) return String();
-  std::vector<String> fields = Fields(Line, D);
-  return size_t(N) < fields.size() ? fields[size_t(N)] : String();
+  // Field N ends at delimiter N + 1; text after the last delimiter is no field.
+  size_t start = 0;
+  for (Integer k = 0; k < N; ++k) {
+    const size_t p = Line.find(D, start);
+    if (p == String::npos) return String();
+    start = p + 1;
+  }
+  const size_t end = Line.find(D, start);
+  return end == String::npos ? String() : Line.substr(start, end - start);
 }
 
 Integer CountDelimiters(const String& Text, const String& Chars) {

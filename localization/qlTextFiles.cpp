@@ -648,7 +648,10 @@ Integer TqlCustomLang::SaveToStream(TStringsType PropType, TStream* AStream, con
     ini->EraseSection(kMisspeltNamesSection);
     SaveTargetHeaded = SaveTarget != nullptr;
   }
-  const String section = StringsTypeDisplayName(PropType);
+  // An empty list adds nothing to the file in memory of a whole save (its
+  // keys are all this component's, by class name).
+  if (SaveTarget && list->Count() == 0) return 0;
+  const String& section = StringsTypeDisplayName(PropType);
   const String cls = OwnerClassName(this);
   // The file is Unicode text, so the values are written as they are (no
   // 8-bit conversion by language).
@@ -1109,10 +1112,21 @@ std::vector<Integer> ColumnSources(TStrings* FileNames, TStrings* OwnNames) {
 // Source[q] (empty for -1); the file's languages the component lacks are
 // dropped.
 void ReorderColumns(TStrings* List, const std::vector<Integer>& Source, Char D) {
+  std::vector<size_t> ends;  // where each field of the line ends (its delimiter)
+  String result;
   for (Integer i = 0; i < List->Count(); ++i) {
     const String line = List->Strings(i);
-    String result = ExtractField(line, D, 0) + D;
-    for (Integer from : Source) result += (from >= 0 ? ExtractField(line, D, from + 1) : String()) + D;
+    ends.clear();
+    for (size_t p = line.find(D); p != String::npos; p = line.find(D, p + 1)) ends.push_back(p);
+    // Field n (ExtractField's) lies before ends[n], after ends[n - 1].
+    auto field = [&](size_t N) {
+      if (N >= ends.size()) return std::u16string_view();
+      const size_t start = N == 0 ? 0 : ends[N - 1] + 1;
+      return std::u16string_view(line).substr(start, ends[N] - start);
+    };
+    result.clear();
+    result.append(field(0)).append(1, D);
+    for (Integer from : Source) result.append(from >= 0 ? field(size_t(from) + 1) : std::u16string_view()).append(1, D);
     List->SetStrings(i, result);
   }
 }
