@@ -4,6 +4,7 @@
 // component that stores UTF-8, components that configure hardware.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "localization/qlComp.h"
@@ -111,14 +112,28 @@ TEST_F(SwitchFixture, AResourceStringLoadedOnAnotherThreadIsNotLookedUp) {
   String alone;
   std::thread([&] { alone = raised(); }).join();
   EXPECT_EQ(alone, u"Stream read error");
-  // And while the main thread switches.
-  std::vector<String> seen;
+  // And while the main thread switches: the worker loads for as long as
+  // the switching lasts (both under way at once, not one after the other).
+  std::atomic<bool> started{false}, done{false};
+  std::atomic<int> loads{0}, wrong{0};
   std::thread worker([&] {
-    for (int i = 0; i < 100; ++i) seen.push_back(raised());
+    started = true;
+    do {
+      if (raised() != u"Stream read error") ++wrong;
+      ++loads;
+    } while (!done);
   });
-  for (Integer i = 0; i < 20; ++i) Lang->SetActiveLanguage(i % 2 == 0 ? 2 : 1);
+  while (!started) std::this_thread::yield();
+  const int before = loads;
+  // At least a hundred switches, and on until the worker has loaded fifty
+  // texts while they went on.
+  for (int pairs = 0; pairs < 50 || loads - before < 50; ++pairs) {
+    Lang->SetActiveLanguage(2);
+    Lang->SetActiveLanguage(1);
+  }
+  done = true;
   worker.join();
-  for (const String& text : seen) EXPECT_EQ(text, u"Stream read error");
+  EXPECT_EQ(wrong, 0);
   EXPECT_EQ(Lang->ActiveLanguage(), 1);
   EXPECT_EQ(raised(), u"Veri okuma hatası");
 }
