@@ -230,6 +230,7 @@ TMemIniEntry* TqlMemIniFile::AddSection(const String& Name) {
   if (!entry) {
     entry = New<TMemIniEntry>();
     try {
+      entry->SetName(Name);
       FSections->AddObject(Name, entry);
     } catch (...) {
       Free(entry);

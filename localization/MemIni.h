@@ -88,6 +88,9 @@ class TMemIniEntry : public TPersistent {
   String Line(Integer Index);
 
   Integer Count() { return Integer(FItems.size()); }
+  // The section's name as its first header gave it.
+  const String& Name() const { return FName; }
+  void SetName(const String& Value) { FName = Value; }
 
  private:
   // A key and its value in one item: no object and no list of its own per key.
@@ -97,6 +100,7 @@ class TMemIniEntry : public TPersistent {
   };
   TItem& Item(Integer Index);
   std::vector<TItem> FItems;
+  String FName;
 };
 
 class TqlMemIniFile : public TqlCustomIniFile {

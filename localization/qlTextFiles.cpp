@@ -69,6 +69,15 @@ Boolean OwnerFirstKind(TStringsType Kind) {
 
 Char AsciiUpper(Char C) { return C >= u'a' && C <= u'z' ? Char(C - 32) : C; }
 
+// Whether S starts with Prefix, ASCII letters compared without regard to
+// case (SameText of the first Prefix.size() characters).
+Boolean StartsSameText(std::u16string_view S, const String& Prefix) {
+  if (S.size() < Prefix.size()) return false;
+  for (size_t i = 0; i < Prefix.size(); ++i)
+    if (AsciiUpper(S[i]) != AsciiUpper(Prefix[i])) return false;
+  return true;
+}
+
 String ReplaceChars(String S, Char From, Char To) {
   for (Char& c : S)
     if (c == From) c = To;
@@ -93,33 +102,45 @@ void ForEachOption(TqlMemIniFile* Ini, TVisit Visit) {
   for (Integer s = 0; s < Ini->SectionCount(); ++s) {
     TMemIniEntry* entry = Ini->Section(s);
     if (entry->Count() == 0) continue;
-    const String name = Ini->SectionName(s);
+    const String& name = entry->Name();
     if (name.size() != optionsLength || !SameText(name, kOptions)) continue;
     for (Integer k = 0; k < entry->Count(); ++k)
-      if (Visit(s, k, entry->Key(k))) return;
+      if (Visit(entry, entry->KeyRef(k))) return;
   }
 }
 
-Boolean FindOption(TqlMemIniFile* Ini, const String& Key, String& Section, String& Ident) {
+// The options section holding Key and the key as the file spells it.
+Boolean FindOption(TqlMemIniFile* Ini, const String& Key, TMemIniEntry*& Section, String& Ident) {
   Boolean found = false;
-  ForEachOption(Ini, [&](Integer S, Integer, String&& K) {
+  ForEachOption(Ini, [&](TMemIniEntry* Entry, const String& K) {
     if (K.size() != Key.size() || !SameText(K, Key)) return false;
-    Section = Ini->SectionName(S);
-    Ident = std::move(K);
+    Section = Entry;
+    Ident = K;
     return found = true;
   });
   return found;
 }
 
+// The value of the first key of that name in the section, as ReadString
+// finds it.
+String FirstValue(TMemIniEntry* Section, const String& Ident, const String& Default) {
+  Integer at = 0;
+  return Section->Find(Ident, at) ? Section->ValueRef(at) : Default;
+}
+
 String ReadOption(TqlMemIniFile* Ini, const String& Key, const String& Default) {
-  String section, ident;
-  if (!FindOption(Ini, Key, section, ident)) return Default;
-  return Ini->ReadString(section, ident, Default);
+  TMemIniEntry* entry = nullptr;
+  String ident;
+  if (!FindOption(Ini, Key, entry, ident)) return Default;
+  return FirstValue(entry, ident, Default);
 }
 
 void WriteOption(TqlMemIniFile* Ini, const String& Key, const String& Value) {
+  TMemIniEntry* entry = nullptr;
   String section, ident;
-  if (!FindOption(Ini, Key, section, ident)) {
+  if (FindOption(Ini, Key, entry, ident)) {
+    section = entry->Name();
+  } else {
     section = kOptions;
     for (Integer s = 0; s < Ini->SectionCount(); ++s) {
       String name = Ini->SectionName(s);
@@ -171,9 +192,9 @@ std::vector<Boolean> FixedOptionsOf(TqlMemIniFile* Ini, Integer Count) {
   std::vector<Boolean> fixed(size_t(Count > 0 ? Count + 1 : 1), false);
   std::vector<Boolean> seen(fixed.size(), false);
   const String prefix = u"Language_Fixed";
-  ForEachOption(Ini, [&](Integer S, Integer K, String&& Key) {
+  ForEachOption(Ini, [&](TMemIniEntry* Entry, const String& Key) {
     if (Key.size() <= prefix.size() || Key.size() > prefix.size() + 9) return false;
-    if (!SameText(Key.substr(0, prefix.size()), prefix)) return false;
+    if (!StartsSameText(Key, prefix)) return false;
     // The number as IntToStr writes it: digits, no leading zero.
     Integer n = 0;
     for (size_t i = prefix.size(); i < Key.size(); ++i) {
@@ -183,8 +204,7 @@ std::vector<Boolean> FixedOptionsOf(TqlMemIniFile* Ini, Integer Count) {
     if (n < 1 || n > Count || seen[size_t(n)]) return false;
     seen[size_t(n)] = true;
     // The value of the first key of that name in the section, as ReadString finds it.
-    fixed[size_t(n)] = StrToIntDef(Ini->ReadString(Ini->SectionName(S), Key, u"0"), 0) != 0;
-    (void)K;
+    fixed[size_t(n)] = StrToIntDef(FirstValue(Entry, Key, u"0"), 0) != 0;
     return false;
   });
   return fixed;
@@ -823,15 +843,6 @@ TLanguagesOnce LanguagesOnce;
 
 namespace {
 
-// Whether S starts with Prefix, ASCII letters compared without regard to
-// case (SameText of the first Prefix.size() characters).
-Boolean StartsSameText(std::u16string_view S, const String& Prefix) {
-  if (S.size() < Prefix.size()) return false;
-  for (size_t i = 0; i < Prefix.size(); ++i)
-    if (AsciiUpper(S[i]) != AsciiUpper(Prefix[i])) return false;
-  return true;
-}
-
 // The owner's lines of the section Entry of a file, added to List.
 void LoadKeys(TqlCustomLang* Lang, TStrings* List, TStringsType PropType, TMemIniEntry* Entry, const String& Delim) {
   const Integer count = Entry->Count();
@@ -931,11 +942,12 @@ void TqlCustomLang::LoadExtendedFromStream(TStream* AStream, Boolean CanRewrite)
   TqlMemIniFile* ini = SharedIniFile ? SharedIniFile : own.get();
   if (CanRewrite) FExtendedTranslations->Clear();
   const String delim = FileDelimiter(ini);
+  TMemIniEntry* section = ini->SectionOf(kExtended);
+  if (!section) return;
   const String prefix = OwnerClassName(this) + u".";
-  TListPtr keys(New<TStringList>());
-  ini->ReadSection(kExtended, keys.get());
-  for (Integer k = 0; k < keys->Count(); ++k) {
-    const String key = keys->Strings(k);
+  // The keys are read where they are (nothing here changes the file).
+  for (Integer k = 0; k < section->Count(); ++k) {
+    const String& key = section->KeyRef(k);
     if (!StartsStr(prefix, key) || EndsStr(kTypeKindSuffix, key)) continue;
     const String id = key.substr(prefix.size());
     TqlExtendedItem* item = FExtendedTranslations->Find(id);
@@ -944,7 +956,7 @@ void TqlCustomLang::LoadExtendedFromStream(TStream* AStream, Boolean CanRewrite)
       item = FExtendedTranslations->Add();
       item->SetIdentifier(id);
     }
-    item->SetValues(ReplaceText(ini->ReadString(kExtended, key, String()), delim, String(1, D())));
+    item->SetValues(ReplaceText(FirstValue(section, key, String()), delim, String(1, D())));
     if (added) item->SetPropertyType(GetPropTypeByPath(id));
   }
 }
