@@ -375,15 +375,32 @@ void TqlMemIniFile::SetText(const String& Text) {
       end = nul;
       break;
     }
+  // The next line from Q: its start and length; Q moves past its end.
+  auto nextLine = [end](const Char*& Q, size_t& Len) {
+    const Char* start = Q;
+    while (Q < end && *Q != u'\r' && *Q != u'\n') ++Q;
+    Len = size_t(Q - start);
+    if (Q < end && *Q == u'\r') ++Q;
+    if (Q < end && *Q == u'\n') ++Q;
+    return start;
+  };
+  auto isHeader = [](const Char* Start, size_t Len) { return Len >= 2 && *Start == u'[' && Start[Len - 1] == u']'; };
   while (p < end) {
-    const Char* start = p;
-    while (p < end && *p != u'\r' && *p != u'\n') ++p;
-    const size_t len = size_t(p - start);
-    if (p < end && *p == u'\r') ++p;
-    if (p < end && *p == u'\n') ++p;
+    size_t len = 0;
+    const Char* start = nextLine(p, len);
     if (len == 0 || *start == u';') continue;
-    if (*start == u'[' && start[len - 1] == u']' && len >= 2) {
+    if (isHeader(start, len)) {
       section = AddSection(String(start + 1, len - 2));
+      // Room for the section's keys, counted up to the next header.
+      Integer keys = 0;
+      for (const Char* q = p; q < end;) {
+        size_t n = 0;
+        const Char* line = nextLine(q, n);
+        if (n == 0 || *line == u';') continue;
+        if (isHeader(line, n)) break;
+        ++keys;
+      }
+      section->Reserve(keys);
       continue;
     }
     if (!section) continue;

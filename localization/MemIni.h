@@ -76,6 +76,8 @@ class TMemIniEntry : public TPersistent {
   void Assign(TPersistent* Source) override;
   void Clear();
   void Delete(Integer Index);
+  // Room for Count more keys.
+  void Reserve(Integer Count) { FItems.reserve(FItems.size() + size_t(Count)); }
   // Bisection; with duplicates the first equal key.
   Boolean Find(const String& S, Integer& Index);
 

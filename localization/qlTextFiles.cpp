@@ -244,8 +244,7 @@ String Utf8Option(TqlMemIniFile* Ini) {
   return v;
 }
 
-// The text with the file's line-break stand-ins, and back.
-String ToFileBreaks(const String& S) { return ReplaceChars(ReplaceChars(S, u'\r', kFileCR), u'\n', kFileLF); }
+// The text with the file's line-break stand-ins turned back into line breaks.
 String FromFileBreaks(const String& S) { return ReplaceChars(ReplaceChars(S, kFileCR, u'\r'), kFileLF, u'\n'); }
 
 // Every occurrence of From replaced by To (an empty From changes nothing).
@@ -675,15 +674,31 @@ Integer TqlCustomLang::SaveToStream(TStringsType PropType, TStream* AStream, con
   const String cls = OwnerClassName(this);
   // The file is Unicode text, so the values are written as they are (no
   // 8-bit conversion by language).
+  // The key (class name, ".", path) and the value are made in buffers of
+  // their own, kept from line to line.
+  const Char d = D();
+  const Boolean bracket = BracketKind(PropType);
+  auto fileBreaks = [](Char C) { return C == u'\r' ? kFileCR : C == u'\n' ? kFileLF : C; };
+  String key, value;
   for (Integer i = 0; i < list->Count(); ++i) {
     const String line = list->Strings(i);
-    const size_t d = line.find(D());
-    String path = line.substr(0, d);
-    if (BracketKind(PropType)) path = ReplaceChars(ReplaceChars(path, u'[', u'-'), u']', u'+');
-    path = ToFileBreaks(path);
-    String value = d == String::npos ? String() : line.substr(d + 1);
-    value = ToFileBreaks(ReplaceText(value, String(1, D()), Delimiter));
-    ini->WriteString(section, cls + u"." + path, value);
+    const size_t end = std::min(line.find(d), line.size());
+    key.assign(cls).append(1, u'.');
+    for (size_t k = 0; k < end; ++k) {
+      Char c = line[k];
+      if (bracket) c = c == u'[' ? u'-' : c == u']' ? u'+' : c;
+      key += fileBreaks(c);
+    }
+    // Each D becomes the delimiter text; line breaks (the delimiter's too)
+    // their stand-ins.
+    value.clear();
+    for (size_t k = end + 1; k < line.size(); ++k) {
+      if (line[k] == d)
+        for (Char c : Delimiter) value += fileBreaks(c);
+      else
+        value += fileBreaks(line[k]);
+    }
+    ini->WriteString(section, key, value);
   }
   // Keys that name the form by its component name instead of its class name.
   const String byName = OwnerName(this) + u".";
