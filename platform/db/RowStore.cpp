@@ -381,23 +381,35 @@ TRowStore::TRaw TRowStore::Read(const TRowChunk& C, size_t R, size_t Col) {
   return {t, ReadPayload(p, C.Offsets[Col + 1] - C.Offsets[Col], IsSignedTag(t)), nullptr};
 }
 
-void TRowStore::Put(size_t Row, size_t Col, uint8_t Tag, UInt64 X) {
+// Inline: every value a load stores comes here (only this file calls it).
+inline void TRowStore::Put(size_t Row, size_t Col, uint8_t Tag, UInt64 X) {
   const size_t k = ChunkOf(Row);
-  const size_t r = Row - FRowChunks[k].First;
+  const TRowChunk* c = &FRowChunks[k];
   const size_t width = PayloadWidth(Tag, X);
-  if (width > FRowChunks[k].Offsets[Col + 1] - FRowChunks[k].Offsets[Col]) Widen(k, Col, width);
-  const TRowChunk& c = FRowChunks[k];
-  char* row = c.Row(r);
+  if (width > c->Offsets[Col + 1] - c->Offsets[Col]) {
+    Widen(k, Col, width);
+    c = &FRowChunks[k];
+  }
+  char* row = c->Row(Row - c->First);
   row[Col] = static_cast<char>(Tag);
-  WritePayload(row + c.Offsets[Col], c.Offsets[Col + 1] - c.Offsets[Col], X);
+  WritePayload(row + c->Offsets[Col], c->Offsets[Col + 1] - c->Offsets[Col], X);
+}
+
+// Inline: a loaded row's values start Null, and this only looks at the tag then.
+inline void TRowStore::ReleaseCell(size_t Row, size_t Col) {
+  size_t r;
+  const TRowChunk& c = ChunkAt(Row, r);
+  char* tag = c.Row(r) + Col;
+  if (*tag == tgNull) return;
+  Release(Read(c, r, Col));
+  *tag = tgNull;
 }
 
 void TRowStore::PutInline(size_t Row, size_t Col, uint8_t Tag, const void* P, size_t N) {
   const size_t k = ChunkOf(Row);
-  const size_t r = Row - FRowChunks[k].First;
   if (N > FRowChunks[k].Offsets[Col + 1] - FRowChunks[k].Offsets[Col]) Widen(k, Col, N);
   const TRowChunk& c = FRowChunks[k];
-  char* row = c.Row(r);
+  char* row = c.Row(Row - c.First);
   row[Col] = static_cast<char>(Tag);
   // Byte by byte: a call to memcpy costs more than these few bytes.
   char* to = row + c.Offsets[Col];
@@ -579,15 +591,6 @@ void TRowStore::Release(const TRaw& V) {
   }
 }
 
-void TRowStore::ReleaseCell(size_t Row, size_t Col) {
-  size_t r;
-  const TRowChunk& c = ChunkAt(Row, r);
-  char* tag = c.Row(r) + Col;
-  if (*tag == tgNull) return;
-  Release(Read(c, r, Col));
-  *tag = tgNull;
-}
-
 void TRowStore::Store(size_t Row, size_t Col, const Variant& V) {
   ReleaseCell(Row, Col);
   switch (V.VType()) {
@@ -646,7 +649,8 @@ void TRowStore::Store(size_t Row, size_t Col, const Variant& V) {
   Put(Row, Col, tgBoxed, b);
 }
 
-void TRowStore::PutDouble(size_t Row, size_t Col, bool Date, double D) {
+// Inline for the loads (only this file calls it).
+inline void TRowStore::PutDouble(size_t Row, size_t Col, bool Date, double D) {
   UInt64 bits;
   std::memcpy(&bits, &D, sizeof bits);
   // A value a Single holds exactly (whole numbers, halves, quarters, most
