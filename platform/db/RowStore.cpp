@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -14,9 +16,9 @@
 
 namespace {
 
-// The tag byte of a cell. Values of the arena tags point at a uint32 length
-// followed by the data; inline tags carry the length (0 to 8 bytes) in the
-// tag and the data in the cell itself.
+// The tag byte of a value. The payload of the arena tags is a pointer to a
+// uint32 length followed by the data; inline tags carry the length (0 to 15
+// bytes) in the tag and the data in the payload itself.
 enum : uint8_t {
   tgNull = 0,
   tgEmpty,
@@ -36,10 +38,13 @@ enum : uint8_t {
   tgUtf16,               // arena, UTF-16 units
   tgBytes,               // arena, 8-bit string
   tgBoxed,               // index of a whole Variant
-  tgUtf8Inline = 0x20,   // + 0..8 bytes
-  tgBytesInline = 0x30,  // + 0..8 bytes
-  tgUtf16Inline = 0x40,  // + 0..4 units
+  tgDoubleSingle,        // a Double that a Single holds exactly: the Single's bits
+  tgDateSingle,          // likewise a date
+  tgUtf8Inline = 0x20,   // + 0..15 bytes
+  tgBytesInline = 0x30,  // + 0..15 bytes
+  tgUtf16Inline = 0x40,  // + 0..7 units
 };
+constexpr size_t kMaxInline = 15;
 
 // Arena chunks: the first of kFirstChunk bytes, doubling up to kChunkSize
 // (one huge page, from the pool of freed blocks).
@@ -48,6 +53,46 @@ constexpr size_t kFirstChunk = size_t(64) << 10;
 constexpr size_t kOwnChunk = kChunkSize / 8;  // larger entries get a chunk of their own
 
 bool IsArenaTag(uint8_t T) { return T == tgUtf8 || T == tgUtf16 || T == tgBytes; }
+bool IsInlineTag(uint8_t T) { return T >= tgUtf8Inline; }
+size_t InlineBytes(uint8_t T) { return (T & 0xF0) == tgUtf16Inline ? size_t(T & 0x0F) * 2 : size_t(T & 0x0F); }
+// Payloads of these tags are kept sign-extended from their width.
+bool IsSignedTag(uint8_t T) {
+  return T == tgShortInt || T == tgSmallint || T == tgInteger || T == tgInt64 || T == tgCurrency;
+}
+
+// The bytes a payload needs: 0 for zero.
+size_t PayloadWidth(uint8_t Tag, UInt64 X) {
+  if (X == 0) return 0;
+  if (!IsSignedTag(Tag)) return size_t(71 - __builtin_clzll(X)) / 8;
+  const UInt64 magnitude = static_cast<Int64>(X) < 0 ? ~X : X;  // the bits besides the sign
+  return size_t((magnitude ? 64 - __builtin_clzll(magnitude) : 0) + 8) / 8;
+}
+
+// Every row block ends in kPad spare bytes, so that a payload is read and
+// written as one 8-byte word whatever its width.
+constexpr size_t kPad = 16;
+
+UInt64 LoadWord(const char* P) {
+  UInt64 x;
+  std::memcpy(&x, P, sizeof x);
+  return x;
+}
+
+UInt64 ReadPayload(const char* P, size_t Width, bool Signed) {
+  if (Width == 0) return 0;
+  const UInt64 x = LoadWord(P);
+  if (Width >= 8) return x;
+  const unsigned shift = unsigned(64 - 8 * Width);
+  return Signed ? static_cast<UInt64>(static_cast<Int64>(x << shift) >> shift) : (x << shift) >> shift;
+}
+
+// The low Width bytes of X at P; the bytes after them keep what they hold.
+void WritePayload(char* P, size_t Width, UInt64 X) {
+  if (Width == 0) return;
+  const UInt64 mask = Width >= 8 ? ~UInt64(0) : (UInt64(1) << (8 * Width)) - 1;
+  const UInt64 x = (LoadWord(P) & ~mask) | (X & mask);
+  std::memcpy(P, &x, sizeof x);
+}
 
 uint32_t ArenaLength(UInt64 Payload) {
   uint32_t n;
@@ -57,6 +102,19 @@ uint32_t ArenaLength(UInt64 Payload) {
 
 const char* ArenaData(UInt64 Payload) {
   return reinterpret_cast<const char*>(static_cast<uintptr_t>(Payload)) + 4;
+}
+
+double DoubleOf(UInt64 Bits) {
+  double d;
+  std::memcpy(&d, &Bits, sizeof d);
+  return d;
+}
+
+double DoubleOfSingle(UInt64 Bits) {
+  const uint32_t b = static_cast<uint32_t>(Bits);
+  float f;
+  std::memcpy(&f, &b, sizeof f);
+  return f;
 }
 
 String DecodeUtf8(const char* P, size_t N) {
@@ -73,6 +131,19 @@ String DecodeUtf16(const char* P, size_t Bytes) {
   String s(Bytes / 2, u'\0');
   if (Bytes) std::memcpy(s.data(), P, Bytes & ~size_t(1));
   return s;
+}
+
+// The payload columns of rows with these widths: the tags first, one byte a
+// column, then the payloads; the last entry is the row's size.
+std::vector<uint32_t> LayoutOf(const std::vector<uint8_t>& Widths) {
+  std::vector<uint32_t> offsets(Widths.size() + 1);
+  uint32_t at = static_cast<uint32_t>(Widths.size());
+  for (size_t c = 0; c < Widths.size(); ++c) {
+    offsets[c] = at;
+    at += Widths[c];
+  }
+  offsets.back() = at;
+  return offsets;
 }
 
 }  // namespace
@@ -128,11 +199,7 @@ void* AllocateUncleared(size_t N) {
 
 }  // namespace
 
-// The deleter of a slice of a side block: the block goes with the store.
-constexpr size_t kSideSliceBytes = SIZE_MAX;
-
 void TRowStore::TFree::operator()(void* P) const {
-  if (Bytes == kSideSliceBytes) return;
   if (Bytes == kHugePage) {
     std::lock_guard<std::mutex> lock(gPoolLock);
     if (!gPoolGone && gPool.Blocks.size() < kPoolBlocks) {
@@ -146,14 +213,10 @@ void TRowStore::TFree::operator()(void* P) const {
 void TRowStore::Reset(size_t Columns) {
   FColumns = Columns;
   FRows = 0;
-  // A power of two of rows a chunk, about 2 MB of cells.
-  FRowShift = 18;
-  for (size_t c = 1; c < Columns && FRowShift > 0; c <<= 1) --FRowShift;
-  FRowMask = (size_t(1) << FRowShift) - 1;
   FRowChunks.clear();
   FRowChunks.shrink_to_fit();
-  FSide.clear();
-  FSideUsed = 0;
+  FChunkOfBlock.clear();
+  FWidths.assign(Columns, 0);
   FIndex.clear();
   FChunks.clear();
   FArenaLive = FArenaGarbage = 0;
@@ -165,11 +228,10 @@ void TRowStore::Reset(size_t Columns) {
 
 void TRowStore::Reshape(size_t Columns) {
   if (Columns == FColumns) return;
-  const size_t rows = FRows;
+  const size_t rows = FRows, oldColumns = FColumns;
   std::vector<TRowChunk> old = std::move(FRowChunks);
-  std::vector<std::unique_ptr<char[], TFree>> oldSide = std::move(FSide);  // the old chunks' tags and ids
-  const size_t oldColumns = FColumns, oldShift = FRowShift, oldMask = FRowMask;
-  // The arena and the boxes stay; only the cells move.
+  std::vector<uint8_t> widths = std::move(FWidths);
+  // The arena and the boxes stay; only the rows move.
   std::vector<TChunk> arena = std::move(FChunks);
   std::vector<Variant> boxes = std::move(FBoxes);
   std::vector<size_t> freeBoxes = std::move(FFreeBoxes);
@@ -182,19 +244,22 @@ void TRowStore::Reshape(size_t Columns) {
   FFreeBoxes = std::move(freeBoxes);
   FArenaLive = live;
   FArenaGarbage = garbage;
-  for (size_t r = 0; r < rows; ++r) {
-    const TRowChunk& from = old[r >> oldShift];
-    const size_t first = (r & oldMask) * oldColumns;
-    AddRowAtEnd(from.Ids[r & oldMask]);
+  widths.resize(Columns, 0);
+  FWidths = std::move(widths);
+  // Every chunk but the last is full.
+  for (size_t row = 0, k = 0, r = 0; row < rows; ++row, ++r) {
+    if (r == old[k].Capacity) {
+      ++k;
+      r = 0;
+    }
+    const TRowChunk& from = old[k];
+    AddRowAtEnd(from.Ids()[r]);
     for (size_t c = 0; c < oldColumns; ++c) {
-      TCell src{&from.Cells[first + c], &from.Tags[first + c]};
-      if (c < Columns) {
-        TCell dst = At(r, c);
-        *dst.Cell = *src.Cell;
-        *dst.Tag = *src.Tag;
-      } else {
-        Release(src);
-      }
+      const TRaw v = Read(from, r, c);
+      if (c < Columns)
+        PutRaw(row, c, v);
+      else
+        Release(v);
     }
   }
   RowsMoved();
@@ -203,84 +268,174 @@ void TRowStore::Reshape(size_t Columns) {
 
 size_t TRowStore::BytesHeld() const {
   size_t n = 0;
-  for (const TRowChunk& c : FRowChunks) n += c.Capacity * (FColumns * (sizeof(UInt64) + 1) + sizeof(UInt64));
+  for (const TRowChunk& c : FRowChunks) n += c.Bytes;
   for (const TChunk& c : FChunks) n += c.Size;
   return n;
 }
 
-void TRowStore::AddRowAtEnd(UInt64 Id) {
-  const size_t full = FRowMask + 1;
-  if (FRows == FRowChunks.size() * full || (FRowChunks.size() == 1 && FRows == FRowChunks[0].Capacity)) {
-    const bool grow = FRowChunks.size() == 1 && FRowChunks[0].Capacity < full;
-    const size_t capacity = grow                 ? std::min(full, FRowChunks[0].Capacity * 2)
-                            : FRowChunks.empty() ? std::min<size_t>(full, 16)
-                                                 : full;
-    // Written before read: no clearing (a Null cell's payload is never read).
-    TRowChunk c;
-    const size_t cells = capacity * FColumns * sizeof(UInt64);
-    c.Cells = {static_cast<UInt64*>(AllocateUncleared(cells)), TFree{cells}};
-    const size_t tags = (capacity * FColumns + 7) & ~size_t(7), ids = capacity * sizeof(UInt64);
-    if (char* side = capacity == full ? SideSlice(tags + ids) : nullptr) {
-      c.Tags = {reinterpret_cast<uint8_t*>(side), TFree{kSideSliceBytes}};
-      c.Ids = {reinterpret_cast<UInt64*>(side + tags), TFree{kSideSliceBytes}};
-    } else {
-      c.Tags = {static_cast<uint8_t*>(AllocateUncleared(capacity * FColumns)), TFree{0}};
-      c.Ids = {static_cast<UInt64*>(AllocateUncleared(ids)), TFree{0}};
-    }
-    c.Capacity = capacity;
-    if (grow) {
-      TRowChunk& old = FRowChunks[0];
-      std::memcpy(c.Cells.get(), old.Cells.get(), FRows * FColumns * sizeof(UInt64));
-      std::memcpy(c.Tags.get(), old.Tags.get(), FRows * FColumns);
-      std::memcpy(c.Ids.get(), old.Ids.get(), FRows * sizeof(UInt64));
-      old = std::move(c);
-    } else {
-      FRowChunks.push_back(std::move(c));
-    }
-  }
-  const TRowChunk& c = Chunk(FRows);
-  const size_t r = FRows & FRowMask;
-  c.Ids[r] = Id;
-  std::memset(&c.Tags[r * FColumns], tgNull, FColumns);
-  ++FRows;
+TRowStore::TRowChunk TRowStore::NewChunk(size_t First, size_t Capacity, std::vector<uint32_t> Offsets) const {
+  TRowChunk c;
+  c.Stride = Offsets.back();
+  c.Offsets = std::move(Offsets);
+  c.First = First;
+  c.Capacity = Capacity;
+  const size_t bytes = Capacity * (sizeof(UInt64) + c.Stride) + kPad;
+  // Written before read: no clearing (a Null value's payload is never read).
+  // A chunk filling most of a huge page gets a whole one, from the pool.
+  const size_t block = bytes <= kHugePage && bytes > kHugePage / 2 ? kHugePage : bytes;
+  c.Data = {static_cast<char*>(AllocateUncleared(block)), TFree{block}};
+  c.Bytes = block;
+  return c;
 }
 
-char* TRowStore::SideSlice(size_t Bytes) {
-  if (Bytes > kHugePage) return nullptr;
-  if (FSide.empty() || kHugePage - FSideUsed < Bytes) {
-    FSide.push_back({static_cast<char*>(AllocateUncleared(kHugePage)), TFree{kHugePage}});
-    FSideUsed = 0;
+void TRowStore::AddRowAtEnd(UInt64 Id) {
+  const size_t held = FRowChunks.empty() ? 0 : FRowChunks.back().First + FRowChunks.back().Capacity;
+  if (FRows == held) {
+    // The rows a huge page holds at a row size, in whole blocks.
+    const size_t block = size_t(1) << kBlockShift;
+    auto fitting = [block](size_t Stride) {
+      return std::max(block, (kHugePage - kPad) / (sizeof(UInt64) + Stride) / block * block);
+    };
+    if (FRowChunks.empty()) {
+      FRowChunks.push_back(NewChunk(0, 16, LayoutOf(FWidths)));
+    } else if (FRowChunks.size() == 1 && FRowChunks[0].Capacity < fitting(FRowChunks[0].Stride)) {
+      // The first chunk doubles up to a huge page at its widths.
+      TRowChunk& first = FRowChunks[0];
+      TRowChunk c = NewChunk(0, std::min(fitting(first.Stride), first.Capacity * 2), first.Offsets);
+      std::memcpy(c.Ids(), first.Ids(), FRows * sizeof(UInt64));
+      std::memcpy(c.Row(0), first.Row(0), FRows * first.Stride);
+      first = std::move(c);
+    } else {
+      // The next one holds what a huge page holds at the widest widths seen.
+      std::vector<uint32_t> offsets = LayoutOf(FWidths);
+      const size_t capacity = fitting(offsets.back());
+      FRowChunks.push_back(NewChunk(held, capacity, std::move(offsets)));
+    }
+    const TRowChunk& last = FRowChunks.back();
+    FChunkOfBlock.resize((last.First + last.Capacity + block - 1) >> kBlockShift,
+                         static_cast<uint32_t>(FRowChunks.size() - 1));
   }
-  char* p = FSide.back().get() + FSideUsed;
-  FSideUsed += Bytes;
-  return p;
+  size_t r;
+  TRowChunk& c = ChunkAt(FRows, r);
+  c.Ids()[r] = Id;
+  std::memset(c.Row(r), tgNull, FColumns);
+  ++FRows;
 }
 
 void TRowStore::DropLastRow() {
   --FRows;
-  if (FRows > 0 && (FRows & FRowMask) == 0) {
-    // The last slice of the side blocks is the dropped chunk's: give it back.
-    const TRowChunk& last = FRowChunks.back();
-    const size_t tags = (last.Capacity * FColumns + 7) & ~size_t(7), bytes = tags + last.Capacity * sizeof(UInt64);
-    if (!FSide.empty() && FSideUsed >= bytes &&
-        reinterpret_cast<char*>(last.Tags.get()) == FSide.back().get() + (FSideUsed - bytes))
-      FSideUsed -= bytes;
-    FRowChunks.pop_back();
-  }
   if (FRows == 0) {
     FRowChunks.clear();
-    FSide.clear();
-    FSideUsed = 0;
+    FChunkOfBlock.clear();
+  } else if (FRows == FRowChunks.back().First) {
+    FRowChunks.pop_back();
+    FChunkOfBlock.resize(FRows >> kBlockShift);
   }
 }
 
+void TRowStore::Widen(size_t K, size_t Col, size_t Width) {
+  FWidths[Col] = std::max(FWidths[Col], static_cast<uint8_t>(Width));
+  TRowChunk& c = FRowChunks[K];
+  const size_t oldWidth = c.Offsets[Col + 1] - c.Offsets[Col];
+  std::vector<uint32_t> offsets = c.Offsets;
+  for (size_t i = Col + 1; i < offsets.size(); ++i) offsets[i] += static_cast<uint32_t>(Width - oldWidth);
+  const size_t stride = offsets.back();
+  const size_t used = std::min(c.Capacity, FRows - c.First);
+  const size_t head = c.Offsets[Col], tail = c.Offsets[Col + 1], tailBytes = c.Stride - tail;
+  // A row from the old layout to the new: the widened value re-encoded
+  // (a signed one extended), the bytes around it as they are.
+  auto relayout = [&](const char* From, char* To) {
+    std::memcpy(To, From, head);
+    const uint8_t t = static_cast<uint8_t>(From[Col]);
+    if (IsInlineTag(t))
+      std::memcpy(To + head, From + head, InlineBytes(t));
+    else
+      WritePayload(To + head, Width, ReadPayload(From + head, oldWidth, IsSignedTag(t)));
+    std::memcpy(To + head + Width, From + tail, tailBytes);
+  };
+  if (c.Capacity * (sizeof(UInt64) + stride) + kPad <= c.Bytes) {
+    // In place, the last row first: each row moves up past the rows still
+    // to move.
+    std::vector<char> row(c.Stride + kPad);
+    char* rows = c.Row(0);
+    for (size_t r = used; r-- > 0;) {
+      std::memcpy(row.data(), rows + r * c.Stride, c.Stride);
+      relayout(row.data(), rows + r * stride);
+    }
+    c.Offsets = std::move(offsets);
+    c.Stride = stride;
+    return;
+  }
+  TRowChunk wider = NewChunk(c.First, c.Capacity, std::move(offsets));
+  std::memcpy(wider.Ids(), c.Ids(), used * sizeof(UInt64));
+  for (size_t r = 0; r < used; ++r) relayout(c.Row(r), wider.Row(r));
+  c = std::move(wider);
+}
+
+TRowStore::TRaw TRowStore::Read(const TRowChunk& C, size_t R, size_t Col) {
+  const char* row = C.Row(R);
+  const uint8_t t = static_cast<uint8_t>(row[Col]);
+  const char* p = row + C.Offsets[Col];
+  if (t <= tgEmpty) return {t, 0, nullptr};  // a Null's payload is not kept
+  if (IsInlineTag(t)) return {t, 0, p};
+  return {t, ReadPayload(p, C.Offsets[Col + 1] - C.Offsets[Col], IsSignedTag(t)), nullptr};
+}
+
+// Inline: every value a load stores comes here (only this file calls it).
+inline void TRowStore::Put(size_t Row, size_t Col, uint8_t Tag, UInt64 X) {
+  const size_t k = ChunkOf(Row);
+  const TRowChunk* c = &FRowChunks[k];
+  const size_t width = PayloadWidth(Tag, X);
+  if (width > c->Offsets[Col + 1] - c->Offsets[Col]) {
+    Widen(k, Col, width);
+    c = &FRowChunks[k];
+  }
+  char* row = c->Row(Row - c->First);
+  row[Col] = static_cast<char>(Tag);
+  WritePayload(row + c->Offsets[Col], c->Offsets[Col + 1] - c->Offsets[Col], X);
+}
+
+// Inline: a loaded row's values start Null, and this only looks at the tag then.
+inline void TRowStore::ReleaseCell(size_t Row, size_t Col) {
+  size_t r;
+  const TRowChunk& c = ChunkAt(Row, r);
+  char* tag = c.Row(r) + Col;
+  if (*tag == tgNull) return;
+  Release(Read(c, r, Col));
+  *tag = tgNull;
+}
+
+void TRowStore::PutInline(size_t Row, size_t Col, uint8_t Tag, const void* P, size_t N) {
+  const size_t k = ChunkOf(Row);
+  if (N > FRowChunks[k].Offsets[Col + 1] - FRowChunks[k].Offsets[Col]) Widen(k, Col, N);
+  const TRowChunk& c = FRowChunks[k];
+  char* row = c.Row(Row - c.First);
+  row[Col] = static_cast<char>(Tag);
+  // Byte by byte: a call to memcpy costs more than these few bytes.
+  char* to = row + c.Offsets[Col];
+  const char* from = static_cast<const char*>(P);
+  for (size_t i = 0; i < N; ++i) to[i] = from[i];
+}
+
+void TRowStore::PutRaw(size_t Row, size_t Col, const TRaw& V) {
+  if (IsInlineTag(V.Tag))
+    PutInline(Row, Col, V.Tag, V.Inline, InlineBytes(V.Tag));
+  else
+    Put(Row, Col, V.Tag, V.X);
+}
+
 void TRowStore::MoveRow(size_t From, size_t To) {
-  const TRowChunk& from = Chunk(From);
-  const TRowChunk& to = Chunk(To);
-  const size_t f = From & FRowMask, t = To & FRowMask;
-  std::memcpy(&to.Cells[t * FColumns], &from.Cells[f * FColumns], FColumns * sizeof(UInt64));
-  std::memcpy(&to.Tags[t * FColumns], &from.Tags[f * FColumns], FColumns);
-  to.Ids[t] = from.Ids[f];
+  size_t f, t;
+  const TRowChunk& from = ChunkAt(From, f);
+  const TRowChunk& to = ChunkAt(To, t);
+  to.Ids()[t] = from.Ids()[f];
+  if (&from == &to || from.Offsets == to.Offsets) {
+    std::memcpy(to.Row(t), from.Row(f), from.Stride);
+    return;
+  }
+  // Chunks of other widths: value by value (the target may widen; the
+  // source is another chunk and stays where it is).
+  for (size_t c = 0; c < FColumns; ++c) PutRaw(To, c, Read(from, f, c));
 }
 
 std::ptrdiff_t TRowStore::IndexOfId(UInt64 Id) const {
@@ -306,10 +461,10 @@ std::ptrdiff_t TRowStore::IndexOfId(UInt64 Id) const {
 }
 
 Variant TRowStore::Value(size_t Row, size_t Col) const {
-  const TCell cell = At(Row, Col);
-  const uint8_t t = *cell.Tag;
-  const UInt64 p = *cell.Cell;
-  switch (t) {
+  size_t r;
+  const TRaw v = Read(ChunkAt(Row, r), r, Col);
+  const UInt64 p = v.X;
+  switch (v.Tag) {
     case tgNull:
       return Null();
     case tgEmpty:
@@ -337,11 +492,13 @@ Variant TRowStore::Value(size_t Row, size_t Col) const {
       return Variant(f);
     }
     case tgDouble:
-    case tgDate: {
-      double d;
-      std::memcpy(&d, &p, sizeof d);
-      return t == tgDate ? VarFromDateTime(d) : Variant(d);
-    }
+      return Variant(DoubleOf(p));
+    case tgDoubleSingle:
+      return Variant(DoubleOfSingle(p));
+    case tgDate:
+      return VarFromDateTime(DoubleOf(p));
+    case tgDateSingle:
+      return VarFromDateTime(DoubleOfSingle(p));
     case tgCurrency:
       return Variant(Currency::FromRaw(static_cast<Int64>(p)));
     case tgUtf8:
@@ -355,22 +512,22 @@ Variant TRowStore::Value(size_t Row, size_t Col) const {
     default:
       break;
   }
-  const char* inl = reinterpret_cast<const char*>(cell.Cell);
-  size_t n = t & 0x0F;
-  switch (t & 0xF0) {
+  const size_t n = InlineBytes(v.Tag);
+  switch (v.Tag & 0xF0) {
     case tgUtf8Inline:
-      return VarFromStr(DecodeUtf8(inl, n));
+      return VarFromStr(DecodeUtf8(v.Inline, n));
     case tgBytesInline:
-      return Variant(AnsiString(inl, n));
+      return Variant(AnsiString(v.Inline, n));
     case tgUtf16Inline:
-      return VarFromStr(DecodeUtf16(inl, n * 2));
+      return VarFromStr(DecodeUtf16(v.Inline, n));
     default:
       return Null();
   }
 }
 
 bool TRowStore::IsNull(size_t Row, size_t Col) const {
-  uint8_t t = *At(Row, Col).Tag;
+  size_t r;
+  const uint8_t t = static_cast<uint8_t>(ChunkAt(Row, r).Row(r)[Col]);
   return t == tgNull || t == tgEmpty;
 }
 
@@ -400,15 +557,10 @@ char* TRowStore::Allocate(size_t N) {
   return p;
 }
 
-void TRowStore::StoreData(TCell Cell, uint8_t Tag, const void* P, size_t N) {
-  uint8_t inlineTag = Tag == tgUtf8 ? tgUtf8Inline : Tag == tgBytes ? tgBytesInline : tgUtf16Inline;
-  if (N <= 8) {
-    // Byte by byte: a call to memcpy costs more than these few bytes.
-    const unsigned char* b = static_cast<const unsigned char*>(P);
-    unsigned char bytes[8] = {};
-    for (size_t i = 0; i < N; ++i) bytes[i] = b[i];
-    std::memcpy(Cell.Cell, bytes, sizeof bytes);
-    *Cell.Tag = static_cast<uint8_t>(inlineTag + (Tag == tgUtf16 ? N / 2 : N));
+void TRowStore::StoreData(size_t Row, size_t Col, uint8_t Tag, const void* P, size_t N) {
+  if (N <= (Tag == tgUtf16 ? kMaxInline - 1 : kMaxInline)) {
+    const uint8_t base = Tag == tgUtf8 ? tgUtf8Inline : Tag == tgBytes ? tgBytesInline : tgUtf16Inline;
+    PutInline(Row, Col, static_cast<uint8_t>(base + (Tag == tgUtf16 ? N / 2 : N)), P, N);
     return;
   }
   if (N > UINT32_MAX) {
@@ -416,7 +568,7 @@ void TRowStore::StoreData(TCell Cell, uint8_t Tag, const void* P, size_t N) {
     Variant v = Tag == tgBytes  ? Variant(AnsiString(static_cast<const char*>(P), N))
                 : Tag == tgUtf8 ? Variant(DecodeUtf8(static_cast<const char*>(P), N))
                                 : Variant(DecodeUtf16(static_cast<const char*>(P), N));
-    Store(Cell, v);
+    Store(Row, Col, v);
     return;
   }
   char* p = Allocate(N);
@@ -424,76 +576,63 @@ void TRowStore::StoreData(TCell Cell, uint8_t Tag, const void* P, size_t N) {
   std::memcpy(p, &n, sizeof n);
   std::memcpy(p + 4, P, N);
   FArenaLive += N + 4;
-  *Cell.Cell = static_cast<UInt64>(reinterpret_cast<uintptr_t>(p));
-  *Cell.Tag = Tag;
+  Put(Row, Col, Tag, static_cast<UInt64>(reinterpret_cast<uintptr_t>(p)));
 }
 
-void TRowStore::Release(TCell Cell) {
-  uint8_t t = *Cell.Tag;
-  if (IsArenaTag(t)) {
-    size_t n = ArenaLength(*Cell.Cell) + size_t(4);
+void TRowStore::Release(const TRaw& V) {
+  if (IsArenaTag(V.Tag)) {
+    size_t n = ArenaLength(V.X) + size_t(4);
     FArenaLive -= n;
     FArenaGarbage += n;
-  } else if (t == tgBoxed) {
-    size_t b = static_cast<size_t>(*Cell.Cell);
+  } else if (V.Tag == tgBoxed) {
+    size_t b = static_cast<size_t>(V.X);
     FBoxes[b] = Variant();
     FFreeBoxes.push_back(b);
   }
-  *Cell.Tag = tgNull;
-  *Cell.Cell = 0;
 }
 
-void TRowStore::Store(TCell Cell, const Variant& V) {
-  Release(Cell);
-  auto setInt = [&](uint8_t Tag, Int64 N) {
-    *Cell.Cell = static_cast<UInt64>(N);
-    *Cell.Tag = Tag;
-  };
-  auto setDouble = [&](uint8_t Tag, double D) {
-    std::memcpy(Cell.Cell, &D, sizeof D);
-    *Cell.Tag = Tag;
-  };
+void TRowStore::Store(size_t Row, size_t Col, const Variant& V) {
+  ReleaseCell(Row, Col);
   switch (V.VType()) {
     case varEmpty:
-      *Cell.Tag = tgEmpty;
-      return;
+      return Put(Row, Col, tgEmpty, 0);
     case varNull:
       return;
     case varBoolean:
-      return setInt(tgBool, V.AsBoolean() ? 1 : 0);
+      return Put(Row, Col, tgBool, V.AsBoolean() ? 1 : 0);
     case varShortInt:
-      return setInt(tgShortInt, V.AsInt64());
+      return Put(Row, Col, tgShortInt, static_cast<UInt64>(V.AsInt64()));
     case varByte:
-      return setInt(tgByte, V.AsInt64());
+      return Put(Row, Col, tgByte, static_cast<UInt64>(V.AsInt64()));
     case varSmallint:
-      return setInt(tgSmallint, V.AsInt64());
+      return Put(Row, Col, tgSmallint, static_cast<UInt64>(V.AsInt64()));
     case varWord:
-      return setInt(tgWord, V.AsInt64());
+      return Put(Row, Col, tgWord, static_cast<UInt64>(V.AsInt64()));
     case varInteger:
-      return setInt(tgInteger, V.AsInt64());
+      return Put(Row, Col, tgInteger, static_cast<UInt64>(V.AsInt64()));
     case varLongWord:
-      return setInt(tgLongWord, V.AsInt64());
+      return Put(Row, Col, tgLongWord, static_cast<UInt64>(V.AsInt64()));
     case varInt64:
-      return setInt(tgInt64, V.AsInt64());
+      return Put(Row, Col, tgInt64, static_cast<UInt64>(V.AsInt64()));
     case varSingle: {
       Single f = static_cast<Single>(V.AsDouble());
       uint32_t bits;
       std::memcpy(&bits, &f, sizeof bits);
-      return setInt(tgSingle, bits);
+      return Put(Row, Col, tgSingle, bits);
     }
     case varDouble:
-      return setDouble(tgDouble, V.AsDouble());
+      return PutDouble(Row, Col, false, V.AsDouble());
     case varDate:
-      return setDouble(tgDate, V.AsDateTime());
+      return PutDouble(Row, Col, true, V.AsDateTime());
     case varCurrency:
-      return setInt(tgCurrency, V.AsCurrency().Raw());
+      return Put(Row, Col, tgCurrency, static_cast<UInt64>(V.AsCurrency().Raw()));
     case varUString: {
       String s = V.AsString();
-      return StoreData(Cell, tgUtf16, s.data(), s.size() * sizeof(Char));
+      return StoreData(Row, Col, tgUtf16, s.data(), s.size() * sizeof(Char));
     }
     case varString: {
       AnsiString s = V.AsAnsiString();
-      return StoreData(Cell, tgBytes, s.data(), s.size());
+      return StoreData(Row, Col, tgBytes, s.data(), s.size());
     }
     default:
       break;
@@ -507,12 +646,33 @@ void TRowStore::Store(TCell Cell, const Variant& V) {
     b = FBoxes.size();
     FBoxes.push_back(V);
   }
-  *Cell.Cell = b;
-  *Cell.Tag = tgBoxed;
+  Put(Row, Col, tgBoxed, b);
+}
+
+// Inline for the loads (only this file calls it).
+inline void TRowStore::PutDouble(size_t Row, size_t Col, bool Date, double D) {
+  UInt64 bits;
+  std::memcpy(&bits, &D, sizeof bits);
+  // A value a Single holds exactly (whole numbers, halves, quarters, most
+  // dates without a time) takes half the room; the bits decide, so that
+  // -0 and NaNs stay what they are.
+  if (std::isfinite(D) && std::fabs(D) <= FLT_MAX) {
+    const float f = static_cast<float>(D);
+    const double back = f;
+    UInt64 backBits;
+    std::memcpy(&backBits, &back, sizeof backBits);
+    if (backBits == bits) {
+      uint32_t single;
+      std::memcpy(&single, &f, sizeof single);
+      Put(Row, Col, Date ? tgDateSingle : tgDoubleSingle, single);
+      return;
+    }
+  }
+  Put(Row, Col, Date ? tgDate : tgDouble, bits);
 }
 
 void TRowStore::SetValue(size_t Row, size_t Col, const Variant& V) {
-  Store(At(Row, Col), V);
+  Store(Row, Col, V);
   CompactIfWorthIt();
 }
 
@@ -524,7 +684,7 @@ std::vector<Variant> TRowStore::RowValues(size_t Row) const {
 }
 
 void TRowStore::SetRowValues(size_t Row, const std::vector<Variant>& Values) {
-  for (size_t c = 0; c < FColumns; ++c) Store(At(Row, c), c < Values.size() ? Values[c] : Null());
+  for (size_t c = 0; c < FColumns; ++c) Store(Row, c, c < Values.size() ? Values[c] : Null());
   CompactIfWorthIt();
 }
 
@@ -534,15 +694,16 @@ void TRowStore::Insert(size_t At_, UInt64 Id, const std::vector<Variant>& Values
   if (!inOrder) FIdsSorted = false;
   AddRowAtEnd(Id);
   for (size_t r = FRows - 1; r > At_; --r) MoveRow(r - 1, r);
-  const TRowChunk& c = Chunk(At_);
-  c.Ids[At_ & FRowMask] = Id;
-  std::memset(&c.Tags[(At_ & FRowMask) * FColumns], tgNull, FColumns);
+  size_t r;
+  const TRowChunk& c = ChunkAt(At_, r);
+  c.Ids()[r] = Id;
+  std::memset(c.Row(r), tgNull, FColumns);
   RowsMoved();
-  for (size_t col = 0; col < FColumns && col < Values.size(); ++col) Store(At(At_, col), Values[col]);
+  for (size_t col = 0; col < FColumns && col < Values.size(); ++col) Store(At_, col, Values[col]);
 }
 
 void TRowStore::Erase(size_t Row) {
-  for (size_t c = 0; c < FColumns; ++c) Release(At(Row, c));
+  for (size_t c = 0; c < FColumns; ++c) ReleaseCell(Row, c);
   for (size_t r = Row + 1; r < FRows; ++r) MoveRow(r, r - 1);
   DropLastRow();
   RowsMoved();
@@ -585,29 +746,23 @@ void TRowStore::SetInt(size_t Row, size_t Col, TVarType Type, Int64 V) {
       tag = tgInt64;
       break;
   }
-  const TCell cell = At(Row, Col);
-  if (*cell.Tag != tgNull) Release(cell);  // a loaded row's cells start Null
-  *cell.Cell = static_cast<UInt64>(V);
-  *cell.Tag = tag;
+  ReleaseCell(Row, Col);  // a loaded row's values start Null
+  Put(Row, Col, tag, static_cast<UInt64>(V));
 }
 
 void TRowStore::SetFloat(size_t Row, size_t Col, TVarType Type, double V) {
-  const TCell cell = At(Row, Col);
-  if (*cell.Tag != tgNull) Release(cell);  // a loaded row's cells start Null
-  std::memcpy(cell.Cell, &V, sizeof V);
-  *cell.Tag = Type == varDate ? tgDate : tgDouble;
+  ReleaseCell(Row, Col);
+  PutDouble(Row, Col, Type == varDate, V);
 }
 
 void TRowStore::SetUtf8(size_t Row, size_t Col, const char* P, size_t N) {
-  const TCell cell = At(Row, Col);
-  if (*cell.Tag != tgNull) Release(cell);  // a loaded row's cells start Null
-  StoreData(cell, tgUtf8, P, N);
+  ReleaseCell(Row, Col);
+  StoreData(Row, Col, tgUtf8, P, N);
 }
 
 void TRowStore::SetBytes(size_t Row, size_t Col, const char* P, size_t N) {
-  const TCell cell = At(Row, Col);
-  if (*cell.Tag != tgNull) Release(cell);  // a loaded row's cells start Null
-  StoreData(cell, tgBytes, P, N);
+  ReleaseCell(Row, Col);
+  StoreData(Row, Col, tgBytes, P, N);
 }
 
 void TRowStore::CompactIfWorthIt() {
@@ -617,15 +772,15 @@ void TRowStore::CompactIfWorthIt() {
   std::vector<TChunk> old = std::move(FChunks);
   FChunks.clear();
   FArenaLive = FArenaGarbage = 0;
-  for (size_t r = 0; r < FRows; ++r)
+  for (size_t row = 0; row < FRows; ++row)
     for (size_t col = 0; col < FColumns; ++col) {
-      const TCell cell = At(r, col);
-      if (!IsArenaTag(*cell.Tag)) continue;
-      UInt64 p = *cell.Cell;
-      size_t n = ArenaLength(p);
+      size_t r;
+      const TRaw v = Read(ChunkAt(row, r), r, col);
+      if (!IsArenaTag(v.Tag)) continue;
+      size_t n = ArenaLength(v.X);
       char* q = Allocate(n);
-      std::memcpy(q, reinterpret_cast<const char*>(static_cast<uintptr_t>(p)), n + 4);
+      std::memcpy(q, reinterpret_cast<const char*>(static_cast<uintptr_t>(v.X)), n + 4);
       FArenaLive += n + 4;
-      *cell.Cell = static_cast<UInt64>(reinterpret_cast<uintptr_t>(q));
+      Put(row, col, v.Tag, static_cast<UInt64>(reinterpret_cast<uintptr_t>(q)));
     }
 }

@@ -1,7 +1,11 @@
-// The rows of an in-memory cursor, kept compactly: per value one 8-byte cell
-// and one tag byte (the value's variant type), rows one after another in
-// chunks of a fixed number of rows (growing never copies or clears what is
-// there); text and bytes of more than 8 bytes in a shared arena, text from
+// The rows of an in-memory cursor, kept compactly: per value one tag byte
+// (the value's variant type) and its payload at the width it needs (a small
+// Word in one byte, a Double that is exactly a Single in four, Null in none,
+// text of up to 15 bytes in place). A chunk of rows gives each column one
+// width, the widest its values need, and widens a column in place when a
+// value needs more; new chunks start at the widths seen so far. Rows follow
+// one another in chunks of up to one huge page (adding rows never copies or
+// clears a full chunk); longer text and bytes live in a shared arena, text from
 // the database kept as the UTF-8 it was read in and turned into a String
 // when read. Each row has a stable 64-bit id (the bookmark).
 #pragma once
@@ -31,7 +35,10 @@ class TRowStore {
   // Keeps the rows; added columns are Null, surplus ones dropped.
   void Reshape(size_t Columns);
 
-  UInt64 Id(size_t Row) const { return Chunk(Row).Ids[Row & FRowMask]; }
+  UInt64 Id(size_t Row) const {
+    size_t r;
+    return ChunkAt(Row, r).Ids()[r];
+  }
   // The row with that id; -1 when none.
   std::ptrdiff_t IndexOfId(UInt64 Id) const;
 
@@ -70,57 +77,73 @@ class TRowStore {
     size_t Size = 0;
     size_t Used = 0;
   };
-  // FRowMask + 1 rows: their cells row by row, their tags, their ids.
-  // The first chunk starts small and doubles up to the full size, so that
-  // a small data set holds little.
+  // Capacity rows from row First on: their ids (8 bytes each), then the
+  // rows, Stride bytes each: the tags of the columns, then the payloads,
+  // column C's at Offsets[C], Offsets[C + 1] - Offsets[C] bytes wide.
   struct TRowChunk {
-    std::unique_ptr<UInt64[], TFree> Cells;
-    std::unique_ptr<uint8_t[], TFree> Tags;
-    std::unique_ptr<UInt64[], TFree> Ids;
-    size_t Capacity = 0;  // rows
+    std::unique_ptr<char[], TFree> Data{nullptr, TFree{0}};
+    size_t Bytes = 0;  // of Data
+    size_t First = 0;
+    size_t Capacity = 0;
+    size_t Stride = 0;
+    std::vector<uint32_t> Offsets;
+    UInt64* Ids() const { return reinterpret_cast<UInt64*>(Data.get()); }
+    char* Row(size_t R) const { return Data.get() + Capacity * sizeof(UInt64) + R * Stride; }
   };
-  // One value's place.
-  struct TCell {
-    UInt64* Cell;
-    uint8_t* Tag;
+  // A value as kept: its tag and payload (sign-extended where the tag is
+  // signed); text in place is Inline's bytes.
+  struct TRaw {
+    uint8_t Tag;
+    UInt64 X;
+    const char* Inline;
   };
 
-  const TRowChunk& Chunk(size_t Row) const { return FRowChunks[Row >> FRowShift]; }
-  TCell At(size_t Row, size_t Col) const {
-    const TRowChunk& c = Chunk(Row);
-    const size_t i = (Row & FRowMask) * FColumns + Col;
-    return {&c.Cells[i], &c.Tags[i]};
+  // Chunks hold whole blocks of kBlockRows rows (the first one, while it
+  // is the only one, fewer): FChunkOfBlock names each block's chunk.
+  static constexpr size_t kBlockShift = 8;
+  size_t ChunkOf(size_t Row) const { return FChunkOfBlock[Row >> kBlockShift]; }
+  // Row's chunk and its place in it.
+  TRowChunk& ChunkAt(size_t Row, size_t& R) const {
+    const TRowChunk& c = FRowChunks[ChunkOf(Row)];
+    R = Row - c.First;
+    return const_cast<TRowChunk&>(c);
   }
-  // Row From's cells, tags and id over row To's (To's values are not released).
+  static TRaw Read(const TRowChunk& C, size_t R, size_t Col);
+  // Stores a value (no release of what was there); widens the column of
+  // the row's chunk when it needs more room.
+  void Put(size_t Row, size_t Col, uint8_t Tag, UInt64 X);
+  void PutInline(size_t Row, size_t Col, uint8_t Tag, const void* P, size_t N);
+  void PutRaw(size_t Row, size_t Col, const TRaw& V);
+  // Column Col of chunk K Width bytes wide; the rows keep their values.
+  void Widen(size_t K, size_t Col, size_t Width);
+  // A chunk of Capacity rows laid out by Offsets, its memory uncleared.
+  TRowChunk NewChunk(size_t First, size_t Capacity, std::vector<uint32_t> Offsets) const;
+  // Row From's values and id over row To's (To's values are not released).
   void MoveRow(size_t From, size_t To);
   void AddRowAtEnd(UInt64 Id);
-  // Room for the tags and ids of a full row chunk, in the store's shared
-  // blocks of one huge page each (nil when they do not fit one).
-  char* SideSlice(size_t Bytes);
   void DropLastRow();
-  void Release(TCell Cell);
-  void Store(TCell Cell, const Variant& V);
-  void StoreData(TCell Cell, uint8_t Tag, const void* P, size_t N);
+  void Release(const TRaw& V);
+  void ReleaseCell(size_t Row, size_t Col);
+  void Store(size_t Row, size_t Col, const Variant& V);
+  // A Double or a date, in four bytes where a Single holds it exactly.
+  void PutDouble(size_t Row, size_t Col, bool Date, double D);
+  void StoreData(size_t Row, size_t Col, uint8_t Tag, const void* P, size_t N);
   char* Allocate(size_t N);
   void CompactIfWorthIt();
   void RowsMoved();
 
   size_t FColumns = 0;
   size_t FRows = 0;
-  size_t FRowShift = 18;
-  size_t FRowMask = (size_t(1) << 18) - 1;
   std::vector<TRowChunk> FRowChunks;
+  std::vector<uint32_t> FChunkOfBlock;
+  // The widest payload seen a column: the widths of new chunks.
+  std::vector<uint8_t> FWidths;
   UInt64 FGeneration = 0;
   // Ids rise with the position unless a row was inserted before others:
   // then a hash index answers IndexOfId.
   bool FIdsSorted = true;
   mutable bool FIndexValid = false;
   mutable std::unordered_map<UInt64, size_t> FIndex;
-  // The tags and ids of the full row chunks, one slice a chunk, one after
-  // another in blocks of one huge page: a million rows then take a dozen
-  // page faults for them instead of six thousand.
-  std::vector<std::unique_ptr<char[], TFree>> FSide;
-  size_t FSideUsed = 0;
   std::vector<TChunk> FChunks;
   size_t FArenaLive = 0;
   size_t FArenaGarbage = 0;

@@ -1,9 +1,12 @@
-// The compact row store: every kind of value comes back as it went in, ids
-// stay with their rows, and text freed by edits is reclaimed without
-// disturbing the rest.
+// The compact row store: every kind of value comes back as it went in (at
+// whatever width it is kept), ids stay with their rows, and text freed by
+// edits is reclaimed without disturbing the rest.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,11 @@ void ExpectSame(const Variant& Got, const Variant& Want, const std::string& What
     EXPECT_EQ(VarArrayHighBound(Got, 1), VarArrayHighBound(Want, 1)) << What;
   } else if (Want.VType() == varUString) {
     EXPECT_TRUE(Got.AsString() == Want.AsString()) << What;
+  } else if (Want.VType() == varDouble || Want.VType() == varDate) {
+    // To the bit: -0 stays -0, a NaN keeps its payload.
+    const double got = Got.VType() == varDate ? Got.AsDateTime() : Got.AsDouble();
+    const double want = Want.VType() == varDate ? Want.AsDateTime() : Want.AsDouble();
+    EXPECT_EQ(0, std::memcmp(&got, &want, sizeof got)) << What << ": " << got << " for " << want;
   } else {
     EXPECT_TRUE(Got == Want) << What;
   }
@@ -48,19 +56,40 @@ TEST(RowStore, ValuesComeBackWithTheirTypes) {
       {"longword", Variant(static_cast<Cardinal>(4000000000u))},
       {"int64 min", Variant(static_cast<Int64>(LLONG_MIN))},
       {"int64 max", Variant(static_cast<Int64>(LLONG_MAX))},
+      {"int64 zero", Variant(static_cast<Int64>(0))},
+      {"int64 -1", Variant(static_cast<Int64>(-1))},
+      {"int64 -129", Variant(static_cast<Int64>(-129))},
+      {"int64 128", Variant(static_cast<Int64>(128))},
+      {"int64 -2^40", Variant(-(static_cast<Int64>(1) << 40))},
+      {"integer 2^23", Variant(static_cast<Integer>(1 << 23))},
+      {"smallint -1", Variant(static_cast<SmallInt>(-1))},
       {"uint64", Variant(static_cast<UInt64>(ULLONG_MAX))},
       {"single", Variant(static_cast<Single>(1.5f))},
       {"double", Variant(-1e308)},
+      {"double a single holds", Variant(0.25)},
+      {"double a single does not", Variant(0.1)},
+      {"double zero", Variant(0.0)},
+      {"double -0", Variant(-0.0)},
+      {"double beyond a single", Variant(1e39)},
+      {"double a single's least", Variant(double(std::numeric_limits<float>::denorm_min()))},
+      {"double NaN", Variant(std::numeric_limits<double>::quiet_NaN())},
+      {"double infinite", Variant(-std::numeric_limits<double>::infinity())},
       {"date", VarFromDateTime(45000.75)},
+      {"date with a time", VarFromDateTime(45000.123456789)},
+      {"date before 1899", VarFromDateTime(-700000.5)},
       {"currency", Variant(Currency::FromRaw(-922337203685477LL))},
+      {"currency cent", Variant(Currency::FromRaw(100))},
       {"empty text", Variant(String())},
       {"4 units inline", Variant(String(u"Şeri"))},
-      {"5 units in the arena", Variant(String(u"Kontö"))},
+      {"7 units inline", Variant(String(u"Kontör\u0000", 7))},
+      {"8 units in the arena", Variant(String(u"Kontörlü"))},
       {"lone surrogate", Variant(String(u"a\xD800z"))},
       {"long text", Variant(String(5000, u'ğ'))},
       {"empty bytes", Variant(AnsiString())},
       {"8 bytes inline", Variant(AnsiString("\x00\x01\x02\x03\x04\x05\x06\x07", 8))},
       {"9 bytes with zeros", Variant(AnsiString("\x00\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 9))},
+      {"15 bytes inline", Variant(AnsiString("\xFF\x00" "abcdefghijklm", 15))},
+      {"16 bytes in the arena", Variant(AnsiString("\xFF\x00" "abcdefghijklmn", 16))},
       {"fmtbcd", VarFMTBcdCreate(bcd)},
       {"array", arr},
   };
@@ -88,6 +117,8 @@ TEST(RowStore, LoadedTextAndBytesReadLikeTheDatabaseGaveThem) {
       {"empty", ""},
       {"8 bytes", "12345678"},
       {"9 bytes", "123456789"},
+      {"15 bytes", "123456789012345"},
+      {"16 bytes", "1234567890123456"},
       {"non-ASCII", "Y\xC3\xBCkleme Tarihi"},
       {"invalid UTF-8", "ab\xFF\xC3"},
       {"embedded zero", std::string("ab\0cd", 5)},
@@ -161,72 +192,91 @@ TEST(RowStore, TextFreedByEditsIsReclaimed) {
   }
 }
 
-// Rows live in chunks (64 rows each at 4096 columns): inserts, deletes,
-// growth and a change of shape across chunk boundaries keep every row's id
-// and values, checked against a plain model.
-TEST(RowStore, RowsMoveAcrossChunks) {
+// Rows live in chunks (256 rows each at 4096 columns), each chunk with its
+// own widths: values of every width and sign, text in place and in the
+// arena, Doubles a Single holds and others. Inserts, deletes, growth and a
+// change of shape move rows between chunks of other widths and keep every
+// row's id and values, checked against a plain model.
+TEST(RowStore, RowsMoveAcrossChunksOfOtherWidths) {
   const size_t cols = 4096;
   TRowStore s;
   s.Reset(cols);
   std::vector<std::pair<UInt64, Integer>> model;  // id, value
-  auto put = [&](size_t Row, Integer V) {
-    s.SetValue(Row, 0, Variant(V));
-    s.SetValue(Row, cols - 1, Variant(String(20, static_cast<Char>(u'a' + V % 26))));
+  // Rows added later hold wider values.
+  auto number = [](Integer V) -> Int64 {
+    return V < 1000 ? V - 150 : (V % 2 ? -1 : 1) * ((static_cast<Int64>(1) << (20 + V % 43)) + V);
   };
-  for (Integer i = 0; i < 300; ++i) {
+  auto real = [](Integer V) { return V % 3 ? V * 0.1 : V * 0.25; };
+  auto text = [](Integer V) { return String(static_cast<size_t>(V % 19), static_cast<Char>(u'a' + V % 26)); };
+  auto put = [&](size_t Row, Integer V) {
+    s.SetValue(Row, 0, Variant(number(V)));
+    s.SetValue(Row, 2, Variant(real(V)));
+    s.SetValue(Row, cols - 1, Variant(text(V)));
+  };
+  auto check = [&](const char* When) {
+    ASSERT_EQ(s.RowCount(), model.size()) << When;
+    for (size_t r = 0; r < model.size(); ++r) {
+      const Integer v = model[r].second;
+      ASSERT_EQ(s.Id(r), model[r].first) << When << r;
+      ASSERT_EQ(s.IndexOfId(model[r].first), std::ptrdiff_t(r)) << When;
+      ASSERT_EQ(s.Value(r, 0).AsInt64(), number(v)) << When << r;
+      ASSERT_EQ(s.Value(r, 2).AsDouble(), real(v)) << When << r;
+      ASSERT_TRUE(s.Value(r, cols - 1).AsString() == text(v)) << When << r;
+      ASSERT_TRUE(VarIsNull(s.Value(r, 1))) << When << r;
+    }
+  };
+  for (Integer i = 0; i < 600; ++i) {
     put(s.AppendRow(UInt64(i) + 1), i);
     model.push_back({UInt64(i) + 1, i});
   }
   for (Integer k = 0; k < 40; ++k) {
     const size_t at = size_t(k * 37) % (model.size() + 1);
-    s.Insert(at, 1000 + UInt64(k), {Variant(1000 + k)});
-    s.SetValue(at, cols - 1, Variant(String(20, static_cast<Char>(u'a' + (1000 + k) % 26))));
+    s.Insert(at, 1000 + UInt64(k), {Variant(number(1000 + k)), Null(), Variant(real(1000 + k))});
+    s.SetValue(at, cols - 1, Variant(text(1000 + k)));
     model.insert(model.begin() + std::ptrdiff_t(at), {1000 + UInt64(k), 1000 + k});
     const size_t gone = size_t(k * 53) % model.size();
     s.Erase(gone);
     model.erase(model.begin() + std::ptrdiff_t(gone));
   }
-  while (model.size() > 130) {  // down across several chunks, the last one emptied
+  check("after inserts and deletes: ");
+  // Rows of the wide chunks moved down into the first, narrow one.
+  for (int k = 0; k < 300; ++k) {
+    s.Erase(0);
+    model.erase(model.begin());
+  }
+  check("after deleting the first rows: ");
+  while (model.size() > 130) {  // down across the chunks, the last ones emptied
     s.Erase(model.size() - 1);
     model.pop_back();
   }
   s.Reshape(cols + 1);
-  ASSERT_EQ(s.RowCount(), model.size());
-  for (size_t r = 0; r < model.size(); ++r) {
-    ASSERT_EQ(s.Id(r), model[r].first) << r;
-    ASSERT_EQ(s.IndexOfId(model[r].first), std::ptrdiff_t(r));
-    ASSERT_EQ(s.Value(r, 0).AsInteger(), model[r].second) << r;
-    ASSERT_TRUE(s.Value(r, cols - 1).AsString() ==
-                String(20, static_cast<Char>(u'a' + model[r].second % 26)));
-    ASSERT_TRUE(VarIsNull(s.Value(r, 1)));
-    ASSERT_TRUE(VarIsNull(s.Value(r, cols)));
-  }
+  check("after a change of shape: ");
+  for (size_t r = 0; r < model.size(); ++r) ASSERT_TRUE(VarIsNull(s.Value(r, cols)));
   put(s.AppendRow(5000), 7);
-  EXPECT_EQ(s.Value(s.RowCount() - 1, 0).AsInteger(), 7);
+  EXPECT_EQ(s.Value(s.RowCount() - 1, 0).AsInt64(), number(7));
 }
 
-// The tags and ids of full chunks share blocks: a chunk dropped at the end
-// gives its slice back, and the chunk added after it must not take another
-// chunk's slice.
+// A chunk dropped at the end and added again: the rows around the boundary
+// keep their values.
 TEST(RowStore, ChunksDroppedAndAddedAgainKeepTheirNeighboursRows) {
-  const size_t cols = 4096;  // 64 rows a chunk
+  const size_t cols = 4096;  // 256 rows a chunk
   TRowStore s;
   s.Reset(cols);
   auto put = [&](size_t Row, Integer V) {
     s.SetValue(Row, 0, Variant(V));
     s.SetValue(Row, cols - 1, Variant(V * 3));
   };
-  for (Integer i = 0; i < 300; ++i) put(s.AppendRow(UInt64(i) + 1), i);
-  while (s.RowCount() > 130) s.Erase(s.RowCount() - 1);
-  // back and forth across the boundary of the third chunk
+  for (Integer i = 0; i < 600; ++i) put(s.AppendRow(UInt64(i) + 1), i);
+  while (s.RowCount() > 258) s.Erase(s.RowCount() - 1);
+  // back and forth across the boundary of the second chunk
   for (int k = 0; k < 20; ++k) {
     s.Erase(s.RowCount() - 1);
     s.Erase(s.RowCount() - 1);
     s.Erase(s.RowCount() - 1);
-    for (Integer i = Integer(s.RowCount()); i < 130; ++i) put(s.AppendRow(UInt64(i) + 1), i);
+    for (Integer i = Integer(s.RowCount()); i < 258; ++i) put(s.AppendRow(UInt64(i) + 1), i);
   }
-  for (Integer i = 130; i < 400; ++i) put(s.AppendRow(UInt64(i) + 1), i);
-  ASSERT_EQ(s.RowCount(), 400u);
+  for (Integer i = 258; i < 800; ++i) put(s.AppendRow(UInt64(i) + 1), i);
+  ASSERT_EQ(s.RowCount(), 800u);
   for (size_t r = 0; r < s.RowCount(); ++r) {
     ASSERT_EQ(s.Id(r), UInt64(r) + 1) << r;
     ASSERT_EQ(s.Value(r, 0).AsInteger(), Integer(r)) << r;
