@@ -67,6 +67,10 @@ function(cl_test_program name srcs)
                                         GTest::gmock)
   # Tests that read files of the source tree (reference pictures) find it here.
   target_compile_definitions(${name} PRIVATE CL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The test sources are compiled unoptimised: their code generation at -O1
+  # was most of their compile time, and the time they run is spent in the
+  # libraries, which keep the build's level. The sanitizers check them alike.
+  target_compile_options(${name} PRIVATE -O0)
   # One precompiled GoogleTest header, built once, serves every test program
   # (a program-specific definition such as test_modules' is allowed beside it).
   if(NOT TARGET cl_test_pch)
@@ -77,6 +81,7 @@ function(cl_test_program name srcs)
     add_library(cl_test_pch OBJECT ${stub})
     target_link_libraries(cl_test_pch PRIVATE GTest::gtest)
     target_compile_definitions(cl_test_pch PRIVATE CL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_compile_options(cl_test_pch PRIVATE -O0)
     target_precompile_headers(cl_test_pch PRIVATE <gtest/gtest.h>)
   endif()
   target_precompile_headers(${name} REUSE_FROM cl_test_pch)

@@ -242,6 +242,7 @@ TBitmapObj* NewBitmap(int width, int height, int bpp, bool dib, bool topDown) {
     // zero pixels decode to a zero shadow
     bm->Shadow.reset(new uint32_t[size_t(width) * size_t(height)]());
     bm->ShadowOf.assign(bm->Storage.size(), 0);
+    bm->ShadowClean.assign(size_t(width) * size_t(height), 0);
   }
   SetDefaultMasks(bm);
   if (bpp <= 8) bm->Colors = DefaultColors(bpp);
@@ -388,8 +389,10 @@ TSurface BitmapSurface(TBitmapObj* bm, bool load, int y0, int y1, int x0, int x1
     y1 = std::min(y1, bm->Height);
     for (int y = y0; y < y1; ++y) DecodeRow(f, bm->Row(y) + size_t(x0) * bytes, x1 - x0, s.Row(y) + x0);
     // A whole 24-bit decoding is remembered with the pixels it came from.
-    if (bm->BitsPixel == 24 && y0 == 0 && y1 == bm->Height && x0 == 0 && x1 == bm->Width)
+    if (bm->BitsPixel == 24 && y0 == 0 && y1 == bm->Height && x0 == 0 && x1 == bm->Width) {
       bm->ShadowOf.assign(bm->Bits, bm->Bits + bm->Stride * size_t(bm->Height));
+      bm->ShadowClean.assign(s.Bits, s.Bits + size_t(bm->Width) * size_t(bm->Height));
+    }
   }
   return s;
 }
@@ -406,7 +409,8 @@ void BitmapCommit(TBitmapObj* bm, int y0, int y1, int x0, int x1) {
   const size_t bytes = size_t(bm->BitsPixel / 8);
   y0 = std::max(y0, 0);
   y1 = std::min(y1, bm->Height);
-  const bool keep = bm->BitsPixel == 24 && !bm->ShadowOf.empty();
+  const bool keep = bm->BitsPixel == 24 && !bm->ShadowOf.empty() &&
+                    bm->ShadowClean.size() == size_t(bm->Width) * size_t(bm->Height);
   for (int y = y0; y < y1; ++y) {
     uint32_t* in = bm->Shadow.get() + size_t(y) * bm->Width + x0;
     uint8_t* out = bm->Row(y) + size_t(x0) * bytes;
@@ -414,6 +418,9 @@ void BitmapCommit(TBitmapObj* bm, int y0, int y1, int x0, int x1) {
       EncodeRow(f, in, x1 - x0, out, &nearest);
       continue;
     }
+    // A row nobody drew on still matches its pixels.
+    uint32_t* clean = bm->ShadowClean.data() + size_t(y) * bm->Width + x0;
+    if (std::memcmp(in, clean, size_t(x1 - x0) * 4) == 0) continue;
     // The written part of the shadow becomes what decoding it gives (no
     // alpha byte), and the remembered pixels follow the written ones; the
     // drawing stayed inside, so the rest still matches.
@@ -425,6 +432,7 @@ void BitmapCommit(TBitmapObj* bm, int y0, int y1, int x0, int x1) {
       out[3 * x + 2] = uint8_t(v >> 16);
     }
     std::memcpy(bm->ShadowOf.data() + (out - bm->Bits), out, size_t(x1 - x0) * 3);
+    std::memcpy(clean, in, size_t(x1 - x0) * 4);
   }
 }
 

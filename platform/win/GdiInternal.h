@@ -138,6 +138,10 @@ struct TBitmapObj : TGdiObject {
   // bytes, drawing needs no decoding; anything that changes the pixels (the
   // caller's pointer of a DIB section included) shows as a difference.
   std::vector<uint8_t> ShadowOf;
+  // While ShadowOf is kept: the shadow as it was when it last matched the
+  // pixels. A write-back skips the rows that still equal it (one memcmp each)
+  // instead of encoding the whole bitmap after every drawing call.
+  std::vector<uint32_t> ShadowClean;
   TDCObj* SelectedInto = nullptr;
   SIZE Dimension{};         // SetBitmapDimensionEx
 
