@@ -3,6 +3,9 @@
 // second connection and compared with what the controller shows.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1343,4 +1346,111 @@ TEST(vlDBDataScenario, ConnectionFreedWhileEditing) {
       EXPECT_TRUE(Reported.empty());
     }
   }
+}
+
+// Values that outgrow what their column held when the file was read (short
+// text made long, small numbers made extreme, whole numbers made fractions,
+// values made Null and back), posted through the data set: the controller,
+// the data set, a sorted view and a reopened data set all give every value
+// back as it was written.
+TEST(vlDBDataScenario, ValuesOutgrowingTheirColumnsComeBackWhole) {
+  TItemDb Db("dbscenwidths", 0);
+  Db.Conn->Execute(
+      u"CREATE TABLE mix (Id INTEGER PRIMARY KEY, T VARCHAR(60), N BIGINT, D DOUBLE, W DATETIME REAL, B BOOLEAN)");
+  const Integer rows = 600;
+  Db.Conn->BeginTrans();
+  for (Integer I = 1; I <= rows; ++I)
+    Db.Conn->Execute(Format(u"INSERT INTO mix VALUES (%d, 'a', %d, 0.5, 45000, 0)", {I, I % 7}));
+  Db.Conn->CommitTrans();
+  Db.Set->SetCommandText(u"select * from mix order by Id");
+  auto bits = [](double D) {
+    char b[sizeof D];
+    std::memcpy(b, &D, sizeof D);
+    return std::string(b, sizeof b);
+  };
+  // Each row's values in a form compared to the bit.
+  struct TRow {
+    Variant T, N, D, W, B;
+  };
+  auto canon = [&](const Variant& V) -> std::string {
+    if (VarIsNull(V)) return "null";
+    switch (V.VType()) {
+      case varDouble:
+        return "d" + bits(V.AsDouble());
+      case varDate:
+        return "w" + bits(V.AsDateTime());
+      case varUString:
+      case varString:
+        return "s" + UTF16ToUTF8(V.AsString());
+      case varBoolean:
+        return V.AsBoolean() ? "true" : "false";
+      default:
+        return "i" + std::to_string(V.AsInt64());
+    }
+  };
+  std::vector<TRow> model(rows);
+  for (Integer I = 0; I < rows; ++I)
+    model[I] = {Variant(String(u"a")), Variant(static_cast<Int64>((I + 1) % 7)), Variant(0.5), VarFromDateTime(45000),
+                Variant(false)};
+  const Variant texts[] = {Variant(String(u"abcdefghijklmno")), Variant(String(u"abcdefghijklmnop")),
+                           Variant(String(u"Y\u00fckleme \u015eube \u0130\u011f\u00fc\u00e7 \u20ac")), Null()};
+  const Variant numbers[] = {Variant(static_cast<Int64>(LLONG_MIN)), Variant(static_cast<Int64>(LLONG_MAX)),
+                             Variant(static_cast<Int64>(-129)), Null()};
+  const Variant reals[] = {Variant(0.1), Variant(-0.0), Variant(1e300), Variant(16777217.0),
+                           Variant(std::numeric_limits<double>::denorm_min()), Null()};
+  const Variant dates[] = {VarFromDateTime(45000.123456789), VarFromDateTime(-693593.0), Null()};
+  TView V(Db.Source, {u"Id", u"T", u"N", u"D", u"W", u"B"});
+  Db.Set->Open();
+  ASSERT_EQ(V.DC->RecordCount(), rows);
+  for (Integer I = 0; I < rows; I += 3) {
+    ASSERT_TRUE(Db.Set->Locate(u"Id", Variant(I + 1), {}));
+    TRow& m = model[I];
+    m = {texts[I % 4], numbers[I % 4], reals[I % 6], dates[I % 3], I % 2 ? Variant(true) : Null()};
+    Db.Set->Edit();
+    Db.Set->FieldByName(u"T")->SetAsVariant(m.T);
+    Db.Set->FieldByName(u"N")->SetAsVariant(m.N);
+    Db.Set->FieldByName(u"D")->SetAsVariant(m.D);
+    Db.Set->FieldByName(u"W")->SetAsVariant(m.W);
+    Db.Set->FieldByName(u"B")->SetAsVariant(m.B);
+    Db.Set->Post();
+  }
+  // Every sixth record made Null where it was wide, then narrow again.
+  for (Integer I = 0; I < rows; I += 6) {
+    ASSERT_TRUE(Db.Set->Locate(u"Id", Variant(I + 1), {}));
+    Db.Set->Edit();
+    Db.Set->FieldByName(u"N")->Clear();
+    Db.Set->Post();
+    model[I].N = Null();
+  }
+  auto check = [&](const char* AWhen) {
+    ASSERT_EQ(V.DC->RecordCount(), rows) << AWhen;
+    for (Integer R = 0; R < rows; ++R) {
+      const Integer id = V.DC->GetValue(R, 0).AsInteger();
+      ASSERT_TRUE(id >= 1 && id <= rows) << AWhen;
+      const TRow& m = model[id - 1];
+      const Variant want[] = {m.T, m.N, m.D, m.W, m.B};
+      for (Integer C = 0; C < 5; ++C)
+        ASSERT_EQ(canon(V.DC->GetValue(R, C + 1)), canon(want[C])) << AWhen << ": id " << id << " item " << C + 1;
+    }
+  };
+  check("after the posts");
+  // Sorted by the number, then the real: the order follows the values.
+  V.DC->ChangeSorting(2, soAscending);
+  V.DC->ChangeSorting(3, soDescending);
+  Int64 last = LLONG_MIN;
+  bool seenValue = false;
+  for (Integer R = 0; R < V.DC->GetRowCount(); ++R) {
+    const Variant n = V.DC->GetValue(V.DC->GetRowInfo(R).RecordIndex, 2);
+    if (VarIsNull(n)) {
+      ASSERT_FALSE(seenValue) << "a Null after a value at row " << R;
+      continue;
+    }
+    seenValue = true;
+    ASSERT_GE(n.AsInt64(), last) << R;
+    last = n.AsInt64();
+  }
+  check("sorted");
+  Db.Set->Close();
+  Db.Set->Open();
+  check("reopened");
 }

@@ -285,4 +285,226 @@ TEST(RowStore, ChunksDroppedAndAddedAgainKeepTheirNeighboursRows) {
   }
 }
 
+
+// The value as kept, to the bit: its type and its bytes.
+std::string Identity(const Variant& V) {
+  std::string s = std::to_string(V.VType()) + ":";
+  auto bits = [&](double D) {
+    char b[sizeof D];
+    std::memcpy(b, &D, sizeof D);
+    s.append(b, sizeof b);
+  };
+  switch (V.VType()) {
+    case varEmpty:
+    case varNull:
+      break;
+    case varSingle:
+    case varDouble:
+      bits(V.AsDouble());
+      break;
+    case varDate:
+      bits(V.AsDateTime());
+      break;
+    case varCurrency:
+      s += std::to_string(V.AsCurrency().Raw());
+      break;
+    case varUString: {
+      const String t = V.AsString();
+      s.append(reinterpret_cast<const char*>(t.data()), t.size() * sizeof(Char));
+      break;
+    }
+    case varString:
+      s += std::string(V.AsAnsiString().data(), V.AsAnsiString().size());
+      break;
+    case varUInt64:
+      s += std::to_string(V.AsUInt64());
+      break;
+    default:
+      s += std::to_string(V.AsInt64());
+      break;
+  }
+  return s;
+}
+
+Variant DoubleOfBits(UInt64 Bits) {
+  double d;
+  std::memcpy(&d, &Bits, sizeof d);
+  return Variant(d);
+}
+
+// Values of every width and kind, edited, inserted, deleted and moved across
+// chunk boundaries in random order, against a plain table of the same values.
+// The widths allowed grow phase by phase, so that columns widen under rows
+// already written.
+TEST(RowStore, RandomEditsAcrossChunksKeepEveryValue) {
+  const struct {
+    int Phase;  // 0: no payload, 1: a byte, 2: two, 3: four, 4: eight, 5: fifteen
+    Variant V;
+  } pool[] = {
+      {0, Null()},
+      {0, Variant()},
+      {0, Variant(false)},
+      {0, Variant(static_cast<Integer>(0))},
+      {0, Variant(0.0)},
+      {0, Variant(String())},
+      {0, Variant(AnsiString())},
+      {1, Variant(true)},
+      {1, Variant(static_cast<ShortInt>(-128))},
+      {1, Variant(static_cast<ShortInt>(127))},
+      {1, Variant(static_cast<Byte>(255))},
+      {1, Variant(static_cast<Integer>(-1))},
+      {1, Variant(static_cast<Int64>(-100))},
+      {1, Variant(String(u"\u00c7"))},
+      {1, Variant(AnsiString("\0", 1))},
+      {2, Variant(static_cast<SmallInt>(-32768))},
+      {2, Variant(static_cast<Word>(65535))},
+      {2, Variant(static_cast<Integer>(-129))},
+      {2, Variant(Currency::FromRaw(-12345))},
+      {3, Variant(static_cast<Integer>(INT_MIN))},
+      {3, Variant(static_cast<Cardinal>(4294967295u))},
+      {3, Variant(static_cast<Int64>(-(Int64(1) << 31)))},
+      {3, Variant(static_cast<Single>(-0.0f))},
+      {3, Variant(std::numeric_limits<Single>::quiet_NaN())},
+      {3, Variant(-0.0)},
+      {3, Variant(0.5)},
+      {3, Variant(-3.4028234663852886e38)},
+      {3, Variant(double(std::numeric_limits<float>::denorm_min()))},
+      {3, VarFromDateTime(45000.0)},
+      {3, VarFromDateTime(-693593.0)},
+      {3, Variant(String(u"\u011f\u00fc"))},
+      {4, Variant(static_cast<Int64>(LLONG_MIN))},
+      {4, Variant(static_cast<Int64>(LLONG_MAX))},
+      {4, Variant(static_cast<Int64>(Int64(1) << 47))},
+      {4, Variant(static_cast<UInt64>(ULLONG_MAX))},
+      {4, Variant(16777217.0)},
+      {4, Variant(0.1)},
+      {4, Variant(3.4028235677973366e38)},
+      {4, Variant(std::numeric_limits<double>::denorm_min())},
+      {4, Variant(std::numeric_limits<double>::infinity())},
+      {4, Variant(-std::numeric_limits<double>::infinity())},
+      {4, DoubleOfBits(0x7FF8000000000123ull)},
+      {4, DoubleOfBits(0xFFF0000000000001ull)},
+      {4, VarFromDateTime(45000.000011574)},
+      {4, Variant(Currency::FromRaw(LLONG_MAX))},
+      {4, Variant(Currency::FromRaw(LLONG_MIN))},
+      {4, Variant(String(u"ab\u0000defgh", 8))},
+      {4, Variant(String(300, u'\u0130'))},
+      {4, Variant(AnsiString("\xFF\x00" "abcdefghijklmn", 16))},
+      {4, Variant(AnsiString(std::string(40, '\0')))},
+      {5, Variant(String(u"a\u0000\u011f\u00fc\u015f\u0131\u00f6", 7))},
+      {5, Variant(AnsiString("\xFF\x00" "abcdefghijklm", 15))},
+  };
+  const struct {
+    int Phase;
+    std::string Bytes;
+  } texts[] = {{0, ""},
+               {1, "x"},
+               {3, std::string("\0\xC3\xBC", 3)},
+               {5, "123456789012345"},
+               {4, "1234567890123456"},
+               {4, "Y\xC3\xBCkleme Tarihi \xE2\x82\xAC"}};
+  const size_t cols = 4096;  // a few hundred rows a chunk
+  const size_t used[] = {0, 1, 2, 3, 4, 5, cols - 1};
+  TRowStore s;
+  s.Reset(cols);
+  std::vector<std::vector<Variant>> model;  // the used columns of each row
+  std::vector<UInt64> ids;
+  UInt64 nextId = 1;
+  unsigned seed = 12345;
+  auto rnd = [&](size_t N) {
+    seed = seed * 1103515245u + 12345u;
+    return size_t((seed >> 8) % N);
+  };
+  int phase = 0;
+  auto value = [&]() -> const Variant& {
+    for (;;) {
+      const auto& p = pool[rnd(std::size(pool))];
+      if (p.Phase <= phase) return p.V;
+    }
+  };
+  auto text = [&]() -> const std::string& {
+    for (;;) {
+      const auto& t = texts[rnd(std::size(texts))];
+      if (t.Phase <= phase) return t.Bytes;
+    }
+  };
+  auto check = [&](int Step) {
+    ASSERT_EQ(s.RowCount(), model.size()) << Step;
+    for (size_t r = 0; r < model.size(); ++r) {
+      ASSERT_EQ(s.Id(r), ids[r]) << Step << " row " << r;
+      for (size_t u = 0; u < std::size(used); ++u)
+        ASSERT_EQ(Identity(s.Value(r, used[u])), Identity(model[r][u]))
+            << "step " << Step << " row " << r << " column " << used[u];
+      ASSERT_TRUE(VarIsNull(s.Value(r, 6))) << Step << " row " << r;
+    }
+  };
+  for (int step = 0; step < 3600; ++step) {
+    phase = step / 600;
+    const size_t op = rnd(10);
+    if (op < 2 || model.empty()) {  // a loaded row
+      const size_t r = s.AppendRow(nextId);
+      ids.push_back(nextId++);
+      std::vector<Variant> row(std::size(used), Null());
+      for (size_t u = 0; u < std::size(used); ++u) {
+        const size_t kind = rnd(5);
+        if (kind == 0) {
+          const Int64 limit[] = {0, 100, 30000, 2000000000, LLONG_MAX, LLONG_MAX};
+          const Int64 n = static_cast<Int64>(rnd(1000) * UInt64(limit[phase]) / 999) * (rnd(2) ? -1 : 1);
+          const struct {
+            TVarType Type;
+            Variant V;
+          } ints[] = {{varInt64, Variant(n)},
+                      {varInteger, Variant(static_cast<Integer>(n))},
+                      {varSmallint, Variant(static_cast<SmallInt>(n))},
+                      {varShortInt, Variant(static_cast<ShortInt>(n))},
+                      {varWord, Variant(static_cast<Word>(n))},
+                      {varBoolean, Variant(n != 0)}};
+          const auto& i = ints[rnd(std::size(ints))];
+          s.SetInt(r, used[u], i.Type, i.V.AsInt64());
+          row[u] = i.V;
+        } else if (kind == 1) {
+          const double d = phase < 3 ? 0.0 : phase == 3 || rnd(2) ? double(rnd(100)) / 4 : double(rnd(100)) / 3;
+          const bool date = rnd(2);
+          s.SetFloat(r, used[u], date ? varDate : varDouble, d);
+          row[u] = date ? VarFromDateTime(d) : Variant(d);
+        } else if (kind == 2) {
+          const std::string& t = text();
+          s.SetUtf8(r, used[u], t.data(), t.size());
+          row[u] = Variant(UTF8ToUTF16(t));
+        } else if (kind == 3) {
+          const std::string& t = text();
+          s.SetBytes(r, used[u], t.data(), t.size());
+          row[u] = Variant(AnsiString(t));
+        }
+      }
+      model.push_back(row);
+    } else if (op < 6) {  // an edit
+      const size_t r = rnd(model.size()), u = rnd(std::size(used));
+      const Variant& v = value();
+      s.SetValue(r, used[u], v);
+      model[r][u] = v;
+    } else if (op < 8) {  // an insert
+      const size_t at = rnd(model.size() + 1);
+      std::vector<Variant> values(6, Null()), row(std::size(used), Null());
+      for (size_t u = 0; u + 1 < std::size(used); ++u) values[u] = row[u] = value();
+      s.Insert(at, nextId, values);
+      model.insert(model.begin() + std::ptrdiff_t(at), row);
+      ids.insert(ids.begin() + std::ptrdiff_t(at), nextId++);
+    } else {  // a delete
+      const size_t r = rnd(model.size());
+      s.Erase(r);
+      model.erase(model.begin() + std::ptrdiff_t(r));
+      ids.erase(ids.begin() + std::ptrdiff_t(r));
+    }
+    if (step % 50 == 49) check(step);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  check(-1);
+  // Fewer columns, then more: the kept ones keep their values.
+  s.Reshape(6);
+  for (auto& row : model) row.back() = Null();
+  s.Reshape(cols);
+  check(-2);
+}
+
 }  // namespace
