@@ -74,10 +74,8 @@ void TvlPageControl::RemovePage(TvlTabSheet* APage) {
     // The page is going: the switch happens whatever OnPageChanging answers.
     TDispatchHold hold(this);
     if (!IsDestroying()) ChangeActivePage(next, true);
-    // A control being destroyed switches to nothing, but names no sheet
-    // that is gone either.
-    if (FActivePage == APage) FActivePage = nullptr;
     if (IsDestroying()) return;
+    if (FActivePage == APage) FActivePage = nullptr;
   }
   if (!IsDestroying()) SyncTabIndex();
 }
