@@ -452,9 +452,9 @@ void TvlControl::WMPaint(TMessage& Message) {
 
 // --- Window procedure and messages ------------------------------------------------------------
 
+// A message without a step of its own here (a mouse move above all) costs
+// a comparison and a jump: the steps and their locals are out of line.
 void TvlControl::WndProc(TMessage& Message) {
-  // The messages with no step of their own here (mouse moves above all) go
-  // straight on, without the guard below.
   switch (Message.Msg) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -463,62 +463,215 @@ void TvlControl::WndProc(TMessage& Message) {
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      // The steps, out of line.
+      [&]() __attribute__((noinline)) {
+        // Runs after the message, also when its handling raises. The message's
+        // dispatch holds the control, so a handler that freed it leaves it
+        // detached and destroying here.
+        Finally afterwards([&] {
+          if (IsDestroying()) return;
+          switch (Message.Msg) {
+            case WM_SETFOCUS:
+            case WM_KILLFOCUS:
+              FocusChanged();
+              break;
+            case WM_PAINT:
+              if (ParentBackground() != FLastParentBackground) {
+                FLastParentBackground = ParentBackground();
+                ParentBackgroundChanged();
+              }
+              break;
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN: {
+              const TMouseButton button =
+                  Message.Msg == WM_LBUTTONDOWN ? mbLeft : Message.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+              const TPoint p = MessagePoint(this, Message);
+              AfterMouseDown(button, p.X, p.Y);
+              break;
+            }
+            default:
+              break;
+          }
+        });
+        Boolean done = false;
+        if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && !Dragging()) {
+          const TPoint p = MessagePoint(this, Message);
+          if ((IsDesignTime() && GetDesignHitTest(p.X, p.Y, TShiftState{ssLeft})) ||
+              (!IsDesignTime() && DragMode() == dmAutomatic)) {
+            // Straight to the handlers: the platform starts no drag on the press.
+            if (!IsControlMouseMsg(Message)) {
+              TControlState state = ControlState();
+              state.Include(csLButtonDown);
+              SetControlState(state);
+              Dispatch(Message);
+              if (!IsDestroying()) {
+                state = ControlState();
+                state.Exclude(csLButtonDown);
+                SetControlState(state);
+              }
+            }
+            done = true;
+          }
+        }
+        if (!done) inherited::WndProc(Message);
+      }();
       break;
     default:
       inherited::WndProc(Message);
-      return;
   }
-  // Runs after the message, also when its handling raises. The message's
-  // dispatch holds the control, so a handler that freed it leaves it
-  // detached and destroying here.
-  Finally afterwards([&] {
-    if (IsDestroying()) return;
-    switch (Message.Msg) {
-      case WM_SETFOCUS:
-      case WM_KILLFOCUS:
-        FocusChanged();
-        break;
-      case WM_PAINT:
-        if (ParentBackground() != FLastParentBackground) {
-          FLastParentBackground = ParentBackground();
-          ParentBackgroundChanged();
-        }
-        break;
-      case WM_LBUTTONDOWN:
-      case WM_RBUTTONDOWN:
-      case WM_MBUTTONDOWN: {
-        const TMouseButton button =
-            Message.Msg == WM_LBUTTONDOWN ? mbLeft : Message.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
-        const TPoint p = MessagePoint(this, Message);
-        AfterMouseDown(button, p.X, p.Y);
-        break;
-      }
-      default:
-        break;
-    }
-  });
-  Boolean done = false;
-  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && !Dragging()) {
-    const TPoint p = MessagePoint(this, Message);
-    if ((IsDesignTime() && GetDesignHitTest(p.X, p.Y, TShiftState{ssLeft})) ||
-        (!IsDesignTime() && DragMode() == dmAutomatic)) {
-      // Straight to the handlers: the platform starts no drag on the press.
-      if (!IsControlMouseMsg(Message)) {
-        TControlState state = ControlState();
-        state.Include(csLButtonDown);
-        SetControlState(state);
-        Dispatch(Message);
-        if (!IsDestroying()) {
-          state = ControlState();
-          state.Exclude(csLButtonDown);
-          SetControlState(state);
-        }
-      }
-      done = true;
-    }
-  }
-  if (!done) inherited::WndProc(Message);
 }
+
+void TvlControl::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_MOUSEMOVE)
+    inherited::Dispatch(Message);
+  else
+    [&]() __attribute__((noinline)) {
+      switch (Message.Msg) {
+        case WM_PAINT:
+          WMPaint(Message);
+          break;
+        case WM_ERASEBKGND:
+          if (ErasesBackground())
+            inherited::Dispatch(Message);
+          else
+            Message.Result = 0;
+          break;
+        case CM_INVALIDATE:
+          CMInvalidate(Message);
+          break;
+        case WM_GETDLGCODE: {
+          LRESULT code = 0;
+          if (FKeys.Contains(kAll)) code += DLGC_WANTALLKEYS;
+          if (FKeys.Contains(kArrows)) code += DLGC_WANTARROWS;
+          if (FKeys.Contains(kChars)) code += DLGC_WANTCHARS;
+          if (FKeys.Contains(kTab) && GetKeyState(VK_CONTROL) >= 0) code += DLGC_WANTTAB;
+          Message.Result = code;
+          break;
+        }
+        case CN_KEYDOWN: {
+          TWMKey key(Message);
+          if (IsPopupMenuShortCut(key)) {
+            Message.Result = 1;
+          } else if (FDragAndDropState != ddsNone) {
+            FinishDragAndDrop(false);
+            Message.Result = 1;
+          } else {
+            inherited::Dispatch(Message);
+          }
+          break;
+        }
+        case CN_SYSKEYDOWN: {
+          TWMKey key(Message);
+          if (IsPopupMenuShortCut(key))
+            Message.Result = 1;
+          else
+            inherited::Dispatch(Message);
+          break;
+        }
+        case WM_CANCELMODE:
+          inherited::Dispatch(Message);
+          FinishDragAndDrop(false);
+          CancelMouseOperations();
+          break;
+        case WM_LBUTTONUP: {
+          // The platform's mouse-up releases the capture before the press ends:
+          // that loss is no cancel (below).
+          TvlControl* const outer = gReleasingOnMouseUp;
+          gReleasingOnMouseUp = this;
+          Finally restore([&] { gReleasingOnMouseUp = outer; });
+          inherited::Dispatch(Message);
+          break;
+        }
+        case WM_CAPTURECHANGED:
+          inherited::Dispatch(Message);
+          if (IsDestroying() || !HandleAllocated() || reinterpret_cast<HWND>(Message.LParam) == WindowHandle()) break;
+          // Another window took the mouse before the drag began: it never will.
+          if (FDragAndDropState == ddsStarting) FinishDragAndDrop(false);
+          // The mouse was taken away (another window, the application
+          // deactivated) in the middle of a press: the press ends, and the object
+          // that held the mouse returns to normal without a click.
+          if (!IsDestroying() && gReleasingOnMouseUp != this) {
+            FMouseButtonPressed = false;
+            SetMouseCaptureObject(nullptr);
+          }
+          break;
+        case WM_SETCURSOR:
+          if (IsDesignTime() && FDragAndDropState == ddsNone) {
+            TPoint p{};
+            GetCursorPos(&p);
+            p = ScreenToClient(p);
+            if (GetDesignHitTest(p.X, p.Y, TShiftState{ssLeft})) {
+              win::SetCursor(Screen->Cursors(GetCurrentCursor(p.X, p.Y)));
+              Message.Result = 1;
+              break;
+            }
+          }
+          inherited::Dispatch(Message);
+          break;
+        case CM_DESIGNHITTEST:
+          inherited::Dispatch(Message);
+          if (Message.Result == 0) {
+            const TPoint p{SmallInt(LOWORD(Message.LParam)), SmallInt(HIWORD(Message.LParam))};
+            Message.Result = GetDesignHitTest(p.X, p.Y, TShiftState{ssLeft}) ? 1 : 0;
+          }
+          break;
+        case CM_COLORCHANGED:
+          ColorChanged();
+          inherited::Dispatch(Message);
+          break;
+        case CM_CURSORCHANGED:
+          CursorChanged();
+          inherited::Dispatch(Message);
+          break;
+        case CM_FONTCHANGED:
+          inherited::Dispatch(Message);
+          FontChanged();
+          break;
+        case CM_TEXTCHANGED:
+          inherited::Dispatch(Message);
+          TextChanged();
+          break;
+        case CM_VISIBLECHANGED:
+          inherited::Dispatch(Message);
+          VisibleChanged();
+          break;
+        case CM_MOUSEENTER:
+        case CM_MOUSELEAVE: {
+          inherited::Dispatch(Message);  // may free the control: it is then destroying
+          if (!IsDestroying()) vlNotifyMouseEnterLeave(this, this, Message);
+          break;
+        }
+        case WM_NCCALCSIZE:
+          inherited::Dispatch(Message);
+          if (HandleAllocated()) PostMessageW(WindowHandle(), VLM_SCROLLBARMETRICSCHANGED, 0, 0);
+          break;
+        case VLM_SCROLLBARMETRICSCHANGED:
+          ScrollBarMetricsChanged();
+          break;
+        default:
+          inherited::Dispatch(Message);
+      }
+    }();
+}
+
+void TvlControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  const TCursor cursor = GetCurrentCursor(X, Y);
+  if (cursor != Cursor()) {
+    // The cursor of the spot shows; the control's own stays the default.
+    const TCursor keep = FDefaultCursor;
+    SetCursor(cursor);
+    FDefaultCursor = keep;
+  }
+  inherited::MouseMove(Shift, X, Y);
+  if (IsDestroying()) return;
+  if (FDragAndDropState == ddsStarting && !IsMouseInPressedArea(X, Y)) BeginDragAndDrop();
+  if (!IsDestroying() && FDragAndDropState == ddsInProcess) {
+    Boolean accepted = false;
+    DragAndDrop(TPoint{X, Y}, accepted);
+  }
+}
+
 
 Boolean TvlControl::IsPopupMenuShortCut(TWMKey& Message) {
   if (IsDesignTime()) return false;
@@ -528,133 +681,6 @@ Boolean TvlControl::IsPopupMenuShortCut(TWMKey& Message) {
   return false;
 }
 
-void TvlControl::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_PAINT:
-      WMPaint(Message);
-      break;
-    case WM_ERASEBKGND:
-      if (ErasesBackground())
-        inherited::Dispatch(Message);
-      else
-        Message.Result = 0;
-      break;
-    case CM_INVALIDATE:
-      CMInvalidate(Message);
-      break;
-    case WM_GETDLGCODE: {
-      LRESULT code = 0;
-      if (FKeys.Contains(kAll)) code += DLGC_WANTALLKEYS;
-      if (FKeys.Contains(kArrows)) code += DLGC_WANTARROWS;
-      if (FKeys.Contains(kChars)) code += DLGC_WANTCHARS;
-      if (FKeys.Contains(kTab) && GetKeyState(VK_CONTROL) >= 0) code += DLGC_WANTTAB;
-      Message.Result = code;
-      break;
-    }
-    case CN_KEYDOWN: {
-      TWMKey key(Message);
-      if (IsPopupMenuShortCut(key)) {
-        Message.Result = 1;
-      } else if (FDragAndDropState != ddsNone) {
-        FinishDragAndDrop(false);
-        Message.Result = 1;
-      } else {
-        inherited::Dispatch(Message);
-      }
-      break;
-    }
-    case CN_SYSKEYDOWN: {
-      TWMKey key(Message);
-      if (IsPopupMenuShortCut(key))
-        Message.Result = 1;
-      else
-        inherited::Dispatch(Message);
-      break;
-    }
-    case WM_CANCELMODE:
-      inherited::Dispatch(Message);
-      FinishDragAndDrop(false);
-      CancelMouseOperations();
-      break;
-    case WM_LBUTTONUP: {
-      // The platform's mouse-up releases the capture before the press ends:
-      // that loss is no cancel (below).
-      TvlControl* const outer = gReleasingOnMouseUp;
-      gReleasingOnMouseUp = this;
-      Finally restore([&] { gReleasingOnMouseUp = outer; });
-      inherited::Dispatch(Message);
-      break;
-    }
-    case WM_CAPTURECHANGED:
-      inherited::Dispatch(Message);
-      if (IsDestroying() || !HandleAllocated() || reinterpret_cast<HWND>(Message.LParam) == WindowHandle()) break;
-      // Another window took the mouse before the drag began: it never will.
-      if (FDragAndDropState == ddsStarting) FinishDragAndDrop(false);
-      // The mouse was taken away (another window, the application
-      // deactivated) in the middle of a press: the press ends, and the object
-      // that held the mouse returns to normal without a click.
-      if (!IsDestroying() && gReleasingOnMouseUp != this) {
-        FMouseButtonPressed = false;
-        SetMouseCaptureObject(nullptr);
-      }
-      break;
-    case WM_SETCURSOR:
-      if (IsDesignTime() && FDragAndDropState == ddsNone) {
-        TPoint p{};
-        GetCursorPos(&p);
-        p = ScreenToClient(p);
-        if (GetDesignHitTest(p.X, p.Y, TShiftState{ssLeft})) {
-          win::SetCursor(Screen->Cursors(GetCurrentCursor(p.X, p.Y)));
-          Message.Result = 1;
-          break;
-        }
-      }
-      inherited::Dispatch(Message);
-      break;
-    case CM_DESIGNHITTEST:
-      inherited::Dispatch(Message);
-      if (Message.Result == 0) {
-        const TPoint p{SmallInt(LOWORD(Message.LParam)), SmallInt(HIWORD(Message.LParam))};
-        Message.Result = GetDesignHitTest(p.X, p.Y, TShiftState{ssLeft}) ? 1 : 0;
-      }
-      break;
-    case CM_COLORCHANGED:
-      ColorChanged();
-      inherited::Dispatch(Message);
-      break;
-    case CM_CURSORCHANGED:
-      CursorChanged();
-      inherited::Dispatch(Message);
-      break;
-    case CM_FONTCHANGED:
-      inherited::Dispatch(Message);
-      FontChanged();
-      break;
-    case CM_TEXTCHANGED:
-      inherited::Dispatch(Message);
-      TextChanged();
-      break;
-    case CM_VISIBLECHANGED:
-      inherited::Dispatch(Message);
-      VisibleChanged();
-      break;
-    case CM_MOUSEENTER:
-    case CM_MOUSELEAVE: {
-      inherited::Dispatch(Message);  // may free the control: it is then destroying
-      if (!IsDestroying()) vlNotifyMouseEnterLeave(this, this, Message);
-      break;
-    }
-    case WM_NCCALCSIZE:
-      inherited::Dispatch(Message);
-      if (HandleAllocated()) PostMessageW(WindowHandle(), VLM_SCROLLBARMETRICSCHANGED, 0, 0);
-      break;
-    case VLM_SCROLLBARMETRICSCHANGED:
-      ScrollBarMetricsChanged();
-      break;
-    default:
-      inherited::Dispatch(Message);
-  }
-}
 
 void TvlControl::ScrollBarMetricsChanged() {
   if (!HasScrollBars() || !FHScrollBar) return;
@@ -801,19 +827,6 @@ void TvlControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, In
   InternalMouseDown(Button, Shift, X, Y);
   if (IsDestroying()) return;
   inherited::MouseDown(Button, Shift, X, Y);
-}
-
-void TvlControl::MouseMove(TShiftState Shift, Integer X, Integer Y) {
-  const TCursor keep = FDefaultCursor;
-  SetCursor(GetCurrentCursor(X, Y));
-  FDefaultCursor = keep;
-  inherited::MouseMove(Shift, X, Y);
-  if (IsDestroying()) return;
-  if (FDragAndDropState == ddsStarting && !IsMouseInPressedArea(X, Y)) BeginDragAndDrop();
-  if (!IsDestroying() && FDragAndDropState == ddsInProcess) {
-    Boolean accepted = false;
-    DragAndDrop(TPoint{X, Y}, accepted);
-  }
 }
 
 void TvlControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

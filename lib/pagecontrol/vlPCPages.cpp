@@ -74,8 +74,10 @@ void TvlPageControl::RemovePage(TvlTabSheet* APage) {
     // The page is going: the switch happens whatever OnPageChanging answers.
     TDispatchHold hold(this);
     if (!IsDestroying()) ChangeActivePage(next, true);
-    if (IsDestroying()) return;
+    // A control being destroyed switches to nothing, but names no sheet
+    // that is gone either.
     if (FActivePage == APage) FActivePage = nullptr;
+    if (IsDestroying()) return;
   }
   if (!IsDestroying()) SyncTabIndex();
 }

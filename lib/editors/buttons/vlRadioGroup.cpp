@@ -498,6 +498,8 @@ void TvlCustomRadioGroupButton::DrawItem(Boolean AFocusOnly) {
 }
 
 void TvlCustomRadioGroupButton::InternalSetChecked(Boolean Value) {
+  // The check's handlers may free the button; the reset below reads it.
+  TDispatchHold hold(this);
   FInternalSettingChecked = true;
   Finally reset([&] { FInternalSettingChecked = false; });
   SetChecked(Value);

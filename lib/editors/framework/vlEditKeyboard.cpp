@@ -360,7 +360,8 @@ void TvlCustomEdit::KeyPress(Char& Key) {
     return;
   }
   inherited::KeyPress(Key);
-  if (Key != 0) DoEditKeyPress(Key);
+  // OnKeyPress may have freed the editor: its own handling stops then.
+  if (Key != 0 && !IsDestroying()) DoEditKeyPress(Key);
 }
 
 void TvlCustomEdit::DoEditKeyPress(Char& Key) { CanKeyPressModify(Key); }
@@ -380,7 +381,7 @@ Boolean TvlCustomEdit::CanKeyPressModify(Char& Key) {
 
 void TvlCustomEdit::KeyUp(Word& Key, TShiftState Shift) {
   inherited::KeyUp(Key, Shift);
-  if (Key != 0) DoEditKeyUp(Key, Shift);
+  if (Key != 0 && !IsDestroying()) DoEditKeyUp(Key, Shift);
 }
 
 // --- Clipboard -----------------------------------------------------------------------------------------------------

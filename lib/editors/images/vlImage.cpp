@@ -549,6 +549,8 @@ void TvlCustomImage::ApplyTransparency() {
 void TvlCustomImage::PictureChanged(TObject*) {
   // Nothing to show yet while the editor is being made.
   if (IsDestroying() || !ViewInfo() || !Properties()) return;
+  // The change's handlers may free the editor; what follows them reads it.
+  TDispatchHold hold(this);
   ApplyTransparency();
   if (!ComponentState().Contains(csLoading)) {
     FScrollOffset = TPoint{};
@@ -566,15 +568,13 @@ void TvlCustomImage::PictureChanged(TObject*) {
     }
     if (KeyboardAction()) SetModifiedAfterEnter(true);
     SetEditModified(true);
-    TDispatchHold hold(this);
     RaiseEditValueChanged();
     if (IsDestroying()) return;
     RaiseChange();
     if (IsDestroying()) return;
-    if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(false)) {
+    if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(false) && !IsDestroying())
       InternalPostEditValue(false);
-      if (IsDestroying()) return;
-    }
+    if (IsDestroying()) return;
   }
   if (AutoSizingActive()) UpdateInnerControlBounds();
   ShortRefreshContainer(false);
@@ -591,10 +591,11 @@ void TvlCustomImage::PropertiesChanged(TObject* Sender) {
 }
 
 Boolean TvlCustomImage::ValidateEdit(Boolean) {
+  // OnAssignPicture may free the editor; the unlock below still reads it.
+  TDispatchHold hold(this);
   LockEditValueChanging(true);
   {
     Finally unlock([&] { LockEditValueChanging(false); });
-    TDispatchHold hold(this);
     TvlCustomImageProperties* own = Properties();
     if (Assigned(own->OnAssignPicture())) own->OnAssignPicture()(this, FPicture);
     if (IsDestroying()) return true;
@@ -678,8 +679,10 @@ void TvlCustomImage::LoadFromFile() {
   TGraphicClass cls = GetGraphicClass(false);
   dialog->SetFilter(!filter.empty() ? filter : GraphicFilter(cls ? cls : TGraphicClass(ClassOf<TGraphic>())));
   Boolean chosen = false;
+  // The dialog and the handlers after it may free the editor; the
+  // processing after them reads it.
+  TDispatchHold hold(this);
   {
-    TDispatchHold hold(this);
     FIsDialogShowed = true;
     Finally shown([&] { FIsDialogShowed = false; });
     chosen = dialog->Execute();

@@ -75,6 +75,7 @@ class TEditorFreer : public TFreer {
   void DrawTabEx(TvlCustomTabControl*, TvlTab*, TFont*) { Drop(); }
   void PageChanging(TObject*, TvlTabSheet*, Boolean&) { Drop(); }
   void CloseUp(TObject*, Boolean) { Drop(); }
+  void AssignPicture(TObject*, TPicture* const) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TEditorFreer)
 TEditorFreer* Ed(TFreer* F) { return static_cast<TEditorFreer*>(F); }
@@ -145,6 +146,28 @@ TControl* MakeCombo(TFixture& F) {
   for (const char16_t* s : {u"Apple", u"Banana"}) c->Properties()->Items()->Add(s);
   return c;
 }
+// A combo that drops down as soon as a character is typed.
+TControl* MakeImmediateCombo(TFixture& F) {
+  auto* c = static_cast<TvlComboBox*>(MakeCombo(F));
+  c->Properties()->SetImmediateDropDown(true);
+  return c;
+}
+// A text editor whose own key steps, which run after OnKeyPress and OnKeyUp,
+// report when they reach an editor those handlers freed.
+class TKeyStepsEdit : public TvlTextEdit {
+  CL_CLASS(TKeyStepsEdit, TvlTextEdit)
+ protected:
+  void DoEditKeyPress(Char& Key) override {
+    if (IsDestroying()) ADD_FAILURE() << "the key press went on in a freed editor";
+    inherited::DoEditKeyPress(Key);
+  }
+  void DoEditKeyUp(Word& Key, TShiftState Shift) override {
+    if (IsDestroying()) ADD_FAILURE() << "the key up went on in a freed editor";
+    inherited::DoEditKeyUp(Key, Shift);
+  }
+};
+CL_IMPLEMENT_CLASS(TKeyStepsEdit)
+TControl* MakeKeyStepsEdit(TFixture& F) { return F.Put<TKeyStepsEdit>(21); }
 // A lookup combo over a two-row list data set, typed freely (lsEditList),
 // so that a key that completes no row still changes the text.
 TControl* MakeLookupCombo(TFixture& F) {
@@ -372,6 +395,9 @@ THook OnInitPopup = [](TControl* C, TFreer* F) {
   static_cast<TvlCustomDropDownEditProperties*>(static_cast<TvlCustomEdit*>(C)->Properties())
       ->SetOnInitPopup(TNotifyEvent(F, &TFreer::Notify));
 };
+THook OnAssignPicture = [](TControl* C, TFreer* F) {
+  static_cast<TvlImage*>(C)->Properties()->SetOnAssignPicture(TvlImageAssignPictureEvent(Ed(F), &TEditorFreer::AssignPicture));
+};
 THook OnCustomClick = [](TControl* C, TFreer* F) {
   static_cast<TvlImage*>(C)->Properties()->SetOnCustomClick(TNotifyEvent(F, &TFreer::Notify));
 };
@@ -462,6 +488,7 @@ void PasteBitmap(TControl* C) {
   static_cast<TvlImage*>(C)->RunCommand(2);
 }
 void RunCustomCommand(TControl* C) { static_cast<TvlImage*>(C)->RunCommand(6); }
+void ValidateImage(TControl* C) { static_cast<TvlImage*>(C)->ValidateEdit(false); }
 // The tab control's own events, reached by the program.
 void SelectSecondTab(TControl* C) { Tabs(C)->SetTabIndex(1); }
 void CloseTab(TControl* C) { Tabs(C)->DoClose(); }
@@ -545,6 +572,10 @@ std::vector<TRow> Rows() {
       {"platform edit", MakePlatformEdit, {freedtest::Mouse(), Focusable(), {{"OnChange", PlatformEditChange, TInput::Key}}}},
       {"masked editor", MakeMaskEdit, {freedtest::Mouse(), Focusable(), Typed()}},
       {"combo", MakeCombo, {ComboMouse(), Focusable(), TypedCombo(), DropDown()}},
+      {"combo dropping down on a key", MakeImmediateCombo, {{{"OnKeyPress", OnKeyPress, TInput::Key}}}},
+      {"text editor's own key steps",
+       MakeKeyStepsEdit,
+       {{{"OnKeyPress", OnKeyPress, TInput::Key}, {"OnKeyUp", OnKeyUp, TInput::Key}}}},
       {"lookup combo",
        MakeLookupCombo,
        {ComboMouse(), Focusable(), TypedCombo(), DropDown(),
@@ -634,7 +665,8 @@ std::vector<TRow> Rows() {
         Focusable(),
         {{"OnChange", OnChange, TInput::Code, PasteBitmap},
          {"OnEditValueChanged", OnEditValueChanged, TInput::Code, PasteBitmap},
-         {"OnCustomClick", OnCustomClick, TInput::Code, RunCustomCommand}}}},
+         {"OnCustomClick", OnCustomClick, TInput::Code, RunCustomCommand},
+         {"OnAssignPicture", OnAssignPicture, TInput::Code, ValidateImage}}}},
       {"BLOB editor", MakeBlobMemo, {freedtest::Mouse(), Focusable(), DropDown()}},
       {"image combo", MakeImageCombo, {ComboMouse(), Focusable(), DropDown(), {{"OnChange", OnChange, TInput::Down}}}},
       {"button edit's button",

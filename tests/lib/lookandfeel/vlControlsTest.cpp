@@ -2,6 +2,7 @@
 // on click and its rules, WM_GETDLGCODE, the scroll bars' settling update,
 // scrolling by the wheel and the bars, the library's drag and drop (ended
 // when the control is freed, never begun after the capture was taken), the
+// cursor of a spot under the pointer and the control's own, the
 // platform's drag cancelled by Escape, and the border painted by the painter.
 #include "lib/lookandfeel/vlControls.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/rtl/Finally.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
@@ -115,6 +117,50 @@ class ControlsTest : public ControlFixture {
   static bool HVisible(TvlControl* C) { return C->HScrollBar()->Visible(); }
   static bool VVisible(TvlControl* C) { return C->VScrollBar()->Visible(); }
 };
+
+// A control whose left half shows the hand: the spot's cursor shows while the
+// pointer is over it, and the control's own cursor (as the program last set
+// it) shows elsewhere, also after another window or the screen showed theirs.
+class TSpotControl : public TvlControl {
+  CL_CLASS(TSpotControl, TvlControl)
+ protected:
+  TCursor GetCurrentCursor(Integer X, Integer Y) override {
+    return X < 50 ? crHandPoint : TvlControl::GetCurrentCursor(X, Y);
+  }
+};
+CL_IMPLEMENT_CLASS(TSpotControl)
+
+TEST_F(ControlsTest, TheSpotCursorShowsAndTheControlsOwnComesBack) {
+  TSpotControl* c = Add<TSpotControl>(20, 20, 100, 100);
+  TPanel* other = Add<TPanel>(200, 20, 100, 100);
+  other->SetCursor(crCross);
+  Pump();
+  struct TStep {
+    const char* What;
+    std::function<void()> Do;
+    TCursor Shown;
+  };
+  const std::vector<TStep> steps{
+      {"off the spot", [&] { MoveTo(c, 70, 50); }, crDefault},
+      {"onto the spot", [&] { MoveTo(c, 20, 50); }, crHandPoint},
+      {"within the spot", [&] { MoveTo(c, 25, 50); }, crHandPoint},
+      {"the program sets the control's cursor", [&] { c->SetCursor(crIBeam); }, crIBeam},
+      {"the spot again", [&] { MoveTo(c, 30, 50); }, crHandPoint},
+      {"off the spot: the new cursor", [&] { MoveTo(c, 70, 50); }, crIBeam},
+      {"onto the spot from off it", [&] { MoveTo(c, 20, 50); }, crHandPoint},
+      {"another control", [&] { MoveTo(other, 50, 50); }, crCross},
+      {"back onto the spot", [&] { MoveTo(c, 20, 50); }, crHandPoint},
+      {"the screen's cursor", [&] { Screen->SetCursor(crHourGlass); MoveTo(c, 22, 50); }, crHourGlass},
+      {"the screen's cursor ends", [&] { Screen->SetCursor(crDefault); MoveTo(c, 24, 50); }, crHandPoint},
+      {"back off the spot", [&] { MoveTo(c, 70, 50); }, crIBeam},
+      {"the program sets the cursor off the spot", [&] { c->SetCursor(crSizeAll); MoveTo(c, 75, 50); }, crSizeAll},
+  };
+  for (const TStep& s : steps) {
+    s.Do();
+    EXPECT_EQ(GetCursor(), Screen->Cursors(s.Shown)) << s.What;
+  }
+  EXPECT_EQ(c->Cursor(), crSizeAll);
+}
 
 TEST_F(ControlsTest, ClickFocusesUnlessTheRulesSayNo) {
   TTestControl* a = Make();

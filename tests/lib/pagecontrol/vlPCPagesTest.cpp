@@ -465,6 +465,33 @@ TEST_F(PCPages, ASheetFreedOrMovedWhileItLeaves) {
   }
 }
 
+// A handler that frees the control and then the sheet it shows: the control
+// waits for the handler to return, and meanwhile names no freed sheet.
+TEST_F(PCPages, TheActiveSheetFreedAfterItsControlInAHandler) {
+  struct TFreer {
+    TvlPageControl* Control = nullptr;
+    TvlTabSheet* Seen = nullptr;
+    bool Done = false;
+    void Changed(TObject*) {
+      if (Done) return;
+      Done = true;
+      TvlTabSheet* active = Control->ActivePage();
+      Free(Control);
+      Free(active);
+      Seen = Control->ActivePage();
+    }
+  };
+  TvlPageControl* c = AddPageControl(3);
+  TFreer f;
+  f.Control = c;
+  c->SetOnChange(TNotifyEvent(&f, &TFreer::Changed));
+  TWeakRef<TvlPageControl> control(c);
+  c->SetActivePageIndex(1);
+  EXPECT_TRUE(f.Done);
+  EXPECT_EQ(nullptr, f.Seen);
+  EXPECT_FALSE(control);
+}
+
 // An empty control answers every page request with nothing; a disabled page
 // is skipped by Ctrl+Tab and by SelectNextPage, and its tab takes no click.
 TEST_F(PCPages, AnEmptyControlAndADisabledPage) {
