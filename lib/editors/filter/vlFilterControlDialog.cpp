@@ -196,8 +196,15 @@ void TfmFilterControlDialog::FormClose(TObject*, TCloseAction&) {
   bounds.Height = Height();
 }
 
+// The focused control or one around it (an editor around its inner edit)
+// has a popup open: Escape is the popup's.
 void TfmFilterControlDialog::FormKeyDown(TObject*, Word&, TShiftState) {
-  FHasOpenedPopupWindow = ActiveControl() && vlControlHasPopupWindow(ActiveControl());
+  FHasOpenedPopupWindow = false;
+  for (TWinControl* c = FindControl(win::GetFocus()); c && c != this; c = c->Parent())
+    if (vlControlHasPopupWindow(c)) {
+      FHasOpenedPopupWindow = true;
+      return;
+    }
 }
 
 void TfmFilterControlDialog::FormKeyPress(TObject*, Char& Key) {

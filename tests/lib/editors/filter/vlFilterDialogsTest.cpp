@@ -660,3 +660,29 @@ TEST_F(FilterDialogsTest, BadFilterFilesAreRefusedInTheDialog) {
   EXPECT_EQ(seen.Caption, u"Filter builder - [untitled.flt]");
   EXPECT_EQ(UTF16ToUTF8(Filter()->FilterText()), bytes);
 }
+
+// Escape while the builder's pick list is dropped down closes only the list;
+// the next Escape closes the dialog.
+TEST_F(FilterDialogsTest, EscapeOverAnOpenPickListClosesOnlyTheList) {
+  Filter()->AddItem(nullptr, Column(kAmount), foEqual, 1, u"1");
+  Boolean listWasOpen = false, openAfterEscape = false, listAfterEscape = true;
+  EXPECT_FALSE(RunBuilder({OnBuilder([&](TfmFilterControlDialog* D) {
+                             TvlCustomFilterControl* B = D->FilterControl();
+                             const TRect r = static_cast<TvlConditionViewInfo*>(B->Rows(1))->OperatorRect();
+                             const TPoint p = B->ClientToScreen(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+                             Display.Click(p.X, p.Y);
+                           }),
+                           OnBuilder([&](TfmFilterControlDialog* D) {
+                             TvlCustomFilterControl* B = D->FilterControl();
+                             listWasOpen = B->PickList() && B->PickList()->DroppedDown();
+                             Display.KeyPress(VK_ESCAPE);
+                           }),
+                           OnBuilder([&](TfmFilterControlDialog* D) {
+                             openAfterEscape = D->Visible();
+                             listAfterEscape = D->FilterControl()->PickList()->DroppedDown();
+                             Display.KeyPress(VK_ESCAPE);
+                           })}));
+  EXPECT_TRUE(listWasOpen);
+  EXPECT_TRUE(openAfterEscape);
+  EXPECT_FALSE(listAfterEscape);
+}
