@@ -12,7 +12,7 @@ declare -A allowed=(
   [dropdowns]="framework dates text masks dropdowns"
   [buttons]="framework dates text masks dropdowns buttons"
   [images]="framework dates text masks dropdowns buttons images"
-  [filter]="framework dates text masks dropdowns filter"
+  [filter]="framework dates text masks dropdowns buttons filter"
 )
 status=0
 for dir in "$top"/lib/editors/*/; do

@@ -32,6 +32,8 @@
 #include "lib/editors/dropdowns/vlLookupGrid.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/editors/filter/vlFilterControl.h"
+#include "lib/editors/filter/vlFilterControlDialog.h"
+#include "tests/lib/editors/FilterSource.h"
 #include "lib/editors/buttons/vlGroupBox.h"
 #include "lib/editors/text/vlHyperLinkEdit.h"
 #include "lib/editors/buttons/vlLabel.h"
@@ -225,6 +227,29 @@ TControl* MakeImageCombo(TFixture& F) {
   return c;
 }
 TControl* MakeFilterControl(TFixture& F) { return F.Put<TvlFilterControl>(120); }
+// The filter builder dialog as a window within the form, its builder linked
+// to a filter source with one condition.
+TControl* MakeFilterControlDialog(TFixture& F) {
+  auto* source = New<filtertest::TFilterSource>(static_cast<TComponent*>(F.Form));
+  source->DC->Filter()->AddItem(nullptr, source->DC->GetItemField(1), foEqual, 1, u"1");
+  auto* d = New<TfmFilterControlDialog>(static_cast<TComponent*>(F.Form));
+  auto* builder = New<TvlFilterControl>(static_cast<TComponent*>(nullptr));
+  d->SetFilterControl(builder);
+  d->Setup(String());
+  d->SetBorderStyle(bsNone);
+  d->SetParent(F.Form);
+  d->SetBounds(10, 40, 300, 200);
+  builder->LinkTo(source);
+  d->SetVisible(true);
+  return d;
+}
+TfmFilterControlDialog* BuilderDialog(TControl* C) { return static_cast<TfmFilterControlDialog*>(C); }
+const THook OnApplyFilter = [](TControl* C, TFreer* F) {
+  BuilderDialog(C)->FilterControl()->SetOnApplyFilter(TNotifyEvent(F, &TFreer::Notify));
+};
+void ApplyFromDialog(TControl* C) { BuilderDialog(C)->acApplyExecute(C); }
+void OkFromDialog(TControl* C) { BuilderDialog(C)->acOkExecute(C); }
+void ClickApply(TControl* C) { BuilderDialog(C)->btApply->Click(); }
 // A lookup grid of two columns and five rows, focusable (not a popup).
 TControl* MakeLookupGrid(TFixture& F) {
   auto* c = F.Put<TvlLookupGrid>(100);
@@ -599,6 +624,11 @@ std::vector<TRow> Rows() {
       {"platform memo", MakePlatformMemo, {freedtest::Mouse(), Focusable()}},
       {"navigator", MakeNavigator, {{{"Next's OnClick", NavigatorNext, TInput::Click}}}, NavigatorNextButton},
       {"filter builder", MakeFilterControl, {freedtest::Mouse(), Focusable()}},
+      {"filter builder dialog",
+       MakeFilterControlDialog,
+       {{{"the apply handler from Apply", OnApplyFilter, TInput::Code, ApplyFromDialog},
+         {"the apply handler from OK", OnApplyFilter, TInput::Code, OkFromDialog},
+         {"the apply handler from the Apply button", OnApplyFilter, TInput::Code, ClickApply}}}},
       {"lookup grid",
        MakeLookupGrid,
        {freedtest::Mouse(),
