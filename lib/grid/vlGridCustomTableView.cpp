@@ -10,6 +10,7 @@
 #include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridTableItemOptions.h"
 #include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/vlGridTablePainters.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
@@ -18,7 +19,6 @@
 
 CL_IMPLEMENT_CLASS(TvlCustomGridRecordViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridRecordsViewInfo)
-CL_IMPLEMENT_CLASS(TvlCustomGridTableViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableController)
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableView, P) {
   using V = TvlCustomGridTableView;
@@ -39,16 +39,6 @@ void Shutdown() { UnRegisterClasses({ClassOf<TvlGridItemDataBinding>()}); }
 CL_UNIT_STEPS(vlGridCustomTableView, &Startup, &Shutdown);
 
 // --- View infos ---------------------------------------------------------------------------------
-
-void TvlCustomGridTableViewInfo::Create(TvlCustomGridView* AGridView) {
-  inherited::Create(AGridView);
-  FRecordsViewInfo = CreateFrom(GetRecordsViewInfoClass());
-}
-
-void TvlCustomGridTableViewInfo::Destroy() {
-  FreeAndNil(FRecordsViewInfo);
-  inherited::Destroy();
-}
 
 void TvlCustomGridRecordViewInfo::Destroy() {
   if (FGridRecord) FGridRecord->SetViewInfo(nullptr);
@@ -125,6 +115,19 @@ void TvlCustomGridTableView::Destroy() {
   while (!FItems.empty()) RemoveItem(FItems.back());
   inherited::Destroy();
 }
+
+void TvlCustomGridTableView::CreateHandlers() {
+  inherited::CreateHandlers();
+  FNavigatorButtons = New<TvlNavigatorControlButtons>(static_cast<IvlNavigatorOwner*>(ViewInfo()));
+  FNavigatorButtons->SetConfirmDelete(false);
+}
+
+void TvlCustomGridTableView::DestroyHandlers() {
+  FreeAndNil(FNavigatorButtons);
+  inherited::DestroyHandlers();
+}
+
+TvlCustomGridPainterClass TvlCustomGridTableView::GetPainterClass() { return ClassOf<TvlCustomGridTablePainter>(); }
 
 void TvlCustomGridTableView::SetDataController(TvlCustomDataController* Value) {
   DataController()->Assign(Value);

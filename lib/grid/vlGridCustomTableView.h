@@ -15,6 +15,7 @@
 #include "lib/foundation/vlClasses.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/vlGridTableViewInfo.h"
 
 class TvlCustomGridTableItem;
 class TvlCustomGridTableView;
@@ -58,24 +59,31 @@ class TvlCustomGridRecordViewInfo : public TObject {
 class TvlCustomGridRecordsViewInfo : public TObject {
   CL_CLASS(TvlCustomGridRecordsViewInfo, TObject)
  public:
-  // The view info that shows ARecord; nil when it is not shown.
-  virtual TvlCustomGridRecordViewInfo* GetRealItem(TvlCustomGridRecord* ARecord) { return nullptr; }
-};
-
-class TvlCustomGridTableViewInfo : public TvlCustomGridViewInfo {
-  CL_CLASS(TvlCustomGridTableViewInfo, TvlCustomGridViewInfo)
- public:
-  void Create(TvlCustomGridView* AGridView) override;
-  void Destroy() override;
-  TvlCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo; }
-
- protected:
-  virtual TClassOf<TvlCustomGridRecordsViewInfo> GetRecordsViewInfoClass() {
-    return ClassOf<TvlCustomGridRecordsViewInfo>();
-  }
+  // What the table view info and painter call (the records view info fills them in).
+  virtual void Create(TvlCustomGridTableViewInfo* AGridViewInfo) { FGridViewInfo = AGridViewInfo; }
+  virtual void MainCalculate() {}
+  virtual void BeforeOffset() {}
+  virtual void AfterOffset() {}
+  virtual Boolean CanOffset(Integer ARecordCountDelta) { return false; }
+  virtual void Offset(Integer ARecordCountDelta) {}
+  virtual void Offset(Integer AOffsetX, Integer AOffsetY) {}
+  virtual void ControlFocusChanged() {}
+  virtual void VisibilityChanged(Boolean AVisible) {}
+  virtual TvlCustomGridHitTest* GetHitTest(const TPoint& P) { return nullptr; }
+  virtual void Paint(TvlCanvas* ACanvas) {}
+  virtual Boolean GetIsEmpty() { return true; }
+  Boolean IsEmpty() { return GetIsEmpty(); }
+  TBitmap* BackgroundBitmap() const { return nullptr; }
+  TRect ContentBounds() const { return TRect{}; }
+  Integer VisibleCount() const { return 0; }
+  TvlCustomGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
 
  private:
-  TvlCustomGridRecordsViewInfo* FRecordsViewInfo{};
+  TvlCustomGridTableViewInfo* FGridViewInfo{};
+
+ public:
+  // The view info that shows ARecord; nil when it is not shown.
+  virtual TvlCustomGridRecordViewInfo* GetRealItem(TvlCustomGridRecord* ARecord) { return nullptr; }
 };
 
 // The input of a record view: focus, navigation, in-place editing and
@@ -83,6 +91,10 @@ class TvlCustomGridTableViewInfo : public TvlCustomGridViewInfo {
 class TvlCustomGridTableController : public TvlCustomGridController {
   CL_CLASS(TvlCustomGridTableController, TvlCustomGridController)
  public:
+  // Around a scroll by offsetting; the editor check after a calculation.
+  virtual void BeforeOffset() {}
+  virtual void AfterOffset() {}
+  virtual void PostCheckEdit() {}
   // No record before (after) the focused one.
   virtual Boolean IsStart() { return true; }
   virtual Boolean IsFinish() { return true; }
@@ -170,6 +182,12 @@ class TvlCustomGridTableView : public TvlCustomGridView {
   // Properties changes of the items are ignored (while the data loads).
   virtual Boolean IgnoresPropertiesChanges();
   virtual void RefreshNavigators() {}
+  // The view's own navigator buttons (their owner is the view info).
+  TvlNavigatorControlButtons* NavigatorButtons() const { return FNavigatorButtons; }
+  // The parts' custom background drawing.
+  Boolean HasCustomDrawPartBackground() const { return false; }
+  virtual void DoCustomDrawPartBackground(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo,
+                                          Boolean& ADone) {}
   // Copying items from another view collects sort and group indexes (none here).
   virtual Boolean IsAssigningItems() { return false; }
   virtual Boolean IsFinishingItemsAssignment() { return false; }
@@ -249,11 +267,13 @@ class TvlCustomGridTableView : public TvlCustomGridView {
 
  protected:
   void Initialize() override;
+  void CreateHandlers() override;
+  void DestroyHandlers() override;
   TvlCustomGridControllerClass GetControllerClass() override {
     return ClassOf<TvlCustomGridTableController>();
   }
   TClass GetDataControllerClass() override;
-  TvlCustomGridPainterClass GetPainterClass() override { return ClassOf<TvlCustomGridPainter>(); }
+  TvlCustomGridPainterClass GetPainterClass() override;
   TvlCustomGridOptionsClass GetBackgroundBitmapsClass() override;
   TvlCustomGridViewDataClass GetViewDataClass() override { return ClassOf<TvlCustomGridTableViewData>(); }
   TvlCustomGridViewInfoClass GetViewInfoClass() override { return ClassOf<TvlCustomGridTableViewInfo>(); }
@@ -270,6 +290,7 @@ class TvlCustomGridTableView : public TvlCustomGridView {
  private:
   void UpdateItemIndexes();
   TvlCustomGridTableDateTimeHandling* FDateTimeHandling{};
+  TvlNavigatorControlButtons* FNavigatorButtons{};
   TvlCustomGridTableOptionsCustomize* FOptionsCustomize{};
   TvlGridCanFocusRecordEvent FOnCanFocusRecord;
   TvlGridViewInitDateRangesEvent FOnInitFilteringDateRanges;

@@ -167,7 +167,7 @@ class TvlCustomGridTableViewInfo : public TvlCustomGridViewInfo, public IvlNavig
   virtual void GetNoDataInfoTextParams(TvlViewParams& AParams);
   virtual Boolean GetNoDataInfoTextAreaVisible();
   virtual Integer GetNonRecordsAreaHeight(Boolean ACheckScrollBar);
-  virtual TClassOf<TvlCustomGridRecordsViewInfo> GetRecordsViewInfoClass();  // abstract
+  virtual TClassOf<TvlCustomGridRecordsViewInfo> GetRecordsViewInfoClass();
   virtual TRect GetScrollableAreaBounds() { return ClientBounds(); }
   virtual TRect GetScrollableAreaBoundsForEdit() { return ScrollableAreaBounds(); }
   virtual TRect GetScrollableAreaBoundsHorz() { return ScrollableAreaBounds(); }
@@ -213,6 +213,7 @@ class TvlCustomGridTableViewInfo : public TvlCustomGridViewInfo, public IvlNavig
 
  private:
   friend class TvlCustomGridPartViewInfo;
+  friend class TvlNavigatorSiteViewInfo;
   Integer PartsHeight(TvlGridPartAlignment AAlignment);
   Boolean NavigatorSiteVisible() const;
   Boolean HScrollBarVisible() const;
