@@ -75,6 +75,14 @@ void TvlCustomGridPartViewInfo::MainCalculate() {
     CalculateInvisible();
 }
 
+Boolean TvlCustomGridPartViewInfo::HasCustomDrawBackground() { return GridView()->HasCustomDrawPartBackground(); }
+
+Boolean TvlCustomGridPartViewInfo::CustomDrawBackground(TvlCanvas* ACanvas) {
+  Boolean Done = false;
+  GridView()->DoCustomDrawPartBackground(ACanvas, this, Done);
+  return Done;
+}
+
 TvlCustomGridCellPainterClass TvlCustomGridPartViewInfo::GetPainterClass() {
   return ClassOf<TvlCustomGridPartPainter>();
 }
@@ -239,6 +247,10 @@ Boolean TvlCustomGridTableViewInfo::HintsEnabled() {
 
 void TvlCustomGridTableViewInfo::RefreshButtonStates() {
   if (FNavigatorViewInfo) FNavigatorViewInfo->UpdateButtonsEnabled();
+}
+
+void TvlCustomGridTableViewInfo::RefreshNavigators() {
+  if (NavigatorSiteVisible()) RefreshButtonStates();
 }
 
 void TvlCustomGridTableViewInfo::RelayoutNavigator() {

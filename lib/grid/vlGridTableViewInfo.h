@@ -40,6 +40,9 @@ class TvlCustomGridPartViewInfo : public TvlCustomGridViewCellViewInfo {
   // gives it; an invisible one takes no height and no room.
   void MainCalculate();
 
+  // The view's OnCustomDrawPartBackground draws the background when it has a handler.
+  Boolean HasCustomDrawBackground() override;
+  Boolean CustomDrawBackground(TvlCanvas* ACanvas) override;
   TvlCustomGridCellPainterClass GetPainterClass() override;
   TvlGridPartAlignment Alignment() { return GetAlignment(); }
   Boolean IsAutoWidth() { return GetIsAutoWidth(); }
@@ -180,6 +183,8 @@ class TvlCustomGridTableViewInfo : public TvlCustomGridViewInfo, public IvlNavig
   virtual void DoOffset(Integer ARecordCountDelta, Integer AOffsetX, Integer AOffsetY);
   virtual Integer GetNearestPopupHeight(Integer AHeight, Boolean AAdditionalRecord) { return AHeight; }
   virtual Integer GetPopupHeight(Integer ADropDownRecordCount) { return 0; }
+  // The navigator's buttons take their enabled state anew (when it shows).
+  void RefreshNavigators();
 
   Boolean CalculateDown() const { return FCalculateDown; }
   void SetCalculateDown(Boolean Value) { FCalculateDown = Value; }
