@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlVariants.h"
 #include "lib/grid/vlGridBackgroundBitmaps.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableCells.h"
 #include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridTableItemOptions.h"
 #include "lib/grid/vlGridTableOptions.h"
@@ -16,8 +18,8 @@
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Variants.h"
 
-CL_IMPLEMENT_CLASS(TvlCustomGridRecordViewInfo)
-CL_IMPLEMENT_CLASS(TvlCustomGridRecordsViewInfo)
+CL_IMPLEMENT_CLASS(TvlCustomGridTableViewInfoCacheItem)
+CL_IMPLEMENT_CLASS(TvlCustomGridTableViewInfoCache)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableController)
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableView, P) {
@@ -40,9 +42,24 @@ CL_UNIT_STEPS(vlGridCustomTableView, &Startup, &Shutdown);
 
 // --- View infos ---------------------------------------------------------------------------------
 
+void TvlCustomGridTableViewInfoCacheItem::UnassignValues(Boolean AKeepMaster) {
+  inherited::UnassignValues(AKeepMaster);
+  FIsHeightAssigned = false;
+}
+
+void TvlCustomGridTableViewInfoCacheItem::SetHeight(Integer Value) {
+  FHeight = Value;
+  FIsHeightAssigned = true;
+}
+
+TvlCustomGridViewInfoCacheItemClass TvlCustomGridTableViewInfoCache::GetItemClass(Integer AIndex) {
+  auto* View = static_cast<TvlCustomGridTableView*>(GridView());
+  return ClassAs<TvlCustomGridViewInfoCacheItem>(View->ViewData()->GetRecord(AIndex)->ViewInfoCacheItemClass());
+}
+
 void TvlCustomGridTableViewInfo::Create(TvlCustomGridView* AGridView) {
   inherited::Create(AGridView);
-  FRecordsViewInfo = CreateFrom(GetRecordsViewInfoClass());
+  FRecordsViewInfo = CreateFrom(GetRecordsViewInfoClass(), &TvlCustomGridRecordsViewInfo::Create, this);
 }
 
 void TvlCustomGridTableViewInfo::Destroy() {
@@ -50,16 +67,19 @@ void TvlCustomGridTableViewInfo::Destroy() {
   inherited::Destroy();
 }
 
-void TvlCustomGridRecordViewInfo::Destroy() {
-  if (FGridRecord) FGridRecord->SetViewInfo(nullptr);
-  inherited::Destroy();
+void TvlCustomGridTableViewInfo::Calculate() {
+  FRecordsViewInfo->MainCalculate();
+  inherited::Calculate();
 }
 
-void TvlCustomGridRecordViewInfo::SetGridRecord(TvlCustomGridRecord* Value) {
-  if (FGridRecord == Value) return;
-  if (FGridRecord) FGridRecord->SetViewInfo(nullptr);
-  FGridRecord = Value;
-  if (Value) Value->SetViewInfo(this);
+TvlCustomGridHitTest* TvlCustomGridTableViewInfo::GetContentHitTest(const TPoint& APos) {
+  if (vlPointInRect(ClientBounds(), APos))
+    if (TvlCustomGridHitTest* Result = FRecordsViewInfo->GetHitTest(APos)) return Result;
+  return inherited::GetContentHitTest(APos);
+}
+
+Integer TvlCustomGridTableViewInfo::FirstRecordIndex() {
+  return static_cast<TvlCustomGridTableView*>(GridView())->Controller()->TopRecordIndex();
 }
 
 // --- The controller -----------------------------------------------------------------------------
@@ -259,6 +279,25 @@ void TvlCustomGridTableView::ItemVisibilityChanged(TvlCustomGridTableItem*) {
   UpdateItemIndexes();
   for (TvlCustomGridTableItem* Item : std::vector<TvlCustomGridTableItem*>(FItems))
     if (Item->SavedVisible() != Item->ActuallyVisible()) ItemVisibilityToggled(Item, Item->ActuallyVisible());
+}
+
+void TvlCustomGridTableView::GetDataCellParams(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
+                                               Boolean AIgnoreSelection, TvlCustomGridCellViewInfo* ACellViewInfo,
+                                               Boolean AUseViewInfo, TvlViewParams& AParams) {
+  AItem->Styles()->GetContentParams(ARecord, AParams);
+  if (AIgnoreSelection || !ARecord) return;
+  auto* Cell = dynamic_cast<TvlGridTableCellViewInfo*>(ACellViewInfo);
+  const Boolean Selected = AUseViewInfo && Cell ? Cell->Selected() : Controller()->IsRecordSelected(ARecord);
+  if (!Selected) return;
+  AParams.Bitmap = nullptr;
+  AParams.Color = clHighlight;
+  AParams.TextColor = clHighlightText;
+}
+
+void TvlCustomGridTableView::GetIncSearchParams(TvlCustomGridRecord*, TvlCustomGridTableItem*,
+                                                TvlViewParams& AParams) {
+  AParams.Color = clDefault;
+  AParams.TextColor = clDefault;
 }
 
 Boolean TvlCustomGridTableView::IgnoresPropertiesChanges() { return DataController()->IsDataLoading(); }

@@ -14,6 +14,7 @@
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/vlClasses.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridTableRecordViewInfo.h"
 #include "lib/grid/vlGridTableRecords.h"
 
 class TvlCustomGridTableItem;
@@ -34,32 +35,25 @@ class TvlDataSummaryItem;
 class TvlDataSummaryGroupItemLink;
 using TvlGridItemDataBindingClass = TClassOf<TvlGridItemDataBinding>;
 
-// The geometry of one shown record.
-class TvlCustomGridRecordViewInfo : public TObject {
-  CL_CLASS(TvlCustomGridRecordViewInfo, TObject)
+// The layout values a record view keeps per record: the record's height.
+class TvlCustomGridTableViewInfoCacheItem : public TvlCustomGridViewInfoCacheItem {
+  CL_CLASS(TvlCustomGridTableViewInfoCacheItem, TvlCustomGridViewInfoCacheItem)
  public:
-  void Destroy() override;
-  virtual void Recalculate() {}
-  // What to repaint of the record for AItem (the whole record for nil).
-  virtual TRect GetBoundsForInvalidate(TvlCustomGridTableItem* AItem) { return TRect{}; }
-  // The whole record is inside the records area.
-  virtual Boolean FullyVisible() { return true; }
-  // The cell of AItem; nil when the record shows no cell of it.
-  virtual TvlCustomGridCellViewInfo* GetCellViewInfoByItem(TvlCustomGridTableItem* AItem) { return nullptr; }
-  // The record shown (the record links itself while laid out; its destructor unlinks).
-  TvlCustomGridRecord* GridRecord() const { return FGridRecord; }
-  void SetGridRecord(TvlCustomGridRecord* Value);
+  void UnassignValues(Boolean AKeepMaster) override;
+  Integer Height() const { return FHeight; }
+  void SetHeight(Integer Value);
+  Boolean IsHeightAssigned() const { return FIsHeightAssigned; }
 
  private:
-  TvlCustomGridRecord* FGridRecord{};
+  Integer FHeight{};
+  Boolean FIsHeightAssigned{};
 };
 
-// The shown records of a view info.
-class TvlCustomGridRecordsViewInfo : public TObject {
-  CL_CLASS(TvlCustomGridRecordsViewInfo, TObject)
- public:
-  // The view info that shows ARecord; nil when it is not shown.
-  virtual TvlCustomGridRecordViewInfo* GetRealItem(TvlCustomGridRecord* ARecord) { return nullptr; }
+// A record view's cache: the record at an index names its item class.
+class TvlCustomGridTableViewInfoCache : public TvlCustomGridViewInfoCache {
+  CL_CLASS(TvlCustomGridTableViewInfoCache, TvlCustomGridViewInfoCache)
+ protected:
+  TvlCustomGridViewInfoCacheItemClass GetItemClass(Integer AIndex) override;
 };
 
 class TvlCustomGridTableViewInfo : public TvlCustomGridViewInfo {
@@ -68,6 +62,17 @@ class TvlCustomGridTableViewInfo : public TvlCustomGridViewInfo {
   void Create(TvlCustomGridView* AGridView) override;
   void Destroy() override;
   TvlCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo; }
+  // The records area calculates first, then the rest of the view.
+  void Calculate() override;
+  TvlCustomGridHitTest* GetContentHitTest(const TPoint& APos) override;
+  // The first record shown (the controller's top record index unless a
+  // calculation sets its own).
+  virtual Integer FirstRecordIndex();
+  // Records are laid out from the first record downward.
+  virtual Boolean CalculateDown() { return true; }
+  // Where records scroll, and where in-place editors may lie.
+  virtual TRect ScrollableAreaBounds() { return ClientBounds(); }
+  virtual TRect ScrollableAreaBoundsForEdit() { return ScrollableAreaBounds(); }
 
  protected:
   virtual TClassOf<TvlCustomGridRecordsViewInfo> GetRecordsViewInfoClass() {
@@ -119,6 +124,43 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   virtual void ChangeRecordSelection(TvlCustomGridRecord* ARecord, Boolean Value);
   virtual void MakeRecordVisible(TvlCustomGridRecord* ARecord) {}
   virtual Boolean CanFocusCells() { return true; }
+
+  // What the records and data cells ask of the controller on clicks.
+  // Whether a click at the hit test may focus its record.
+  virtual Boolean IsClickHitTest(TvlCustomGridHitTest* AHitTest) { return true; }
+  // Focuses ARecord after a click on it.
+  virtual void FocusRecordOnClick(TvlCustomGridRecord* ARecord, TShiftState AShift) { SetFocusedRecord(ARecord); }
+  // The data cell pressed by the mouse, until mouse up.
+  TvlCustomGridCellViewInfo* ClickedCellViewInfo() const { return FClickedCellViewInfo; }
+  void SetClickedCellViewInfo(TvlCustomGridCellViewInfo* Value) { FClickedCellViewInfo = Value; }
+  // Off while a data cell handles a mouse down (no editor check meanwhile).
+  Boolean AllowCheckEdit() const { return !FCheckEditBlocked; }
+  void SetAllowCheckEdit(Boolean Value) { FCheckEditBlocked = !Value; }
+  Boolean DontMakeMasterRecordVisible() const { return FDontMakeMasterRecordVisible; }
+  void SetDontMakeMasterRecordVisible(Boolean Value) { FDontMakeMasterRecordVisible = Value; }
+  // A click focused the item; the editor shows on mouse up with ImmediateEditor.
+  Boolean IsReadyForImmediateEditing() const { return FIsReadyForImmediateEditing; }
+  void SetIsReadyForImmediateEditing(Boolean Value) { FIsReadyForImmediateEditing = Value; }
+  virtual Boolean IsIncSearching() { return FIncSearchingItem != nullptr; }
+  virtual String IncSearchingText() { return FIncSearchingText; }
+  void SetIncSearchingText(const String& Value) { FIncSearchingText = Value; }
+  // The editing controller's side, as the data cells use it.
+  // Leaving the editor failed (its value was refused).
+  virtual Boolean IsErrorOnEditExit() { return false; }
+  // Shows the editor of AItem (at the mouse position with the shift state).
+  virtual void ShowEdit(TvlCustomGridTableItem* AItem) {}
+  virtual void ShowEdit(TvlCustomGridTableItem* AItem, TShiftState AShift, Integer X, Integer Y) {}
+  // AItem starts editing after the double-click time unless stopped first.
+  virtual void StartEditShowingTimer(TvlCustomGridTableItem* AItem) {}
+  // The editing cell was calculated again: place and restyle the editor.
+  virtual void UpdateEdit() {}
+  // The editing cell's look changed under the mouse.
+  virtual void EditViewInfoChanged() {}
+  // Checks the editor once the current handling ends.
+  virtual void PostCheckEdit() {}
+  // Around the records' calculation: the editor is parked or placed after it.
+  virtual void BeforeViewInfoCalculate() {}
+  virtual void AfterViewInfoCalculate() {}
   Integer TopRecordIndex() const { return FTopRecordIndex; }
   void SetTopRecordIndex(Integer Value) { FTopRecordIndex = Value; }
   Boolean NewItemRecordFocused() const { return FNewItemRecordFocused; }
@@ -132,6 +174,11 @@ class TvlCustomGridTableController : public TvlCustomGridController {
 
  private:
   TvlCustomGridRecord* FDragHighlightedRecord{};
+  Boolean FCheckEditBlocked{};
+  TvlCustomGridCellViewInfo* FClickedCellViewInfo{};
+  Boolean FDontMakeMasterRecordVisible{};
+  Boolean FIsReadyForImmediateEditing{};
+  String FIncSearchingText;
   Boolean FEatKeyPress{};
   TvlCustomGridTableItem* FForcingWidthItem{};
   Boolean FNewItemRecordFocused{};
@@ -235,6 +282,28 @@ class TvlCustomGridTableView : public TvlCustomGridView {
                                       TvlViewParams& AParams) {}
   // The records take their height from their content.
   virtual Boolean IsRecordHeightDependsOnData() { return false; }
+  // What the data cells ask of the view: the look of a data cell (the
+  // selection look for a selected one unless AIgnoreSelection; selected is
+  // the cell's own state when AUseViewInfo), the incremental-search look
+  // (clDefault colours keep the cell's), custom drawing, cell heights and
+  // clicks (True: the view handled it).
+  virtual void GetDataCellParams(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
+                                 Boolean AIgnoreSelection, TvlCustomGridCellViewInfo* ACellViewInfo,
+                                 Boolean AUseViewInfo, TvlViewParams& AParams);
+  virtual void GetIncSearchParams(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
+                                  TvlViewParams& AParams);
+  virtual Boolean HasCustomDrawCellHandler() { return false; }
+  virtual void DoCustomDrawCell(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo, Boolean& ADone) {}
+  virtual Boolean HasGetCellHeightHandler() { return false; }
+  virtual void DoGetCellHeight(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
+                               TvlCustomGridCellViewInfo* ACellViewInfo, Integer& AHeight) {}
+  virtual Boolean DoCellClick(TvlCustomGridCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift) {
+    return false;
+  }
+  virtual Boolean DoCellDblClick(TvlCustomGridCellViewInfo* ACellViewInfo, TMouseButton AButton,
+                                 TShiftState AShift) {
+    return false;
+  }
   // Edit buttons are shown for the focused record only.
   virtual Boolean ShowEditButtonsForFocusedRecordOnly() { return false; }
   TvlCustomGridTableViewData* ViewData() const {
