@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlVariants.h"
 #include "lib/grid/vlGridBackgroundBitmaps.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableCells.h"
 #include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridTableItemOptions.h"
 #include "lib/grid/vlGridTableOptions.h"
@@ -17,8 +19,6 @@
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Variants.h"
 
-CL_IMPLEMENT_CLASS(TvlCustomGridRecordViewInfo)
-CL_IMPLEMENT_CLASS(TvlCustomGridRecordsViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableController)
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableView, P) {
   using V = TvlCustomGridTableView;
@@ -37,20 +37,6 @@ void Shutdown() { UnRegisterClasses({ClassOf<TvlGridItemDataBinding>()}); }
 }  // namespace
 
 CL_UNIT_STEPS(vlGridCustomTableView, &Startup, &Shutdown);
-
-// --- View infos ---------------------------------------------------------------------------------
-
-void TvlCustomGridRecordViewInfo::Destroy() {
-  if (FGridRecord) FGridRecord->SetViewInfo(nullptr);
-  inherited::Destroy();
-}
-
-void TvlCustomGridRecordViewInfo::SetGridRecord(TvlCustomGridRecord* Value) {
-  if (FGridRecord == Value) return;
-  if (FGridRecord) FGridRecord->SetViewInfo(nullptr);
-  FGridRecord = Value;
-  if (Value) Value->SetViewInfo(this);
-}
 
 // --- The controller -----------------------------------------------------------------------------
 
@@ -262,6 +248,25 @@ void TvlCustomGridTableView::ItemVisibilityChanged(TvlCustomGridTableItem*) {
   UpdateItemIndexes();
   for (TvlCustomGridTableItem* Item : std::vector<TvlCustomGridTableItem*>(FItems))
     if (Item->SavedVisible() != Item->ActuallyVisible()) ItemVisibilityToggled(Item, Item->ActuallyVisible());
+}
+
+void TvlCustomGridTableView::GetDataCellParams(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
+                                               Boolean AIgnoreSelection, TvlCustomGridCellViewInfo* ACellViewInfo,
+                                               Boolean AUseViewInfo, TvlViewParams& AParams) {
+  AItem->Styles()->GetContentParams(ARecord, AParams);
+  if (AIgnoreSelection || !ARecord) return;
+  auto* Cell = dynamic_cast<TvlGridTableCellViewInfo*>(ACellViewInfo);
+  const Boolean Selected = AUseViewInfo && Cell ? Cell->Selected() : Controller()->IsRecordSelected(ARecord);
+  if (!Selected) return;
+  AParams.Bitmap = nullptr;
+  AParams.Color = clHighlight;
+  AParams.TextColor = clHighlightText;
+}
+
+void TvlCustomGridTableView::GetIncSearchParams(TvlCustomGridRecord*, TvlCustomGridTableItem*,
+                                                TvlViewParams& AParams) {
+  AParams.Color = clDefault;
+  AParams.TextColor = clDefault;
 }
 
 Boolean TvlCustomGridTableView::IgnoresPropertiesChanges() { return DataController()->IsDataLoading(); }

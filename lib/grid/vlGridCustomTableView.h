@@ -14,6 +14,7 @@
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/vlClasses.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridTableRecordViewInfo.h"
 #include "lib/grid/vlGridTableRecords.h"
 #include "lib/grid/vlGridTableViewInfo.h"
 
@@ -35,66 +36,14 @@ class TvlDataSummaryItem;
 class TvlDataSummaryGroupItemLink;
 using TvlGridItemDataBindingClass = TClassOf<TvlGridItemDataBinding>;
 
-// The geometry of one shown record.
-class TvlCustomGridRecordViewInfo : public TObject {
-  CL_CLASS(TvlCustomGridRecordViewInfo, TObject)
- public:
-  void Destroy() override;
-  virtual void Recalculate() {}
-  // What to repaint of the record for AItem (the whole record for nil).
-  virtual TRect GetBoundsForInvalidate(TvlCustomGridTableItem* AItem) { return TRect{}; }
-  // The whole record is inside the records area.
-  virtual Boolean FullyVisible() { return true; }
-  // The cell of AItem; nil when the record shows no cell of it.
-  virtual TvlCustomGridCellViewInfo* GetCellViewInfoByItem(TvlCustomGridTableItem* AItem) { return nullptr; }
-  // The record shown (the record links itself while laid out; its destructor unlinks).
-  TvlCustomGridRecord* GridRecord() const { return FGridRecord; }
-  void SetGridRecord(TvlCustomGridRecord* Value);
-
- private:
-  TvlCustomGridRecord* FGridRecord{};
-};
-
-// The shown records of a view info.
-class TvlCustomGridRecordsViewInfo : public TObject {
-  CL_CLASS(TvlCustomGridRecordsViewInfo, TObject)
- public:
-  // What the table view info and painter call (the records view info fills them in).
-  virtual void Create(TvlCustomGridTableViewInfo* AGridViewInfo) { FGridViewInfo = AGridViewInfo; }
-  virtual void MainCalculate() {}
-  virtual void BeforeOffset() {}
-  virtual void AfterOffset() {}
-  virtual Boolean CanOffset(Integer ARecordCountDelta) { return false; }
-  virtual void Offset(Integer ARecordCountDelta) {}
-  virtual void Offset(Integer AOffsetX, Integer AOffsetY) {}
-  virtual void ControlFocusChanged() {}
-  virtual void VisibilityChanged(Boolean AVisible) {}
-  virtual TvlCustomGridHitTest* GetHitTest(const TPoint& P) { return nullptr; }
-  virtual void Paint(TvlCanvas* ACanvas) {}
-  virtual Boolean GetIsEmpty() { return true; }
-  Boolean IsEmpty() { return GetIsEmpty(); }
-  TBitmap* BackgroundBitmap() const { return nullptr; }
-  TRect ContentBounds() const { return TRect{}; }
-  Integer VisibleCount() const { return 0; }
-  TvlCustomGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
-
- private:
-  TvlCustomGridTableViewInfo* FGridViewInfo{};
-
- public:
-  // The view info that shows ARecord; nil when it is not shown.
-  virtual TvlCustomGridRecordViewInfo* GetRealItem(TvlCustomGridRecord* ARecord) { return nullptr; }
-};
-
 // The input of a record view: focus, navigation, in-place editing and
 // incremental search as far as the data changes and the items ask.
 class TvlCustomGridTableController : public TvlCustomGridController {
   CL_CLASS(TvlCustomGridTableController, TvlCustomGridController)
  public:
-  // Around a scroll by offsetting; the editor check after a calculation.
+  // Around a scroll by offsetting.
   virtual void BeforeOffset() {}
   virtual void AfterOffset() {}
-  virtual void PostCheckEdit() {}
   // No record before (after) the focused one.
   virtual Boolean IsStart() { return true; }
   virtual Boolean IsFinish() { return true; }
@@ -131,6 +80,43 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   virtual void ChangeRecordSelection(TvlCustomGridRecord* ARecord, Boolean Value);
   virtual void MakeRecordVisible(TvlCustomGridRecord* ARecord) {}
   virtual Boolean CanFocusCells() { return true; }
+
+  // What the records and data cells ask of the controller on clicks.
+  // Whether a click at the hit test may focus its record.
+  virtual Boolean IsClickHitTest(TvlCustomGridHitTest* AHitTest) { return true; }
+  // Focuses ARecord after a click on it.
+  virtual void FocusRecordOnClick(TvlCustomGridRecord* ARecord, TShiftState AShift) { SetFocusedRecord(ARecord); }
+  // The data cell pressed by the mouse, until mouse up.
+  TvlCustomGridCellViewInfo* ClickedCellViewInfo() const { return FClickedCellViewInfo; }
+  void SetClickedCellViewInfo(TvlCustomGridCellViewInfo* Value) { FClickedCellViewInfo = Value; }
+  // Off while a data cell handles a mouse down (no editor check meanwhile).
+  Boolean AllowCheckEdit() const { return !FCheckEditBlocked; }
+  void SetAllowCheckEdit(Boolean Value) { FCheckEditBlocked = !Value; }
+  Boolean DontMakeMasterRecordVisible() const { return FDontMakeMasterRecordVisible; }
+  void SetDontMakeMasterRecordVisible(Boolean Value) { FDontMakeMasterRecordVisible = Value; }
+  // A click focused the item; the editor shows on mouse up with ImmediateEditor.
+  Boolean IsReadyForImmediateEditing() const { return FIsReadyForImmediateEditing; }
+  void SetIsReadyForImmediateEditing(Boolean Value) { FIsReadyForImmediateEditing = Value; }
+  virtual Boolean IsIncSearching() { return FIncSearchingItem != nullptr; }
+  virtual String IncSearchingText() { return FIncSearchingText; }
+  void SetIncSearchingText(const String& Value) { FIncSearchingText = Value; }
+  // The editing controller's side, as the data cells use it.
+  // Leaving the editor failed (its value was refused).
+  virtual Boolean IsErrorOnEditExit() { return false; }
+  // Shows the editor of AItem (at the mouse position with the shift state).
+  virtual void ShowEdit(TvlCustomGridTableItem* AItem) {}
+  virtual void ShowEdit(TvlCustomGridTableItem* AItem, TShiftState AShift, Integer X, Integer Y) {}
+  // AItem starts editing after the double-click time unless stopped first.
+  virtual void StartEditShowingTimer(TvlCustomGridTableItem* AItem) {}
+  // The editing cell was calculated again: place and restyle the editor.
+  virtual void UpdateEdit() {}
+  // The editing cell's look changed under the mouse.
+  virtual void EditViewInfoChanged() {}
+  // Checks the editor once the current handling ends.
+  virtual void PostCheckEdit() {}
+  // Around the records' calculation: the editor is parked or placed after it.
+  virtual void BeforeViewInfoCalculate() {}
+  virtual void AfterViewInfoCalculate() {}
   Integer TopRecordIndex() const { return FTopRecordIndex; }
   void SetTopRecordIndex(Integer Value) { FTopRecordIndex = Value; }
   Boolean NewItemRecordFocused() const { return FNewItemRecordFocused; }
@@ -144,6 +130,11 @@ class TvlCustomGridTableController : public TvlCustomGridController {
 
  private:
   TvlCustomGridRecord* FDragHighlightedRecord{};
+  Boolean FCheckEditBlocked{};
+  TvlCustomGridCellViewInfo* FClickedCellViewInfo{};
+  Boolean FDontMakeMasterRecordVisible{};
+  Boolean FIsReadyForImmediateEditing{};
+  String FIncSearchingText;
   Boolean FEatKeyPress{};
   TvlCustomGridTableItem* FForcingWidthItem{};
   Boolean FNewItemRecordFocused{};
@@ -253,6 +244,28 @@ class TvlCustomGridTableView : public TvlCustomGridView {
                                       TvlViewParams& AParams) {}
   // The records take their height from their content.
   virtual Boolean IsRecordHeightDependsOnData() { return false; }
+  // What the data cells ask of the view: the look of a data cell (the
+  // selection look for a selected one unless AIgnoreSelection; selected is
+  // the cell's own state when AUseViewInfo), the incremental-search look
+  // (clDefault colours keep the cell's), custom drawing, cell heights and
+  // clicks (True: the view handled it).
+  virtual void GetDataCellParams(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
+                                 Boolean AIgnoreSelection, TvlCustomGridCellViewInfo* ACellViewInfo,
+                                 Boolean AUseViewInfo, TvlViewParams& AParams);
+  virtual void GetIncSearchParams(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
+                                  TvlViewParams& AParams);
+  virtual Boolean HasCustomDrawCellHandler() { return false; }
+  virtual void DoCustomDrawCell(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo, Boolean& ADone) {}
+  virtual Boolean HasGetCellHeightHandler() { return false; }
+  virtual void DoGetCellHeight(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
+                               TvlCustomGridCellViewInfo* ACellViewInfo, Integer& AHeight) {}
+  virtual Boolean DoCellClick(TvlCustomGridCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift) {
+    return false;
+  }
+  virtual Boolean DoCellDblClick(TvlCustomGridCellViewInfo* ACellViewInfo, TMouseButton AButton,
+                                 TShiftState AShift) {
+    return false;
+  }
   // Edit buttons are shown for the focused record only.
   virtual Boolean ShowEditButtonsForFocusedRecordOnly() { return false; }
   TvlCustomGridTableViewData* ViewData() const {

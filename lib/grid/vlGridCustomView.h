@@ -726,6 +726,8 @@ class TvlCustomGridCellViewInfo : public TvlIUnknownObject,
   TvlGridCellState State() const { return FState; }
   void SetState(TvlGridCellState Value);
   const String& Text() const { return FText; }
+  // For cells whose text is known only after the look (the data cell's editor text).
+  void SetText(const String& Value) { FText = Value; }
   TRect TextBounds();
   String TextForPainting() { return GetTextForPainting(); }
   Integer TextHeight() { return MeasureTextHeight(); }

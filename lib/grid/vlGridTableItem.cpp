@@ -1013,6 +1013,18 @@ void TvlCustomGridTableItem::ReleaseEditViewData(TvlCustomEditViewData*& AViewDa
   AViewData = nullptr;
 }
 
+void TvlCustomGridTableItem::CreateCellsEditViewData() {
+  if (FEditViewData) return;
+  if (TvlCustomEditProperties* P = GetProperties()) FEditViewData = CreateEditViewData(P);
+}
+
+void TvlCustomGridTableItem::FreeCellsEditViewData() {
+  if (!FEditViewData) return;
+  vlGridFreeEditViewData(FEditViewData);
+  FEditViewData = nullptr;
+  ReleaseCellStyle();
+}
+
 void TvlCustomGridTableItem::InitStyle(TvlCustomEditStyle* AStyle, const TvlViewParams& AParams,
                                        Boolean AIsFocusedRecord) {
   vlGridInitEditStyle(AStyle, AParams.Color, AParams.Font, AParams.TextColor, ShowButtons(AIsFocusedRecord));

@@ -3,6 +3,8 @@
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/vlGridTableRecordViewInfo.h"
+#include "lib/grid/vlGridTableRecords.h"
 #include "lib/grid/vlGridTableViewInfo.h"
 #include "platform/rtl/Finally.h"
 
@@ -102,13 +104,48 @@ void TvlCustomGridRecordsPainter::Create(TvlCanvas* ACanvas, TvlCustomGridRecord
   FViewInfo = AViewInfo;
 }
 
-void TvlCustomGridRecordsPainter::Paint() {}
+void TvlCustomGridRecordsPainter::Paint() {
+  for (Integer I = 0; I < FViewInfo->Count(); ++I) {
+    TvlCustomGridRecordViewInfo* Item = FViewInfo->Items(I);
+    if (Item && Item->Calculated()) Item->Paint();
+  }
+}
 
 // --- Record painter -----------------------------------------------------------------------------
 
-TvlCustomGridRecordViewInfo* TvlCustomGridRecordPainter::RecordViewInfo() const { return nullptr; }
-void TvlCustomGridRecordPainter::BeforePaint() {}
-void TvlCustomGridRecordPainter::DrawBackground() {}
-void TvlCustomGridRecordPainter::DrawDesignSelection() {}
-void TvlCustomGridRecordPainter::DrawExpandButton() {}
-void TvlCustomGridRecordPainter::DrawFocusRect() {}
+TvlCustomGridRecordViewInfo* TvlCustomGridRecordPainter::RecordViewInfo() const {
+  return static_cast<TvlCustomGridRecordViewInfo*>(ViewInfo());
+}
+
+void TvlCustomGridRecordPainter::BeforePaint() {
+  inherited::BeforePaint();
+  if (RecordViewInfo()->GridRecord()->Expandable() && DrawExpandButtonBeforePaint()) DrawExpandButton();
+  DrawBackground();
+}
+
+void TvlCustomGridRecordPainter::DrawBackground() {
+  TvlCustomGridRecordViewInfo* R = RecordViewInfo();
+  if (R->Transparent()) DrawBackgroundBitmap(Canvas(), R->GetBackgroundBitmapBounds());
+}
+
+void TvlCustomGridRecordPainter::DrawDesignSelection() {
+  TvlCustomGridRecordViewInfo* R = RecordViewInfo();
+  DrawFocusRect();
+  if (R->GridRecord()->Expandable() && !DrawExpandButtonBeforePaint()) DrawExpandButton();
+  R->GridView()->Painter()->ExcludeFromBackground(R->Bounds);
+  inherited::DrawDesignSelection();
+}
+
+void TvlCustomGridRecordPainter::DrawExpandButton() {
+  TvlCustomGridRecordViewInfo* R = RecordViewInfo();
+  TvlCanvas* C = Canvas();
+  C->SaveClipRegion();
+  Finally restore([&] { C->RestoreClipRegion(); });
+  R->LookAndFeelPainter()->DrawExpandButton(C, R->ExpandButtonBounds(), R->Expanded());
+}
+
+void TvlCustomGridRecordPainter::DrawFocusRect() {
+  TvlCustomGridRecordViewInfo* R = RecordViewInfo();
+  if (R->Focused() && R->HasFocusRect())
+    R->GridView()->Painter()->DrawFocusRect(R->FocusRectBounds(), R->HideFocusRectOnExit());
+}

@@ -59,7 +59,7 @@ class TShownRecordsViewInfo : public TvlCustomGridRecordsViewInfo {
   void Show(Integer AIndex) {
     if (Integer(Shown.size()) <= AIndex) Shown.resize(size_t(AIndex) + 1);
     if (!Shown[size_t(AIndex)]) {
-      Shown[size_t(AIndex)] = New<TShownRecordViewInfo>();
+      Shown[size_t(AIndex)] = New<TShownRecordViewInfo>(static_cast<TvlCustomGridRecordsViewInfo*>(this), nullptr);
       Shown[size_t(AIndex)]->Row = AIndex;
     }
   }
