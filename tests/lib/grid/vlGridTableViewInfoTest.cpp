@@ -18,6 +18,8 @@
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridTableHitTests.h"
 #include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/vlGridTableRecordViewInfo.h"
+#include "lib/grid/vlGridTableRecords.h"
 #include "lib/grid/vlGridTablePainters.h"
 #include "lib/grid/vlGridTableViewInfo.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
@@ -378,6 +380,142 @@ TEST_F(TableViewInfoTest, LeavingTheNavigatorClearsItsHotButton) {
   Wait(30);
   EXPECT_EQ(nullptr, Nav->HotTrackButtonViewInfo());
   EXPECT_EQ(gcsNone, Info()->NavigatorSiteViewInfo()->State());
+}
+
+// --- Records and their painters ------------------------------------------------------------------
+
+// Rows 16 pixels high from the top of the records area; the second record
+// is expandable, none has cells (so each draws a focus rectangle).
+class TRowRecord : public TvlCustomGridRecord {
+  CL_CLASS(TRowRecord, TvlCustomGridRecord)
+ public:
+  TClass RecordViewInfoClass() override;
+  TClass ViewInfoCacheItemClass() override { return TvlCustomGridTableViewInfoCacheItem::StaticClass(); }
+  Boolean GetExpandable() override { return Index() == 1; }
+  Boolean GetHasCells() override { return false; }
+};
+CL_IMPLEMENT_CLASS(TRowRecord)
+
+class TRow : public TvlCustomGridRecordViewInfo {
+  CL_CLASS(TRow, TvlCustomGridRecordViewInfo)
+ public:
+  Integer GetWidth() override { return RecordsViewInfo()->Bounds().Width(); }
+  void CalculateExpandButtonBounds(TRect& R) override {
+    R = TRect{Bounds.Left + 3, Bounds.Top + 3, Bounds.Left + 12, Bounds.Top + 12};
+  }
+
+ protected:
+  Integer CalculateHeight() override { return 16; }
+};
+CL_IMPLEMENT_CLASS(TRow)
+
+TClass TRowRecord::RecordViewInfoClass() { return TRow::StaticClass(); }
+
+class TRows : public TvlCustomGridRecordsViewInfo {
+  CL_CLASS(TRows, TvlCustomGridRecordsViewInfo)
+ public:
+  void CalculateBounds() override {
+    inherited::CalculateBounds();
+    Integer I = 0;
+    for (; GetItemTopBound(I) < Bounds().Bottom; ++I) {
+      TvlCustomGridRecordViewInfo* Item = GetItem(I);
+      if (!Item) break;
+      CalculateItem(Item, I);
+    }
+    SetVisibleCount(I);
+  }
+  Integer GetItemLeftBound(Integer) override { return Bounds().Left; }
+  Integer GetItemTopBound(Integer AIndex) override { return Bounds().Top + AIndex * 16; }
+  Integer GetItemsOffset(Integer ARecordCountDelta) override { return -ARecordCountDelta * 16; }
+  void OffsetItem(Integer AIndex, Integer AOffset) override { Items(AIndex)->DoOffset(0, AOffset); }
+};
+CL_IMPLEMENT_CLASS(TRows)
+
+class TRowsInfo : public TvlCustomGridTableViewInfo {
+  CL_CLASS(TRowsInfo, TvlCustomGridTableViewInfo)
+ public:
+  TClassOf<TvlCustomGridRecordsViewInfo> GetRecordsViewInfoClass() override { return ClassOf<TRows>(); }
+};
+CL_IMPLEMENT_CLASS(TRowsInfo)
+
+class TRowsData : public TvlCustomGridTableViewData {
+  CL_CLASS(TRowsData, TvlCustomGridTableViewData)
+ public:
+  TvlCustomGridRecordClass GetRecordClass(const TvlRowInfo&) override { return ClassOf<TRowRecord>(); }
+};
+CL_IMPLEMENT_CLASS(TRowsData)
+
+class TRowsView : public TvlCustomGridTableView {
+  CL_CLASS(TRowsView, TvlCustomGridTableView)
+ protected:
+  TvlCustomGridViewInfoClass GetViewInfoClass() override { return ClassOf<TRowsInfo>(); }
+  TvlCustomGridViewDataClass GetViewDataClass() override { return ClassOf<TRowsData>(); }
+};
+CL_IMPLEMENT_CLASS(TRowsView)
+
+class RecordPainterTest : public controltest::ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    Grid = Add<TvlGrid>(10, 10, 200, 100);
+    View = static_cast<TRowsView*>(Grid->CreateView(ClassOf<TRowsView>()));
+    Grid->Levels()->Add()->SetGridView(View);
+    Grid->LookAndFeel()->SetNativeStyle(false);
+    Grid->LookAndFeel()->SetKind(lfStandard);
+    View->DataController()->SetRecordCount(3);
+    View->ViewData()->Refresh(3);
+    Pump();
+  }
+  void TearDown() override {
+    FreeAndNil(Form);
+    ControlFixture::TearDown();
+  }
+  void Paint() {
+    View->ViewInfo()->Recalculate();
+    View->Site()->Invalidate();
+    Pump();
+    Display.Compose();
+  }
+  COLORREF PixelAt(int X, int Y) {
+    const TPoint P = View->Site()->ClientToScreen(TPoint{X, Y});
+    return Display.Pixel(P.X, P.Y);
+  }
+  // Pixels of a row's top edge that differ from the background.
+  int MarkedOnTopEdge(int ARow) {
+    int Marked = 0;
+    for (int X = 20; X < 120; ++X) Marked += PixelAt(X, ARow * 16) != Background;
+    return Marked;
+  }
+  TvlGrid* Grid{};
+  TRowsView* View{};
+  COLORREF Background{};
+};
+
+// The records paint in order over the view's background: the focused
+// record's focus rectangle only with OptionsView.FocusRect on, the expand
+// button of an expandable record, and no text while there are records.
+TEST_F(RecordPainterTest, TheFocusRectangleFollowsTheOptionAndExpandButtonsShow) {
+  View->Site()->SetFocus();
+  View->Controller()->SetFocusedRecord(View->ViewData()->GetRecord(0));
+  Paint();
+  ASSERT_EQ(3, View->ViewInfo()->RecordsViewInfo()->Count());
+  EXPECT_FALSE(View->ViewInfo()->NoDataInfoTextAreaVisible());
+  Background = PixelAt(150, 70);
+  for (Boolean On : {true, false}) {
+    SCOPED_TRACE(On);
+    View->TableOptionsView()->SetFocusRect(On);
+    Paint();
+    EXPECT_EQ(On, MarkedOnTopEdge(0) > 20) << MarkedOnTopEdge(0);
+    EXPECT_EQ(0, MarkedOnTopEdge(2)) << "an unfocused record drew a focus rectangle";
+  }
+  // The expandable second record shows its button; the others none.
+  int Button = 0, Elsewhere = 0;
+  for (int Y = 16; Y < 32; ++Y)
+    for (int X = 0; X < 16; ++X) Button += PixelAt(X, Y) != Background;
+  for (int Y = 32; Y < 48; ++Y)
+    for (int X = 0; X < 16; ++X) Elsewhere += PixelAt(X, Y) != Background;
+  EXPECT_GT(Button, 10);
+  EXPECT_EQ(0, Elsewhere);
 }
 
 // --- Pictures -----------------------------------------------------------------------------------
