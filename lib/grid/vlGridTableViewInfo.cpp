@@ -383,6 +383,12 @@ Integer TvlCustomGridTableViewInfo::GetNavigatorOffset() {
 }
 
 void TvlCustomGridTableViewInfo::CalculateNavigatorSiteBounds(TRect& R) {
+  // The navigator asks while the sub view infos are recreated (a hot site
+  // being freed tells it the mouse left): it has no place then.
+  if (!FNavigatorSiteViewInfo) {
+    R = TRect{};
+    return;
+  }
   TvlGridSite* S = Site();
   if (HScrollBarVisible()) {
     R = S->HScrollBar()->BoundsRect();

@@ -365,7 +365,8 @@ TEST_F(TableViewInfoTest, OffsettingRunsBetweenTheControllersStepsAndRepaintsWhe
   EXPECT_TRUE(View->Log.empty()) << "scrolled the pixels of a background bitmap";
 }
 
-// Moving from a navigator button into the records clears the hot button.
+// Moving from a navigator button into the records clears the hot button;
+// recreating the sub view infos keeps the navigator's.
 TEST_F(TableViewInfoTest, LeavingTheNavigatorClearsItsHotButton) {
   View->TableOptionsView()->SetNavigator(true);
   Relayout();
@@ -376,6 +377,15 @@ TEST_F(TableViewInfoTest, LeavingTheNavigatorClearsItsHotButton) {
   Wait(30);
   EXPECT_NE(nullptr, Nav->HotTrackButtonViewInfo());
   EXPECT_EQ(gcsSelected, Info()->NavigatorSiteViewInfo()->State());
+  // A layout change recreates the sub view infos but keeps the navigator's;
+  // the hot site going tells it the mouse left.
+  Info()->RecreateViewInfos();
+  Relayout();
+  EXPECT_EQ(Nav, Info()->NavigatorViewInfo());
+  EXPECT_EQ(nullptr, Nav->HotTrackButtonViewInfo());
+  MoveTo(Site(), (First.Left + First.Right) / 2 + 1, (First.Top + First.Bottom) / 2);
+  Wait(30);
+  EXPECT_NE(nullptr, Nav->HotTrackButtonViewInfo());
   MoveTo(Site(), 20, 20);
   Wait(30);
   EXPECT_EQ(nullptr, Nav->HotTrackButtonViewInfo());
