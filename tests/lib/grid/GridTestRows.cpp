@@ -12,6 +12,7 @@ CL_IMPLEMENT_CLASS(gridtest::TRowsViewInfo)
 CL_IMPLEMENT_CLASS(gridtest::TRowsTableViewInfo)
 CL_IMPLEMENT_CLASS(gridtest::TRowRecord)
 CL_IMPLEMENT_CLASS(gridtest::TRowsViewData)
+CL_IMPLEMENT_CLASS(gridtest::TExpandableRowRecord)
 CL_IMPLEMENT_CLASS(gridtest::TRowsPainter)
 CL_IMPLEMENT_CLASS(gridtest::TRowsController)
 CL_IMPLEMENT_CLASS(gridtest::TRowsView)
@@ -150,6 +151,13 @@ Integer TRowsViewInfo::GetItemsOffset(Integer ARecordCountDelta) {
 
 void TRowsViewInfo::OffsetItem(Integer AIndex, Integer AOffset) {
   if (TvlCustomGridRecordViewInfo* Row = GetItem(AIndex)) Row->DoOffset(0, AOffset);
+}
+
+void TExpandableRowRecord::ToggleExpanded() { ++static_cast<TRowsView*>(GridView())->Counters.Toggles; }
+
+TvlCustomGridRecordClass TRowsViewData::GetRecordClass(const TvlRowInfo&) {
+  if (static_cast<TRowsView*>(GridView())->ExpandableRecords) return ClassOf<TExpandableRowRecord>();
+  return ClassOf<TRowRecord>();
 }
 
 void TRowsPainter::PaintContent() {

@@ -5,6 +5,7 @@
 // view infos made and freed and the rows measured.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@
 namespace gridtest {
 
 struct TRowCounters {
-  int Made = 0, Freed = 0, Measured = 0;
+  int Made = 0, Freed = 0, Measured = 0, Toggles = 0;
 };
 
 class TRowViewInfo : public TvlCustomGridRecordViewInfo {
@@ -28,7 +29,9 @@ class TRowViewInfo : public TvlCustomGridRecordViewInfo {
   using TvlCustomGridRecordViewInfo::Calculate;
   Integer CalculateHeight() override;
   Integer GetWidth() override;
-  void CalculateExpandButtonBounds(TRect& R) override { R = TRect{}; }
+  // An expandable record's button: the row's first 10 pixels.
+  void CalculateExpandButtonBounds(TRect& R) override { R = TRect{Bounds.Left, Bounds.Top, Bounds.Left + 10, Bounds.Bottom}; }
+  TRect GetExpandButtonAreaBounds() override { return ExpandButtonBounds(); }
   Boolean IsAutoHeight() override;
   TvlCustomGridCellViewInfo* GetCellViewInfoByItem(TvlCustomGridTableItem* AItem) override;
   TRect GetBoundsForItem(TvlCustomGridTableItem* AItem) override;
@@ -73,10 +76,18 @@ class TRowRecord : public TvlCustomGridRecord {
   TClass ViewInfoCacheItemClass() override { return ClassOf<TvlCustomGridTableViewInfoCacheItem>(); }
 };
 
+// A record with an expand button; toggling it is counted.
+class TExpandableRowRecord : public TRowRecord {
+  CL_CLASS(TExpandableRowRecord, TRowRecord)
+ public:
+  Boolean GetExpandable() override { return true; }
+  void ToggleExpanded() override;
+};
+
 class TRowsViewData : public TvlCustomGridTableViewData {
   CL_CLASS(TRowsViewData, TvlCustomGridTableViewData)
  public:
-  TvlCustomGridRecordClass GetRecordClass(const TvlRowInfo&) override { return ClassOf<TRowRecord>(); }
+  TvlCustomGridRecordClass GetRecordClass(const TvlRowInfo&) override;
 };
 
 // Notes what the data cells ask of the editing side.
@@ -103,11 +114,23 @@ class TRowsView : public TvlCustomGridTableView {
   CL_CLASS(TRowsView, TvlCustomGridTableView)
  public:
   TRowCounters Counters;
+  // The records made from now on have expand buttons.
+  Boolean ExpandableRecords = false;
   TvlCustomGridTableItem* AddColumn(const String& ACaption, TClass AValueType, Integer AWidth);
   void SetRecordCount(Integer ACount);
   TRowsViewInfo* Rows() const { return static_cast<TRowsTableViewInfo*>(ViewInfo())->Rows(); }
   TRowsController* RowsController() const { return static_cast<TRowsController*>(Controller()); }
   void SetTop(Integer ARecordIndex) { Controller()->SetTopRecordIndex(ARecordIndex); }
+  // Run by the view's cell click and double-click handling (then not handled).
+  std::function<void()> CellClicked, CellDblClicked;
+  Boolean DoCellClick(TvlCustomGridCellViewInfo*, TMouseButton, TShiftState) override {
+    if (CellClicked) CellClicked();
+    return false;
+  }
+  Boolean DoCellDblClick(TvlCustomGridCellViewInfo*, TMouseButton, TShiftState) override {
+    if (CellDblClicked) CellDblClicked();
+    return false;
+  }
   // The incremental-search look (clDefault: the cell's colours).
   TColor IncSearchColor = clDefault, IncSearchTextColor = clDefault;
   void GetIncSearchParams(TvlCustomGridRecord*, TvlCustomGridTableItem*, TvlViewParams& AParams) override {

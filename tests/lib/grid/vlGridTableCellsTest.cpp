@@ -197,4 +197,30 @@ TEST_F(DataCellTest, ClicksStartTheEditorByTheRules) {
   }
 }
 
+// A handler of the view's cell click or double click may free the grid:
+// the cell's mouse handling stops without touching the freed objects.
+class DataCellFreedTest : public DataCellTest, public testing::WithParamInterface<Boolean> {};
+
+TEST_P(DataCellFreedTest, AHandlerMayFreeTheGridDuringAClick) {
+  const Boolean Double = GetParam();
+  View->Site()->SetFocus();
+  View->DataController()->ChangeFocusedRowIndex(5);
+  Total->SetFocused(true);
+  Calculate();
+  TvlGridTableDataCellViewInfo* Cell = CellOf(5, Total);
+  const TPoint P{Cell->Bounds.Left + 3, Cell->Bounds.Top + 3};
+  auto FreeGrid = [this] { FreeAndNil(Grid); };
+  if (Double)
+    View->CellDblClicked = FreeGrid;
+  else
+    View->CellClicked = FreeGrid;
+  const TShiftState Shift = Double ? TShiftState{ssDouble} : TShiftState{};
+  Cell->MouseDown(View->ViewInfo()->GetHitTest(P), mbLeft, Shift);
+  if (Grid) Cell->MouseUp(View->ViewInfo()->GetHitTest(P), mbLeft, Shift);
+  EXPECT_EQ(nullptr, Grid);
+  Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(ClickAndDoubleClick, DataCellFreedTest, testing::Bool());
+
 }  // namespace

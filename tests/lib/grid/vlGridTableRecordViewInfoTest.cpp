@@ -176,4 +176,30 @@ TEST_F(RecordViewInfoTest, AClickFocusesTheRecordButADoubleClickDoesNot) {
   EXPECT_EQ(4, View->DataController()->FocusedRowIndex());
 }
 
+// An expandable record answers the expand-button hit test over its button;
+// a left press there toggles the record and does not click it.
+TEST_F(RecordViewInfoTest, TheExpandButtonTogglesTheRecord) {
+  View->ExpandableRecords = true;
+  View->ViewData()->Refresh(View->ViewData()->RecordCount());  // records made anew, expandable
+  Calculate();
+  View->Site()->SetFocus();
+  Pump();
+  TvlCustomGridRecordViewInfo* Row = Rows()->GetItem(4);
+  EXPECT_EQ((TRect{Row->Bounds.Left, Row->Bounds.Top, Row->Bounds.Left + 10, Row->Bounds.Bottom}),
+            Row->ExpandButtonBounds());
+  const TPoint OnButton{Row->Bounds.Left + 3, Row->Bounds.Top + 3};
+  TvlCustomGridHitTest* H = Rows()->GetHitTest(OnButton);
+  ASSERT_NE(nullptr, dynamic_cast<TvlGridExpandButtonHitTest*>(H));
+  EXPECT_EQ(108, H->GetHitTestCode());
+  EXPECT_EQ(Row->GridRecord(), static_cast<TvlGridRecordHitTest*>(H)->GridRecord());
+  const Integer Focused = View->DataController()->FocusedRowIndex();
+  EXPECT_TRUE(Row->MouseDown(H, mbLeft, TShiftState{}));
+  EXPECT_EQ(1, View->Counters.Toggles);
+  EXPECT_EQ(Focused, View->DataController()->FocusedRowIndex());
+  // The right button does not toggle; beside the button the cell answers.
+  Row->MouseDown(Rows()->GetHitTest(OnButton), mbRight, TShiftState{});
+  EXPECT_EQ(1, View->Counters.Toggles);
+  EXPECT_EQ(nullptr, dynamic_cast<TvlGridExpandButtonHitTest*>(Rows()->GetHitTest(TPoint{Row->Bounds.Left + 12, Row->Bounds.Top + 3})));
+}
+
 }  // namespace
