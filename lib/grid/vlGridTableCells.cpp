@@ -230,14 +230,14 @@ void TvlGridTableDataCellViewInfo::BeforeCustomDraw(TvlCanvas* ACanvas) {
   vlGridGetEditViewInfoLook(FEditViewInfo, Params.Color, Params.Font, Params.TextColor);
 }
 
+// Painting saves and restores the editor view info's look (custom drawing
+// changes it through Params), not the cell's Params.
 void TvlGridTableDataCellViewInfo::SaveParams(TvlViewParams& ASavedParams) {
-  inherited::SaveParams(ASavedParams);
   vlGridGetEditViewInfoLook(FEditViewInfo, ASavedParams.Color, ASavedParams.Font, ASavedParams.TextColor);
 }
 
 void TvlGridTableDataCellViewInfo::RestoreParams(const TvlViewParams& ASavedParams) {
   vlGridSetEditViewInfoLook(FEditViewInfo, ASavedParams.Color, ASavedParams.Font, ASavedParams.TextColor);
-  inherited::RestoreParams(ASavedParams);
 }
 
 Integer TvlGridTableDataCellViewInfo::CalculateHeight() {

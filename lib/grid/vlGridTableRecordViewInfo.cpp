@@ -176,6 +176,7 @@ TvlCanvas* TvlCustomGridRecordsViewInfo::Canvas() const { return FGridViewInfo->
 
 void TvlCustomGridRecordsViewInfo::BeforeCalculate() {
   FBackgroundBitmap = GetBackgroundBitmap();
+  FIsIncSearchingCellViewInfoCalculated = false;  // its cell may not outlive the calculation
   if (FGridViewInfo->CanChangeSiteVisibility()) GridView()->Controller()->BeforeViewInfoCalculate();
   TvlCustomGridTableView* View = GridView();
   for (Integer I = 0; I < View->ItemCount(); ++I) View->Items(I)->CreateCellsEditViewData();
