@@ -68,7 +68,7 @@ CL_IMPLEMENT_CLASS(TTensView)
 class TSelfFreeingView : public TTableView {
   CL_CLASS(TSelfFreeingView, TTableView)
  public:
-  void FocusedRecordChanged(Integer, Integer, Boolean) override { Free(this); }
+  void DoFocusedRecordChanged(Integer, Integer, Boolean) override { Free(this); }
 };
 CL_IMPLEMENT_CLASS(TSelfFreeingView)
 
