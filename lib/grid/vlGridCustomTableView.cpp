@@ -710,7 +710,7 @@ void TvlCustomGridTableView::GetFakeComponentLinks(TList* AList) {
 
 void TvlCustomGridTableView::DataControllerUpdate(TvlUpdateControlInfo* AInfo) {
   if (IsDestroying()) return;
-  TvlObjectLinkScope Alive(this);
+  TDispatchHold Hold(this);  // a handler below may free the view
   if (dynamic_cast<TvlDataChangedInfo*>(AInfo))
     DataChanged();
   else if (dynamic_cast<TvlLayoutChangedInfo*>(AInfo))
@@ -725,7 +725,7 @@ void TvlCustomGridTableView::DataControllerUpdate(TvlUpdateControlInfo* AInfo) {
     RecordChanged(R->RecordIndex);
   else if (dynamic_cast<TvlGroupingChangingInfo*>(AInfo))
     GroupingChanging();
-  if (!Alive.Alive() || IsDestroying()) return;
+  if (IsDestroying()) return;
   RefreshNavigators();
   inherited::DataControllerUpdate(AInfo);
 }
@@ -1170,7 +1170,8 @@ void TvlCustomGridTableView::RefreshNavigators() {
   ViewInfo()->RefreshNavigators();
   if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigatorButtons();
   if (Focused())
-    if (TvlCustomGrid* G = Grid()) G->NavigatorNotifier()->RefreshNavigatorButtons();
+    if (TvlCustomGrid* G = Grid())
+      if (G->NavigatorNotifier()) G->NavigatorNotifier()->RefreshNavigatorButtons();
 }
 
 Boolean TvlCustomGridTableView::IsAppendAllowed() { return Controller()->CanAppendRecord(true); }

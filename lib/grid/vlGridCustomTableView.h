@@ -234,10 +234,18 @@ class TvlGridOpenTableItemList {
   std::vector<TvlCustomGridTableItem*> FItems;
 };
 
+// The filter control's item count under a name of its own, so that a view's
+// ItemCount stays the count of its items.
+class TvlGridFilterControlItems : public IvlFilterControl {
+ public:
+  Integer ItemCount() final { return FilterControlItemCount(); }
+  virtual Integer FilterControlItemCount() = 0;
+};
+
 // The base of the record views: the items with their IDs and the visible
 // items, the reactions to the data controller's notifications, the events,
 // the navigator, the clipboard, the filter and the stored-layout additions.
-class TvlCustomGridTableView : public TvlCustomGridView, public IvlNavigator, public IvlFilterControl {
+class TvlCustomGridTableView : public TvlCustomGridView, public IvlNavigator, public TvlGridFilterControlItems {
   CL_CLASS(TvlCustomGridTableView, TvlCustomGridView)
  public:
   void Destroy() override;
@@ -433,7 +441,7 @@ class TvlCustomGridTableView : public TvlCustomGridView, public IvlNavigator, pu
 
   // --- IvlFilterControl (the filter builder reads the view through it) ---
   void ItemCaption(Integer AIndex, String& ACaption) override;
-  Integer ItemCount() override { return FilterableItemCount(); }
+  Integer FilterControlItemCount() override { return FilterableItemCount(); }
   TvlFilterCriteria* FilterCriteria() override;
   TObject* ItemLink(Integer AIndex) override;
   Integer ItemLinkID(Integer AIndex) override;
