@@ -515,6 +515,12 @@ void TvlCustomGridTableView::SetChildOrder(TComponent* Child, Integer Order) {
     if (IndexOfItem(Item) >= 0) Item->SetIndex(Order);
 }
 
+void TvlCustomGridTableView::ReadState(TReader* Reader) {
+  BeginAssignItems();
+  Finally End([&] { EndAssignItems(); });
+  inherited::ReadState(Reader);
+}
+
 void TvlCustomGridTableView::SetName(const String& NewName) {
   const String OldName = Name();
   inherited::SetName(NewName);

@@ -533,6 +533,8 @@ class TvlCustomGridTableView : public TvlCustomGridView, public IvlNavigator, pu
   void CreateOptions() override;
   void DestroyOptions() override;
   void SetChildOrder(TComponent* Child, Integer Order) override;
+  // A form file's items are read inside the assigning bracket.
+  void ReadState(TReader* Reader) override;
   void GetFakeComponentLinks(TList* AList) override;
   void AssignProperties(TvlCustomGridView* ASource) override;
   void BeforeRestoring() override;

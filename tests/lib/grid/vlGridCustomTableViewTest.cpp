@@ -562,6 +562,30 @@ TEST_F(StoredFilterTest, ABadFilterTextIsRefusedAndChangesNothing) {
   EXPECT_EQ(Good, FilterText());
 }
 
+TEST_F(StoredFilterTest, ItemPositionsAndSortIndexesComeBackInOrder) {
+  NewItem(u"A");
+  NewItem(u"B");
+  View->Items(0)->SetName(u"N");
+  View->Items(1)->SetName(u"T");
+  View->FindItemByName(u"T")->SetSortOrder(soDescending);
+  View->FindItemByName(u"N")->SetSortOrder(soAscending);
+  View->ChangeItemIndex(View->FindItemByName(u"B"), 0);
+  const std::string Order = ItemsByIndex();
+  View->StoreToIniFile(Ini());
+
+  View->FindItemByName(u"T")->SetSortOrder(soNone);
+  View->FindItemByName(u"N")->SetSortOrder(soNone);
+  View->FindItemByName(u"A")->SetSortOrder(soAscending);
+  View->ChangeItemIndex(View->FindItemByName(u"N"), 3);
+  View->RestoreFromIniFile(Ini());
+  EXPECT_EQ(Order, ItemsByIndex());
+  ASSERT_EQ(2, View->SortedItemCount());
+  EXPECT_EQ(u"T", View->SortedItems(0)->Name());
+  EXPECT_EQ(u"N", View->SortedItems(1)->Name());
+  EXPECT_EQ(soNone, View->FindItemByName(u"A")->SortOrder());
+  EXPECT_EQ(u"r5", VarToStr(DC()->GetValue(DC()->GetRowInfo(0).RecordIndex, View->FindItemByName(u"N")->Index())));
+}
+
 TEST(StoredFilterText, TheTextReaderNeverReadsPastItsEnd) {
   // The bare reader on texts that end at every possible place.
   Owned<TvlDataController> Controller(New<TvlDataController>(static_cast<TComponent*>(nullptr)));
