@@ -13,8 +13,10 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableOptions.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/lib/editors/FreedFromHandler.h"
+#include "tests/lib/grid/GridTestTableView.h"
 #include "tests/lib/grid/GridTestView.h"
 
 namespace freedtest {
@@ -33,6 +35,7 @@ class TGridFreer : public TFreer {
   void Tab(TvlCustomGrid*, TvlGridLevel*) { Drop(); }
   void Focus(TvlCustomGrid*, TvlCustomGridView*, TvlCustomGridView*) { Drop(); }
   void Layout(TvlCustomGrid*, TvlCustomGridView*) { Drop(); }
+  void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TGridFreer)
 TGridFreer* Gf(TFreer* F) { return static_cast<TGridFreer*>(F); }
@@ -73,6 +76,28 @@ const THook OnLayoutChanged = [](TControl* C, TFreer* F) {
   Grid(C)->SetOnLayoutChanged(TvlGridLayoutChangedEvent(Gf(F), &TGridFreer::Layout));
 };
 
+// A grid showing a record view of three records; the data controller's
+// selection and focus changes reach the view's handlers.
+TControl* MakeTableGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  TvlCustomGridView* v = g->CreateView(ClassOf<gridtest::TTestTableView>());
+  g->Levels()->Add()->SetGridView(v);
+  static_cast<TvlCustomGridTableView*>(v)->TableOptionsSelection()->SetMultiSelect(true);
+  for (Integer i = 0; i < 3; ++i) v->DataController()->SetValue(v->DataController()->AppendRecord(), 1, i);
+  return g;
+}
+gridtest::TTestTableView* TableView(TControl* C) {
+  return static_cast<gridtest::TTestTableView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+void SelectRow(TControl* C) { TableView(C)->DataController()->ChangeRowSelection(1, true); }
+void FocusRow(TControl* C) { TableView(C)->DataController()->ChangeFocusedRowIndex(2); }
+const THook OnSelectionChanged = [](TControl* C, TFreer* F) {
+  TableView(C)->SetOnSelectionChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnFocusedRecordChanged = [](TControl* C, TFreer* F) {
+  TableView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
+};
+
 // The grid's own window reaches the mouse's coming and going; the clicks in
 // it, the keys and Tab from it belong to its view's site (the focus goes to
 // the site), whose rows come with the site.
@@ -89,6 +114,10 @@ std::vector<TRow> Rows() {
         {{"OnActiveTabChanged", OnActiveTabChanged, TInput::Code, ActivateSecondTab},
          {"OnFocusedViewChanged", OnFocusedViewChanged, TInput::Code, FocusSecondView},
          {"OnLayoutChanged", OnLayoutChanged, TInput::Code, ChangeLayout}}}},
+      {"record view",
+       MakeTableGrid,
+       {{{"OnSelectionChanged", OnSelectionChanged, TInput::Code, SelectRow},
+         {"OnFocusedRecordChanged", OnFocusedRecordChanged, TInput::Code, FocusRow}}}},
   };
   return ExpandRows(controls);
 }
@@ -112,6 +141,7 @@ class TPanelFreer : public TObject {
   void Tab(TvlCustomGrid*, TvlGridLevel*) { Drop(); }
   void Focus(TvlCustomGrid*, TvlCustomGridView*, TvlCustomGridView*) { Drop(); }
   void Layout(TvlCustomGrid*, TvlCustomGridView*) { Drop(); }
+  void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TPanelFreer)
 
