@@ -8,6 +8,7 @@
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/grid/vlGridTableRecordViewInfo.h"
 #include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/vlGridTableStyles.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Variants.h"
 
@@ -24,7 +25,7 @@ void TvlGridTableCellViewInfo::Create(TvlCustomGridRecordViewInfo* ARecordViewIn
 
 Boolean TvlGridTableCellViewInfo::CalculateSelected() {
   TvlCustomGridRecord* Record = GridRecord();
-  return Record && GridView()->Controller()->IsRecordSelected(Record);
+  return Record && GridView()->DrawRecordSelected(Record);
 }
 
 TvlCanvas* TvlGridTableCellViewInfo::GetCanvas() { return FRecordViewInfo->GetCanvas(); }
@@ -103,6 +104,16 @@ void TvlGridTableDataCellViewInfo::Destroy() {
   inherited::Destroy();
 }
 
+Boolean TvlGridTableDataCellViewInfo::CalculateSelected() {
+  return GridRecord() && GridView()->DrawDataCellSelected(GridRecord(), FItem, this, true);
+}
+
+void TvlGridTableDataCellViewInfo::ItemDestroyed() {
+  FItem = nullptr;
+  FStyle = nullptr;
+  FProperties = nullptr;
+}
+
 void TvlGridTableDataCellViewInfo::AcquireEditViewData() {
   FEditViewData = FItem->GetEditViewData(FProperties, FIsLocalCopyOfEditViewData);
 }
@@ -143,7 +154,7 @@ void TvlGridTableDataCellViewInfo::InitEditViewInfo(TvlCustomEditViewInfo* AView
   if (IsIncSearchCell()) {
     const String SearchText = GridView()->Controller()->IncSearchingText();
     TvlViewParams IncSearch{};
-    GridView()->GetIncSearchParams(GridRecord(), FItem, IncSearch);
+    GridView()->Styles()->GetViewParams(vsIncSearch, GridRecord(), nullptr, IncSearch);
     P.SelStart = 0;
     P.SelLength = Integer(SearchText.size());
     P.SelBackgroundColor = IncSearch.Color == clDefault ? Params.Color : IncSearch.Color;
@@ -258,7 +269,7 @@ Integer TvlGridTableDataCellViewInfo::CalculateHeight() {
   } else {
     Result = FItem->CalculateDefaultCellHeight(GetCanvas(), Params.Font);
   }
-  if (GridView()->HasGetCellHeightHandler()) GridView()->DoGetCellHeight(GridRecord(), FItem, this, Result);
+  if (GridView()->HasGetCellHeight()) GridView()->DoGetCellHeight(GridRecord(), FItem, this, Result);
   return Result;
 }
 
@@ -270,7 +281,7 @@ Boolean TvlGridTableDataCellViewInfo::CustomDraw(TvlCanvas* ACanvas) {
 }
 
 Boolean TvlGridTableDataCellViewInfo::HasCustomDraw() {
-  return FItem->HasCustomDrawCell() || GridView()->HasCustomDrawCellHandler();
+  return FItem->HasCustomDrawCell() || GridView()->HasCustomDrawCell();
 }
 
 void TvlGridTableDataCellViewInfo::DoCalculateParams() {
@@ -316,7 +327,7 @@ String TvlGridTableDataCellViewInfo::GetText() {
 }
 
 void TvlGridTableDataCellViewInfo::GetViewParams(TvlViewParams& AParams) {
-  GridView()->GetDataCellParams(GridRecord(), FItem, false, this, true, AParams);
+  GridView()->Styles()->GetDataCellParams(GridRecord(), FItem, AParams, false, this, true);
 }
 
 void TvlGridTableDataCellViewInfo::OffsetBounds(Integer AOffsetX, Integer AOffsetY) {
@@ -428,7 +439,9 @@ Boolean TvlGridTableDataCellViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, 
   // The cell is alive while the view info still counts it as active.
   auto Alive = [&] { return !View->IsDestroying() && ViewInfo->IsViewInfoActive(this); };
   if (AShift.Contains(ssDouble)) {
-    if (View->DoCellDblClick(this, AButton, AShift) || !Alive()) return false;
+    Boolean Handled = false;
+    View->DoCellDblClick(this, AButton, AShift, Handled);
+    if (Handled || !Alive()) return false;
   }
   const Boolean Result = inherited::MouseDown(AHitTest, AButton, AShift);
   if (!Result || View->IsDestroying() || Controller->IsErrorOnEditExit()) return Result;
@@ -468,7 +481,9 @@ Boolean TvlGridTableDataCellViewInfo::MouseUp(TvlCustomGridHitTest* AHitTest, TM
   if (!Alive()) return Result;
   if (Controller->ClickedCellViewInfo() == this) {
     Controller->SetClickedCellViewInfo(nullptr);
-    if (View->DoCellClick(this, AButton, AShift)) return true;
+    Boolean Handled = false;
+    View->DoCellClick(this, AButton, AShift, Handled);
+    if (Handled) return true;
     if (!Alive()) return true;
   }
   if (AButton != mbLeft || AShift.Contains(ssShift) || AShift.Contains(ssCtrl) || !Focused() || !CanShowEdit())

@@ -35,7 +35,8 @@ class TvlGridTableCellViewInfo : public TvlCustomGridViewCellViewInfo {
   virtual Boolean CalculateSelected();
   // Rows of grouped views draw as their record's level; the base does not.
   virtual Boolean IsRecordLevelCell() { return false; }
-  virtual Boolean CanDrawSelected() { return false; }
+  Boolean CanDrawSelected() override { return false; }
+  Boolean IsSelected() override { return Selected(); }
 
   TvlCanvas* GetCanvas() override;
   TClass GetHitTestClass() override;
@@ -119,6 +120,10 @@ class TvlGridTableDataCellViewInfo : public TvlGridTableCellViewInfo {
   Boolean NeedShowHint(const TPoint& P, String& AText, TRect& ATextRect, Boolean& AIsMultiLine) override;
   void BeforeRecalculation() override;
   Boolean CanDrawSelected() override { return true; }
+  // The view's answer for this cell: its record selected, and the cell too
+  // (InvertSelect, the focused cell, MultiSelect).
+  Boolean CalculateSelected() override;
+  Boolean IsEditing() override { return Editing(); }
   void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth = -1, Integer AHeight = -1) override;
   using TvlGridTableCellViewInfo::Calculate;
   Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
@@ -130,6 +135,8 @@ class TvlGridTableDataCellViewInfo : public TvlGridTableCellViewInfo {
   // The editor view info differs from one for the current mouse position:
   // recalculates, repaints and tells the editing controller.
   void EditViewInfoChanged();
+  // The item is being freed before the cell: the cell forgets it and its style.
+  void ItemDestroyed();
 
   Variant DisplayValue() { return GetDisplayValue(); }
   TRect EditBounds() { return GetEditBounds(); }

@@ -35,10 +35,17 @@ void TvlCustomGridRecordViewInfo::Destroy() {
   inherited::Destroy();
 }
 
+void TvlCustomGridRecordViewInfo::SetGridRecord(TvlCustomGridRecord* Value) {
+  FRecord = Value;
+  if (!Value) return;
+  FIsRecordViewInfoAssigned = false;
+  Value->SetViewInfo(this);
+}
+
 void TvlCustomGridRecordViewInfo::CalculateExpandButtonBounds(TRect& R) { AbstractError(); }
 
 Boolean TvlCustomGridRecordViewInfo::CalculateSelected() {
-  return FRecord && GridView()->Controller()->IsRecordSelected(FRecord);
+  return FRecord && GridView()->DrawRecordSelected(FRecord);
 }
 
 Boolean TvlCustomGridRecordViewInfo::GetFullyVisible() { return Index() < FRecordsViewInfo->VisibleCount(); }
@@ -136,9 +143,7 @@ Boolean TvlCustomGridRecordViewInfo::Expanded() {
   return FExpanded;
 }
 
-Boolean TvlCustomGridRecordViewInfo::Focused() {
-  return FRecord && GridView()->Controller()->FocusedRecord() == FRecord;
-}
+Boolean TvlCustomGridRecordViewInfo::Focused() { return FRecord && GridView()->DrawRecordFocused(FRecord); }
 
 TvlCustomGridTableView* TvlCustomGridRecordViewInfo::GridView() const { return FRecordsViewInfo->GridView(); }
 
@@ -226,7 +231,7 @@ void TvlCustomGridRecordsViewInfo::GetCellVisibleBounds(TvlCustomGridCellViewInf
 }
 
 Boolean TvlCustomGridRecordsViewInfo::GetAutoRecordHeight() {
-  return GridView()->TableOptionsView()->CellAutoHeight() || GridView()->HasGetCellHeightHandler();
+  return GridView()->TableOptionsView()->CellAutoHeight() || GridView()->HasGetCellHeight();
 }
 
 TBitmap* TvlCustomGridRecordsViewInfo::GetBackgroundBitmap() {

@@ -62,6 +62,8 @@ class TvlCustomGridRecordViewInfo : public TvlCustomGridViewCellViewInfo {
   // GetHeight, and places the expand button of an expandable record.
   virtual void MainCalculate(Integer ALeftBound, Integer ATopBound);
   virtual Boolean ProcessDialogChar(Word ACharCode) { return false; }
+  // The record shows ADetail (a master record's expanded detail).
+  virtual Boolean IsDetailVisible(TvlCustomGridView* ADetail) { return false; }
   // Calculates again where the record is (a record or cell change).
   virtual void Recalculate();
 
@@ -80,13 +82,15 @@ class TvlCustomGridRecordViewInfo : public TvlCustomGridViewCellViewInfo {
   const TRect& ExpandButtonBounds() const { return FExpandButtonBounds; }
   // The record's expansion, read from the record once.
   Boolean Expanded();
+  // The view draws the record focused.
   Boolean Focused();
   TRect FocusRectBounds() { return GetFocusRectBounds(); }
   Boolean FullyVisible() { return GetFullyVisible(); }
   TvlCustomGridTableView* GridView() const;
   TvlCustomGridRecord* GridRecord() const { return FRecord; }
-  // The record being freed drops itself (nil): the view info lost its record.
-  void SetGridRecord(TvlCustomGridRecord* Value) { FRecord = Value; }
+  // Shows Value and becomes its view info; nil (the record being freed drops
+  // itself) leaves the view info without record.
+  void SetGridRecord(TvlCustomGridRecord* Value);
   TvlCustomGridTableViewInfo* GridViewInfo() const;
   Boolean HideFocusRectOnExit() { return GetHideFocusRectOnExit(); }
   // The position in the records view info's list; -1 when not listed.
@@ -135,6 +139,8 @@ class TvlCustomGridRecordsViewInfo : public TObject {
   virtual Boolean GetAutoDataCellHeight() { return AutoRecordHeight(); }
   virtual Boolean GetAutoDataRecordHeight() { return AutoDataCellHeight(); }
   virtual Boolean GetAutoRecordHeight();
+  // An item sets its own cell heights (none in the base).
+  virtual Boolean HasItemHeightRule() { return false; }
   virtual TBitmap* GetBackgroundBitmap();
   virtual Integer GetItemLeftBound(Integer AIndex);        // abstract
   virtual Integer GetItemsOffset(Integer ARecordCountDelta);  // abstract

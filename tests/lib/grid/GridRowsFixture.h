@@ -31,6 +31,8 @@ class RowsFixture : public controltest::ControlFixture {
       View->DataController()->SetValue(R, 1, R);
       View->DataController()->SetValue(R, 2, R % 2 == 0);
     }
+    View->Counters = TRowCounters{};  // count from the first layout of the filled view
+    View->ViewInfoCache()->UnassignValues(true);
     Calculate();
   }
   // Lays the view out again from the controller's top record.

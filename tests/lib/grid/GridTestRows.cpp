@@ -176,11 +176,6 @@ TvlCustomGridTableItem* TRowsView::AddColumn(const String& ACaption, TClass AVal
   return Item;
 }
 
-void TRowsView::GetRecordContentParams(TvlCustomGridRecord*, TvlCustomGridTableItem*, TvlViewParams& AParams) {
-  AParams.Color = LookAndFeelPainter()->DefaultContentColor();
-  AParams.TextColor = LookAndFeelPainter()->DefaultContentTextColor();
-}
-
 void TRowsView::SetRecordCount(Integer ACount) {
   DataController()->SetRecordCount(ACount);
   Changed(New<TvlGridDataChange>(static_cast<TvlCustomGridView*>(this)));  // the view data follows the rows

@@ -123,23 +123,12 @@ class TRowsView : public TvlCustomGridTableView {
   void SetTop(Integer ARecordIndex) { Controller()->SetTopRecordIndex(ARecordIndex); }
   // Run by the view's cell click and double-click handling (then not handled).
   std::function<void()> CellClicked, CellDblClicked;
-  Boolean DoCellClick(TvlCustomGridCellViewInfo*, TMouseButton, TShiftState) override {
+  void DoCellClick(TvlCustomGridCellViewInfo*, TMouseButton, TShiftState, Boolean&) override {
     if (CellClicked) CellClicked();
-    return false;
   }
-  Boolean DoCellDblClick(TvlCustomGridCellViewInfo*, TMouseButton, TShiftState) override {
+  void DoCellDblClick(TvlCustomGridCellViewInfo*, TMouseButton, TShiftState, Boolean&) override {
     if (CellDblClicked) CellDblClicked();
-    return false;
   }
-  // The incremental-search look (clDefault: the cell's colours).
-  TColor IncSearchColor = clDefault, IncSearchTextColor = clDefault;
-  void GetIncSearchParams(TvlCustomGridRecord*, TvlCustomGridTableItem*, TvlViewParams& AParams) override {
-    AParams.Color = IncSearchColor;
-    AParams.TextColor = IncSearchTextColor;
-  }
-  // The look-and-feel's content colours.
-  void GetRecordContentParams(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
-                              TvlViewParams& AParams) override;
 
  protected:
   TvlCustomGridControllerClass GetControllerClass() override { return ClassOf<TRowsController>(); }

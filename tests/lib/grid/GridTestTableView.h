@@ -124,8 +124,9 @@ class TTestTableView : public TvlCustomGridTableView {
   TCountingPainter* CountingPainter() const { return static_cast<TCountingPainter*>(Painter()); }
   Boolean IsRecordHeightDependsOnData() override { return HeightFromContent; }
   Boolean ShowEditButtonsForFocusedRecordOnly() override { return EditButtonsForFocusedOnly; }
-  void FocusedRecordChanged(Integer APrev, Integer AFocused, Boolean ANewItem) override {
+  void DoFocusedRecordChanged(Integer APrev, Integer AFocused, Boolean ANewItem) override {
     Focus.push_back(std::to_string(APrev) + ">" + std::to_string(AFocused) + (ANewItem ? "+new" : ""));
+    inherited::DoFocusedRecordChanged(APrev, AFocused, ANewItem);
   }
 
  protected:

@@ -39,6 +39,7 @@ class TGridFreer : public TFreer {
   void Focus(TvlCustomGrid*, TvlCustomGridView*, TvlCustomGridView*) { Drop(); }
   void Layout(TvlCustomGrid*, TvlCustomGridView*) { Drop(); }
   void NavigatorButton(TObject*, Integer, Boolean&) { Drop(); }
+  void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TGridFreer)
 TGridFreer* Gf(TFreer* F) { return static_cast<TGridFreer*>(F); }
@@ -113,7 +114,7 @@ TNavigatorSource* Source(TControl* C) {
 
 // A grid whose table view shows its navigator over a source (the view's, as
 // the view itself is in the program) that lets the buttons act.
-TControl* MakeTableGrid(TFixture& F) {
+TControl* MakeNavigatorGrid(TFixture& F) {
   auto* g = F.Put<TvlGrid>(120);
   auto* v = static_cast<gridtest::TTestTableView*>(g->CreateView(ClassOf<gridtest::TTestTableView>()));
   g->Levels()->Add()->SetGridView(v);
@@ -144,6 +145,25 @@ const THook OnButtonClick = [](TControl* C, TFreer* F) {
 };
 const THook OnNavigatorAction = [](TControl* C, TFreer* F) { Source(C)->ActionFreer = F; };
 
+// A grid showing a record view of three records; the data controller's
+// selection and focus changes reach the view's handlers.
+TControl* MakeTableGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  TvlCustomGridView* v = g->CreateView(ClassOf<gridtest::TTestTableView>());
+  g->Levels()->Add()->SetGridView(v);
+  static_cast<TvlCustomGridTableView*>(v)->TableOptionsSelection()->SetMultiSelect(true);
+  for (Integer i = 0; i < 3; ++i) v->DataController()->SetValue(v->DataController()->AppendRecord(), 1, i);
+  return g;
+}
+void SelectRow(TControl* C) { TableView(C)->DataController()->ChangeRowSelection(1, true); }
+void FocusRow(TControl* C) { TableView(C)->DataController()->ChangeFocusedRowIndex(2); }
+const THook OnSelectionChanged = [](TControl* C, TFreer* F) {
+  TableView(C)->SetOnSelectionChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnFocusedRecordChanged = [](TControl* C, TFreer* F) {
+  TableView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
+};
+
 // The grid's own window reaches the mouse's coming and going; the clicks in
 // it, the keys and Tab from it belong to its view's site (the focus goes to
 // the site), whose rows come with the site.
@@ -161,7 +181,7 @@ std::vector<TRow> Rows() {
          {"OnFocusedViewChanged", OnFocusedViewChanged, TInput::Code, FocusSecondView},
          {"OnLayoutChanged", OnLayoutChanged, TInput::Code, ChangeLayout}}}},
       {"table view navigator",
-       MakeTableGrid,
+       MakeNavigatorGrid,
        {{{"Next OnClick", OnNextClick, TInput::Click},
          {"OnButtonClick", OnButtonClick, TInput::Click},
          {"the button's action", OnNavigatorAction, TInput::Click},
@@ -169,6 +189,10 @@ std::vector<TRow> Rows() {
          {"OnButtonClick", OnButtonClick, TInput::Code, ClickNext},
          {"the button's action", OnNavigatorAction, TInput::Code, ClickNext}}},
        NextButton},
+      {"record view",
+       MakeTableGrid,
+       {{{"OnSelectionChanged", OnSelectionChanged, TInput::Code, SelectRow},
+         {"OnFocusedRecordChanged", OnFocusedRecordChanged, TInput::Code, FocusRow}}}},
   };
   return ExpandRows(controls);
 }
@@ -192,6 +216,7 @@ class TPanelFreer : public TObject {
   void Tab(TvlCustomGrid*, TvlGridLevel*) { Drop(); }
   void Focus(TvlCustomGrid*, TvlCustomGridView*, TvlCustomGridView*) { Drop(); }
   void Layout(TvlCustomGrid*, TvlCustomGridView*) { Drop(); }
+  void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TPanelFreer)
 

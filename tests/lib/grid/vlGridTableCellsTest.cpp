@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "lib/grid/vlGridTableCells.h"
+#include "lib/foundation/vlStyles.h"
 #include "lib/grid/vlGridTableHitTests.h"
+#include "lib/grid/vlGridTableStyles.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/lib/grid/GridRowsFixture.h"
 
@@ -140,8 +142,11 @@ TEST_F(DataCellTest, IncrementalSearchHighlightsThePrefixOfTheSearchedCellOnly) 
   Name->SetFocused(true);
   Calculate();
   const std::vector<TColor> Before = CellPixels(CellOf(2, Name)), Other = CellPixels(CellOf(3, Name));
-  View->IncSearchColor = clYellow;
-  View->IncSearchTextColor = clRed;
+  TvlStyleRepository* Repository = New<TvlStyleRepository>(static_cast<TComponent*>(Form));
+  auto* Look = static_cast<TvlStyle*>(Repository->CreateItem(ClassOf<TvlStyle>()));
+  Look->SetColor(clYellow);
+  Look->SetTextColor(clRed);
+  View->Styles()->SetIncSearch(Look);
   View->Controller()->SetIncSearchingItem(Name);
   View->Controller()->SetIncSearchingText(u"Ro");
   Calculate();
