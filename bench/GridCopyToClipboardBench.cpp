@@ -13,6 +13,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Variants.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Windows.h"
 #include "tests/lib/grid/GridTestTableView.h"
 
 using gridtest::TTestTableView;
@@ -48,6 +49,21 @@ struct TFixture {
   TTestTableView* View{};
 };
 
+// The length of the clipboard's text (its Unicode text format).
+size_t ClipboardTextLength() {
+  using namespace win;
+  size_t N = 0;
+  if (!OpenClipboard(nullptr)) return 0;
+  if (HANDLE H = GetClipboardData(CF_UNICODETEXT))
+    if (auto* P = static_cast<const Char*>(GlobalLock(H))) {
+      const size_t Max = GlobalSize(H) / sizeof(Char);
+      while (N < Max && P[N]) ++N;
+      GlobalUnlock(H);
+    }
+  CloseClipboard();
+  return N;
+}
+
 TFixture* Fixture() {
   static TFixture* F = [] {
     Modules();
@@ -60,6 +76,7 @@ void BM_CopyToClipboard(benchmark::State& State) {
   TFixture* F = Fixture();
   for (auto _ : State) F->View->CopyToClipboard(true);
   State.counters["records"] = kRecords;
+  State.counters["chars"] = double(ClipboardTextLength());
 }
 BENCHMARK(BM_CopyToClipboard)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -69,6 +86,7 @@ void BM_Floor_TextsIntoOneBuffer(benchmark::State& State) {
   TvlCustomDataController* DC = F->View->DataController();
   size_t Size = 0;
   auto Write = [&] {
+    DC->BeginUpdate();  // as during the copy: the row list stays as it is
     String Text;
     Text.reserve(Size);
     Text += F->View->Items(0)->AlternateCaption();
@@ -86,6 +104,7 @@ void BM_Floor_TextsIntoOneBuffer(benchmark::State& State) {
     Text.resize(Text.size() - 2);
     Size = Text.size();
     benchmark::DoNotOptimize(Text.data());
+    DC->EndUpdate();
   };
   Write();  // measures the final size
   for (auto _ : State) Write();
