@@ -8,6 +8,7 @@
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/grid/vlGridTablePainters.h"
 #include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/vlGridTableStyles.h"
 
 CL_IMPLEMENT_CLASS(TvlCustomGridPartViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridPartPainter)

@@ -426,6 +426,7 @@ class TRows : public TvlCustomGridRecordsViewInfo {
  public:
   void CalculateBounds() override {
     inherited::CalculateBounds();
+    TruncateTo(0);  // the view renews its records when the data changes: lay them out anew
     Integer I = 0;
     for (; GetItemTopBound(I) < Bounds().Bottom; ++I) {
       TvlCustomGridRecordViewInfo* Item = GetItem(I);
