@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include "lib/data/vlDataConsts.h"
 #include "lib/data/vlDataControllerKeys.h"
@@ -361,6 +362,11 @@ void TvlCustomDataController::CheckChanges() {
     FStructureChanged = false;
     LayoutChanged({lckStructure});
   }
+  // The owner (a view) freed from a notification handler frees this
+  // controller with it: the notifications stop, and its destruction waits
+  // until they are done.
+  std::optional<TDispatchHold> Hold;
+  if (FOwner) Hold.emplace(FOwner);
   NotifyControl();
 }
 
@@ -397,6 +403,10 @@ void TvlCustomDataController::DataChanged(TvlDataChange ADataChange, Integer AIt
 }
 
 void TvlCustomDataController::SendInfo(TvlUpdateControlInfo* AInfo) {
+  if (IsOwnerDestroying()) {
+    Free(AInfo);
+    return;
+  }
   FInNotifyControl = true;
   Finally Done([&] {
     Free(AInfo);
@@ -472,6 +482,7 @@ void TvlCustomDataController::NotifyControl() {
   }
   if (C.Contains(dccSearch)) SendInfo(New<TvlSearchChangedInfo>());
   if (C.Contains(dccBookmark)) SendInfo(New<TvlBookmarkChangedInfo>());
+  if (IsOwnerDestroying()) return;
   const Boolean Reading = FOwner && FOwner->ComponentState().Contains(csReading);
   if (C.Contains(dccGrouping) && Assigned(FOnGroupingChanged) && !Reading) FOnGroupingChanged(this);
   if (C.Contains(dccSorting) && Assigned(FOnSortingChanged) && !Reading && !FInOnSortingChanged) {
@@ -956,6 +967,8 @@ Integer TvlCustomDataController::GetSyncFocusedRecordIndex() {
 }
 
 Boolean TvlCustomDataController::ChangeFocusedRowIndex(Integer ARowIndex) {
+  std::optional<TDispatchHold> Hold;  // the notifications may free the owner and this with it
+  if (FOwner) Hold.emplace(FOwner);
   if (ARowIndex != FocusedRowIndex()) {
     if (FProvider->IsSyncMode() && !FProvider->IsInserting() && !CanChangeFocusedRow()) return false;
     // Pending edits of the details are posted before their master row changes.

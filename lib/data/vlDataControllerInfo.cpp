@@ -1,5 +1,6 @@
 // The data engine of the controller: sorting and grouping field lists, the
 // group tree, focus and selection, and the info object's update pipeline.
+#include <optional>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -1000,6 +1001,10 @@ void TvlCustomDataControllerInfo::Update() {
   FExpandingFlag = false;
   SaveExpanding();
   {
+    // The notifications at the end may free the owner (a view) and this with
+    // it: the destruction waits until this run is done.
+    std::optional<TDispatchHold> Hold;
+    if (DC->Owner()) Hold.emplace(DC->Owner());
     Finally Done([&] {
       if (FSortKeys && !FSortKeys->Fields.empty()) UnprepareSortingFields();
       FExpandingInfo->Clear();

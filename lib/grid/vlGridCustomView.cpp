@@ -391,7 +391,8 @@ void TvlCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
   });
   if (FSite) {
     FSite->SetBoundsRect(ABounds);
-    FBounds = FSite->ClientRect();
+    // Without the scroll bars and what the view info keeps off the client area.
+    FBounds = FSite->ClientBounds();
   } else {
     FBounds = TRect{0, 0, ABounds.Right - ABounds.Left, ABounds.Bottom - ABounds.Top};
   }

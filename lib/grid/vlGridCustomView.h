@@ -641,6 +641,11 @@ class TvlCustomGridCellViewInfo : public TvlIUnknownObject,
   virtual Boolean GetHotTrack() { return IsToggle(); }
   virtual Boolean IsToggle() { return HasPopup(); }
   virtual Boolean GetIsDesignSelected() { return false; }
+  // What the record views' selection rules ask of a cell (the table cells answer).
+  virtual Boolean CanDrawSelected() { return true; }
+  virtual Boolean IsAlwaysSelected() { return false; }
+  virtual Boolean IsSelected() { return false; }
+  virtual Boolean IsEditing() { return false; }
   virtual Boolean GetIsVisibleForPainting() { return Visible(); }
   virtual Boolean GetMouseCapture();
   virtual Boolean GetMultiLine() { return false; }
@@ -726,6 +731,8 @@ class TvlCustomGridCellViewInfo : public TvlIUnknownObject,
   TvlGridCellState State() const { return FState; }
   void SetState(TvlGridCellState Value);
   const String& Text() const { return FText; }
+  // For cells whose text is known only after the look (the data cell's editor text).
+  void SetText(const String& Value) { FText = Value; }
   TRect TextBounds();
   String TextForPainting() { return GetTextForPainting(); }
   Integer TextHeight() { return MeasureTextHeight(); }

@@ -97,7 +97,5 @@ void TvlGridFocusedRecordChange::Execute() {
   if (!Alive.Alive()) return;
   Controller->UpdateEditValue();
   if (!Alive.Alive()) return;
-  if (TvlCustomGrid* G = View->Grid()) G->SendNotifications(gnkFocusedRecordChanged);
-  if (!Alive.Alive()) return;
-  View->FocusedRecordChanged(FPrevFocusedRecordIndex, FFocusedRecordIndex, FNewItemRecordFocusingChanged);
+  View->DoFocusedRecordChanged(FPrevFocusedRecordIndex, FFocusedRecordIndex, FNewItemRecordFocusingChanged);
 }

@@ -8,6 +8,7 @@
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/vlGridTableCells.h"
 #include "lib/grid/vlGridTableItemOptions.h"
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/grid/vlGridTableRecords.h"
@@ -141,7 +142,10 @@ void TvlCustomGridTableItem::Destroy() {
   FCellStyleUseCounter = 0;
   vlGridFreeEditStyle(FCellStyle);
   FCellStyle = nullptr;
-  FCells.clear();  // the cells keep no link to the item of their own yet
+  // The data cells still showing the item forget it (the view frees them later).
+  for (TvlCustomGridCellViewInfo* Cell : std::vector<TvlCustomGridCellViewInfo*>(FCells))
+    if (auto* DataCell = dynamic_cast<TvlGridTableDataCellViewInfo*>(Cell)) DataCell->ItemDestroyed();
+  FCells.clear();
   if (FLastUsedDefaultRepositoryItem) vlGridListenToRepositoryItem(FLastUsedDefaultRepositoryItem, FRepositoryListener, false);
   FLastUsedDefaultRepositoryItem = nullptr;
   vlGridFreeRepositoryListener(FRepositoryListener);
@@ -1011,6 +1015,18 @@ void TvlCustomGridTableItem::ReleaseEditViewData(TvlCustomEditViewData*& AViewDa
     ReleaseCellStyle();
   }
   AViewData = nullptr;
+}
+
+void TvlCustomGridTableItem::CreateCellsEditViewData() {
+  if (FEditViewData) return;
+  if (TvlCustomEditProperties* P = GetProperties()) FEditViewData = CreateEditViewData(P);
+}
+
+void TvlCustomGridTableItem::FreeCellsEditViewData() {
+  if (!FEditViewData) return;
+  vlGridFreeEditViewData(FEditViewData);
+  FEditViewData = nullptr;
+  ReleaseCellStyle();
 }
 
 void TvlCustomGridTableItem::InitStyle(TvlCustomEditStyle* AStyle, const TvlViewParams& AParams,

@@ -172,6 +172,9 @@ class TvlCustomGridTableItem : public TvlComponent, public IvlStoredPropertiesPr
   TvlCustomEditViewData* CreateEditViewData(TvlCustomEditProperties* AProperties);
   TvlCustomEditViewData* GetEditViewData(TvlCustomEditProperties* AProperties, Boolean& AIsLocal);
   void ReleaseEditViewData(TvlCustomEditViewData*& AViewData, Boolean AIsLocal);
+  // The view data the item's data cells share while the records calculate.
+  void CreateCellsEditViewData();
+  void FreeCellsEditViewData();
   void InitStyle(TvlCustomEditStyle* AStyle, const TvlViewParams& AParams, Boolean AIsFocusedRecord);
   // Data cells register while they show the item.
   void AddCell(TvlCustomGridCellViewInfo* ACell);

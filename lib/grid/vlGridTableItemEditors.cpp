@@ -24,14 +24,20 @@ void vlGridFreeEditStyle(TvlCustomEditStyle* AStyle) { Free(AStyle); }
 
 void vlGridInitEditStyle(TvlCustomEditStyle* AStyle, TColor AColor, TFont* AFont, TColor ATextColor,
                          Boolean AShowButtons) {
-  AStyle->SetColor(AColor);
-  if (AFont) AStyle->SetFont(AFont);
-  AStyle->SetTextColor(ATextColor);
+  // Init fills the values a direct-access style reads, not only its assigned ones.
+  TvlViewParams Params{};
+  Params.Color = AColor;
+  Params.Font = AFont;
+  Params.TextColor = ATextColor;
+  AStyle->Init(Params);
   AStyle->SetButtonTransparency(AShowButtons ? ebtNone : ebtHideInactive);
   AStyle->SetHotTrack(true);
 }
 
-void vlGridSetEditStyleFont(TvlCustomEditStyle* AStyle, TFont* AFont) { AStyle->SetFont(AFont); }
+void vlGridSetEditStyleFont(TvlCustomEditStyle* AStyle, TFont* AFont) {
+  AStyle->StyleData.Font = AFont;  // what a direct-access style reads
+  AStyle->SetFont(AFont);
+}
 
 // An in-place view data on AStyle whose display-text request goes to AGetDisplayText.
 TvlCustomEditViewData* vlGridCreateEditViewData(TvlCustomEditProperties* AProperties, TvlCustomEditStyle* AStyle,

@@ -1,6 +1,7 @@
 #include "lib/editors/buttons/vlNavigator.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "lib/editors/framework/vlEditConsts.h"
 #include "lib/foundation/nbCore.h"
@@ -105,9 +106,15 @@ void TvlNavigatorButton::DoClick() {
     FOnClick(this);
     return;
   }
+  // The handler or the action may free the host, and these buttons with it:
+  // the host's component is held meanwhile, and a freed host acts no more.
+  IvlNavigatorOwner* owner = FButtons->Navigator();
+  TComponent* host = owner ? owner->GetOwnerComponent() : nullptr;
+  std::optional<TDispatchHold> hold;
+  if (host) hold.emplace(host);
   Boolean done = false;
   if (Assigned(FButtons->OnButtonClick())) FButtons->OnButtonClick()(FButtons, FDefaultIndex, done);
-  if (!done) FButtons->DoButtonClick(FDefaultIndex);
+  if (!done && !(host && host->ComponentState().Contains(csDestroying))) FButtons->DoButtonClick(FDefaultIndex);
 }
 
 Boolean TvlNavigatorButton::IsUserImage() { return FButtons->Images() && FImageIndex >= 0; }

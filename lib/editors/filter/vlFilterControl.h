@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lib/data/vlFilter.h"
+#include "lib/editors/filter/vlFilterControlIntf.h"
 #include "lib/editors/text/vlFilterEdit.h"
 #include "lib/lookandfeel/vlControls.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
@@ -34,22 +35,6 @@ class TvlConditionViewInfo;
 class TvlInplaceEditList;
 class TvlTextEditProperties;
 class TBitmap;
-
-// What a component whose filter the builder edits offers; indexes run from
-// 0 to ItemCount() - 1.
-class IvlFilterControl : public virtual IInterface {
-  CL_INTERFACE(IvlFilterControl, "{B9890E09-5400-428D-8F72-1FF8FD15937C}")
- public:
-  virtual void ItemCaption(Integer AIndex, String& ACaption) = 0;
-  virtual Integer ItemCount() = 0;
-  virtual TvlFilterCriteria* FilterCriteria() = 0;  // may be nil
-  virtual TObject* ItemLink(Integer AIndex) = 0;
-  virtual Integer ItemLinkID(Integer AIndex) = 0;
-  virtual void ItemLinkName(Integer AIndex, String& AName) = 0;
-  virtual void ItemFieldName(Integer AIndex, String& AName) = 0;
-  virtual TvlCustomEditProperties* ItemProperties(Integer AIndex) = 0;  // may be nil
-  virtual TvlValueTypeClass ItemValueType(Integer AIndex) = 0;
-};
 
 class IvlLinkableFilterControl : public virtual IInterface {
   CL_INTERFACE(IvlLinkableFilterControl, "{D2369F8D-3B22-41A8-881E-B01BEB624B7D}")

@@ -59,7 +59,7 @@ class TShownRecordsViewInfo : public TvlCustomGridRecordsViewInfo {
   void Show(Integer AIndex) {
     if (Integer(Shown.size()) <= AIndex) Shown.resize(size_t(AIndex) + 1);
     if (!Shown[size_t(AIndex)]) {
-      Shown[size_t(AIndex)] = New<TShownRecordViewInfo>();
+      Shown[size_t(AIndex)] = New<TShownRecordViewInfo>(static_cast<TvlCustomGridRecordsViewInfo*>(this), nullptr);
       Shown[size_t(AIndex)]->Row = AIndex;
     }
   }
@@ -124,8 +124,9 @@ class TTestTableView : public TvlCustomGridTableView {
   TCountingPainter* CountingPainter() const { return static_cast<TCountingPainter*>(Painter()); }
   Boolean IsRecordHeightDependsOnData() override { return HeightFromContent; }
   Boolean ShowEditButtonsForFocusedRecordOnly() override { return EditButtonsForFocusedOnly; }
-  void FocusedRecordChanged(Integer APrev, Integer AFocused, Boolean ANewItem) override {
+  void DoFocusedRecordChanged(Integer APrev, Integer AFocused, Boolean ANewItem) override {
     Focus.push_back(std::to_string(APrev) + ">" + std::to_string(AFocused) + (ANewItem ? "+new" : ""));
+    inherited::DoFocusedRecordChanged(APrev, AFocused, ANewItem);
   }
 
  protected:

@@ -37,8 +37,8 @@ using TStreamPtr = std::unique_ptr<TMemoryStream, TObjectFree>;
 
 // A view data that handles the "Total" values for filtering and grouping by
 // their tens (as date-time items handle dates by their day).
-class TTensViewData : public TvlCustomGridTableViewData {
-  CL_CLASS(TTensViewData, TvlCustomGridTableViewData)
+class TTensViewData : public gridtest::TTestViewData {
+  CL_CLASS(TTensViewData, gridtest::TTestViewData)
  public:
   Boolean HasCustomDataHandling(TvlCustomDataField* AField, TvlGridDataOperation AOperation) override {
     return AField->Index() == 1 && AOperation != doSorting;
@@ -68,7 +68,7 @@ CL_IMPLEMENT_CLASS(TTensView)
 class TSelfFreeingView : public TTableView {
   CL_CLASS(TSelfFreeingView, TTableView)
  public:
-  void FocusedRecordChanged(Integer, Integer, Boolean) override { Free(this); }
+  void DoFocusedRecordChanged(Integer, Integer, Boolean) override { Free(this); }
 };
 CL_IMPLEMENT_CLASS(TSelfFreeingView)
 
@@ -268,6 +268,7 @@ TEST_F(GridDataTest, ItemsTextsAndEditingGoThroughTheView) {
   EXPECT_FALSE(Total->Editing());
   DC()->FocusControl(1, Done);
   EXPECT_FALSE(Done);
+  View->LogController()->Log.clear();  // the data changes above reloaded the editor's value
   DC()->UpdateData();
   EXPECT_EQ(std::vector<std::string>{"updaterecord"}, View->LogController()->Log);
 

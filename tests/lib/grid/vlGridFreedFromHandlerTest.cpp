@@ -10,11 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "lib/editors/buttons/vlNavigator.h"
 #include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/vlGridTableViewInfo.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/lib/editors/FreedFromHandler.h"
+#include "tests/lib/grid/GridTestTableView.h"
 #include "tests/lib/grid/GridTestView.h"
 
 namespace freedtest {
@@ -33,6 +38,8 @@ class TGridFreer : public TFreer {
   void Tab(TvlCustomGrid*, TvlGridLevel*) { Drop(); }
   void Focus(TvlCustomGrid*, TvlCustomGridView*, TvlCustomGridView*) { Drop(); }
   void Layout(TvlCustomGrid*, TvlCustomGridView*) { Drop(); }
+  void NavigatorButton(TObject*, Integer, Boolean&) { Drop(); }
+  void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TGridFreer)
 TGridFreer* Gf(TFreer* F) { return static_cast<TGridFreer*>(F); }
@@ -73,6 +80,90 @@ const THook OnLayoutChanged = [](TControl* C, TFreer* F) {
   Grid(C)->SetOnLayoutChanged(TvlGridLayoutChangedEvent(Gf(F), &TGridFreer::Layout));
 };
 
+// A data source that lets every navigator button act; its action is the
+// freer's when one is set.
+class TNavigatorSource : public TComponent, public IvlNavigator {
+  CL_CLASS(TNavigatorSource, TComponent)
+ public:
+  TFreer* ActionFreer{};
+  Boolean IsAppendAllowed() override { return true; }
+  Boolean IsDeleteAllowed() override { return true; }
+  Boolean IsEditAllowed() override { return true; }
+  Boolean IsInsertAllowed() override { return true; }
+  Boolean IsDataActive() override { return true; }
+  Boolean IsAtFirstRecord() override { return false; }
+  Boolean HasSavedBookmark() override { return true; }
+  Boolean IsInEditState() override { return false; }
+  Boolean IsAtLastRecord() override { return false; }
+  void DropSavedBookmark() override {}
+  void ExecuteNavigatorAction(Integer) override {
+    if (ActionFreer) ActionFreer->Drop();
+  }
+  TvlNavigatorControlNotifier* GetControlNotifier() override { return nullptr; }
+  Boolean IsNavigatorSupported() override { return true; }
+  IvlNavigator* Control() { return this; }
+};
+CL_IMPLEMENT_CLASS(TNavigatorSource)
+
+gridtest::TTestTableView* TableView(TControl* C) {
+  return static_cast<gridtest::TTestTableView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+TNavigatorSource* Source(TControl* C) {
+  return static_cast<TNavigatorSource*>(TableView(C)->FindComponent(u"Source"));
+}
+
+// A grid whose table view shows its navigator over a source (the view's, as
+// the view itself is in the program) that lets the buttons act.
+TControl* MakeNavigatorGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  auto* v = static_cast<gridtest::TTestTableView*>(g->CreateView(ClassOf<gridtest::TTestTableView>()));
+  g->Levels()->Add()->SetGridView(v);
+  auto* source = New<TNavigatorSource>(static_cast<TComponent*>(v));
+  source->SetName(u"Source");
+  v->NavigatorButtons()->SetOnGetControl(TvlNavigatorControlButtonsGetControl(source, &TNavigatorSource::Control));
+  v->TableOptionsView()->SetNavigator(true);
+  return g;
+}
+
+// The centre of the navigator's Next button, in the grid's client points.
+TPoint NextButton(TControl* C) {
+  TvlCustomGridTableViewInfo* VI = TableView(C)->ViewInfo();
+  VI->Recalculate();
+  TvlNavigatorButtonViewInfo* B =
+      VI->NavigatorViewInfo()->GetButtonViewInfoByButton(TableView(C)->NavigatorButtons()->Next());
+  const TPoint P{(B->Bounds.Left + B->Bounds.Right) / 2, (B->Bounds.Top + B->Bounds.Bottom) / 2};
+  return Grid(C)->ScreenToClient(VI->Site()->ClientToScreen(P));
+}
+
+void ClickNext(TControl* C) { TableView(C)->NavigatorButtons()->ClickButton(NBDI_NEXT); }
+
+const THook OnNextClick = [](TControl* C, TFreer* F) {
+  TableView(C)->NavigatorButtons()->Next()->SetOnClick(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnButtonClick = [](TControl* C, TFreer* F) {
+  TableView(C)->NavigatorButtons()->SetOnButtonClick(TvlNavigatorButtonClickEvent(Gf(F), &TGridFreer::NavigatorButton));
+};
+const THook OnNavigatorAction = [](TControl* C, TFreer* F) { Source(C)->ActionFreer = F; };
+
+// A grid showing a record view of three records; the data controller's
+// selection and focus changes reach the view's handlers.
+TControl* MakeTableGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  TvlCustomGridView* v = g->CreateView(ClassOf<gridtest::TTestTableView>());
+  g->Levels()->Add()->SetGridView(v);
+  static_cast<TvlCustomGridTableView*>(v)->TableOptionsSelection()->SetMultiSelect(true);
+  for (Integer i = 0; i < 3; ++i) v->DataController()->SetValue(v->DataController()->AppendRecord(), 1, i);
+  return g;
+}
+void SelectRow(TControl* C) { TableView(C)->DataController()->ChangeRowSelection(1, true); }
+void FocusRow(TControl* C) { TableView(C)->DataController()->ChangeFocusedRowIndex(2); }
+const THook OnSelectionChanged = [](TControl* C, TFreer* F) {
+  TableView(C)->SetOnSelectionChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnFocusedRecordChanged = [](TControl* C, TFreer* F) {
+  TableView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
+};
+
 // The grid's own window reaches the mouse's coming and going; the clicks in
 // it, the keys and Tab from it belong to its view's site (the focus goes to
 // the site), whose rows come with the site.
@@ -89,6 +180,19 @@ std::vector<TRow> Rows() {
         {{"OnActiveTabChanged", OnActiveTabChanged, TInput::Code, ActivateSecondTab},
          {"OnFocusedViewChanged", OnFocusedViewChanged, TInput::Code, FocusSecondView},
          {"OnLayoutChanged", OnLayoutChanged, TInput::Code, ChangeLayout}}}},
+      {"table view navigator",
+       MakeNavigatorGrid,
+       {{{"Next OnClick", OnNextClick, TInput::Click},
+         {"OnButtonClick", OnButtonClick, TInput::Click},
+         {"the button's action", OnNavigatorAction, TInput::Click},
+         {"Next OnClick", OnNextClick, TInput::Code, ClickNext},
+         {"OnButtonClick", OnButtonClick, TInput::Code, ClickNext},
+         {"the button's action", OnNavigatorAction, TInput::Code, ClickNext}}},
+       NextButton},
+      {"record view",
+       MakeTableGrid,
+       {{{"OnSelectionChanged", OnSelectionChanged, TInput::Code, SelectRow},
+         {"OnFocusedRecordChanged", OnFocusedRecordChanged, TInput::Code, FocusRow}}}},
   };
   return ExpandRows(controls);
 }
@@ -112,6 +216,7 @@ class TPanelFreer : public TObject {
   void Tab(TvlCustomGrid*, TvlGridLevel*) { Drop(); }
   void Focus(TvlCustomGrid*, TvlCustomGridView*, TvlCustomGridView*) { Drop(); }
   void Layout(TvlCustomGrid*, TvlCustomGridView*) { Drop(); }
+  void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TPanelFreer)
 

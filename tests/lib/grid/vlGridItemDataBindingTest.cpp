@@ -13,6 +13,7 @@
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridTableItemOptions.h"
+#include "lib/grid/vlGridTableStyles.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"

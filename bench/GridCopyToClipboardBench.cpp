@@ -1,0 +1,117 @@
+// Copying a record view of 1,000,000 records (a text and a number column,
+// captions on) to the clipboard builds one text. The floor writes the same
+// cell texts, as the data controller gives them, with the same separators
+// into one buffer sized beforehand, in the same run. Goal: within 2 times
+// the floor.
+#include <benchmark/benchmark.h>
+
+#include "lib/data/vlDataController.h"
+#include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableItem.h"
+#include "platform/classes/ModuleInit.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Variants.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Windows.h"
+#include "tests/lib/grid/GridTestTableView.h"
+
+using gridtest::TTestTableView;
+
+namespace {
+
+constexpr Integer kRecords = 1000000;
+
+TModulesScope* Modules() {
+  static TModulesScope Scope;
+  return &Scope;
+}
+
+struct TFixture {
+  TFixture() {
+    Form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+    Grid = New<TvlGrid>(static_cast<TComponent*>(Form));
+    Grid->SetParent(Form);
+    View = static_cast<TTestTableView*>(Grid->CreateView(ClassOf<TTestTableView>()));
+    Grid->Levels()->Add()->SetGridView(View);
+    TvlCustomDataController* DC = View->DataController();
+    DC->BeginUpdate();
+    DC->SetRecordCount(kRecords);
+    for (Integer R = 0; R < kRecords; ++R) {
+      DC->SetValue(R, 0, Variant(String(u"Card ") + IntToStr(R % 9973)));
+      DC->SetValue(R, 1, Variant(R));
+    }
+    DC->EndUpdate();
+  }
+  ~TFixture() { FreeAndNil(Form); }
+  TForm* Form{};
+  TvlGrid* Grid{};
+  TTestTableView* View{};
+};
+
+// The length of the clipboard's text (its Unicode text format).
+size_t ClipboardTextLength() {
+  using namespace win;
+  size_t N = 0;
+  if (!OpenClipboard(nullptr)) return 0;
+  if (HANDLE H = GetClipboardData(CF_UNICODETEXT))
+    if (auto* P = static_cast<const Char*>(GlobalLock(H))) {
+      const size_t Max = GlobalSize(H) / sizeof(Char);
+      while (N < Max && P[N]) ++N;
+      GlobalUnlock(H);
+    }
+  CloseClipboard();
+  return N;
+}
+
+TFixture* Fixture() {
+  static TFixture* F = [] {
+    Modules();
+    return new TFixture;
+  }();
+  return F;
+}
+
+void BM_CopyToClipboard(benchmark::State& State) {
+  TFixture* F = Fixture();
+  for (auto _ : State) F->View->CopyToClipboard(true);
+  State.counters["records"] = kRecords;
+  State.counters["chars"] = double(ClipboardTextLength());
+}
+BENCHMARK(BM_CopyToClipboard)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same texts and separators into one buffer of the final size.
+void BM_Floor_TextsIntoOneBuffer(benchmark::State& State) {
+  TFixture* F = Fixture();
+  TvlCustomDataController* DC = F->View->DataController();
+  size_t Size = 0;
+  auto Write = [&] {
+    DC->BeginUpdate();  // as during the copy: the row list stays as it is
+    String Text;
+    Text.reserve(Size);
+    Text += F->View->Items(0)->AlternateCaption();
+    Text += u'\t';
+    Text += F->View->Items(1)->AlternateCaption();
+    Text += u"\r\n";
+    const Integer Rows = DC->GetRowCount();
+    for (Integer Row = 0; Row < Rows; ++Row) {
+      const TvlRowInfo Info = DC->GetRowInfo(Row);
+      Text += DC->GetRowDisplayText(Info, 0);
+      Text += u'\t';
+      Text += DC->GetRowDisplayText(Info, 1);
+      Text += u"\r\n";
+    }
+    Text.resize(Text.size() - 2);
+    Size = Text.size();
+    benchmark::DoNotOptimize(Text.data());
+    DC->EndUpdate();
+  };
+  Write();  // measures the final size
+  for (auto _ : State) Write();
+  State.counters["chars"] = double(Size);
+}
+BENCHMARK(BM_Floor_TextsIntoOneBuffer)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,97 @@
+// Stored filter texts of a record view's layout ("Filter", "FilterMRUItem0",
+// "FilterActive"): any text either restores or is refused with
+// EPropertyConvertError, and a refused text leaves the view's filter, its
+// active state and its remembered filters exactly as they were.
+//
+// Input: byte 0 picks the name and how the rest is made into a text: as it
+// stands (any characters), or as "Hex:" and the bytes' hexadecimal digits
+// (so that the criteria reader sees any stream), optionally cut by one digit.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "lib/data/vlFilter.h"
+#include "lib/grid/vlGridCustomTableView.h"
+#include "lib/grid/vlGridTableFiltering.h"
+#include "lib/grid/vlGridTableItem.h"
+#include "lib/grid/vlGridTableRecords.h"
+#include "platform/backend/Headless.h"
+#include "platform/classes/ModuleInit.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Variants.h"
+
+namespace {
+
+class TFuzzRecord : public TvlCustomGridRecord {
+  CL_CLASS(TFuzzRecord, TvlCustomGridRecord)
+};
+class TFuzzViewData : public TvlCustomGridTableViewData {
+  CL_CLASS(TFuzzViewData, TvlCustomGridTableViewData)
+ public:
+  TvlCustomGridRecordClass GetRecordClass(const TvlRowInfo&) override { return ClassOf<TFuzzRecord>(); }
+};
+class TFuzzTableView : public TvlCustomGridTableView {
+  CL_CLASS(TFuzzTableView, TvlCustomGridTableView)
+ protected:
+  TvlCustomGridViewDataClass GetViewDataClass() override { return ClassOf<TFuzzViewData>(); }
+};
+CL_IMPLEMENT_CLASS(TFuzzRecord)
+CL_IMPLEMENT_CLASS(TFuzzViewData)
+CL_IMPLEMENT_CLASS(TFuzzTableView)
+
+using TViewPtr = std::unique_ptr<TvlCustomGridTableView, TObjectFree>;
+
+String State(TvlCustomGridTableView* AView) {
+  String S = AView->DataController()->Filter()->Active() ? u"on:" : u"off:";
+  S += vlGridFilterToHexText(AView->DataController()->Filter());
+  TvlGridFilterMRUItems* MRU = AView->Filtering()->MRUItems();
+  for (Integer I = 0; I < MRU->Count(); ++I) S += u"|" + vlGridFilterToHexText(MRU->FilterItems(I)->Filter);
+  return S;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static backend::THeadlessBackend* display = new backend::THeadlessBackend();
+  (void)display;
+  StartModules();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size < 1 || Size > 4096) return 0;
+  TViewPtr View(New<TFuzzTableView>(static_cast<TComponent*>(nullptr)));
+  for (int I = 0; I < 3; ++I) View->AddItem(New<TvlCustomGridTableItem>(static_cast<TComponent*>(View.get())));
+  View->SetStorageOptions(vlGridDefaultStorageOptions);
+  TvlDataFilterCriteria* Filter = View->DataController()->Filter();
+  Filter->AddItem(Filter->Root(), View->Items(1), foGreater, 2, u"2");
+  View->Filtering()->AddFilterToMRUItems();
+  Filter->SetActive(true);
+
+  static const char16_t* const kNames[] = {u"Filter", u"FilterMRUItem0", u"FilterActive"};
+  const String Name = kNames[Data[0] % 3];
+  String Text;
+  if (Data[0] & 4) {
+    static const char16_t kDigits[] = u"0123456789ABCDEF";
+    Text = u"Hex:";
+    for (size_t I = 1; I < Size; ++I) {
+      Text += kDigits[Data[I] >> 4];
+      Text += kDigits[Data[I] & 15];
+    }
+    if ((Data[0] & 8) && Text.size() > 4) Text.pop_back();
+  } else {
+    for (size_t I = 1; I < Size; ++I) Text += char16_t(Data[I]);
+  }
+  const String Before = State(View.get());
+  try {
+    View->SetStoredPropertyValue(Name, Variant(Text));
+  } catch (const EPropertyConvertError&) {
+    if (State(View.get()) != Before) std::abort();
+  }
+  // Whatever was read writes back and reads again.
+  const String After = vlGridFilterToHexText(Filter);
+  vlGridReadFilterHexText(After, Filter);
+  if (vlGridFilterToHexText(Filter) != After) std::abort();
+  return 0;
+}

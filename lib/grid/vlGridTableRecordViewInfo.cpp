@@ -1,0 +1,399 @@
+#include "lib/grid/vlGridTableRecordViewInfo.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "lib/foundation/vlGeometry.h"
+#include "lib/grid/vlGridCustomTableView.h"
+#include "lib/grid/vlGridTableCells.h"
+#include "lib/grid/vlGridTableHitTests.h"
+#include "lib/grid/vlGridTableItem.h"
+#include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/vlGridTablePainters.h"
+#include "lib/grid/vlGridTableRecords.h"
+#include "platform/rtl/Finally.h"
+#include "platform/rtl/Exceptions.h"
+
+CL_IMPLEMENT_CLASS(TvlCustomGridRecordViewInfo)
+CL_IMPLEMENT_CLASS(TvlCustomGridRecordsViewInfo)
+
+// --- Record view info ---------------------------------------------------------------------------
+
+void TvlCustomGridRecordViewInfo::Create(TvlCustomGridRecordsViewInfo* ARecordsViewInfo,
+                                         TvlCustomGridRecord* ARecord) {
+  inherited::Create(ARecordsViewInfo->GridViewInfo());
+  FRecordsViewInfo = ARecordsViewInfo;
+  FRecord = ARecord;
+  if (FRecord) {
+    FIsRecordViewInfoAssigned = FRecord->ViewInfo() != nullptr;
+    if (!FIsRecordViewInfoAssigned) FRecord->SetViewInfo(this);
+  }
+}
+
+void TvlCustomGridRecordViewInfo::Destroy() {
+  if (FRecord && !FIsRecordViewInfoAssigned && FRecord->ViewInfo() == this) FRecord->SetViewInfo(nullptr);
+  inherited::Destroy();
+}
+
+void TvlCustomGridRecordViewInfo::SetGridRecord(TvlCustomGridRecord* Value) {
+  FRecord = Value;
+  if (!Value) return;
+  FIsRecordViewInfoAssigned = false;
+  Value->SetViewInfo(this);
+}
+
+void TvlCustomGridRecordViewInfo::CalculateExpandButtonBounds(TRect& R) { AbstractError(); }
+
+Boolean TvlCustomGridRecordViewInfo::CalculateSelected() {
+  return FRecord && GridView()->DrawRecordSelected(FRecord);
+}
+
+Boolean TvlCustomGridRecordViewInfo::GetFullyVisible() { return Index() < FRecordsViewInfo->VisibleCount(); }
+
+Boolean TvlCustomGridRecordViewInfo::GetHideFocusRectOnExit() {
+  return GridView()->TableOptionsSelection()->HideFocusRectOnExit();
+}
+
+Boolean TvlCustomGridRecordViewInfo::HasFocusRect() {
+  return !(FRecord && FRecord->CanFocusCells() && !GridView()->TableOptionsSelection()->InvertSelect());
+}
+
+Boolean TvlCustomGridRecordViewInfo::IsClickHitTest(TvlCustomGridHitTest* AHitTest) {
+  return GridView()->Controller()->IsClickHitTest(AHitTest);
+}
+
+Boolean TvlCustomGridRecordViewInfo::Click(TvlCustomGridHitTest* AHitTest, TMouseButton AButton,
+                                           TShiftState AShift) {
+  if (AShift.Contains(ssDouble)) return true;
+  TvlCustomGridTableView* View = GridView();
+  TDispatchHold Hold(View);  // the focusing handlers may free the view
+  View->Controller()->FocusRecordOnClick(FRecord, AShift);
+  return !View->IsDestroying();
+}
+
+TRect TvlCustomGridRecordViewInfo::GetBoundsForInvalidate(TvlCustomGridTableItem* AItem) {
+  return AItem ? GetBoundsForItem(AItem) : Bounds;
+}
+
+void TvlCustomGridRecordViewInfo::MainCalculate(Integer ALeftBound, Integer ATopBound) {
+  FSelectedCalculated = false;
+  Calculate(ALeftBound, ATopBound, Width(), Height());
+  if (FRecord && FRecord->Expandable()) CalculateExpandButtonBounds(FExpandButtonBounds);
+}
+
+void TvlCustomGridRecordViewInfo::Recalculate() {
+  BeforeRecalculation();
+  MainCalculate(Bounds.Left, Bounds.Top);
+  AfterRecalculation();
+}
+
+TBitmap* TvlCustomGridRecordViewInfo::GetBackgroundBitmap() { return FRecordsViewInfo->BackgroundBitmap(); }
+
+// The height comes from the view-info cache while it keeps one for the
+// record; otherwise it is measured and kept there.
+Integer TvlCustomGridRecordViewInfo::GetHeight() {
+  TvlCustomGridViewInfoCache* Cache = GridView()->ViewInfoCache();
+  TvlCustomGridTableViewInfoCacheItem* Item = nullptr;
+  if (Cache && FRecord && FRecord->Index() >= 0 && FRecord->Index() < Cache->Count())
+    Item = dynamic_cast<TvlCustomGridTableViewInfoCacheItem*>(Cache->Items(FRecord->Index()));
+  if (Item && Item->IsHeightAssigned()) return Item->Height();
+  const Integer Result = CalculateHeight();
+  if (Item) Item->SetHeight(Result);
+  return Result;
+}
+
+TClass TvlCustomGridRecordViewInfo::GetHitTestClass() { return ClassOf<TvlGridRecordHitTest>(); }
+
+void TvlCustomGridRecordViewInfo::InitHitTest(TvlCustomGridHitTest* AHitTest) {
+  inherited::InitHitTest(AHitTest);
+  if (auto* H = dynamic_cast<TvlGridRecordHitTest*>(AHitTest)) H->SetGridRecord(FRecord);
+}
+
+Boolean TvlCustomGridRecordViewInfo::GetVisible() { return Index() < FRecordsViewInfo->VisibleCount(); }
+
+void TvlCustomGridRecordViewInfo::OffsetBounds(Integer AOffsetX, Integer AOffsetY) {
+  inherited::OffsetBounds(AOffsetX, AOffsetY);
+  FExpandButtonBounds = vlOffsetRect(FExpandButtonBounds, AOffsetX, AOffsetY);
+}
+
+void TvlCustomGridRecordViewInfo::BeforeRecalculation() {
+  FRecordsViewInfo->BeforeItemRecalculation();
+  inherited::BeforeRecalculation();
+}
+
+Boolean TvlCustomGridRecordViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton,
+                                               TShiftState AShift) {
+  Boolean Result = inherited::MouseDown(AHitTest, AButton, AShift);
+  if (!Result && AButton == mbLeft && dynamic_cast<TvlGridExpandButtonHitTest*>(AHitTest) && FRecord) {
+    FRecord->ToggleExpanded();
+    return true;
+  }
+  if (!Result && AButton != mbMiddle && IsClickHitTest(AHitTest)) {
+    TvlGridSite* Site = GridViewInfo()->Site();
+    if (Site && Site->Focused()) Result = Click(AHitTest, AButton, AShift);
+  }
+  return Result;
+}
+
+Boolean TvlCustomGridRecordViewInfo::Expanded() {
+  if (!FExpandedCalculated) {
+    FExpanded = FRecord && FRecord->Expanded();
+    FExpandedCalculated = true;
+  }
+  return FExpanded;
+}
+
+Boolean TvlCustomGridRecordViewInfo::Focused() { return FRecord && GridView()->DrawRecordFocused(FRecord); }
+
+TvlCustomGridTableView* TvlCustomGridRecordViewInfo::GridView() const { return FRecordsViewInfo->GridView(); }
+
+TvlCustomGridTableViewInfo* TvlCustomGridRecordViewInfo::GridViewInfo() const {
+  return FRecordsViewInfo->GridViewInfo();
+}
+
+Integer TvlCustomGridRecordViewInfo::Index() const { return FRecordsViewInfo->IndexOf(this); }
+
+Boolean TvlCustomGridRecordViewInfo::Selected() {
+  if (!FSelectedCalculated) {
+    FSelected = CalculateSelected();
+    FSelectedCalculated = true;
+  }
+  return FSelected;
+}
+
+// --- Records view info --------------------------------------------------------------------------
+
+void TvlCustomGridRecordsViewInfo::Create(TvlCustomGridTableViewInfo* AGridViewInfo) {
+  inherited::Create();
+  FGridViewInfo = AGridViewInfo;
+}
+
+void TvlCustomGridRecordsViewInfo::Destroy() {
+  TruncateTo(0);
+  inherited::Destroy();
+}
+
+TvlCustomGridTableView* TvlCustomGridRecordsViewInfo::GridView() const {
+  return static_cast<TvlCustomGridTableView*>(FGridViewInfo->GridView());
+}
+
+TvlCanvas* TvlCustomGridRecordsViewInfo::Canvas() const { return FGridViewInfo->Canvas(); }
+
+void TvlCustomGridRecordsViewInfo::BeforeCalculate() {
+  FBackgroundBitmap = GetBackgroundBitmap();
+  FIsIncSearchingCellViewInfoCalculated = false;  // its cell may not outlive the calculation
+  if (FGridViewInfo->CanChangeSiteVisibility()) GridView()->Controller()->BeforeViewInfoCalculate();
+  TvlCustomGridTableView* View = GridView();
+  for (Integer I = 0; I < View->ItemCount(); ++I) View->Items(I)->CreateCellsEditViewData();
+}
+
+void TvlCustomGridRecordsViewInfo::AfterCalculate() {
+  TvlCustomGridTableView* View = GridView();
+  for (Integer I = 0; I < View->ItemCount(); ++I) View->Items(I)->FreeCellsEditViewData();
+  if (FGridViewInfo->CanChangeSiteVisibility()) View->Controller()->AfterViewInfoCalculate();
+}
+
+void TvlCustomGridRecordsViewInfo::BeforeItemRecalculation() {
+  FGridViewInfo->UpdateMousePos();
+  FIsIncSearchingCellViewInfoCalculated = false;
+}
+
+void TvlCustomGridRecordsViewInfo::BeforeOffset() { FIsIncSearchingCellViewInfoCalculated = false; }
+
+void TvlCustomGridRecordsViewInfo::CalculateBounds() {
+  CalculateBounds(FBounds);
+  CalculateContentBounds(FContentBounds);
+}
+
+void TvlCustomGridRecordsViewInfo::CalculateBounds(TRect& R) { R = FGridViewInfo->ClientBounds(); }
+
+TvlGridTableDataCellViewInfo* TvlCustomGridRecordsViewInfo::FindIncSearchingCellViewInfo(Boolean& AFound) {
+  TvlCustomGridTableController* Controller = GridView()->Controller();
+  AFound = true;
+  if (!Controller->IsIncSearching() || !Controller->IncSearchingItem()) return nullptr;
+  auto* Result =
+      dynamic_cast<TvlGridTableDataCellViewInfo*>(Controller->IncSearchingItem()->FocusedCellViewInfo());
+  AFound = Result != nullptr;
+  return Result;
+}
+
+TvlGridTableDataCellViewInfo* TvlCustomGridRecordsViewInfo::IncSearchingCellViewInfo() {
+  if (!FIsIncSearchingCellViewInfoCalculated) {
+    Boolean Found = false;
+    FIncSearchingCellViewInfo = FindIncSearchingCellViewInfo(Found);
+    FIsIncSearchingCellViewInfoCalculated = Found;
+  }
+  return FIncSearchingCellViewInfo;
+}
+
+void TvlCustomGridRecordsViewInfo::GetCellVisibleBounds(TvlCustomGridCellViewInfo* ACell, TRect& R) {
+  R = FGridViewInfo->ScrollableAreaBounds();
+}
+
+Boolean TvlCustomGridRecordsViewInfo::GetAutoRecordHeight() {
+  return GridView()->TableOptionsView()->CellAutoHeight() || GridView()->HasGetCellHeight();
+}
+
+TBitmap* TvlCustomGridRecordsViewInfo::GetBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(1);
+}
+
+Integer TvlCustomGridRecordsViewInfo::GetItemLeftBound(Integer AIndex) { AbstractError(); }
+Integer TvlCustomGridRecordsViewInfo::GetItemsOffset(Integer ARecordCountDelta) { AbstractError(); }
+Integer TvlCustomGridRecordsViewInfo::GetItemTopBound(Integer AIndex) { AbstractError(); }
+void TvlCustomGridRecordsViewInfo::OffsetItem(Integer AIndex, Integer AOffset) { AbstractError(); }
+
+void TvlCustomGridRecordsViewInfo::ControlFocusChanged() {
+  for (TvlCustomGridRecordViewInfo* Item : FItems)
+    if (Item) Item->ControlFocusChanged();
+}
+
+void TvlCustomGridRecordsViewInfo::VisibilityChanged(Boolean AVisible) {
+  for (TvlCustomGridRecordViewInfo* Item : FItems)
+    if (Item) Item->VisibilityChanged(AVisible);
+}
+
+Boolean TvlCustomGridRecordsViewInfo::CanOffset(Integer ARecordCountDelta) {
+  return !FItems.empty() && std::abs(ARecordCountDelta) < Count();
+}
+
+TvlCustomGridHitTest* TvlCustomGridRecordsViewInfo::GetHitTest(const TPoint& P) {
+  for (TvlCustomGridRecordViewInfo* Item : FItems) {
+    if (!Item) continue;
+    TvlCustomGridRecord* R = Item->GridRecord();
+    if (Item->HasExpandButtonHitTest() && R && R->Expandable() &&
+        vlPointInRect(Item->GetExpandButtonAreaBounds(), P)) {
+      TvlCustomGridHitTest* Result = TvlCustomGridHitTestClass(ClassOf<TvlGridExpandButtonHitTest>())->Instance(P);
+      Item->InitHitTest(Result);
+      return Result;
+    }
+    if (TvlCustomGridHitTest* Result = Item->GetHitTest(P)) return Result;
+  }
+  return nullptr;
+}
+
+TvlCustomGridRecordViewInfo* TvlCustomGridRecordsViewInfo::GetRealItem(TvlCustomGridRecord* ARecord) {
+  if (!ARecord || FItems.empty()) return nullptr;
+  const Integer First = FGridViewInfo->FirstRecordIndex();
+  if (First < 0) return nullptr;
+  const Integer Position = FGridViewInfo->CalculateDown() ? ARecord->Index() - First : First - ARecord->Index();
+  if (Position < 0 || Position >= Count()) return nullptr;
+  TvlCustomGridRecordViewInfo* Result = FItems[size_t(Position)];
+  return Result && Result->GridRecord() == ARecord ? Result : nullptr;
+}
+
+Integer TvlCustomGridRecordsViewInfo::MaxCount() {
+  const Integer First = FGridViewInfo->FirstRecordIndex();
+  const Integer Records = GridView()->ViewData()->RecordCount();
+  if (First == -1 || Records == 0) return 0;
+  return std::max<Integer>(0, FGridViewInfo->CalculateDown() ? Records - First : First + 1);
+}
+
+TvlCustomGridRecord* TvlCustomGridRecordsViewInfo::GetRecordAt(Integer AIndex) {
+  if (AIndex < 0 || AIndex >= MaxCount()) return nullptr;
+  const Integer First = FGridViewInfo->FirstRecordIndex();
+  return GridView()->ViewData()->GetRecordByIndex(FGridViewInfo->CalculateDown() ? First + AIndex : First - AIndex);
+}
+
+Integer TvlCustomGridRecordsViewInfo::IndexOf(const TvlCustomGridRecordViewInfo* AItem) const {
+  auto It = std::find(FItems.begin(), FItems.end(), AItem);
+  return It == FItems.end() ? -1 : static_cast<Integer>(It - FItems.begin());
+}
+
+TvlCustomGridRecordViewInfo* TvlCustomGridRecordsViewInfo::CreateItem(Integer AIndex) {
+  TvlCustomGridRecord* Record = GetRecordAt(AIndex);
+  if (!Record) return nullptr;
+  return CreateFrom(ClassAs<TvlCustomGridRecordViewInfo>(Record->RecordViewInfoClass()),
+                    &TvlCustomGridRecordViewInfo::Create, this, Record);
+}
+
+TvlCustomGridRecordViewInfo* TvlCustomGridRecordsViewInfo::GetItem(Integer AIndex) {
+  if (AIndex >= 0 && AIndex < Count()) {
+    TvlCustomGridRecordViewInfo* Result = FItems[size_t(AIndex)];
+    return Result && Result->GridRecord() ? Result : nullptr;
+  }
+  if (AIndex != Count()) return nullptr;
+  TvlCustomGridRecordViewInfo* Result = CreateItem(AIndex);
+  if (Result) FItems.push_back(Result);
+  return Result;
+}
+
+void TvlCustomGridRecordsViewInfo::CalculateItem(TvlCustomGridRecordViewInfo* AItem, Integer AIndex) {
+  AItem->MainCalculate(GetItemLeftBound(AIndex), GetItemTopBound(AIndex));
+}
+
+void TvlCustomGridRecordsViewInfo::TruncateTo(Integer ACount) {
+  while (Count() > ACount) {
+    TvlCustomGridRecordViewInfo* Item = FItems.back();
+    FItems.pop_back();
+    Free(Item);
+  }
+}
+
+void TvlCustomGridRecordsViewInfo::MainCalculate() {
+  BeforeCalculate();
+  Finally After([&] { AfterCalculate(); });
+  CalculateBounds();
+}
+
+void TvlCustomGridRecordsViewInfo::Offset(Integer ARecordCountDelta) {
+  FItemsOffset = 0;
+  if (ARecordCountDelta == 0) return;
+  const Integer Delta = std::abs(ARecordCountDelta);
+  const Integer Kept = std::max<Integer>(0, Count() - Delta);
+  if (ARecordCountDelta > 0) FItemsOffset = GetItemsOffset(ARecordCountDelta);
+  // The view infos of the records that leave the screen go.
+  for (Integer I = 0; I < std::min(Delta, Count()); ++I) {
+    const size_t Slot = ARecordCountDelta > 0 ? size_t(I) : size_t(Count() - 1 - I);
+    FreeAndNil(FItems[Slot]);
+  }
+  // The kept ones move to their new positions; the freed slots wait at the
+  // end (scrolling down) or at the start (scrolling up).
+  if (ARecordCountDelta > 0)
+    std::rotate(FItems.begin(), FItems.begin() + std::min(Delta, Count()), FItems.end());
+  else
+    std::rotate(FItems.begin(), FItems.begin() + Kept, FItems.end());
+  if (ARecordCountDelta > 0)
+    for (Integer I = 0; I < Kept; ++I)
+      if (FItems[size_t(I)]) OffsetItem(I, FItemsOffset);
+  // Near the end of the data fewer positions may remain.
+  const Integer Possible = MaxCount();
+  if (Possible < Count()) {
+    for (Integer I = Possible; I < Count(); ++I) Free(FItems[size_t(I)]);
+    FItems.resize(size_t(Possible));
+  }
+  const Integer NewFirst = ARecordCountDelta > 0 ? Kept : 0;
+  for (Integer I = NewFirst; I < NewFirst + Delta && I < Count(); ++I)
+    if (!FItems[size_t(I)]) {
+      FItems[size_t(I)] = CreateItem(I);
+      if (FItems[size_t(I)]) CalculateItem(FItems[size_t(I)], I);
+    }
+  if (ARecordCountDelta < 0) {
+    FItemsOffset = GetItemsOffset(ARecordCountDelta);
+    for (Integer I = Delta; I < Delta + Kept && I < Count(); ++I)
+      if (FItems[size_t(I)]) OffsetItem(I, FItemsOffset);
+  }
+  FVisibleCount = CalculateVisibleCount();
+  for (Integer I = 0; I < Count(); ++I)
+    if (FItems[size_t(I)] && !FItems[size_t(I)]->Calculated()) CalculateItem(FItems[size_t(I)], I);
+}
+
+void TvlCustomGridRecordsViewInfo::Offset(Integer AOffsetX, Integer AOffsetY) {
+  FBounds = vlOffsetRect(FBounds, AOffsetX, AOffsetY);
+  FContentBounds = vlOffsetRect(FContentBounds, AOffsetX, AOffsetY);
+}
+
+void TvlCustomGridRecordsViewInfo::Paint(TvlCanvas* ACanvas) {
+  TvlCustomGridRecordsPainter* Painter =
+      CreateFrom(GetPainterClass(), &TvlCustomGridRecordsPainter::Create, ACanvas, this);
+  Finally done([&] { Free(Painter); });
+  Painter->MainPaint();
+}
+
+TClassOf<TvlCustomGridRecordsPainter> TvlCustomGridRecordsViewInfo::GetPainterClass() {
+  return ClassOf<TvlCustomGridRecordsPainter>();
+}
+
+TvlCustomGridCellPainterClass TvlCustomGridRecordViewInfo::GetPainterClass() {
+  return ClassOf<TvlCustomGridRecordPainter>();
+}

@@ -1,0 +1,231 @@
+// The data cell: values painted through the item's editor, heights measured
+// through it (auto height), cut texts with an ellipsis and a hint, the
+// incremental-search highlight, and the click rules that start the editor.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/grid/vlGridTableCells.h"
+#include "lib/foundation/vlStyles.h"
+#include "lib/grid/vlGridTableHitTests.h"
+#include "lib/grid/vlGridTableStyles.h"
+#include "platform/vcl/Graphics.h"
+#include "tests/lib/grid/GridRowsFixture.h"
+
+namespace {
+
+using gridtest::RowsFixture;
+
+class DataCellTest : public RowsFixture {
+ protected:
+  // The cell painted alone on a white bitmap; answers its pixels.
+  std::vector<TColor> CellPixels(TvlGridTableDataCellViewInfo* ACell) {
+    TBitmap* B = New<TBitmap>();
+    B->SetPixelFormat(pf32bit);
+    B->SetSize(View->Site()->ClientWidth(), View->Site()->ClientHeight());
+    B->Canvas()->Brush()->SetColor(clWhite);
+    B->Canvas()->FillRect(TRect{0, 0, B->Width(), B->Height()});
+    TvlCanvas* C = New<TvlCanvas>(B->Canvas());
+    ACell->Paint(C);
+    std::vector<TColor> Result;
+    for (Integer Y = ACell->Bounds.Top; Y < ACell->Bounds.Bottom; ++Y)
+      for (Integer X = ACell->Bounds.Left; X < ACell->Bounds.Right; ++X) Result.push_back(B->Canvas()->Pixels(X, Y));
+    Free(C);
+    Free(B);
+    return Result;
+  }
+  // The pixels that differ from the cell's first (its background).
+  static int Marked(const std::vector<TColor>& APixels) {
+    int N = 0;
+    for (TColor C : APixels)
+      if (C != APixels.front()) ++N;
+    return N;
+  }
+  Integer RowHeight(Integer APosition) { return Rows()->GetItem(APosition)->Bounds.Height(); }
+  // Sets the text of record 0's "Name" and lays the view out again.
+  void SetName(const String& AText) {
+    View->DataController()->SetValue(0, 0, Variant(AText));
+    View->ViewInfoCache()->UnassignValues(true);
+    Calculate();
+  }
+};
+
+// The Boolean column's cells are check boxes: the editor view info comes
+// from the check box's properties, and a checked box paints a mark that an
+// unchecked one lacks.
+TEST_F(DataCellTest, ABooleanColumnPaintsCheckBoxes) {
+  TvlGridTableDataCellViewInfo* Checked = CellOf(0, Ok);
+  TvlGridTableDataCellViewInfo* Unchecked = CellOf(1, Ok);
+  ASSERT_NE(nullptr, Checked);
+  EXPECT_EQ(String(u"TvlCustomCheckBoxViewInfo"), TClass(Checked->Properties()->GetViewInfoClass())->ClassName())
+      << "a check box's view info paints the cell";
+  EXPECT_TRUE(Checked->Text().empty());  // a check box shows no text
+  const std::vector<TColor> On = CellPixels(Checked), Off = CellPixels(Unchecked);
+  EXPECT_GT(Marked(Off), 4 * 8) << "the box's frame";
+  EXPECT_GT(Marked(On), Marked(Off) + 8) << "the check mark";
+  // Text and number cells paint their display texts.
+  EXPECT_EQ(String(u"Row 0"), CellOf(0, Name)->Text());
+  EXPECT_EQ(String(u"1"), CellOf(1, Total)->Text());
+}
+
+// With CellAutoHeight a long text wraps and the row grows by one line per
+// wrapped line, up to CellTextMaxLineCount lines (0: no limit).
+TEST_F(DataCellTest, AutoHeightWrapsALongTextToItsLineCount) {
+  View->TableOptionsView()->SetCellAutoHeight(true);
+  Name->SetWidth(50);  // one word a line
+  SetName(u"Kontör");
+  const Integer One = RowHeight(0);
+  SetName(u"Kontör Kontör");
+  const Integer Line = RowHeight(0) - One;
+  ASSERT_GT(Line, 5);
+  const struct {
+    Integer MaxLines, Lines;
+  } Cases[] = {{0, 5}, {3, 3}, {1, 1}, {6, 5}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "at most " << C.MaxLines << " lines");
+    View->TableOptionsView()->SetCellTextMaxLineCount(C.MaxLines);
+    SetName(u"Kontör Kontör Kontör Kontör Kontör");
+    EXPECT_EQ(One + (C.Lines - 1) * Line, RowHeight(0));
+  }
+  // Without auto height every row keeps the default height.
+  View->TableOptionsView()->SetCellAutoHeight(false);
+  View->TableOptionsView()->SetCellTextMaxLineCount(0);
+  SetName(u"Kontör Kontör Kontör Kontör Kontör");
+  EXPECT_EQ(RowHeight(1), RowHeight(0));
+}
+
+// A cell narrower than one pixel measures nothing and falls back to the
+// item's default height.
+TEST_F(DataCellTest, ACellWithNoTextAreaTakesTheDefaultHeight) {
+  View->TableOptionsView()->SetCellAutoHeight(true);
+  TvlGridTableDataCellViewInfo* Cell = CellOf(0, Name);
+  Cell->Bounds = TRect{0, 0, 0, 0};
+  Cell->ResetContentBounds();
+  Cell->CalculateViewParams();
+  EXPECT_EQ(Name->CalculateDefaultCellHeight(Cell->GetCanvas(), Cell->Params.Font), Cell->CalculateHeight());
+}
+
+// A cut single-line text ends in an ellipsis with CellEndEllipsis, and with
+// CellHints its full text shows as a hint; a text that fits has no hint, and
+// an editing cell never shows one.
+TEST_F(DataCellTest, ACutTextShowsAnEllipsisAndAHint) {
+  View->TableOptionsBehavior()->SetCellHints(true);
+  const String Long = u"Kart okundu, yükleme tamamlandı";
+  SetName(Long);
+  TvlGridTableDataCellViewInfo* Cut = CellOf(0, Name);
+  const std::vector<TColor> Plain = CellPixels(Cut);
+  View->TableOptionsView()->SetCellEndEllipsis(true);
+  Calculate();
+  Cut = CellOf(0, Name);
+  EXPECT_NE(Plain, CellPixels(Cut)) << "the end of the text gives way to an ellipsis";
+  EXPECT_EQ(Long, Cut->Text());
+  const TPoint Middle{(Cut->Bounds.Left + Cut->Bounds.Right) / 2, (Cut->Bounds.Top + Cut->Bounds.Bottom) / 2};
+  String Text;
+  TRect TextRect{};
+  Boolean MultiLine = true;
+  EXPECT_TRUE(Cut->HasHint());
+  ASSERT_TRUE(Cut->NeedShowHint(Middle, Text, TextRect, MultiLine));
+  EXPECT_EQ(Long, Text);
+  EXPECT_FALSE(MultiLine);
+  TvlGridTableDataCellViewInfo* Fits = CellOf(1, Name);
+  const TPoint FitsMiddle{Middle.X, (Fits->Bounds.Top + Fits->Bounds.Bottom) / 2};
+  EXPECT_FALSE(Fits->NeedShowHint(FitsMiddle, Text, TextRect, MultiLine));
+  View->TableOptionsBehavior()->SetCellHints(false);
+  EXPECT_FALSE(Cut->HasHint());
+}
+
+// During incremental search only the searched cell highlights the typed
+// prefix, in the view's IncSearch colours.
+TEST_F(DataCellTest, IncrementalSearchHighlightsThePrefixOfTheSearchedCellOnly) {
+  View->DataController()->ChangeFocusedRowIndex(2);
+  Name->SetFocused(true);
+  Calculate();
+  const std::vector<TColor> Before = CellPixels(CellOf(2, Name)), Other = CellPixels(CellOf(3, Name));
+  TvlStyleRepository* Repository = New<TvlStyleRepository>(static_cast<TComponent*>(Form));
+  auto* Look = static_cast<TvlStyle*>(Repository->CreateItem(ClassOf<TvlStyle>()));
+  Look->SetColor(clYellow);
+  Look->SetTextColor(clRed);
+  View->Styles()->SetIncSearch(Look);
+  View->Controller()->SetIncSearchingItem(Name);
+  View->Controller()->SetIncSearchingText(u"Ro");
+  Calculate();
+  EXPECT_EQ(CellOf(2, Name), Rows()->IncSearchingCellViewInfo());
+  EXPECT_NE(Before, CellPixels(CellOf(2, Name)));
+  EXPECT_EQ(Other, CellPixels(CellOf(3, Name)));
+  View->Controller()->CancelIncSearching();
+  Calculate();
+  EXPECT_EQ(nullptr, Rows()->IncSearchingCellViewInfo());
+  EXPECT_EQ(Before, CellPixels(CellOf(2, Name)));
+}
+
+// The click rules of a data cell (the editing controller's answers are logged).
+TEST_F(DataCellTest, ClicksStartTheEditorByTheRules) {
+  View->Site()->SetFocus();
+  Pump();
+  const struct {
+    const char* Name;
+    Boolean Immediate;
+    Boolean FocusedBefore;
+    TShiftState Shift;
+    const char* Log;  // what reached the editing side, "|"-separated
+  } Cases[] = {
+      {"a first click only focuses", false, false, TShiftState{}, ""},
+      {"a second click starts the timer", false, true, TShiftState{}, "timer"},
+      {"a double click never does", false, true, TShiftState{ssDouble}, ""},
+      {"shift-click never opens the editor", false, true, TShiftState{ssShift}, ""},
+      {"ctrl-click never opens the editor", true, true, TShiftState{ssCtrl}, ""},
+      {"with ImmediateEditor a click shows it", true, false, TShiftState{}, "show at"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->TableOptionsBehavior()->SetImmediateEditor(C.Immediate);
+    View->DataController()->ChangeFocusedRowIndex(C.FocusedBefore ? 5 : 0);
+    Total->SetFocused(C.FocusedBefore);
+    if (!C.FocusedBefore) Name->SetFocused(true);
+    Calculate();
+    View->RowsController()->Log.clear();
+    TvlGridTableDataCellViewInfo* Cell = CellOf(5, Total);
+    const TPoint P{Cell->Bounds.Left + 3, Cell->Bounds.Top + 3};
+    TvlCustomGridHitTest* H = View->ViewInfo()->GetHitTest(P);
+    ASSERT_EQ(Cell, H->ViewInfo());
+    Cell->MouseDown(H, mbLeft, C.Shift);
+    Cell = CellOf(5, Total);
+    H = View->ViewInfo()->GetHitTest(P);
+    Cell->MouseUp(H, mbLeft, C.Shift);
+    std::string Log;
+    for (const std::string& E : View->RowsController()->Log) Log += (Log.empty() ? "" : "|") + E;
+    // With ImmediateEditor a text cell is not hot-tracked: the editor shows on mouse up.
+    EXPECT_EQ(C.Log, Log);
+    EXPECT_EQ(5, View->DataController()->FocusedRowIndex());
+    EXPECT_TRUE(Total->Focused());
+  }
+}
+
+// A handler of the view's cell click or double click may free the grid:
+// the cell's mouse handling stops without touching the freed objects.
+class DataCellFreedTest : public DataCellTest, public testing::WithParamInterface<Boolean> {};
+
+TEST_P(DataCellFreedTest, AHandlerMayFreeTheGridDuringAClick) {
+  const Boolean Double = GetParam();
+  View->Site()->SetFocus();
+  View->DataController()->ChangeFocusedRowIndex(5);
+  Total->SetFocused(true);
+  Calculate();
+  TvlGridTableDataCellViewInfo* Cell = CellOf(5, Total);
+  const TPoint P{Cell->Bounds.Left + 3, Cell->Bounds.Top + 3};
+  auto FreeGrid = [this] { FreeAndNil(Grid); };
+  if (Double)
+    View->CellDblClicked = FreeGrid;
+  else
+    View->CellClicked = FreeGrid;
+  const TShiftState Shift = Double ? TShiftState{ssDouble} : TShiftState{};
+  Cell->MouseDown(View->ViewInfo()->GetHitTest(P), mbLeft, Shift);
+  if (Grid) Cell->MouseUp(View->ViewInfo()->GetHitTest(P), mbLeft, Shift);
+  EXPECT_EQ(nullptr, Grid);
+  Pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(ClickAndDoubleClick, DataCellFreedTest, testing::Bool());
+
+}  // namespace
