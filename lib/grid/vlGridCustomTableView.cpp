@@ -684,7 +684,9 @@ void TvlCustomGridTableView::GetFakeComponentLinks(TList* AList) {
 // --- Data-controller notifications --------------------------------------------------------------
 
 void TvlCustomGridTableView::DataControllerUpdate(TvlUpdateControlInfo* AInfo) {
-  if (IsDestroying()) return;
+  // Nor while its grid is destroyed: the levels letting go of their views
+  // clear the selection, which no handler may see.
+  if (IsDestroying() || (Grid() && Grid()->ComponentState().Contains(csDestroying))) return;
   TDispatchHold Hold(this);  // a handler below may free the view
   if (dynamic_cast<TvlDataChangedInfo*>(AInfo))
     DataChanged();
@@ -961,6 +963,26 @@ void TvlCustomGridTableView::GetItemsListForClipboard(std::vector<TvlCustomGridT
   GetVisibleItemsList(AList);
 }
 
+namespace {
+
+// Appends one cell text: a text holding a tab or a line break, or starting
+// with a quote, goes in quotes (inner quotes doubled), so that it stays one
+// cell where the text is pasted.
+void AppendClipboardField(String& AText, const String& AField) {
+  if (AField.find_first_of(u"\t\r\n") == String::npos && !AField.starts_with(u'"')) {
+    AText += AField;
+    return;
+  }
+  AText += u'"';
+  for (Char C : AField) {
+    if (C == u'"') AText += u'"';
+    AText += C;
+  }
+  AText += u'"';
+}
+
+}  // namespace
+
 void TvlCustomGridTableView::CopyRowToClipboard(Integer, const TvlRowInfo& ARowInfo) {
   TvlCustomDataController* DC = DataController();
   const std::vector<TvlCustomGridTableItem*>& List = *FCopyToClipboardItems;
@@ -969,7 +991,7 @@ void TvlCustomGridTableView::CopyRowToClipboard(Integer, const TvlRowInfo& ARowI
   for (size_t I = 0; I < List.size(); ++I) {
     if (IsGroupRow && Integer(I) > ARowInfo.Level) break;
     if (I > 0) FCopyToClipboardStr += u'\t';
-    FCopyToClipboardStr += DC->GetRowDisplayText(ARowInfo, List[I]->Index());
+    AppendClipboardField(FCopyToClipboardStr, DC->GetRowDisplayText(ARowInfo, List[I]->Index()));
   }
   FCopyToClipboardStr += u"\r\n";
 }
@@ -986,7 +1008,7 @@ void TvlCustomGridTableView::CopyToClipboard(Boolean ACopyAll) {
   if (TableOptionsBehavior()->CopyCaptionsToClipboard()) {
     for (size_t I = 0; I < List.size(); ++I) {
       if (I > 0) FCopyToClipboardStr += u'\t';
-      FCopyToClipboardStr += List[I]->AlternateCaption();
+      AppendClipboardField(FCopyToClipboardStr, List[I]->AlternateCaption());
     }
     FCopyToClipboardStr += u"\r\n";
   }
@@ -1107,6 +1129,9 @@ void TvlCustomGridTableView::GetRecordContentParams(TvlCustomGridRecord* ARecord
 // --- Navigator ----------------------------------------------------------------------------------
 
 void TvlCustomGridTableView::NavigatorButtonClick(Integer AIndex) {
+  // A handler run by a step may free the view (or its grid): the view stays
+  // until the button's work is done, and a freed view takes no further step.
+  TDispatchHold Hold(this);
   TvlCustomGridTableController* C = Controller();
   TvlCustomDataController* DC = DataController();
   switch (AIndex) {
@@ -1127,12 +1152,13 @@ void TvlCustomGridTableView::NavigatorButtonClick(Integer AIndex) {
     case NBDI_DELETE: C->DeleteSelection(); break;
     case NBDI_EDIT: {
       DC->Edit();
+      if (IsDestroying()) break;
       if (TvlCustomGridTableItem* Item = C->FocusedItem()) Item->SetEditing(true);
       break;
     }
     case NBDI_POST:
       C->UpdateRecord();
-      DC->Post();
+      if (!IsDestroying()) DC->Post();
       break;
     case NBDI_CANCEL: DC->Cancel(); break;
     case NBDI_REFRESH: DC->Refresh(); break;

@@ -284,7 +284,7 @@ Integer TvlCustomGridTableViewInfo::HScrollBarHeight() const {
 
 void TvlCustomGridTableViewInfo::AdjustSiteClientBounds(TRect& R) {
   if (FCalculateDown && NavigatorSiteVisible() && !HScrollBarVisible())
-    R.Bottom -= FNavigatorSiteViewInfo->Height();
+    R.Bottom = std::max(R.Top, R.Bottom - FNavigatorSiteViewInfo->Height());
 }
 
 void TvlCustomGridTableViewInfo::AdjustHScrollBarBounds(TRect& R) {
@@ -320,6 +320,9 @@ void TvlCustomGridTableViewInfo::CalculateClientBounds(TRect& R) {
   inherited::CalculateClientBounds(R);
   R.Top += PartsTopHeight();
   R.Bottom -= PartsBottomHeight();
+  // A site smaller than its bars, strip and parts leaves an empty area, not an inverted one.
+  R.Right = std::max(R.Left, R.Right);
+  R.Bottom = std::max(R.Top, R.Bottom);
 }
 
 void TvlCustomGridTableViewInfo::ControlFocusChanged() {

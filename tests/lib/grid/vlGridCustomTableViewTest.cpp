@@ -704,4 +704,103 @@ TEST_F(TableViewTest, AnEventSetToAnotherHandlerReportsAPropertyChange) {
   EXPECT_EQ(std::vector<TvlGridViewChangeKind>{vcProperty}, View->Kinds);
 }
 
+
+// A cell text with a tab or a line break in it stays one cell where the text
+// is pasted: it goes in quotes, its quotes doubled; a text starting with a
+// quote is quoted too, any other text is written as it is.
+TEST_F(ClipboardTest, TextsWithTabsOrLineBreaksAreQuoted) {
+  struct TCase {
+    const char* Text;
+    const char* Written;
+  };
+  const TCase Cases[] = {
+      {"a\tb", "\"a\tb\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {"line\n\"quoted\"", "\"line\n\"\"quoted\"\"\""},
+      {"\"q\" first", "\"\"\"q\"\" first\""},
+      {"5\" disk", "5\" disk"},
+      {"", ""},
+  };
+  View->TableOptionsBehavior()->SetCopyCaptionsToClipboard(false);
+  for (const TCase& Case : Cases) {
+    DC()->SetRecordCount(0);
+    AddRecord(U(Case.Text), 1);
+    EXPECT_EQ(std::string(Case.Written) + "\t1", Copy(true)) << Case.Text;
+  }
+  View->TableOptionsBehavior()->SetCopyCaptionsToClipboard(true);
+  View->Items(1)->SetAlternateCaption(u"Sum\tof");
+  EXPECT_EQ("Name\t\"Sum\tof\"\r\n\t1", Copy(true));
+}
+
+// --- A handler freeing the grid while a navigator button acts ----------------------------------------
+
+// Its steps select a row, which runs the view's OnSelectionChanged.
+class TSelectingController : public gridtest::TLogController {
+  CL_CLASS(TSelectingController, gridtest::TLogController)
+ public:
+  void GoToNext(Boolean, Boolean) override { Select(); }
+  void UpdateRecord() override { Select(); }
+  void Select() { GridView()->DataController()->ChangeRowSelection(1, true); }
+};
+CL_IMPLEMENT_CLASS(TSelectingController)
+
+class TSelectingView : public gridtest::TTestTableView {
+  CL_CLASS(TSelectingView, gridtest::TTestTableView)
+ protected:
+  TvlCustomGridControllerClass GetControllerClass() override { return ClassOf<TSelectingController>(); }
+};
+CL_IMPLEMENT_CLASS(TSelectingView)
+
+TEST_F(TableViewTest, ANavigatorButtonWhoseStepFreesTheGridStopsThere) {
+  struct THandler : TObject {
+    TvlGrid* G{};
+    int Runs = 0;
+    void Selected(TObject*) {
+      ++Runs;
+      FreeAndNil(G);
+    }
+  };
+  for (Integer Button : {NBDI_NEXT, NBDI_POST, NBDI_EDIT}) {
+    auto* G = New<TvlGrid>(static_cast<TComponent*>(Form));
+    G->SetParent(Form);
+    auto* V = static_cast<TSelectingView*>(G->CreateView(ClassOf<TSelectingView>()));
+    G->Levels()->Add()->SetGridView(V);
+    V->TableOptionsSelection()->SetMultiSelect(true);
+    for (Integer I = 0; I < 3; ++I) V->DataController()->SetValue(V->DataController()->AppendRecord(), 1, I);
+    V->DataController()->ChangeFocusedRowIndex(0);
+    if (Button == NBDI_POST) V->NavigatorButtonClick(NBDI_EDIT);
+    THandler H;
+    H.G = G;
+    V->SetOnSelectionChanged(TNotifyEvent(&H, &THandler::Selected));
+    if (Button == NBDI_EDIT) {
+      V->NavigatorButtonClick(Button);  // no handler runs: the grid stays
+      EXPECT_EQ(0, H.Runs);
+      FreeAndNil(H.G);
+      continue;
+    }
+    V->NavigatorButtonClick(Button);
+    EXPECT_EQ(1, H.Runs) << Button;
+    EXPECT_EQ(nullptr, H.G) << Button;
+  }
+}
+
+
+// Freeing a grid whose record view has selected rows runs none of the view's
+// handlers (its levels letting go of the view clear the selection).
+TEST_F(TableViewTest, FreeingTheGridRunsNoSelectionHandler) {
+  auto* G = New<TvlGrid>(static_cast<TComponent*>(Form));
+  G->SetParent(Form);
+  auto* V = static_cast<TSelectingView*>(G->CreateView(ClassOf<TSelectingView>()));
+  G->Levels()->Add()->SetGridView(V);
+  V->TableOptionsSelection()->SetMultiSelect(true);
+  for (Integer I = 0; I < 3; ++I) V->DataController()->SetValue(V->DataController()->AppendRecord(), 1, I);
+  V->DataController()->ChangeRowSelection(1, true);
+  struct THandler : TObject {
+    int Runs = 0;
+    void Selected(TObject*) { ++Runs; }
+  } H;
+  V->SetOnSelectionChanged(TNotifyEvent(&H, &THandler::Selected));
+  Free(G);
+  EXPECT_EQ(0, H.Runs);
+}
 }  // namespace

@@ -591,3 +591,39 @@ TEST_F(TableViewInfoPictureTest, TheEmptyViewInEachLook) {
 }
 
 }  // namespace
+
+namespace {
+
+// A site smaller than its scroll bars and the navigator strip leaves an empty
+// records area, never an inverted one, and paints and answers hit tests.
+TEST_F(TableViewInfoTest, TinyAndZeroSizesLeaveAnEmptyAreaNotAnInvertedOne) {
+  View->TableOptionsView()->SetNavigator(true);
+  View->TableOptionsView()->SetNavigatorOffset(30);
+  TPart* Top = Info()->AddPart(gpaTop, 12);
+  struct TCase {
+    Integer W, H;
+    Boolean HBar, VBar, Records;
+  };
+  for (TCase C : {TCase{0, 0, false, false, false}, TCase{1, 1, false, false, false}, TCase{1, 1, true, true, false},
+                  TCase{5, 5, true, false, false}, TCase{30, 10, false, true, true}, TCase{3, 40, true, true, true}}) {
+    SCOPED_TRACE(testing::Message() << C.W << "x" << C.H << " bars " << C.HBar << C.VBar);
+    View->ShowHBar = C.HBar;
+    View->ShowVBar = C.VBar;
+    View->HasRecords = C.Records;
+    Grid->SetBounds(10, 10, C.W, C.H);
+    Relayout();
+    Grid->Repaint();
+    Pump();
+    const TRect Client = Info()->ClientBounds();
+    EXPECT_LE(Client.Left, Client.Right);
+    EXPECT_LE(Client.Top, Client.Bottom);
+    const TRect Text = Info()->NoDataInfoTextAreaBounds();
+    EXPECT_LE(Text.Left, Text.Right);
+    EXPECT_LE(Text.Top, Text.Bottom);
+    Info()->GetHitTest(TPoint{0, 0});
+    Info()->GetHitTest(TPoint{-1, -1});
+  }
+  Free(Top);
+}
+
+}  // namespace
