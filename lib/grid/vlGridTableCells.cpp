@@ -49,11 +49,13 @@ void TvlGridTableCellViewInfo::BeforeRecalculation() {
 Boolean TvlGridTableCellViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton,
                                             TShiftState AShift) {
   TvlCustomGridViewInfo* ViewInfo = GridViewInfo();
-  TDispatchHold ViewHold(GridView());
+  TvlCustomGridTableView* View = GridView();
+  TDispatchHold ViewHold(View);
   ViewInfo->AddActiveViewInfo(this);
   Boolean Result = FRecordViewInfo->MouseDown(AHitTest, AButton, AShift);
-  // A cell freed by the handlers has left the active cells.
-  if (GridView()->IsDestroying() || !ViewInfo->IsViewInfoActive(this)) return Result;
+  // A cell freed by the handlers (the focusing may lay the view out again)
+  // has left the active cells; only what was read before is touched.
+  if (View->IsDestroying() || !ViewInfo->IsViewInfoActive(this)) return Result;
   ViewInfo->RemoveActiveViewInfo(this);
   if (inherited::MouseDown(AHitTest, AButton, AShift)) Result = true;
   return Result;
@@ -236,19 +238,27 @@ void TvlGridTableDataCellViewInfo::AfterCustomDraw(TvlCanvas* ACanvas) {
   vlGridSetEditViewInfoLook(FEditViewInfo, Params.Color, Params.Font, Params.TextColor);
 }
 
+// The handlers see the editor view info's look on the canvas.
 void TvlGridTableDataCellViewInfo::BeforeCustomDraw(TvlCanvas* ACanvas) {
-  inherited::BeforeCustomDraw(ACanvas);
   vlGridGetEditViewInfoLook(FEditViewInfo, Params.Color, Params.Font, Params.TextColor);
+  inherited::BeforeCustomDraw(ACanvas);
 }
 
-// Painting saves and restores the editor view info's look (custom drawing
-// changes it through Params), not the cell's Params.
+// Painting saves and restores the cell's Params and the editor view info's
+// look: custom drawing leaves the canvas's brush and font in both, and that
+// canvas may not outlive the paint. Without a custom draw handler nothing
+// changes the look, and every cell of a frame skips its copies.
 void TvlGridTableDataCellViewInfo::SaveParams(TvlViewParams& ASavedParams) {
-  vlGridGetEditViewInfoLook(FEditViewInfo, ASavedParams.Color, ASavedParams.Font, ASavedParams.TextColor);
+  inherited::SaveParams(ASavedParams);
+  FIsLookSaved = HasCustomDraw();
+  if (FIsLookSaved) vlGridGetEditViewInfoLook(FEditViewInfo, FSavedLook.Color, FSavedLook.Font, FSavedLook.TextColor);
 }
 
 void TvlGridTableDataCellViewInfo::RestoreParams(const TvlViewParams& ASavedParams) {
-  vlGridSetEditViewInfoLook(FEditViewInfo, ASavedParams.Color, ASavedParams.Font, ASavedParams.TextColor);
+  inherited::RestoreParams(ASavedParams);
+  if (!FIsLookSaved) return;
+  FIsLookSaved = false;
+  vlGridSetEditViewInfoLook(FEditViewInfo, FSavedLook.Color, FSavedLook.Font, FSavedLook.TextColor);
 }
 
 Integer TvlGridTableDataCellViewInfo::CalculateHeight() {

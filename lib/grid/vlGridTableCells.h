@@ -162,6 +162,9 @@ class TvlGridTableDataCellViewInfo : public TvlGridTableCellViewInfo {
   TvlCustomEditProperties* FProperties{};
   TvlCustomEditStyle* FStyle{};
   Boolean FWasFocusedBeforeClick{};
+  // SaveParams copied the editor view info's look (there is a custom draw handler).
+  Boolean FIsLookSaved{};
+  TvlViewParams FSavedLook{};
 };
 using TvlGridTableDataCellViewInfoClass = TClassOf<TvlGridTableDataCellViewInfo>;
 

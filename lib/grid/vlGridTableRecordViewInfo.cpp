@@ -253,8 +253,17 @@ void TvlCustomGridRecordsViewInfo::VisibilityChanged(Boolean AVisible) {
     if (Item) Item->VisibilityChanged(AVisible);
 }
 
+// Reuse drops the last entries on scrolling up, as they leave the screen;
+// when the records end inside the area (the last record shown whole) none
+// leaves, so the area is laid out anew instead.
 Boolean TvlCustomGridRecordsViewInfo::CanOffset(Integer ARecordCountDelta) {
-  return !FItems.empty() && std::abs(ARecordCountDelta) < Count();
+  if (FItems.empty() || std::abs(ARecordCountDelta) >= Count()) return false;
+  if (ARecordCountDelta < 0 && FVisibleCount >= Count()) {
+    TvlCustomGridRecord* Last = FItems.back() ? FItems.back()->GridRecord() : nullptr;
+    const Integer LastIndex = FGridViewInfo->CalculateDown() ? GridView()->ViewData()->RecordCount() - 1 : 0;
+    if (!Last || Last->Index() == LastIndex) return false;
+  }
+  return true;
 }
 
 TvlCustomGridHitTest* TvlCustomGridRecordsViewInfo::GetHitTest(const TPoint& P) {

@@ -19,6 +19,9 @@
 #include "lib/grid/vlGridTableViewInfo.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/lib/editors/FreedFromHandler.h"
+#include "lib/grid/vlGridTableCells.h"
+#include "lib/grid/vlGridTableItem.h"
+#include "tests/lib/grid/GridTestRows.h"
 #include "tests/lib/grid/GridTestTableView.h"
 #include "tests/lib/grid/GridTestView.h"
 
@@ -40,6 +43,11 @@ class TGridFreer : public TFreer {
   void Layout(TvlCustomGrid*, TvlCustomGridView*) { Drop(); }
   void NavigatorButton(TObject*, Integer, Boolean&) { Drop(); }
   void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
+  void ItemDraw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Drop(); }
+  void ViewDraw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
+  void CellHint(TvlCustomGridTableItem*, TvlCustomGridRecord*, TObject*, const TPoint&, String&, Boolean&, TRect&) {
+    Drop();
+  }
 };
 CL_IMPLEMENT_CLASS(TGridFreer)
 TGridFreer* Gf(TFreer* F) { return static_cast<TGridFreer*>(F); }
@@ -164,6 +172,43 @@ const THook OnFocusedRecordChanged = [](TControl* C, TFreer* F) {
   TableView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
 };
 
+// A grid showing a rows view of a text and a Boolean column over two
+// records; the text of the first is cut (its cell is narrow).
+TControl* MakeRowsGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  auto* v = static_cast<gridtest::TRowsView*>(g->CreateView(ClassOf<gridtest::TRowsView>()));
+  g->Levels()->Add()->SetGridView(v);
+  v->AddColumn(u"Name", ClassOf<TvlStringValueType>(), 40);
+  v->AddColumn(u"Ok", ClassOf<TvlBooleanValueType>(), 40);
+  v->SetRecordCount(2);
+  v->DataController()->SetValue(0, 0, Variant(String(u"Kart okundu, yükleme tamamlandı")));
+  v->DataController()->SetValue(1, 1, true);
+  v->TableOptionsBehavior()->SetCellHints(true);
+  return g;
+}
+gridtest::TRowsView* RowsView(TControl* C) {
+  return static_cast<gridtest::TRowsView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+TvlCustomGridTableItem* NameItem(TControl* C) { return RowsView(C)->Items(0); }
+// The middle of the first record's text cell, in the grid's client points.
+TPoint CutCell(TControl* C) {
+  gridtest::TRowsView* V = RowsView(C);
+  V->ViewInfo()->Recalculate();
+  auto* Row = static_cast<gridtest::TRowViewInfo*>(V->Rows()->GetItem(0));
+  const TRect& B = Row->Cells[0]->Bounds;
+  return Grid(C)->ScreenToClient(V->Site()->ClientToScreen(TPoint{(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2}));
+}
+void Repaint(TControl* C) { RowsView(C)->Site()->Invalidate(); }
+const THook OnItemCustomDrawCell = [](TControl* C, TFreer* F) {
+  NameItem(C)->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(Gf(F), &TGridFreer::ItemDraw));
+};
+const THook OnViewCustomDrawCell = [](TControl* C, TFreer* F) {
+  RowsView(C)->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(Gf(F), &TGridFreer::ViewDraw));
+};
+const THook OnGetCellHint = [](TControl* C, TFreer* F) {
+  NameItem(C)->SetOnGetCellHint(TvlGridGetCellHintEvent(Gf(F), &TGridFreer::CellHint));
+};
+
 // The grid's own window reaches the mouse's coming and going; the clicks in
 // it, the keys and Tab from it belong to its view's site (the focus goes to
 // the site), whose rows come with the site.
@@ -193,6 +238,12 @@ std::vector<TRow> Rows() {
        MakeTableGrid,
        {{{"OnSelectionChanged", OnSelectionChanged, TInput::Code, SelectRow},
          {"OnFocusedRecordChanged", OnFocusedRecordChanged, TInput::Code, FocusRow}}}},
+      {"data cells",
+       MakeRowsGrid,
+       {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},
+         {"view OnCustomDrawCell", OnViewCustomDrawCell, TInput::Code, Repaint},
+         {"item OnGetCellHint", OnGetCellHint, TInput::MouseIn}}},
+       CutCell},
   };
   return ExpandRows(controls);
 }

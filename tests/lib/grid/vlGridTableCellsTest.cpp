@@ -3,6 +3,7 @@
 // incremental-search highlight, and the click rules that start the editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -227,5 +228,72 @@ TEST_P(DataCellFreedTest, AHandlerMayFreeTheGridDuringAClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ClickAndDoubleClick, DataCellFreedTest, testing::Bool());
+
+}  // namespace
+
+namespace {
+
+using gridtest::RowsFixture;
+
+// A handler run while a click focuses the record may lay the view out
+// again, freeing the clicked cell and its record view info: the click stops
+// there without touching them, and the record is focused.
+class TRelayoutOnFocus {
+ public:
+  gridtest::TRowsView* View{};
+  int Runs = 0;
+  void Focused(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) {
+    ++Runs;
+    View->ViewInfo()->Recalculate();
+  }
+};
+
+class DataCellRelayoutTest : public RowsFixture, public testing::WithParamInterface<Boolean> {};
+
+TEST_P(DataCellRelayoutTest, AClickWhoseFocusingFreesTheCellStops) {
+  View->TableOptionsBehavior()->SetImmediateEditor(GetParam());
+  View->Site()->SetFocus();
+  Pump();
+  TRelayoutOnFocus Relayout;
+  Relayout.View = View;
+  View->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(&Relayout, &TRelayoutOnFocus::Focused));
+  TvlGridTableDataCellViewInfo* Cell = CellOf(6, Total);
+  const TPoint P{Cell->Bounds.Left + 3, Cell->Bounds.Top + 3};
+  Cell->MouseDown(View->ViewInfo()->GetHitTest(P), mbLeft, TShiftState{});
+  EXPECT_EQ(1, Relayout.Runs);
+  EXPECT_EQ(6, View->DataController()->FocusedRowIndex());
+  CellOf(6, Total)->MouseUp(View->ViewInfo()->GetHitTest(P), mbLeft, TShiftState{});
+  View->SetOnFocusedRecordChanged(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(ImmediateEditorOffAndOn, DataCellRelayoutTest, testing::Bool());
+
+}  // namespace
+
+namespace {
+
+// A custom draw handler's look lasts for the paint it ran in: the cell
+// paints red while the handler sets red, and its own colours again after;
+// the canvas of each paint (freed after it) leaves nothing behind.
+class TRedCells {
+ public:
+  void Draw(TvlCustomGridTableView*, TvlCanvas* ACanvas, TvlCustomGridCellViewInfo*, Boolean&) {
+    ACanvas->Brush()->SetColor(clRed);
+  }
+};
+
+TEST_F(DataCellTest, ACustomDrawnLookLastsForItsPaintOnly) {
+  auto Reds = [](const std::vector<TColor>& APixels) {
+    return std::count(APixels.begin(), APixels.end(), TColor(clRed));
+  };
+  TvlGridTableDataCellViewInfo* Cell = CellOf(0, Total);
+  const std::vector<TColor> Plain = CellPixels(Cell);
+  ASSERT_EQ(0, Reds(Plain));
+  TRedCells Red;
+  View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Red, &TRedCells::Draw));
+  for (int I = 0; I < 2; ++I) EXPECT_GT(Reds(CellPixels(Cell)), long(Plain.size() / 2));
+  View->SetOnCustomDrawCell(nullptr);
+  EXPECT_EQ(Plain, CellPixels(Cell));
+}
 
 }  // namespace

@@ -203,3 +203,56 @@ TEST_F(RecordViewInfoTest, TheExpandButtonTogglesTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+using gridtest::RowsFixture;
+
+// Scrolling by records (by reuse where the records view info allows it,
+// else laid out anew, as the view does) ends where a full layout from the
+// new top record would: the same records at the same places, by large
+// deltas, near the end of the data and where the records end inside the
+// area (scrolling up then keeps the bottom records: nothing leaves).
+class RecordOffsetTest : public RowsFixture {
+ protected:
+  struct TEntry {
+    Integer Record;
+    TRect Bounds;
+    bool operator==(const TEntry& A) const { return Record == A.Record && Bounds == A.Bounds; }
+  };
+  std::vector<TEntry> Layout() {
+    std::vector<TEntry> Result;
+    for (Integer I = 0; I < Rows()->Count(); ++I) {
+      TvlCustomGridRecordViewInfo* Row = Rows()->GetItem(I);
+      Result.push_back({Row ? Row->GridRecord()->Index() : -1, Row ? Row->Bounds : TRect{}});
+    }
+    return Result;
+  }
+};
+
+TEST_F(RecordOffsetTest, EndsAsAFullLayoutWould) {
+  const struct {
+    Integer Top, Delta;
+    bool Reuses;
+  } Cases[] = {{0, 1, true},    {0, 7, true},    {20, -7, true},   {90, 9, true},  {92, 5, true},
+               {95, -3, false}, {97, -1, false}, {99, -5, false},  {98, 1, true},  {0, 60, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "top " << C.Top << ", delta " << C.Delta);
+    View->SetTop(C.Top);
+    Calculate();
+    EXPECT_EQ(C.Reuses, Rows()->CanOffset(C.Delta));
+    View->SetTop(C.Top + C.Delta);
+    if (Rows()->CanOffset(C.Delta))
+      Rows()->Offset(C.Delta);
+    else
+      Calculate();
+    const std::vector<TEntry> Offset = Layout();
+    const Integer Visible = Rows()->VisibleCount();
+    Calculate();
+    EXPECT_EQ(Layout().size(), Offset.size());
+    EXPECT_TRUE(Layout() == Offset);
+    EXPECT_EQ(Rows()->VisibleCount(), Visible);
+  }
+}
+
+}  // namespace
