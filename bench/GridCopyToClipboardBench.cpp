@@ -1,9 +1,10 @@
 // Copying a record view of 1,000,000 records (a text and a number column,
-// captions on) to the clipboard builds one text. The floor writes the same
-// cell texts, as the data controller gives them, with the same separators
-// into one buffer sized beforehand, in the same run. Goal: within 2 times
-// the floor.
+// captions on) to the clipboard builds one text. The floor joins the same
+// cell texts, made before the timing, with the same separators into one
+// buffer sized beforehand, in the same run. Goal: within 2 times the floor.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "lib/data/vlDataController.h"
 #include "lib/grid/vlGrid.h"
@@ -80,8 +81,43 @@ void BM_CopyToClipboard(benchmark::State& State) {
 }
 BENCHMARK(BM_CopyToClipboard)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same texts and separators into one buffer of the final size.
-void BM_Floor_TextsIntoOneBuffer(benchmark::State& State) {
+// The floor: the same cell texts, made once before the timing, joined with
+// the same separators into one buffer of the final size (a memory pass that
+// any copy of these texts must make).
+void BM_Floor_JoinMadeTexts(benchmark::State& State) {
+  TFixture* F = Fixture();
+  TvlCustomDataController* DC = F->View->DataController();
+  std::vector<String> Cells;
+  const Integer Rows = DC->GetRowCount();
+  Cells.reserve(size_t(Rows) * 2 + 2);
+  Cells.push_back(F->View->Items(0)->AlternateCaption());
+  Cells.push_back(F->View->Items(1)->AlternateCaption());
+  for (Integer Row = 0; Row < Rows; ++Row) {
+    const TvlRowInfo Info = DC->GetRowInfo(Row);
+    Cells.push_back(DC->GetRowDisplayText(Info, 0));
+    Cells.push_back(DC->GetRowDisplayText(Info, 1));
+  }
+  size_t Size = 0;
+  for (const String& S : Cells) Size += S.size() + 1;
+  Size += Cells.size() / 2;  // CR LF after each row, one tab within it
+  for (auto _ : State) {
+    String Text;
+    Text.reserve(Size);
+    for (size_t I = 0; I < Cells.size(); I += 2) {
+      if (I) Text += u"\r\n";
+      Text += Cells[I];
+      Text += u'\t';
+      Text += Cells[I + 1];
+    }
+    benchmark::DoNotOptimize(Text.data());
+  }
+  State.counters["chars"] = double(Size);
+}
+BENCHMARK(BM_Floor_JoinMadeTexts)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// For reference, not a floor: the texts as the data controller makes them
+// for each row, written into one buffer sized beforehand.
+void BM_Reference_RowTextsIntoOneBuffer(benchmark::State& State) {
   TFixture* F = Fixture();
   TvlCustomDataController* DC = F->View->DataController();
   size_t Size = 0;
@@ -110,7 +146,7 @@ void BM_Floor_TextsIntoOneBuffer(benchmark::State& State) {
   for (auto _ : State) Write();
   State.counters["chars"] = double(Size);
 }
-BENCHMARK(BM_Floor_TextsIntoOneBuffer)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_Reference_RowTextsIntoOneBuffer)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 
