@@ -154,15 +154,19 @@ void TfmFilterControlDialog::ShowFileError(const String& AMessage) {
   MessageDlg(AMessage, mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
-// A file that cannot be read is named with what is wrong with it, and the
-// filter stays as it was; the dialog stays open.
-void TfmFilterControlDialog::acOpenExecute(TObject*) {
+// Opens or saves the filter file chosen in ADialog. A file that cannot be
+// read or a place that cannot be written is named with what is wrong, the
+// filter stays as it was and the dialog stays open.
+void TfmFilterControlDialog::RunFileDialog(TOpenDialog* ADialog, Boolean ASave) {
   TDispatchHold hold(this);
-  OpenDialog->SetFileName(String());
-  if (!OpenDialog->Execute() || Gone()) return;
-  const String name = OpenDialog->FileName();
+  if (!ASave) ADialog->SetFileName(String());
+  if (!ADialog->Execute() || Gone()) return;
+  const String name = ADialog->FileName();
   try {
-    FFilterControl->LoadFromFile(name);
+    if (ASave)
+      FFilterControl->SaveToFile(name);
+    else
+      FFilterControl->LoadFromFile(name);
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& E) {
@@ -172,21 +176,9 @@ void TfmFilterControlDialog::acOpenExecute(TObject*) {
   if (!Gone()) SetFileName(name);
 }
 
-// A place that cannot be written (or an incomplete row) is said; the dialog stays open.
-void TfmFilterControlDialog::acSaveExecute(TObject*) {
-  TDispatchHold hold(this);
-  if (!SaveDialog->Execute() || Gone()) return;
-  const String name = SaveDialog->FileName();
-  try {
-    FFilterControl->SaveToFile(name);
-  } catch (const EAbort&) {
-    throw;
-  } catch (const Exception& E) {
-    if (!Gone()) ShowFileError(E.Message());
-    return;
-  }
-  if (!Gone()) SetFileName(name);
-}
+void TfmFilterControlDialog::acOpenExecute(TObject*) { RunFileDialog(OpenDialog, false); }
+
+void TfmFilterControlDialog::acSaveExecute(TObject*) { RunFileDialog(SaveDialog, true); }
 
 void TfmFilterControlDialog::FormClose(TObject*, TCloseAction&) {
   TvlFilterControlDialogBounds& bounds = vlFilterControlDialogBounds();

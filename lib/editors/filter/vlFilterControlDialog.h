@@ -37,6 +37,7 @@ class TfmFilterControlDialog : public TForm {
   void acApplyExecute(TObject* Sender);
   void acOpenExecute(TObject* Sender);
   void acSaveExecute(TObject* Sender);
+  void RunFileDialog(TOpenDialog* ADialog, Boolean ASave);
 
   TvlCustomFilterControl* FilterControl() const { return FFilterControl; }
   void SetFilterControl(TvlCustomFilterControl* Value) { FFilterControl = Value; }
