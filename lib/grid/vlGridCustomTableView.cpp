@@ -19,7 +19,6 @@
 CL_IMPLEMENT_CLASS(TvlCustomGridRecordViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridRecordsViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableViewInfo)
-CL_IMPLEMENT_CLASS(TvlCustomGridTableController)
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableView, P) {
   using V = TvlCustomGridTableView;
   P.Property(u"DataController", &V::DataController, &V::SetDataController);
@@ -60,56 +59,6 @@ void TvlCustomGridRecordViewInfo::SetGridRecord(TvlCustomGridRecord* Value) {
   if (FGridRecord) FGridRecord->SetViewInfo(nullptr);
   FGridRecord = Value;
   if (Value) Value->SetViewInfo(this);
-}
-
-// --- The controller -----------------------------------------------------------------------------
-
-void TvlCustomGridTableController::SetEditingItem(TvlCustomGridTableItem* Value) {
-  if (Value && !Value->Editable()) return;
-  FEditingItem = Value;
-}
-
-void TvlCustomGridTableController::FocusFirstAvailableItem() {
-  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
-  for (Integer I = 0; I < V->ItemCount(); ++I)
-    if (V->Items(I)->CanFocus(nullptr)) {
-      SetFocusedItem(V->Items(I));
-      return;
-    }
-  SetFocusedItem(nullptr);
-}
-
-Boolean TvlCustomGridTableController::FocusNextItem(TvlCustomGridTableItem* AItem) {
-  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
-  const Integer N = V->ItemCount();
-  const Integer Start = AItem ? AItem->Index() : -1;
-  for (Integer K = 1; K < N + (AItem ? 0 : 1); ++K) {
-    TvlCustomGridTableItem* Item = V->Items((Start + K + N) % N);
-    if (Item != AItem && Item->CanFocus(nullptr)) {
-      SetFocusedItem(Item);
-      return true;
-    }
-  }
-  return false;
-}
-
-TvlCustomGridRecord* TvlCustomGridTableController::FocusedRecord() {
-  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
-  if (FNewItemRecordFocused) return V->ViewData()->NewItemRecord();
-  return V->ViewData()->GetRecordByIndex(V->DataController()->FocusedRowIndex());
-}
-
-void TvlCustomGridTableController::SetFocusedRecord(TvlCustomGridRecord* Value) {
-  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
-  V->DataController()->ChangeFocusedRowIndex(Value ? Value->Index() : -1);
-}
-
-Boolean TvlCustomGridTableController::IsRecordSelected(TvlCustomGridRecord* ARecord) {
-  return GridView()->DataController()->IsRowSelected(ARecord->Index());
-}
-
-void TvlCustomGridTableController::ChangeRecordSelection(TvlCustomGridRecord* ARecord, Boolean Value) {
-  GridView()->DataController()->ChangeRowSelection(ARecord->Index(), Value);
 }
 
 // --- The view -----------------------------------------------------------------------------------

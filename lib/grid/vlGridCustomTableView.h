@@ -14,6 +14,7 @@
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/vlClasses.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridTableController.h"
 #include "lib/grid/vlGridTableRecords.h"
 
 class TvlCustomGridTableItem;
@@ -76,69 +77,6 @@ class TvlCustomGridTableViewInfo : public TvlCustomGridViewInfo {
 
  private:
   TvlCustomGridRecordsViewInfo* FRecordsViewInfo{};
-};
-
-// The input of a record view: focus, navigation, in-place editing and
-// incremental search as far as the data changes and the items ask.
-class TvlCustomGridTableController : public TvlCustomGridController {
-  CL_CLASS(TvlCustomGridTableController, TvlCustomGridController)
- public:
-  // No record before (after) the focused one.
-  virtual Boolean IsStart() { return true; }
-  virtual Boolean IsFinish() { return true; }
-  virtual void MakeFocusedRecordVisible() {}
-  virtual void UpdateScrollBars() {}
-  // Shows the focused item's editor when the editor is always shown.
-  virtual void CheckEdit() {}
-  // The editing controller loads the editing item's value into its editor.
-  virtual void UpdateEditValue() {}
-  // The editing controller writes a pending editor value into the data.
-  virtual void UpdateRecord() {}
-
-  TvlCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
-  virtual void SetFocusedItem(TvlCustomGridTableItem* Value) { FFocusedItem = Value; }
-  TvlCustomGridTableItem* EditingItem() const { return FEditingItem; }
-  // Only an item that may be edited becomes the editing item.
-  virtual void SetEditingItem(TvlCustomGridTableItem* Value);
-  TvlCustomGridTableItem* IncSearchingItem() const { return FIncSearchingItem; }
-  void SetIncSearchingItem(TvlCustomGridTableItem* Value) { FIncSearchingItem = Value; }
-  virtual void CancelIncSearching() { FIncSearchingItem = nullptr; }
-  // The editing controller drops the editor it keeps for AProperties.
-  virtual void RemoveEdit(TvlCustomEditProperties* AProperties) {}
-  // The active editor's properties while an item is edited; nil otherwise.
-  virtual TvlCustomEditProperties* EditingProperties() { return nullptr; }
-  // Focuses the first item that can take focus.
-  virtual void FocusFirstAvailableItem();
-  // Focuses the next focusable item after AItem, wrapping around; False when none.
-  virtual Boolean FocusNextItem(TvlCustomGridTableItem* AItem);
-  virtual void MakeItemVisible(TvlCustomGridTableItem* AItem) {}
-  // Records: focus and selection through the data controller's rows.
-  virtual TvlCustomGridRecord* FocusedRecord();
-  virtual void SetFocusedRecord(TvlCustomGridRecord* Value);
-  virtual Boolean IsRecordSelected(TvlCustomGridRecord* ARecord);
-  virtual void ChangeRecordSelection(TvlCustomGridRecord* ARecord, Boolean Value);
-  virtual void MakeRecordVisible(TvlCustomGridRecord* ARecord) {}
-  virtual Boolean CanFocusCells() { return true; }
-  Integer TopRecordIndex() const { return FTopRecordIndex; }
-  void SetTopRecordIndex(Integer Value) { FTopRecordIndex = Value; }
-  Boolean NewItemRecordFocused() const { return FNewItemRecordFocused; }
-  void SetNewItemRecordFocused(Boolean Value) { FNewItemRecordFocused = Value; }
-  TvlCustomGridRecord* DragHighlightedRecord() const { return FDragHighlightedRecord; }
-  Boolean EatKeyPress() const { return FEatKeyPress; }
-  void SetEatKeyPress(Boolean Value) { FEatKeyPress = Value; }
-  // The item ForceWidth is sizing (its fixed width yields meanwhile).
-  TvlCustomGridTableItem* ForcingWidthItem() const { return FForcingWidthItem; }
-  void SetForcingWidthItem(TvlCustomGridTableItem* Value) { FForcingWidthItem = Value; }
-
- private:
-  TvlCustomGridRecord* FDragHighlightedRecord{};
-  Boolean FEatKeyPress{};
-  TvlCustomGridTableItem* FForcingWidthItem{};
-  Boolean FNewItemRecordFocused{};
-  Integer FTopRecordIndex{};
-  TvlCustomGridTableItem* FEditingItem{};
-  TvlCustomGridTableItem* FFocusedItem{};
-  TvlCustomGridTableItem* FIncSearchingItem{};
 };
 
 using TvlGridCanFocusRecordEvent =

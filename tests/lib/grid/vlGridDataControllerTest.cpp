@@ -268,6 +268,7 @@ TEST_F(GridDataTest, ItemsTextsAndEditingGoThroughTheView) {
   EXPECT_FALSE(Total->Editing());
   DC()->FocusControl(1, Done);
   EXPECT_FALSE(Done);
+  View->LogController()->Log.clear();
   DC()->UpdateData();
   EXPECT_EQ(std::vector<std::string>{"updaterecord"}, View->LogController()->Log);
 
