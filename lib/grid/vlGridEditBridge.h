@@ -23,6 +23,8 @@ void vlGridEditActivateByMouse(TvlCustomEdit* AEdit, TShiftState AShift, Integer
 Boolean vlGridEditDeactivate(TvlCustomEdit* AEdit);
 Boolean vlGridEditValidate(TvlCustomEdit* AEdit, Boolean ARaiseExceptionOnError);
 Variant vlGridEditValue(TvlCustomEdit* AEdit);
+// The value as the editor shows it now (typed, not yet validated).
+String vlGridEditText(TvlCustomEdit* AEdit);
 void vlGridSetEditValue(TvlCustomEdit* AEdit, const Variant& AValue);
 void vlGridEditLockChangeEvents(TvlCustomEdit* AEdit, Boolean ALock, Boolean AInvokeChangedOnUnlock);
 void vlGridEditSelectAll(TvlCustomEdit* AEdit);

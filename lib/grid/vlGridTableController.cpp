@@ -9,6 +9,7 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridConsts.h"
 #include "lib/grid/vlGridCustomTableView.h"
+#include "lib/grid/vlGridDataChange.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridEditBridge.h"
 #include "lib/grid/vlGridTableItem.h"
@@ -256,7 +257,8 @@ void TvlCustomGridTableController::FocusedRecordChanged(Integer APrevFocusedReco
   TvlCustomDataController* DC = V->DataController();
   if (DC->DataControllerInfo()->Selection()->AnchorRowIndex() == -1 && AFocusedRecordIndex >= 0)
     DC->SetSelectionAnchor(AFocusedRecordIndex);
-  V->FocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex, ANewItemRecordFocusingChanged);
+  V->Changed(New<TvlGridFocusedRecordChange>(static_cast<TvlCustomGridView*>(V), APrevFocusedRecordIndex,
+                                             AFocusedRecordIndex, ANewItemRecordFocusingChanged));
 }
 
 void TvlCustomGridTableController::DetailFocused(TvlCustomGridView* ADetail) {

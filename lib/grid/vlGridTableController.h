@@ -119,6 +119,10 @@ class TvlGridEditingController : public TObject {
   void InitEditPosition();
   void EditShowingTimerHandler(TObject* Sender);
   Boolean IsEditCut();
+  // The shown editor was freed elsewhere (with the site it is placed on).
+  void EditFreed(TComponent* Sender);
+  void SetEdit(TvlCustomEdit* Value);
+  TvlFreeNotificator* FEditNotificator{};
 
   TvlCustomGridTableController* FController{};
   TvlCustomEdit* FEdit{};

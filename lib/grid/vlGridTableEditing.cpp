@@ -37,18 +37,36 @@ void TvlGridEditingController::Create(TvlCustomGridTableController* AController)
   inherited::Create();
   FController = AController;
   FEditList = vlGridCreateEditList(AController->GridView());
+  FEditNotificator = New<TvlFreeNotificator>(static_cast<TComponent*>(nullptr));
+  FEditNotificator->SetOnFreeNotification(TvlFreeNotificationEvent(this, &TvlGridEditingController::EditFreed));
 }
 
 void TvlGridEditingController::Destroy() {
   StopEditShowingTimer();
   if (FEdit) UnassignEditEvents();
-  FEdit = nullptr;
+  SetEdit(nullptr);
   vlGridFreeEditData(FEditData);
   vlGridFreeEditList(FEditList);
+  FreeAndNil(FEditNotificator);
   inherited::Destroy();
 }
 
 TvlCustomGridTableView* TvlGridEditingController::GridView() const { return FController->GridView(); }
+
+void TvlGridEditingController::SetEdit(TvlCustomEdit* Value) {
+  if (FEdit == Value) return;
+  if (FEdit) FEditNotificator->RemoveSender(vlGridEditControl(FEdit));
+  FEdit = Value;
+  if (FEdit) FEditNotificator->AddSender(vlGridEditControl(FEdit));
+}
+
+void TvlGridEditingController::EditFreed(TComponent* Sender) {
+  if (!FEdit || vlGridEditControl(FEdit) != Sender) return;
+  FEdit = nullptr;
+  FEditProperties = nullptr;
+  FEditingItem = nullptr;
+  if (FEditData && vlGridEditDataEdit(FEditData) == nullptr) vlGridFreeEditData(FEditData);
+}
 
 TvlCustomEditProperties* TvlGridEditingController::EditingProperties() const {
   return FEdit && FEditingItem ? vlGridEditActiveProperties(FEdit) : nullptr;
@@ -143,12 +161,12 @@ Boolean TvlGridEditingController::PrepareEdit(TvlCustomGridTableItem* AItem, Boo
     if (!(Own && Repository && vlGridSelectInplaceEditProperties(Own, Repository, Properties))) Repository = nullptr;
     TvlCustomEdit* E = vlGridEditListGetEdit(FEditList, Properties);
     if (FEditData && vlGridEditDataEdit(FEditData) != E) vlGridFreeEditData(FEditData);
-    FEdit = E;
+    SetEdit(E);
     FEditProperties = Properties;
     if (Repository) vlGridEditSetRepositoryItem(FEdit, Repository);
   } catch (...) {
     FEditingItem = nullptr;
-    FEdit = nullptr;
+    SetEdit(nullptr);
     throw;
   }
   if (TvlCustomGridRecord* R = FController->FocusedRecord()) R->Invalidate(AItem);
@@ -248,6 +266,10 @@ void TvlGridEditingController::HideEdit(Boolean Accept) {
     TDispatchHold HoldEdit(vlGridEditControl(FEdit));
     if (!vlGridEditDeactivate(FEdit)) SilentAbort();
     if (ViewGone(V)) return;
+    // The editor validates without posting: its value goes to the record here (a
+    // value the field refuses raises, and the editor stays with what was typed).
+    UpdateValue();
+    if (ViewGone(V) || !FEditingItem) return;
     DoPostEditingData();
     if (ViewGone(V)) return;
     if (FEdit && FEditingItem) vlGridEditActiveProperties(FEdit)->Update(FEditingItem->GetProperties());
@@ -275,7 +297,7 @@ void TvlGridEditingController::HideEdit(Boolean Accept) {
       C->SetParent(nullptr);
       vlGridEditSetRepositoryItem(E, nullptr);
     }
-    FEdit = nullptr;
+    SetEdit(nullptr);
     FEditProperties = nullptr;
   }
   FIsErrorOnEditExit = false;

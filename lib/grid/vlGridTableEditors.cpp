@@ -1,6 +1,7 @@
 // The editing controller's routines on the in-place editor (see vlGridEditBridge.h).
 #include "lib/editors/framework/vlEdit.h"
 #include "lib/grid/vlGridEditBridge.h"
+#include "platform/rtl/Variants.h"
 
 TWinControl* vlGridEditControl(TvlCustomEdit* AEdit) { return AEdit; }
 
@@ -22,6 +23,11 @@ Boolean vlGridEditValidate(TvlCustomEdit* AEdit, Boolean ARaiseExceptionOnError)
 }
 
 Variant vlGridEditValue(TvlCustomEdit* AEdit) { return AEdit->EditValue(); }
+
+String vlGridEditText(TvlCustomEdit* AEdit) {
+  const Variant V = AEdit->EditingValue();
+  return VarIsNull(V) || VarIsEmpty(V) ? String() : V.AsString();
+}
 
 void vlGridSetEditValue(TvlCustomEdit* AEdit, const Variant& AValue) { AEdit->SetEditValue(AValue); }
 
