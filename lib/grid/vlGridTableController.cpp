@@ -443,6 +443,18 @@ void TvlCustomGridTableController::FocusPrevPage(Boolean ASyncSelection) {
     if (TvlGridSite* S = Site()) S->Update();
 }
 
+Boolean TvlCustomGridTableController::IsFirstVisibleRecord(TvlCustomGridRecord* ARecord) {
+  return ARecord && ARecord->Index() == FTopRecordIndex;
+}
+
+Boolean TvlCustomGridTableController::IsLastVisibleRecord(TvlCustomGridRecord* ARecord) {
+  return ARecord && VisibleRecordCount() > 0 && ARecord->Index() == FTopRecordIndex + VisibleRecordCount() - 1;
+}
+
+Boolean TvlCustomGridTableController::SupportsTabAccelerators(TvlCustomGridRecord* ARecord) {
+  return ARecord && ARecord->Focused();
+}
+
 void TvlCustomGridTableController::MakeFocusedRecordVisible() {
   if (!IsFocusing()) MakeRecordVisible(FocusedRecord());
 }

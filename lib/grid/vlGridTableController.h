@@ -285,6 +285,8 @@ class TvlCustomGridTableController : public TvlCustomGridController {
 
   // --- Selection ---
   Boolean MultiSelect();
+  Boolean GetMultiSelect() { return MultiSelect(); }
+  void SelectAllRecords() { SelectAll(); }
   Boolean IsMultiSelectPossible(Boolean ACheckFocus = true);
   Integer SelectedRecordCount();
   TvlCustomGridRecord* SelectedRecords(Integer AIndex);
@@ -391,6 +393,16 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   // Around a scroll by whole records or pixels.
   virtual void BeforeOffset();
   virtual void AfterOffset();
+
+  // The item being dragged to another place (the items' drag and drop).
+  TvlCustomGridTableItem* MovingItem() const { return FMovingItem; }
+  void SetMovingItem(TvlCustomGridTableItem* Value) { FMovingItem = Value; }
+  Boolean IsItemMoving() const { return FMovingItem != nullptr; }
+  // The record is the top (last) of the records shown.
+  virtual Boolean IsFirstVisibleRecord(TvlCustomGridRecord* ARecord);
+  virtual Boolean IsLastVisibleRecord(TvlCustomGridRecord* ARecord);
+  // A record's tab accelerators (its detail tabs) work while it is focused.
+  virtual Boolean SupportsTabAccelerators(TvlCustomGridRecord* ARecord);
 
   // The item ForceWidth is sizing (its fixed width yields meanwhile).
   TvlCustomGridTableItem* ForcingWidthItem() const { return FForcingWidthItem; }
