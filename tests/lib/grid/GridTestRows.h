@@ -95,11 +95,30 @@ class TRowsController : public TvlCustomGridTableController {
   CL_CLASS(TRowsController, TvlCustomGridTableController)
  public:
   std::vector<std::string> Log;
-  void ShowEdit(TvlCustomGridTableItem* AItem) override { Log.push_back("show"); }
-  void ShowEdit(TvlCustomGridTableItem* AItem, TShiftState, Integer, Integer) override { Log.push_back("show at"); }
-  void StartEditShowingTimer(TvlCustomGridTableItem* AItem) override { Log.push_back("timer"); }
   void PostCheckEdit() override { Log.push_back("check later"); }
+  // The rows the records area shows fully (one at least).
+  Integer GetVisibleRecordCount(Integer AFirst, Boolean ADown) override;
+
+ protected:
+  TvlGridEditingControllerClass GetEditingControllerClass() override;
 };
+
+// The editing controller of the rows view: notes in its controller's log.
+class TRowsEditingController : public TvlGridEditingController {
+  CL_CLASS(TRowsEditingController, TvlGridEditingController)
+ public:
+  using TvlGridEditingController::ShowEdit;
+  void ShowEdit(TvlCustomGridTableItem* AItem) override { Say("show"); }
+  void ShowEdit(TvlCustomGridTableItem* AItem, TShiftState, Integer, Integer) override { Say("show at"); }
+  void StartEditShowingTimer(TvlCustomGridTableItem* AItem) override { Say("timer"); }
+
+ private:
+  void Say(const char* AText) { static_cast<TRowsController*>(Controller())->Log.push_back(AText); }
+};
+
+inline TvlGridEditingControllerClass TRowsController::GetEditingControllerClass() {
+  return ClassOf<TRowsEditingController>();
+}
 
 // Paints the background and the rows.
 class TRowsPainter : public TvlCustomGridPainter {

@@ -100,6 +100,8 @@ class TController : public TvlCustomGridTableController {
   void BeforeOffset() override;
   void AfterOffset() override;
   void PostCheckEdit() override;
+  // One record fits: any record may be the top one.
+  Integer GetVisibleRecordCount(Integer, Boolean) override { return 1; }
 };
 CL_IMPLEMENT_CLASS(TController)
 
