@@ -327,6 +327,9 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   TvlCustomGridCellViewInfo* ClickedCellViewInfo() const { return FClickedCellViewInfo; }
   void SetClickedCellViewInfo(TvlCustomGridCellViewInfo* Value) { FClickedCellViewInfo = Value; }
   Boolean IsPullFocusing() const { return FIsPullFocusing; }
+  // A click that focused a cell without showing its editor: the cell shows it at mouse up.
+  Boolean IsReadyForImmediateEditing() const { return FIsReadyForImmediateEditing; }
+  void SetIsReadyForImmediateEditing(Boolean Value) { FIsReadyForImmediateEditing = Value; }
   virtual Boolean IsPullFocusingEnabled();
   virtual void StartPullFocusing(TvlCustomGridHitTest* AHitTest);
   void StopPullFocusing();
@@ -473,6 +476,7 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   Boolean FGridModeBufferCountUpdateNeeded{};
   TvlTimer* FGridModeBufferCountUpdateTimer{};
   Boolean FIsPullFocusing{};
+  Boolean FIsReadyForImmediateEditing{};
   Boolean FIsRecordUnselecting{};
   TvlCustomGridTableItem* FMovingItem{};
   TvlCustomGridTableItem* FPullFocusingItem{};

@@ -349,8 +349,7 @@ TEST_F(TableControllerTest, TheDeleteConfirmationAnsweredBothWays) {
 
 }
 
-// Not passing yet (see docs/grid.md, table controller).
-TEST_F(TableControllerTest, DISABLED_MouseSelectionDefersTheUnselectionToMouseUp) {
+TEST_F(TableControllerTest, MouseSelectionDefersTheUnselectionToMouseUp) {
   View->TableOptionsSelection()->SetMultiSelect(true);
   Click(0, 0);  // A
   Click(3, 0, {VK_SHIFT});  // D: A..D
@@ -421,8 +420,7 @@ TEST_F(TableControllerTest, IncrementalSearchFindsBackspacesAndGoesToTheNextMatc
   EXPECT_FALSE(C()->IsIncSearching());
 }
 
-// Not passing yet (see docs/grid.md, table controller).
-TEST_F(TableControllerTest, DISABLED_PullFocusingBelowTheRecordsScrollsEvery50MsAndNeverAppends) {
+TEST_F(TableControllerTest, PullFocusingBelowTheRecordsScrollsEvery50MsAndNeverAppends) {
   View->TableOptionsBehavior()->SetPullFocusing(true);
   View->TableOptionsSelection()->SetMultiSelect(true);
   View->TableOptionsData()->SetAppending(true);
@@ -451,8 +449,8 @@ TEST_F(TableControllerTest, DISABLED_PullFocusingBelowTheRecordsScrollsEvery50Ms
   EXPECT_EQ((std::vector<Integer>{3, 4, 5, 6, 7, 8, 9, 10, 11}), Selected());
 }
 
-// Not passing yet (see docs/grid.md, table controller).
-TEST_F(TableControllerTest, DISABLED_TheEditorShowsByClickKeyAndTimer) {
+TEST_F(TableControllerTest, TheEditorShowsByClickKeyAndTimer) {
+  View->TableOptionsBehavior()->SetImmediateEditor(false);  // on by default
   // Typing on a focused cell: the character is the editor's first input.
   Customer->SetFocused(true);
   Display.TypeText(u"Z");
