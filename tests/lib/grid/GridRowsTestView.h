@@ -57,6 +57,12 @@ class TRowsDataController : public TvlDBDataController, public IvlGridDataServic
   Integer GetScrollPosition() override { return -1; }
   Integer GetScrollRecordCount() override { return -1; }
   Boolean SetScrollPosition(Integer) override { return false; }
+  // Before the record is written or left, the view posts its editor's value
+  // (as the grid's own data controllers do).
+  void UpdateData() override {
+    inherited::UpdateData();
+    if (auto* V = dynamic_cast<TvlCustomGridTableView*>(Owner())) V->UpdateRecord();
+  }
 };
 
 class TRowCell : public TvlCustomGridViewCellViewInfo {
