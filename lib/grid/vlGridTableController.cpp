@@ -250,6 +250,7 @@ void TvlCustomGridTableController::FocusedRecordChanged(Integer APrevFocusedReco
                                                         Boolean ANewItemRecordFocusingChanged) {
   TvlCustomGridTableView* V = GridView();
   TDispatchHold Hold(V);
+  FIsReadyForImmediateEditing = false;
   if (FEditingController->IsEditing() && FEditingController->IsNeedingEditHiding()) {
     FEditingController->HideEdit(true);
     if (ViewGone(V)) return;

@@ -334,6 +334,9 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   Boolean IsReadyForImmediateEditing() const { return FIsReadyForImmediateEditing; }
   void SetIsReadyForImmediateEditing(Boolean Value) { FIsReadyForImmediateEditing = Value; }
   Boolean IsPullFocusing() const { return FIsPullFocusing; }
+  // A click that focused a cell without showing its editor: the cell shows it at mouse up.
+  Boolean IsReadyForImmediateEditing() const { return FIsReadyForImmediateEditing; }
+  void SetIsReadyForImmediateEditing(Boolean Value) { FIsReadyForImmediateEditing = Value; }
   virtual Boolean IsPullFocusingEnabled();
   virtual void StartPullFocusing(TvlCustomGridHitTest* AHitTest);
   void StopPullFocusing();
@@ -481,6 +484,7 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   Boolean FGridModeBufferCountUpdateNeeded{};
   TvlTimer* FGridModeBufferCountUpdateTimer{};
   Boolean FIsPullFocusing{};
+  Boolean FIsReadyForImmediateEditing{};
   Boolean FIsRecordUnselecting{};
   TvlCustomGridTableItem* FMovingItem{};
   TvlCustomGridTableItem* FPullFocusingItem{};

@@ -220,6 +220,7 @@ void TvlCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Sh
   TvlCustomGridTableView* V = GridView();
   TDispatchHold Hold(V);
   FEditingController->StopEditShowingTimer();
+  FIsReadyForImmediateEditing = false;
   inherited::MouseDown(Button, Shift, X, Y);
   if (ViewGone(V)) return;
   // The hit test again: the cell's own handling may have scrolled the records.

@@ -259,6 +259,9 @@ void TvlGridEditingController::HideEdit(Boolean Accept) {
   StopEditShowingTimer();
   if (FEditHiding || !FEditingItem) return;
   TvlCustomGridTableView* V = GridView();
+  // A grid on its way out (freed from a handler, its levels letting the view
+  // go) takes no value from its editor: nothing could report a refused one.
+  if (ViewGone(V)) Accept = false;
   TDispatchHold Hold(V);
   FEditHiding = true;
   Finally Done([&] { FEditHiding = false; });
@@ -455,7 +458,11 @@ void TvlGridEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
       HideEdit(false);
       if (ViewGone(V)) return;
       FController->CheckEdit();
-      if (Modified) Key = 0;
+      if (ViewGone(V)) return;
+      // Hidden, the editor no longer passes keys on: an Esc that dropped no
+      // typed value goes to the grid here (it cancels the record's editing).
+      if (!Modified) FController->DoKeyDown(Key, Shift);
+      Key = 0;
       break;
     }
     case win::VK_DELETE:

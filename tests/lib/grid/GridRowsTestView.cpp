@@ -37,12 +37,35 @@ Boolean TRowCell::MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton
   if (V->IsDestroying() || !R || !R->Focused()) return true;
   Item->SetFocused(true);
   if (V->IsDestroying()) return true;
-  const TShiftState Keys = AShift - TShiftState{ssLeft, ssDouble};
+  static_cast<TRowsController*>(C)->WasFocusedBeforeClick = WasFocused;
+  // The rows' cells never hot-track: the editor shows on mouse down only for
+  // AlwaysShowEditor, else at mouse up.
+  const TShiftState Keys = AShift - TShiftState{ssLeft, ssRight, ssMiddle, ssDouble};
+  if (!Keys.Empty() || !V->TableOptionsBehavior()->AlwaysShowEditor())
+    C->SetIsReadyForImmediateEditing(true);
+  else
+    C->EditingController()->ShowEdit(Item);
+  return true;
+}
+
+Boolean TRowCell::MouseUp(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
+  auto* C = static_cast<TRowsController*>(V->Controller());
+  inherited::MouseUp(AHitTest, AButton, AShift);
+  const Boolean Ready = C->IsReadyForImmediateEditing();
+  C->SetIsReadyForImmediateEditing(false);
+  const TShiftState Keys = AShift - TShiftState{ssLeft, ssRight, ssMiddle, ssDouble};
+  TvlCustomGridRecord* R = V->ViewData()->GetRecordByIndex(RecordIndex);
+  if (AButton != mbLeft || !Keys.Empty() || !R || !R->Focused() || !Item->Focused()) return true;
+  TvlGridEditingController* E = C->EditingController();
+  if (E->EditingItem() == Item) return true;
   if (V->TableOptionsBehavior()->ImmediateEditor()) {
-    const TPoint P = AHitTest->Pos();
-    C->EditingController()->ShowEdit(Item, AShift, P.X, P.Y);
-  } else if (WasFocused && Keys.Empty() && !AShift.Contains(ssDouble)) {
-    C->EditingController()->StartEditShowingTimer(Item);
+    if (Ready) {
+      const TPoint P = AHitTest->Pos();
+      E->ShowEdit(Item, AShift, P.X, P.Y);
+    }
+  } else if (C->WasFocusedBeforeClick && !C->IsDblClick()) {
+    E->StartEditShowingTimer(Item);
   }
   return true;
 }

@@ -1,9 +1,9 @@
 // A record view laid out as rows for the table controller's tests: from the
 // top record down, one row of RowHeight pixels per record while it fits, a
 // cell of ColumnWidth pixels per visible item. A click on a cell focuses its
-// record and item the way a data cell does (a click on the focused cell
-// starts the editor after the double-click time, or at once with
-// ImmediateEditor). Its data controller is a data-set controller, so that
+// record and item the way a data cell does: the editor shows at mouse up
+// (at once with ImmediateEditor, else after the double-click time when the
+// cell was focused before the click). Its data controller is a data-set controller, so that
 // the view edits a real table.
 #pragma once
 
@@ -57,6 +57,12 @@ class TRowsDataController : public TvlDBDataController, public IvlGridDataServic
   Integer GetScrollPosition() override { return -1; }
   Integer GetScrollRecordCount() override { return -1; }
   Boolean SetScrollPosition(Integer) override { return false; }
+  // Before the record is written or left, the view posts its editor's value
+  // (as the grid's own data controllers do).
+  void UpdateData() override {
+    inherited::UpdateData();
+    if (auto* V = dynamic_cast<TvlCustomGridTableView*>(Owner())) V->UpdateRecord();
+  }
 };
 
 class TRowCell : public TvlCustomGridViewCellViewInfo {
@@ -68,6 +74,7 @@ class TRowCell : public TvlCustomGridViewCellViewInfo {
   Boolean CaptureMouseOnPress() override { return true; }
   void InitHitTest(TvlCustomGridHitTest* AHitTest) override;
   Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  Boolean MouseUp(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 };
 
 class TRowViewInfo : public TvlCustomGridRecordViewInfo {
@@ -111,6 +118,9 @@ class TRowsController : public TvlCustomGridTableController {
   CL_CLASS(TRowsController, TvlCustomGridTableController)
  public:
   std::vector<std::string> Events;
+  // The clicked cell was focused before the mouse went down (cells are
+  // recalculated between mouse down and up).
+  Boolean WasFocusedBeforeClick = false;
   Integer GetVisibleRecordCount(Integer AFirst, Boolean ADown) override {
     const Integer Count = GridView()->ViewData()->RecordCount();
     if (AFirst < 0 || Count == 0) return 0;
