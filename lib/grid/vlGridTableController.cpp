@@ -16,6 +16,7 @@
 #include "lib/grid/vlGridTableItemOptions.h"
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/vlGridTableViewInfo.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
 #include "platform/rtl/Finally.h"
@@ -660,8 +661,38 @@ Integer TvlCustomGridTableController::GetMaxTopRecordIndex() {
 
 Integer TvlCustomGridTableController::GetVisibleRecordCount(Integer AFirstRecordIndex, Boolean ACalculateDown) {
   const Integer Count = GridView()->ViewData()->RecordCount();
-  if (Count == 0 || AFirstRecordIndex < 0 || vlIsRectEmpty(ViewInfo()->Bounds())) return 0;
-  return ACalculateDown ? std::max(0, Count - AFirstRecordIndex) : std::min(AFirstRecordIndex + 1, Count);
+  auto* VI = static_cast<TvlCustomGridTableViewInfo*>(ViewInfo());
+  if (Count == 0 || AFirstRecordIndex < 0 || vlIsRectEmpty(VI->Bounds())) return 0;
+  // The shown layout answers for the top record; any other start is laid out
+  // once as an internal calculation (no scroll bars, no editor) and put back.
+  if (AFirstRecordIndex == FTopRecordIndex && ACalculateDown && !VI->IsInternalUse())
+    return VI->VisibleRecordCount();
+  if (FCountingVisibleRecords)
+    return ACalculateDown ? std::max(0, Count - AFirstRecordIndex) : std::min(AFirstRecordIndex + 1, Count);
+  FCountingVisibleRecords = true;
+  const Integer PrevFirst = VI->FirstRecordIndex() == FTopRecordIndex ? -1 : VI->FirstRecordIndex();
+  const Boolean PrevDown = VI->CalculateDown();
+  Integer Result = 0;
+  {
+    Finally Done([&] {
+      VI->SetFirstRecordIndex(PrevFirst);
+      VI->SetCalculateDown(PrevDown);
+      FCountingVisibleRecords = false;
+    });
+    VI->SetFirstRecordIndex(AFirstRecordIndex);
+    VI->SetCalculateDown(ACalculateDown);
+    VI->Recalculate();
+    Result = VI->VisibleRecordCount();
+  }
+  VI->Recalculate();
+  return Result;
+}
+
+Boolean TvlCustomGridTableController::OffsetRecords(Integer ADelta) {
+  TvlCustomGridTableView* V = GridView();
+  if (!V->CanOffset(ADelta)) return false;
+  V->Offset(ADelta, 0, 0);
+  return true;
 }
 
 void TvlCustomGridTableController::DoSetTopRecordIndex(Integer AValue) {
@@ -669,14 +700,13 @@ void TvlCustomGridTableController::DoSetTopRecordIndex(Integer AValue) {
   const Integer Delta = AValue - FTopRecordIndex;
   FTopRecordIndex = AValue;
   TvlCustomGridTableView* V = GridView();
-  if (AValue != -1) {
+  // Offsetting runs the controller's own before/after steps (the view info calls them).
+  if (AValue != -1 && !OffsetRecords(Delta)) {
     BeforeOffset();
-    if (!OffsetRecords(Delta)) {
-      if (V->IsMaster())
-        V->SizeChanged(false, V->IsDetail());
-      else
-        V->LayoutChanged();
-    }
+    if (V->IsMaster())
+      V->SizeChanged(false, V->IsDetail());
+    else
+      V->LayoutChanged();
     AfterOffset();
   }
   DoTopRecordIndexChanged();

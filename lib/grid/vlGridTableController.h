@@ -334,9 +334,6 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   Boolean IsReadyForImmediateEditing() const { return FIsReadyForImmediateEditing; }
   void SetIsReadyForImmediateEditing(Boolean Value) { FIsReadyForImmediateEditing = Value; }
   Boolean IsPullFocusing() const { return FIsPullFocusing; }
-  // A click that focused a cell without showing its editor: the cell shows it at mouse up.
-  Boolean IsReadyForImmediateEditing() const { return FIsReadyForImmediateEditing; }
-  void SetIsReadyForImmediateEditing(Boolean Value) { FIsReadyForImmediateEditing = Value; }
   virtual Boolean IsPullFocusingEnabled();
   virtual void StartPullFocusing(TvlCustomGridHitTest* AHitTest);
   void StopPullFocusing();
@@ -444,7 +441,7 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   virtual void DoFocusedItemChanged(TvlCustomGridTableItem* APrev, TvlCustomGridTableItem* ACurrent) {}
   virtual void DoTopRecordIndexChanged() {}
   // Scrolls the view's content by whole records (False: it cannot, the layout is recalculated).
-  virtual Boolean OffsetRecords(Integer ADelta) { return false; }
+  virtual Boolean OffsetRecords(Integer ADelta);
 
  private:
   Boolean FindNextIndex(Integer AFocusedIndex, Integer ACount, Boolean AGoForward, Boolean AGoOnCycle,
@@ -470,6 +467,7 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   Boolean FBlockRecordKeyboardHandling{};
   Boolean FCheckEditNeeded{};
   Boolean FCheckingCoordinate{};
+  Boolean FCountingVisibleRecords{};
   TvlCustomGridCellViewInfo* FClickedCellViewInfo{};
   Boolean FIsReadyForImmediateEditing{};
   String FDragDropText;
@@ -484,7 +482,6 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   Boolean FGridModeBufferCountUpdateNeeded{};
   TvlTimer* FGridModeBufferCountUpdateTimer{};
   Boolean FIsPullFocusing{};
-  Boolean FIsReadyForImmediateEditing{};
   Boolean FIsRecordUnselecting{};
   TvlCustomGridTableItem* FMovingItem{};
   TvlCustomGridTableItem* FPullFocusingItem{};

@@ -749,7 +749,10 @@ TEST_F(ClipboardTest, TextsWithTabsOrLineBreaksAreQuoted) {
 class TSelectingController : public gridtest::TLogController {
   CL_CLASS(TSelectingController, gridtest::TLogController)
  public:
-  void GoToNext(Boolean, Boolean) override { Select(); }
+  Boolean GoToNext(Boolean, Boolean) override {
+    Select();
+    return true;
+  }
   void UpdateRecord() override { Select(); }
   void Select() { GridView()->DataController()->ChangeRowSelection(1, true); }
 };
