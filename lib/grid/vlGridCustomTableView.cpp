@@ -29,7 +29,6 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Variants.h"
 
-CL_IMPLEMENT_CLASS(TvlCustomGridTableController)
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableView, P) {
   using V = TvlCustomGridTableView;
   P.Property(u"DataController", &V::DataController, &V::SetDataController);
@@ -73,63 +72,6 @@ void Shutdown() { UnRegisterClasses({ClassOf<TvlGridItemDataBinding>()}); }
 }  // namespace
 
 CL_UNIT_STEPS(vlGridCustomTableView, &Startup, &Shutdown);
-
-// --- The controller -----------------------------------------------------------------------------
-
-void TvlCustomGridTableController::SetEditingItem(TvlCustomGridTableItem* Value) {
-  if (Value && !Value->Editable()) return;
-  FEditingItem = Value;
-}
-
-void TvlCustomGridTableController::FocusedRecordChanged(Integer APrevFocusedRecordIndex,
-                                                        Integer AFocusedRecordIndex,
-                                                        Boolean ANewItemRecordFocusingChanged) {
-  static_cast<TvlCustomGridTableView*>(GridView())
-      ->FocusedRecordChanged(APrevFocusedRecordIndex, AFocusedRecordIndex, ANewItemRecordFocusingChanged);
-}
-
-void TvlCustomGridTableController::FocusFirstAvailableItem() {
-  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
-  for (Integer I = 0; I < V->ItemCount(); ++I)
-    if (V->Items(I)->CanFocus(nullptr)) {
-      SetFocusedItem(V->Items(I));
-      return;
-    }
-  SetFocusedItem(nullptr);
-}
-
-Boolean TvlCustomGridTableController::FocusNextItem(TvlCustomGridTableItem* AItem) {
-  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
-  const Integer N = V->ItemCount();
-  const Integer Start = AItem ? AItem->Index() : -1;
-  for (Integer K = 1; K < N + (AItem ? 0 : 1); ++K) {
-    TvlCustomGridTableItem* Item = V->Items((Start + K + N) % N);
-    if (Item != AItem && Item->CanFocus(nullptr)) {
-      SetFocusedItem(Item);
-      return true;
-    }
-  }
-  return false;
-}
-
-TvlCustomGridRecord* TvlCustomGridTableController::FocusedRecord() {
-  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
-  if (FNewItemRecordFocused) return V->ViewData()->NewItemRecord();
-  return V->ViewData()->GetRecordByIndex(V->DataController()->FocusedRowIndex());
-}
-
-void TvlCustomGridTableController::SetFocusedRecord(TvlCustomGridRecord* Value) {
-  auto* V = static_cast<TvlCustomGridTableView*>(GridView());
-  V->DataController()->ChangeFocusedRowIndex(Value ? Value->Index() : -1);
-}
-
-Boolean TvlCustomGridTableController::IsRecordSelected(TvlCustomGridRecord* ARecord) {
-  return GridView()->DataController()->IsRowSelected(ARecord->Index());
-}
-
-void TvlCustomGridTableController::ChangeRecordSelection(TvlCustomGridRecord* ARecord, Boolean Value) {
-  GridView()->DataController()->ChangeRowSelection(ARecord->Index(), Value);
-}
 
 // --- The view -----------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "lib/editors/filter/vlFilterControlIntf.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridTableRecordViewInfo.h"
+#include "lib/grid/vlGridTableController.h"
 #include "lib/grid/vlGridTableRecords.h"
 #include "lib/grid/vlGridTableViewInfo.h"
 
@@ -44,135 +45,6 @@ class TvlCustomGridTableViewStyles;
 class TvlDataFilterCriteria;
 class TvlSelectionChangedInfo;
 using TvlGridItemDataBindingClass = TClassOf<TvlGridItemDataBinding>;
-
-// The input of a record view: focus, navigation, in-place editing and
-// incremental search as far as the data changes and the items ask.
-class TvlCustomGridTableController : public TvlCustomGridController {
-  CL_CLASS(TvlCustomGridTableController, TvlCustomGridController)
- public:
-  // Around a scroll by offsetting.
-  virtual void BeforeOffset() {}
-  virtual void AfterOffset() {}
-  // No record before (after) the focused one.
-  virtual Boolean IsStart() { return true; }
-  virtual Boolean IsFinish() { return true; }
-  virtual void MakeFocusedRecordVisible() {}
-  virtual void UpdateScrollBars() {}
-  // Shows the focused item's editor when the editor is always shown.
-  virtual void CheckEdit() {}
-  // The editing controller loads the editing item's value into its editor.
-  virtual void UpdateEditValue() {}
-  // The editing controller writes a pending editor value into the data.
-  virtual void UpdateRecord() {}
-
-  TvlCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
-  virtual void SetFocusedItem(TvlCustomGridTableItem* Value) { FFocusedItem = Value; }
-  TvlCustomGridTableItem* EditingItem() const { return FEditingItem; }
-  // Only an item that may be edited becomes the editing item.
-  virtual void SetEditingItem(TvlCustomGridTableItem* Value);
-  TvlCustomGridTableItem* IncSearchingItem() const { return FIncSearchingItem; }
-  void SetIncSearchingItem(TvlCustomGridTableItem* Value) { FIncSearchingItem = Value; }
-  virtual void CancelIncSearching() { FIncSearchingItem = nullptr; }
-  // The editing controller drops the editor it keeps for AProperties.
-  virtual void RemoveEdit(TvlCustomEditProperties* AProperties) {}
-  // The active editor's properties while an item is edited; nil otherwise.
-  virtual TvlCustomEditProperties* EditingProperties() { return nullptr; }
-  // Focuses the first item that can take focus.
-  virtual void FocusFirstAvailableItem();
-  // Focuses the next focusable item after AItem, wrapping around; False when none.
-  virtual Boolean FocusNextItem(TvlCustomGridTableItem* AItem);
-  virtual void MakeItemVisible(TvlCustomGridTableItem* AItem) {}
-  // Records: focus and selection through the data controller's rows.
-  virtual TvlCustomGridRecord* FocusedRecord();
-  virtual void SetFocusedRecord(TvlCustomGridRecord* Value);
-  virtual Boolean IsRecordSelected(TvlCustomGridRecord* ARecord);
-  virtual void ChangeRecordSelection(TvlCustomGridRecord* ARecord, Boolean Value);
-  virtual void MakeRecordVisible(TvlCustomGridRecord* ARecord) {}
-  virtual Boolean CanFocusCells() { return true; }
-
-  // What the records and data cells ask of the controller on clicks.
-  // Whether a click at the hit test may focus its record.
-  virtual Boolean IsClickHitTest(TvlCustomGridHitTest* AHitTest) { return true; }
-  // Focuses ARecord after a click on it.
-  virtual void FocusRecordOnClick(TvlCustomGridRecord* ARecord, TShiftState AShift) { SetFocusedRecord(ARecord); }
-  // The data cell pressed by the mouse, until mouse up.
-  TvlCustomGridCellViewInfo* ClickedCellViewInfo() const { return FClickedCellViewInfo; }
-  void SetClickedCellViewInfo(TvlCustomGridCellViewInfo* Value) { FClickedCellViewInfo = Value; }
-  // Off while a data cell handles a mouse down (no editor check meanwhile).
-  Boolean AllowCheckEdit() const { return !FCheckEditBlocked; }
-  void SetAllowCheckEdit(Boolean Value) { FCheckEditBlocked = !Value; }
-  Boolean DontMakeMasterRecordVisible() const { return FDontMakeMasterRecordVisible; }
-  void SetDontMakeMasterRecordVisible(Boolean Value) { FDontMakeMasterRecordVisible = Value; }
-  // A click focused the item; the editor shows on mouse up with ImmediateEditor.
-  Boolean IsReadyForImmediateEditing() const { return FIsReadyForImmediateEditing; }
-  void SetIsReadyForImmediateEditing(Boolean Value) { FIsReadyForImmediateEditing = Value; }
-  virtual Boolean IsIncSearching() { return FIncSearchingItem != nullptr; }
-  virtual String IncSearchingText() { return FIncSearchingText; }
-  void SetIncSearchingText(const String& Value) { FIncSearchingText = Value; }
-  // The editing controller's side, as the data cells use it.
-  // Leaving the editor failed (its value was refused).
-  virtual Boolean IsErrorOnEditExit() { return false; }
-  // Shows the editor of AItem (at the mouse position with the shift state).
-  virtual void ShowEdit(TvlCustomGridTableItem* AItem) {}
-  virtual void ShowEdit(TvlCustomGridTableItem* AItem, TShiftState AShift, Integer X, Integer Y) {}
-  // AItem starts editing after the double-click time unless stopped first.
-  virtual void StartEditShowingTimer(TvlCustomGridTableItem* AItem) {}
-  // The editing cell was calculated again: place and restyle the editor.
-  virtual void UpdateEdit() {}
-  // The editing cell's look changed under the mouse.
-  virtual void EditViewInfoChanged() {}
-  // Checks the editor once the current handling ends.
-  virtual void PostCheckEdit() {}
-  // Around the records' calculation: the editor is parked or placed after it.
-  virtual void BeforeViewInfoCalculate() {}
-  virtual void AfterViewInfoCalculate() {}
-  Integer TopRecordIndex() const { return FTopRecordIndex; }
-  void SetTopRecordIndex(Integer Value) { FTopRecordIndex = Value; }
-  Boolean NewItemRecordFocused() const { return FNewItemRecordFocused; }
-  void SetNewItemRecordFocused(Boolean Value) { FNewItemRecordFocused = Value; }
-  TvlCustomGridRecord* DragHighlightedRecord() const { return FDragHighlightedRecord; }
-  void SetDragHighlightedRecord(TvlCustomGridRecord* Value) { FDragHighlightedRecord = Value; }
-  // The data controller's focused record moved: queues the view's change.
-  virtual void FocusedRecordChanged(Integer APrevFocusedRecordIndex, Integer AFocusedRecordIndex,
-                                    Boolean ANewItemRecordFocusingChanged);
-  Boolean EatKeyPress() const { return FEatKeyPress; }
-  void SetEatKeyPress(Boolean Value) { FEatKeyPress = Value; }
-  // What the navigator and the view ask of record moves and edits.
-  virtual Boolean CanAppendRecord(Boolean ACheckOptions) { return false; }
-  virtual Boolean CanDeleteRecord(Boolean ACheckOptions) { return false; }
-  virtual Boolean CanEdit() { return false; }
-  virtual Boolean CanInsertRecord(Boolean ACheckOptions) { return false; }
-  virtual void GoToFirst(Boolean ASyncSelection) {}
-  virtual void GoToLast(Boolean AGoIntoDetail, Boolean ASyncSelection) {}
-  virtual void GoToNext(Boolean AGoIntoDetail, Boolean ASyncSelection) {}
-  virtual void GoToPrev(Boolean AGoIntoDetail, Boolean ASyncSelection) {}
-  virtual void FocusNextPage(Boolean ASyncSelection) {}
-  virtual void FocusPrevPage(Boolean ASyncSelection) {}
-  virtual void CreateNewRecord(Boolean AtEnd) {}
-  virtual void DeleteSelection() {}
-  // Moving past the last record may append one.
-  Boolean AllowAppendRecord() const { return FAllowAppendRecord; }
-  void SetAllowAppendRecord(Boolean Value) { FAllowAppendRecord = Value; }
-  // The item ForceWidth is sizing (its fixed width yields meanwhile).
-  TvlCustomGridTableItem* ForcingWidthItem() const { return FForcingWidthItem; }
-  void SetForcingWidthItem(TvlCustomGridTableItem* Value) { FForcingWidthItem = Value; }
-
- private:
-  Boolean FAllowAppendRecord{true};
-  TvlCustomGridRecord* FDragHighlightedRecord{};
-  Boolean FCheckEditBlocked{};
-  TvlCustomGridCellViewInfo* FClickedCellViewInfo{};
-  Boolean FDontMakeMasterRecordVisible{};
-  Boolean FIsReadyForImmediateEditing{};
-  String FIncSearchingText;
-  Boolean FEatKeyPress{};
-  TvlCustomGridTableItem* FForcingWidthItem{};
-  Boolean FNewItemRecordFocused{};
-  Integer FTopRecordIndex{};
-  TvlCustomGridTableItem* FEditingItem{};
-  TvlCustomGridTableItem* FFocusedItem{};
-  TvlCustomGridTableItem* FIncSearchingItem{};
-};
 
 using TvlGridCanFocusRecordEvent =
     TDelegate<void(TvlCustomGridTableView* Sender, TvlCustomGridRecord* ARecord, Boolean& AAllow)>;

@@ -383,7 +383,7 @@ void TvlGridTableDataCellViewInfo::EditViewInfoChanged() {
   if (IsDestroying() || !Calculated()) return;
   Recalculate();
   Invalidate();
-  if (Editing()) GridView()->Controller()->EditViewInfoChanged();
+  if (Editing()) GridView()->Controller()->EditingController()->UpdateEdit();
 }
 
 Boolean TvlGridTableDataCellViewInfo::HasHint() { return (GetShowCellHints() || HasItemHint()) && !Editing(); }
@@ -422,7 +422,7 @@ void TvlGridTableDataCellViewInfo::Calculate(Integer ALeftBound, Integer ATopBou
   inherited::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   InitEditViewInfo(FEditViewInfo, GridViewInfo()->MousePos());
   SetText(GetText());
-  if (!GridViewInfo()->IsInternalUse() && Editing()) GridView()->Controller()->UpdateEdit();
+  if (!GridViewInfo()->IsInternalUse() && Editing()) GridView()->Controller()->EditingController()->UpdateEdit();
 }
 
 Boolean TvlGridTableDataCellViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton,
@@ -435,15 +435,15 @@ Boolean TvlGridTableDataCellViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, 
   const Boolean ShowEdit = ShowEditOnMouseDown(AButton);
   const Boolean HotTrack = GetHotTrack();
   const Boolean PrevAllowCheckEdit = Controller->AllowCheckEdit();
-  const Boolean PrevDontMakeMasterRecordVisible = Controller->DontMakeMasterRecordVisible();
+  const Boolean PrevDontMakeMasterRecordVisible = View->DontMakeMasterRecordVisible();
   Controller->SetAllowCheckEdit(false);
-  Controller->SetDontMakeMasterRecordVisible(true);
+  View->SetDontMakeMasterRecordVisible(true);
   ViewInfo->AddActiveViewInfo(this);
   TDispatchHold ViewHold(View);
   Finally Restore([&] {
     if (View->IsDestroying()) return;
     ViewInfo->RemoveActiveViewInfo(this);
-    Controller->SetDontMakeMasterRecordVisible(PrevDontMakeMasterRecordVisible);
+    View->SetDontMakeMasterRecordVisible(PrevDontMakeMasterRecordVisible);
     Controller->SetAllowCheckEdit(PrevAllowCheckEdit);
   });
   // The cell is alive while the view info still counts it as active.
@@ -454,7 +454,7 @@ Boolean TvlGridTableDataCellViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, 
     if (Handled || !Alive()) return false;
   }
   const Boolean Result = inherited::MouseDown(AHitTest, AButton, AShift);
-  if (!Result || View->IsDestroying() || Controller->IsErrorOnEditExit()) return Result;
+  if (!Result || View->IsDestroying() || Controller->EditingController()->IsErrorOnEditExit()) return Result;
   Item->SetFocused(true);
   if (View->IsDestroying()) return Result;
   if (Item->Focused()) {
@@ -464,9 +464,9 @@ Boolean TvlGridTableDataCellViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, 
       if (TvlGridSite* Site = ViewInfo->Site(); Site && Site->DragAndDropState() != ddsNone)
         Site->FinishDragAndDrop(false);
       if (HotTrack)
-        Controller->ShowEdit(Item, AShift, AHitTest->Pos().X, AHitTest->Pos().Y);
+        Controller->EditingController()->ShowEdit(Item, AShift, AHitTest->Pos().X, AHitTest->Pos().Y);
       else
-        Controller->ShowEdit(Item);
+        Controller->EditingController()->ShowEdit(Item);
     }
     if (Alive() && Controller->EditingItem() != Item) Controller->SetClickedCellViewInfo(this);
   } else {
@@ -501,15 +501,15 @@ Boolean TvlGridTableDataCellViewInfo::MouseUp(TvlCustomGridHitTest* AHitTest, TM
   if (Editing()) return true;
   if (View->TableOptionsBehavior()->ImmediateEditor()) {
     if (Controller->IsReadyForImmediateEditing()) {
-      const Boolean Prev = Controller->DontMakeMasterRecordVisible();
-      Controller->SetDontMakeMasterRecordVisible(true);
+      const Boolean Prev = View->DontMakeMasterRecordVisible();
+      View->SetDontMakeMasterRecordVisible(true);
       Finally Restore([&] {
-        if (!View->IsDestroying()) Controller->SetDontMakeMasterRecordVisible(Prev);
+        if (!View->IsDestroying()) View->SetDontMakeMasterRecordVisible(Prev);
       });
-      Controller->ShowEdit(FItem, AShift, AHitTest ? AHitTest->Pos().X : 0, AHitTest ? AHitTest->Pos().Y : 0);
+      Controller->EditingController()->ShowEdit(FItem, AShift, AHitTest ? AHitTest->Pos().X : 0, AHitTest ? AHitTest->Pos().Y : 0);
     }
   } else if (FWasFocusedBeforeClick && !AShift.Contains(ssDouble)) {
-    Controller->StartEditShowingTimer(FItem);
+    Controller->EditingController()->StartEditShowingTimer(FItem);
   }
   return true;
 }

@@ -182,7 +182,7 @@ TvlCanvas* TvlCustomGridRecordsViewInfo::Canvas() const { return FGridViewInfo->
 void TvlCustomGridRecordsViewInfo::BeforeCalculate() {
   FBackgroundBitmap = GetBackgroundBitmap();
   FIsIncSearchingCellViewInfoCalculated = false;  // its cell may not outlive the calculation
-  if (FGridViewInfo->CanChangeSiteVisibility()) GridView()->Controller()->BeforeViewInfoCalculate();
+  if (FGridViewInfo->CanChangeSiteVisibility()) GridView()->Controller()->EditingController()->BeforeViewInfoCalculate();
   TvlCustomGridTableView* View = GridView();
   for (Integer I = 0; I < View->ItemCount(); ++I) View->Items(I)->CreateCellsEditViewData();
 }
@@ -190,7 +190,7 @@ void TvlCustomGridRecordsViewInfo::BeforeCalculate() {
 void TvlCustomGridRecordsViewInfo::AfterCalculate() {
   TvlCustomGridTableView* View = GridView();
   for (Integer I = 0; I < View->ItemCount(); ++I) View->Items(I)->FreeCellsEditViewData();
-  if (FGridViewInfo->CanChangeSiteVisibility()) View->Controller()->AfterViewInfoCalculate();
+  if (FGridViewInfo->CanChangeSiteVisibility()) View->Controller()->EditingController()->AfterViewInfoCalculate();
 }
 
 void TvlCustomGridRecordsViewInfo::BeforeItemRecalculation() {

@@ -560,9 +560,12 @@ class TvlInplaceEditList : public TObject {
   Integer FindFreeItem(TvlCustomEditPropertiesClass APropertiesClass);
   TvlCustomEdit* CreateEdit(TvlCustomEditPropertiesClass APropertiesClass);
   void RemoveAt(Integer AIndex);
+  // An editor freed elsewhere (with the control it is placed on) leaves the list.
+  void EditFreed(TComponent* Sender);
 
   TComponent* FEditorOwner{};
   std::vector<TvlEditListItem> FItems;
+  TvlFreeNotificator* FNotificator{};
 };
 
 // Every live in-place editor list forgets AProperties (a properties object

@@ -149,12 +149,15 @@ CL_IMPLEMENT_CLASS(TvlInplaceEditList)
 void TvlInplaceEditList::Create(TComponent* AEditorOwner) {
   inherited::Create();
   FEditorOwner = AEditorOwner;
+  FNotificator = New<TvlFreeNotificator>(static_cast<TComponent*>(nullptr));
+  FNotificator->SetOnFreeNotification(TvlFreeNotificationEvent(this, &TvlInplaceEditList::EditFreed));
   if (!gInplaceEditLists) gInplaceEditLists = new std::vector<TvlInplaceEditList*>();
   gInplaceEditLists->push_back(this);
 }
 
 void TvlInplaceEditList::Destroy() {
   while (!FItems.empty()) RemoveAt(0);
+  FreeAndNil(FNotificator);
   if (gInplaceEditLists) {
     auto it = std::find(gInplaceEditLists->begin(), gInplaceEditLists->end(), this);
     if (it != gInplaceEditLists->end()) gInplaceEditLists->erase(it);
@@ -188,7 +191,14 @@ TvlCustomEdit* TvlInplaceEditList::CreateEdit(TvlCustomEditPropertiesClass AProp
       CreateFrom(APropertiesClass->GetContainerClass(),
                  static_cast<void (TvlCustomEdit::*)(TComponent*, Boolean)>(&TvlCustomEdit::Create), FEditorOwner, true);
   edit->SetVisible(false);
+  FNotificator->AddSender(edit);
   return edit;
+}
+
+void TvlInplaceEditList::EditFreed(TComponent* Sender) {
+  FItems.erase(std::remove_if(FItems.begin(), FItems.end(),
+                              [&](const TvlEditListItem& AItem) { return AItem.Edit == Sender; }),
+               FItems.end());
 }
 
 TvlCustomEdit* TvlInplaceEditList::GetEdit(TvlCustomEditProperties* AProperties) {
@@ -224,6 +234,7 @@ TvlCustomEdit* TvlInplaceEditList::FindEdit(TvlCustomEditPropertiesClass AProper
 void TvlInplaceEditList::RemoveAt(Integer AIndex) {
   TvlCustomEdit* edit = FItems[size_t(AIndex)].Edit;
   FItems.erase(FItems.begin() + AIndex);
+  FNotificator->RemoveSender(edit);
   edit->SetParent(nullptr);
   Free(edit);
 }

@@ -15,6 +15,7 @@ CL_IMPLEMENT_CLASS(gridtest::TRowsViewData)
 CL_IMPLEMENT_CLASS(gridtest::TExpandableRowRecord)
 CL_IMPLEMENT_CLASS(gridtest::TRowsPainter)
 CL_IMPLEMENT_CLASS(gridtest::TRowsController)
+CL_IMPLEMENT_CLASS(gridtest::TRowsEditingController)
 CL_IMPLEMENT_CLASS(gridtest::TRowsView)
 
 namespace gridtest {
@@ -151,6 +152,13 @@ Integer TRowsViewInfo::GetItemsOffset(Integer ARecordCountDelta) {
 
 void TRowsViewInfo::OffsetItem(Integer AIndex, Integer AOffset) {
   if (TvlCustomGridRecordViewInfo* Row = GetItem(AIndex)) Row->DoOffset(0, AOffset);
+}
+
+Integer TRowsController::GetVisibleRecordCount(Integer AFirst, Boolean ADown) {
+  const Integer Count = GridView()->ViewData()->RecordCount();
+  if (AFirst < 0 || Count == 0) return 0;
+  const Integer Fit = std::max<Integer>(1, static_cast<TRowsView*>(GridView())->Rows()->VisibleCount());
+  return std::min(Fit, ADown ? Count - AFirst : AFirst + 1);
 }
 
 void TExpandableRowRecord::ToggleExpanded() { ++static_cast<TRowsView*>(GridView())->Counters.Toggles; }

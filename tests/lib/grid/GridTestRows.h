@@ -95,11 +95,44 @@ class TRowsController : public TvlCustomGridTableController {
   CL_CLASS(TRowsController, TvlCustomGridTableController)
  public:
   std::vector<std::string> Log;
-  void ShowEdit(TvlCustomGridTableItem* AItem) override { Log.push_back("show"); }
-  void ShowEdit(TvlCustomGridTableItem* AItem, TShiftState, Integer, Integer) override { Log.push_back("show at"); }
-  void StartEditShowingTimer(TvlCustomGridTableItem* AItem) override { Log.push_back("timer"); }
   void PostCheckEdit() override { Log.push_back("check later"); }
+  // The rows the records area shows fully (one at least).
+  Integer GetVisibleRecordCount(Integer AFirst, Boolean ADown) override;
+  // Moves the top record exactly where asked (even past the last full page),
+  // leaving the records view info as it is: the test offsets or recalculates it.
+  void PlaceTop(Integer ARecordIndex) {
+    FPlacingTop = true;
+    SetTopRecordIndex(ARecordIndex);
+    FPlacingTop = false;
+  }
+
+ protected:
+  TvlGridEditingControllerClass GetEditingControllerClass() override;
+  Boolean OffsetRecords(Integer ADelta) override { return FPlacingTop || inherited::OffsetRecords(ADelta); }
+  void CheckTopRecordIndex(Integer& AValue) override {
+    if (!FPlacingTop) inherited::CheckTopRecordIndex(AValue);
+  }
+
+ private:
+  Boolean FPlacingTop{};
 };
+
+// The editing controller of the rows view: notes in its controller's log.
+class TRowsEditingController : public TvlGridEditingController {
+  CL_CLASS(TRowsEditingController, TvlGridEditingController)
+ public:
+  using TvlGridEditingController::ShowEdit;
+  void ShowEdit(TvlCustomGridTableItem* AItem) override { Say("show"); }
+  void ShowEdit(TvlCustomGridTableItem* AItem, TShiftState, Integer, Integer) override { Say("show at"); }
+  void StartEditShowingTimer(TvlCustomGridTableItem* AItem) override { Say("timer"); }
+
+ private:
+  void Say(const char* AText) { static_cast<TRowsController*>(Controller())->Log.push_back(AText); }
+};
+
+inline TvlGridEditingControllerClass TRowsController::GetEditingControllerClass() {
+  return ClassOf<TRowsEditingController>();
+}
 
 // Paints the background and the rows.
 class TRowsPainter : public TvlCustomGridPainter {
@@ -120,7 +153,7 @@ class TRowsView : public TvlCustomGridTableView {
   void SetRecordCount(Integer ACount);
   TRowsViewInfo* Rows() const { return static_cast<TRowsTableViewInfo*>(ViewInfo())->Rows(); }
   TRowsController* RowsController() const { return static_cast<TRowsController*>(Controller()); }
-  void SetTop(Integer ARecordIndex) { Controller()->SetTopRecordIndex(ARecordIndex); }
+  void SetTop(Integer ARecordIndex) { RowsController()->PlaceTop(ARecordIndex); }
   // Run by the view's cell click and double-click handling (then not handled).
   std::function<void()> CellClicked, CellDblClicked;
   void DoCellClick(TvlCustomGridCellViewInfo*, TMouseButton, TShiftState, Boolean&) override {

@@ -1,5 +1,6 @@
 #include "tests/lib/grid/GridTestTableView.h"
 
+CL_IMPLEMENT_CLASS(gridtest::TPlainEditingController)
 CL_IMPLEMENT_CLASS(gridtest::TLogController)
 CL_IMPLEMENT_CLASS(gridtest::TShownRecordViewInfo)
 CL_IMPLEMENT_CLASS(gridtest::TShownRecordsViewInfo)

@@ -4,6 +4,7 @@
 // a painter that counts its repaints.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,15 @@
 #include "lib/grid/vlGridTableRecords.h"
 
 namespace gridtest {
+
+// Editing without an editor: the item becomes the editing item when it may
+// be edited (the tests of items and options need no cell or focused site).
+class TPlainEditingController : public TvlGridEditingController {
+  CL_CLASS(TPlainEditingController, TvlGridEditingController)
+ protected:
+  Boolean ItemCanInitEditing(TvlCustomGridTableItem* AItem) override { return AItem->Editable(); }
+  Boolean PrepareEdit(TvlCustomGridTableItem* AItem, Boolean) override { return AItem && AItem == EditingItem(); }
+};
 
 class TLogController : public TvlCustomGridTableController {
   CL_CLASS(TLogController, TvlCustomGridTableController)
@@ -33,6 +43,17 @@ class TLogController : public TvlCustomGridTableController {
   void CancelIncSearching() override {
     Log.push_back("cancelsearch");
     inherited::CancelIncSearching();
+  }
+  // Five records fit (the view has no layout of its own).
+  Integer GetVisibleRecordCount(Integer AFirst, Boolean ADown) override {
+    const Integer Count = GridView()->ViewData()->RecordCount();
+    if (AFirst < 0 || Count == 0) return 0;
+    return std::min(5, ADown ? Count - AFirst : AFirst + 1);
+  }
+
+ protected:
+  TvlGridEditingControllerClass GetEditingControllerClass() override {
+    return ClassOf<TPlainEditingController>();
   }
 };
 

@@ -76,7 +76,14 @@ CL_IMPLEMENT_CLASS(TSelfFreeingView)
 class TEditFreeingController : public gridtest::TLogController {
   CL_CLASS(TEditFreeingController, gridtest::TLogController)
  public:
-  void CheckEdit() override { Free(GridView()); }
+  // Armed by the test once the view is set up (the controller checks the
+  // editor also when items are added and focused).
+  Boolean Armed = false;
+  void CheckEdit() override {
+    if (!Armed) return;
+    Armed = false;  // once: the view's own freeing checks the editor again
+    Free(GridView());
+  }
 };
 CL_IMPLEMENT_CLASS(TEditFreeingController)
 
@@ -481,6 +488,7 @@ TEST_F(GridDataTest, AViewFreedWhileItsFocusedRecordEditorShowsIsLeftAlone) {
   Grid->Levels()->Add()->SetGridView(Doomed);
   Doomed->DataController()->SetRecordCount(2);
   Doomed->ViewData()->Refresh(2);
+  static_cast<TEditFreeingController*>(Doomed->Controller())->Armed = true;
   Doomed->Changed(New<TvlGridFocusedRecordChange>(static_cast<TvlCustomGridView*>(Doomed), 0, 1, false));
   // Still alive, the grid takes the next change.
   View->Changed(New<TvlGridFocusedRecordChange>(static_cast<TvlCustomGridView*>(View), 0, 0, true));

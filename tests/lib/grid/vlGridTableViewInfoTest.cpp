@@ -100,6 +100,8 @@ class TController : public TvlCustomGridTableController {
   void BeforeOffset() override;
   void AfterOffset() override;
   void PostCheckEdit() override;
+  // One record fits: any record may be the top one.
+  Integer GetVisibleRecordCount(Integer, Boolean) override { return 1; }
 };
 CL_IMPLEMENT_CLASS(TController)
 
@@ -316,6 +318,8 @@ TEST_F(TableViewInfoTest, TheNoDataTextShowsOnlyWithoutRecordsAndWithAText) {
 // An explicit first record makes the calculation internal: no scroll bar
 // update and no editor check; the controller's top record serves otherwise.
 TEST_F(TableViewInfoTest, AnExplicitFirstRecordMakesTheCalculationInternal) {
+  // The controller keeps its top record among the records there are.
+  View->DataController()->SetRecordCount(6);
   View->Controller()->SetTopRecordIndex(4);
   EXPECT_EQ(4, Info()->FirstRecordIndex());
   View->Log.clear();
