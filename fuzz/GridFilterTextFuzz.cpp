@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "fuzz/GridFuzzTableView.h"
 #include "lib/data/vlFilter.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridTableFiltering.h"
@@ -22,25 +23,6 @@
 #include "platform/rtl/Variants.h"
 
 namespace {
-
-class TFuzzRecord : public TvlCustomGridRecord {
-  CL_CLASS(TFuzzRecord, TvlCustomGridRecord)
-};
-class TFuzzViewData : public TvlCustomGridTableViewData {
-  CL_CLASS(TFuzzViewData, TvlCustomGridTableViewData)
- public:
-  TvlCustomGridRecordClass GetRecordClass(const TvlRowInfo&) override { return ClassOf<TFuzzRecord>(); }
-};
-class TFuzzTableView : public TvlCustomGridTableView {
-  CL_CLASS(TFuzzTableView, TvlCustomGridTableView)
- protected:
-  TvlCustomGridViewDataClass GetViewDataClass() override { return ClassOf<TFuzzViewData>(); }
-};
-CL_IMPLEMENT_CLASS(TFuzzRecord)
-CL_IMPLEMENT_CLASS(TFuzzViewData)
-CL_IMPLEMENT_CLASS(TFuzzTableView)
-
-using TViewPtr = std::unique_ptr<TvlCustomGridTableView, TObjectFree>;
 
 String State(TvlCustomGridTableView* AView) {
   String S = AView->DataController()->Filter()->Active() ? u"on:" : u"off:";

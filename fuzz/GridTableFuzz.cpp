@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzz/GridFuzzTableView.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridItemDataBinding.h"
@@ -31,25 +32,6 @@
 #include "platform/rtl/Variants.h"
 
 namespace {
-
-class TFuzzRecord : public TvlCustomGridRecord {
-  CL_CLASS(TFuzzRecord, TvlCustomGridRecord)
-};
-class TFuzzViewData : public TvlCustomGridTableViewData {
-  CL_CLASS(TFuzzViewData, TvlCustomGridTableViewData)
- public:
-  TvlCustomGridRecordClass GetRecordClass(const TvlRowInfo&) override { return ClassOf<TFuzzRecord>(); }
-};
-class TFuzzTableView : public TvlCustomGridTableView {
-  CL_CLASS(TFuzzTableView, TvlCustomGridTableView)
- protected:
-  TvlCustomGridViewDataClass GetViewDataClass() override { return ClassOf<TFuzzViewData>(); }
-};
-CL_IMPLEMENT_CLASS(TFuzzRecord)
-CL_IMPLEMENT_CLASS(TFuzzViewData)
-CL_IMPLEMENT_CLASS(TFuzzTableView)
-
-using TViewPtr = std::unique_ptr<TvlCustomGridTableView, TObjectFree>;
 
 const char16_t* const kNames[] = {u"AlignmentHorz", u"Index", u"Visible", u"SortOrder",
                                   u"SortIndex", u"WasVisibleBeforeGrouping", u"Unknown"};
