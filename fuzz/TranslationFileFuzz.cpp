@@ -36,15 +36,20 @@ TStreamPtr StreamOf(const void* Data, size_t Size) {
 // an extended translation of its own.
 TqlLang* Filled(TComponent* Root) {
   TqlLang* lang = New<TqlLang>(Root);
-  const Char d = lang->D();
+  // The lines are joined once (every component has the default delimiter).
+  static const Char d = lang->D();
+  static const String caption = String(u"TComponent") + d + u"Başlık" + d + u"Title" + d + u"Titel" + d;
+  static const String text = String(u"Soru") + d + u"Müşteri" + d + u"Customer" + d + u"Kunde" + d;
+  static const String values = String(u"a") + d + u"b" + d + u"c" + d;
+  if (lang->D() != d) __builtin_trap();
   for (const char16_t* name : {u"Türkçe", u"English", u"Deutsch"}) lang->LangNames()->Add(name);
   lang->SetNumOfLanguages(3);
-  lang->Captions()->Add(String(u"TComponent") + d + u"Başlık" + d + u"Title" + d + u"Titel" + d);
-  lang->Strings()->Add(String(u"Soru") + d + u"Müşteri" + d + u"Customer" + d + u"Kunde" + d);
+  lang->Captions()->Add(caption);
+  lang->Strings()->Add(text);
   lang->FixedLanguages()->Add(u"English");
   TqlExtendedItem* item = lang->ExtendedTranslations()->Add();
   item->SetIdentifier(u"X.Caption");
-  item->SetValues(String(u"a") + d + u"b" + d + u"c" + d);
+  item->SetValues(values);
   lang->SetStoreAsUTF8(true);
   lang->SetActiveLanguage(2);
   return lang;
@@ -93,7 +98,8 @@ std::string Reload(const std::string& Bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TRootPtr root(New<TComponent>(static_cast<TComponent*>(nullptr)));
   TqlLang* lang = Filled(root.get());
-  const String before = StateOf(lang);
+  // Every filled component starts alike: its state is taken from the first.
+  static const String before = StateOf(lang);
   TStreamPtr s = StreamOf(Data, Size);
   try {
     lang->LoadAllFromStream(s.get(), true, false);

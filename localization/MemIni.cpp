@@ -134,10 +134,12 @@ TMemIniEntry::TItem& TMemIniEntry::Item(Integer Index) {
   return FItems[size_t(Index)];
 }
 
-Integer TMemIniEntry::Add(const String& Key, const String& Value) {
+Integer TMemIniEntry::Add(const String& Key, const String& Value) { return Add(String(Key), String(Value)); }
+
+Integer TMemIniEntry::Add(String&& Key, String&& Value) {
   Integer i = 0;
   Find(Key, i);
-  FItems.insert(FItems.begin() + i, TItem{Key, Value});
+  FItems.insert(FItems.begin() + i, TItem{std::move(Key), std::move(Value)});
   return i;
 }
 
@@ -324,16 +326,17 @@ String TqlMemIniFile::GetText() {
   size_t length = 0;
   for (Integer s = 0; s < FSections->Count(); ++s) {
     auto* entry = static_cast<TMemIniEntry*>(FSections->Objects(s));
-    length += FSections->Strings(s).size() + 6;
+    // The entry holds the name the list sorts it by.
+    length += entry->Name().size() + 6;
     for (Integer k = 0; k < entry->Count(); ++k) length += entry->KeyRef(k).size() + entry->ValueRef(k).size() + 3;
   }
   String text;
   text.reserve(length);
   for (Integer s = 0; s < FSections->Count(); ++s) {
-    text += u'[';
-    text += FSections->Strings(s);
-    text += u"]\r\n";
     auto* entry = static_cast<TMemIniEntry*>(FSections->Objects(s));
+    text += u'[';
+    text += entry->Name();
+    text += u"]\r\n";
     for (Integer k = 0; k < entry->Count(); ++k) {
       text += entry->KeyRef(k);
       text += u'=';

@@ -70,6 +70,8 @@ class TMemIniEntry : public TPersistent {
   void Destroy() override;
 
   Integer Add(const String& Key, const String& Value);
+  // The key and value taken over, not copied.
+  Integer Add(String&& Key, String&& Value);
   // Split at the first "=": the key before, the value after (empty without "=").
   Integer Add(const String& KeyValue);
   // From a string list: every line through Add(KeyValue).

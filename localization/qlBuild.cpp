@@ -222,10 +222,10 @@ void TqlCustomLang::BuildList() {
       }
       FTmpStrings->Clear();
     };
-    if (!ListHas(FExcludedProperties, u"Caption")) build(stCaptions);
-    if (!ListHas(FExcludedProperties, u"Hint")) build(stHints);
-    if (!ListHas(FExcludedProperties, u"DisplayLabel")) build(stDisplayLabels);
-    if (!ListHas(FExcludedProperties, u"Font") && HasProperty(owner, u"Font", TTypeKinds{tkClass}, u"TFont")) {
+    if (!ListHas(ExcludedProperties(), u"Caption")) build(stCaptions);
+    if (!ListHas(ExcludedProperties(), u"Hint")) build(stHints);
+    if (!ListHas(ExcludedProperties(), u"DisplayLabel")) build(stDisplayLabels);
+    if (!ListHas(ExcludedProperties(), u"Font") && HasProperty(owner, u"Font", TTypeKinds{tkClass}, u"TFont")) {
       DelOldNames(FFonts, stFonts);
       try {
         CollectList(stFonts);
@@ -257,7 +257,7 @@ void TqlCustomLang::CollectOwnerLine(TStringsType Kind) {
     DeletePropertyLines(list, cls, Kind, property);
     return;
   }
-  if (ListHas(FExcludedProperties, property) || !IsOwnerTranslated()) return;
+  if (ListHas(ExcludedProperties(), property) || !IsOwnerTranslated()) return;
   String value;
   Byte charset = 0;
   if (font) {
@@ -276,7 +276,7 @@ void TqlCustomLang::CollectOwnerLine(TStringsType Kind) {
         (path != cls && !ExtractField(line, d, 1).empty() && ExtractField(line, d, 1) == Current))
       L->SetStrings(0, cls + line.substr(path.size()));
   };
-  const Boolean withCharset = font && !ListHas(FExcludedProperties, u"Charset");
+  const Boolean withCharset = font && !ListHas(ExcludedProperties(), u"Charset");
   const String charsetName = CharsetName(charset);
   rekey(list, value);
   if (withCharset) rekey(FCharSets, charsetName);
@@ -440,7 +440,7 @@ void TqlCustomLang::CollectValue(TStrings* List, TStringsType Kind, TComponent* 
                                  const String& AValue, TObject* AFontOwner) {
   const Char d = D();
   const String name = AComponent->Name();
-  const Boolean withCharset = Kind == stFonts && !ListHas(FExcludedProperties, u"Charset");
+  const Boolean withCharset = Kind == stFonts && !ListHas(ExcludedProperties(), u"Charset");
   const String charsetName = Kind == stFonts ? CharsetName(GetFontCharset(AComponent)) : String();
   Integer index = FindPathLine(List, APath, d);
   if (index >= 0) {

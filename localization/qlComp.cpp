@@ -169,7 +169,7 @@ void TqlCustomLang::Create(TComponent* AOwner) {
   inherited::Create(AOwner);
   for (TStringList** list : {&FCaptions, &FHints, &FDisplayLabels, &FStrings, &FFonts, &FMultiLines, &FDlgsCaptions,
                              &FOthers, &FSystem, &FCharSets, &FCollections, &FDoNotTranslate, &FLangNames,
-                             &FExcludedProperties, &FStringsTypes, &FSmartExcludeProps, &FFixedLanguages})
+                             &FSmartExcludeProps, &FFixedLanguages})
     *list = New<TStringList>();
   FStringsColl = New<TqlStringsCollection>(ClassOf<TqlStringsCollectionItem>(), this);
   FLangStringsColl = New<TqlStringsCollection>(ClassOf<TqlStringsCollectionItem>(), this);
@@ -183,12 +183,6 @@ void TqlCustomLang::Create(TComponent* AOwner) {
   FLanguage = u"Language N1";
   FTranslateType = ttNoChange;
   FChangingCursor = -1;
-  // The default texts are made once for every component.
-  static const std::vector<String> excluded(std::begin(kDefaultExcludedProperties), std::end(kDefaultExcludedProperties));
-  static const String stringsTypes[] = {u"TIB_STRINGLIST", u"TSTRINGLIST"};
-  FExcludedProperties->SetCapacity(Integer(excluded.size()));
-  for (const String& name : excluded) FExcludedProperties->Add(name);
-  for (const String& name : stringsTypes) FStringsTypes->Add(name);
   FResourceLanguageIndex = 1;
   FDefaultLanguage = 1;
   FAutoSkipEmpties = true;
@@ -199,6 +193,27 @@ void TqlCustomLang::Create(TComponent* AOwner) {
   AddDefaultDialogCaptions();
   TakeLocaleSnapshot();
   FDontHandleFonts = AOwner && !HasProperty(AOwner, u"Font", TTypeKinds{tkClass}, u"TFont");
+}
+
+TStringList* TqlCustomLang::ExcludedProperties() const {
+  if (!FExcludedProperties) {
+    // The default texts are made once for every component.
+    static const std::vector<String> excluded(std::begin(kDefaultExcludedProperties),
+                                              std::end(kDefaultExcludedProperties));
+    FExcludedProperties = New<TStringList>();
+    FExcludedProperties->SetCapacity(Integer(excluded.size()));
+    for (const String& name : excluded) FExcludedProperties->Add(name);
+  }
+  return FExcludedProperties;
+}
+
+TStringList* TqlCustomLang::StringsTypes() const {
+  if (!FStringsTypes) {
+    static const String stringsTypes[] = {u"TIB_STRINGLIST", u"TSTRINGLIST"};
+    FStringsTypes = New<TStringList>();
+    for (const String& name : stringsTypes) FStringsTypes->Add(name);
+  }
+  return FStringsTypes;
 }
 
 void TqlCustomLang::Destroy() {
@@ -339,7 +354,19 @@ TStrings* TqlCustomLang::GetPropListByType(TStringsType Kind) {
     for (Integer k = 0; k < StringsTypeCount; ++k) all.push_back(Copy(StringsTypeName(TStringsType(k)), 3));
     return all;
   }();
-  return GetPropListByName(names[size_t(Kind)]);
+  // A class's published properties never change: each kind's is looked up
+  // by name once for the class last asked (the loads, saves and merges ask
+  // for every kind, again and again, of one class).
+  thread_local TClass cachedClass = nullptr;
+  thread_local const TPropInfo* cached[StringsTypeCount];
+  if (cachedClass != ClassType()) {
+    for (Integer k = 0; k < StringsTypeCount; ++k)
+      cached[k] = GetPropInfo(ClassType(), names[size_t(k)], TTypeKinds{tkClass});
+    cachedClass = ClassType();
+  }
+  const TPropInfo* p = cached[Kind];
+  if (!p) return nullptr;
+  return dynamic_cast<TStrings*>(GetObjectProp(this, p));
 }
 
 void TqlCustomLang::SetListOf(TStringsType Kind, TStringList* Value) {
@@ -470,7 +497,7 @@ void TqlCustomLang::SetNeedAllDlgs(Boolean Value) {
 }
 
 void TqlCustomLang::SetExcludedProperties(TStringList* Value) {
-  if (Value != FExcludedProperties) FExcludedProperties->Assign(Value);
+  if (Value != ExcludedProperties()) ExcludedProperties()->Assign(Value);
   if (!IsLoading()) {
     ExcludeProperties();
     BuildList();
@@ -478,7 +505,7 @@ void TqlCustomLang::SetExcludedProperties(TStringList* Value) {
 }
 
 void TqlCustomLang::SetStringsTypes(TStringList* Value) {
-  if (Value != FStringsTypes) FStringsTypes->Assign(Value);
+  if (Value != StringsTypes()) StringsTypes()->Assign(Value);
   if (!IsLoading()) BuildList();
 }
 
@@ -542,7 +569,7 @@ void TqlCustomLang::SetExtendedTranslations(TqlExtendedItems* Value) {
 }
 
 Boolean TqlCustomLang::IsDoNotTranslateStored() const { return FDoNotTranslate->Count() > 0; }
-Boolean TqlCustomLang::IsExcludedPropertiesStored() const { return FExcludedProperties->Count() > 0; }
+Boolean TqlCustomLang::IsExcludedPropertiesStored() const { return ExcludedProperties()->Count() > 0; }
 Boolean TqlCustomLang::IsSmartExcludePropsStored() const { return FSmartExcludeProps->Count() > 0; }
 Boolean TqlCustomLang::IsExtendedTranslationsStored() const { return FExtendedTranslations->Count() > 0; }
 
@@ -705,7 +732,7 @@ void TqlCustomLang::DeleteComponentLines(TStrings* List, TComponent* AComponent,
   }
 }
 
-Boolean TqlCustomLang::IsStringsTypeClass(const String& AClassName) { return ListContainsText(FStringsTypes, AClassName); }
+Boolean TqlCustomLang::IsStringsTypeClass(const String& AClassName) { return ListContainsText(StringsTypes(), AClassName); }
 
 Boolean TqlCustomLang::IsOwnerTranslated() {
   return !Owner() || !ListContainsText(FDoNotTranslate, Owner()->ClassName());
@@ -824,11 +851,13 @@ Byte TqlCustomLang::GetFontCharset(TObject* AObject) {
 void TqlCustomLang::NormalizeList(TStrings* AList) {
   if (!AList) return;
   const String d(1, D());
+  // The longer line is made in one buffer kept from line to line.
+  String line;
   for (Integer i = 0; i < AList->Count(); ++i) {
-    String line = AList->Strings(i);
-    Integer count = CountDelimiters(line, d);
+    const String current = AList->Strings(i);
+    Integer count = CountDelimiters(current, d);
     if (count > FNumOfLanguages) continue;
-    line.append(size_t(FNumOfLanguages + 1 - count), D());
+    line.assign(current.data(), current.size()).append(size_t(FNumOfLanguages + 1 - count), D());
     AList->SetStrings(i, line);
   }
 }
@@ -857,13 +886,13 @@ void TqlCustomLang::ChangeLangDelim(Char OldDelim, Char NewDelim) {
 
 Boolean TqlCustomLang::IsExcludedProperty(const String& AComponentName, const String& APropPath) {
   if (Pos(u'.', APropPath) == 0) {
-    if (ListContainsText(FExcludedProperties, APropPath)) return true;
+    if (ListContainsText(ExcludedProperties(), APropPath)) return true;
   } else {
     String rest = APropPath;
     while (!rest.empty()) {
       Integer p = Pos(u'.', rest);
       String part = p ? Copy(rest, 1, p - 1) : rest;
-      if (ListContainsText(FExcludedProperties, part)) return true;
+      if (ListContainsText(ExcludedProperties(), part)) return true;
       rest = p ? Copy(rest, p + 1) : String();
     }
   }
@@ -912,7 +941,7 @@ void TqlCustomLang::ExcludeProperties() {
                      {u"Font", FFonts, stFonts},
                      {u"Charset", FCharSets, stCharSets}};
   for (const auto& w : whole) {
-    if (ListContainsText(FExcludedProperties, w.Property)) {
+    if (ListContainsText(ExcludedProperties(), w.Property)) {
       w.List->Clear();
       if (w.Kind == stFonts) FCharSets->Clear();
     } else {

@@ -547,7 +547,8 @@ class TqlCustomLang : public TComponent {
   void SetNeedAllDlgs(Boolean Value);
   SmallInt ChangingCursor() const { return FChangingCursor; }
   void SetChangingCursor(SmallInt Value) { FChangingCursor = Value; }
-  TStringList* ExcludedProperties() const { return FExcludedProperties; }
+  // Made with its defaults when first asked for: most components never read it.
+  TStringList* ExcludedProperties() const;
   void SetExcludedProperties(TStringList* Value);
   Boolean DoRaiseExceptions() const { return FDoRaiseExceptions; }
   void SetDoRaiseExceptions(Boolean Value) { FDoRaiseExceptions = Value; }
@@ -556,7 +557,8 @@ class TqlCustomLang : public TComponent {
   void SetExtendedTranslations(TqlExtendedItems* Value);
   Boolean IsInheritedOwner() const { return FIsInheritedOwner; }
   void SetIsInheritedOwner(Boolean Value) { FIsInheritedOwner = Value; }
-  TStringList* StringsTypes() const { return FStringsTypes; }
+  // Made with its defaults when first asked for.
+  TStringList* StringsTypes() const;
   void SetStringsTypes(TStringList* Value);
   TStringList* SmartExcludeProps() const { return FSmartExcludeProps; }
   void SetSmartExcludeProps(TStringList* Value);
@@ -647,8 +649,8 @@ class TqlCustomLang : public TComponent {
   TStringList* FCollections{};
   TStringList* FDoNotTranslate{};
   TStringList* FLangNames{};
-  TStringList* FExcludedProperties{};
-  TStringList* FStringsTypes{};
+  mutable TStringList* FExcludedProperties{};
+  mutable TStringList* FStringsTypes{};
   TStringList* FSmartExcludeProps{};
   TStringList* FFixedLanguages{};
   TStringList* FTmpStrings{};

@@ -300,8 +300,12 @@ void TqlExtendedItems::Create(TCollectionItemClass ItemClass, TqlCustomLang* AOw
 TPersistent* TqlExtendedItems::GetOwner() { return FOwner; }
 
 TqlExtendedItem* TqlExtendedItems::Find(const String& Identifier) {
-  for (Integer i = 0; i < Count(); ++i)
-    if (SameText(Items(i)->Identifier(), Identifier)) return Items(i);
+  for (Integer i = 0; i < Count(); ++i) {
+    TqlExtendedItem* item = Items(i);
+    // Without a related component the identifier is the stored one: no copy.
+    if (item->RelComponent() ? SameText(item->Identifier(), Identifier) : SameText(item->StoredIdentifier(), Identifier))
+      return item;
+  }
   return nullptr;
 }
 
@@ -332,7 +336,9 @@ TObject* TqlCustomLang::GetObjByPath(const String& Path) {
   if (!owner) return nullptr;
   TObject* obj = nullptr;
   Integer dot = Pos(u'.', Path);
-  if (StartsStr(owner->ClassName() + u".", Path)) {
+  // The owner's class name and "." start the path (compared where it stands).
+  const String cls = owner->ClassName();
+  if (Path.size() > cls.size() && Path[cls.size()] == u'.' && Path.compare(0, cls.size(), cls) == 0) {
     obj = owner;
   } else {
     obj = owner->FindComponent(dot > 0 ? Copy(Path, 1, dot - 1) : Path);

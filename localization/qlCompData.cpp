@@ -267,7 +267,7 @@ Byte TqlCustomLang::GetCharsetForLanguage(Integer ALang) {
   String name;
   if (!Owner() || FQLBLoading)
     name = FCharSets->Count() > 0 ? ExtractField(FCharSets->Strings(0), D(), ALang) : String();
-  else
+  else if (FCharSets->Count() > 0)  // an empty list names none: no class name to make
     name = GetStringValue(FCharSets, Owner()->ClassName(), ALang);
   // Without a holder yet, a component of another form of the dispatcher
   // holds the character sets (the last such one).

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -143,8 +144,8 @@ void WriteOption(TqlMemIniFile* Ini, const String& Key, const String& Value) {
   } else {
     section = kOptions;
     for (Integer s = 0; s < Ini->SectionCount(); ++s) {
-      String name = Ini->SectionName(s);
-      if (SameText(name, kOptions)) section = std::move(name);
+      const String& name = Ini->Section(s)->Name();
+      if (SameText(name, kOptions)) section = name;
     }
     ident = Key;
   }
@@ -604,16 +605,18 @@ void CheckDelimiter(const String& Delimiter) {
 
 // A path with "=" (where the file's key ends) or a value with the delimiter
 // text (where the file's values part) would come back as other lines.
-void CheckStorable(const String& Path, const String& Values, Char D, const String& Where, const String& Delimiter) {
+// The path and values are read where they stand (no copy per line or field).
+void CheckStorable(std::u16string_view Path, std::u16string_view Values, Char D, const String& Where,
+                   const String& Delimiter) {
   if (Path.find(u'=') != String::npos)
-    throw ELanguageError(u"The path \"" + Path + u"\" of " + Where + u" cannot be stored in a translation file!");
+    throw ELanguageError(u"The path \"" + String(Path) + u"\" of " + Where + u" cannot be stored in a translation file!");
   size_t start = 0;
   while (start < Values.size()) {
     size_t end = Values.find(D, start);
     if (end == String::npos) end = Values.size();
     if (Values.substr(start, end - start).find(Delimiter) != String::npos)
-      throw ELanguageError(u"A value of \"" + Path + u"\" in " + Where + u" holds the delimiter text \"" + Delimiter +
-                           u"\" of the translation file!");
+      throw ELanguageError(u"A value of \"" + String(Path) + u"\" in " + Where + u" holds the delimiter text \"" +
+                           Delimiter + u"\" of the translation file!");
     start = end + 1;
   }
 }
@@ -632,8 +635,9 @@ void CheckListStorable(TqlCustomLang* Lang, Integer Kind, const String& Delimite
   if (!list) return;
   for (Integer i = 0; i < list->Count(); ++i) {
     const String line = list->Strings(i);
-    const size_t d = line.find(Lang->D());
-    CheckStorable(line.substr(0, d), d == String::npos ? String() : line.substr(d + 1), Lang->D(),
+    const std::u16string_view view(line);
+    const size_t d = view.find(Lang->D());
+    CheckStorable(view.substr(0, d), d == String::npos ? std::u16string_view() : view.substr(d + 1), Lang->D(),
                   StringsTypeDisplayName(TStringsType(Kind)), Delimiter);
   }
 }
