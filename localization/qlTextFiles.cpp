@@ -192,7 +192,7 @@ TFileFacts* FactsOf(TqlMemIniFile* Ini) { return FileFacts && FileFacts->Ini == 
 std::vector<Boolean> FixedOptionsOf(TqlMemIniFile* Ini, Integer Count) {
   std::vector<Boolean> fixed(size_t(Count > 0 ? Count + 1 : 1), false);
   std::vector<Boolean> seen(fixed.size(), false);
-  const String prefix = u"Language_Fixed";
+  static const String prefix = u"Language_Fixed";
   ForEachOption(Ini, [&](TMemIniEntry* Entry, const String& Key) {
     if (Key.size() <= prefix.size() || Key.size() > prefix.size() + 9) return false;
     if (!StartsSameText(Key, prefix)) return false;
@@ -356,12 +356,14 @@ void ReadNames(TqlMemIniFile* Ini, TStrings* Names) {
   }
   std::vector<String> found;
   if (TMemIniEntry* section = Ini->SectionOf(kNamesSection)) {
+    String key;  // "Language_<n>", made in one buffer
     for (Integer n = 1;; ++n) {
+      key.assign(u"Language_").append(IntToStr(n));
       Integer at = 0;
-      if (!section->Find(u"Language_" + IntToStr(n), at)) break;
-      String name = section->Value(at);
+      if (!section->Find(key, at)) break;
+      const String& name = section->ValueRef(at);
       if (name.empty()) break;
-      found.push_back(std::move(name));
+      found.push_back(name);
     }
   }
   for (const String& name : found) Names->Add(name);
