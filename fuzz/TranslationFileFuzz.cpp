@@ -36,7 +36,8 @@ TStreamPtr StreamOf(const void* Data, size_t Size) {
 // an extended translation of its own.
 TqlLang* Filled(TComponent* Root) {
   TqlLang* lang = New<TqlLang>(Root);
-  // The lines are joined once (every component has the default delimiter).
+  // The lines are joined once: every component has the default delimiter
+  // (one with another would trap below, not be checked with wrong lines).
   static const Char d = lang->D();
   static const String caption = String(u"TComponent") + d + u"Başlık" + d + u"Title" + d + u"Titel" + d;
   static const String text = String(u"Soru") + d + u"Müşteri" + d + u"Customer" + d + u"Kunde" + d;
