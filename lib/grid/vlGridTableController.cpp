@@ -592,7 +592,11 @@ void TvlCustomGridTableController::CheckEdit() {
 }
 
 void TvlCustomGridTableController::PostCheckEdit() {
-  if (FAllowCheckEdit) FCheckEditNeeded = true;
+  if (!FAllowCheckEdit) return;
+  FCheckEditNeeded = true;
+  // The check runs at the next paint; the focused record is painted again so
+  // that one comes (the site entered from another control repaints nothing).
+  if (GridView()->TableOptionsBehavior()->AlwaysShowEditor()) InvalidateFocusedRecord();
 }
 
 TvlCustomGridTableItem* TvlCustomGridTableController::EditingItem() const {

@@ -24,6 +24,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variants.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/lib/grid/GridRowsTestView.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/TestSupport.h"
@@ -569,19 +570,39 @@ TEST_F(TableControllerTest, TheEditorParksWhileItsCellIsScrolledOutAndComesBack)
   EXPECT_EQ(0, E->Top());
 }
 
-// Not passing yet: with the record views laid out for real, focusing the
-// item asks for the editor check but nothing runs it (docs/grid.md).
-TEST_F(TableControllerTest, DISABLED_AlwaysShowEditorKeepsOneEditorAcrossRecords) {
+TEST_F(TableControllerTest, AlwaysShowEditorKeepsOneEditorAcrossRecords) {
+  auto* Other = Add<TEdit>(0, 5 * RowHeight + 10, 80, 22);
   View->TableOptionsBehavior()->SetAlwaysShowEditor(true);
+  // Focusing another item checks the editor: it shows at once.
+  Amount->SetFocused(true);
+  Pump();
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Amount, C()->EditingItem());
+  EXPECT_EQ(u"10", EditorText());
   Customer->SetFocused(true);
   Pump();
   ASSERT_TRUE(EditorShown());
   TvlCustomEdit* First = Editing()->Edit();
   EXPECT_EQ(u"Ada", EditorText());
+  // A record move keeps the editor and refills it.
   Press(VK_NEXT);
   EXPECT_EQ(4, Focused());
   EXPECT_EQ(First, Editing()->Edit());
+  EXPECT_TRUE(EditorShown());
   EXPECT_EQ(u"Deniz", EditorText());
+  // Leaving the grid hides it; coming back by a click on the focused cell
+  // asks for the check, which the next paint runs.
+  Other->SetFocus();
+  Pump();
+  EXPECT_FALSE(EditorShown());
+  Click(4, 0);
+  EXPECT_TRUE(EditorShown());
+  EXPECT_EQ(u"Deniz", EditorText());
+  Other->SetFocus();
+  Pump();
+  Site()->SetFocus();
+  Pump();
+  EXPECT_TRUE(EditorShown());
 }
 
 // --- The failing world --------------------------------------------------------------------------
