@@ -45,6 +45,10 @@ class TGridFreer : public TFreer {
   void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
   void ItemDraw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Drop(); }
   void ViewDraw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
+  void CellHeight(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridTableItem*, TvlCustomGridCellViewInfo*,
+                  Integer&) {
+    Drop();
+  }
   void CellHint(TvlCustomGridTableItem*, TvlCustomGridRecord*, TObject*, const TPoint&, String&, Boolean&, TRect&) {
     Drop();
   }
@@ -205,6 +209,13 @@ const THook OnItemCustomDrawCell = [](TControl* C, TFreer* F) {
 const THook OnViewCustomDrawCell = [](TControl* C, TFreer* F) {
   RowsView(C)->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(Gf(F), &TGridFreer::ViewDraw));
 };
+// With records sized to their content, a value the program sets measures the
+// record's cells again.
+const THook OnGetCellHeight = [](TControl* C, TFreer* F) {
+  RowsView(C)->TableOptionsView()->SetCellAutoHeight(true);
+  RowsView(C)->SetOnGetCellHeight(TvlGridGetCellHeightEvent(Gf(F), &TGridFreer::CellHeight));
+};
+void SetValue(TControl* C) { RowsView(C)->DataController()->SetValue(0, 0, Variant(String(u"Kart yüklendi"))); }
 const THook OnGetCellHint = [](TControl* C, TFreer* F) {
   NameItem(C)->SetOnGetCellHint(TvlGridGetCellHintEvent(Gf(F), &TGridFreer::CellHint));
 };
@@ -242,7 +253,8 @@ std::vector<TRow> Rows() {
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},
          {"view OnCustomDrawCell", OnViewCustomDrawCell, TInput::Code, Repaint},
-         {"item OnGetCellHint", OnGetCellHint, TInput::MouseIn}}},
+         {"item OnGetCellHint", OnGetCellHint, TInput::MouseIn},
+         {"view OnGetCellHeight", OnGetCellHeight, TInput::Code, SetValue}}},
        CutCell},
   };
   return ExpandRows(controls);
