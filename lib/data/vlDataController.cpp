@@ -29,6 +29,7 @@ CL_IMPLEMENT_CLASS(TvlGroupingChangingInfo)
 CL_IMPLEMENT_CLASS(TvlCustomDataController)
 
 using vl_data_controller::DataError;
+using vl_data_controller::TOwnerHold;
 
 void TvlSelectionChangedInfo::CreateEx(Integer ARowIndex1, Integer ARowIndex2) {
   if (ARowIndex1 != -1) FRowIndexes.push_back(ARowIndex1);
@@ -340,11 +341,13 @@ Integer TvlCustomDataController::LockCount() const { return FDataControllerInfo-
 void TvlCustomDataController::BeginUpdate() { FDataControllerInfo->BeginUpdate(); }
 
 void TvlCustomDataController::EndUpdate() {
+  TOwnerHold Hold(FOwner);
   FDataControllerInfo->EndUpdate();
   CheckChanges();
 }
 
 void TvlCustomDataController::Change(TvlDataControllerChanges AChanges) {
+  TOwnerHold Hold(FOwner);
   FChanges += AChanges;
   CheckChanges();
 }
@@ -365,8 +368,7 @@ void TvlCustomDataController::CheckChanges() {
   // The owner (a view) freed from a notification handler frees this
   // controller with it: the notifications stop, and its destruction waits
   // until they are done.
-  std::optional<TDispatchHold> Hold;
-  if (FOwner) Hold.emplace(FOwner);
+  TOwnerHold Hold(FOwner);
   NotifyControl();
 }
 
@@ -379,6 +381,7 @@ void TvlCustomDataController::ResetDataChangeInfo() {
 }
 
 void TvlCustomDataController::DataChanged(TvlDataChange ADataChange, Integer AItemIndex, Integer ARecordIndex) {
+  TOwnerHold Hold(FOwner);
   if (FDataChangeInfo.RecordIndex != -1 && ARecordIndex != FDataChangeInfo.RecordIndex)
     FDataChangeInfo.Kind = dcTotal;
   else if (ADataChange == dcField && FDataChangeInfo.ItemIndex != -1 && AItemIndex != FDataChangeInfo.ItemIndex) {
@@ -537,6 +540,7 @@ void TvlCustomDataController::RefreshPrevSelectionInfo() {
 }
 
 void TvlCustomDataController::Refresh() {
+  TOwnerHold Hold(FOwner);
   BeginUpdate();
   Finally End([&] { EndUpdate(); });
   FDataControllerInfo->Refresh();
@@ -840,6 +844,7 @@ String TvlCustomDataController::GetRowDisplayText(const TvlRowInfo& ARowInfo, In
 }
 
 void TvlCustomDataController::SetValue(Integer ARecordIndex, Integer AItemIndex, const Variant& Value) {
+  TOwnerHold Hold(FOwner);
   if (IsGridMode()) return;
   CheckRecordIndex(ARecordIndex);
   TvlCustomDataField* F = GetItemField(AItemIndex);
@@ -855,6 +860,7 @@ void TvlCustomDataController::SetValue(Integer ARecordIndex, Integer AItemIndex,
 }
 
 void TvlCustomDataController::SetDisplayText(Integer ARecordIndex, Integer AItemIndex, const String& Value) {
+  TOwnerHold Hold(FOwner);
   if (IsGridMode()) return;
   CheckRecordIndex(ARecordIndex);
   TvlCustomDataField* F = GetItemField(AItemIndex);
@@ -868,6 +874,7 @@ void TvlCustomDataController::SetDisplayText(Integer ARecordIndex, Integer AItem
 }
 
 void TvlCustomDataController::SetRecordCount(Integer Value) {
+  TOwnerHold Hold(FOwner);
   if (IsGridMode()) return;
   Value = std::max(0, Value);
   const Integer Old = RecordCount();
@@ -884,6 +891,7 @@ void TvlCustomDataController::SetRecordCount(Integer Value) {
 }
 
 Integer TvlCustomDataController::AppendRecord() {
+  TOwnerHold Hold(FOwner);
   if (IsProviderMode()) {
     TvlCustomDataSource* S = CustomDataSource();
     return S->AppendHandleRecord(S->AppendRecord());
@@ -894,6 +902,7 @@ Integer TvlCustomDataController::AppendRecord() {
 }
 
 Integer TvlCustomDataController::InsertRecord(Integer ARecordIndex) {
+  TOwnerHold Hold(FOwner);
   if (ARecordIndex < 0 || ARecordIndex > RecordCount()) DataError(vlSDataRecordIndexError);
   if (IsProviderMode()) {
     // The custom data source makes the record before the one at the index
@@ -914,6 +923,7 @@ Integer TvlCustomDataController::InsertRecord(Integer ARecordIndex) {
 }
 
 void TvlCustomDataController::DeleteRecord(Integer ARecordIndex) {
+  TOwnerHold Hold(FOwner);
   CheckRecordIndex(ARecordIndex);
   if (ARecordIndex == FProvider->EditingRecordIndex()) FProvider->ResetEditing();
   if (ARecordIndex < 0) {
@@ -967,8 +977,7 @@ Integer TvlCustomDataController::GetSyncFocusedRecordIndex() {
 }
 
 Boolean TvlCustomDataController::ChangeFocusedRowIndex(Integer ARowIndex) {
-  std::optional<TDispatchHold> Hold;  // the notifications may free the owner and this with it
-  if (FOwner) Hold.emplace(FOwner);
+  TOwnerHold Hold(FOwner);
   if (ARowIndex != FocusedRowIndex()) {
     if (FProvider->IsSyncMode() && !FProvider->IsInserting() && !CanChangeFocusedRow()) return false;
     // Pending edits of the details are posted before their master row changes.
@@ -1225,10 +1234,12 @@ Boolean TvlCustomDataController::IsRowSelected(Integer ARowIndex) const {
 }
 
 void TvlCustomDataController::ChangeRowSelection(Integer ARowIndex, Boolean ASelection) {
+  TOwnerHold Hold(FOwner);
   if (FMultiSelect) FDataControllerInfo->ChangeRowSelection(ARowIndex, ASelection);
 }
 
 void TvlCustomDataController::SelectRows(Integer AStart, Integer AEnd) {
+  TOwnerHold Hold(FOwner);
   if (!FMultiSelect) return;
   if (AEnd < AStart) std::swap(AStart, AEnd);
   BeginUpdate();
@@ -1240,7 +1251,10 @@ void TvlCustomDataController::SelectAll() {
   if (GetRowCount() > 0) SelectRows(0, GetRowCount() - 1);
 }
 
-void TvlCustomDataController::ClearSelection() { FDataControllerInfo->ClearSelection(); }
+void TvlCustomDataController::ClearSelection() {
+  TOwnerHold Hold(FOwner);
+  FDataControllerInfo->ClearSelection();
+}
 
 void TvlCustomDataController::SetSelectionAnchor(Integer ARowIndex) {
   FDataControllerInfo->CheckRowIndex(ARowIndex);
@@ -1248,6 +1262,7 @@ void TvlCustomDataController::SetSelectionAnchor(Integer ARowIndex) {
 }
 
 void TvlCustomDataController::SelectFromAnchor(Integer ARowIndex, Boolean AKeepSelection) {
+  TOwnerHold Hold(FOwner);
   Integer Anchor = FDataControllerInfo->Selection()->AnchorRowIndex();
   if (Anchor == -1) return;
   BeginUpdate();
@@ -1357,16 +1372,20 @@ Integer TvlCustomDataController::GetEditingRecordIndex() {
 }
 
 void TvlCustomDataController::Append() {
+  TOwnerHold Hold(FOwner);
   if (FProvider->AppendAllowed()) FProvider->Append();
 }
 void TvlCustomDataController::Insert() {
+  TOwnerHold Hold(FOwner);
   if (FProvider->InsertAllowed()) FProvider->Insert();
 }
 void TvlCustomDataController::Edit() {
+  TOwnerHold Hold(FOwner);
   if (FProvider->CanModify()) FProvider->Edit();
 }
 
 void TvlCustomDataController::Post(Boolean AForcePost) {
+  TOwnerHold Hold(FOwner);
   CheckFocusingAfterFilterNeeded = true;
   // A handler may free the controller during the post; the link tells.
   TvlDataListenerLink* Link = AddListenerLink();
@@ -1387,6 +1406,7 @@ void TvlCustomDataController::Post(Boolean AForcePost) {
 }
 
 void TvlCustomDataController::Cancel() {
+  TOwnerHold Hold(FOwner);
   if (FInCancel) return;
   FInCancel = true;
   Finally Clear([&] { FInCancel = false; });
@@ -1417,6 +1437,7 @@ Variant TvlCustomDataController::GetEditValue(Integer AItemIndex, TvlDataEditVal
 
 Boolean TvlCustomDataController::SetEditValue(Integer AItemIndex, const Variant& AValue,
                                               TvlDataEditValueSource AEditValueSource) {
+  TOwnerHold Hold(FOwner);
   if (!CanInitEditing(AItemIndex)) return false;
   Boolean Result = FProvider->SetEditValue(EditingRecordIndex(), GetItemField(AItemIndex), AValue, AEditValueSource);
   if (Result && IsImmediatePost()) Post(false);
@@ -1433,6 +1454,7 @@ void TvlCustomDataController::FocusNearestRecord() {
 }
 
 void TvlCustomDataController::DeleteFocused() {
+  TOwnerHold Hold(FOwner);
   if (FocusedRowIndex() < 0 || !FProvider->DeleteAllowed()) return;
   FProvider->FindNearestRecord();
   Finally End([&] { FProvider->ResetNearestRecord(); });
@@ -1460,6 +1482,7 @@ void TvlCustomDataController::DeleteFocusedRecord() {
 }
 
 void TvlCustomDataController::DeleteSelection() {
+  TOwnerHold Hold(FOwner);
   if (GetSelectedCount() == 0 || !FProvider->DeleteAllowed()) return;
   FProvider->FindNearestRecord();
   Finally End([&] { FProvider->ResetNearestRecord(); });

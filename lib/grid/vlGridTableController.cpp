@@ -51,6 +51,7 @@ void TvlCustomGridTableController::Create(TvlCustomGridView* AGridView) {
 }
 
 void TvlCustomGridTableController::Destroy() {
+  StopPullFocusing();
   FreeAndNil(FGridModeBufferCountUpdateTimer);
   FreeAndNil(FPullFocusingScrollingTimer);
   FreeAndNil(FDragScrollTimer);
@@ -104,6 +105,7 @@ void TvlCustomGridTableController::SetFocusedItemIndex(Integer Value) {
 void TvlCustomGridTableController::FocusedItemChanged(TvlCustomGridTableItem* APrevFocusedItem) {
   TvlCustomGridTableView* V = GridView();
   if (V->IsLoading() || V->IsDestroying()) return;
+  FIsReadyForImmediateEditing = false;
   CancelIncSearching();
   if (FFocusedItem) MakeItemVisible(FFocusedItem);
   if (TvlCustomGridRecord* R = FocusedRecord()) {
@@ -464,8 +466,17 @@ void TvlCustomGridTableController::MakeFocusedRecordVisible() {
 void TvlCustomGridTableController::MakeRecordVisible(TvlCustomGridRecord* ARecord) {
   if (!ARecord || !Control()) return;
   TvlCustomGridTableView* V = GridView();
-  if (ARecord->IsNewItemRecord()) return;
-  const Integer Index = ARecord->Index();
+  // A detail of this view that is posting on its way out keeps its master still.
+  if (auto* Focused = dynamic_cast<TvlCustomGridTableView*>(Control()->FocusedView()))
+    if (Focused != V && Focused->IsDetail() && Focused->MasterGridView() == V && Focused->DontMakeMasterRecordVisible())
+      return;
+  TDispatchHold Hold(V);
+  if (!ARecord->IsNewItemRecord()) ScrollToRecord(ARecord->Index());
+  if (!ViewGone(V)) V->MakeMasterGridRecordVisible();
+}
+
+void TvlCustomGridTableController::ScrollToRecord(Integer Index) {
+  TvlCustomGridTableView* V = GridView();
   if (Index < 0) return;
   if (Index < FTopRecordIndex) {
     SetTopRecordIndex(Index);
@@ -592,7 +603,11 @@ void TvlCustomGridTableController::CheckEdit() {
 }
 
 void TvlCustomGridTableController::PostCheckEdit() {
-  if (FAllowCheckEdit) FCheckEditNeeded = true;
+  if (!FAllowCheckEdit) return;
+  FCheckEditNeeded = true;
+  // The check runs at the next paint; the focused record is painted again so
+  // that one comes (the site entered from another control repaints nothing).
+  if (GridView()->TableOptionsBehavior()->AlwaysShowEditor()) InvalidateFocusedRecord();
 }
 
 TvlCustomGridTableItem* TvlCustomGridTableController::EditingItem() const {
@@ -629,7 +644,14 @@ void TvlCustomGridTableController::SetTopRecordIndex(Integer Value) {
 void TvlCustomGridTableController::CheckTopRecordIndex(Integer& AValue) {
   if (FCheckingCoordinate) return;
   FCheckingCoordinate = true;
-  Finally Done([&] { FCheckingCoordinate = false; });
+  // The site stays while the top record is checked (its view may show no records meanwhile).
+  TvlCustomGridViewInfo* VI = ViewInfo();
+  const Boolean AllowHide = VI->AllowHideSite();
+  VI->SetAllowHideSite(false);
+  Finally Done([&] {
+    FCheckingCoordinate = false;
+    VI->SetAllowHideSite(AllowHide);
+  });
   TvlCustomGridTableView* V = GridView();
   TvlCustomDataController* DC = V->DataController();
   const Boolean GridMode = DC->IsGridMode() && !(DC->EditState() & dceInsert) && !IsCheckingCoordinates();
@@ -829,7 +851,8 @@ void TvlCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   const Boolean Changed = FocusedRecordIndex() != PrevFocused;
-  if (ProcessMultiSelectKey(OriginalKey, Shift, Changed)) DoMultiSelectKey(Key == 0 ? OriginalKey : Key, Shift);
+  // A key the handling consumed (Key 0) moves the anchor rather than extending from it.
+  if (ProcessMultiSelectKey(OriginalKey, Shift, Changed)) DoMultiSelectKey(Key, Shift);
   if (ViewGone(V)) {
     Key = 0;
     return;
@@ -1020,7 +1043,13 @@ void TvlCustomGridTableController::DoFocusLost() {
   TvlCustomGridTableView* V = GridView();
   TDispatchHold Hold(V);
   FEditingController->HideEdit(!V->IsDestroying());
-  if (!ViewGone(V) && V->DataController()->IsEditing()) V->DataController()->CheckBrowseMode();
+  if (!ViewGone(V) && V->DataController()->IsEditing()) {
+    // The post leaves the master's records where they are.
+    const Boolean Was = V->DontMakeMasterRecordVisible();
+    V->SetDontMakeMasterRecordVisible(true);
+    Finally Restore([&] { V->SetDontMakeMasterRecordVisible(Was); });
+    V->DataController()->CheckBrowseMode();
+  }
   if (!ViewGone(V)) inherited::DoFocusLost();
 }
 

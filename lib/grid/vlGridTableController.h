@@ -219,6 +219,8 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   virtual Boolean CanInsertRecord(Boolean ACheckOptions);
   virtual Boolean CanDeleteRecord(Boolean ACheckOptions);
   virtual Boolean CanEdit();
+  // The views ask before hiding their horizontal scroll bar.
+  virtual Boolean CanHideHorzScrollBar() { return true; }
   virtual Boolean IsCancelOnExitNeeded();
   virtual void CreateNewRecord(Boolean AtEnd);
   virtual void DeleteSelection();
@@ -334,6 +336,8 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   Boolean IsReadyForImmediateEditing() const { return FIsReadyForImmediateEditing; }
   void SetIsReadyForImmediateEditing(Boolean Value) { FIsReadyForImmediateEditing = Value; }
   Boolean IsPullFocusing() const { return FIsPullFocusing; }
+  // Where the pull began (held while pulling; nil otherwise).
+  TvlCustomGridHitTest* PullFocusingOriginHitTest() const { return FPullFocusingOriginHitTest; }
   virtual Boolean IsPullFocusingEnabled();
   virtual void StartPullFocusing(TvlCustomGridHitTest* AHitTest);
   void StopPullFocusing();
@@ -448,6 +452,8 @@ class TvlCustomGridTableController : public TvlCustomGridController {
                         Boolean& ACycleChanged, const std::function<Boolean(Integer)>& ATest, Integer& AResult);
   void DoSetTopRecordIndex(Integer AValue);
   void GridModeBufferCountUpdateTimerHandler(TObject* Sender);
+  // Raises the top record until the record at Index is shown.
+  void ScrollToRecord(Integer Index);
   void PullFocusingScrollingTimerHandler(TObject* Sender);
   void DragScrollTimerHandler(TObject* Sender);
   void ScrollTimerHandler(TObject* Sender);
@@ -486,6 +492,7 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   TvlCustomGridTableItem* FMovingItem{};
   TvlCustomGridTableItem* FPullFocusingItem{};
   TPoint FPullFocusingMousePos{-1, -1};
+  TvlCustomGridHitTest* FPullFocusingOriginHitTest{};
   Integer FPullFocusingRecordId{-1};
   Boolean FPullFocusingRecordIdSet{};
   TvlDirection FPullFocusingScrollingDirection{dirNone};

@@ -301,12 +301,18 @@ Boolean TvlCustomGridTableController::IsPullFocusingEnabled() {
 void TvlCustomGridTableController::StartPullFocusing(TvlCustomGridHitTest* AHitTest) {
   FIsPullFocusing = true;
   FPullFocusingMousePos = AHitTest->Pos();
+  // The origin stays as it was while later requests reuse hit tests.
+  if (FPullFocusingOriginHitTest) FPullFocusingOriginHitTest->Release();
+  FPullFocusingOriginHitTest = AHitTest;
+  AHitTest->Hold();
   FPullFocusingRecordIdSet = false;
   FPullFocusingRecordId = -1;
 }
 
 void TvlCustomGridTableController::StopPullFocusing() {
   StopPullFocusingScrolling();
+  if (FPullFocusingOriginHitTest) FPullFocusingOriginHitTest->Release();
+  FPullFocusingOriginHitTest = nullptr;
   FPullFocusingRecordIdSet = false;
   FPullFocusingRecordId = -1;
   FPullFocusingItem = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/classes/ClassRegistry.h"
@@ -1638,12 +1639,13 @@ void TBaseDragControlObject::Assign(TDragObject* Source) {
 }
 
 void TBaseDragControlObject::EndDrag(TObject* Target, Integer X, Integer Y) {
-  if (FControl) FControl->DoEndDrag(Target, X, Y);
+  // A source freed by the drop (held until the drag is done) tells no one.
+  if (FControl && !FControl->ComponentState().Contains(csDestroying)) FControl->DoEndDrag(Target, X, Y);
 }
 
 void TBaseDragControlObject::Finished(TObject* Target, Integer X, Integer Y, Boolean Accepted) {
   if (!Accepted) {
-    FControl->DragCanceled();
+    if (!FControl->ComponentState().Contains(csDestroying)) FControl->DragCanceled();
     Target = nullptr;
   }
   EndDrag(Target, X, Y);
@@ -1719,6 +1721,10 @@ void DragTo(const TPoint& Pos) {
 
 void DragDone(Boolean Drop) {
   if (!gDragObject || gDragObject->Cancelling()) return;
+  // The drop and the end of the drag run handlers that may free the source
+  // (a grid dropping onto itself): it stays until the drag is done.
+  std::optional<TDispatchHold> holdSource;
+  if (gDragControl) holdSource.emplace(gDragControl);
   TDragObject* save = gDragObject;
   save->SetCancelling(true);
   save->SetDropped(Drop);

@@ -70,6 +70,15 @@ Boolean TRowCell::MouseUp(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, 
   return true;
 }
 
+void TRowRecord::Invalidate(TvlCustomGridTableItem* AItem) {
+  auto* V = static_cast<TRowsView*>(GridView());
+  for (TRowViewInfo* Row : V->Info()->Rows)
+    if (Row->GridRecord() == this) {
+      V->ViewChanged(Row->GetBoundsForInvalidate(AItem));
+      return;
+    }
+}
+
 TRect TRowViewInfo::GetBoundsForInvalidate(TvlCustomGridTableItem* AItem) {
   if (AItem)
     if (auto* C = GetCellViewInfoByItem(AItem)) return C->Bounds;

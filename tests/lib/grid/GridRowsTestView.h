@@ -30,6 +30,9 @@ class TRowRecord : public TvlCustomGridRecord {
   CL_CLASS(TRowRecord, TvlCustomGridRecord)
  public:
   Boolean GetHasCells() override { return true; }
+  // The rows are not the records view info's entries: the shown row (or its
+  // cell) is repainted directly.
+  void Invalidate(TvlCustomGridTableItem* AItem = nullptr) override;
 };
 
 class TRowsViewData : public TvlCustomGridTableViewData {

@@ -45,6 +45,20 @@ class TGridFreer : public TFreer {
   void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
   void ItemDraw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Drop(); }
   void ViewDraw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
+  void StartDrag(TObject*, TDragObject*&) { Drop(); }
+  void DragOver(TObject*, TObject*, Integer, Integer, TDragState, Boolean& Accept) {
+    Accept = true;
+    Drop();
+  }
+  TControl* DragSite{};
+  void BeginRecordDrag(TObject*, TMouseButton, TShiftState, Integer, Integer) { DragSite->BeginDrag(false, -1); }
+  void AcceptDrag(TObject*, TObject*, Integer, Integer, TDragState, Boolean& Accept) { Accept = true; }
+  void DragDrop(TObject*, TObject*, Integer, Integer) { Drop(); }
+  void EndDrag(TObject*, TObject*, Integer, Integer) { Drop(); }
+  void CellHeight(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridTableItem*, TvlCustomGridCellViewInfo*,
+                  Integer&) {
+    Drop();
+  }
   void CellHint(TvlCustomGridTableItem*, TvlCustomGridRecord*, TObject*, const TPoint&, String&, Boolean&, TRect&) {
     Drop();
   }
@@ -52,8 +66,19 @@ class TGridFreer : public TFreer {
 CL_IMPLEMENT_CLASS(TGridFreer)
 TGridFreer* Gf(TFreer* F) { return static_cast<TGridFreer*>(F); }
 
+// The screen of the running test, for the program's steps that drive the mouse.
+backend::THeadlessBackend* TheDisplay{};
+
 class FreedFromHandler : public TFixture {
  protected:
+  void SetUp() override {
+    TFixture::SetUp();
+    TheDisplay = &Display;
+  }
+  void TearDown() override {
+    TheDisplay = nullptr;
+    TFixture::TearDown();
+  }
   TFreer* NewFreer() override { return New<TGridFreer>(); }
 };
 
@@ -199,12 +224,64 @@ TPoint CutCell(TControl* C) {
   return Grid(C)->ScreenToClient(V->Site()->ClientToScreen(TPoint{(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2}));
 }
 void Repaint(TControl* C) { RowsView(C)->Site()->Invalidate(); }
+// The user drags the first record onto the second, over the rows view whose
+// records drag (an accepting drag-over of its own keeps the drag going).
+TPoint RecordPoint(TControl* C, Integer ARecord) {
+  gridtest::TRowsView* V = RowsView(C);
+  V->ViewInfo()->Recalculate();
+  const TRect& B = static_cast<gridtest::TRowViewInfo*>(V->Rows()->GetItem(ARecord))->Cells[1]->Bounds;
+  return V->Site()->ClientToScreen(TPoint{(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
+}
+void DragRecord(TControl* C) {
+  const TPoint From = RecordPoint(C, 0), To = RecordPoint(C, 1);
+  TheDisplay->MouseMove(From.X, From.Y);
+  Application->ProcessMessages();
+  TheDisplay->MouseDown(From.X, From.Y);
+  Application->ProcessMessages();
+  for (Integer Step = 1; Step <= 4; ++Step) {
+    TheDisplay->MouseMove(From.X + Step * 3, From.Y + (To.Y - From.Y) * Step / 4);
+    Application->ProcessMessages();
+  }
+  TheDisplay->MouseUp(To.X, To.Y);
+}
+// The hook makes the view drag its records the way a program does (a drag
+// begun on mouse down starts once the mouse moves), and keeps every drag over
+// it accepted unless the hook replaces that handler.
+void Dragging(TControl* C, TFreer* F) {
+  gridtest::TRowsView* V = RowsView(C);
+  Gf(F)->DragSite = V->Site();
+  V->SetOnMouseDown(TMouseEvent(Gf(F), &TGridFreer::BeginRecordDrag));
+  V->SetOnDragOver(TDragOverEvent(Gf(F), &TGridFreer::AcceptDrag));
+}
+const THook OnStartDrag = [](TControl* C, TFreer* F) {
+  Dragging(C, F);
+  RowsView(C)->SetOnStartDrag(TStartDragEvent(Gf(F), &TGridFreer::StartDrag));
+};
+const THook OnDragOver = [](TControl* C, TFreer* F) {
+  Dragging(C, F);
+  RowsView(C)->SetOnDragOver(TDragOverEvent(Gf(F), &TGridFreer::DragOver));
+};
+const THook OnDragDrop = [](TControl* C, TFreer* F) {
+  Dragging(C, F);
+  RowsView(C)->SetOnDragDrop(TDragDropEvent(Gf(F), &TGridFreer::DragDrop));
+};
+const THook OnEndDrag = [](TControl* C, TFreer* F) {
+  Dragging(C, F);
+  RowsView(C)->SetOnEndDrag(TEndDragEvent(Gf(F), &TGridFreer::EndDrag));
+};
 const THook OnItemCustomDrawCell = [](TControl* C, TFreer* F) {
   NameItem(C)->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(Gf(F), &TGridFreer::ItemDraw));
 };
 const THook OnViewCustomDrawCell = [](TControl* C, TFreer* F) {
   RowsView(C)->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(Gf(F), &TGridFreer::ViewDraw));
 };
+// With records sized to their content, a value the program sets measures the
+// record's cells again.
+const THook OnGetCellHeight = [](TControl* C, TFreer* F) {
+  RowsView(C)->TableOptionsView()->SetCellAutoHeight(true);
+  RowsView(C)->SetOnGetCellHeight(TvlGridGetCellHeightEvent(Gf(F), &TGridFreer::CellHeight));
+};
+void SetValue(TControl* C) { RowsView(C)->DataController()->SetValue(0, 0, Variant(String(u"Kart yüklendi"))); }
 const THook OnGetCellHint = [](TControl* C, TFreer* F) {
   NameItem(C)->SetOnGetCellHint(TvlGridGetCellHintEvent(Gf(F), &TGridFreer::CellHint));
 };
@@ -242,7 +319,12 @@ std::vector<TRow> Rows() {
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},
          {"view OnCustomDrawCell", OnViewCustomDrawCell, TInput::Code, Repaint},
-         {"item OnGetCellHint", OnGetCellHint, TInput::MouseIn}}},
+         {"item OnGetCellHint", OnGetCellHint, TInput::MouseIn},
+         {"view OnGetCellHeight", OnGetCellHeight, TInput::Code, SetValue}},
+        {{"view OnStartDrag", OnStartDrag, TInput::Code, DragRecord},
+         {"view OnDragOver", OnDragOver, TInput::Code, DragRecord},
+         {"view OnDragDrop", OnDragDrop, TInput::Code, DragRecord},
+         {"view OnEndDrag", OnEndDrag, TInput::Code, DragRecord}}},
        CutCell},
   };
   return ExpandRows(controls);

@@ -24,6 +24,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variants.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/lib/grid/GridRowsTestView.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/TestSupport.h"
@@ -442,12 +443,17 @@ TEST_F(TableControllerTest, PullFocusingBelowTheRecordsScrollsEvery50MsAndNeverA
   EXPECT_EQ(5, Focused());
   Wait(2000);
   EXPECT_EQ(kRecords - 1, Focused());
+  // The origin is kept as it was, though every move asked for hit tests.
+  auto* Origin = dynamic_cast<TvlGridRecordHitTest*>(C()->PullFocusingOriginHitTest());
+  ASSERT_NE(nullptr, Origin);
+  EXPECT_EQ(3, Origin->GridRecordIndex());
   EXPECT_FALSE(DC()->IsEditing());
   EXPECT_EQ(kRecords, DC()->GetRowCount());
   Display.MouseUp(Below.X, Below.Y);
   Pump();
   EXPECT_FALSE(C()->IsPullFocusing());
   EXPECT_EQ(nullptr, C()->PullFocusingScrollingTimer());
+  EXPECT_EQ(nullptr, C()->PullFocusingOriginHitTest());
   EXPECT_EQ((std::vector<Integer>{3, 4, 5, 6, 7, 8, 9, 10, 11}), Selected());
 }
 
@@ -569,19 +575,39 @@ TEST_F(TableControllerTest, TheEditorParksWhileItsCellIsScrolledOutAndComesBack)
   EXPECT_EQ(0, E->Top());
 }
 
-// Not passing yet: with the record views laid out for real, focusing the
-// item asks for the editor check but nothing runs it (docs/grid.md).
-TEST_F(TableControllerTest, DISABLED_AlwaysShowEditorKeepsOneEditorAcrossRecords) {
+TEST_F(TableControllerTest, AlwaysShowEditorKeepsOneEditorAcrossRecords) {
+  auto* Other = Add<TEdit>(0, 5 * RowHeight + 10, 80, 22);
   View->TableOptionsBehavior()->SetAlwaysShowEditor(true);
+  // Focusing another item checks the editor: it shows at once.
+  Amount->SetFocused(true);
+  Pump();
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Amount, C()->EditingItem());
+  EXPECT_EQ(u"10", EditorText());
   Customer->SetFocused(true);
   Pump();
   ASSERT_TRUE(EditorShown());
   TvlCustomEdit* First = Editing()->Edit();
   EXPECT_EQ(u"Ada", EditorText());
+  // A record move keeps the editor and refills it.
   Press(VK_NEXT);
   EXPECT_EQ(4, Focused());
   EXPECT_EQ(First, Editing()->Edit());
+  EXPECT_TRUE(EditorShown());
   EXPECT_EQ(u"Deniz", EditorText());
+  // Leaving the grid hides it; coming back by a click on the focused cell
+  // asks for the check, which the next paint runs.
+  Other->SetFocus();
+  Pump();
+  EXPECT_FALSE(EditorShown());
+  Click(4, 0);
+  EXPECT_TRUE(EditorShown());
+  EXPECT_EQ(u"Deniz", EditorText());
+  Other->SetFocus();
+  Pump();
+  Site()->SetFocus();
+  Pump();
+  EXPECT_TRUE(EditorShown());
 }
 
 // --- The failing world --------------------------------------------------------------------------
@@ -644,6 +670,64 @@ TEST_F(TableControllerTest, AGridFreedWhileItPostsAnEditedValue) {
   Press(VK_RETURN);
   EXPECT_EQ(nullptr, Alive.Get());
   Pump();
+}
+
+// The data set refuses the record's post (its BeforePost raises): the move
+// that wanted to post stops, the record stays in its edit with what was
+// typed, and once the refusal is lifted the same move posts it.
+TEST_F(TableControllerTest, ARefusedPostKeepsTheRecordAndItsValue) {
+  struct TRefuser {
+    bool Refuse = true;
+    int Asked = 0;
+    void BeforePost(TDataSet*) {
+      ++Asked;
+      if (Refuse) throw EDatabaseError(u"Kayıt reddedildi");
+    }
+  } R;
+  Set->SetBeforePost(TDataSetNotifyEvent(&R, &TRefuser::BeforePost));
+  Customer->SetFocused(true);
+  Press(VK_RETURN);
+  Display.TypeText(u"Refused");
+  Press(VK_RETURN);  // into the record buffer
+  ASSERT_TRUE(DC()->IsEditing());
+  Press(VK_NEXT);  // leaving the record posts it: refused
+  EXPECT_GE(R.Asked, 1);
+  EXPECT_EQ(0, Focused());
+  EXPECT_TRUE(DC()->IsEditing());
+  EXPECT_EQ(u"Refused", View->ViewData()->GetRecord(0)->GetDisplayText(Customer->Index()));
+  ASSERT_FALSE(Failures->Messages.empty());
+  EXPECT_NE(std::string::npos, Failures->Messages.back().find("Kayıt reddedildi"));
+  EXPECT_EQ("1:Ada:10", Stored()[0]);
+  R.Refuse = false;
+  Press(VK_NEXT);
+  EXPECT_EQ(4, Focused());
+  EXPECT_FALSE(DC()->IsEditing());
+  EXPECT_EQ("1:Refused:10", Stored()[0]);
+  Set->SetBeforePost(TDataSetNotifyEvent());
+}
+
+// A handler that disables the grid while it posts (the field's OnChange):
+// the post completes, the editor goes, and the grid works again once enabled.
+TEST_F(TableControllerTest, AGridDisabledWhileItPostsAnEditedValue) {
+  struct TDisabler {
+    TvlGrid* Grid;
+    void Changed(TField*) { Grid->SetEnabledProp(false); }
+  } D{Grid};
+  Customer->SetFocused(true);
+  Press(VK_RETURN);
+  Display.TypeText(u"Kapali");
+  Pump();
+  Set->FieldByName(u"Customer")->SetOnChange(TFieldNotifyEvent(&D, &TDisabler::Changed));
+  Press(VK_RETURN);
+  Set->FieldByName(u"Customer")->SetOnChange(TFieldNotifyEvent());
+  EXPECT_FALSE(Grid->Enabled());
+  EXPECT_FALSE(EditorShown());
+  Grid->SetEnabledProp(true);
+  Site()->SetFocus();
+  Pump();
+  Press(VK_NEXT);
+  EXPECT_EQ(4, Focused());
+  EXPECT_EQ("1:Kapali:10", Stored()[0]);
 }
 
 TEST_F(TableControllerTest, TheDataSetClosedWhileAnEditorIsOpen) {
