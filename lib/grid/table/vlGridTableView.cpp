@@ -1,0 +1,4 @@
+#include "lib/grid/table/vlGridTableView.h"
+
+#include "lib/grid/table/vlGridTableStandIns.h"
+#include "lib/grid/table/vlGridTableViewStyles.h"
