@@ -13,7 +13,6 @@ CL_IMPLEMENT_CLASS(TvlGridTableController)
 CL_IMPLEMENT_CLASS(TvlGridRowsViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridTableViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridTablePainter)
-CL_IMPLEMENT_CLASS(TvlGridColumnHeaderViewInfo)
 CL_IMPLEMENT_CLASS(TvlCustomGridIndicatorItemViewInfo)
 
 // --- Controller -----------------------------------------------------------------------------

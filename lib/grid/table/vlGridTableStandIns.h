@@ -58,13 +58,6 @@ class TvlGridTablePainter : public TvlCustomGridTablePainter {
   CL_CLASS(TvlGridTablePainter, TvlCustomGridTablePainter)
 };
 
-// A column's header cell, handed to OnCustomDrawColumnHeader and OnCustomDrawFooterCell.
-class TvlGridColumnHeaderViewInfo : public TvlCustomGridViewCellViewInfo {
-  CL_CLASS(TvlGridColumnHeaderViewInfo, TvlCustomGridViewCellViewInfo)
- public:
-  TvlGridColumn* Column{};
-};
-
 // An indicator cell, handed to OnCustomDrawIndicatorCell.
 class TvlCustomGridIndicatorItemViewInfo : public TvlCustomGridViewCellViewInfo {
   CL_CLASS(TvlCustomGridIndicatorItemViewInfo, TvlCustomGridViewCellViewInfo)

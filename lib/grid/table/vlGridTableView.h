@@ -11,11 +11,11 @@
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridTableFiltering.h"
 #include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/table/vlGridTableColumn.h"
 
 class TvlCanvas;
 class TvlDataSummaryItem;
 class TvlGridColumn;
-class TvlGridColumnHeaderViewInfo;
 class TvlGridDataController;
 class TvlGridGroupRow;
 class TvlGridTableCellViewInfo;
@@ -35,16 +35,11 @@ CL_ENUM(TvlGridGroupSummaryLayout, Byte, gslStandard, gslAlignWithColumns, gslAl
 CL_ENUM(TvlGridPreviewPlace, Byte, ppBottom, ppTop)
 CL_ENUM(TvlGridFilterRowApplyChangesMode, Byte, fracOnCellExit, fracImmediately)
 
-// --- Event types -----------------------------------------------------------------------------
+// --- Event types (the header, footer and group summary ones are the columns') ----------------
 
 using TvlGridColumnEvent = TDelegate<void(TvlGridTableView* Sender, TvlGridColumn* AColumn)>;
-using TvlGridColumnCustomDrawHeaderEvent = TDelegate<void(TvlGridTableView* Sender, TvlCanvas* ACanvas,
-                                                          TvlGridColumnHeaderViewInfo* AViewInfo, Boolean& ADone)>;
 using TvlGridTableCellCustomDrawEvent = TDelegate<void(TvlCustomGridTableView* Sender, TvlCanvas* ACanvas,
                                                        TvlGridTableCellViewInfo* AViewInfo, Boolean& ADone)>;
-using TvlGridGroupSummaryCellCustomDrawEvent =
-    TDelegate<void(TObject* Sender, TvlCanvas* ACanvas, TvlGridGroupRow* ARow, TvlGridColumn* AColumn,
-                   TvlDataSummaryItem* ASummaryItem, TvlCustomGridViewCellViewInfo* AViewInfo, Boolean& ADone)>;
 using TvlGridIndicatorCellCustomDrawEvent =
     TDelegate<void(TvlGridTableView* Sender, TvlCanvas* ACanvas, TvlCustomGridIndicatorItemViewInfo* AViewInfo,
                    Boolean& ADone)>;
@@ -475,13 +470,13 @@ class TvlGridTableView : public TvlCustomGridTableView {
   virtual void DoColumnHeaderClick(TvlGridColumn* AColumn);
   virtual void DoColumnPosChanged(TvlGridColumn* AColumn);
   virtual void DoColumnSizeChanged(TvlGridColumn* AColumn);
-  virtual void DoCustomDrawColumnHeader(TvlCanvas* ACanvas, TvlGridColumnHeaderViewInfo* AViewInfo,
+  virtual void DoCustomDrawColumnHeader(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo,
                                         Boolean& ADone);
-  virtual void DoCustomDrawFooterCell(TvlCanvas* ACanvas, TvlGridColumnHeaderViewInfo* AViewInfo, Boolean& ADone);
+  virtual void DoCustomDrawFooterCell(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo, Boolean& ADone);
   virtual void DoCustomDrawGroupCell(TvlCanvas* ACanvas, TvlGridTableCellViewInfo* AViewInfo, Boolean& ADone);
   virtual void DoCustomDrawGroupSummaryCell(TvlCanvas* ACanvas, TvlGridGroupRow* ARow, TvlGridColumn* AColumn,
                                             TvlDataSummaryItem* ASummaryItem,
-                                            TvlCustomGridViewCellViewInfo* AViewInfo, Boolean& ADone);
+                                            TvlCustomGridCellViewInfo* AViewInfo, Boolean& ADone);
   virtual void DoCustomDrawIndicatorCell(TvlCanvas* ACanvas, TvlCustomGridIndicatorItemViewInfo* AViewInfo,
                                          Boolean& ADone);
   virtual void DoLeftPosChanged();
@@ -563,7 +558,7 @@ class TvlGridTableViewAccess {
                                     TvlGridTableCellViewInfo* AViewInfo, Boolean& ADone);
   static void DoCustomDrawGroupSummaryCell(TvlGridTableView* AInstance, TvlCanvas* ACanvas, TvlGridGroupRow* ARow,
                                            TvlGridColumn* AColumn, TvlDataSummaryItem* ASummaryItem,
-                                           TvlCustomGridViewCellViewInfo* AViewInfo, Boolean& ADone);
+                                           TvlCustomGridCellViewInfo* AViewInfo, Boolean& ADone);
   static Boolean HasCustomDrawGroupCell(TvlGridTableView* AInstance);
   static Boolean HasCustomDrawGroupSummaryCell(TvlGridTableView* AInstance);
 };

@@ -9,6 +9,7 @@
 #include "lib/foundation/vlStyles.h"
 #include "lib/grid/vlGridBackgroundBitmaps.h"
 #include "lib/grid/vlGridTableStyles.h"
+#include "lib/grid/table/vlGridTableColumn.h"
 
 class TvlCustomGridRow;
 class TvlDataSummaryItem;
@@ -52,42 +53,11 @@ class TvlGridTableBackgroundBitmaps : public TvlCustomGridTableBackgroundBitmaps
   void SetPreview(TBitmap* Value) { SetBitmapByIndex(bbPreview, Value); }
 };
 
-// A footer cell handed to a style lookup (FooterGroupLevel -1: the view's footer).
-class TvlGridRowFooterCellPos : public TObject {
-  CL_CLASS(TvlGridRowFooterCellPos, TObject)
- public:
-  virtual void Create(TvlCustomGridRow* ARow, TvlGridColumn* AColumn, Integer AFooterGroupLevel,
-                      TvlDataSummaryItem* ASummaryItem);
-  TvlGridColumn* Column{};
-  Integer FooterGroupLevel{};
-  TvlCustomGridRow* Row{};
-  TvlDataSummaryItem* SummaryItem{};
-};
+// The style events, TvlGridRowFooterCellPos and TvlGridGroupSummaryInfo are
+// declared with the columns, whose styles share them.
 
-// A group row's summary handed to a style lookup.
-class TvlGridGroupSummaryInfo : public TObject {
-  CL_CLASS(TvlGridGroupSummaryInfo, TObject)
- public:
-  virtual void Create(TvlGridGroupRow* ARow, TvlDataSummaryItem* ASummaryItem);
-  TvlGridGroupRow* Row{};
-  TvlDataSummaryItem* SummaryItem{};
-};
-
-using TvlGridGetCellStyleEvent = TDelegate<void(TvlCustomGridTableView* Sender, TvlCustomGridRecord* ARecord,
-                                                TvlCustomGridTableItem* AItem, TvlStyle*& AStyle)>;
-using TvlGridGetFooterStyleExEvent = TDelegate<void(TvlGridTableView* Sender, TvlCustomGridRow* ARow,
-                                                    TvlGridColumn* AColumn, Integer AFooterGroupLevel,
-                                                    TvlStyle*& AStyle)>;
-using TvlGridGetFooterSummaryStyleEvent =
-    TDelegate<void(TvlGridTableView* AView, TvlCustomGridRow* ARow, TvlGridColumn* AColumn,
-                   Integer AFooterGroupLevel, TvlDataSummaryItem* ASummaryItem, TvlStyle*& AStyle)>;
 using TvlGridGetGroupStyleEvent =
     TDelegate<void(TvlGridTableView* Sender, TvlCustomGridRecord* ARecord, Integer ALevel, TvlStyle*& AStyle)>;
-using TvlGridGetGroupSummaryStyleEvent =
-    TDelegate<void(TvlGridTableView* Sender, TvlGridGroupRow* ARow, TvlGridColumn* AColumn,
-                   TvlDataSummaryItem* ASummaryItem, TvlStyle*& AStyle)>;
-using TvlGridGetHeaderStyleEvent =
-    TDelegate<void(TvlGridTableView* Sender, TvlGridColumn* AColumn, TvlStyle*& AStyle)>;
 
 class TvlGridTableViewStyles : public TvlCustomGridTableViewStyles {
   CL_CLASS(TvlGridTableViewStyles, TvlCustomGridTableViewStyles)
