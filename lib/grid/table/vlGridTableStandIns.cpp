@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "lib/foundation/vlGraphicsUtils.h"
+#include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridTableItem.h"
@@ -16,6 +17,8 @@ CL_IMPLEMENT_CLASS(TvlGridTablePainter)
 CL_IMPLEMENT_CLASS(TvlCustomGridIndicatorItemViewInfo)
 
 // --- Controller -----------------------------------------------------------------------------
+
+TvlGridColumn* TvlGridTableController::FocusedColumn() const { return static_cast<TvlGridColumn*>(FocusedItem()); }
 
 void TvlGridTableController::ClearGrouping() {
   auto* View = static_cast<TvlCustomGridTableView*>(TvlCustomGridController::GridView());

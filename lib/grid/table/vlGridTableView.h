@@ -439,6 +439,8 @@ class TvlGridTableView : public TvlCustomGridTableView {
 
   // --- What the table view changes of the base ---
   Boolean AllowCellMerging() const { return FAllowCellMerging; }
+  // The view takes another view's settings (AssignSettings) now.
+  Boolean IsAssigningSettings() const { return AssigningSettings(); }
   // Cell merging is on, the preview inactive and no row separator.
   virtual Boolean CanCellMerging();
   // Refused while the grid is update-locked or for a master with grouped columns.
