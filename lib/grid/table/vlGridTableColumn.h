@@ -187,7 +187,11 @@ class TvlGridColumn : public TvlCustomGridTableItem {
   Boolean HasFixedWidth() override;
   Boolean IsVisibleStored() override;
   Boolean IsVisibleForCustomizationStored() override;
-  Boolean CanShowOnUngrouping() override { return CanHide() || !Visible(); }
+  // While the filter row is focused the edit value is the filter row's value for the column.
+  Variant EditValue() override;
+  void SetEditValue(const Variant& Value) override;
+  // The column takes part in LIKE filtering as the user types (its filter helper offers LIKE).
+  Boolean CanFilterImmediatelyByLike();
 
   // New virtual operations, in slot order.
   virtual TvlGridColumnSummaryClass GetSummaryClass();
@@ -204,8 +208,10 @@ class TvlGridColumn : public TvlCustomGridTableItem {
   virtual Boolean GetIsTop() { return true; }
   virtual Boolean HideOnGrouping();
   virtual void DoCustomDrawFooterCell(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo, Boolean& ADone);
-  virtual void DoCustomDrawGroupSummaryCell(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo,
-                                            Boolean& ADone);
+  // AViewInfo: the group summary cell of ARow showing ASummaryItem.
+  virtual void DoCustomDrawGroupSummaryCell(TvlCanvas* ACanvas, TvlGridGroupRow* ARow,
+                                            TvlDataSummaryItem* ASummaryItem,
+                                            TvlCustomGridCellViewInfo* AViewInfo, Boolean& ADone);
   virtual void DoCustomDrawHeader(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo, Boolean& ADone);
   virtual void DoHeaderClick();
 
@@ -298,9 +304,10 @@ class TvlGridColumnAccess {
  public:
   static Boolean CanCellMerging(TvlGridColumn* AInstance) { return AInstance->CanCellMerging(); }
   static Boolean CanShowGroupFooters(TvlGridColumn* AInstance) { return AInstance->CanShowGroupFooters(); }
-  static void DoCustomDrawGroupSummaryCell(TvlGridColumn* AInstance, TvlCanvas* ACanvas,
+  static void DoCustomDrawGroupSummaryCell(TvlGridColumn* AInstance, TvlCanvas* ACanvas, TvlGridGroupRow* ARow,
+                                           TvlDataSummaryItem* ASummaryItem,
                                            TvlCustomGridCellViewInfo* AViewInfo, Boolean& ADone) {
-    AInstance->DoCustomDrawGroupSummaryCell(ACanvas, AViewInfo, ADone);
+    AInstance->DoCustomDrawGroupSummaryCell(ACanvas, ARow, ASummaryItem, AViewInfo, ADone);
   }
   static Boolean HasCustomDrawGroupSummaryCell(TvlGridColumn* AInstance) {
     return AInstance->HasCustomDrawGroupSummaryCell();

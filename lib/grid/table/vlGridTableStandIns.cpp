@@ -1,9 +1,12 @@
 #include "lib/grid/table/vlGridTableStandIns.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "lib/foundation/vlGraphicsUtils.h"
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableView.h"
+#include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridTableItem.h"
@@ -15,6 +18,11 @@ CL_IMPLEMENT_CLASS(TvlGridRowsViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridTableViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridTablePainter)
 CL_IMPLEMENT_CLASS(TvlCustomGridIndicatorItemViewInfo)
+CL_IMPLEMENT_CLASS(TvlGridDataRowViewInfo)
+CL_IMPLEMENT_CLASS(TvlGridMasterDataRowViewInfo)
+CL_IMPLEMENT_CLASS(TvlGridGroupRowViewInfo)
+CL_IMPLEMENT_CLASS(TvlGridTableViewInfoCacheItem)
+CL_IMPLEMENT_CLASS(TvlGridMasterTableViewInfoCacheItem)
 
 // --- Controller -----------------------------------------------------------------------------
 
@@ -28,6 +36,42 @@ void TvlGridTableController::ClearGrouping() {
   for (Integer I = 0; I < View->GroupedItemCount(); ++I) Grouped.push_back(View->GroupedItems(I));
   for (TvlCustomGridTableItem* Item : Grouped) Item->SetVisible(true);
   View->DataController()->ClearGrouping();
+}
+
+// --- Controller: columns and the filter row (g81b's share) --------------------------------
+
+void TvlGridTableController::AddSelectedColumn(TvlGridColumn* AColumn) {
+  FSelectedColumns.push_back(AColumn);
+  GridView()->Changed(vcProperty);
+}
+
+void TvlGridTableController::RemoveSelectedColumn(TvlGridColumn* AColumn) {
+  auto It = std::find(FSelectedColumns.begin(), FSelectedColumns.end(), AColumn);
+  if (It == FSelectedColumns.end()) return;
+  FSelectedColumns.erase(It);
+  GridView()->Changed(vcProperty);
+}
+
+void TvlGridTableController::ClearCellSelection() {
+  while (!FSelectedColumns.empty()) FSelectedColumns.back()->SetSelected(false);
+}
+
+Boolean TvlGridTableController::IsFilterRowFocused() const {
+  TvlGridFilterRow* Row = static_cast<TvlGridViewData*>(GridView()->ViewData())->FilterRow();
+  return Row && Row->Selected();
+}
+
+void TvlGridTableController::FilterRowFocusChanging(Boolean AFocusing) {
+  if (AFocusing)
+    GridView()->DataController()->PostPendingEdit();
+  else if (!GridView()->IsDestroying())
+    EditingController()->HideEdit(false);
+}
+
+void TvlGridTableController::FilterRowFocusChanged() {
+  const Integer Focused = GridView()->DataController()->FocusedRecordIndex();
+  GridView()->FocusedRecordChanged(Focused, Focused, false);
+  GridView()->RefreshNavigators();
 }
 
 // --- Rows view info -------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 // build the real classes replace them (docs/grid-table.md, "Stand-ins").
 #pragma once
 
+#include <vector>
+
 #include "lib/grid/vlGridTableController.h"
 #include "lib/grid/vlGridTablePainters.h"
 #include "lib/grid/vlGridTableRecordViewInfo.h"
@@ -26,8 +28,34 @@ class TvlGridTableController : public TvlCustomGridTableController {
   // data controller's grouping cleared.
   virtual void ClearGrouping();
 
+  // Columns and rows (g81b's share): the selected columns, the cell
+  // selection, and the filter row's focus.
+  Integer SelectedColumnCount() const { return Integer(FSelectedColumns.size()); }
+  TvlGridColumn* SelectedColumns(Integer AIndex) const { return FSelectedColumns.at(size_t(AIndex)); }
+  // Appends or removes the column, then tells the view its selection changed.
+  virtual void AddSelectedColumn(TvlGridColumn* AColumn);
+  virtual void RemoveSelectedColumn(TvlGridColumn* AColumn);
+  // Unselects every selected column.
+  virtual void ClearCellSelection();
+  // The view's filter row holds the focus.
+  Boolean IsFilterRowFocused() const;
+  // While set, a filter change keeps the focus in the filter row.
+  Boolean KeepFilterRowFocusing() const { return FKeepFilterRowFocusing; }
+  void SetKeepFilterRowFocusing(Boolean Value) { FKeepFilterRowFocusing = Value; }
+  // While the editor applies the filter row's value as the user types.
+  Boolean IsApplyingImmediateFiltering() const { return FApplyingImmediateFiltering; }
+  void SetApplyingImmediateFiltering(Boolean Value) { FApplyingImmediateFiltering = Value; }
+  // Before the filter row takes (posts the focused record's edits) or loses
+  // (hides the editor unless the view goes) the focus.
+  virtual void FilterRowFocusChanging(Boolean AFocusing);
+  // After: a focused-record change for the current focused record, the navigators refreshed.
+  virtual void FilterRowFocusChanged();
+
  private:
   TvlGridColumn* FCellSelectionAnchor{};
+  std::vector<TvlGridColumn*> FSelectedColumns;
+  Boolean FKeepFilterRowFocusing{};
+  Boolean FApplyingImmediateFiltering{};
 };
 
 // The rows area: the least row heights the view's options are raised to.
@@ -49,6 +77,15 @@ class TvlGridTableViewInfo : public TvlCustomGridTableViewInfo {
   // A footer cell may show several summaries.
   virtual Boolean SupportsMultipleFooterSummaries() { return true; }
   TvlGridRowsViewInfo* RowsViewInfo() const;
+  // The header's re-assignment of column widths under ColumnAutoWidth (nothing yet).
+  virtual void AssignColumnWidths() {}
+  // The widths a column's best fit takes into account (0 until the header,
+  // footer and group footers are laid out): its cells' vertical grid lines,
+  // its header, its footer cell, its widest group footer cell.
+  virtual Integer GetColumnBordersWidth(TvlGridColumn* AColumn) { return 0; }
+  virtual Integer GetHeaderBestFitWidth(TvlGridColumn* AColumn) { return 0; }
+  virtual Integer GetFooterBestFitWidth(TvlGridColumn* AColumn) { return 0; }
+  virtual Integer GetGroupFootersBestFitWidth(TvlGridColumn* AColumn) { return 0; }
 
  protected:
   TClassOf<TvlCustomGridRecordsViewInfo> GetRecordsViewInfoClass() override;
@@ -61,4 +98,25 @@ class TvlGridTablePainter : public TvlCustomGridTablePainter {
 // An indicator cell, handed to OnCustomDrawIndicatorCell.
 class TvlCustomGridIndicatorItemViewInfo : public TvlCustomGridViewCellViewInfo {
   CL_CLASS(TvlCustomGridIndicatorItemViewInfo, TvlCustomGridViewCellViewInfo)
+};
+
+// The row view infos and view-info cache items the rows name (g81b's share).
+class TvlGridDataRowViewInfo : public TvlCustomGridRecordViewInfo {
+  CL_CLASS(TvlGridDataRowViewInfo, TvlCustomGridRecordViewInfo)
+};
+
+class TvlGridMasterDataRowViewInfo : public TvlGridDataRowViewInfo {
+  CL_CLASS(TvlGridMasterDataRowViewInfo, TvlGridDataRowViewInfo)
+};
+
+class TvlGridGroupRowViewInfo : public TvlCustomGridRecordViewInfo {
+  CL_CLASS(TvlGridGroupRowViewInfo, TvlCustomGridRecordViewInfo)
+};
+
+class TvlGridTableViewInfoCacheItem : public TvlCustomGridTableViewInfoCacheItem {
+  CL_CLASS(TvlGridTableViewInfoCacheItem, TvlCustomGridTableViewInfoCacheItem)
+};
+
+class TvlGridMasterTableViewInfoCacheItem : public TvlGridTableViewInfoCacheItem {
+  CL_CLASS(TvlGridMasterTableViewInfoCacheItem, TvlGridTableViewInfoCacheItem)
 };
