@@ -15,7 +15,7 @@
 #include "platform/rtl/Variants.h"
 #include "tests/lib/grid/table/TableViewFixture.h"
 
-CL_IMPLEMENT_CLASS(gridtabletest::TKindsTableView)
+CL_IMPLEMENT_CLASS(TKindsTableView)
 
 namespace {
 
