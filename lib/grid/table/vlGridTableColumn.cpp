@@ -656,16 +656,16 @@ Boolean TvlGridColumn::GetStoredProperties(TStrings* AProperties) {
 }
 
 Variant TvlGridColumn::GetStoredPropertyValue(const String& AName) {
-  if (AName == u"GroupIndex") return Variant(GroupIndex());
-  if (AName == u"Width") return Variant(Width());
+  if (SameText(AName, u"GroupIndex")) return Variant(GroupIndex());
+  if (SameText(AName, u"Width")) return Variant(Width());
   return inherited::GetStoredPropertyValue(AName);
 }
 
 void TvlGridColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
   Integer V = 0;
-  if (AName == u"GroupIndex") {
+  if (SameText(AName, u"GroupIndex")) {
     if (StoredInteger(AValue, V) && V >= -1) SetGroupIndex(V);
-  } else if (AName == u"Width") {
+  } else if (SameText(AName, u"Width")) {
     if (StoredInteger(AValue, V)) SetWidth(V);
   } else {
     inherited::SetStoredPropertyValue(AName, AValue);
@@ -682,10 +682,16 @@ TvlCustomGridTableView* ViewOf(TvlCustomDataController* ADataController) {
   return Link ? dynamic_cast<TvlCustomGridTableView*>(Link->GetGridView()) : nullptr;
 }
 
-// The column stored under AName in the view of ADataController; nil when none.
+// The column stored under AName in the view of ADataController; nil when
+// none. The view finds its items by ID while it has a storing name; without
+// one a column's stored name is its component name, looked for here.
 TvlGridColumn* FindColumnByStoredName(TvlCustomDataController* ADataController, const String& AName) {
   TvlCustomGridTableView* View = ViewOf(ADataController);
-  return View ? dynamic_cast<TvlGridColumn*>(View->FindItemByObjectName(AName)) : nullptr;
+  if (!View || AName.empty()) return nullptr;
+  if (auto* Found = dynamic_cast<TvlGridColumn*>(View->FindItemByObjectName(AName))) return Found;
+  for (Integer I = 0; I < View->ItemCount(); ++I)
+    if (SameText(View->Items(I)->GetStoredObjectName(), AName)) return dynamic_cast<TvlGridColumn*>(View->Items(I));
+  return nullptr;
 }
 
 String ColumnStoredName(TvlGridColumn* AColumn) { return AColumn ? AColumn->GetStoredObjectName() : String(); }
@@ -735,12 +741,12 @@ Boolean TvlGridTableSummaryItem::GetStoredProperties(TStrings* AProperties) {
 }
 
 Variant TvlGridTableSummaryItem::GetStoredPropertyValue(const String& AName) {
-  if (AName == u"Column") return Variant(ColumnStoredName(Column()));
+  if (SameText(AName, u"Column")) return Variant(ColumnStoredName(Column()));
   return Variant();
 }
 
 void TvlGridTableSummaryItem::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
-  if (AName == u"Column" && VarIsStr(AValue))
+  if (SameText(AName, u"Column") && VarIsStr(AValue))
     SetColumn(FindColumnByStoredName(DataController(), AValue.AsString()));
 }
 
@@ -758,11 +764,11 @@ Boolean TvlGridTableSummaryGroupItemLink::GetStoredProperties(TStrings* APropert
 }
 
 Variant TvlGridTableSummaryGroupItemLink::GetStoredPropertyValue(const String& AName) {
-  if (AName == u"Column") return Variant(ColumnStoredName(Column()));
+  if (SameText(AName, u"Column")) return Variant(ColumnStoredName(Column()));
   return Variant();
 }
 
 void TvlGridTableSummaryGroupItemLink::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
-  if (AName == u"Column" && VarIsStr(AValue))
+  if (SameText(AName, u"Column") && VarIsStr(AValue))
     SetColumn(FindColumnByStoredName(OwningDataController(), AValue.AsString()));
 }
