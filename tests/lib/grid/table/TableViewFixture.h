@@ -26,6 +26,8 @@ class TKindsTableView : public TvlGridTableView {
 
 namespace gridtabletest {
 
+using TKindsTableView = ::TKindsTableView;
+
 class TableViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
