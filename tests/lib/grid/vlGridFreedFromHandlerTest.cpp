@@ -21,6 +21,9 @@
 #include "tests/lib/editors/FreedFromHandler.h"
 #include "lib/grid/vlGridTableCells.h"
 #include "lib/grid/vlGridTableItem.h"
+#include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableView.h"
+#include "lib/grid/vlGridDataController.h"
 #include "tests/lib/grid/GridTestRows.h"
 #include "tests/lib/grid/GridTestTableView.h"
 #include "tests/lib/grid/GridTestView.h"
@@ -48,6 +51,7 @@ class TGridFreer : public TFreer {
   void CellHint(TvlCustomGridTableItem*, TvlCustomGridRecord*, TObject*, const TPoint&, String&, Boolean&, TRect&) {
     Drop();
   }
+  void Column(TvlGridTableView*, TvlGridColumn*) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TGridFreer)
 TGridFreer* Gf(TFreer* F) { return static_cast<TGridFreer*>(F); }
@@ -209,6 +213,34 @@ const THook OnGetCellHint = [](TControl* C, TFreer* F) {
   NameItem(C)->SetOnGetCellHint(TvlGridGetCellHintEvent(Gf(F), &TGridFreer::CellHint));
 };
 
+// A grid showing a table view of one column over three records, with
+// multi-selection. The column's header click (the table controller's step)
+// and the data controller's selection and focus changes reach its handlers.
+TControl* MakeGridTableViewGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  auto* v = static_cast<TvlGridTableView*>(g->CreateView(ClassOf<TvlGridTableView>()));
+  g->Levels()->Add()->SetGridView(v);
+  v->CreateColumn()->SetCaption(u"Seri No");
+  v->OptionsSelection()->SetMultiSelect(true);
+  for (Integer i = 0; i < 3; ++i) v->DataController()->SetValue(v->DataController()->AppendRecord(), 0, i);
+  return g;
+}
+TvlGridTableView* GridTableView(TControl* C) {
+  return static_cast<TvlGridTableView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+void ClickHeader(TControl* C) { GridTableView(C)->Columns(0)->DoHeaderClick(); }
+void SelectTableRow(TControl* C) { GridTableView(C)->DataController()->ChangeRowSelection(1, true); }
+void FocusTableRow(TControl* C) { GridTableView(C)->DataController()->ChangeFocusedRowIndex(2); }
+const THook OnColumnHeaderClick = [](TControl* C, TFreer* F) {
+  GridTableView(C)->SetOnColumnHeaderClick(TvlGridColumnEvent(Gf(F), &TGridFreer::Column));
+};
+const THook OnTableSelectionChanged = [](TControl* C, TFreer* F) {
+  GridTableView(C)->SetOnSelectionChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnTableFocusedRecordChanged = [](TControl* C, TFreer* F) {
+  GridTableView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
+};
+
 // The grid's own window reaches the mouse's coming and going; the clicks in
 // it, the keys and Tab from it belong to its view's site (the focus goes to
 // the site), whose rows come with the site.
@@ -238,6 +270,11 @@ std::vector<TRow> Rows() {
        MakeTableGrid,
        {{{"OnSelectionChanged", OnSelectionChanged, TInput::Code, SelectRow},
          {"OnFocusedRecordChanged", OnFocusedRecordChanged, TInput::Code, FocusRow}}}},
+      {"table view",
+       MakeGridTableViewGrid,
+       {{{"OnColumnHeaderClick", OnColumnHeaderClick, TInput::Code, ClickHeader},
+         {"OnSelectionChanged", OnTableSelectionChanged, TInput::Code, SelectTableRow},
+         {"OnFocusedRecordChanged", OnTableFocusedRecordChanged, TInput::Code, FocusTableRow}}}},
       {"data cells",
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},
