@@ -355,6 +355,8 @@ class TvlGridTableOptionsView : public TvlCustomGridTableOptionsView {
 class TvlGridTableFiltering : public TvlCustomGridTableFiltering {
   CL_CLASS(TvlGridTableFiltering, TvlCustomGridTableFiltering)
  public:
+  static constexpr Integer DefaultMaxDropDownItemCount = 15;
+  void Create(TvlCustomGridView* AGridView) override;
   void Assign(TPersistent* Source) override;
   Boolean ColumnFilteredItemsList() const { return ItemFilteredItemsList(); }
   void SetColumnFilteredItemsList(Boolean Value) { SetItemFilteredItemsList(Value); }
@@ -362,10 +364,9 @@ class TvlGridTableFiltering : public TvlCustomGridTableFiltering {
   void SetColumnMRUItemsList(Boolean Value) { SetItemMRUItemsList(Value); }
   Integer ColumnMRUItemsListCount() const { return ItemMRUItemsListCount(); }
   void SetColumnMRUItemsListCount(Integer Value) { SetItemMRUItemsListCount(Value); }
-  // The column filter popup: several values may be checked at once.
-  Boolean ColumnPopupMultiSelect() const { return ItemPopupMultiSelect(); }
-  void SetColumnPopupMultiSelect(Boolean Value) { SetItemPopupMultiSelect(Value); }
-  // The popup's width (0: automatic) and its most visible entries (0: the default).
+  // The column filter popup's width (0: automatic) and the lines it shows
+  // before it scrolls. Kept here until the record views' filter popup
+  // options exist; forms carry them only under their older names.
   Integer ColumnPopupDropDownWidth() const { return FColumnPopupDropDownWidth; }
   void SetColumnPopupDropDownWidth(Integer Value);
   Integer ColumnPopupMaxDropDownItemCount() const { return FColumnPopupMaxDropDownItemCount; }

@@ -119,7 +119,6 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridTableFiltering, P) {
       .Default(false);
   P.Property(u"ColumnMRUItemsList", &O::ColumnMRUItemsList, &O::SetColumnMRUItemsList).Default(true);
   P.Property(u"ColumnMRUItemsListCount", &O::ColumnMRUItemsListCount, &O::SetColumnMRUItemsListCount).Default(5);
-  P.Property(u"ColumnPopupMultiSelect", &O::ColumnPopupMultiSelect, &O::SetColumnPopupMultiSelect).Default(true);
   P.Property(u"MRUItemsList", &O::MRUItemsList, &O::SetMRUItemsList).Default(true);
   P.Property(u"MRUItemsListCount", &O::MRUItemsListCount, &O::SetMRUItemsListCount).Default(10);
 }
@@ -395,8 +394,12 @@ void TvlGridTableOptionsCustomize::SetGroupBySorting(Boolean Value) {
 // --- Selection ------------------------------------------------------------------------------
 
 void TvlGridTableOptionsSelection::Assign(TPersistent* Source) {
+  // Off first, so that the source's three values are not refused; on last,
+  // as it sets the three itself.
+  auto* S = dynamic_cast<TvlGridTableOptionsSelection*>(Source);
+  if (S && !S->CellMultiSelect()) SetCellMultiSelect(false);
   inherited::Assign(Source);
-  if (auto* S = dynamic_cast<TvlGridTableOptionsSelection*>(Source)) SetCellMultiSelect(S->CellMultiSelect());
+  if (S && S->CellMultiSelect()) SetCellMultiSelect(true);
 }
 
 void TvlGridTableOptionsSelection::SetCellMultiSelect(Boolean Value) {
@@ -435,7 +438,6 @@ void TvlGridTableOptionsView::Create(TvlCustomGridView* AGridView) {
   FIndicatorWidth = 12;
   FPrevGroupFooters = gfVisibleWhenExpanded;
   FRowSeparatorColor = clDefault;
-  SetShowItemFilterButtons(sfbWhenSelected);
 }
 
 void TvlGridTableOptionsView::Assign(TPersistent* Source) {
@@ -625,6 +627,11 @@ void TvlGridTableOptionsView::ReadNewItemRowSeparatorWidth(TReader* Reader) {
 }
 
 // --- Filtering ------------------------------------------------------------------------------
+
+void TvlGridTableFiltering::Create(TvlCustomGridView* AGridView) {
+  inherited::Create(AGridView);
+  FColumnPopupMaxDropDownItemCount = DefaultMaxDropDownItemCount;
+}
 
 void TvlGridTableFiltering::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TvlGridTableFiltering*>(Source)) {

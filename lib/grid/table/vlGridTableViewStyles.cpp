@@ -42,6 +42,8 @@ Integer TvlGridTableBackgroundBitmaps::GetBitmapStyleIndex(Integer Index) {
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridTableViewStyles, P) {
   using S = TvlGridTableViewStyles;
+  // The styles base's sheet, which forms name (the log grid's built-in look).
+  P.Property(u"StyleSheet", &S::StyleSheet, &S::SetStyleSheet);
   P.Property(u"FilterRowInfoText", &S::FilterRowInfoText, &S::SetFilterRowInfoText);
   P.Property(u"Footer", &S::Footer, &S::SetFooter);
   P.Property(u"Group", &S::Group, &S::SetGroup);

@@ -4,7 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "lib/data/vlValueTypes.h"
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/vlGridItemDataBinding.h"
+#include "platform/win/Windows.h"
 #include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
@@ -140,7 +143,7 @@ TEST_F(TableViewTest, PublishedDefaults) {
   // Public values that forms do not carry.
   EXPECT_EQ(gfVisibleWhenExpanded, View->OptionsView()->PrevGroupFooters());
   EXPECT_EQ(0, View->Filtering()->ColumnPopupDropDownWidth());
-  EXPECT_EQ(0, View->Filtering()->ColumnPopupMaxDropDownItemCount());
+  EXPECT_EQ(15, View->Filtering()->ColumnPopupMaxDropDownItemCount());
   EXPECT_EQ(nullptr, View->Preview()->Column());
   EXPECT_TRUE(View->AllowCellMerging());
   EXPECT_TRUE(View->CanBeLookupList());
@@ -318,6 +321,16 @@ TEST_F(TableViewTest, CellMultiSelectRules) {
   // Off again, they take any value.
   S->SetCellSelect(false);
   EXPECT_FALSE(S->CellSelect());
+
+  // Assigning settings without it to a view with it on takes the source's three as they are.
+  auto* Other = static_cast<TvlGridTableView*>(Grid->CreateView(ClassOf<TvlGridTableView>()));
+  Other->OptionsSelection()->SetCellSelect(false);
+  S->SetCellMultiSelect(true);
+  S->Assign(Other->OptionsSelection());
+  EXPECT_FALSE(S->CellMultiSelect());
+  EXPECT_FALSE(S->CellSelect());
+  EXPECT_TRUE(S->InvertSelect());
+  EXPECT_FALSE(S->MultiSelect());
 }
 
 TEST_F(TableViewTest, GroupFootersKeepsTheValueItReplaced) {
@@ -479,6 +492,75 @@ TEST_F(TableViewTest, AHiddenAnchorColumnHandsTheAnchorToTheFocusedColumn) {
   View->Controller()->SetCellSelectionAnchor(A);
   A->SetVisible(false);
   EXPECT_EQ(B, View->Controller()->CellSelectionAnchor());
+}
+
+// The clipboard's text (its Unicode text format).
+std::string ClipboardText() {
+  using namespace win;
+  String Text;
+  if (!OpenClipboard(nullptr)) return std::string();
+  if (HANDLE H = GetClipboardData(CF_UNICODETEXT))
+    if (auto* P = static_cast<const Char*>(GlobalLock(H))) {
+      const size_t Max = GlobalSize(H) / sizeof(Char);
+      size_t N = 0;
+      while (N < Max && P[N]) ++N;
+      Text.assign(P, N);
+      GlobalUnlock(H);
+    }
+  CloseClipboard();
+  return Utf8(Text);
+}
+
+// Three text columns "Seri", "Tarife", "Not" over two records, the first selected.
+class CellSelectionTest : public TableViewTest {
+ protected:
+  void SetUp() override {
+    TableViewTest::SetUp();
+    for (const char16_t* Caption : {u"Seri", u"Tarife", u"Not"}) {
+      TvlGridColumn* C = View->CreateColumn();
+      C->SetCaption(Caption);
+      C->DataBinding()->SetValueTypeClass(ClassOf<TvlStringValueType>());
+    }
+    TvlGridDataController* DC = View->DataController();
+    const char16_t* Values[2][3] = {{u"1234", u"T1", u"ilk"}, {u"5678", u"T2", u"son"}};
+    for (auto& Row : Values) {
+      const Integer R = DC->AppendRecord();
+      for (Integer I = 0; I < 3; ++I) DC->SetValue(R, I, Variant(String(Row[I])));
+    }
+    View->OptionsBehavior()->SetCopyCaptionsToClipboard(false);
+    View->OptionsSelection()->SetCellMultiSelect(true);
+    DC->ChangeRowSelection(0, true);
+  }
+  std::string Copy(Boolean ACopyAll) {
+    View->CopyToClipboard(ACopyAll);
+    return ClipboardText();
+  }
+};
+
+TEST_F(CellSelectionTest, TheClipboardTakesTheSelectedColumnsThenThePreview) {
+  View->Columns(1)->SetSelected(true);
+  EXPECT_EQ("T1", Copy(false));
+  EXPECT_EQ("1234\tT1\tilk\r\n5678\tT2\tson", Copy(true));
+  View->Preview()->SetColumn(View->Columns(2));
+  View->Preview()->SetVisible(true);
+  EXPECT_EQ("T1\tilk", Copy(false));
+  View->OptionsBehavior()->SetCopyPreviewToClipboard(false);
+  EXPECT_EQ("T1", Copy(false));
+  // Without cell multi-selection every visible column of the selected rows.
+  View->OptionsSelection()->SetCellMultiSelect(false);
+  View->OptionsSelection()->SetMultiSelect(true);
+  View->DataController()->ChangeRowSelection(0, true);
+  EXPECT_EQ("1234\tT1", Copy(false));
+}
+
+TEST_F(CellSelectionTest, ASelectedRowsCellIsDrawnSelectedOnlyInASelectedColumn) {
+  TvlCustomGridRecord* Row = View->ViewData()->Rows(0);
+  View->Columns(1)->SetSelected(true);
+  EXPECT_FALSE(View->DrawDataCellSelected(Row, View->Columns(0)));
+  EXPECT_TRUE(View->DrawDataCellSelected(Row, View->Columns(1)));
+  View->OptionsSelection()->SetCellMultiSelect(false);
+  // Without it the record view base decides for the whole row.
+  EXPECT_EQ(View->DrawDataCellSelected(Row, View->Columns(0)), View->DrawDataCellSelected(Row, View->Columns(1)));
 }
 
 }  // namespace

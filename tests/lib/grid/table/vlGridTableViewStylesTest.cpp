@@ -14,6 +14,10 @@
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
+#include "platform/classes/ClassRegistry.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/lib/grid/table/TableViewFixture.h"
 
@@ -319,6 +323,97 @@ TEST_F(TableViewStylesTest, AssignCopiesTheStylesAndEvents) {
   auto* Sheet = static_cast<TvlGridTableViewStyleSheet*>(
       Repository->CreateStyleSheet(ClassOf<TvlGridTableViewStyleSheet>()));
   EXPECT_EQ(u"TvlGridTableViewStyles", Sheet->Styles()->ClassName());
+}
+
+// The look of the program's log grid: a built-in sheet of fourteen styles,
+// written with its form and read back, then taken by a table view.
+TEST_F(TableViewStylesTest, TheLogGridsBuiltInSheetSurvivesItsFormAndColoursTheView) {
+  Repository->SetName(u"StyleRepository");
+  struct Look {
+    std::vector<Integer> Indexes;
+    TColor Color;
+    TColor TextColor;  // clDefault: not assigned
+    Boolean HasFont;
+    Boolean Bold;
+    TColor FontColor;
+  };
+  const TColor Blue = TColor(15451300), Pale = TColor(16247513), Cream = TColor(14811135);
+  const TColor Grey = TColor(14872561), Amber = TColor(4707838), Navy = TColor(12937777);
+  const Look Looks[] = {
+      {{vsBackground, vsInactive, vsIndicator}, Blue, clDefault, false, false, clDefault},
+      {{vsContent}, Pale, clBlack, true, false, clBlack},
+      {{vsContentEven, vsContentOdd}, Pale, clBlack, false, false, clDefault},
+      {{vsFilterBox}, Cream, clBlack, false, false, clDefault},
+      {{vsFooter}, Cream, clNavy, true, true, clWindowText},
+      {{vsGroup}, Grey, clDefault, false, false, clDefault},
+      {{vsGroupByBox, vsIncSearch}, Amber, clBlack, false, false, clDefault},
+      {{vsHeader}, Navy, clWhite, true, true, clWindowText},
+      {{vsPreview}, Cream, clNavy, true, true, clNavy},
+      {{vsSelection}, Navy, clWhite, false, false, clDefault},
+  };
+  auto* Sheet = static_cast<TvlGridTableViewStyleSheet*>(
+      Repository->CreateStyleSheetEx(ClassOf<TvlGridTableViewStyleSheet>(), Form));
+  Sheet->SetName(u"GridTableViewStyleSheet1");
+  Sheet->SetCaption(u"Nimbosoft");
+  Sheet->SetBuiltIn(true);
+  Integer Made = 0;
+  for (const Look& L : Looks)
+    for (Integer Index : L.Indexes) {
+      auto* S = static_cast<TvlStyle*>(Repository->CreateItemEx(ClassOf<TvlStyle>(), Form));
+      S->SetName(u"Style" + IntToStr(++Made));
+      S->SetColor(L.Color);
+      if (L.TextColor != clDefault) S->SetTextColor(L.TextColor);
+      if (L.HasFont) {
+        S->Font()->SetName(u"MS Sans Serif");
+        S->Font()->SetHeight(-11);
+        S->Font()->SetColor(L.FontColor);
+        S->Font()->SetStyle(L.Bold ? TFontStyles{fsBold} : TFontStyles{});
+        S->SetAssignedValues(S->AssignedValues() + TvlStyleValues{svFont});
+      }
+      Sheet->Styles()->SetIndexedStyle(Index, S);
+    }
+  ASSERT_EQ(14, Made);
+  View->Styles()->SetStyleSheet(Sheet);
+
+  TMemoryStream* Stream = New<TMemoryStream>();
+  Finally FreeStream([&] { Free(Stream); });
+  // The program's start-up registers the repository's classes; this one has no such unit.
+  RegisterClasses({ClassOf<TKindsTableView>(), ClassOf<TvlStyleRepository>(), ClassOf<TvlStyle>()});
+  Stream->WriteComponent(Form);
+  Stream->SetPosition(0);
+  TForm* Again = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  Finally FreeAgain([&] { Free(Again); });
+  Stream->ReadComponent(Again);
+
+  auto* V = dynamic_cast<TvlGridTableView*>(Again->FindComponent(u"Grid1TableView1"));
+  auto* ReadSheet = dynamic_cast<TvlGridTableViewStyleSheet*>(Again->FindComponent(u"GridTableViewStyleSheet1"));
+  ASSERT_NE(nullptr, V);
+  ASSERT_NE(nullptr, ReadSheet);
+  EXPECT_TRUE(ReadSheet->BuiltIn());
+  EXPECT_EQ(u"Nimbosoft", ReadSheet->Caption());
+  EXPECT_EQ(ReadSheet, V->Styles()->StyleSheet());
+  TvlCustomLookAndFeelPainterClass P = V->LookAndFeelPainter();
+  for (const Look& L : Looks)
+    for (Integer Index : L.Indexes) {
+      TvlViewParams Params{};
+      V->Styles()->GetViewParams(Index, nullptr, nullptr, Params);
+      EXPECT_EQ(L.Color, Params.Color) << "index " << Index;
+      if (L.TextColor != clDefault) EXPECT_EQ(L.TextColor, Params.TextColor) << "index " << Index;
+      if (L.HasFont) {
+        ASSERT_NE(nullptr, Params.Font);
+        EXPECT_EQ(u"MS Sans Serif", Params.Font->Name());
+        EXPECT_EQ(L.Bold, Params.Font->Style().Contains(fsBold)) << "index " << Index;
+      }
+    }
+  // The five the sheet leaves alone keep their defaults.
+  TvlViewParams Params{};
+  V->Styles()->GetViewParams(vsFilterRowInfoText, nullptr, nullptr, Params);
+  EXPECT_EQ(clGrayText, Params.TextColor);
+  for (Integer Index : {vsFilterRowInfoText, vsGroupFooterSortedSummary, vsGroupSortedSummary, vsGroupSummary,
+                        vsNewItemRowInfoText})
+    EXPECT_EQ(nullptr, ReadSheet->Styles()->GetIndexedStyle(Index)) << "index " << Index;
+  V->Styles()->GetViewParams(vsIndicator, nullptr, nullptr, Params);
+  EXPECT_EQ(P->DefaultHeaderTextColor(), Params.TextColor);  // the sheet's Indicator has no text colour
 }
 
 }  // namespace
