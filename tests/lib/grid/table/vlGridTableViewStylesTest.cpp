@@ -285,6 +285,24 @@ TEST_F(TableViewStylesTest, TheSortedGroupSummaryLookupDoesNotRecurse) {
   EXPECT_EQ(clWhite, P.TextColor);
 }
 
+TEST_F(TableViewStylesTest, ASelectedGroupRowsSummaryCellsTakeTheSelectionOrInactiveLook) {
+  MakeGroups(false);
+  Styles->SetGroupSummary(NewStyle(clFuchsia));
+  Styles->SetInactive(NewStyle(clSilver));
+  TvlViewParams P{};
+  Styles->GetGroupSummaryCellParams(Row, Sum, P);
+  EXPECT_EQ(clFuchsia, P.Color);
+  View->OptionsSelection()->SetMultiSelect(true);
+  View->DataController()->ChangeRowSelection(0, true);
+  ASSERT_TRUE(View->DrawRecordSelected(Row));
+  // The view is not focused: the inactive look, without a bitmap; also for the row's whole list.
+  Styles->GetGroupSummaryCellParams(Row, Sum, P);
+  EXPECT_EQ(clSilver, P.Color);
+  EXPECT_EQ(nullptr, P.Bitmap);
+  Styles->GetGroupSummaryCellParams(Row, nullptr, P);
+  EXPECT_EQ(clSilver, P.Color);
+}
+
 TEST_F(TableViewStylesTest, ASortedSummaryInAGroupFooterTakesItsOwnStyle) {
   MakeGroups(true);
   TvlViewParams P{};
