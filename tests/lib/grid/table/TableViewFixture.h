@@ -11,8 +11,7 @@
 #include "lib/grid/vlGridLevel.h"
 #include "platform/vcl/Forms.h"
 
-namespace gridtabletest {
-
+// At global scope: form files write the class name, which must be an identifier.
 class TKindsTableView : public TvlGridTableView {
   CL_CLASS(TKindsTableView, TvlGridTableView)
  public:
@@ -24,6 +23,10 @@ class TKindsTableView : public TvlGridTableView {
     inherited::DoChanged(AChangeKind);
   }
 };
+
+namespace gridtabletest {
+
+using TKindsTableView = ::TKindsTableView;
 
 class TableViewTest : public ::testing::Test {
  protected:
