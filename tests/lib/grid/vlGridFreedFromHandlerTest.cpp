@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "lib/editors/buttons/vlNavigator.h"
+#include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableView.h"
+#include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridCustomView.h"
@@ -48,6 +51,15 @@ class TGridFreer : public TFreer {
   void CellHint(TvlCustomGridTableItem*, TvlCustomGridRecord*, TObject*, const TPoint&, String&, Boolean&, TRect&) {
     Drop();
   }
+  void CompareValues(TvlGridColumn*, TvlCustomEditProperties*, const Variant&, TvlCustomEditProperties*,
+                     const Variant&, Boolean&) {
+    Drop();
+  }
+  void CompareRowValues(TvlGridColumn*, TvlGridDataRow*, TvlCustomEditProperties*, const Variant&, TvlGridDataRow*,
+                        TvlCustomEditProperties*, const Variant&, Boolean&) {
+    Drop();
+  }
+  void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TGridFreer)
 TGridFreer* Gf(TFreer* F) { return static_cast<TGridFreer*>(F); }
@@ -209,6 +221,47 @@ const THook OnGetCellHint = [](TControl* C, TFreer* F) {
   NameItem(C)->SetOnGetCellHint(TvlGridGetCellHintEvent(Gf(F), &TGridFreer::CellHint));
 };
 
+// A grid showing a table view with two columns over two records and its
+// filter row. The header cells are not laid out yet: the column's header
+// click comes through the firer the header cell calls, the cell-merge
+// comparison through the one the merged cells call.
+TControl* MakeColumnsGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  auto* v = static_cast<TvlGridTableView*>(g->CreateView(ClassOf<TvlGridTableView>()));
+  g->Levels()->Add()->SetGridView(v);
+  for (const char16_t* Caption : {u"Seri No", u"Kontör"}) v->CreateColumn()->SetCaption(Caption);
+  for (Integer i = 0; i < 2; ++i) v->DataController()->SetValue(v->DataController()->AppendRecord(), 0, i);
+  v->FilterRow()->SetVisible(true);
+  return g;
+}
+TvlGridTableView* ColumnsView(TControl* C) {
+  return static_cast<TvlGridTableView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+TvlGridColumn* FirstColumn(TControl* C) { return ColumnsView(C)->Columns(0); }
+void ClickHeader(TControl* C) { FirstColumn(C)->DoHeaderClick(); }
+void CompareForMerging(TControl* C) {
+  TvlCustomEditProperties* P = FirstColumn(C)->GetProperties();
+  FirstColumn(C)->DoCompareValuesForCellMerging(nullptr, P, Variant(1), nullptr, P, Variant(1));
+}
+void FocusFilterRow(TControl* C) { ColumnsView(C)->ViewData()->FilterRow()->SetSelected(true); }
+const THook OnColumnHeaderClick = [](TControl* C, TFreer* F) {
+  FirstColumn(C)->SetOnHeaderClick(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnViewColumnHeaderClick = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnColumnHeaderClick(TvlGridColumnEvent(Gf(F), &TGridFreer::ColumnEvent));
+};
+const THook OnCompareValuesForCellMerging = [](TControl* C, TFreer* F) {
+  FirstColumn(C)->SetOnCompareValuesForCellMerging(
+      TvlGridColumnCompareValuesEvent(Gf(F), &TGridFreer::CompareValues));
+};
+const THook OnCompareRowValuesForCellMerging = [](TControl* C, TFreer* F) {
+  FirstColumn(C)->SetOnCompareRowValuesForCellMerging(
+      TvlGridColumnCompareRowValuesEvent(Gf(F), &TGridFreer::CompareRowValues));
+};
+const THook OnFilterRowFocused = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
+};
+
 // The grid's own window reaches the mouse's coming and going; the clicks in
 // it, the keys and Tab from it belong to its view's site (the focus goes to
 // the site), whose rows come with the site.
@@ -244,6 +297,14 @@ std::vector<TRow> Rows() {
          {"view OnCustomDrawCell", OnViewCustomDrawCell, TInput::Code, Repaint},
          {"item OnGetCellHint", OnGetCellHint, TInput::MouseIn}}},
        CutCell},
+      {"table view columns",
+       MakeColumnsGrid,
+       {{{"column OnHeaderClick", OnColumnHeaderClick, TInput::Code, ClickHeader},
+         {"view OnColumnHeaderClick", OnViewColumnHeaderClick, TInput::Code, ClickHeader},
+         {"column OnCompareValuesForCellMerging", OnCompareValuesForCellMerging, TInput::Code, CompareForMerging},
+         {"column OnCompareRowValuesForCellMerging", OnCompareRowValuesForCellMerging, TInput::Code,
+          CompareForMerging},
+         {"view OnFocusedRecordChanged by the filter row", OnFilterRowFocused, TInput::Code, FocusFilterRow}}}},
   };
   return ExpandRows(controls);
 }
