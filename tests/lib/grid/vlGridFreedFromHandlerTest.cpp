@@ -243,6 +243,10 @@ void CompareForMerging(TControl* C) {
   TvlCustomEditProperties* P = FirstColumn(C)->GetProperties();
   FirstColumn(C)->DoCompareValuesForCellMerging(nullptr, P, Variant(1), nullptr, P, Variant(1));
 }
+void BestFitByTheUser(TControl* C) { FirstColumn(C)->ApplyBestFit(false, true); }
+const THook OnColumnSizeChanged = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnColumnSizeChanged(TvlGridColumnEvent(Gf(F), &TGridFreer::ColumnEvent));
+};
 void FocusFilterRow(TControl* C) { ColumnsView(C)->ViewData()->FilterRow()->SetSelected(true); }
 const THook OnColumnHeaderClick = [](TControl* C, TFreer* F) {
   FirstColumn(C)->SetOnHeaderClick(TNotifyEvent(F, &TFreer::Notify));
@@ -304,6 +308,7 @@ std::vector<TRow> Rows() {
          {"column OnCompareValuesForCellMerging", OnCompareValuesForCellMerging, TInput::Code, CompareForMerging},
          {"column OnCompareRowValuesForCellMerging", OnCompareRowValuesForCellMerging, TInput::Code,
           CompareForMerging},
+         {"view OnColumnSizeChanged by a best fit", OnColumnSizeChanged, TInput::Code, BestFitByTheUser},
          {"view OnFocusedRecordChanged by the filter row", OnFilterRowFocused, TInput::Code, FocusFilterRow}}}},
   };
   return ExpandRows(controls);

@@ -346,6 +346,24 @@ TEST_F(ColumnTest, SizingAndFocusInTheFilterRowFollowTheViewAndTheColumn) {
   EXPECT_FALSE(Fiyat->CanFocus(Row)) << "a hidden column";
 }
 
+class TSizeHandler : public TObject {
+  CL_CLASS(TSizeHandler, TObject)
+ public:
+  std::vector<TvlGridColumn*> Sized;
+  void Changed(TvlGridTableView*, TvlGridColumn* AColumn) { Sized.push_back(AColumn); }
+};
+
+TEST_F(ColumnTest, ABestFitTheUserAsksForIsReportedAsASizeChange) {
+  AddRecord(123456, 1.5);
+  TSizeHandler* H = New<TSizeHandler>();
+  Finally FreeH([&] { Free(H); });
+  View->SetOnColumnSizeChanged(TvlGridColumnEvent(H, &TSizeHandler::Changed));
+  SeriNo->ApplyBestFit(false, false);
+  EXPECT_TRUE(H->Sized.empty()) << "the program's best fit";
+  SeriNo->ApplyBestFit(false, true);
+  EXPECT_EQ(std::vector<TvlGridColumn*>{SeriNo}, H->Sized);
+}
+
 // --- Styles -----------------------------------------------------------------------------------------
 
 class TStyleHandlers : public TObject {
@@ -516,3 +534,4 @@ INSTANTIATE_TEST_SUITE_P(KeysInLowerCase, ColumnIniTest, ::testing::Values(true)
 
 CL_IMPLEMENT_CLASS(TMergeHandlers)
 CL_IMPLEMENT_CLASS(TStyleHandlers)
+CL_IMPLEMENT_CLASS(TSizeHandler)
