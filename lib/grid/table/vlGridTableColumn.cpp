@@ -554,6 +554,12 @@ CL_COLUMN_EVENT_SETTER(TNotifyEvent, OnHeaderClick)
 
 // --- What the column changes of the item ------------------------------------------------------------
 
+void TvlGridColumn::BestFitApplied(Boolean AFireEvents) {
+  inherited::BestFitApplied(AFireEvents);
+  if (!AFireEvents || IsDestroying()) return;
+  if (TvlGridTableView* V = GridView()) V->DoColumnSizeChanged(this);
+}
+
 Integer TvlGridColumn::GetBestFitWidth() {
   Integer Result = inherited::GetBestFitWidth();
   TvlGridTableView* V = GridView();

@@ -175,6 +175,8 @@ class TvlGridColumn : public TvlCustomGridTableItem {
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
 
   // What the column changes of the item.
+  // A width the user set (AFireEvents) is reported to the view's OnColumnSizeChanged.
+  void BestFitApplied(Boolean AFireEvents) override;
   Boolean CanFocus(TvlCustomGridRecord* ARecord) override;
   Boolean CanHorzSize() override;
   Boolean CanInitEditing() override;

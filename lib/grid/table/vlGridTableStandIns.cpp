@@ -69,9 +69,12 @@ void TvlGridTableController::FilterRowFocusChanging(Boolean AFocusing) {
 }
 
 void TvlGridTableController::FilterRowFocusChanged() {
-  const Integer Focused = GridView()->DataController()->FocusedRecordIndex();
-  GridView()->FocusedRecordChanged(Focused, Focused, false);
-  GridView()->RefreshNavigators();
+  TvlCustomGridTableView* View = GridView();
+  TDispatchHold Hold(View);  // OnFocusedRecordChanged may free the grid
+  const Integer Focused = View->DataController()->FocusedRecordIndex();
+  View->FocusedRecordChanged(Focused, Focused, false);
+  if (View->IsDestroying()) return;
+  View->RefreshNavigators();
 }
 
 // --- Rows view info -------------------------------------------------------------------------

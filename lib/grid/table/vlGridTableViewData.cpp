@@ -84,7 +84,11 @@ TClass TvlGridDataRow::ViewInfoCacheItemClass() { return ClassOf<TvlGridTableVie
 // --- TvlGridFilterRow -------------------------------------------------------------------------------
 
 void TvlGridFilterRow::Destroy() {
-  SetSelected(false);
+  // A view on its way out has no focus to hand on.
+  if (GridView()->IsDestroying())
+    FSelected = false;
+  else
+    SetSelected(false);
   inherited::Destroy();
 }
 
@@ -105,8 +109,11 @@ void TvlGridFilterRow::KeyDown(Word& AKey, TShiftState AShift) {
 void TvlGridFilterRow::SetSelected(Boolean AValue) {
   if (FSelected == AValue) return;
   TvlGridTableView* View = GridView();
+  // Posting the pending edits and the focus notifications run handlers that may free the grid.
+  TDispatchHold Hold(View);
   TvlGridTableController* C = View->Controller();
   C->FilterRowFocusChanging(AValue);
+  if (View->IsDestroying()) return;
   FSelected = AValue;
   Invalidate();
   C->FilterRowFocusChanged();

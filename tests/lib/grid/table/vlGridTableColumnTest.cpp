@@ -19,6 +19,7 @@
 #include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
+#include "lib/grid/table/vlGridTableViewStyles.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "platform/classes/ClassRegistry.h"
@@ -322,6 +323,118 @@ TEST_F(ColumnTest, FocusWithSelectionMakesTheColumnTheOnlySelectedOneAndTheAncho
   EXPECT_EQ(Fiyat, C->CellSelectionAnchor());
 }
 
+// --- Capabilities ---------------------------------------------------------------------------------
+
+TEST_F(ColumnTest, SizingAndFocusInTheFilterRowFollowTheViewAndTheColumn) {
+  AddRecord(1, 1.5);
+  struct Case {
+    Boolean ViewSizing, ColumnSizing, Sizable;
+  };
+  for (const Case& C : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+    View->OptionsCustomize()->SetColumnHorzSizing(C.ViewSizing);
+    Fiyat->Options()->SetHorzSizing(C.ColumnSizing);
+    EXPECT_EQ(C.Sizable, Fiyat->CanHorzSize()) << C.ViewSizing << C.ColumnSizing;
+  }
+  View->FilterRow()->SetVisible(true);
+  TvlGridFilterRow* Row = View->ViewData()->FilterRow();
+  ASSERT_NE(nullptr, Row);
+  EXPECT_TRUE(Fiyat->CanFocus(Row));
+  Fiyat->Options()->SetFiltering(false);
+  EXPECT_FALSE(Fiyat->CanFocus(Row)) << "a column that may not filter";
+  Fiyat->Options()->SetFiltering(true);
+  Fiyat->SetVisible(false);
+  EXPECT_FALSE(Fiyat->CanFocus(Row)) << "a hidden column";
+}
+
+class TSizeHandler : public TObject {
+  CL_CLASS(TSizeHandler, TObject)
+ public:
+  std::vector<TvlGridColumn*> Sized;
+  void Changed(TvlGridTableView*, TvlGridColumn* AColumn) { Sized.push_back(AColumn); }
+};
+
+TEST_F(ColumnTest, ABestFitTheUserAsksForIsReportedAsASizeChange) {
+  AddRecord(123456, 1.5);
+  TSizeHandler* H = New<TSizeHandler>();
+  Finally FreeH([&] { Free(H); });
+  View->SetOnColumnSizeChanged(TvlGridColumnEvent(H, &TSizeHandler::Changed));
+  SeriNo->ApplyBestFit(false, false);
+  EXPECT_TRUE(H->Sized.empty()) << "the program's best fit";
+  SeriNo->ApplyBestFit(false, true);
+  EXPECT_EQ(std::vector<TvlGridColumn*>{SeriNo}, H->Sized);
+}
+
+// --- Styles -----------------------------------------------------------------------------------------
+
+class TStyleHandlers : public TObject {
+  CL_CLASS(TStyleHandlers, TObject)
+ public:
+  std::vector<std::string> Log;
+  TvlStyle* First{};
+  TvlStyle* Second{};
+  void Footer(TvlCustomGridView*, TvlCustomGridRecord*, TvlCustomGridTableItem*, TvlStyle*& AStyle) {
+    Log.push_back(AStyle ? "footer:set" : "footer:none");
+    AStyle = First;
+  }
+  void FooterEx(TvlGridTableView*, TvlCustomGridRow*, TvlGridColumn*, Integer ALevel, TvlStyle*& AStyle) {
+    Log.push_back(std::string("ex:") + (AStyle == First ? "first" : "other") + ":" + std::to_string(ALevel));
+    AStyle = Second;
+  }
+  void FooterSummary(TvlGridTableView*, TvlCustomGridRow*, TvlGridColumn*, Integer, TvlDataSummaryItem*,
+                     TvlStyle*& AStyle) {
+    Log.push_back(std::string("summary:") + (AStyle == Second ? "second" : "other"));
+  }
+  void Header(TvlGridTableView*, TvlGridColumn*, TvlStyle*& AStyle) {
+    Log.push_back("header");
+    AStyle = First;
+  }
+  void GroupSummary(TvlGridTableView*, TvlGridGroupRow*, TvlGridColumn*, TvlDataSummaryItem*, TvlStyle*&) {
+    Log.push_back("group summary");
+  }
+};
+
+TEST_F(ColumnTest, StyleEventsChooseInTurnAndTheChosenStyleWins) {
+  auto* Repository = New<TvlStyleRepository>(static_cast<TComponent*>(Form));
+  TStyleHandlers* H = New<TStyleHandlers>();
+  Finally FreeH([&] { Free(H); });
+  H->First = static_cast<TvlStyle*>(Repository->CreateItem(ClassOf<TvlStyle>()));
+  H->First->SetColor(clRed);
+  H->Second = static_cast<TvlStyle*>(Repository->CreateItem(ClassOf<TvlStyle>()));
+  H->Second->SetColor(clLime);
+  TvlGridColumnStyles* S = Fiyat->Styles();
+  S->SetOnGetFooterStyle(TvlGridGetCellStyleEvent(H, &TStyleHandlers::Footer));
+  S->SetOnGetFooterStyleEx(TvlGridGetFooterStyleExEvent(H, &TStyleHandlers::FooterEx));
+  S->SetOnGetFooterSummaryStyle(TvlGridGetFooterSummaryStyleEvent(H, &TStyleHandlers::FooterSummary));
+  S->SetOnGetHeaderStyle(TvlGridGetHeaderStyleEvent(H, &TStyleHandlers::Header));
+  EXPECT_EQ(std::vector<TvlGridViewChangeKind>{vcProperty},
+            KindsOf([&] { S->SetOnGetGroupSummaryStyle(TvlGridGetGroupSummaryStyleEvent(H, &TStyleHandlers::GroupSummary)); }));
+
+  TvlViewParams P{};
+  S->GetFooterParams(nullptr, -1, nullptr, P);
+  EXPECT_EQ((std::vector<std::string>{"footer:none", "ex:first:-1"}), H->Log) << "no summary event without an item";
+  EXPECT_EQ(clLime, P.Color);
+  H->Log.clear();
+  auto* Item = static_cast<TvlDataSummaryItem*>(DC()->Summary()->FooterSummaryItems()->Add());
+  S->GetFooterParams(nullptr, 0, Item, P);
+  EXPECT_EQ((std::vector<std::string>{"footer:none", "ex:first:0", "summary:second"}), H->Log);
+  H->Log.clear();
+  S->GetHeaderParams(P);
+  EXPECT_EQ(clRed, P.Color);
+  S->GetGroupSummaryParams(nullptr, Item, P);
+  EXPECT_EQ(std::vector<std::string>{"header"}, H->Log) << "no group summary event without a row";
+
+  // Without events the view's lookups of the same kind give the defaults.
+  TvlGridColumnStyles* Plain = SeriNo->Styles();
+  TvlViewParams Mine{}, Views{};
+  Plain->GetHeaderParams(Mine);
+  View->Styles()->GetHeaderParams(SeriNo, Views);
+  EXPECT_EQ(Views.Color, Mine.Color);
+  EXPECT_EQ(Views.TextColor, Mine.TextColor);
+  Plain->SetHeader(H->Second);
+  Plain->GetHeaderParams(Mine);
+  EXPECT_EQ(clLime, Mine.Color);
+}
+
 // --- Stored names -----------------------------------------------------------------------------------
 
 // The layout this test sets and expects back.
@@ -420,3 +533,5 @@ INSTANTIATE_TEST_SUITE_P(KeysInLowerCase, ColumnIniTest, ::testing::Values(true)
 }  // namespace
 
 CL_IMPLEMENT_CLASS(TMergeHandlers)
+CL_IMPLEMENT_CLASS(TStyleHandlers)
+CL_IMPLEMENT_CLASS(TSizeHandler)
