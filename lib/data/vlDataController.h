@@ -28,7 +28,7 @@ RTL_EXCEPTION_CLASS(EvlInvalidDataControllerOperation, Exception);
 
 constexpr Integer vlNoEditingRecordIndex = -2147483647;  // 0x80000001
 
-enum TvlDataSortOrder : Byte { soNone, soAscending, soDescending };
+CL_ENUM(TvlDataSortOrder, Byte, soNone, soAscending, soDescending)
 enum TvlDataControllerComparisonMode { dccmSorting, dccmGrouping, dccmOther };
 enum TvlDataChange { dcField, dcRecord, dcNew, dcDeleted, dcTotal };
 

@@ -948,10 +948,22 @@ void TvlStorage::RestoreObject(TvlCustomReader* AReader, const String& AObjectNa
   AReader->ReadProperties(path, className, properties.get());
   // Every value is read and converted before any is set: a value that does
   // not convert leaves the object's properties as they were.
+  // A stored name is an identifier: a name read in another case (a file
+  // edited by hand) is taken in the object's own spelling, compared
+  // invariantly, never by the locale's casing.
+  Owned<TStringList> known(New<TStringList>());
+  ListStoredProperties(known.get());
   std::vector<std::pair<String, Variant>> values;
   for (Integer i = 0; i < properties->Count(); ++i) {
-    const String name = properties->Strings(i);
-    if (!name.empty()) values.emplace_back(name, AReader->ReadProperty(path, className, name));
+    const String read = properties->Strings(i);
+    if (read.empty()) continue;
+    String name = read;
+    for (Integer j = 0; j < known->Count(); ++j)
+      if (SameText(known->Strings(j), read)) {
+        name = known->Strings(j);
+        break;
+      }
+    values.emplace_back(name, AReader->ReadProperty(path, className, read));
   }
   for (const auto& [name, value] : values) WritePropertyValue(name, value, false);
   for (const auto& [name, value] : values) WritePropertyValue(name, value);

@@ -940,7 +940,9 @@ void TvlCustomGridTableView::CopyRowToClipboard(Integer, const TvlRowInfo& ARowI
 
 void TvlCustomGridTableView::CopyToClipboard(Boolean ACopyAll) {
   std::vector<TvlCustomGridTableItem*> List;
+  FCopyToClipboardAll = ACopyAll;
   GetItemsListForClipboard(List);
+  FCopyToClipboardAll = false;
   FCopyToClipboardItems = &List;
   Finally Done([&] {
     FCopyToClipboardItems = nullptr;

@@ -426,6 +426,8 @@ class TvlCustomGridTableView : public TvlCustomGridView, public IvlNavigator, pu
   virtual TvlCustomGridOptionsClass GetOptionsCustomizeClass();
   // The items CopyToClipboard writes (the visible items).
   virtual void GetItemsListForClipboard(std::vector<TvlCustomGridTableItem*>& AList);
+  // Inside CopyToClipboard: every row is copied, not only the selected ones.
+  Boolean IsCopyingAllToClipboard() const { return FCopyToClipboardAll; }
   virtual void GetVisibleItemsList(std::vector<TvlCustomGridTableItem*>& AList);
 
  private:
@@ -436,6 +438,7 @@ class TvlCustomGridTableView : public TvlCustomGridView, public IvlNavigator, pu
 
   TvlGridOpenTableItemList* FAssigningGroupedItems{};
   TvlGridOpenTableItemList* FAssigningSortedItems{};
+  Boolean FCopyToClipboardAll{};
   std::vector<TvlCustomGridTableItem*>* FCopyToClipboardItems{};
   String FCopyToClipboardStr;
   TvlCustomGridTableDateTimeHandling* FDateTimeHandling{};

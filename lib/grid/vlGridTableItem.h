@@ -213,8 +213,9 @@ class TvlCustomGridTableItem : public TvlComponent, public IvlStoredPropertiesPr
   Boolean Editable() { return GetEditable(); }
   Boolean Editing();
   void SetEditing(Boolean Value);
-  Variant EditValue();
-  void SetEditValue(const Variant& Value);
+  // Virtual: the table column edits the filter row's conditions through them.
+  virtual Variant EditValue();
+  virtual void SetEditValue(const Variant& Value);
   Boolean Filtered();
   TvlGridFilteringDateRanges* FilteringDateRanges() const { return FFilteringDateRanges; }
   TvlGridGroupingDateRanges* GroupingDateRanges() const { return FGroupingDateRanges; }

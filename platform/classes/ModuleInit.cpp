@@ -113,6 +113,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlGridCustomView",
     u"vlGrid",
     u"vlGridCustomTableView",
+    u"vlGridTableView",
     // localization
     u"qlComp",
     u"qlLngLnk",

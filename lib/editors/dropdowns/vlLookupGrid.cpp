@@ -30,12 +30,6 @@ TPoint CursorPos() {
 
 }  // namespace
 
-// The data controller's sort order, published by the columns.
-static const TTypeInfo* TypeInfoOf(const TvlDataSortOrder*) {
-  static const TTypeInfo* const info = MakeEnumTypeInfo(u"TvlDataSortOrder", "soNone, soAscending, soDescending");
-  return info;
-}
-
 // --- TvlLookupGridDefaultValuesProvider -------------------------------------------------------------
 
 CL_IMPLEMENT_CLASS(TvlLookupGridDefaultValuesProvider)

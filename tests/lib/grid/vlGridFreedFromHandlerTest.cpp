@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "lib/editors/buttons/vlNavigator.h"
+#include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableView.h"
+#include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridCustomView.h"
@@ -21,6 +24,7 @@
 #include "tests/lib/editors/FreedFromHandler.h"
 #include "lib/grid/vlGridTableCells.h"
 #include "lib/grid/vlGridTableItem.h"
+#include "lib/grid/vlGridDataController.h"
 #include "tests/lib/grid/GridTestRows.h"
 #include "tests/lib/grid/GridTestTableView.h"
 #include "tests/lib/grid/GridTestView.h"
@@ -62,6 +66,15 @@ class TGridFreer : public TFreer {
   void CellHint(TvlCustomGridTableItem*, TvlCustomGridRecord*, TObject*, const TPoint&, String&, Boolean&, TRect&) {
     Drop();
   }
+  void CompareValues(TvlGridColumn*, TvlCustomEditProperties*, const Variant&, TvlCustomEditProperties*,
+                     const Variant&, Boolean&) {
+    Drop();
+  }
+  void CompareRowValues(TvlGridColumn*, TvlGridDataRow*, TvlCustomEditProperties*, const Variant&, TvlGridDataRow*,
+                        TvlCustomEditProperties*, const Variant&, Boolean&) {
+    Drop();
+  }
+  void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TGridFreer)
 TGridFreer* Gf(TFreer* F) { return static_cast<TGridFreer*>(F); }
@@ -286,6 +299,75 @@ const THook OnGetCellHint = [](TControl* C, TFreer* F) {
   NameItem(C)->SetOnGetCellHint(TvlGridGetCellHintEvent(Gf(F), &TGridFreer::CellHint));
 };
 
+// A grid showing a table view of one column over three records, with
+// multi-selection: the data controller's selection and focus changes reach
+// the table view's handlers.
+TControl* MakeGridTableViewGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  auto* v = static_cast<TvlGridTableView*>(g->CreateView(ClassOf<TvlGridTableView>()));
+  g->Levels()->Add()->SetGridView(v);
+  v->CreateColumn()->SetCaption(u"Seri No");
+  v->OptionsSelection()->SetMultiSelect(true);
+  for (Integer i = 0; i < 3; ++i) v->DataController()->SetValue(v->DataController()->AppendRecord(), 0, i);
+  return g;
+}
+TvlGridTableView* GridTableView(TControl* C) {
+  return static_cast<TvlGridTableView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+void SelectTableRow(TControl* C) { GridTableView(C)->DataController()->ChangeRowSelection(1, true); }
+void FocusTableRow(TControl* C) { GridTableView(C)->DataController()->ChangeFocusedRowIndex(2); }
+const THook OnTableSelectionChanged = [](TControl* C, TFreer* F) {
+  GridTableView(C)->SetOnSelectionChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnTableFocusedRecordChanged = [](TControl* C, TFreer* F) {
+  GridTableView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
+};
+
+// A grid showing a table view with two columns over two records and its
+// filter row. The header cells are not laid out yet: the column's header
+// click comes through the firer the header cell calls, the cell-merge
+// comparison through the one the merged cells call.
+TControl* MakeColumnsGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  auto* v = static_cast<TvlGridTableView*>(g->CreateView(ClassOf<TvlGridTableView>()));
+  g->Levels()->Add()->SetGridView(v);
+  for (const char16_t* Caption : {u"Seri No", u"Kontör"}) v->CreateColumn()->SetCaption(Caption);
+  for (Integer i = 0; i < 2; ++i) v->DataController()->SetValue(v->DataController()->AppendRecord(), 0, i);
+  v->FilterRow()->SetVisible(true);
+  return g;
+}
+TvlGridTableView* ColumnsView(TControl* C) {
+  return static_cast<TvlGridTableView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+TvlGridColumn* FirstColumn(TControl* C) { return ColumnsView(C)->Columns(0); }
+void ClickHeader(TControl* C) { FirstColumn(C)->DoHeaderClick(); }
+void CompareForMerging(TControl* C) {
+  TvlCustomEditProperties* P = FirstColumn(C)->GetProperties();
+  FirstColumn(C)->DoCompareValuesForCellMerging(nullptr, P, Variant(1), nullptr, P, Variant(1));
+}
+void BestFitByTheUser(TControl* C) { FirstColumn(C)->ApplyBestFit(false, true); }
+const THook OnColumnSizeChanged = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnColumnSizeChanged(TvlGridColumnEvent(Gf(F), &TGridFreer::ColumnEvent));
+};
+void FocusFilterRow(TControl* C) { ColumnsView(C)->ViewData()->FilterRow()->SetSelected(true); }
+const THook OnColumnHeaderClick = [](TControl* C, TFreer* F) {
+  FirstColumn(C)->SetOnHeaderClick(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnViewColumnHeaderClick = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnColumnHeaderClick(TvlGridColumnEvent(Gf(F), &TGridFreer::ColumnEvent));
+};
+const THook OnCompareValuesForCellMerging = [](TControl* C, TFreer* F) {
+  FirstColumn(C)->SetOnCompareValuesForCellMerging(
+      TvlGridColumnCompareValuesEvent(Gf(F), &TGridFreer::CompareValues));
+};
+const THook OnCompareRowValuesForCellMerging = [](TControl* C, TFreer* F) {
+  FirstColumn(C)->SetOnCompareRowValuesForCellMerging(
+      TvlGridColumnCompareRowValuesEvent(Gf(F), &TGridFreer::CompareRowValues));
+};
+const THook OnFilterRowFocused = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
+};
+
 // The grid's own window reaches the mouse's coming and going; the clicks in
 // it, the keys and Tab from it belong to its view's site (the focus goes to
 // the site), whose rows come with the site.
@@ -315,6 +397,10 @@ std::vector<TRow> Rows() {
        MakeTableGrid,
        {{{"OnSelectionChanged", OnSelectionChanged, TInput::Code, SelectRow},
          {"OnFocusedRecordChanged", OnFocusedRecordChanged, TInput::Code, FocusRow}}}},
+      {"table view",
+       MakeGridTableViewGrid,
+       {{{"OnSelectionChanged", OnTableSelectionChanged, TInput::Code, SelectTableRow},
+         {"OnFocusedRecordChanged", OnTableFocusedRecordChanged, TInput::Code, FocusTableRow}}}},
       {"data cells",
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},
@@ -326,6 +412,15 @@ std::vector<TRow> Rows() {
          {"view OnDragDrop", OnDragDrop, TInput::Code, DragRecord},
          {"view OnEndDrag", OnEndDrag, TInput::Code, DragRecord}}},
        CutCell},
+      {"table view columns",
+       MakeColumnsGrid,
+       {{{"column OnHeaderClick", OnColumnHeaderClick, TInput::Code, ClickHeader},
+         {"view OnColumnHeaderClick", OnViewColumnHeaderClick, TInput::Code, ClickHeader},
+         {"column OnCompareValuesForCellMerging", OnCompareValuesForCellMerging, TInput::Code, CompareForMerging},
+         {"column OnCompareRowValuesForCellMerging", OnCompareRowValuesForCellMerging, TInput::Code,
+          CompareForMerging},
+         {"view OnColumnSizeChanged by a best fit", OnColumnSizeChanged, TInput::Code, BestFitByTheUser},
+         {"view OnFocusedRecordChanged by the filter row", OnFilterRowFocused, TInput::Code, FocusFilterRow}}}},
   };
   return ExpandRows(controls);
 }

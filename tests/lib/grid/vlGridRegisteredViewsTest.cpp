@@ -17,7 +17,8 @@
 
 namespace {
 
-// Stand-ins for the four view kinds (they register when their units exist).
+// Stand-ins for the four view kinds (the real ones that exist register too;
+// the order is checked among the stand-ins).
 class TKindA : public gridtest::TTestView {
   CL_CLASS(TKindA, gridtest::TTestView)
 };
@@ -39,9 +40,11 @@ CL_IMPLEMENT_CLASS(TKindC)
 CL_IMPLEMENT_CLASS(TKindD)
 CL_IMPLEMENT_CLASS(TKindE)
 
+// The descriptions of the stand-in kinds, in the registry's order.
 std::vector<std::u16string> Descriptions(TvlGridRegisteredViews* R) {
   std::vector<std::u16string> Result;
-  for (Integer I = 0; I < R->Count(); ++I) Result.push_back(R->Descriptions(I));
+  for (Integer I = 0; I < R->Count(); ++I)
+    if (R->Items(I)->InheritsFrom(gridtest::TTestView::StaticClass())) Result.push_back(R->Descriptions(I));
   return Result;
 }
 

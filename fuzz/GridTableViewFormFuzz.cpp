@@ -1,0 +1,49 @@
+// A table view read from form data: any bytes (a text form when they start
+// with "object", else the binary form format) read into a table view of a
+// grid either load or raise a clear error (older property names with bad
+// values among them); the view read is written back and freed.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "lib/grid/table/vlGridTableView.h"
+#include "lib/grid/vlGrid.h"
+#include "platform/backend/Headless.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
+#include "platform/classes/ModuleInit.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Finally.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  static TModulesScope* modules = new TModulesScope();
+  static backend::THeadlessBackend* display = new backend::THeadlessBackend();
+  (void)modules;
+  (void)display;
+  if (Size > (1u << 16)) return 0;
+  RawByteString Bytes(reinterpret_cast<const char*>(Data), Size);
+  if (Size >= 6 && std::memcmp(Data, "object", 6) == 0) {
+    try {
+      Bytes = ObjectTextToBinary(Bytes);
+    } catch (const Exception&) {
+      return 0;
+    }
+  }
+  TComponent* Owner = New<TComponent>(static_cast<TComponent*>(nullptr));
+  Finally FreeOwner([&] { Free(Owner); });
+  TvlGrid* Grid = New<TvlGrid>(Owner);
+  auto* View = static_cast<TvlGridTableView*>(Grid->CreateView(ClassOf<TvlGridTableView>()));
+  TMemoryStream* Stream = New<TMemoryStream>();
+  Finally FreeStream([&] { Free(Stream); });
+  Stream->WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+  Stream->SetPosition(0);
+  try {
+    ReadComponentFromStream(Stream, View);
+  } catch (const Exception&) {
+    // refused with a clear error: the view stays usable
+  }
+  Stream->SetSize(0);
+  WriteComponentToStream(Stream, View);
+  return 0;
+}

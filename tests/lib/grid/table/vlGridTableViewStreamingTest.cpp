@@ -1,0 +1,281 @@
+// The table view in form files (written and read back, older property names
+// read) and its stored layout in INI files and streams.
+#include <string>
+
+#include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableViewStyles.h"
+#include "lib/grid/vlGridRegisteredViews.h"
+#include "platform/classes/ClassRegistry.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/Finally.h"
+#include "platform/rtl/Variants.h"
+#include "tests/lib/grid/table/TableViewFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using gridtabletest::TableViewTest;
+
+RawByteString WriteForm(TForm* AForm) {
+  TMemoryStream* Out = New<TMemoryStream>();
+  Finally FreeOut([&] { Free(Out); });
+  WriteComponentToStream(Out, AForm);
+  return RawByteString(static_cast<const char*>(Out->Memory()), size_t(Out->Size()));
+}
+
+TForm* ReadForm(const RawByteString& ABinary) {
+  TMemoryStream* In = New<TMemoryStream>();
+  Finally FreeIn([&] { Free(In); });
+  In->WriteBuffer(ABinary.data(), Integer(ABinary.size()));
+  In->SetPosition(0);
+  TForm* Form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  try {
+    ReadComponentFromStream(In, Form);
+  } catch (...) {
+    Free(Form);
+    throw;
+  }
+  return Form;
+}
+
+std::string Text(const RawByteString& ABinary) {
+  const RawByteString T = ObjectBinaryToText(ABinary);
+  return std::string(T.begin(), T.end());
+}
+
+TEST(GridTableViewRegistration, TheViewKindIsRegisteredAsTable) {
+  TvlGridRegisteredViews* Views = vlGridRegisteredViews();
+  ASSERT_NE(nullptr, Views);
+  EXPECT_EQ(ClassOf<TvlGridTableView>(), Views->FindByDescription(u"Table"));
+  EXPECT_EQ(ClassOf<TvlGridColumn>(), GetClass(u"TvlGridColumn"));
+  EXPECT_EQ(ClassOf<TvlGridTableViewStyleSheet>(), GetClass(u"TvlGridTableViewStyleSheet"));
+}
+
+class TableViewFormTest : public TableViewTest {
+ protected:
+  void SetUp() override {
+    TableViewTest::SetUp();
+    RegisterClasses({ClassOf<TKindsTableView>()});
+  }
+  TvlGridColumn* Column(const char16_t* AName) {
+    TvlGridColumn* C = View->CreateColumn();
+    C->SetName(AName);
+    return C;
+  }
+};
+
+TEST_F(TableViewFormTest, SettingsSurviveAFormFile) {
+  Column(u"Grid1TableView1SeriNo");
+  TvlGridColumn* Notes = Column(u"Grid1TableView1Notes");
+  TvlGridTableOptionsView* O = View->OptionsView();
+  O->SetIndicator(true);
+  O->SetIndicatorWidth(24);
+  O->SetFooter(true);
+  O->SetGroupFooters(gfAlwaysVisible);
+  O->SetRowSeparatorColor(clNavy);
+  O->SetGridLines(glHorizontal);
+  O->SetHeaderAutoHeight(true);
+  O->SetShowColumnFilterButtons(sfbAlways);
+  View->OptionsSelection()->SetCellMultiSelect(true);
+  View->OptionsBehavior()->SetColumnHeaderHints(false);
+  View->OptionsCustomize()->SetColumnHorzSizing(false);
+  View->Filtering()->SetColumnMRUItemsListCount(7);
+  View->FilterRow()->SetVisible(true);
+  View->FilterRow()->SetApplyChanges(fracImmediately);
+  View->NewItemRow()->SetInfoText(u"Yeni kayıt");
+  View->NewItemRow()->SetSeparatorWidth(1);
+  View->Preview()->SetColumn(Notes);
+  View->Preview()->SetVisible(true);
+  View->Preview()->SetPlace(ppTop);
+
+  const RawByteString Written = WriteForm(Form);
+  const std::string T = Text(Written);
+  EXPECT_NE(std::string::npos, T.find("OptionsSelection.CellMultiSelect = True"));
+  // While cell multi-selection is on, the three it sets are not written.
+  for (const char* Name : {"CellSelect =", "InvertSelect =", "MultiSelect ="})
+    EXPECT_EQ(std::string::npos, T.find(std::string("OptionsSelection.") + Name)) << Name;
+  // The filter row's text is its default: not written.
+  EXPECT_EQ(std::string::npos, T.find("FilterRow.InfoText"));
+  // Older names are read, never written.
+  EXPECT_EQ(std::string::npos, T.find("OptionsView.NewItemRow"));
+
+  TForm* Again = ReadForm(Written);
+  Finally FreeAgain([&] { Free(Again); });
+  auto* V = dynamic_cast<TvlGridTableView*>(Again->FindComponent(u"Grid1TableView1"));
+  ASSERT_NE(nullptr, V);
+  ASSERT_EQ(2, V->ColumnCount());
+  EXPECT_TRUE(V->OptionsView()->Indicator());
+  EXPECT_EQ(24, V->OptionsView()->IndicatorWidth());
+  EXPECT_TRUE(V->OptionsView()->Footer());
+  EXPECT_EQ(gfAlwaysVisible, V->OptionsView()->GroupFooters());
+  EXPECT_EQ(clNavy, V->OptionsView()->RowSeparatorColor());
+  EXPECT_EQ(glHorizontal, V->OptionsView()->GridLines());
+  EXPECT_TRUE(V->OptionsView()->HeaderAutoHeight());
+  EXPECT_EQ(sfbAlways, V->OptionsView()->ShowColumnFilterButtons());
+  EXPECT_TRUE(V->OptionsSelection()->CellMultiSelect());
+  EXPECT_TRUE(V->OptionsSelection()->CellSelect());
+  EXPECT_FALSE(V->OptionsSelection()->InvertSelect());
+  EXPECT_TRUE(V->OptionsSelection()->MultiSelect());
+  EXPECT_FALSE(V->OptionsBehavior()->ColumnHeaderHints());
+  EXPECT_FALSE(V->OptionsCustomize()->ColumnHorzSizing());
+  EXPECT_EQ(7, V->Filtering()->ColumnMRUItemsListCount());
+  EXPECT_TRUE(V->FilterRow()->Visible());
+  EXPECT_FALSE(V->FilterRow()->IsInfoTextAssigned());
+  EXPECT_EQ(fracImmediately, V->FilterRow()->ApplyChanges());
+  EXPECT_EQ(u"Yeni kayıt", V->NewItemRow()->InfoText());
+  EXPECT_EQ(2, V->NewItemRow()->SeparatorWidth());
+  EXPECT_EQ(Again->FindComponent(u"Grid1TableView1Notes"), V->Preview()->Column());
+  EXPECT_TRUE(V->Preview()->Active());
+  EXPECT_EQ(ppTop, V->Preview()->Place());
+  // The form read writes the same text again.
+  EXPECT_EQ(T, Text(WriteForm(Again)));
+}
+
+// A form file whose table view keeps the new-item row's options in OptionsView
+// and the column popup's values under their own names, as older forms do.
+const char kOlderForm[] =
+    "object Form1: TForm\n"
+    "  object Grid1: TvlGrid\n"
+    "    object Grid1TableView1: TvlGridTableView\n"
+    "      Filtering.ColumnPopupDropDownWidth = 200\n"
+    "      Filtering.ColumnPopupMaxDropDownItemCount = 9\n"
+    "      OptionsView.NewItemRow = True\n"
+    "      OptionsView.NewItemRowInfoText = 'Yeni'\n"
+    "      OptionsView.NewItemRowSeparatorColor = %s\n"
+    "      OptionsView.NewItemRowSeparatorWidth = 1\n"
+    "    end\n"
+    "    object Grid1Level1: TvlGridLevel\n"
+    "      GridView = Grid1TableView1\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+TForm* ReadOlderForm(const char* AColour) {
+  char Buffer[sizeof(kOlderForm) + 32];
+  snprintf(Buffer, sizeof(Buffer), kOlderForm, AColour);
+  return ReadForm(ObjectTextToBinary(RawByteString(Buffer)));
+}
+
+TEST(GridTableViewOlderForms, OlderPropertyNamesAreRead) {
+  struct Case {
+    const char* Colour;
+    TColor Expected;
+  };
+  for (const Case& C : {Case{"clRed", clRed}, Case{"255", TColor(255)}, Case{"clBtnFace", clBtnFace}}) {
+    TForm* Form = ReadOlderForm(C.Colour);
+    Finally FreeForm([&] { Free(Form); });
+    auto* V = dynamic_cast<TvlGridTableView*>(Form->FindComponent(u"Grid1TableView1"));
+    ASSERT_NE(nullptr, V);
+    EXPECT_TRUE(V->NewItemRow()->Visible());
+    EXPECT_EQ(u"Yeni", V->NewItemRow()->InfoText());
+    EXPECT_EQ(C.Expected, V->NewItemRow()->SeparatorColor()) << C.Colour;
+    EXPECT_EQ(2, V->NewItemRow()->SeparatorWidth());
+    EXPECT_EQ(200, V->Filtering()->ColumnPopupDropDownWidth());
+    EXPECT_EQ(9, V->Filtering()->MaxDropDownCount());
+  }
+}
+
+TEST(GridTableViewOlderForms, AnUnknownColourNameIsRefused) {
+  try {
+    Free(ReadOlderForm("clNoSuchColour"));
+    ADD_FAILURE() << "an unknown colour name was read";
+  } catch (const Exception& E) {
+    EXPECT_NE(std::string::npos, std::string(E.Message().begin(), E.Message().end()).find("clNoSuchColour"));
+  }
+}
+
+// --- Stored layouts ---------------------------------------------------------------------------
+
+class TableViewLayoutTest : public TableViewTest {
+ protected:
+  void SetUp() override {
+    TableViewTest::SetUp();
+    Dir = testing_support::MakeTempDir("gridtablelayout");
+  }
+  String IniPath() const {
+    const std::string P = Dir + "/layout.ini";
+    return String(P.begin(), P.end());
+  }
+  // A view of the same kind, as a restore looks the stored view up by its class.
+  TvlGridTableView* FreshView(const String& AName) {
+    auto* V = static_cast<TvlGridTableView*>(Grid->CreateView(ClassOf<TKindsTableView>()));
+    V->SetName(AName);
+    return V;
+  }
+  std::string Dir;
+};
+
+TEST_F(TableViewLayoutTest, TheTableViewsValuesComeFirstInTheStoredNames) {
+  TStringList* Names = New<TStringList>();
+  Finally FreeNames([&] { Free(Names); });
+  View->GetStoredProperties(Names);
+  ASSERT_GE(Names->Count(), 4);
+  EXPECT_EQ(u"Footer", Names->Strings(0));
+  EXPECT_EQ(u"GroupByBox", Names->Strings(1));
+  EXPECT_EQ(u"GroupFooters", Names->Strings(2));
+  EXPECT_EQ(u"NewItemRow", Names->Strings(3));
+}
+
+TEST_F(TableViewLayoutTest, TheLayoutSurvivesAnIniFileAndAStream) {
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetGroupByBox(false);
+  View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  View->NewItemRow()->SetVisible(true);
+  auto Check = [](TvlGridTableView* V) {
+    EXPECT_TRUE(V->OptionsView()->Footer());
+    EXPECT_FALSE(V->OptionsView()->GroupByBox());
+    EXPECT_EQ(gfAlwaysVisible, V->OptionsView()->GroupFooters());
+    EXPECT_TRUE(V->NewItemRow()->Visible());
+  };
+
+  View->StoreToIniFile(IniPath(), true, vlGridDefaultStorageOptions, u"Log");
+  TvlGridTableView* FromIni = FreshView(u"FromIni");
+  FromIni->RestoreFromIniFile(IniPath(), false, false, vlGridDefaultStorageOptions, u"Log");
+  Check(FromIni);
+
+  TMemoryStream* Stream = New<TMemoryStream>();
+  Finally FreeStream([&] { Free(Stream); });
+  View->StoreToStream(Stream, vlGridDefaultStorageOptions, u"Log");
+  Stream->SetPosition(0);
+  TvlGridTableView* FromStream = FreshView(u"FromStream");
+  FromStream->RestoreFromStream(Stream, false, false, vlGridDefaultStorageOptions, u"Log");
+  Check(FromStream);
+}
+
+TEST_F(TableViewLayoutTest, StoredGroupFootersAsTextOrNumber) {
+  struct Case {
+    const char* Name;
+    Variant Value;
+    TvlGridGroupFootersMode Expected;
+  };
+  const Case Cases[] = {
+      {"text True", Variant(String(u"True")), gfVisibleWhenExpanded},
+      {"text true", Variant(String(u"true")), gfVisibleWhenExpanded},
+      {"text False", Variant(String(u"False")), gfInvisible},
+      {"number 2", Variant(Integer(2)), gfAlwaysVisible},
+      {"number 1", Variant(Integer(1)), gfVisibleWhenExpanded},
+      {"number 0", Variant(Integer(0)), gfInvisible},
+      // Values that read as neither leave the mode as it was.
+      {"number 7", Variant(Integer(7)), gfAlwaysVisible},
+      {"number -1", Variant(Integer(-1)), gfAlwaysVisible},
+      {"text 2", Variant(String(u"2")), gfAlwaysVisible},
+      {"empty", Variant(), gfAlwaysVisible},
+  };
+  for (const Case& C : Cases) {
+    View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+    View->SetStoredPropertyValue(u"GroupFooters", C.Value);
+    EXPECT_EQ(C.Expected, View->OptionsView()->GroupFooters()) << C.Name;
+  }
+  // Booleans come back as text from INI files.
+  View->SetStoredPropertyValue(u"Footer", Variant(String(u"True")));
+  View->SetStoredPropertyValue(u"NewItemRow", Variant(true));
+  View->SetStoredPropertyValue(u"GroupByBox", Variant(String(u"maybe")));
+  EXPECT_TRUE(View->OptionsView()->Footer());
+  EXPECT_TRUE(View->NewItemRow()->Visible());
+  EXPECT_TRUE(View->OptionsView()->GroupByBox());
+  EXPECT_EQ(Variant(Integer(2)).AsInt64(), View->GetStoredPropertyValue(u"GroupFooters").AsInt64());
+}
+
+}  // namespace
