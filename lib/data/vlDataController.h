@@ -466,7 +466,9 @@ class TvlCustomDataControllerInfo : public TObject {
   void NotifyChanges();
   void RefocusAfterCollapse();
   Integer LocateGroupRecord(const std::vector<Variant>& APath, Integer ALevel);
-  Integer CompareByLevel(Integer A, Integer B, Integer ALevel);
+  // Group membership compares in dccmGrouping mode (a date grouped by month
+  // is one group for the whole month); the order of records in dccmSorting.
+  Integer CompareByLevel(Integer A, Integer B, Integer ALevel, TvlDataControllerComparisonMode AMode = dccmSorting);
 
   struct TvlSortKeys;
   TvlSortKeys* FSortKeys{};

@@ -1291,11 +1291,12 @@ void TvlCustomDataControllerInfo::UnprepareSortingFields() {
   FSortKeys->Fields.clear();
 }
 
-Integer TvlCustomDataControllerInfo::CompareByLevel(Integer A, Integer B, Integer ALevel) {
+Integer TvlCustomDataControllerInfo::CompareByLevel(Integer A, Integer B, Integer ALevel,
+                                                    TvlDataControllerComparisonMode AMode) {
   const TvlSortKeys::TFieldKeys& K = FSortKeys->Fields[ALevel];
   Integer R;
   if (K.Kind == TvlSortKeys::kGeneral || A < 0 || B < 0 || A >= FSortKeys->Count || B >= FSortKeys->Count) {
-    R = FDataController->CompareByField(A, B, K.Field, dccmSorting);
+    R = FDataController->CompareByField(A, B, K.Field, AMode);
   } else if (K.Null[A] || K.Null[B]) {
     R = K.Null[A] == K.Null[B] ? 0 : (K.Null[A] ? -1 : 1);
   } else if (K.Kind == TvlSortKeys::kInt) {
@@ -1350,7 +1351,7 @@ Integer TvlCustomDataControllerInfo::CompareGroupRecords(Integer A, Integer B, I
       if (A == B) return 0;
     }
   }
-  return CompareByLevel(A, B, ALevel);
+  return CompareByLevel(A, B, ALevel, dccmGrouping);
 }
 
 void TvlCustomDataControllerInfo::SortRecordList() {

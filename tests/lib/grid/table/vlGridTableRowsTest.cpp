@@ -17,6 +17,8 @@
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableOptions.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Variants.h"
 #include "platform/win/Windows.h"
@@ -159,6 +161,26 @@ TEST_F(RowsTest, GroupRowTextsJoinCaptionValueAndSummaries) {
     EXPECT_EQ(C.Expected, Row->DisplayText());
     EXPECT_EQ(C.Expected, Row->GetDisplayText(0));
   }
+}
+
+TEST_F(RowsTest, ADateColumnGroupedByMonthShowsTheMonthsText) {
+  TvlGridColumn* Yukleme = AddColumn(u"colYuklemeTS", u"Yükleme", ClassOf<TvlDateTimeValueType>());
+  Yukleme->SetDateTimeGrouping(dtgByMonth);
+  View->DateTimeHandling()->SetMonthFormat(u"mmmm yyyy");
+  const TDateTime Days[] = {EncodeDate(2026, 12, 1) + 0.25, EncodeDate(2026, 12, 12) + 0.5,
+                            EncodeDate(2026, 11, 30)};
+  for (TDateTime D : Days) {
+    AddRecord(1, u"İzmir", 1);
+    DC()->SetValue(DC()->RecordCount() - 1, Yukleme->Index(), VarFromDateTime(D));
+  }
+  Yukleme->Summary()->SetGroupKind(skCount);
+  Yukleme->Summary()->SetGroupFormat(u"0");
+  Yukleme->SetGroupIndex(0);
+  ASSERT_EQ(2, Data()->RowCount()) << "two months";
+  TvlGridGroupRow* December = Data()->Rows(1)->AsGroupRow();
+  ASSERT_NE(nullptr, December);
+  EXPECT_EQ(u"Yükleme : Aralık 2026 (2)", December->DisplayText());
+  EXPECT_EQ(u"Yükleme : Kasım 2026 (1)", Data()->Rows(0)->AsGroupRow()->DisplayText());
 }
 
 TEST_F(RowsTest, AGroupRowsValueAndTextAreNotSet) {
