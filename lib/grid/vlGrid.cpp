@@ -470,10 +470,18 @@ void TvlGridTopDetailsSiteViewInfo::Calculate(Integer ALeftBound, Integer ATopBo
   inherited::Calculate(ALeftBound, ATopBound);
 }
 
+// The level change recreates this site view info (and may free the grid
+// from a handler): only locals are read afterwards.
 void TvlGridTopDetailsSiteViewInfo::ChangeActiveTab(TvlGridLevel* ALevel, Boolean AFocusView) {
-  FControl->SetActiveLevel(ALevel);
-  if (AFocusView && !FControl->IsDestroying())
-    if (TvlCustomGridView* V = FControl->ActiveView(); V && V->CanFocus()) V->SetFocused(true);
+  TvlCustomGrid* Grid = FControl;
+  TDispatchHold hold(Grid);
+  Grid->SetActiveLevel(ALevel);
+  if (!AFocusView || FreedInDispatch(Grid) || Grid->IsDestroying()) return;
+  TvlCustomGridView* V = Grid->ActiveView();
+  if (!V || !V->CanFocus()) return;
+  V->SetFocused(true);
+  // The old view's site, which held the focus, is hidden now.
+  if (!FreedInDispatch(Grid) && V->Site() && V->Site()->CanFocus()) V->Site()->SetFocus();
 }
 
 Boolean TvlGridTopDetailsSiteViewInfo::DetailHasData(TvlGridLevel* ALevel) {

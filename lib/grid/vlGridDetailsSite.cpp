@@ -132,12 +132,15 @@ TvlCustomGridHitTest* TvlGridLevelTabControl::GetHitTest(const TPoint& P) {
 // The control never takes the focus itself, so the base's accelerator test
 // (which asks CanFocus) is replaced by the container's.
 Boolean TvlGridLevelTabControl::HandleDialogChar(Integer Key) {
+  // The level change recreates the site and frees this control.
+  TDispatchHold hold(this);
   TvlControl* Container = FSiteViewInfo ? FSiteViewInfo->GetContainer() : nullptr;
   if (!Container || !Container->CanFocus()) return false;
   for (Integer I = 0; I < Tabs()->Count(); ++I) {
     if (!IsAccel(Word(Key), Tabs()->Tabs(I)->Caption()) || !CanSelectTab(I)) continue;
     TvlCustomGridView* View = FSiteViewInfo->ActiveGridView();
-    FocusActiveViewOnChange = View && View->Focused();
+    // The focus is in the view's own window (the grid itself never has it).
+    FocusActiveViewOnChange = View && View->Focused() && View->Site() && View->Site()->Focused();
     Finally done([&] { FocusActiveViewOnChange = false; });
     SetTabIndex(I);
     return true;
