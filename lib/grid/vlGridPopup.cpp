@@ -196,6 +196,8 @@ void TvlCustomGridPopup::Create(TvlCustomGridView* AGridView) {
   FGridView = AGridView;
   SetColor(clWindow);
   SetIsTopMost(true);
+  // The grid goes on working while a popup of its cells is open.
+  SetModalMode(false);
   SetOwnerParent(vlGridViewSite(AGridView));
 }
 
