@@ -77,6 +77,14 @@ class SiteTest : public controltest::ControlFixture {
     Grid->Levels()->Add()->SetGridView(View);
     Grid->SetFocusedView(View);
     Pump();
+    // The hints need an active application; a restart of the modules by an
+    // earlier test leaves it inactive while the display's window stays active.
+    if (!Application->Active()) {
+      InjectAppActivation(false);
+      Pump();
+      InjectAppActivation(true);
+      Pump();
+    }
     ASSERT_EQ(Grid, View->Site()->Parent());
     View->Control()->Log = &Log;
     Notes = New<TEventNotes>();
