@@ -68,11 +68,9 @@ void TvlGridLevelTabControl::Create(TvlCustomGridDetailsSiteViewInfo* ASiteViewI
   FUnderlineHotKeys = true;
 }
 
-void TvlGridLevelTabControl::Destroy() {
-  for (Integer I = 0; I < Tabs()->Count(); ++I)
-    if (auto* L = dynamic_cast<TvlGridLevel*>(Tabs()->Objects(I))) L->RemoveFreeNotification(this);
-  inherited::Destroy();
-}
+// The component base drops the free notifications of both sides; a tab may
+// still name a level freed meanwhile, so the tabs are not read here.
+void TvlGridLevelTabControl::Destroy() { inherited::Destroy(); }
 
 void TvlGridLevelTabControl::AddLevel(TvlGridLevel* ALevel) {
   String Text;

@@ -2,6 +2,10 @@
 // may be included (they cannot meet the view's style values in one unit).
 #pragma once
 
+#include <functional>
+
+class TComponent;
+class TControl;
 class TWinControl;
 class TvlCustomGridPopup;
 class TvlCustomGridView;
@@ -14,5 +18,13 @@ TvlCustomGridPopup* NewRecordingPopup(TvlCustomGridView* AView);
 // opens, as a drop-down window does.
 TvlCustomGridPopup* NewFocusTakingPopup(TvlCustomGridView* AView, TWinControl* AWindow);
 void FreePopup(TvlCustomGridPopup* APopup);
+
+// A popup of AView, owned by AOwner, open with a list of three plain
+// entries; answers the list.
+TControl* NewOpenPopupList(TComponent* AOwner, TvlCustomGridView* AView);
+// The list's OnAction runs ADrop.
+void SetPopupListOnAction(TControl* AList, std::function<void()> ADrop);
+// The program chooses the list's first entry.
+void ChoosePopupListEntry(TControl* AList);
 
 }  // namespace gridtest
