@@ -110,10 +110,10 @@ void TvlCustomGridItemsInnerListBox::MouseMove(TShiftState Shift, Integer X, Int
 void TvlCustomGridItemsInnerListBox::StartDragAndDrop(const TPoint& P) {
   TvlCustomGridItemsListBox* List = Container();
   TvlCustomGridView* View = List ? List->GridView() : nullptr;
+  // The parameters name the remembered entry's item; then it is forgotten.
+  TvlCustomGridHitTest* Params = View ? List->GetDragAndDropParams() : nullptr;
   CancelDragAndDropItem();
-  if (!View) return;
-  if (TvlCustomGridHitTest* Params = List->GetDragAndDropParams())
-    vlGridViewStartDragAndDrop(View, Params, ClientToScreen(P));
+  if (Params) vlGridViewStartDragAndDrop(View, Params, ClientToScreen(P));
 }
 
 void TvlCustomGridItemsInnerListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -62,6 +62,18 @@ class TActionLog : public TObject {
 };
 CL_IMPLEMENT_CLASS(TActionLog)
 
+// The customization form's list of hidden items, dragged back into the view.
+class TTestItemsList : public TvlCustomGridItemsListBox {
+  CL_CLASS(TTestItemsList, TvlCustomGridItemsListBox)
+ public:
+  std::vector<std::pair<String, TObject*>> Entries;
+  void GetItems(TStrings* AItems) override {
+    for (const auto& E : Entries) AItems->AddObject(E.first, E.second);
+  }
+  TvlCustomGridHitTest* GetDragAndDropParams() override { return gridtest::ItemDragParams(this, DragAndDropItem()); }
+};
+CL_IMPLEMENT_CLASS(TTestItemsList)
+
 class GridPopupTest : public controltest::ControlFixture {
  protected:
   void SetUp() override {
@@ -233,6 +245,69 @@ TEST_F(GridPopupTest, CheckedStateAndShowChecks) {
   // Switching the checks empties the list of checked entries.
   List()->SetShowChecks(true);
   EXPECT_TRUE(List()->CheckedIndexes().empty());
+}
+
+TEST_F(GridPopupTest, AHiddenItemDraggedOutOfTheListIsDroppedIntoTheView) {
+  TTestItemsList* L = Add<TTestItemsList>(320, 10, 70, 120);
+  L->SetGridView(View);
+  TObject* Price = New<TObject>();
+  TObject* Amount = New<TObject>();
+  L->Entries = {{u"Price", Price}, {u"Amount", Amount}};
+  L->RefreshItems();
+  Pump();
+  ASSERT_EQ(2, L->Count());
+  EXPECT_EQ(0, L->IndexOfItem(Amount));  // sorted
+  EXPECT_EQ(1, L->IndexOfItem(Price));
+  gridtest::ItemMove() = {};
+  const TRect R = L->InnerListBox()->ItemRect(0);
+  const TPoint Entry = L->InnerListBox()->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  TWinControl* Site = vlGridViewSite(View);
+  const TPoint InView = Site->ClientToScreen(TPoint{60, 60});
+  // A small move after the press starts nothing; leaving the drag-detect area does.
+  Display.MouseMove(Entry.X, Entry.Y);
+  Display.MouseDown(Entry.X, Entry.Y);
+  Pump();
+  Display.MouseMove(Entry.X + 1, Entry.Y);
+  Pump();
+  EXPECT_EQ(0, gridtest::ItemMove().Begun);
+  EXPECT_FALSE(gridtest::SiteDragging(View));
+  Display.MouseMove(InView.X, InView.Y);
+  Pump();
+  EXPECT_EQ(1, gridtest::ItemMove().Begun);
+  EXPECT_EQ(Amount, gridtest::ItemMove().Item);
+  EXPECT_TRUE(gridtest::SiteDragging(View));
+  EXPECT_EQ(-1, L->ItemsInnerListBox()->DragAndDropItemIndex());
+  Display.MouseMove(InView.X + 5, InView.Y + 5);
+  Pump();
+  EXPECT_TRUE(gridtest::ItemMove().ImageShown);
+  Display.MouseUp(InView.X + 5, InView.Y + 5);
+  Pump();
+  EXPECT_EQ(1, gridtest::ItemMove().Drops);
+  EXPECT_FALSE(gridtest::SiteDragging(View));
+
+  // Esc ends a drag without dropping.
+  Display.MouseMove(Entry.X, Entry.Y);
+  Display.MouseDown(Entry.X, Entry.Y);
+  Pump();
+  Display.MouseMove(InView.X, InView.Y);
+  Pump();
+  ASSERT_TRUE(gridtest::SiteDragging(View));
+  L->InnerListBox()->Perform(win::WM_KEYDOWN, win::VK_ESCAPE, 0);
+  Pump();
+  EXPECT_FALSE(gridtest::SiteDragging(View));
+  EXPECT_EQ(1, gridtest::ItemMove().Cancels);
+  EXPECT_EQ(1, gridtest::ItemMove().Drops);
+  Display.MouseUp(InView.X, InView.Y);
+  Pump();
+
+  // Refilling keeps the selection, cut to the last entry.
+  L->SetItemIndex(1);
+  L->Entries.pop_back();
+  L->RefreshItems();
+  EXPECT_EQ(1, L->Count());
+  EXPECT_EQ(0, L->ItemIndex());
+  Free(Price);
+  Free(Amount);
 }
 
 }  // namespace
