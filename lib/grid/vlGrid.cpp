@@ -13,6 +13,7 @@
 #include "lib/grid/vlGridHitTest.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/lookandfeel/vlControlServices.h"
+#include "lib/pagecontrol/vlPC.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
@@ -234,6 +235,7 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridLevelTabs, P) {
   P.Property(u"CaptionAlignment", &T::CaptionAlignment, &T::SetCaptionAlignment).Default(taCenter);
   P.Property(u"ImageBorder", &T::ImageBorder, &T::SetImageBorder).Default(0);
   P.Property(u"Images", &T::Images, &T::SetImages);
+  P.Property(u"Slants", &T::Slants, &T::SetSlants);
   P.Property(u"Style", &T::Style, &T::SetStyle).Default(0);
 }
 
@@ -243,11 +245,14 @@ void TvlGridLevelTabs::Create(TvlCustomGrid* AOwner) {
   FCaptionAlignment = taCenter;
   FImagesChangeLink = New<TChangeLink>();
   FImagesChangeLink->SetOnChange(TNotifyEvent(this, &TvlGridLevelTabs::ImagesChanged));
+  FSlants = New<TvlTabSlants>(this);
+  FSlants->SetOnChange(TNotifyEvent(this, &TvlGridLevelTabs::SlantsChanged));
 }
 
 void TvlGridLevelTabs::Destroy() {
   if (FImages) FImages->UnRegisterChanges(FImagesChangeLink);
   FreeAndNil(FImagesChangeLink);
+  FreeAndNil(FSlants);
   inherited::Destroy();
 }
 
@@ -262,8 +267,11 @@ void TvlGridLevelTabs::Assign(TPersistent* Source) {
   SetCaptionAlignment(S->CaptionAlignment());
   SetImageBorder(S->ImageBorder());
   SetImages(S->Images());
+  SetSlants(S->Slants());
   SetStyle(S->Style());
 }
+
+void TvlGridLevelTabs::SetSlants(TvlTabSlants* Value) { FSlants->Assign(Value); }
 
 void TvlGridLevelTabs::Changed() {
   if (FOwner) FOwner->SizeChanged();
@@ -382,9 +390,8 @@ void TvlGridController::DragOver(TObject*, Integer X, Integer Y, TDragState Stat
 void TvlGridController::EndDrag(TObject*, Integer, Integer) { StopDragOpen(); }
 
 TvlCustomGridDragOpenInfo* TvlGridController::GetDragOpenInfo(TvlCustomGridHitTest* AHitTest) {
-  // Level-tab hit tests (code 50) come with the details site.
-  (void)kLevelTabHitTestCode;
-  return nullptr;
+  if (!AHitTest || AHitTest->HitTestCode() != kLevelTabHitTestCode) return nullptr;
+  return New<TvlGridDragOpenInfoTab>(static_cast<TvlGridDetailsSiteTabHitTest*>(AHitTest)->Level);
 }
 
 void TvlGridController::StartDragOpen(TvlCustomGridDragOpenInfo* AOpenInfo) {
@@ -438,31 +445,69 @@ void TvlGridPainter::Invalidate(Boolean AInvalidateDetails) {
 void TvlGridPainter::Invalidate(const TRect& R) { Control()->InvalidateRect(R, false); }
 
 void TvlGridTopDetailsSiteViewInfo::Create(TvlCustomGrid* AControl) {
-  inherited::Create();
   FControl = AControl;
+  inherited::Create(AControl->Levels());
 }
 
-Boolean TvlGridTopDetailsSiteViewInfo::Visible() { return FControl->ActiveView() != nullptr; }
+Boolean TvlGridTopDetailsSiteViewInfo::GetVisible() {
+  return FControl->ActiveView() != nullptr || TabsViewInfo() != nullptr;
+}
 
 void TvlGridTopDetailsSiteViewInfo::Calculate(Integer ALeftBound, Integer ATopBound) {
-  TvlCustomGridView* Active = FControl->ActiveView();
-  const TRect Client = FControl->ClientBounds();
-  for (TvlCustomGridView* V : [&] {
-         std::vector<TvlCustomGridView*> Views;
-         for (Integer I = 0; I < FControl->ViewCount(); ++I) Views.push_back(FControl->Views(I));
-         return Views;
-       }()) {
+  TvlCustomGridView* Active = ActiveGridView();
+  std::vector<TvlCustomGridView*> Views;
+  for (Integer I = 0; I < FControl->ViewCount(); ++I) Views.push_back(FControl->Views(I));
+  for (TvlCustomGridView* V : Views) {
     TvlGridSite* Site = V->Site();
     if (!Site || V == Active) continue;
     if (Site->Parent() == FControl) Site->SetVisible(false);
   }
-  if (!Active || !Active->Site()) return;
-  TvlGridSite* Site = Active->Site();
-  Site->SetBounds(ALeftBound, ATopBound, Client.Right - Client.Left, Client.Bottom - Client.Top);
-  if (Site->Parent() != FControl) Site->SetParent(FControl);
-  Site->SetVisible(true);
-  if (!Active->ViewInfo()->IsCalculating()) Active->ViewInfo()->MainCalculate(Site->BoundsRect());
+  if (Active && Active->Site()) {
+    TvlGridSite* Site = Active->Site();
+    if (Site->Parent() != FControl) Site->SetParent(FControl);
+    Site->SetVisible(true);
+  }
+  inherited::Calculate(ALeftBound, ATopBound);
 }
+
+// The level change recreates this site view info (and may free the grid
+// from a handler): only locals are read afterwards.
+void TvlGridTopDetailsSiteViewInfo::ChangeActiveTab(TvlGridLevel* ALevel, Boolean AFocusView) {
+  TvlCustomGrid* Grid = FControl;
+  TDispatchHold hold(Grid);
+  Grid->SetActiveLevel(ALevel);
+  if (!AFocusView || FreedInDispatch(Grid) || Grid->IsDestroying()) return;
+  TvlCustomGridView* V = Grid->ActiveView();
+  if (!V || !V->CanFocus()) return;
+  V->SetFocused(true);
+  // The old view's site, which held the focus, is hidden now.
+  if (!FreedInDispatch(Grid) && V->Site() && V->Site()->CanFocus()) V->Site()->SetFocus();
+}
+
+Boolean TvlGridTopDetailsSiteViewInfo::DetailHasData(TvlGridLevel* ALevel) {
+  TvlCustomGridView* V = ALevel->GridView();
+  return V && V->ViewData() && !V->ViewData()->IsEmpty();
+}
+
+void TvlGridTopDetailsSiteViewInfo::VisibilityChanged(Boolean AVisible) {
+  if (FControl->IsDestroying()) return;
+  inherited::VisibilityChanged(AVisible);
+}
+
+TvlControl* TvlGridTopDetailsSiteViewInfo::GetContainer() { return FControl; }
+
+TvlCustomGridDesignController* TvlGridTopDetailsSiteViewInfo::GetDesignController() { return nullptr; }
+
+TvlCanvas* TvlGridTopDetailsSiteViewInfo::GetCanvas() { return FControl->Painter()->Canvas(); }
+
+void TvlGridTopDetailsSiteViewInfo::InitTabHitTest(TvlGridDetailsSiteTabHitTest* AHitTest) {
+  AHitTest->Owner = FControl;
+}
+
+Integer TvlGridTopDetailsSiteViewInfo::GetMaxHeight() { return FControl->ClientBounds().Height(); }
+Integer TvlGridTopDetailsSiteViewInfo::GetMaxWidth() { return FControl->ClientBounds().Width(); }
+TvlCustomGridView* TvlGridTopDetailsSiteViewInfo::FindActiveGridView() { return FControl->ActiveView(); }
+TvlGridLevel* TvlGridTopDetailsSiteViewInfo::GetActiveLevel() { return FControl->ActiveLevel(); }
 
 void TvlGridViewInfo::Create(TvlCustomGrid* AControl) {
   inherited::Create(AControl);
@@ -471,14 +516,21 @@ void TvlGridViewInfo::Create(TvlCustomGrid* AControl) {
 
 void TvlGridViewInfo::Destroy() {
   DestroyDetailsSiteViewInfo();
+  FreeAndNil(FDetailsSiteCachedInfo);
   inherited::Destroy();
 }
 
 void TvlGridViewInfo::CreateDetailsSiteViewInfo() {
   FDetailsSiteViewInfo = New<TvlGridTopDetailsSiteViewInfo>(Control());
+  FDetailsSiteViewInfo->SetCachedInfo(FDetailsSiteCachedInfo);
 }
 
-void TvlGridViewInfo::DestroyDetailsSiteViewInfo() { FreeAndNil(FDetailsSiteViewInfo); }
+void TvlGridViewInfo::DestroyDetailsSiteViewInfo() {
+  if (!FDetailsSiteViewInfo) return;
+  Free(FDetailsSiteCachedInfo);
+  FDetailsSiteCachedInfo = FDetailsSiteViewInfo->GetCachedInfo();
+  FreeAndNil(FDetailsSiteViewInfo);
+}
 
 void TvlGridViewInfo::MainCalculate() {
   const Boolean Was = FIsCalculating;
@@ -491,7 +543,8 @@ void TvlGridViewInfo::MainCalculate() {
 }
 
 TvlCustomGridHitTest* TvlGridViewInfo::GetHitTest(Integer X, Integer Y) {
-  if (TvlCustomGridHitTest* Result = FDetailsSiteViewInfo ? FDetailsSiteViewInfo->GetHitTest(X, Y) : nullptr)
+  if (TvlCustomGridHitTest* Result =
+          FDetailsSiteViewInfo && FDetailsSiteViewInfo->Visible() ? FDetailsSiteViewInfo->GetHitTest(X, Y) : nullptr)
     return Result;
   TvlCustomGridHitTest* Result = ClassOf<TvlGridNoneHitTest>()->Instance(TPoint{X, Y});
   Result->SetViewInfo(nullptr);
@@ -1089,6 +1142,17 @@ TCursor TvlCustomGrid::GetCurrentCursor(Integer X, Integer Y) {
 void TvlCustomGrid::CancelMouseOperations() {
   inherited::CancelMouseOperations();
   FController->DoCancelMode();
+}
+
+void TvlCustomGrid::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_DIALOGCHAR) {
+    TvlGridTopDetailsSiteViewInfo* Site = FViewInfo ? FViewInfo->DetailsSiteViewInfo() : nullptr;
+    if (Site && Site->ProcessDialogChar(TWMKey(Message).CharCode())) {
+      Message.Result = 1;
+      return;
+    }
+  }
+  inherited::Dispatch(Message);
 }
 
 void TvlCustomGrid::Notification(TComponent* AComponent, TOperation Operation) {

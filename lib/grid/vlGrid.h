@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/editors/buttons/vlNavigator.h"
+#include "lib/grid/vlGridDetailsSite.h"
 #include "lib/lookandfeel/vlControls.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
@@ -15,6 +16,7 @@
 class TChangeLink;
 class TCustomImageList;
 class TvlTimer;
+class TvlTabSlants;
 class TvlCustomGrid;
 class TvlCustomGridChange;
 class TvlCustomGridView;
@@ -30,9 +32,6 @@ CL_ENUM(TvlGridNotificationKind, Byte, gnkFocusedViewChanged, gnkFocusedRecordCh
         gnkContextMenu, gnkCustomization, gnkKeyDown)
 using TvlGridNotificationKinds = TSet<TvlGridNotificationKind, 1>;
 CL_ENUM(TvlGridCellState, Byte, gcsNone, gcsSelected, gcsPressed)
-
-// The tab painter style of a tab control (0: the default style).
-using TvlPCStyleID = Integer;
 
 using TvlGridActiveTabChangedEvent = TDelegate<void(TvlCustomGrid* Sender, TvlGridLevel* ALevel)>;
 CL_EVENT_TYPEINFO(TvlGridActiveTabChangedEvent)
@@ -71,6 +70,8 @@ class TvlGridLevelTabs : public TPersistent {
   void SetImageBorder(Integer Value);
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
+  TvlTabSlants* Slants() const { return FSlants; }
+  void SetSlants(TvlTabSlants* Value);
   TvlPCStyleID Style() const { return FStyle; }
   void SetStyle(TvlPCStyleID Value);
   TvlCustomGrid* Owner() const { return FOwner; }
@@ -83,8 +84,10 @@ class TvlGridLevelTabs : public TPersistent {
 
  private:
   void ImagesChanged(TObject* Sender);
+  void SlantsChanged(TObject* Sender) { Changed(); }
 
   TvlCustomGrid* FOwner{};
+  TvlTabSlants* FSlants{};
   TAlignment FCaptionAlignment{};
   Integer FImageBorder{};
   TCustomImageList* FImages{};
@@ -165,17 +168,36 @@ class TvlGridPainter : public TvlCustomGridHandler {
 };
 using TvlGridPainterClass = TClassOf<TvlGridPainter>;
 
-// Lays out the top-level views in the grid: the active view's site fills
-// the client area (the level tabs come with the details site).
-class TvlGridTopDetailsSiteViewInfo : public TObject {
-  CL_CLASS(TvlGridTopDetailsSiteViewInfo, TObject)
+// The details site of the root level: the whole grid. Its tabs are the top
+// levels, its active level and view the grid's, and a tab change sets the
+// grid's ActiveLevel.
+class TvlGridTopDetailsSiteViewInfo : public TvlCustomGridDetailsSiteViewInfo {
+  CL_CLASS(TvlGridTopDetailsSiteViewInfo, TvlCustomGridDetailsSiteViewInfo)
  public:
+  using inherited::Create;
   virtual void Create(TvlCustomGrid* AControl);
-  virtual void Calculate(Integer ALeftBound, Integer ATopBound);
-  virtual TvlCustomGridHitTest* GetHitTest(Integer X, Integer Y) { return nullptr; }
-  virtual void Paint(TvlCanvas* ACanvas) {}
-  virtual Boolean Visible();
+  // Hides the sites of the views that are not active, then lays out.
+  void Calculate(Integer ALeftBound, Integer ATopBound) override;
+  using inherited::GetHitTest;
+  TvlCustomGridHitTest* GetHitTest(Integer X, Integer Y) { return GetHitTest(TPoint{X, Y}); }
+  void ChangeActiveTab(TvlGridLevel* ALevel, Boolean AFocusView) override;
+  Boolean DetailHasData(TvlGridLevel* ALevel) override;
+  Boolean SupportsTabAccelerators() override { return true; }
+  void VisibilityChanged(Boolean AVisible) override;
+  TvlControl* GetContainer() override;
+  TvlCustomGridDesignController* GetDesignController() override;
+  TvlCanvas* GetCanvas() override;
+  void InitTabHitTest(TvlGridDetailsSiteTabHitTest* AHitTest) override;
   TvlCustomGrid* Control() const { return FControl; }
+
+ protected:
+  TvlCustomGridRecord* GetMasterRecord() override { return nullptr; }
+  Integer GetMaxHeight() override;
+  Integer GetMaxWidth() override;
+  TvlCustomGridView* FindActiveGridView() override;
+  TvlGridLevel* GetActiveLevel() override;
+  // With an active view or with tabs.
+  Boolean GetVisible() override;
 
  private:
   TvlCustomGrid* FControl{};
@@ -199,6 +221,8 @@ class TvlGridViewInfo : public TvlCustomGridHandler {
   void DestroyDetailsSiteViewInfo();
 
   TvlGridTopDetailsSiteViewInfo* FDetailsSiteViewInfo{};
+  // What the site keeps across its recreations (the scrolled tab row).
+  TvlCustomGridDetailsSiteViewInfoCachedInfo* FDetailsSiteCachedInfo{};
   Boolean FIsCalculating{};
 };
 using TvlGridViewInfoClass = TClassOf<TvlGridViewInfo>;
@@ -335,6 +359,8 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   TCursor GetCurrentCursor(Integer X, Integer Y) override;
   void CancelMouseOperations() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // CM_DIALOGCHAR: a top-level tab's accelerator is taken here.
+  void Dispatch(TMessage& Message) override;
 
  protected:
   virtual void CreateHandlers();

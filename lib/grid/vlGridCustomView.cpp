@@ -1,6 +1,7 @@
 // The view framework: change objects, handler bases, options and styles
 // bases, the listener link and the view base.
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridCustomizationForm.h"
 
 #include <algorithm>
 

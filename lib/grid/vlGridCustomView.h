@@ -15,6 +15,7 @@
 #include "lib/foundation/vlStorage.h"
 #include "lib/foundation/vlStyles.h"
 #include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridPopupOwner.h"
 #include "lib/lookandfeel/vlControls.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 
@@ -321,24 +322,6 @@ class TvlCustomGridController : public TvlGridViewHandler,
 };
 using TvlCustomGridControllerClass = TClassOf<TvlCustomGridController>;
 
-// The view's customization form (the form's contents come with the
-// customization unit): made by the controller over the site's bottom right.
-class TvlCustomGridCustomizationForm : public TForm {
-  CL_CLASS(TvlCustomGridCustomizationForm, TForm)
- public:
-  using TForm::Create;
-  virtual void Create(TvlCustomGridController* AController);
-  TvlCustomGridController* Controller() const { return FController; }
-  virtual void GridViewChanged() {}
-  virtual void RefreshData() {}
-
- protected:
-  void DoClose(TCloseAction& Action) override;
-
- private:
-  TvlCustomGridController* FController{};
-};
-
 // The grid's own drag operations (moving items, sizing) on a view's site.
 class TvlCustomGridDragAndDropObject : public TvlDragAndDropObject {
   CL_CLASS(TvlCustomGridDragAndDropObject, TvlDragAndDropObject)
@@ -535,37 +518,6 @@ TObject* vlGridKeyMessageData(TMessage& Message);
 TMessage& vlGridKeyMessage(TObject* AData);
 
 // --- Cells ------------------------------------------------------------------------------------
-
-// The popup a cell may open (the view owns it; the grid popups fill it in):
-// it opens for an owner and tells the owner when it closes.
-class IvlCustomGridPopupOwner : public virtual IInterface {
-  CL_INTERFACE(IvlCustomGridPopupOwner, "{5A1C3E2B-7D94-4B06-8F21-3C6E9A0B4D17}")
- public:
-  // Whether the popup closes when it loses this owner.
-  virtual Boolean ClosePopupWhenOwnerLost() = 0;
-  // The rectangle the popup is placed against.
-  virtual TRect GetOwnerBounds() = 0;
-  // The popup closed.
-  virtual void PopupClosed() = 0;
-};
-
-class TvlCustomGridPopup : public TObject {
-  CL_CLASS(TvlCustomGridPopup, TObject)
- public:
-  // A new owner replaces the old; losing its owner closes the popup when the
-  // old owner asks so.
-  void SetOwner(IvlCustomGridPopupOwner* Value);
-  IvlCustomGridPopupOwner* Owner() const { return FOwner; }
-  Boolean Visible() const { return FVisible; }
-  // Opens against the owner's bounds.
-  virtual void Popup();
-  // Closes and tells the owner.
-  virtual void CloseUp();
-
- private:
-  IvlCustomGridPopupOwner* FOwner{};
-  Boolean FVisible{};
-};
 
 class TvlCustomGridCellPainter;
 using TvlCustomGridCellPainterClass = TClassOf<TvlCustomGridCellPainter>;

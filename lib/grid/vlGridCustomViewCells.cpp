@@ -36,25 +36,6 @@ Boolean RectInside(const TRect& AInner, const TRect& AOuter) {
 
 }  // namespace
 
-// --- The popup of a cell --------------------------------------------------------------------------
-
-CL_IMPLEMENT_CLASS(TvlCustomGridPopup)
-
-void TvlCustomGridPopup::SetOwner(IvlCustomGridPopupOwner* Value) {
-  if (FOwner == Value) return;
-  IvlCustomGridPopupOwner* Old = FOwner;
-  FOwner = Value;
-  if (!Value && Old && FVisible && Old->ClosePopupWhenOwnerLost()) CloseUp();
-}
-
-void TvlCustomGridPopup::Popup() { FVisible = true; }
-
-void TvlCustomGridPopup::CloseUp() {
-  if (!FVisible) return;
-  FVisible = false;
-  if (FOwner) FOwner->PopupClosed();
-}
-
 // --- TvlCustomGridCellViewInfo ------------------------------------------------------------------
 
 CL_IMPLEMENT_CLASS(TvlCustomGridCellViewInfo)
@@ -70,8 +51,8 @@ void TvlCustomGridCellViewInfo::AfterConstruction() {
   // predecessor left open.
   if (ClosePopupOnOwnerLoss() || !HasPopup()) return;
   TvlCustomGridPopup* Popup = GetPopup();
-  if (Popup && Popup->Visible() && CanReclaimPopup()) {
-    Popup->SetOwner(this);
+  if (Popup && vlGridPopupVisible(Popup) && CanReclaimPopup()) {
+    vlGridPopupSetOwner(Popup, this);
     SetState(gcsPressed);
   }
 }
@@ -88,8 +69,9 @@ void TvlCustomGridCellViewInfo::Destroy() {
   if (TGridHitTests* Pool = GridHitTests()) Pool->ViewInfoDestroyed(this);
   if (HasPopup())
     if (TvlCustomGridPopup* Popup = GetPopup();
-        Popup && Popup->Owner() && dynamic_cast<void*>(Popup->Owner()) == dynamic_cast<void*>(this))
-      Popup->SetOwner(nullptr);
+        Popup && vlGridPopupOwner(Popup) &&
+        dynamic_cast<void*>(vlGridPopupOwner(Popup)) == dynamic_cast<void*>(this))
+      vlGridPopupSetOwner(Popup, nullptr);
   SetMouseCapture(false);
   // No repaint any more (FIsDestroying), but the mouse tracking stops.
   SetState(gcsNone);
@@ -292,14 +274,14 @@ void TvlCustomGridCellViewInfo::StateChanged(TvlGridCellState APrevState) {
 
 void TvlCustomGridCellViewInfo::ShowPopup() {
   TvlCustomGridPopup* Popup = GetPopup();
-  if (!Popup || Popup->Visible()) return;
-  Popup->SetOwner(this);
-  Popup->Popup();
+  if (!Popup || vlGridPopupVisible(Popup)) return;
+  vlGridPopupSetOwner(Popup, this);
+  vlGridPopupOpen(Popup);
 }
 
 Boolean TvlCustomGridCellViewInfo::CanReclaimPopup() {
   TvlCustomGridPopup* Popup = GetPopup();
-  return Popup && !Popup->Owner();
+  return Popup && !vlGridPopupOwner(Popup);
 }
 
 void TvlCustomGridCellViewInfo::BeforeRecalculation() {

@@ -8,6 +8,7 @@
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridCustomizationForm.h"
 #include "lib/grid/vlGridHitTest.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
@@ -360,24 +361,6 @@ TvlCustomGridCellViewInfo* TvlCustomGridController::MouseCaptureViewInfo() const
 
 void TvlCustomGridController::SetMouseCaptureViewInfo(TvlCustomGridCellViewInfo* Value) {
   if (TvlGridSite* S = Site()) S->SetMouseCaptureObject(Value);
-}
-
-// --- The customization form --------------------------------------------------------------------
-
-CL_IMPLEMENT_CLASS(TvlCustomGridCustomizationForm)
-
-void TvlCustomGridCustomizationForm::Create(TvlCustomGridController* AController) {
-  FController = AController;
-  CreateNew(nullptr);
-  SetBorderStyle(bsSizeToolWin);
-  SetPosition(poDesigned);
-}
-
-// Closing the form turns the view's customization off, which frees it.
-void TvlCustomGridCustomizationForm::DoClose(TCloseAction& Action) {
-  inherited::DoClose(Action);
-  Action = caNone;
-  if (FController) FController->SetCustomization(false);
 }
 
 // --- Drag-and-drop objects ----------------------------------------------------------------------

@@ -370,6 +370,8 @@ class TvlCustomTabControl : public TvlControl {
   TRect ExtendedBottomOrRightTabsRect() const { return FExtendedBottomOrRightTabsRect; }
   TRect ExtendedTopOrLeftTabsRect() const { return FExtendedTopOrLeftTabsRect; }
   Integer FirstVisibleTab() const { return FFirstVisibleTab; }
+  // Scrolls a single row to start at the visible index (clamped by the layout).
+  void SetFirstVisibleTab(Integer Value);
   Integer LastVisibleTab() const { return FLastVisibleTab; }
   Integer HotTrackTabVisibleIndex() const { return FHotTrackTabVisibleIndex; }
   Integer MainTabVisibleIndex() const { return FMainTabVisibleIndex; }

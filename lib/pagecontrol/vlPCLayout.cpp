@@ -621,6 +621,13 @@ void TvlCustomTabControl::PlaceRows() {
 
 // --- Scrolling a tab into view and the optimal size ----------------------------------------------
 
+void TvlCustomTabControl::SetFirstVisibleTab(Integer Value) {
+  if (FMultiLine || Value < 0 || Value == FFirstVisibleTab) return;
+  FFirstVisibleTab = Value;
+  RequestLayout();
+  Invalidate();
+}
+
 void TvlCustomTabControl::MakeTabVisible(Integer ATabVisibleIndex) {
   if (FMultiLine) return;
   const Integer v = ATabVisibleIndex;

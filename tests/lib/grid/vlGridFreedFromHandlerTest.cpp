@@ -25,6 +25,8 @@
 #include "lib/grid/vlGridTableCells.h"
 #include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridDataController.h"
+#include "lib/grid/vlGridDetailsSite.h"
+#include "tests/lib/grid/GridTestPopups.h"
 #include "tests/lib/grid/GridTestRows.h"
 #include "tests/lib/grid/GridTestTableView.h"
 #include "tests/lib/grid/GridTestView.h"
@@ -368,6 +370,32 @@ const THook OnFilterRowFocused = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
 };
 
+// A grid whose two top levels show as tabs on top, with accelerators.
+TControl* MakeTabsGrid(TFixture& F) {
+  auto* g = static_cast<TvlGrid*>(MakeGrid(F));
+  g->Levels()->Items(0)->SetCaption(u"&First");
+  g->Levels()->Items(1)->SetCaption(u"&Second");
+  g->RootLevelOptions()->SetDetailTabsPosition(dtpTop);
+  return g;
+}
+// The second tab, in the grid's client points.
+TPoint SecondTab(TControl* C) {
+  TvlGridLevelTabControl* T = Grid(C)->ViewInfo()->DetailsSiteViewInfo()->TabsViewInfo()->TabControl();
+  const TRect R = T->Tabs()->Tabs(1)->VisibleRect();
+  return TPoint{T->Left() + (R.Left + R.Right) / 2, T->Top() + (R.Top + R.Bottom) / 2};
+}
+void PressSecondTabAccelerator(TControl* C) { Grid(C)->Perform(CM_DIALOGCHAR, 'S', 0); }
+
+// The popup list of a grid's cell: its entries' action.
+TControl* MakePopupList(TFixture& F) {
+  TControl* G = MakeGrid(F);
+  Application->ProcessMessages();
+  return gridtest::NewOpenPopupList(F.Form, View(G, 0));
+}
+const THook OnPopupListAction = [](TControl* C, TFreer* F) {
+  gridtest::SetPopupListOnAction(C, [F] { F->Drop(); });
+};
+
 // The grid's own window reaches the mouse's coming and going; the clicks in
 // it, the keys and Tab from it belong to its view's site (the focus goes to
 // the site), whose rows come with the site.
@@ -384,6 +412,15 @@ std::vector<TRow> Rows() {
         {{"OnActiveTabChanged", OnActiveTabChanged, TInput::Code, ActivateSecondTab},
          {"OnFocusedViewChanged", OnFocusedViewChanged, TInput::Code, FocusSecondView},
          {"OnLayoutChanged", OnLayoutChanged, TInput::Code, ChangeLayout}}}},
+      {"grid level tabs",
+       MakeTabsGrid,
+       {{{"OnActiveTabChanged", OnActiveTabChanged, TInput::Click},
+         {"OnActiveTabChanged", OnActiveTabChanged, TInput::Code, PressSecondTabAccelerator}}},
+       SecondTab},
+      {"grid popup list",
+       MakePopupList,
+       {{{"OnAction", OnPopupListAction, TInput::Click},
+         {"OnAction", OnPopupListAction, TInput::Code, gridtest::ChoosePopupListEntry}}}},
       {"table view navigator",
        MakeNavigatorGrid,
        {{{"Next OnClick", OnNextClick, TInput::Click},

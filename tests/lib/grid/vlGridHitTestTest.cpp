@@ -75,7 +75,9 @@ TEST_F(HitTestTest, ThePoolHandsOutOneInstancePerExactClass) {
   EXPECT_EQ(TvlCustomGridViewHitTest::StaticClass(), Base->ClassType());
 
   // The grid answers the pooled "no view" hit test where no view is.
-  TvlCustomGridHitTest* None = Grid->ViewInfo()->GetHitTest(7, 8);
+  TvlGrid* Empty = New<TvlGrid>(static_cast<TComponent*>(Form));
+  Empty->SetParent(Form);
+  TvlCustomGridHitTest* None = Empty->ViewInfo()->GetHitTest(7, 8);
   ASSERT_NE(nullptr, None);
   EXPECT_EQ(TvlGridNoneHitTest::StaticClass(), None->ClassType());
   EXPECT_EQ((TPoint{7, 8}), None->Pos());

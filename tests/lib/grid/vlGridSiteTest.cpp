@@ -17,6 +17,7 @@
 #include "lib/foundation/vlGraphicsUtils.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridCustomizationForm.h"
 #include "lib/grid/vlGridHitTest.h"
 #include "lib/grid/vlGridLevel.h"
 #include "platform/classes/WeakRef.h"
@@ -26,6 +27,7 @@
 #include "platform/win/Backend.h"
 #include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/grid/GridCellTestView.h"
+#include "tests/lib/grid/GridTestPopups.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/ReferencePictures.h"
 
@@ -66,12 +68,6 @@ class TKeyTaker : public TvlCustomGridNotification {
 };
 CL_IMPLEMENT_CLASS(TKeyTaker)
 
-// A popup that only records that it is open.
-class TTestPopup : public TvlCustomGridPopup {
-  CL_CLASS(TTestPopup, TvlCustomGridPopup)
-};
-CL_IMPLEMENT_CLASS(TTestPopup)
-
 class SiteTest : public controltest::ControlFixture {
  protected:
   void SetUp() override {
@@ -81,6 +77,14 @@ class SiteTest : public controltest::ControlFixture {
     Grid->Levels()->Add()->SetGridView(View);
     Grid->SetFocusedView(View);
     Pump();
+    // The hints need an active application; a restart of the modules by an
+    // earlier test leaves it inactive while the display's window stays active.
+    if (!Application->Active()) {
+      InjectAppActivation(false);
+      Pump();
+      InjectAppActivation(true);
+      Pump();
+    }
     ASSERT_EQ(Grid, View->Site()->Parent());
     View->Control()->Log = &Log;
     Notes = New<TEventNotes>();
@@ -380,7 +384,7 @@ class CellStateTest : public SiteTest, public testing::WithParamInterface<TState
 
 TEST_P(CellStateTest, Runs) {
   const TStateRow& Row = GetParam();
-  TTestPopup* Popup = New<TTestPopup>();
+  TvlCustomGridPopup* Popup = gridtest::NewRecordingPopup(View);
   TTestCell* Cell = View->Info()->AddCell(TRect{10, 10, 100, 40}, u"Cell");
   TTestCell* Elsewhere = View->Info()->AddCell(TRect{10, 60, 100, 90}, u"Other");
   Cell->HotTrack = Row.HotTrack;
@@ -400,13 +404,13 @@ TEST_P(CellStateTest, Runs) {
   }
   EXPECT_EQ(Row.Expected, Cell->State());
   EXPECT_EQ(Row.Clicks, Cell->Clicks);
-  EXPECT_EQ(Row.PopupOpen, Popup->Visible());
+  EXPECT_EQ(Row.PopupOpen, vlGridPopupVisible(Popup));
   EXPECT_EQ(gcsNone, Elsewhere->State());
   // The cell leaves the popup and the capture when freed.
   View->Info()->DestroyViewInfos(false);
-  EXPECT_EQ(nullptr, Popup->Owner());
+  EXPECT_EQ(nullptr, vlGridPopupOwner(Popup));
   EXPECT_EQ(nullptr, Site()->MouseCaptureObject());
-  Free(Popup);
+  gridtest::FreePopup(Popup);
 }
 
 using S = TStep;
@@ -434,15 +438,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, CellStateTest, testing::ValuesIn(StateRows),
                          [](const testing::TestParamInfo<TStateRow>& I) { return std::string(I.param.Name); });
 
 TEST_F(SiteTest, ThePopupClosingReturnsTheToggleToNone) {
-  TTestPopup* Popup = New<TTestPopup>();
+  TvlCustomGridPopup* Popup = gridtest::NewRecordingPopup(View);
   TTestCell* Cell = View->Info()->AddCell(TRect{10, 10, 100, 40}, u"Cell");
   Cell->PopupObject = Popup;
   Cell->MouseDown(View->ViewInfo()->GetHitTest(20, 20), mbLeft, TShiftState{ssLeft});
-  ASSERT_TRUE(Popup->Visible());
-  Popup->CloseUp();
+  ASSERT_TRUE(vlGridPopupVisible(Popup));
+  vlGridPopupClose(Popup);
   EXPECT_EQ(gcsNone, Cell->State());
   View->Info()->DestroyViewInfos(false);
-  Free(Popup);
+  gridtest::FreePopup(Popup);
 }
 
 TEST_F(SiteTest, RealClicksDriveTheCellThroughTheController) {
@@ -712,24 +716,9 @@ TEST_F(SiteTest, TheApplicationDeactivatedMidPressHidesTheHint) {
   Pump();
 }
 
-// A popup that takes the focus and the mouse when it opens, as a drop-down
-// window does.
-class TFocusTakingPopup : public TvlCustomGridPopup {
-  CL_CLASS(TFocusTakingPopup, TvlCustomGridPopup)
- public:
-  TWinControl* Window{};
-  void Popup() override {
-    inherited::Popup();
-    Window->SetFocus();
-    SetCapture(Window->Handle());
-  }
-};
-CL_IMPLEMENT_CLASS(TFocusTakingPopup)
-
 TEST_F(SiteTest, AToggleStaysPressedWhenItsPopupTakesTheFocusAndTheMouse) {
   TvlGrid* Other = Add<TvlGrid>(10, 220, 100, 60);
-  TFocusTakingPopup* Popup = New<TFocusTakingPopup>();
-  Popup->Window = Other;
+  TvlCustomGridPopup* Popup = gridtest::NewFocusTakingPopup(View, Other);
   TTestCell* Cell = View->Info()->AddCell(TRect{10, 10, 100, 40}, u"Cell");
   Cell->PopupObject = Popup;
   Cell->Capture = false;
@@ -737,22 +726,22 @@ TEST_F(SiteTest, AToggleStaysPressedWhenItsPopupTakesTheFocusAndTheMouse) {
   MoveTo(Site(), 20, 20);
   Display.MouseDown(At.X, At.Y);
   Pump();
-  ASSERT_TRUE(Popup->Visible());
+  ASSERT_TRUE(vlGridPopupVisible(Popup));
   EXPECT_TRUE(Other->Focused());
   EXPECT_EQ(Other->Handle(), GetCapture());
   Display.MouseUp(At.X, At.Y);
   Pump();
   EXPECT_EQ(gcsPressed, Cell->State());
   EXPECT_EQ(0, Cell->Clicks);
-  EXPECT_TRUE(Popup->Visible());
+  EXPECT_TRUE(vlGridPopupVisible(Popup));
   // Pressed again, it turns hot, again without a click.
   ClickAt(Site(), 20, 20);
   EXPECT_EQ(gcsSelected, Cell->State());
   EXPECT_EQ(0, Cell->Clicks);
-  Popup->CloseUp();
+  vlGridPopupClose(Popup);
   EXPECT_EQ(gcsNone, Cell->State());
   View->Info()->DestroyViewInfos(false);
-  Free(Popup);
+  gridtest::FreePopup(Popup);
 }
 
 // --- Customization form and focus rectangle -------------------------------------------------------

@@ -1,0 +1,175 @@
+// The customization form: a tool window with a page control beside the view,
+// kept in step with the application and the view by its hook timer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridCustomizationForm.h"
+#include "lib/grid/vlGridLevel.h"
+#include "lib/lookandfeel/vlControlServices.h"
+#include "lib/pagecontrol/vlPC.h"
+#include "platform/win/Windows.h"
+#include "tests/lib/foundation/ReferencePicture.h"
+#include "tests/lib/grid/GridTestView.h"
+#include "tests/lib/lookandfeel/ControlFixture.h"
+#include "tests/support/ReferencePictures.h"
+
+namespace {
+
+// A form with the two pages a view kind would add; the second has no tab.
+class TTestForm : public TvlCustomGridCustomizationForm {
+  CL_CLASS(TTestForm, TvlCustomGridCustomizationForm)
+ public:
+  TvlTabSheet* Columns{};
+  TvlTabSheet* Hidden{};
+
+ protected:
+  void InitPageControl() override {
+    Columns = CreatePage(u"Columns", true);
+    CreatePage(u"Bands", true);
+    Hidden = CreatePage(u"Rows", false);
+  }
+};
+CL_IMPLEMENT_CLASS(TTestForm)
+
+class TTestController : public TvlCustomGridController {
+  CL_CLASS(TTestController, TvlCustomGridController)
+ public:
+  TClass GetCustomizationFormClass() override { return TTestForm::StaticClass(); }
+};
+CL_IMPLEMENT_CLASS(TTestController)
+
+class TFormView : public gridtest::TTestView {
+  CL_CLASS(TFormView, gridtest::TTestView)
+ protected:
+  TvlCustomGridControllerClass GetControllerClass() override { return ClassOf<TTestController>(); }
+};
+CL_IMPLEMENT_CLASS(TFormView)
+
+class TCustomizationLog : public TObject {
+  CL_CLASS(TCustomizationLog, TObject)
+ public:
+  std::vector<Boolean> States;
+  TvlCustomGridController* Controller{};
+  void Changed(TObject*) { States.push_back(Controller->Customization()); }
+};
+CL_IMPLEMENT_CLASS(TCustomizationLog)
+
+class CustomizationFormTest : public controltest::ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    Grid = Add<TvlGrid>(10, 10, 300, 200);
+    View = static_cast<TFormView*>(Grid->CreateView(ClassOf<TFormView>()));
+    Grid->Levels()->Add()->SetGridView(View);
+    Pump();
+    Log = New<TCustomizationLog>();
+    Log->Controller = View->Controller();
+    View->SetOnCustomization(TNotifyEvent(Log, &TCustomizationLog::Changed));
+  }
+  void TearDown() override {
+    View->Controller()->SetCustomization(false);
+    View->SetOnCustomization(TNotifyEvent());
+    Free(Log);
+    ControlFixture::TearDown();
+  }
+  TTestForm* Open() {
+    View->Controller()->SetCustomization(true);
+    Pump();
+    return static_cast<TTestForm*>(View->Controller()->CustomizationForm());
+  }
+  Boolean Shown(TForm* F) { return F->HandleAllocated() && win::IsWindowVisible(F->Handle()); }
+
+  TvlGrid* Grid{};
+  TFormView* View{};
+  TCustomizationLog* Log{};
+};
+
+TEST_F(CustomizationFormTest, TheFormOpensWithItsPagesAndClosesOnce) {
+  TTestForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  EXPECT_EQ(String(u"Customization"), F->Caption());
+  EXPECT_EQ(bsSizeToolWin, F->BorderStyle());
+  EXPECT_TRUE(Shown(F));
+  ASSERT_NE(nullptr, F->HookTimer());
+  EXPECT_TRUE(F->HookTimer()->Enabled());
+  EXPECT_EQ(TvlCustomGridCustomizationForm::HookTimerInterval, F->HookTimer()->Interval());
+  // The page control fills the client area but for the spacing unit.
+  EXPECT_GT(F->Offset(), 0);
+  const TRect Client = F->ClientRect();
+  EXPECT_EQ((TRect{Client.Left + F->Offset(), Client.Top + F->Offset(), Client.Right - F->Offset(),
+                   Client.Bottom - F->Offset()}),
+            F->PageControl()->BoundsRect());
+  EXPECT_FALSE(F->PageControl()->Focusable());
+  EXPECT_TRUE(F->PageControl()->HotTrack());
+  // A page without a tab is never activated.
+  F->ActivatePage(F->Hidden);
+  EXPECT_NE(F->Hidden, F->PageControl()->ActivePage());
+  F->ActivatePage(F->Columns);
+  EXPECT_EQ(F->Columns, F->PageControl()->ActivePage());
+  // Closing frees the form and switches the customization off, once.
+  F->Close();
+  Pump();
+  EXPECT_EQ(nullptr, View->Controller()->CustomizationForm());
+  EXPECT_FALSE(View->Controller()->Customization());
+  EXPECT_EQ((std::vector<Boolean>{true, false}), Log->States);
+}
+
+TEST_F(CustomizationFormTest, MinimisingHidesTheFormAndRestoringShowsItWithoutActivation) {
+  TTestForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  win::SetActiveWindow(Form->Handle());
+  Pump();
+  win::ShowWindow(Form->Handle(), win::SW_MINIMIZE);
+  Wait(150);
+  EXPECT_FALSE(Shown(F));
+  EXPECT_TRUE(View->Controller()->Customization());
+  win::ShowWindow(Form->Handle(), win::SW_RESTORE);
+  win::SetActiveWindow(Form->Handle());
+  Pump();
+  Wait(150);
+  EXPECT_TRUE(Shown(F));
+  EXPECT_NE(F->Handle(), win::GetActiveWindow());
+  EXPECT_EQ(F, View->Controller()->CustomizationForm());
+}
+
+TEST_F(CustomizationFormTest, HidingTheViewsSiteSwitchesTheCustomizationOff) {
+  ASSERT_NE(nullptr, Open());
+  Grid->SetVisible(false);
+  Wait(150);
+  EXPECT_FALSE(View->Controller()->Customization());
+  EXPECT_EQ(nullptr, View->Controller()->CustomizationForm());
+  EXPECT_EQ((std::vector<Boolean>{true, false}), Log->States);
+}
+
+// --- Pictures -----------------------------------------------------------------------------------
+
+// The form in the standard look: tool-window caption, the page control with
+// its three tabs (the hidden page has none), the first page active.
+TEST_F(CustomizationFormTest, TheFormPicture) {
+  if (!foundation_test::ReferenceFontAvailable()) GTEST_SKIP() << "the fixed test font is not installed";
+  foundation_test::TReferenceFont Font;
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  View->Controller()->SetCustomizationFormBounds(TRect{40, 40, 220, 200});
+  TTestForm* F = Open();
+  ASSERT_NE(nullptr, F);
+  F->ActivatePage(F->Columns);
+  F->Invalidate();
+  Pump();
+  Display.Compose();
+  const TRect R = F->BoundsRect();
+  std::vector<uint32_t> Pixels;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
+  testing_support::ExpectMatchesReference(Pixels.data(), R.Width(), R.Height(),
+                                          std::string(CL_SOURCE_DIR) +
+                                              "/tests/lib/grid/reference/grid-customization-form.png",
+                                          "grid-customization-form");
+}
+
+}  // namespace
