@@ -10,6 +10,9 @@
 #include <pixman.h>
 
 #include <climits>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -119,6 +122,48 @@ extern void (*FontRealizedFree)(void* realized);
 
 struct TDCObj;
 
+// Memory for pixels that start as zeros: taken with calloc, so that a large
+// block fresh from the system is not written over once more, and left as it
+// is where a vector grows without a value.
+template <class T>
+struct TZeroedAlloc {
+  using value_type = T;
+  TZeroedAlloc() = default;
+  template <class U>
+  TZeroedAlloc(const TZeroedAlloc<U>&) {}
+  T* allocate(size_t n) {
+    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  template <class U>
+  void construct(U*) {}  // already zero
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const TZeroedAlloc<U>&) const { return true; }
+};
+template <class T>
+using TZeroedVector = std::vector<T, TZeroedAlloc<T>>;
+// Makes v n zeros in fresh memory (a resize of memory used before would
+// leave its old values).
+template <class T>
+void ZeroedResize(TZeroedVector<T>& v, size_t n) {
+  TZeroedVector<T> fresh;
+  fresh.resize(n);
+  v.swap(fresh);
+}
+struct TFreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+// n words of zeros.
+inline std::unique_ptr<uint32_t[], TFreeDeleter> ZeroedWords(size_t n) {
+  if (void* p = std::calloc(n ? n : 1, sizeof(uint32_t))) return std::unique_ptr<uint32_t[], TFreeDeleter>(static_cast<uint32_t*>(p));
+  throw std::bad_alloc();
+}
+
 struct TBitmapObj : TGdiObject {
   int Width = 0, Height = 0;
   int BitsPixel = 32;
@@ -129,19 +174,19 @@ struct TBitmapObj : TGdiObject {
   std::vector<RGBQUAD> Colors;  // 1, 4 and 8 bits
   uint8_t* Bits = nullptr;  // the pixels in their own format
   size_t Stride = 0;        // bytes per memory row
-  std::vector<uint8_t> Storage;
+  TZeroedVector<uint8_t> Storage;
   // 32-bit working copy of formats other than BGRA, Width x Height once made
   // (zeroed by one memset, not pixel by pixel).
-  std::unique_ptr<uint32_t[]> Shadow;
+  std::unique_ptr<uint32_t[], TFreeDeleter> Shadow;
   // 24 bits: the pixels as they were when the whole shadow last was their
   // exact decoding (empty: it is not). While the pixels still equal these
   // bytes, drawing needs no decoding; anything that changes the pixels (the
   // caller's pointer of a DIB section included) shows as a difference.
-  std::vector<uint8_t> ShadowOf;
+  TZeroedVector<uint8_t> ShadowOf;
   // While ShadowOf is kept: the shadow as it was when it last matched the
   // pixels. A write-back skips the rows that still equal it (one memcmp each)
   // instead of encoding the whole bitmap after every drawing call.
-  std::vector<uint32_t> ShadowClean;
+  TZeroedVector<uint32_t> ShadowClean;
   TDCObj* SelectedInto = nullptr;
   SIZE Dimension{};         // SetBitmapDimensionEx
 
