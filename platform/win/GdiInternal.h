@@ -10,14 +10,12 @@
 #include <pixman.h>
 
 #include <climits>
-#include <cstdlib>
-#include <new>
-#include <utility>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "platform/win/Gdi.h"
+#include "platform/win/ZeroedAlloc.h"
 
 namespace win::gdi {
 
@@ -121,48 +119,6 @@ struct TFontObj : TGdiObject {
 extern void (*FontRealizedFree)(void* realized);
 
 struct TDCObj;
-
-// Memory for pixels that start as zeros: taken with calloc, so that a large
-// block fresh from the system is not written over once more, and left as it
-// is where a vector grows without a value.
-template <class T>
-struct TZeroedAlloc {
-  using value_type = T;
-  TZeroedAlloc() = default;
-  template <class U>
-  TZeroedAlloc(const TZeroedAlloc<U>&) {}
-  T* allocate(size_t n) {
-    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
-    throw std::bad_alloc();
-  }
-  void deallocate(T* p, size_t) { std::free(p); }
-  template <class U>
-  void construct(U*) {}  // already zero
-  template <class U, class... A>
-  void construct(U* p, A&&... a) {
-    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-  }
-  template <class U>
-  bool operator==(const TZeroedAlloc<U>&) const { return true; }
-};
-template <class T>
-using TZeroedVector = std::vector<T, TZeroedAlloc<T>>;
-// Makes v n zeros in fresh memory (a resize of memory used before would
-// leave its old values).
-template <class T>
-void ZeroedResize(TZeroedVector<T>& v, size_t n) {
-  TZeroedVector<T> fresh;
-  fresh.resize(n);
-  v.swap(fresh);
-}
-struct TFreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-// n words of zeros.
-inline std::unique_ptr<uint32_t[], TFreeDeleter> ZeroedWords(size_t n) {
-  if (void* p = std::calloc(n ? n : 1, sizeof(uint32_t))) return std::unique_ptr<uint32_t[], TFreeDeleter>(static_cast<uint32_t*>(p));
-  throw std::bad_alloc();
-}
 
 struct TBitmapObj : TGdiObject {
   int Width = 0, Height = 0;
