@@ -465,6 +465,7 @@ void BitmapCommit(TBitmapObj* bm, int y0, int y1, int x0, int x1) {
 TDrawTarget::TDrawTarget(TDCObj* dc, bool access, bool readOnly, const RECT* bounds)
     : FDC(dc), FAccess(access), FReadOnly(readOnly) {
   if (!dc) return;
+  RECT clipBox{};  // the bounds of a call without its own, below
   if (dc->IsMemory) {
     FBitmap = dc->S.Bitmap;
     if (!FBitmap) return;
@@ -472,7 +473,6 @@ TDrawTarget::TDrawTarget(TDCObj* dc, bool access, bool readOnly, const RECT* bou
       // Drawing stays inside the DC's clipping: without bounds of its own a
       // drawing call on a converted bitmap loads and writes back only that.
       TRgn dev;
-      RECT clipBox{};
       if (!bounds && !readOnly && !FBitmap->IsDirect32() && DeviceClip(dc, dev)) {
         clipBox = dev.Box();
         bounds = &clipBox;
