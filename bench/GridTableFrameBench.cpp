@@ -8,7 +8,10 @@
 // copied row by row, `memory_floor_ms`), and the frame filled once and the
 // same texts drawn into the same rectangles with the canvas's plain text
 // call (`plain_text_ms`). Reported: thread CPU ms (best of the rounds),
-// `ratio_to_plain_text` (goal: within 1.5) and `ratio_to_memory`. With
+// `ratio_to_plain_text` (goal: within 1.5) and `ratio_to_memory`; the frame
+// as the window paints it on WM_PAINT, into the control's off-screen 24-bit
+// bitmap made for the paint and copied to the screen (`window_paint_ms`,
+// best of the three iterations). With
 // CellAutoHeight on, a page scroll's rows laid out (`page_rows_made`) and
 // measured (`page_rows_measured`) beside the rows it shows
 // (`page_rows_shown`).
@@ -154,9 +157,21 @@ void BM_GridTableFrame(benchmark::State& state) {
   LayoutAndFrame();
   PlainText();
   MemoryFloor();
+  // The frame as the window paints it: WM_PAINT through the control's
+  // off-screen bitmap, copied to the screen.
+  auto WindowPaint = [&] {
+    View->Site()->Invalidate();
+    View->Site()->Update();
+  };
+  WindowPaint();
 
-  double Best[4] = {1e9, 1e9, 1e9, 1e9};
+  double Best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
   for (auto _ : state) {
+    {
+      const double T0 = ThreadCpuSeconds();
+      WindowPaint();
+      Best[4] = std::min(Best[4], ThreadCpuSeconds() - T0);
+    }
     for (int Round = 0; Round < 20; ++Round) {
       double T0 = ThreadCpuSeconds();
       Frame();
@@ -181,6 +196,7 @@ void BM_GridTableFrame(benchmark::State& state) {
   state.counters["memory_floor_ms"] = Best[3] * 1e3;
   state.counters["ratio_to_plain_text"] = Best[0] / Best[2];
   state.counters["ratio_to_memory"] = Best[0] / Best[3];
+  state.counters["window_paint_ms"] = Best[4] * 1e3;
 
   // A page scroll with CellAutoHeight: rows made and measured beside the rows shown.
   View->TableOptionsView()->SetCellAutoHeight(true);

@@ -936,6 +936,14 @@ void TvlCustomGridTableView::CopyRowToClipboard(Integer, const TvlRowInfo& ARowI
     AppendClipboardField(FCopyToClipboardStr, DC->GetRowDisplayText(ARowInfo, List[I]->Index()));
   }
   FCopyToClipboardStr += u"\r\n";
+  // A large copy takes its room once, from the length of its first rows
+  // (and a little more), instead of growing step by step.
+  constexpr Integer kSampleRows = 1024;
+  if (++FCopyToClipboardRowsDone == kSampleRows && FCopyToClipboardRowCount > kSampleRows) {
+    const double PerRow = double(FCopyToClipboardStr.size()) / kSampleRows;
+    const double Estimate = PerRow * double(FCopyToClipboardRowCount) * 1.0625 + 64;
+    if (Estimate < double(FCopyToClipboardStr.max_size()) / 2) FCopyToClipboardStr.reserve(size_t(Estimate));
+  }
 }
 
 void TvlCustomGridTableView::CopyToClipboard(Boolean ACopyAll) {
@@ -949,6 +957,8 @@ void TvlCustomGridTableView::CopyToClipboard(Boolean ACopyAll) {
     FCopyToClipboardStr = String();
   });
   FCopyToClipboardStr.clear();
+  FCopyToClipboardRowsDone = 0;
+  FCopyToClipboardRowCount = ACopyAll ? DataController()->GetRowCount() : DataController()->GetSelectedCount();
   if (TableOptionsBehavior()->CopyCaptionsToClipboard()) {
     for (size_t I = 0; I < List.size(); ++I) {
       if (I > 0) FCopyToClipboardStr += u'\t';

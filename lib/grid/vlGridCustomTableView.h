@@ -441,6 +441,10 @@ class TvlCustomGridTableView : public TvlCustomGridView, public IvlNavigator, pu
   Boolean FCopyToClipboardAll{};
   std::vector<TvlCustomGridTableItem*>* FCopyToClipboardItems{};
   String FCopyToClipboardStr;
+  // The rows the copy will write and those written so far: after the first
+  // rows the text reserves its estimated size once.
+  Integer FCopyToClipboardRowCount{};
+  Integer FCopyToClipboardRowsDone{};
   TvlCustomGridTableDateTimeHandling* FDateTimeHandling{};
   Boolean FDontMakeMasterRecordVisible{};
   std::vector<TvlCustomGridTableItem*> FFilterableItems;

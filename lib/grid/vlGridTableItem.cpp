@@ -347,9 +347,13 @@ void TvlCustomGridTableItem::PropertiesChanged() {
 
 void TvlCustomGridTableItem::InitProperties(TvlCustomEditProperties* AProperties) {
   if (!AProperties || !FDataBinding) return;
+  // Asked for every cell a view paints or copies: with the provider set
+  // already nothing would change.
+  IvlEditDefaultValuesProvider* Provider = FDataBinding->GetDefaultValuesProvider(AProperties);
+  if (AProperties->IDefaultValuesProvider() == Provider) return;
   AProperties->LockUpdate(true);
   Finally Unlock([&] { AProperties->LockUpdate(false); });
-  AProperties->SetIDefaultValuesProvider(FDataBinding->GetDefaultValuesProvider(AProperties));
+  AProperties->SetIDefaultValuesProvider(Provider);
 }
 
 TvlCustomEditProperties* TvlCustomGridTableItem::GetProperties() {

@@ -236,13 +236,13 @@ TBitmapObj* NewBitmap(int width, int height, int bpp, bool dib, bool topDown) {
   bm->IsDIB = dib;
   bm->TopDown = topDown;
   bm->Stride = dib ? DIBStride(width, bpp) : (bpp == 32 ? size_t(width) * 4 : DDBStride(width, bpp));
-  bm->Storage.assign(bm->Stride * size_t(height), 0);
+  ZeroedResize(bm->Storage, bm->Stride * size_t(height));
   bm->Bits = bm->Storage.data();
   if (bpp == 24) {
     // zero pixels decode to a zero shadow
-    bm->Shadow.reset(new uint32_t[size_t(width) * size_t(height)]());
-    bm->ShadowOf.assign(bm->Storage.size(), 0);
-    bm->ShadowClean.assign(size_t(width) * size_t(height), 0);
+    bm->Shadow = ZeroedWords(size_t(width) * size_t(height));
+    ZeroedResize(bm->ShadowOf, bm->Storage.size());
+    ZeroedResize(bm->ShadowClean, size_t(width) * size_t(height));
   }
   SetDefaultMasks(bm);
   if (bpp <= 8) bm->Colors = DefaultColors(bpp);
@@ -338,10 +338,10 @@ uint8_t* TBitmapObj::Row(int y) const { return Bits + Stride * size_t(TopDown ? 
 
 namespace {
 
-// Whether the shadow of a 24-bit bitmap is the exact decoding of its pixels.
-bool ShadowInSync(const TBitmapObj* bm) {
-  const size_t n = bm->Stride * size_t(bm->Height);
-  return bm->Shadow && bm->ShadowOf.size() == n && std::memcmp(bm->ShadowOf.data(), bm->Bits, n) == 0;
+// Whether a 24-bit bitmap keeps the pixels its shadow was decoded from.
+bool ShadowKept(const TBitmapObj* bm) {
+  return bm->Shadow && bm->BitsPixel == 24 && bm->ShadowOf.size() == bm->Stride * size_t(bm->Height) &&
+         bm->ShadowClean.size() == size_t(bm->Width) * size_t(bm->Height);
 }
 
 // The columns [x0, x1) of a shadow conversion, clamped; whole rows where a
@@ -369,13 +369,36 @@ TSurface BitmapSurface(TBitmapObj* bm, bool load, int y0, int y1, int x0, int x1
     s.Stride = (bm->TopDown ? 1 : -1) * ptrdiff_t(bm->Stride / 4);
     return s;
   }
-  const bool inSync = load && ShadowInSync(bm);
-  // Unless the shadow stays as it is, it will no longer match the pixels.
-  if (!inSync) bm->ShadowOf.clear();
-  if (!bm->Shadow) bm->Shadow.reset(new uint32_t[size_t(bm->Width) * size_t(bm->Height)]());
+  const bool kept = ShadowKept(bm);
+  // Without loading, the caller rewrites the shadow: it no longer matches
+  // the pixels.
+  if (!load) bm->ShadowOf.clear();
+  if (!bm->Shadow) bm->Shadow = ZeroedWords(size_t(bm->Width) * size_t(bm->Height));
   s.Bits = bm->Shadow.get();
   s.Stride = bm->Width;
-  if (load && !inSync) {
+  if (load && kept) {
+    // Pixel by pixel the shadow is the decoding of the kept bytes: only the
+    // rows of the rectangle whose pixels changed since (the caller's pointer
+    // of a DIB section included) are decoded again; a drawing call costs its
+    // rectangle, not the whole bitmap.
+    if (!ShadowColumns(bm, x0, x1)) return s;
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, bm->Height);
+    const TFormat f = FormatOf(bm);
+    const size_t bytes = size_t(x1 - x0) * 3;
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* in = bm->Row(y) + size_t(x0) * 3;
+      uint8_t* of = bm->ShadowOf.data() + (in - bm->Bits);
+      if (std::memcmp(in, of, bytes) == 0) continue;
+      uint32_t* out = s.Row(y) + x0;
+      DecodeRow(f, in, x1 - x0, out);
+      std::memcpy(of, in, bytes);
+      std::memcpy(bm->ShadowClean.data() + size_t(y) * bm->Width + x0, out, size_t(x1 - x0) * 4);
+    }
+    return s;
+  }
+  if (load) {
+    bm->ShadowOf.clear();
     TFormat f = FormatOf(bm);
     if (bm->IsMono()) {
       // monochrome surfaces work in bits: 0 black, 1 white
@@ -442,10 +465,18 @@ void BitmapCommit(TBitmapObj* bm, int y0, int y1, int x0, int x1) {
 TDrawTarget::TDrawTarget(TDCObj* dc, bool access, bool readOnly, const RECT* bounds)
     : FDC(dc), FAccess(access), FReadOnly(readOnly) {
   if (!dc) return;
+  RECT clipBox{};  // the bounds of a call without its own, below
   if (dc->IsMemory) {
     FBitmap = dc->S.Bitmap;
     if (!FBitmap) return;
     if (access) {
+      // Drawing stays inside the DC's clipping: without bounds of its own a
+      // drawing call on a converted bitmap loads and writes back only that.
+      TRgn dev;
+      if (!bounds && !readOnly && !FBitmap->IsDirect32() && DeviceClip(dc, dev)) {
+        clipBox = dev.Box();
+        bounds = &clipBox;
+      }
       if (bounds) {
         // A memory DC's device coordinates are the surface's.
         FRow0 = std::max<int>(bounds->top, 0);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/win/Gdi.h"
+#include "platform/win/ZeroedAlloc.h"
 
 namespace win::gdi {
 
@@ -129,19 +130,19 @@ struct TBitmapObj : TGdiObject {
   std::vector<RGBQUAD> Colors;  // 1, 4 and 8 bits
   uint8_t* Bits = nullptr;  // the pixels in their own format
   size_t Stride = 0;        // bytes per memory row
-  std::vector<uint8_t> Storage;
+  TZeroedVector<uint8_t> Storage;
   // 32-bit working copy of formats other than BGRA, Width x Height once made
   // (zeroed by one memset, not pixel by pixel).
-  std::unique_ptr<uint32_t[]> Shadow;
+  std::unique_ptr<uint32_t[], TFreeDeleter> Shadow;
   // 24 bits: the pixels as they were when the whole shadow last was their
   // exact decoding (empty: it is not). While the pixels still equal these
   // bytes, drawing needs no decoding; anything that changes the pixels (the
   // caller's pointer of a DIB section included) shows as a difference.
-  std::vector<uint8_t> ShadowOf;
+  TZeroedVector<uint8_t> ShadowOf;
   // While ShadowOf is kept: the shadow as it was when it last matched the
   // pixels. A write-back skips the rows that still equal it (one memcmp each)
   // instead of encoding the whole bitmap after every drawing call.
-  std::vector<uint32_t> ShadowClean;
+  TZeroedVector<uint32_t> ShadowClean;
   TDCObj* SelectedInto = nullptr;
   SIZE Dimension{};         // SetBitmapDimensionEx
 

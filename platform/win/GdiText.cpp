@@ -951,6 +951,63 @@ std::vector<int>& ExtentAdvances() {
   return v;
 }
 
+// The device rectangle an unrotated run starting at (ox, oy) can touch: its
+// glyph images, the background band and the bars, the opaque rectangle, and
+// no more than the clipping rectangle; false where it is too far out to
+// tell.
+bool RunBox(TDCObj* dc, TRealizedFont* f, double ox, double oy, UINT options, const RECT* rect, const WCHAR* str,
+            int n, const std::vector<int>& adv, const INT* dx, RECT& box) {
+  if (!(std::fabs(ox) < 1e9 && std::fabs(oy) < 1e9)) return false;
+  // Rounding and synthesized bold get a pixel or two of slack.
+  const int slack = 2 + std::max(0, f->EmboldenPx) + std::max(0, f->FallbackEmboldenPx);
+  int64_t pen = 0, penY = 0, width = 0;
+  double l = 0, r = 0, t = -std::max({f->Ascent, f->StrikeoutPos, 0}),
+         b = std::max({f->Descent, f->UnderlinePos + f->UnderlineSize, f->StrikeoutSize - f->StrikeoutPos, 0});
+  for (int i = 0; i < n; ++i) {
+    uint32_t cp = str[i];
+    int units = 1;
+    if (IsHigh(str[i]) && i + 1 < n && IsLow(str[i + 1])) {
+      cp = 0x10000u + ((uint32_t(str[i]) - 0xD800u) << 10) + (uint32_t(str[i + 1]) - 0xDC00u);
+      units = 2;
+    }
+    const TGlyph& g = f->Glyph(cp);
+    if (!g.Coverage.empty()) {
+      l = std::min(l, double(pen + g.Left));
+      r = std::max(r, double(pen + g.Left + g.Width));
+      t = std::min(t, double(penY - g.Top));
+      b = std::max(b, double(penY - g.Top + g.Height));
+    }
+    for (int k = 0; k < units; ++k) {
+      pen += adv[size_t(i + k)];
+      width += adv[size_t(i + k)];
+      if (dx && (options & ETO_PDY)) penY -= dx[2 * (i + k) + 1];
+    }
+    i += units - 1;
+  }
+  // The background band and the bars run from the start over the summed
+  // advances.
+  l = std::min({l, 0.0, double(width)});
+  r = std::max({r, 0.0, double(width)});
+  auto lim = [](double v) { return LONG(std::clamp(v, -double(1 << 30), double(1 << 30))); };
+  box = RECT{lim(std::floor(ox + l) - slack), lim(std::floor(oy + t) - slack), lim(std::ceil(ox + r) + slack),
+             lim(std::ceil(oy + b) + slack)};
+  if (rect) {
+    const int64_t dx0 = int64_t(dc->S.ViewportOrg.x) - dc->S.WindowOrg.x;
+    const int64_t dy0 = int64_t(dc->S.ViewportOrg.y) - dc->S.WindowOrg.y;
+    const RECT rr{lim(double(rect->left + dx0)), lim(double(rect->top + dy0)), lim(double(rect->right + dx0)),
+                  lim(double(rect->bottom + dy0))};
+    if (options & ETO_OPAQUE)
+      box = RECT{std::min(box.left, rr.left), std::min(box.top, rr.top), std::max(box.right, rr.right),
+                 std::max(box.bottom, rr.bottom)};
+    if (options & ETO_CLIPPED)
+      box = RECT{std::max(box.left, rr.left), std::max(box.top, rr.top), std::min(box.right, rr.right),
+                 std::min(box.bottom, rr.bottom)};
+  }
+  if (box.right < box.left) box.right = box.left;
+  if (box.bottom < box.top) box.bottom = box.top;
+  return true;
+}
+
 bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCHAR* str, int n, const INT* dx,
              UINT alignment) {
   TRealizedFont* f = FontOf(dc);
@@ -1025,7 +1082,12 @@ bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCH
     return true;
   }
 
-  TDrawTarget t(dc);
+  // An unrotated run touches a known rectangle: a bitmap drawn through a
+  // converted copy loads and writes back only that much.
+  RECT runBox{};
+  const bool converted = dc->IsMemory && dc->S.Bitmap && !dc->S.Bitmap->IsDirect32();
+  const bool boxed = converted && !f->Rotated && RunBox(dc, f, ox, oy, options, rect, str, n, adv, dx, runBox);
+  TDrawTarget t(dc, true, false, boxed ? &runBox : nullptr);
   if (!t.Valid()) return true;
   const POINT off = t.Offset();
   TPainter p{t, t.Pixel(dc->S.TextColor)};

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/win/WindowsInternal.h"
+#include "platform/win/ZeroedAlloc.h"
 
 namespace win {
 
@@ -58,7 +59,7 @@ UINT WheelLines = 3;
 constexpr uint32_t GlobalMagic = 0x474D454D;  // "GMEM"
 struct TGlobal {
   uint32_t Magic = GlobalMagic;
-  std::vector<BYTE> Data;
+  TZeroedVector<BYTE> Data;  // zeros, as the system's fresh pages are
   int Locks = 0;
 };
 std::mutex& GlobalLockMutex() {
@@ -600,7 +601,7 @@ HGLOBAL GlobalAlloc(UINT, size_t n) {
     return nullptr;
   }
   auto* g = new TGlobal();
-  g->Data.assign(std::max<size_t>(n, 1), 0);
+  ZeroedResize(g->Data, std::max<size_t>(n, 1));
   std::lock_guard<std::mutex> l(GlobalLockMutex());
   Globals().insert(g);
   return g;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win/GdiInternal.h"
+#include "platform/win/GdiText.h"
 #include "tests/platform/win/GdiFixture.h"
 
 namespace {
@@ -153,6 +154,79 @@ TEST(GdiBitmaps, ShadowedFormatsFillAsThe32BitFormatDoes) {
   for (int bpp : {1, 4, 8, 16, 24})
     for (bool topDown : {true, false})
       EXPECT_EQ(picture(bpp, topDown), want) << bpp << (topDown ? " top-down" : " bottom-up");
+}
+
+// Text and fills on a 24-bit bitmap load and write back only the rows and
+// columns a call can touch: the picture equals the one drawn on a 32-bit
+// bitmap, which is drawn in place, also with bytes written straight into the
+// bits between the calls, text at the edges and past them, opaque and
+// clipped rectangles, a clip region, italic, bold and underlined faces.
+TEST(GdiBitmaps, TextOnAShadowedBitmapDrawsAsOnThe32BitFormat) {
+  constexpr int W = 120, H = 60;
+  struct TCase {
+    const char16_t* Face;
+    int Weight, Italic, Underline;
+    int X, Y;
+    UINT Options;
+    RECT Rect;
+    bool ClipRegion;
+    int Written;  // a row set straight in the bits before the call (-1: none)
+  };
+  const TCase Cases[] = {
+      {u"Tahoma", FW_NORMAL, 0, 0, 2, 2, 0, {}, false, -1},
+      {u"Tahoma", FW_BOLD, 0, 1, 10, 20, ETO_OPAQUE, {5, 18, 90, 40}, false, 25},
+      {u"Arial", FW_NORMAL, 1, 0, 30, 30, ETO_CLIPPED, {32, 31, 70, 45}, false, 33},
+      {u"Arial", FW_NORMAL, 1, 1, -6, -4, ETO_OPAQUE | ETO_CLIPPED, {-10, -10, 40, 12}, false, 0},
+      {u"Tahoma", FW_NORMAL, 0, 0, 95, 48, 0, {}, true, 50},
+      {u"Tahoma", FW_BOLD, 1, 0, 60, 10, 0, {}, true, -1},
+  };
+  auto picture = [&](int bpp, bool topDown, const TCase& c) {
+    void* bits = nullptr;
+    HBITMAP bm = MakeDib(W, H, bpp, &bits, topDown);
+    DIBSECTION ds{};
+    GetObjectW(bm, sizeof(ds), &ds);
+    const size_t stride = size_t(ds.dsBm.bmWidthBytes);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    RECT all{0, 0, W, H};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HFONT f = CreateFontW(-14, 0, 0, 0, c.Weight, c.Italic, c.Underline, 0, 0, 0, 0, 0, 0, c.Face);
+    HGDIOBJ oldFont = SelectObject(dc, f);
+    SetBkColor(dc, RGB(200, 220, 240));
+    SetTextColor(dc, RGB(20, 40, 160));
+    HRGN clip = CreateRectRgn(W / 2, 0, W, H);
+    for (int pass = 0; pass < 2; ++pass) {
+      if (c.Written >= 0) {
+        // Dark grey, the same in both formats' bytes (and the same colour).
+        auto* row = static_cast<uint8_t*>(bits) + stride * size_t(topDown ? c.Written : H - 1 - c.Written);
+        std::memset(row, 0x40, stride);
+      }
+      if (c.ClipRegion) SelectClipRgn(dc, clip);
+      const char16_t* text = pass ? u"Çalışıyor İptal" : u"Kontör Şebeke";
+      ExtTextOutW(dc, c.X + 7 * pass, c.Y + 3 * pass, c.Options, c.Options ? &c.Rect : nullptr, text,
+                  UINT(std::char_traits<char16_t>::length(text)), nullptr);
+      SelectClipRgn(dc, nullptr);
+      RECT cell{c.X + 5, c.Y + 5, c.X + 40, c.Y + 9};
+      FillRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    }
+    std::vector<COLORREF> px;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) px.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, oldFont);
+    SelectObject(dc, old);
+    DeleteObject(clip);
+    DeleteObject(f);
+    DeleteDC(dc);
+    DeleteObject(bm);
+    return px;
+  };
+  for (size_t i = 0; i < std::size(Cases); ++i) {
+    const std::vector<COLORREF> want = picture(32, true, Cases[i]);
+    ASSERT_NE(std::count(want.begin(), want.end(), White), 0) << i;
+    ASSERT_GT(std::count(want.begin(), want.end(), RGB(20, 40, 160)), 0) << i;  // some text landed
+    for (bool topDown : {true, false})
+      EXPECT_EQ(picture(24, topDown, Cases[i]), want) << "case " << i << (topDown ? " top-down" : " bottom-up");
+  }
 }
 
 TEST(GdiBitmaps, BottomUpAndTopDownRows) {
