@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/data/vlFilterConsts.h"
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/buttons/vlRadioGroup.h"
 #include "lib/editors/dates/vlDateUtils.h"
@@ -25,6 +26,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/ResStrings.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/editors/FilterSource.h"
@@ -461,6 +463,39 @@ TEST_F(FilterDialogsTest, TheConditionsTheCustomDialogWrites) {
   }
 }
 
+// A Null value is shown with the translated "blank" text, in the custom
+// dialog and in the filter builder alike.
+TEST_F(FilterDialogsTest, TheBlankTextIsTheTranslatedOne) {
+  static const auto Translate = [](PResStringRec R) -> String {
+    return R == &vlSFilterBlankCaption ? String(u"bo\u015F") : DefaultLoadResString(R);
+  };
+  TResStringLoaders old = SetResStringLoaders({Translate, nullptr, nullptr});
+  Finally restore([&] { SetResStringLoaders(old); });
+  Filter()->Clear();
+  EXPECT_TRUE(RunCustom(kName, {OnCustom([&](TvlFilterDialog* D) {
+                          D->SetOperator(D->cbOperator1, fcoBlanks);
+                          Display.KeyPress(VK_RETURN);
+                        })}));
+  ASSERT_EQ(Filter()->Root()->Count(), 1);
+  EXPECT_EQ(static_cast<TvlFilterCriteriaItem*>(Filter()->Root()->Items(0))->DisplayValue(), u"bo\u015F");
+
+  TvlFilterControl* builder = Add<TvlFilterControl>(0, 0, 300, 200);
+  builder->LinkTo(Source);
+  const TvlFilterControlOperator ops[] = {fcoBlanks, fcoEqual, fcoToday};
+  for (TvlFilterControlOperator op : ops) {
+    SCOPED_TRACE(int(op));
+    builder->Clear();
+    builder->AddCondition(nullptr);
+    auto* row = static_cast<TvlConditionViewInfo*>(builder->Rows(1));
+    row->SetItemIndex(op == fcoToday ? kAmount : kName);
+    row->SetOperator(op);
+    builder->WriteRowsToCriteria();
+    auto* leaf = dynamic_cast<TvlFilterCriteriaItem*>(builder->Criteria()->Root()->Items(0));
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->DisplayValue(), u"bo\u015F");
+  }
+}
+
 // The wildcards are valid characters of a text value editor and the hints
 // show only while its operator is like or not like.
 TEST_F(FilterDialogsTest, WildcardsFollowTheLikeOperators) {
@@ -659,6 +694,53 @@ TEST_F(FilterDialogsTest, BadFilterFilesAreRefusedInTheDialog) {
   EXPECT_TRUE(seen.Open);
   EXPECT_EQ(seen.Caption, u"Filter builder - [untitled.flt]");
   EXPECT_EQ(UTF16ToUTF8(Filter()->FilterText()), bytes);
+}
+
+// A handler that frees what the dialog was opened for. The builder's link
+// goes (the apply handler frees the filtered component): the dialog stays
+// open and goes on applying to nothing. The custom dialog's item goes while
+// it is open: the dialog closes as cancelled and writes nothing.
+class TSourceFreer : public TObject {
+  CL_CLASS(TSourceFreer, TObject)
+ public:
+  TComponent* Victim{};
+  int Runs = 0;
+  void Notify(TObject*) {
+    ++Runs;
+    FreeAndNil(Victim);
+  }
+};
+CL_IMPLEMENT_CLASS(TSourceFreer)
+
+TEST_F(FilterDialogsTest, TheFilteredComponentFreedWhileTheBuilderIsOpen) {
+  Filter()->AddItem(nullptr, Column(kAmount), foEqual, 1, u"1");
+  TSourceFreer* freer = New<TSourceFreer>();
+  Finally freeFreer([&] { Free(freer); });
+  freer->Victim = Source;
+  Boolean openAfterApply = false;
+  Script->Start({OnBuilder([&](TfmFilterControlDialog* D) { Press(D->btApply); }),
+                 OnBuilder([&](TfmFilterControlDialog* D) {
+                   openAfterApply = D->Visible();
+                   Press(D->btApply);
+                 }),
+                 OnBuilder([&](TfmFilterControlDialog* D) { Press(D->btOk); })});
+  EXPECT_TRUE(vlShowFilterControlDialog(Source, nullptr, clDefault, nullptr, String(), TNotifyEvent(),
+                                        TNotifyEvent(freer, &TSourceFreer::Notify)));
+  Source = nullptr;
+  EXPECT_TRUE(Script->Done());
+  EXPECT_TRUE(openAfterApply);
+  EXPECT_GE(freer->Runs, 1);
+}
+
+TEST_F(FilterDialogsTest, TheFilteredItemFreedWhileTheCustomDialogIsOpen) {
+  // The item is a component, as a grid's items are; it goes with the source.
+  Script->Start({OnCustom([&](TvlFilterDialog*) {
+    FreeAndNil(Source);
+    Display.KeyPress(VK_RETURN);
+  })});
+  EXPECT_FALSE(vlShowFilterDialog(Filter(), Source->Columns[kAmount], Source->Properties[kAmount], nullptr,
+                                  nullptr, Source->DC->GetItemValueTypeClass(kAmount), u"Amount"));
+  EXPECT_TRUE(Script->Done());
 }
 
 // Escape while the builder's pick list is dropped down closes only the list;
