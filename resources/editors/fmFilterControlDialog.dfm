@@ -56,9 +56,9 @@ object fmFilterControlDialog: TfmFilterControlDialog
       BevelOuter = bvNone
       TabOrder = 2
       object btOk: TvlButton
-        Left = 2
+        Left = 6
         Top = 8
-        Width = 100
+        Width = 96
         Height = 23
         Caption = 'OK'
         TabOrder = 0
@@ -67,7 +67,7 @@ object fmFilterControlDialog: TfmFilterControlDialog
       object btCancel: TvlButton
         Left = 110
         Top = 8
-        Width = 100
+        Width = 96
         Height = 23
         Cancel = True
         Caption = 'Cancel'
@@ -75,9 +75,9 @@ object fmFilterControlDialog: TfmFilterControlDialog
         TabOrder = 1
       end
       object btApply: TvlButton
-        Left = 218
+        Left = 214
         Top = 8
-        Width = 100
+        Width = 96
         Height = 23
         Caption = '&Apply'
         TabOrder = 2

@@ -30,6 +30,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/editors/FilterSource.h"
+#include "tests/lib/editors/ScreenSheet.h"
+#include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -381,6 +383,90 @@ TEST_F(FilterDialogsTest, TheCustomDialogWithKeysInTurkishAndEnglish) {
     EXPECT_EQ(item->OperatorKind(), foEqual);
     EXPECT_DOUBLE_EQ(item->Value().AsDouble(), 1.5);
   }
+}
+
+// Enter and Escape in every field: Enter closes with OK (on the Cancel
+// button it presses Cancel), Escape closes with Cancel; over a dropped-down
+// operator list both close the list only.
+TEST_F(FilterDialogsTest, EnterAndEscapeInEveryFieldOfTheCustomDialog) {
+  using TField = TWinControl* (*)(TvlFilterDialog*);
+  const struct {
+    const char* Name;
+    TField Field;
+  } Fields[] = {
+      {"first operator", [](TvlFilterDialog* D) -> TWinControl* { return D->cbOperator1; }},
+      {"first value", [](TvlFilterDialog* D) -> TWinControl* { return D->Edit1(); }},
+      {"AND", [](TvlFilterDialog* D) -> TWinControl* { return D->rbAnd; }},
+      {"OR", [](TvlFilterDialog* D) -> TWinControl* { return D->rbOr; }},
+      {"second operator", [](TvlFilterDialog* D) -> TWinControl* { return D->cbOperator2; }},
+      {"second value", [](TvlFilterDialog* D) -> TWinControl* { return D->Edit2(); }},
+      {"OK", [](TvlFilterDialog* D) -> TWinControl* { return D->btnOK; }},
+      {"Cancel", [](TvlFilterDialog* D) -> TWinControl* { return D->btnCancel; }},
+  };
+  for (const auto& F : Fields) {
+    for (UINT key : {UINT(VK_RETURN), UINT(VK_ESCAPE)}) {
+      SCOPED_TRACE(std::string(F.Name) + (key == VK_RETURN ? " Enter" : " Escape"));
+      Filter()->Clear();
+      const Boolean ok = key == VK_RETURN && std::string(F.Name) != "Cancel";
+      EXPECT_EQ(RunCustom(kAmount, {OnCustom([&](TvlFilterDialog* D) { F.Field(D)->SetFocus(); }),
+                                    OnCustom([&](TvlFilterDialog*) { Display.KeyPress(key); })}),
+                ok);
+      EXPECT_EQ(Filter()->IsEmpty(), !ok);
+    }
+  }
+  for (UINT key : {UINT(VK_RETURN), UINT(VK_ESCAPE)}) {
+    SCOPED_TRACE(key == VK_RETURN ? "Enter over the list" : "Escape over the list");
+    Boolean dropped = false, closedOnly = false;
+    EXPECT_FALSE(RunCustom(kAmount, {OnCustom([&](TvlFilterDialog* D) {
+                                       D->cbOperator2->SetFocus();
+                                       Display.KeyDown(VK_MENU);
+                                       Display.KeyPress(VK_DOWN);
+                                       Display.KeyUp(VK_MENU);
+                                     }),
+                                     OnCustom([&](TvlFilterDialog* D) {
+                                       dropped = D->cbOperator2->DroppedDown();
+                                       Display.KeyPress(key);
+                                     }),
+                                     OnCustom([&](TvlFilterDialog* D) {
+                                       closedOnly = D->Visible() && !D->cbOperator2->DroppedDown();
+                                       Display.KeyPress(VK_ESCAPE);
+                                     })}));
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(closedOnly);
+  }
+}
+
+// A value the item's type cannot take keeps the dialog open with a message.
+class TExceptionLog : public TObject {
+  CL_CLASS(TExceptionLog, TObject)
+ public:
+  std::vector<String> Messages;
+  void Add(TObject*, const Exception& E) { Messages.push_back(E.Message()); }
+};
+CL_IMPLEMENT_CLASS(TExceptionLog)
+
+TEST_F(FilterDialogsTest, AnInvalidValueKeepsTheCustomDialogOpen) {
+  TExceptionLog* log = New<TExceptionLog>();
+  Application->SetOnException(TExceptionEvent(log, &TExceptionLog::Add));
+  Finally restore([&] {
+    Application->SetOnException(TExceptionEvent());
+    Free(log);
+  });
+  Boolean open = false;
+  EXPECT_FALSE(RunCustom(kAmount, {OnCustom([&](TvlFilterDialog* D) {
+                                     D->Edit1()->SetFocus();
+                                     Display.TypeText(u"abc");
+                                     Display.KeyPress(VK_RETURN);
+                                   }),
+                                   OnCustom([&](TvlFilterDialog* D) {
+                                     open = D->Visible();
+                                     Display.KeyPress(VK_ESCAPE);
+                                     Display.KeyPress(VK_ESCAPE);
+                                   })}));
+  EXPECT_TRUE(open);
+  ASSERT_EQ(log->Messages.size(), 1u);
+  EXPECT_EQ(log->Messages[0], u"Invalid value");
+  EXPECT_TRUE(Filter()->IsEmpty());
 }
 
 // What OK writes: an empty second operator writes one condition even with a
@@ -768,3 +854,33 @@ TEST_F(FilterDialogsTest, EscapeOverAnOpenPickListClosesOnlyTheList) {
   EXPECT_TRUE(openAfterEscape);
   EXPECT_FALSE(listAfterEscape);
 }
+
+// --- Pictures -------------------------------------------------------------------------------------------------------
+
+// Both windows whole, as laid out by their form resources: the custom
+// dialog over an OR group of two conditions (the wildcard hints show), and
+// the builder dialog over a filter of two conditions.
+TEST_F(FilterDialogsTest, PicturesOfBothDialogs) {
+  if (!foundation_test::ReferenceFontAvailable()) GTEST_SKIP() << "the fixed test font is missing";
+  foundation_test::TReferenceFont font;
+  auto shoot = [&](TForm* D, const char* AName) {
+    editors_test::TScreenSheet sheet(D->Width(), D->Height(), 1, 1);
+    sheet.PutArea(Display, D->BoundsRect().TopLeft(), 0, 0);
+    sheet.Expect(AName);
+  };
+  TvlFilterCriteriaItemList* g = Filter()->Root()->AddItemList(fboOr);
+  Filter()->AddItem(g, Column(kName), foLike, u"a%", u"a%");
+  Filter()->AddItem(g, Column(kName), foEqual, u"cx", u"cx");
+  EXPECT_FALSE(RunCustom(kName, {OnCustom([&](TvlFilterDialog* D) {
+    D->btnOK->SetFocus();
+    shoot(D, "filter-dialog-custom");
+    Display.KeyPress(VK_ESCAPE);
+  })}));
+  Filter()->AddItem(nullptr, Column(kAmount), foGreater, 2, u"2");
+  EXPECT_FALSE(RunBuilder({OnBuilder([&](TfmFilterControlDialog* D) {
+    D->btOk->SetFocus();
+    shoot(D, "filter-dialog-builder");
+    Display.KeyPress(VK_ESCAPE);
+  })}));
+}
+
