@@ -918,6 +918,14 @@ TEST_F(FormsFixture, CreateReadsTheFormResourceOfTheClass) {
   GetWindowRect(f->Handle(), &w);
   EXPECT_EQ(w.left, 30);
   EXPECT_EQ(w.top, 40);
+  // A second and a third instance with the same owner are named apart.
+  TComponent* owner = New<TComponent>(static_cast<TComponent*>(nullptr));
+  TResForm* a = New<TResForm>(owner);
+  TResForm* b = New<TResForm>(owner);
+  EXPECT_EQ(a->Name(), u"ResForm_1");
+  EXPECT_EQ(b->Name(), u"ResForm_2");
+  EXPECT_EQ(b->Caption(), u"Seri Port");
+  Free(owner);
   Free(f);
   UnregisterResources(entries, 1);
 
