@@ -1700,25 +1700,13 @@ void TApplication::WndProc(TMessage& Message) {
 
 namespace {
 
-// The forms are the global components: a second instance of a form read from
-// its resource is named apart from the first, and references to another
-// form's components resolve.
-TComponent* FindGlobalForm(const String& Name) {
-  if (!Screen || Name.empty()) return nullptr;
-  for (Integer i = 0; i < Screen->CustomFormCount(); ++i)
-    if (TCustomForm* f = Screen->CustomForms(i); SameText(f->Name(), Name)) return f;
-  return nullptr;
-}
-
 void Startup() {
   RegisterClasses({TForm::StaticClass()});
   Screen = New<TScreen>(nullptr);
   Application = New<TApplication>(nullptr);
-  RegisterFindGlobalComponentProc(&FindGlobalForm);
 }
 
 void Shutdown() {
-  UnregisterFindGlobalComponentProc(&FindGlobalForm);
   if (Application) {
     Application->SetShowHint(false);
     Application->DestroyComponents();

@@ -829,6 +829,57 @@ TEST_F(FilterDialogsTest, TheFilteredItemFreedWhileTheCustomDialogIsOpen) {
   EXPECT_TRUE(Script->Done());
 }
 
+// Escape in every field closes the builder dialog with Cancel; Enter on
+// OK closes it with OK and on Cancel with Cancel, Enter on Apply applies and
+// keeps it open.
+TEST_F(FilterDialogsTest, EnterAndEscapeInEveryFieldOfTheBuilderDialog) {
+  using TField = TWinControl* (*)(TfmFilterControlDialog*);
+  const struct {
+    const char* Name;
+    TField Field;
+  } Fields[] = {
+      {"builder", [](TfmFilterControlDialog* D) -> TWinControl* { return D->FilterControl(); }},
+      {"Open", [](TfmFilterControlDialog* D) -> TWinControl* { return D->btOpen; }},
+      {"Save As", [](TfmFilterControlDialog* D) -> TWinControl* { return D->btSave; }},
+      {"OK", [](TfmFilterControlDialog* D) -> TWinControl* { return D->btOk; }},
+      {"Cancel", [](TfmFilterControlDialog* D) -> TWinControl* { return D->btCancel; }},
+      {"Apply", [](TfmFilterControlDialog* D) -> TWinControl* { return D->btApply; }},
+  };
+  for (const auto& F : Fields) {
+    SCOPED_TRACE(F.Name);
+    EXPECT_FALSE(RunBuilder({OnBuilder([&](TfmFilterControlDialog* D) { F.Field(D)->SetFocus(); }),
+                             OnBuilder([&](TfmFilterControlDialog*) { Display.KeyPress(VK_ESCAPE); })}));
+  }
+  const struct {
+    const char* Name;
+    TField Field;
+    Boolean Ok, Applied;
+  } Enters[] = {
+      {"OK", Fields[3].Field, true, true},
+      {"Cancel", Fields[4].Field, false, false},
+      {"Apply", Fields[5].Field, false, true},
+  };
+  for (const auto& E : Enters) {
+    SCOPED_TRACE(E.Name);
+    Filter()->Clear();
+    Filter()->AddItem(nullptr, Column(kAmount), foEqual, 1, u"1");
+    Boolean open = false;
+    std::vector<TScript::TStep> steps = {OnBuilder([&](TfmFilterControlDialog* D) {
+                                           D->FilterControl()->Clear();
+                                           E.Field(D)->SetFocus();
+                                         }),
+                                         OnBuilder([&](TfmFilterControlDialog*) { Display.KeyPress(VK_RETURN); })};
+    if (std::string(E.Name) == "Apply")
+      steps.push_back(OnBuilder([&](TfmFilterControlDialog* D) {
+        open = D->Visible();
+        Display.KeyPress(VK_ESCAPE);
+      }));
+    EXPECT_EQ(RunBuilder(std::move(steps)), E.Ok);
+    EXPECT_EQ(Filter()->IsEmpty(), E.Applied);
+    if (std::string(E.Name) == "Apply") EXPECT_TRUE(open);
+  }
+}
+
 // Escape while the builder's pick list is dropped down closes only the list;
 // the next Escape closes the dialog.
 TEST_F(FilterDialogsTest, EscapeOverAnOpenPickListClosesOnlyTheList) {
