@@ -18,6 +18,7 @@
 #include "lib/grid/vlGridTablePainters.h"
 #include "lib/grid/vlGridTableStyles.h"
 #include "lib/data/vlFilter.h"
+#include "lib/data/vlFilterConsts.h"
 #include "lib/editors/framework/vlEditProperties.h"
 #include "lib/foundation/vlStorage.h"
 #include "platform/classes/Streams.h"
@@ -1350,10 +1351,12 @@ void TvlGridFilterValueList::ApplyFilter(TvlCustomGridTableItem* AItem, Integer 
       Binding->SetFiltered(false);
       break;
     case fviBlanks:
-      Binding->AddToFilter(AFilterList, foEqual, E.Value, u"blank", AReplaceExistent);
+      Binding->AddToFilter(AFilterList, foEqual, E.Value, vlGetFilterResString(vlSFilterBlankCaption),
+                           AReplaceExistent);
       break;
     case fviNonBlanks:
-      Binding->AddToFilter(AFilterList, foNotEqual, E.Value, u"blank", AReplaceExistent);
+      Binding->AddToFilter(AFilterList, foNotEqual, E.Value, vlGetFilterResString(vlSFilterBlankCaption),
+                           AReplaceExistent);
       break;
     case fviValue:
     case fviMRU:

@@ -832,11 +832,15 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     try {
       result->FComponentState.Include(csLoading);
       result->FComponentState.Include(csReading);
-      // Another root of the same name (a second instance of a form) gets a
-      // name of its own.
+      // Another root of the same name (a second instance of a form), global
+      // or beside it in its owner, gets a name of its own.
+      auto taken = [&](const String& AName) {
+        TComponent* global = FindGlobalComponent(AName);
+        TComponent* sibling = result->Owner() ? result->Owner()->FindComponent(AName) : nullptr;
+        return (global && global != result) || (sibling && sibling != result);
+      };
       String unique = name;
-      for (int i = 1; !unique.empty() && FindGlobalComponent(unique) && FindGlobalComponent(unique) != result; ++i)
-        unique = name + u"_" + IntToStr(i);
+      for (int i = 1; !unique.empty() && taken(unique); ++i) unique = name + u"_" + IntToStr(i);
       if (result->Name().empty() || !SameText(result->Name(), unique)) result->SetName(unique);
       FRoot = result;
       FLookupRoot = result;

@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "lib/data/vlFilterConsts.h"
 #include "lib/editors/framework/vlEdit.h"
 #include "lib/editors/framework/vlFilterControlConsts.h"
 #include "lib/editors/text/vlTextEditProperties.h"
@@ -45,7 +47,8 @@ String ExtractListItem(const String& AText, size_t& APos) {
   return piece;
 }
 
-const String kBlank = u"blank";
+// The display text of a Null or empty value (translated with the filter texts).
+String Blank() { return vlGetFilterResString(vlSFilterBlankCaption); }
 
 }  // namespace
 
@@ -279,7 +282,7 @@ void TvlConditionViewInfo::BuildFromLeaf(TvlFilterCriteriaItem* ALeaf) {
         if (PiecesFit)
           V->ValueText() = ExtractListItem(Shown, Pos);
         else
-          V->ValueText() = VarIsNull(V->Value()) ? kBlank : VarToStr(V->Value());
+          V->ValueText() = VarIsNull(V->Value()) ? Blank() : VarToStr(V->Value());
       }
     } else {
       // A damaged leaf (no array): one value, as the single element it compares as.
@@ -505,7 +508,7 @@ void TvlCustomFilterControl::WriteCondition(TvlConditionViewInfo* ARow, TvlFilte
   TvlValuesViewInfo* Values = ARow->Values();
   auto Text = [&](Integer I) -> String {
     TvlValueInfo* V = Values->Values(I);
-    return VarIsNull(V->Value()) ? kBlank : V->ValueText();
+    return VarIsNull(V->Value()) ? Blank() : V->ValueText();
   };
   auto ValueAt = [&](Integer I) -> Variant { return I < Values->Count() ? Values->Values(I)->Value() : Null(); };
   Variant Value;
@@ -513,10 +516,10 @@ void TvlCustomFilterControl::WriteCondition(TvlConditionViewInfo* ARow, TvlFilte
   const TvlFilterControlOperator Op = ARow->Operator();
   if (Op == fcoBlanks || Op == fcoNonBlanks) {
     Value = Null();
-    Display = kBlank;
+    Display = Blank();
   } else if (IsBetween(Op)) {
     Variant A = ValueAt(0), B = ValueAt(1);
-    String TA = Values->Count() > 0 ? Text(0) : kBlank, TB = Values->Count() > 1 ? Text(1) : kBlank;
+    String TA = Values->Count() > 0 ? Text(0) : Blank(), TB = Values->Count() > 1 ? Text(1) : Blank();
     if (vlCompareVariants(A, B) < 0) {
       Value = vlMakeVariantPair(A, B);
       Display = TA + u";" + TB;
@@ -537,12 +540,12 @@ void TvlCustomFilterControl::WriteCondition(TvlConditionViewInfo* ARow, TvlFilte
     if (Values->Count() == 0) Value = Null();
   } else {
     Value = ValueAt(0);
-    Display = Values->Count() > 0 ? Text(0) : kBlank;
+    Display = Values->Count() > 0 ? Text(0) : Blank();
     // Comparisons, like and the date periods: an empty text is shown as blank too.
-    if (Op != fcoEqual && Op != fcoNotEqual && VarIsStr(Value) && VarToStr(Value).empty()) Display = kBlank;
+    if (Op != fcoEqual && Op != fcoNotEqual && VarIsStr(Value) && VarToStr(Value).empty()) Display = Blank();
     if (!ARow->ShowsValues()) {
       Value = Null();
-      Display = kBlank;
+      Display = Blank();
     }
   }
   TvlFilterCriteriaItem* Leaf = FCriteria->AddItem(AGroup, ARow->ItemLink(), vlFilterControlOperatorToKind(Op),
@@ -567,13 +570,19 @@ void TvlCustomFilterControl::ApplyToLinkedFilter() {
   TvlFilterCriteria* Linked = F->FilterCriteria();
   const Boolean Other = Linked != FCriteria;
   // The handler may free the builder: the linked update still ends, and
-  // nothing of the builder is touched after that.
+  // nothing of the builder is touched after that. It may free the linked
+  // component too: held, its criteria outlive the update, and the builder
+  // (cleared by the link's going) takes nothing back from them.
   TDispatchHold hold(this);
+  auto* LinkedComponent = dynamic_cast<TComponent*>(F);
+  std::optional<TDispatchHold> linkHold;
+  if (LinkedComponent) linkHold.emplace(LinkedComponent);
   Linked->BeginUpdate();
   {
     Finally After([&] {
       Linked->EndUpdate();
       if (IsDestroying()) return;
+      if (LinkedComponent && LinkedComponent->ComponentState().Contains(csDestroying)) return;
       if (Other) FCriteria->Assign(Linked, false);
       RebuildRows();
     });

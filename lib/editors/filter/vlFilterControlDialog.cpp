@@ -22,6 +22,13 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TfmFilterControlDialog, P) {
   P.Field(u"btApply", &TfmFilterControlDialog::btApply);
   P.Field(u"OpenDialog", &TfmFilterControlDialog::OpenDialog);
   P.Field(u"SaveDialog", &TfmFilterControlDialog::SaveDialog);
+  P.Method(u"acOkExecute", &TfmFilterControlDialog::acOkExecute);
+  P.Method(u"acApplyExecute", &TfmFilterControlDialog::acApplyExecute);
+  P.Method(u"acOpenExecute", &TfmFilterControlDialog::acOpenExecute);
+  P.Method(u"acSaveExecute", &TfmFilterControlDialog::acSaveExecute);
+  P.Method(u"FormClose", &TfmFilterControlDialog::FormClose);
+  P.Method(u"FormKeyDown", &TfmFilterControlDialog::FormKeyDown);
+  P.Method(u"FormKeyPress", &TfmFilterControlDialog::FormKeyPress);
 }
 
 TvlFilterControlDialogBounds& vlFilterControlDialogBounds() {
@@ -29,62 +36,12 @@ TvlFilterControlDialogBounds& vlFilterControlDialogBounds() {
   return bounds;
 }
 
-namespace {
-
-TvlButton* MakeButton(TComponent* AOwner, TWinControl* AParent, const String& AName, Integer ALeft,
-                      TTabOrder ATabOrder, const TNotifyEvent& AOnClick) {
-  TvlButton* b = New<TvlButton>(AOwner);
-  b->SetName(AName);
-  b->SetBounds(ALeft, 8, 100, 23);
-  b->SetParent(AParent);
-  b->SetTabOrder(ATabOrder);
-  b->SetOnClick(AOnClick);
-  return b;
-}
-
-TPanel* MakePanel(TComponent* AOwner, TWinControl* AParent, const String& AName, TAlign AAlign, Integer ASize) {
-  TPanel* p = New<TPanel>(AOwner);
-  p->SetName(AName);
-  p->SetParent(AParent);
-  p->SetAlign(AAlign);
-  if (AAlign == alBottom)
-    p->SetHeight(ASize);
-  else
-    p->SetWidth(ASize);
-  p->SetBevelOuter(bvNone);
-  p->SetCaption(String());
-  return p;
-}
-
-}  // namespace
+// Keeps the editors' resources (the dialogs' forms among them) linked.
+void vlEditorsResourcesLink();
 
 void TfmFilterControlDialog::Create(TComponent* AOwner) {
-  CreateNew(AOwner);
-  SetBorderIcons(TBorderIcons{biSystemMenu});
-  SetClientWidth(552);
-  SetClientHeight(316);
-  Constraints()->SetMinWidth(560);
-  Constraints()->SetMinHeight(165);
-  SetKeyPreview(true);
-  SetPosition(poDesigned);
-  pnlBottom = MakePanel(this, this, u"pnlBottom", alBottom, 38);
-  btOpen = MakeButton(this, pnlBottom, u"btOpen", 8, 0, TNotifyEvent(this, &TfmFilterControlDialog::acOpenExecute));
-  btSave = MakeButton(this, pnlBottom, u"btSave", 116, 1, TNotifyEvent(this, &TfmFilterControlDialog::acSaveExecute));
-  pnlBottomRight = MakePanel(this, pnlBottom, u"pnlBottomRight", alRight, 318);
-  btOk = MakeButton(this, pnlBottomRight, u"btOk", 2, 0, TNotifyEvent(this, &TfmFilterControlDialog::acOkExecute));
-  btCancel = MakeButton(this, pnlBottomRight, u"btCancel", 110, 1, TNotifyEvent());
-  btApply =
-      MakeButton(this, pnlBottomRight, u"btApply", 218, 2, TNotifyEvent(this, &TfmFilterControlDialog::acApplyExecute));
-  btCancel->SetModalResult(mrCancel);
-  btCancel->SetCancel(true);
-  OpenDialog = New<TOpenDialog>(static_cast<TComponent*>(this));
-  OpenDialog->SetName(u"OpenDialog");
-  SaveDialog = New<TSaveDialog>(static_cast<TComponent*>(this));
-  SaveDialog->SetName(u"SaveDialog");
-  SaveDialog->SetOptions(TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofEnableSizing});
-  SetOnClose(TCloseEvent(this, &TfmFilterControlDialog::FormClose));
-  SetOnKeyDown(TKeyEvent(this, &TfmFilterControlDialog::FormKeyDown));
-  SetOnKeyPress(TKeyPressEvent(this, &TfmFilterControlDialog::FormKeyPress));
+  vlEditorsResourcesLink();
+  inherited::Create(AOwner);
 }
 
 Boolean TfmFilterControlDialog::Gone() const { return ComponentState().Contains(csDestroying); }

@@ -24,7 +24,7 @@ TvlFilterControlDialogBounds& vlFilterControlDialogBounds();
 class TfmFilterControlDialog : public TForm {
   CL_CLASS(TfmFilterControlDialog, TForm)
  public:
-  // Builds the window and its controls (there is no form resource to read).
+  // Read from the form resource "TfmFilterControlDialog".
   void Create(TComponent* AOwner) override;
   void Destroy() override;
 
@@ -53,11 +53,13 @@ class TfmFilterControlDialog : public TForm {
   TOpenDialog* OpenDialog{};
   TSaveDialog* SaveDialog{};
 
- protected:
-  void CreateParams(TCreateParams& Params) override;
+  // Handlers of the form resource.
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void FormKeyPress(TObject* Sender, Char& Key);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
   // Shows what went wrong with a filter file; the dialog stays open.
   virtual void ShowFileError(const String& AMessage);
 

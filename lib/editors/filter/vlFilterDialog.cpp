@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lib/data/vlFilterConsts.h"
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/buttons/vlRadioGroup.h"
 #include "lib/editors/dropdowns/vlComboBox.h"
@@ -30,12 +31,15 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlFilterDialog, P) {
   P.Field(u"lblSeries", &TvlFilterDialog::lblSeries);
   P.Field(u"btnOK", &TvlFilterDialog::btnOK);
   P.Field(u"btnCancel", &TvlFilterDialog::btnCancel);
+  P.Method(u"cbOperator1Click", &TvlFilterDialog::cbOperator1Click);
+  P.Method(u"cbOperator2PropertiesChange", &TvlFilterDialog::cbOperator2PropertiesChange);
+  P.Method(u"FormCloseQuery", &TvlFilterDialog::FormCloseQuery);
 }
 
-namespace {
+// Keeps the editors' resources (the dialogs' forms among them) linked.
+void vlEditorsResourcesLink();
 
-// The display text of a condition on a Null or empty value.
-const String kBlank = u"blank";
+namespace {
 
 Boolean IsLikeOperator(TvlFilterControlOperator AOperator) {
   return AOperator == fcoLike || AOperator == fcoNotLike;
@@ -46,16 +50,6 @@ TvlFilterCriteriaItem* PlainCondition(TvlCustomFilterCriteriaItem* AItem) {
   if (AItem->IsGroup()) return nullptr;
   auto* item = static_cast<TvlFilterCriteriaItem*>(AItem);
   return item->OperatorKind() >= foEqual && item->OperatorKind() <= foNotLike ? item : nullptr;
-}
-
-template <class T>
-T* MakeControl(TvlFilterDialog* AForm, const String& AName, Integer ALeft, Integer ATop, Integer AWidth,
-               Integer AHeight) {
-  T* c = New<T>(static_cast<TComponent*>(AForm));
-  static_cast<TComponent*>(c)->SetName(AName);
-  c->SetBounds(ALeft, ATop, AWidth, AHeight);
-  c->SetParent(AForm);
-  return c;
 }
 
 }  // namespace
@@ -93,7 +87,7 @@ Boolean vlShowFilterDialog(TvlFilterCriteria* ACriteria, TObject* AItemLink, Tvl
   TvlFilterDialog* dialog = New<TvlFilterDialog>(ACriteria, AFont, ALookAndFeel, AValueTypeClass, AItemCaption,
                                                  AEditProperties, AItemLink);
   Finally freeDialog([&] { Free(dialog); });
-  const Boolean ok = dialog->ShowModal() == mrOk;
+  const Boolean ok = dialog->ShowModal() == mrOk && dialog->Criteria();
   if (ok) dialog->ApplyChanges();
   return ok;
 }
@@ -108,13 +102,15 @@ TvlCustomFilterEditHelperClass TvlFilterDialog::GetFilterEditHelper(TvlCustomEdi
 void TvlFilterDialog::Create(TvlFilterCriteria* ACriteria, TFont* AFont, TvlLookAndFeel* ALookAndFeel,
                              TvlValueTypeClass AValueTypeClass, const String& AItemCaption,
                              TvlCustomEditProperties* AEditProperties, TObject* AItemLink) {
-  CreateNew(Application);
+  vlEditorsResourcesLink();
+  inherited::Create(Application);
   FCriteria = ACriteria;
   FValueTypeClass = AValueTypeClass;
   FEditProperties = AEditProperties;
   FItemLink = AItemLink;
+  // The item goes with the view whose filter the dialog edits.
+  if (auto* item = dynamic_cast<TComponent*>(AItemLink)) item->FreeNotification(this);
   FFilterEditHelper = GetFilterEditHelper(AEditProperties);
-  CreateControls();
   SetCaption(vlGetResourceStringText(vlSFilterDialogCaption));
   InitControls(AItemCaption);
   if (ALookAndFeel) SetLookAndFeel(ALookAndFeel);
@@ -122,39 +118,20 @@ void TvlFilterDialog::Create(TvlFilterCriteria* ACriteria, TFont* AFont, TvlLook
   InitControlValues();
 }
 
-// The controls as the dialog's designed layout places them.
-void TvlFilterDialog::CreateControls() {
-  SetBorderStyle(bsDialog);
-  SetBorderIcons(TBorderIcons{biSystemMenu});
-  SetPosition(poScreenCenter);
-  SetClientWidth(414);
-  SetClientHeight(206);
-  SetOnCloseQuery(TCloseQueryEvent(this, &TvlFilterDialog::FormCloseQuery));
-  lblTitle = MakeControl<TLabel>(this, u"lblTitle", 8, 8, 200, 13);
-  lblColumnCaption = MakeControl<TLabel>(this, u"lblColumnCaption", 16, 30, 60, 13);
-  lblColumnCaption->SetAutoSize(true);
-  bvlTitle = MakeControl<TBevel>(this, u"bvlTitle", 80, 36, 326, 2);
-  bvlTitle->SetShape(bsTopLine);
-  cbOperator1 = MakeControl<TvlComboBox>(this, u"cbOperator1", 16, 54, 193, 21);
-  rbAnd = MakeControl<TvlRadioButton>(this, u"rbAnd", 40, 82, 60, 17);
-  rbOr = MakeControl<TvlRadioButton>(this, u"rbOr", 110, 82, 60, 17);
-  cbOperator2 = MakeControl<TvlComboBox>(this, u"cbOperator2", 16, 104, 193, 21);
-  lblEdit1PlaceHolder = MakeControl<TLabel>(this, u"lblEdit1PlaceHolder", 213, 54, 193, 21);
-  lblEdit2PlaceHolder = MakeControl<TLabel>(this, u"lblEdit2PlaceHolder", 213, 104, 193, 21);
-  lblEdit1PlaceHolder->SetVisible(false);
-  lblEdit2PlaceHolder->SetVisible(false);
-  lblSingle = MakeControl<TLabel>(this, u"lblSingle", 8, 138, 398, 13);
-  lblSeries = MakeControl<TLabel>(this, u"lblSeries", 8, 154, 398, 13);
-  btnOK = MakeControl<TvlButton>(this, u"btnOK", 246, 176, 75, 23);
-  btnOK->SetDefault(true);
-  btnOK->SetModalResult(mrOk);
-  btnCancel = MakeControl<TvlButton>(this, u"btnCancel", 331, 176, 75, 23);
-  btnCancel->SetCancel(true);
-  btnCancel->SetModalResult(mrCancel);
-  rbAnd->SetCheckedProp(true);
-  for (TvlComboBox* box : {cbOperator1, cbOperator2}) box->Properties()->SetDropDownListStyle(lsFixedList);
-  cbOperator1->Properties()->SetOnChange(TNotifyEvent(this, &TvlFilterDialog::cbOperator1Click));
-  cbOperator2->Properties()->SetOnChange(TNotifyEvent(this, &TvlFilterDialog::cbOperator2PropertiesChange));
+void TvlFilterDialog::Destroy() {
+  if (auto* item = dynamic_cast<TComponent*>(FItemLink)) item->RemoveFreeNotification(this);
+  inherited::Destroy();
+}
+
+// The item freed while the dialog is open (its view went): there is nothing
+// left to filter, and the dialog closes as cancelled.
+void TvlFilterDialog::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation != opRemove || !AComponent || AComponent != FItemLink) return;
+  FItemLink = nullptr;
+  FCriteria = nullptr;
+  FEditProperties = nullptr;
+  SetModalResult(mrCancel);
 }
 
 TvlComboBox* TvlFilterDialog::GetOperatorComboBox(TvlCustomEdit* AEdit) {
@@ -354,11 +331,13 @@ void TvlFilterDialog::AddCondition(TvlFilterCriteriaItemList* AParent, TvlComboB
   } else {
     kind = vlFilterControlOperatorToKind(op);
   }
-  if (VarIsNull(value) || (VarIsStr(value) && VarToStr(value).empty())) text = kBlank;
+  if (VarIsNull(value) || (VarIsStr(value) && VarToStr(value).empty()))
+    text = vlGetFilterResString(vlSFilterBlankCaption);
   FCriteria->AddItem(AParent, FItemLink, kind, value, text);
 }
 
 void TvlFilterDialog::ApplyChanges() {
+  if (!FCriteria) return;
   FCriteria->BeginUpdate();
   Finally endUpdate([&] { FCriteria->EndUpdate(); });
   TvlFilterCriteriaItemList* root = FCriteria->Root();

@@ -26,7 +26,8 @@ class TvlFilterDialog : public TForm {
   virtual void InitControls(const String& AItemCaption);
   virtual void InitControlValues();
   virtual void SetLookAndFeel(TvlLookAndFeel* Value);
-  // Owner: the application. AFont and ALookAndFeel may be nil.
+  // Read from the form resource "TvlFilterDialog"; owner: the application.
+  // AFont and ALookAndFeel may be nil.
   virtual void Create(TvlFilterCriteria* ACriteria, TFont* AFont, TvlLookAndFeel* ALookAndFeel,
                       TvlValueTypeClass AValueTypeClass, const String& AItemCaption,
                       TvlCustomEditProperties* AEditProperties, TObject* AItemLink);
@@ -56,14 +57,19 @@ class TvlFilterDialog : public TForm {
 
   TvlCustomEdit* Edit1() const { return FEdit1; }
   TvlCustomEdit* Edit2() const { return FEdit2; }
+  // Nil once the item went while the dialog was open.
+  TvlFilterCriteria* Criteria() const { return FCriteria; }
+  void Destroy() override;
 
- protected:
+  // Handlers of the form resource.
   void cbOperator1Click(TObject* Sender);
   void cbOperator2PropertiesChange(TObject* Sender);
   void FormCloseQuery(TObject* Sender, Boolean& CanClose);
 
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
-  void CreateControls();
   void UpdateValidChars(TvlComboBox* ABox, TvlCustomEdit* AEdit);
   void UpdateHints();
   void FillOperators(TvlComboBox* ABox, TvlFilterControlOperators AOperators, Boolean AEmptyItem);

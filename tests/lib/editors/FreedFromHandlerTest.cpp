@@ -33,6 +33,7 @@
 #include "lib/data/vlValueTypes.h"
 #include "lib/editors/filter/vlFilterControl.h"
 #include "lib/editors/filter/vlFilterControlDialog.h"
+#include "lib/editors/filter/vlFilterDialog.h"
 #include "tests/lib/editors/FilterSource.h"
 #include "lib/editors/buttons/vlGroupBox.h"
 #include "lib/editors/text/vlHyperLinkEdit.h"
@@ -250,6 +251,53 @@ const THook OnApplyFilter = [](TControl* C, TFreer* F) {
 void ApplyFromDialog(TControl* C) { BuilderDialog(C)->acApplyExecute(C); }
 void OkFromDialog(TControl* C) { BuilderDialog(C)->acOkExecute(C); }
 void ClickApply(TControl* C) { BuilderDialog(C)->btApply->Click(); }
+// Where a click on one of a dialog's controls goes, in the dialog's client points.
+TPoint CentreIn(TControl* ADialog, TControl* AChild) {
+  return static_cast<TWinControl*>(ADialog)->ScreenToClient(
+      AChild->ClientToScreen(TPoint{AChild->Width() / 2, AChild->Height() / 2}));
+}
+TPoint BuilderApplyButton(TControl* C) { return CentreIn(C, BuilderDialog(C)->btApply); }
+TPoint BuilderOkButton(TControl* C) { return CentreIn(C, BuilderDialog(C)->btOk); }
+// The builder dialog wider than the form: the form grows to show its buttons.
+TControl* MakeWideFilterControlDialog(TFixture& F) {
+  F.Form->SetBounds(100, 100, 640, 320);
+  return MakeFilterControlDialog(F);
+}
+// The custom filter dialog as a window within the form, for the Amount
+// column of a filter source.
+TControl* MakeFilterDialog(TFixture& F) {
+  auto* source = New<filtertest::TFilterSource>(static_cast<TComponent*>(F.Form));
+  auto* d = New<TvlFilterDialog>(static_cast<TvlFilterCriteria*>(source->DC->Filter()), static_cast<TFont*>(nullptr),
+                                 static_cast<TvlLookAndFeel*>(nullptr), source->DC->GetItemValueTypeClass(1),
+                                 String(u"Amount"), static_cast<TvlCustomEditProperties*>(source->Properties[1]),
+                                 static_cast<TObject*>(source->Columns[1]));
+  F.Form->SetBounds(100, 100, 460, 320);
+  d->SetPosition(poDesigned);
+  d->SetBorderStyle(bsNone);
+  d->SetParent(F.Form);
+  d->SetBounds(10, 40, 414, 206);
+  d->SetVisible(true);
+  return d;
+}
+TvlFilterDialog* CustomDialog(TControl* C) { return static_cast<TvlFilterDialog*>(C); }
+TPoint CustomOrButton(TControl* C) { return CentreIn(C, CustomDialog(C)->rbOr); }
+TPoint CustomOkButton(TControl* C) { return CentreIn(C, CustomDialog(C)->btnOK); }
+TPoint CustomCancelButton(TControl* C) { return CentreIn(C, CustomDialog(C)->btnCancel); }
+const THook CustomOrClick = [](TControl* C, TFreer* F) {
+  CustomDialog(C)->rbOr->SetOnClick(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook CustomOkClick = [](TControl* C, TFreer* F) {
+  CustomDialog(C)->btnOK->SetOnClick(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook CustomCancelClick = [](TControl* C, TFreer* F) {
+  CustomDialog(C)->btnCancel->SetOnClick(TNotifyEvent(F, &TFreer::Notify));
+};
+// The dialog's own operator handlers run after a user's handler of the
+// value editor, with the dialog gone.
+const THook CustomValueChange = [](TControl* C, TFreer* F) {
+  CustomDialog(C)->Edit1()->ActiveProperties()->SetOnChange(TNotifyEvent(F, &TFreer::Notify));
+};
+void TypeIntoFirstValue(TControl* C) { CustomDialog(C)->Edit1()->SetEditValue(5); }
 // A lookup grid of two columns and five rows, focusable (not a popup).
 TControl* MakeLookupGrid(TFixture& F) {
   auto* c = F.Put<TvlLookupGrid>(100);
@@ -629,6 +677,17 @@ std::vector<TRow> Rows() {
        {{{"the apply handler from Apply", OnApplyFilter, TInput::Code, ApplyFromDialog},
          {"the apply handler from OK", OnApplyFilter, TInput::Code, OkFromDialog},
          {"the apply handler from the Apply button", OnApplyFilter, TInput::Code, ClickApply}}}},
+      {"filter builder dialog's Apply", MakeWideFilterControlDialog,
+       {{{"the apply handler", OnApplyFilter, TInput::Click}}}, BuilderApplyButton},
+      {"filter builder dialog's OK", MakeWideFilterControlDialog,
+       {{{"the apply handler", OnApplyFilter, TInput::Click}}}, BuilderOkButton},
+      {"custom filter dialog's OR", MakeFilterDialog, {{{"OnClick", CustomOrClick, TInput::Click}}}, CustomOrButton},
+      {"custom filter dialog's OK", MakeFilterDialog, {{{"OnClick", CustomOkClick, TInput::Click}}}, CustomOkButton},
+      {"custom filter dialog's Cancel", MakeFilterDialog, {{{"OnClick", CustomCancelClick, TInput::Click}}},
+       CustomCancelButton},
+      {"custom filter dialog's value",
+       MakeFilterDialog,
+       {{{"the value editor's OnChange", CustomValueChange, TInput::Code, TypeIntoFirstValue}}}},
       {"lookup grid",
        MakeLookupGrid,
        {freedtest::Mouse(),

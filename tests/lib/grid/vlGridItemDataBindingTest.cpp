@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/data/vlFilterConsts.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridBackgroundBitmaps.h"
@@ -20,6 +21,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/ResStrings.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/lib/grid/GridTestTableView.h"
@@ -180,6 +182,34 @@ TEST_F(ItemBindingTest, ActiveValueIndexesMapToAndFromCriteria) {
   Filter()->Root()->SetBoolOperatorKind(fboNotAnd);
   A->DataBinding()->GetFilterActiveValueIndexes(ListA, Indexes);
   EXPECT_TRUE(Indexes.empty());
+}
+
+// The drop-down's (Blanks) and (NonBlanks) entries write conditions shown
+// with the translated "blank" text.
+TEST_F(ItemBindingTest, BlanksEntriesShowTheTranslatedBlankText) {
+  static const auto Translate = [](PResStringRec R) -> String {
+    return R == &vlSFilterBlankCaption ? String(u"bo\u015F") : DefaultLoadResString(R);
+  };
+  TResStringLoaders Old = SetResStringLoaders({Translate, nullptr, nullptr});
+  Finally Restore([&] { SetResStringLoaders(Old); });
+  View->DataController()->SetValue(3, 1, Null());  // the list offers blanks with a Null among the values
+  auto* L = New<TvlGridFilterValueList>(static_cast<TvlFilterCriteria*>(Filter()));
+  Lists.push_back(L);
+  A->DataBinding()->GetFilterValues(L, false, false, false);
+  const struct {
+    TvlFilterValueItemKind Kind;
+    TvlFilterOperatorKind Operator;
+  } Cases[] = {{fviBlanks, foEqual}, {fviNonBlanks, foNotEqual}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(int(C.Kind));
+    const Integer Index = L->FindItemByKind(C.Kind);
+    ASSERT_GE(Index, 0);
+    L->ApplyFilter(A, Index, Filter()->Root(), true, false);
+    TvlFilterCriteriaItem* Item = A->DataBinding()->FilterCriteriaItem();
+    ASSERT_NE(nullptr, Item);
+    EXPECT_EQ(C.Operator, Item->OperatorKind());
+    EXPECT_EQ(u"bo\u015F", Item->DisplayValue());
+  }
 }
 
 // --- Options and styles ---------------------------------------------------------------------------

@@ -918,6 +918,16 @@ TEST_F(FormsFixture, CreateReadsTheFormResourceOfTheClass) {
   GetWindowRect(f->Handle(), &w);
   EXPECT_EQ(w.left, 30);
   EXPECT_EQ(w.top, 40);
+  // Instances with one owner are named apart.
+  TComponent* owner = New<TComponent>(static_cast<TComponent*>(nullptr));
+  TResForm* a = New<TResForm>(owner);
+  TResForm* b = New<TResForm>(owner);
+  TResForm* c = New<TResForm>(owner);
+  EXPECT_EQ(a->Name(), u"ResForm");
+  EXPECT_EQ(b->Name(), u"ResForm_1");
+  EXPECT_EQ(c->Name(), u"ResForm_2");
+  EXPECT_EQ(c->Caption(), u"Seri Port");
+  Free(owner);
   Free(f);
   UnregisterResources(entries, 1);
 

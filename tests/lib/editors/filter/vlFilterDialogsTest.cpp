@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/data/vlFilterConsts.h"
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/buttons/vlRadioGroup.h"
 #include "lib/editors/dates/vlDateUtils.h"
@@ -25,9 +26,12 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/ResStrings.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/editors/FilterSource.h"
+#include "tests/lib/editors/ScreenSheet.h"
+#include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -381,6 +385,90 @@ TEST_F(FilterDialogsTest, TheCustomDialogWithKeysInTurkishAndEnglish) {
   }
 }
 
+// Enter and Escape in every field: Enter closes with OK (on the Cancel
+// button it presses Cancel), Escape closes with Cancel; over a dropped-down
+// operator list both close the list only.
+TEST_F(FilterDialogsTest, EnterAndEscapeInEveryFieldOfTheCustomDialog) {
+  using TField = TWinControl* (*)(TvlFilterDialog*);
+  const struct {
+    const char* Name;
+    TField Field;
+  } Fields[] = {
+      {"first operator", [](TvlFilterDialog* D) -> TWinControl* { return D->cbOperator1; }},
+      {"first value", [](TvlFilterDialog* D) -> TWinControl* { return D->Edit1(); }},
+      {"AND", [](TvlFilterDialog* D) -> TWinControl* { return D->rbAnd; }},
+      {"OR", [](TvlFilterDialog* D) -> TWinControl* { return D->rbOr; }},
+      {"second operator", [](TvlFilterDialog* D) -> TWinControl* { return D->cbOperator2; }},
+      {"second value", [](TvlFilterDialog* D) -> TWinControl* { return D->Edit2(); }},
+      {"OK", [](TvlFilterDialog* D) -> TWinControl* { return D->btnOK; }},
+      {"Cancel", [](TvlFilterDialog* D) -> TWinControl* { return D->btnCancel; }},
+  };
+  for (const auto& F : Fields) {
+    for (UINT key : {UINT(VK_RETURN), UINT(VK_ESCAPE)}) {
+      SCOPED_TRACE(std::string(F.Name) + (key == VK_RETURN ? " Enter" : " Escape"));
+      Filter()->Clear();
+      const Boolean ok = key == VK_RETURN && std::string(F.Name) != "Cancel";
+      EXPECT_EQ(RunCustom(kAmount, {OnCustom([&](TvlFilterDialog* D) { F.Field(D)->SetFocus(); }),
+                                    OnCustom([&](TvlFilterDialog*) { Display.KeyPress(key); })}),
+                ok);
+      EXPECT_EQ(Filter()->IsEmpty(), !ok);
+    }
+  }
+  for (UINT key : {UINT(VK_RETURN), UINT(VK_ESCAPE)}) {
+    SCOPED_TRACE(key == VK_RETURN ? "Enter over the list" : "Escape over the list");
+    Boolean dropped = false, closedOnly = false;
+    EXPECT_FALSE(RunCustom(kAmount, {OnCustom([&](TvlFilterDialog* D) {
+                                       D->cbOperator2->SetFocus();
+                                       Display.KeyDown(VK_MENU);
+                                       Display.KeyPress(VK_DOWN);
+                                       Display.KeyUp(VK_MENU);
+                                     }),
+                                     OnCustom([&](TvlFilterDialog* D) {
+                                       dropped = D->cbOperator2->DroppedDown();
+                                       Display.KeyPress(key);
+                                     }),
+                                     OnCustom([&](TvlFilterDialog* D) {
+                                       closedOnly = D->Visible() && !D->cbOperator2->DroppedDown();
+                                       Display.KeyPress(VK_ESCAPE);
+                                     })}));
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(closedOnly);
+  }
+}
+
+// A value the item's type cannot take keeps the dialog open with a message.
+class TExceptionLog : public TObject {
+  CL_CLASS(TExceptionLog, TObject)
+ public:
+  std::vector<String> Messages;
+  void Add(TObject*, const Exception& E) { Messages.push_back(E.Message()); }
+};
+CL_IMPLEMENT_CLASS(TExceptionLog)
+
+TEST_F(FilterDialogsTest, AnInvalidValueKeepsTheCustomDialogOpen) {
+  TExceptionLog* log = New<TExceptionLog>();
+  Application->SetOnException(TExceptionEvent(log, &TExceptionLog::Add));
+  Finally restore([&] {
+    Application->SetOnException(TExceptionEvent());
+    Free(log);
+  });
+  Boolean open = false;
+  EXPECT_FALSE(RunCustom(kAmount, {OnCustom([&](TvlFilterDialog* D) {
+                                     D->Edit1()->SetFocus();
+                                     Display.TypeText(u"abc");
+                                     Display.KeyPress(VK_RETURN);
+                                   }),
+                                   OnCustom([&](TvlFilterDialog* D) {
+                                     open = D->Visible();
+                                     Display.KeyPress(VK_ESCAPE);
+                                     Display.KeyPress(VK_ESCAPE);
+                                   })}));
+  EXPECT_TRUE(open);
+  ASSERT_EQ(log->Messages.size(), 1u);
+  EXPECT_EQ(log->Messages[0], u"Invalid value");
+  EXPECT_TRUE(Filter()->IsEmpty());
+}
+
 // What OK writes: an empty second operator writes one condition even with a
 // value in the second editor; blanks become equal-to-Null shown as "blank";
 // two operators make a group joined as the radio buttons say.
@@ -458,6 +546,39 @@ TEST_F(FilterDialogsTest, TheConditionsTheCustomDialogWrites) {
     EXPECT_EQ(VarIsNull(item->Value()), C.Want.Null);
     EXPECT_EQ(UTF16ToUTF8(item->DisplayValue()), UTF16ToUTF8(C.Want.Display));
     EXPECT_EQ(Filter()->FindItemByItemLink(Column(kAmount)), item);
+  }
+}
+
+// A Null value is shown with the translated "blank" text, in the custom
+// dialog and in the filter builder alike.
+TEST_F(FilterDialogsTest, TheBlankTextIsTheTranslatedOne) {
+  static const auto Translate = [](PResStringRec R) -> String {
+    return R == &vlSFilterBlankCaption ? String(u"bo\u015F") : DefaultLoadResString(R);
+  };
+  TResStringLoaders old = SetResStringLoaders({Translate, nullptr, nullptr});
+  Finally restore([&] { SetResStringLoaders(old); });
+  Filter()->Clear();
+  EXPECT_TRUE(RunCustom(kName, {OnCustom([&](TvlFilterDialog* D) {
+                          D->SetOperator(D->cbOperator1, fcoBlanks);
+                          Display.KeyPress(VK_RETURN);
+                        })}));
+  ASSERT_EQ(Filter()->Root()->Count(), 1);
+  EXPECT_EQ(static_cast<TvlFilterCriteriaItem*>(Filter()->Root()->Items(0))->DisplayValue(), u"bo\u015F");
+
+  TvlFilterControl* builder = Add<TvlFilterControl>(0, 0, 300, 200);
+  builder->LinkTo(Source);
+  const TvlFilterControlOperator ops[] = {fcoBlanks, fcoEqual, fcoToday};
+  for (TvlFilterControlOperator op : ops) {
+    SCOPED_TRACE(int(op));
+    builder->Clear();
+    builder->AddCondition(nullptr);
+    auto* row = static_cast<TvlConditionViewInfo*>(builder->Rows(1));
+    row->SetItemIndex(op == fcoToday ? kAmount : kName);
+    row->SetOperator(op);
+    builder->WriteRowsToCriteria();
+    auto* leaf = dynamic_cast<TvlFilterCriteriaItem*>(builder->Criteria()->Root()->Items(0));
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->DisplayValue(), u"bo\u015F");
   }
 }
 
@@ -661,6 +782,104 @@ TEST_F(FilterDialogsTest, BadFilterFilesAreRefusedInTheDialog) {
   EXPECT_EQ(UTF16ToUTF8(Filter()->FilterText()), bytes);
 }
 
+// A handler that frees what the dialog was opened for. The builder's link
+// goes (the apply handler frees the filtered component): the dialog stays
+// open and goes on applying to nothing. The custom dialog's item goes while
+// it is open: the dialog closes as cancelled and writes nothing.
+class TSourceFreer : public TObject {
+  CL_CLASS(TSourceFreer, TObject)
+ public:
+  TComponent* Victim{};
+  int Runs = 0;
+  void Notify(TObject*) {
+    ++Runs;
+    FreeAndNil(Victim);
+  }
+};
+CL_IMPLEMENT_CLASS(TSourceFreer)
+
+TEST_F(FilterDialogsTest, TheFilteredComponentFreedWhileTheBuilderIsOpen) {
+  Filter()->AddItem(nullptr, Column(kAmount), foEqual, 1, u"1");
+  TSourceFreer* freer = New<TSourceFreer>();
+  Finally freeFreer([&] { Free(freer); });
+  freer->Victim = Source;
+  Boolean openAfterApply = false;
+  Script->Start({OnBuilder([&](TfmFilterControlDialog* D) { Press(D->btApply); }),
+                 OnBuilder([&](TfmFilterControlDialog* D) {
+                   openAfterApply = D->Visible();
+                   Press(D->btApply);
+                 }),
+                 OnBuilder([&](TfmFilterControlDialog* D) { Press(D->btOk); })});
+  EXPECT_TRUE(vlShowFilterControlDialog(Source, nullptr, clDefault, nullptr, String(), TNotifyEvent(),
+                                        TNotifyEvent(freer, &TSourceFreer::Notify)));
+  Source = nullptr;
+  EXPECT_TRUE(Script->Done());
+  EXPECT_TRUE(openAfterApply);
+  EXPECT_GE(freer->Runs, 1);
+}
+
+TEST_F(FilterDialogsTest, TheFilteredItemFreedWhileTheCustomDialogIsOpen) {
+  // The item is a component, as a grid's items are; it goes with the source.
+  Script->Start({OnCustom([&](TvlFilterDialog*) {
+    FreeAndNil(Source);
+    Display.KeyPress(VK_RETURN);
+  })});
+  EXPECT_FALSE(vlShowFilterDialog(Filter(), Source->Columns[kAmount], Source->Properties[kAmount], nullptr,
+                                  nullptr, Source->DC->GetItemValueTypeClass(kAmount), u"Amount"));
+  EXPECT_TRUE(Script->Done());
+}
+
+// Escape in every field closes the builder dialog with Cancel; Enter on
+// OK closes it with OK and on Cancel with Cancel, Enter on Apply applies and
+// keeps it open.
+TEST_F(FilterDialogsTest, EnterAndEscapeInEveryFieldOfTheBuilderDialog) {
+  using TField = TWinControl* (*)(TfmFilterControlDialog*);
+  const struct {
+    const char* Name;
+    TField Field;
+  } Fields[] = {
+      {"builder", [](TfmFilterControlDialog* D) -> TWinControl* { return D->FilterControl(); }},
+      {"Open", [](TfmFilterControlDialog* D) -> TWinControl* { return D->btOpen; }},
+      {"Save As", [](TfmFilterControlDialog* D) -> TWinControl* { return D->btSave; }},
+      {"OK", [](TfmFilterControlDialog* D) -> TWinControl* { return D->btOk; }},
+      {"Cancel", [](TfmFilterControlDialog* D) -> TWinControl* { return D->btCancel; }},
+      {"Apply", [](TfmFilterControlDialog* D) -> TWinControl* { return D->btApply; }},
+  };
+  for (const auto& F : Fields) {
+    SCOPED_TRACE(F.Name);
+    EXPECT_FALSE(RunBuilder({OnBuilder([&](TfmFilterControlDialog* D) { F.Field(D)->SetFocus(); }),
+                             OnBuilder([&](TfmFilterControlDialog*) { Display.KeyPress(VK_ESCAPE); })}));
+  }
+  const struct {
+    const char* Name;
+    TField Field;
+    Boolean Ok, Applied;
+  } Enters[] = {
+      {"OK", Fields[3].Field, true, true},
+      {"Cancel", Fields[4].Field, false, false},
+      {"Apply", Fields[5].Field, false, true},
+  };
+  for (const auto& E : Enters) {
+    SCOPED_TRACE(E.Name);
+    Filter()->Clear();
+    Filter()->AddItem(nullptr, Column(kAmount), foEqual, 1, u"1");
+    Boolean open = false;
+    std::vector<TScript::TStep> steps = {OnBuilder([&](TfmFilterControlDialog* D) {
+                                           D->FilterControl()->Clear();
+                                           E.Field(D)->SetFocus();
+                                         }),
+                                         OnBuilder([&](TfmFilterControlDialog*) { Display.KeyPress(VK_RETURN); })};
+    if (std::string(E.Name) == "Apply")
+      steps.push_back(OnBuilder([&](TfmFilterControlDialog* D) {
+        open = D->Visible();
+        Display.KeyPress(VK_ESCAPE);
+      }));
+    EXPECT_EQ(RunBuilder(std::move(steps)), E.Ok);
+    EXPECT_EQ(Filter()->IsEmpty(), E.Applied);
+    if (std::string(E.Name) == "Apply") EXPECT_TRUE(open);
+  }
+}
+
 // Escape while the builder's pick list is dropped down closes only the list;
 // the next Escape closes the dialog.
 TEST_F(FilterDialogsTest, EscapeOverAnOpenPickListClosesOnlyTheList) {
@@ -686,3 +905,33 @@ TEST_F(FilterDialogsTest, EscapeOverAnOpenPickListClosesOnlyTheList) {
   EXPECT_TRUE(openAfterEscape);
   EXPECT_FALSE(listAfterEscape);
 }
+
+// --- Pictures -------------------------------------------------------------------------------------------------------
+
+// Both windows whole, as laid out by their form resources: the custom
+// dialog over an OR group of two conditions (the wildcard hints show), and
+// the builder dialog over a filter of two conditions.
+TEST_F(FilterDialogsTest, PicturesOfBothDialogs) {
+  if (!foundation_test::ReferenceFontAvailable()) GTEST_SKIP() << "the fixed test font is missing";
+  foundation_test::TReferenceFont font;
+  auto shoot = [&](TForm* D, const char* AName) {
+    editors_test::TScreenSheet sheet(D->Width(), D->Height(), 1, 1);
+    sheet.PutArea(Display, D->BoundsRect().TopLeft(), 0, 0);
+    sheet.Expect(AName);
+  };
+  TvlFilterCriteriaItemList* g = Filter()->Root()->AddItemList(fboOr);
+  Filter()->AddItem(g, Column(kName), foLike, u"a%", u"a%");
+  Filter()->AddItem(g, Column(kName), foEqual, u"cx", u"cx");
+  EXPECT_FALSE(RunCustom(kName, {OnCustom([&](TvlFilterDialog* D) {
+    D->btnOK->SetFocus();
+    shoot(D, "filter-dialog-custom");
+    Display.KeyPress(VK_ESCAPE);
+  })}));
+  Filter()->AddItem(nullptr, Column(kAmount), foGreater, 2, u"2");
+  EXPECT_FALSE(RunBuilder({OnBuilder([&](TfmFilterControlDialog* D) {
+    D->btOk->SetFocus();
+    shoot(D, "filter-dialog-builder");
+    Display.KeyPress(VK_ESCAPE);
+  })}));
+}
+
