@@ -368,7 +368,9 @@ Boolean TvlGridTableController::FocusSpecialRowAbove() {
     SetNewItemRecordFocused(true);
     return true;
   }
-  if (Filter && !Filter->Selected() && (HasNewItem || IsStart())) {
+  // From the new-item row, or from the first record without one (not from
+  // any record merely because a new-item row is shown).
+  if (Filter && !Filter->Selected() && (IsNewItemRowFocused() || (!HasNewItem && IsStart()))) {
     Filter->SetSelected(true);
     return true;
   }
@@ -430,28 +432,19 @@ void TvlGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   TDispatchHold Hold(V);
   switch (Key) {
     case win::VK_PRIOR:
-      if (FocusSpecialRowAbove()) {
-        Key = 0;
-        return;
-      }
+      if (FocusSpecialRowAbove()) return;
+      if (Gone(V)) return;
       if (IsSpecialRowFocused()) {
         Key = 0;
         return;
       }
       break;
     case win::VK_NEXT:
-      if (FocusRowBelowSpecialRow()) {
-        Key = 0;
-        return;
-      }
+      if (FocusRowBelowSpecialRow() || Gone(V)) return;
       break;
     case win::VK_LEFT:
     case win::VK_RIGHT:
-      if (FocusNextCell(Key == win::VK_RIGHT)) {
-        Key = 0;
-        return;
-      }
-      if (Gone(V)) return;
+      if (FocusNextCell(Key == win::VK_RIGHT) || Gone(V)) return;
       break;
     default:
       break;
@@ -597,13 +590,14 @@ void TvlGridTableController::ColumnHeaderClickSort(TvlGridColumn* AColumn, TShif
       if (GroupBySorting)
         if (TvlGridColumn* C = FirstSortedGroupable()) C->SetGroupIndex(0);
     } else {
+      const TvlDataSortOrder Was = AColumn->SortOrder();  // before the other columns' sorting is cleared
       if (!AShift.Contains(ssShift) && AColumn->GroupIndex() < 0) {
         if (GroupBySorting && AColumn->CanGroup()) ClearGrouping();
         if (Gone(V)) return;
         V->DataController()->ClearSorting(true);
         if (Gone(V)) return;
       }
-      AColumn->SetSortOrder(AColumn->SortOrder() == soAscending ? soDescending : soAscending);
+      AColumn->SetSortOrder(Was == soAscending ? soDescending : soAscending);
       if (Gone(V)) return;
       if (GroupBySorting && AColumn->SortIndex() == 0 && V->GroupedColumnCount() == 0 && AColumn->CanGroup())
         AColumn->SetGroupIndex(0);
