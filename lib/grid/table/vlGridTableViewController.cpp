@@ -118,6 +118,82 @@ void TvlGridTableController::CheckScrolling(const TPoint& P) {
   SetScrollDirection(D);
 }
 
+void TvlGridTableController::InitScrollBarsParameters() {
+  auto* VI = static_cast<TvlGridTableViewInfo*>(ViewInfo());
+  const Integer Width = VI->ScrollableAreaWidth();
+  SetScrollBarInfo(sbHorizontal, 0, VI->DataWidth() - 1, HorzScrollStep, Width, Width < 1 ? -1 : FLeftPos, true,
+                   true);
+  SetScrollBarInfo(sbVertical, 0, GetScrollBarRecordCount() - 1, 1, VisibleRecordCount(), GetScrollBarPos(), true,
+                   true);
+}
+
+void TvlGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {
+  TvlCustomGridTableView* V = GridView();
+  TDispatchHold Hold(V);  // scrolling reports to handlers that may free the grid
+  if (AScrollBarKind == sbHorizontal) {
+    switch (AScrollCode) {
+      case scLineUp:
+        SetLeftPos(FLeftPos - HorzScrollStep);
+        break;
+      case scLineDown:
+        SetLeftPos(FLeftPos + HorzScrollStep);
+        break;
+      case scPageUp:
+        SetLeftPos(FLeftPos - static_cast<TvlGridTableViewInfo*>(ViewInfo())->ScrollableAreaWidth());
+        break;
+      case scPageDown:
+        SetLeftPos(FLeftPos + static_cast<TvlGridTableViewInfo*>(ViewInfo())->ScrollableAreaWidth());
+        break;
+      case scTrack:
+        SetLeftPos(AScrollPos);
+        break;
+      default:
+        break;
+    }
+    if (!Gone(V)) AScrollPos = FLeftPos;
+    return;
+  }
+  const Boolean GridMode = V->DataController()->IsGridMode();
+  switch (AScrollCode) {
+    case scLineUp:
+      ScrollData(false, 1);
+      break;
+    case scLineDown:
+      ScrollData(true, 1);
+      break;
+    case scPageUp:
+      ScrollPage(false);
+      break;
+    case scPageDown:
+      ScrollPage(true);
+      break;
+    case scPosition:
+      if (GridMode) SetScrollBarPos(AScrollPos);
+      break;
+    case scTrack:
+      if (!GridMode) SetScrollBarPos(AScrollPos);
+      break;
+    default:
+      break;
+  }
+  if (!Gone(V)) AScrollPos = GetScrollBarPos();
+}
+
+TvlDirection TvlGridTableController::GetDragScrollDirection(Integer X, Integer Y) {
+  const TRect Rows = GetRecordsAreaBounds();
+  const TPoint P{X, Y};
+  if (win::PtInRect(&Rows, P)) {
+    if (Y < Rows.Top + ScrollHotZone) return dirUp;
+    if (Y >= Rows.Bottom - ScrollHotZone) return dirDown;
+  }
+  const TRect Data = static_cast<TvlGridTableViewInfo*>(ViewInfo())->ScrollableAreaBoundsHorz();
+  if (win::PtInRect(&Data, P)) {
+    if (X < Data.Left + ScrollHotZone) return dirLeft;
+    if (X >= Data.Right - ScrollHotZone) return dirRight;
+  }
+  return dirNone;
+}
+
 void TvlGridTableController::ScrollPageDown() {
   if (!FocusedRecord() && GridView()->ViewData()->RecordCount() == 0) return;
   SetTopRecordIndex(TopRecordIndex() + std::max(1, VisibleRecordCount() - 1));

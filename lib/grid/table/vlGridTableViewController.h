@@ -26,6 +26,15 @@ class TvlGridTableController : public TvlCustomGridTableController {
   void DoScroll(TvlDirection ADirection) override;
   void CheckScrolling(const TPoint& P) override;
   void ScrollPageDown() override;
+  // Horizontal bar: 0..data width - 1 by 10 pixels, page the client width,
+  // at LeftPos; vertical bar: the records by one, page the visible records.
+  void InitScrollBarsParameters() override;
+  // Horizontal: lines of 10 pixels, pages of the scrollable width, the
+  // thumb while tracking; vertical: records, pages, the thumb on release in
+  // grid mode and while tracking otherwise.
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
+  // The drag-and-drop hot zones: 15 pixels inside the rows' top and bottom, then the data area's left and right.
+  TvlDirection GetDragScrollDirection(Integer X, Integer Y) override;
   void ScrollPageUp() override;
 
   // --- Columns ---

@@ -203,6 +203,22 @@ TEST_F(TableViewControllerTest, LeftPosIsClampedToTheDataWiderThanTheClientArea)
     EXPECT_EQ(T.Expected, C()->LeftPos());
     EXPECT_EQ(T.Events, Events->LeftPos);
   }
+  // The horizontal bar's codes.
+  struct Bar {
+    const char* Name;
+    TScrollCode Code;
+    Integer Pos, Expected;
+  } Bars[] = {{"line right", scLineDown, 0, 10},        {"line left", scLineUp, 0, 0},
+              {"page right", scPageDown, 0, Client},   {"tracking", scTrack, 55, 55},
+              {"the thumb released alone", scPosition, 200, 55}, {"page left", scPageUp, 0, 0}};
+  C()->SetLeftPos(0);
+  for (const Bar& B : Bars) {
+    SCOPED_TRACE(B.Name);
+    Integer Pos = B.Pos;
+    C()->Scroll(sbHorizontal, B.Code, Pos);
+    EXPECT_EQ(std::min<Integer>(B.Expected, 300), C()->LeftPos());
+    EXPECT_EQ(C()->LeftPos(), Pos);
+  }
   // Narrower data: the position falls back to 0.
   C()->SetLeftPos(200);
   Kredi->SetWidth(20);
