@@ -852,7 +852,14 @@ void TvlCustomGridView::EndUpdate() {
   Finally done([&] {
     if (G) G->EndUpdate();
   });
-  if (FDataController) FDataController->EndUpdate();
+  try {
+    if (FDataController) FDataController->EndUpdate();
+  } catch (...) {
+    // A data controller handler raised as its lock ended: the view's own
+    // lock still ends, or the view would never lay out or paint again.
+    if (IsUpdateLocked()) --FUpdateLockCount;
+    throw;
+  }
   if (IsUpdateLocked()) {
     if (FUpdateLockCount == 1 && FSynchronizationNeeded) SynchronizeClones(false);
     --FUpdateLockCount;

@@ -13,7 +13,6 @@
 #include "lib/grid/vlGridTableStyles.h"
 #include "platform/rtl/Finally.h"
 
-CL_IMPLEMENT_CLASS(TvlGridTableController)
 CL_IMPLEMENT_CLASS(TvlGridRowsViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridTableViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridTablePainter)
@@ -23,59 +22,6 @@ CL_IMPLEMENT_CLASS(TvlGridMasterDataRowViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridGroupRowViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridTableViewInfoCacheItem)
 CL_IMPLEMENT_CLASS(TvlGridMasterTableViewInfoCacheItem)
-
-// --- Controller -----------------------------------------------------------------------------
-
-TvlGridColumn* TvlGridTableController::FocusedColumn() const { return static_cast<TvlGridColumn*>(FocusedItem()); }
-
-void TvlGridTableController::ClearGrouping() {
-  auto* View = static_cast<TvlCustomGridTableView*>(TvlCustomGridController::GridView());
-  View->BeginUpdate();
-  Finally End([&] { View->EndUpdate(); });
-  std::vector<TvlCustomGridTableItem*> Grouped;
-  for (Integer I = 0; I < View->GroupedItemCount(); ++I) Grouped.push_back(View->GroupedItems(I));
-  for (TvlCustomGridTableItem* Item : Grouped) Item->SetVisible(true);
-  View->DataController()->ClearGrouping();
-}
-
-// --- Controller: columns and the filter row (g81b's share) --------------------------------
-
-void TvlGridTableController::AddSelectedColumn(TvlGridColumn* AColumn) {
-  FSelectedColumns.push_back(AColumn);
-  GridView()->Changed(vcProperty);
-}
-
-void TvlGridTableController::RemoveSelectedColumn(TvlGridColumn* AColumn) {
-  auto It = std::find(FSelectedColumns.begin(), FSelectedColumns.end(), AColumn);
-  if (It == FSelectedColumns.end()) return;
-  FSelectedColumns.erase(It);
-  GridView()->Changed(vcProperty);
-}
-
-void TvlGridTableController::ClearCellSelection() {
-  while (!FSelectedColumns.empty()) FSelectedColumns.back()->SetSelected(false);
-}
-
-Boolean TvlGridTableController::IsFilterRowFocused() const {
-  TvlGridFilterRow* Row = static_cast<TvlGridViewData*>(GridView()->ViewData())->FilterRow();
-  return Row && Row->Selected();
-}
-
-void TvlGridTableController::FilterRowFocusChanging(Boolean AFocusing) {
-  if (AFocusing)
-    GridView()->DataController()->PostPendingEdit();
-  else if (!GridView()->IsDestroying())
-    EditingController()->HideEdit(false);
-}
-
-void TvlGridTableController::FilterRowFocusChanged() {
-  TvlCustomGridTableView* View = GridView();
-  TDispatchHold Hold(View);  // OnFocusedRecordChanged may free the grid
-  const Integer Focused = View->DataController()->FocusedRecordIndex();
-  View->FocusedRecordChanged(Focused, Focused, false);
-  if (View->IsDestroying()) return;
-  View->RefreshNavigators();
-}
 
 // --- Rows view info -------------------------------------------------------------------------
 
@@ -97,4 +43,30 @@ TClassOf<TvlCustomGridRecordsViewInfo> TvlGridTableViewInfo::GetRecordsViewInfoC
 
 TvlGridRowsViewInfo* TvlGridTableViewInfo::RowsViewInfo() const {
   return static_cast<TvlGridRowsViewInfo*>(RecordsViewInfo());
+}
+
+Integer TvlGridTableViewInfo::DataWidth() {
+  auto* View = static_cast<TvlGridTableView*>(GridView());
+  Integer W = 0;
+  for (Integer I = 0; I < View->VisibleColumnCount(); ++I) W += View->VisibleColumns(I)->Width();
+  return W;
+}
+
+Boolean TvlGridTableViewInfo::GetColumnHeaderBounds(TvlGridColumn* AColumn, TRect& R) {
+  auto* View = static_cast<TvlGridTableView*>(GridView());
+  if (!AColumn || !AColumn->Visible() || AColumn->VisibleIndex() < 0) return false;
+  const TRect A = ScrollableAreaBoundsHorz();
+  Integer Left = A.Left - View->Controller()->LeftPos();
+  for (Integer I = 0; I < AColumn->VisibleIndex(); ++I) Left += View->VisibleColumns(I)->Width();
+  R = TRect{Left, A.Top, Left + AColumn->Width(), A.Top + RowsViewInfo()->CalculateRowDefaultHeight()};
+  return true;
+}
+
+TvlGridColumn* TvlGridTableViewInfo::GetColumnAtHeaderPoint(const TPoint& P) {
+  auto* View = static_cast<TvlGridTableView*>(GridView());
+  for (Integer I = 0; I < View->VisibleColumnCount(); ++I) {
+    TRect R;
+    if (GetColumnHeaderBounds(View->VisibleColumns(I), R) && win::PtInRect(&R, P)) return View->VisibleColumns(I);
+  }
+  return nullptr;
 }

@@ -1,5 +1,5 @@
 // Least stand-ins of the table view's collaborators that later units build
-// whole: the table controller, view info, rows view info and painter, and the
+// whole: the table view info, rows view info and painter, and the
 // header and indicator cells that custom-draw events hand out. Each carries
 // only what the table view, its options and styles ask of it; the units that
 // build the real classes replace them (docs/grid-table.md, "Stand-ins").
@@ -11,52 +11,10 @@
 #include "lib/grid/vlGridTablePainters.h"
 #include "lib/grid/vlGridTableRecordViewInfo.h"
 #include "lib/grid/vlGridTableViewInfo.h"
+#include "lib/grid/table/vlGridTableViewController.h"
 
 class TvlGridColumn;
 class TvlGridTableView;
-
-// The table view's controller: the cell-selection anchor and grouping.
-class TvlGridTableController : public TvlCustomGridTableController {
-  CL_CLASS(TvlGridTableController, TvlCustomGridTableController)
- public:
-  // The column where a cell range selection starts.
-  TvlGridColumn* CellSelectionAnchor() const { return FCellSelectionAnchor; }
-  virtual void SetCellSelectionAnchor(TvlGridColumn* Value) { FCellSelectionAnchor = Value; }
-  // The focused item as a column (nil when none is focused).
-  TvlGridColumn* FocusedColumn() const;
-  // Inside one update bracket: every grouped column made visible, then the
-  // data controller's grouping cleared.
-  virtual void ClearGrouping();
-
-  // Columns and rows (g81b's share): the selected columns, the cell
-  // selection, and the filter row's focus.
-  Integer SelectedColumnCount() const { return Integer(FSelectedColumns.size()); }
-  TvlGridColumn* SelectedColumns(Integer AIndex) const { return FSelectedColumns.at(size_t(AIndex)); }
-  // Appends or removes the column, then tells the view its selection changed.
-  virtual void AddSelectedColumn(TvlGridColumn* AColumn);
-  virtual void RemoveSelectedColumn(TvlGridColumn* AColumn);
-  // Unselects every selected column.
-  virtual void ClearCellSelection();
-  // The view's filter row holds the focus.
-  Boolean IsFilterRowFocused() const;
-  // While set, a filter change keeps the focus in the filter row.
-  Boolean KeepFilterRowFocusing() const { return FKeepFilterRowFocusing; }
-  void SetKeepFilterRowFocusing(Boolean Value) { FKeepFilterRowFocusing = Value; }
-  // While the editor applies the filter row's value as the user types.
-  Boolean IsApplyingImmediateFiltering() const { return FApplyingImmediateFiltering; }
-  void SetApplyingImmediateFiltering(Boolean Value) { FApplyingImmediateFiltering = Value; }
-  // Before the filter row takes (posts the focused record's edits) or loses
-  // (hides the editor unless the view goes) the focus.
-  virtual void FilterRowFocusChanging(Boolean AFocusing);
-  // After: a focused-record change for the current focused record, the navigators refreshed.
-  virtual void FilterRowFocusChanged();
-
- private:
-  TvlGridColumn* FCellSelectionAnchor{};
-  std::vector<TvlGridColumn*> FSelectedColumns;
-  Boolean FKeepFilterRowFocusing{};
-  Boolean FApplyingImmediateFiltering{};
-};
 
 // The rows area: the least row heights the view's options are raised to.
 class TvlGridRowsViewInfo : public TvlCustomGridRecordsViewInfo {
@@ -86,6 +44,14 @@ class TvlGridTableViewInfo : public TvlCustomGridTableViewInfo {
   virtual Integer GetHeaderBestFitWidth(TvlGridColumn* AColumn) { return 0; }
   virtual Integer GetFooterBestFitWidth(TvlGridColumn* AColumn) { return 0; }
   virtual Integer GetGroupFootersBestFitWidth(TvlGridColumn* AColumn) { return 0; }
+  // The width of the visible columns side by side (the content that scrolls horizontally).
+  virtual Integer DataWidth();
+  // A column's header cell: the visible columns side by side from the
+  // scrollable area's left less LeftPos, one content line high at its top.
+  // False for a hidden column.
+  virtual Boolean GetColumnHeaderBounds(TvlGridColumn* AColumn, TRect& R);
+  // The column whose header cell holds P (nil: none).
+  virtual TvlGridColumn* GetColumnAtHeaderPoint(const TPoint& P);
 
  protected:
   TClassOf<TvlCustomGridRecordsViewInfo> GetRecordsViewInfoClass() override;

@@ -12,6 +12,8 @@
 
 #include "lib/editors/buttons/vlNavigator.h"
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableColumnMoving.h"
+#include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/vlGrid.h"
@@ -366,6 +368,38 @@ const THook OnCompareRowValuesForCellMerging = [](TControl* C, TFreer* F) {
   FirstColumn(C)->SetOnCompareRowValuesForCellMerging(
       TvlGridColumnCompareRowValuesEvent(Gf(F), &TGridFreer::CompareRowValues));
 };
+// The user's scrolling, moving, sizing and cell selection (the header's
+// zones and edges are not laid out yet: the controller's and the moving and
+// sizing objects' steps the mouse will drive).
+void ScrollRight(TControl* C) {
+  FirstColumn(C)->SetWidth(400);
+  ColumnsView(C)->Controller()->SetLeftPos(50);
+}
+const THook OnLeftPosChanged = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnLeftPosChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+void MoveFirstColumnToTheEnd(TControl* C) {
+  auto* Moving = New<TvlGridColumnHeaderMovingObject>(FirstColumn(C), vlGridItemContainerHeader);
+  Moving->SetDestination(vlGridItemContainerHeader, 2);
+  Moving->EndDragAndDrop(true);
+  Free(Moving);
+}
+const THook OnColumnPosChanged = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnColumnPosChanged(TvlGridColumnEvent(Gf(F), &TGridFreer::ColumnEvent));
+};
+void SizeFirstColumn(TControl* C) {
+  auto* Sizing = New<TvlGridColumnHorzSizingObject>(FirstColumn(C), 10);
+  Sizing->DragAndDrop(40);
+  Sizing->EndDragAndDrop(true);
+  Free(Sizing);
+}
+void SelectColumns(TControl* C) {
+  ColumnsView(C)->OptionsSelection()->SetCellMultiSelect(true);
+  ColumnsView(C)->Controller()->SelectAllColumns();
+}
+const THook OnColumnsSelectionChanged = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnSelectionChanged(TNotifyEvent(F, &TFreer::Notify));
+};
 const THook OnFilterRowFocused = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
 };
@@ -457,7 +491,12 @@ std::vector<TRow> Rows() {
          {"column OnCompareRowValuesForCellMerging", OnCompareRowValuesForCellMerging, TInput::Code,
           CompareForMerging},
          {"view OnColumnSizeChanged by a best fit", OnColumnSizeChanged, TInput::Code, BestFitByTheUser},
-         {"view OnFocusedRecordChanged by the filter row", OnFilterRowFocused, TInput::Code, FocusFilterRow}}}},
+         {"view OnFocusedRecordChanged by the filter row", OnFilterRowFocused, TInput::Code, FocusFilterRow},
+         {"view OnLeftPosChanged", OnLeftPosChanged, TInput::Code, ScrollRight},
+         {"view OnColumnPosChanged by a header move", OnColumnPosChanged, TInput::Code, MoveFirstColumnToTheEnd},
+         {"view OnColumnSizeChanged by sizing", OnColumnSizeChanged, TInput::Code, SizeFirstColumn},
+         {"view OnSelectionChanged by selected columns", OnColumnsSelectionChanged, TInput::Code,
+          SelectColumns}}}},
   };
   return ExpandRows(controls);
 }

@@ -384,6 +384,8 @@ TEST_F(FilterRowTest, FilteringAsTheUserTypesAddsAndStripsTheWildcard) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
+    // Clearing the filter below moves the focused record, which takes the focus off the row.
+    Row->SetSelected(true);
     View->FilterRow()->SetApplyChanges(C.Mode);
     C.Column->SetEditValue(C.Typed);
     TvlFilterCriteriaItem* Item = Condition(C.Column);

@@ -1,0 +1,143 @@
+// The table view's controller: horizontal scrolling by pixels (LeftPos),
+// the focus of the filter row and the new-item row, arrow and page keys,
+// cell multi-selection (selected columns crossed with selected rows) and
+// header clicks that sort.
+#pragma once
+
+#include <vector>
+
+#include "lib/grid/vlGridTableController.h"
+
+class TvlGridColumn;
+class TvlGridTableView;
+
+class TvlGridTableController : public TvlCustomGridTableController {
+  CL_CLASS(TvlGridTableController, TvlCustomGridTableController)
+ public:
+  TvlGridTableView* TableView() const;
+
+  // --- Horizontal position ---
+  Integer LeftPos() const { return FLeftPos; }
+  // Clamped to 0..(data width - client width); a change shifts or relays the view, then OnLeftPosChanged.
+  void SetLeftPos(Integer Value);
+  void MakeItemVisible(TvlCustomGridTableItem* AItem) override;
+  void CheckCoordinates() override;
+  Boolean CanScroll(TvlDirection ADirection) override;
+  void DoScroll(TvlDirection ADirection) override;
+  void CheckScrolling(const TPoint& P) override;
+  void ScrollPageDown() override;
+  // Horizontal bar: 0..data width - 1 by 10 pixels, page the client width,
+  // at LeftPos; vertical bar: the records by one, page the visible records.
+  void InitScrollBarsParameters() override;
+  // Horizontal: lines of 10 pixels, pages of the scrollable width, the
+  // thumb while tracking; vertical: records, pages, the thumb on release in
+  // grid mode and while tracking otherwise.
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
+  // The drag-and-drop hot zones: 15 pixels inside the rows' top and bottom, then the data area's left and right.
+  TvlDirection GetDragScrollDirection(Integer X, Integer Y) override;
+  void ScrollPageUp() override;
+
+  // --- Columns ---
+  // The column where a cell range selection starts.
+  TvlGridColumn* CellSelectionAnchor() const { return FCellSelectionAnchor; }
+  virtual void SetCellSelectionAnchor(TvlGridColumn* Value) { FCellSelectionAnchor = Value; }
+  // The focused item as a column (nil when none is focused).
+  TvlGridColumn* FocusedColumn() const;
+  // The column whose header is pressed; a change repaints both headers.
+  TvlGridColumn* PressedColumn() const { return FPressedColumn; }
+  void SetPressedColumn(TvlGridColumn* Value);
+  // The column the user is resizing.
+  TvlGridColumn* HorzSizingColumn() const { return FHorzSizingColumn; }
+  void SetHorzSizingColumn(TvlGridColumn* Value) { FHorzSizingColumn = Value; }
+  Boolean IsColumnHorzSizing() const { return FHorzSizingColumn != nullptr; }
+  // Inside one update bracket: every grouped column made visible, then the
+  // data controller's grouping cleared.
+  virtual void ClearGrouping();
+
+  // --- Cell selection ---
+  Integer SelectedColumnCount() const { return Integer(FSelectedColumns.size()); }
+  TvlGridColumn* SelectedColumns(Integer AIndex) const { return FSelectedColumns.at(size_t(AIndex)); }
+  // Appends or removes the column (a column's Selected), then repaints.
+  virtual void AddSelectedColumn(TvlGridColumn* AColumn);
+  virtual void RemoveSelectedColumn(TvlGridColumn* AColumn);
+  // Unselects every selected column, last first.
+  virtual void ClearCellSelection();
+  void ClearSelection() override;
+  void SelectAll() override;
+  void SelectAllColumns() { SelectColumns(nullptr, nullptr); }
+  // The visible columns between the two (nil: the first, the last) become
+  // the selected ones; a changed selection is reported once.
+  void SelectColumns(TvlGridColumn* AFromColumn, TvlGridColumn* AToColumn);
+  // Rows AFromRowIndex..AToRowIndex (-1: the first, the last) crossed with the columns.
+  void SelectCells(TvlGridColumn* AFromColumn, TvlGridColumn* AToColumn, Integer AFromRowIndex,
+                   Integer AToRowIndex);
+  void SelectFocusedRecordOnly() override;
+  virtual Boolean IsCellMultiSelect();
+
+  // --- Special rows ---
+  Boolean IsFilterRowFocused() const;
+  Boolean IsNewItemRowFocused();
+  virtual Boolean IsSpecialRowFocused();
+  // Up keys at the top: the new-item row, else the filter row takes the focus.
+  virtual Boolean FocusSpecialRowAbove();
+  // Down keys: from the filter row to the new-item row or the top record; from the new-item row to the top record.
+  virtual Boolean FocusRowBelowSpecialRow();
+  TvlCustomGridRecord* GetFocusedRecord() override;
+  void SetFocusedRecord(TvlCustomGridRecord* Value) override;
+  void FocusedRecordChanged(Integer APrevFocusedRecordIndex, Integer AFocusedRecordIndex,
+                            Boolean ANewItemRecordFocusingChanged) override;
+  // While set, a filter change keeps the focus in the filter row.
+  Boolean KeepFilterRowFocusing() const { return FKeepFilterRowFocusing; }
+  void SetKeepFilterRowFocusing(Boolean Value) { FKeepFilterRowFocusing = Value; }
+  // While the editor applies the filter row's value as the user types.
+  Boolean IsApplyingImmediateFiltering() const { return FApplyingImmediateFiltering; }
+  void SetApplyingImmediateFiltering(Boolean Value) { FApplyingImmediateFiltering = Value; }
+  // Before a special row takes (posts the pending edit) or loses (hides the editor unless the view goes) the focus.
+  virtual void FilterRowFocusChanging(Boolean AFocusing);
+  // After: a focused-record change for the current focused record, the navigators refreshed.
+  virtual void FilterRowFocusChanged();
+  Boolean CanAppendRecord(Boolean ACheckOptions) override;
+  Boolean CanDeleteRecord(Boolean ACheckOptions) override;
+  Boolean CanEdit() override;
+  Boolean CanInsertRecord(Boolean ACheckOptions) override;
+
+  // --- Keys and mouse ---
+  void DoKeyDown(Word& Key, TShiftState Shift) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  Boolean IsKeyForMultiSelect(Word AKey, TShiftState AShift, Boolean AFocusedRecordChanged) override;
+  Boolean SupportsRecordSelectionToggle() override { return !IsCellMultiSelect(); }
+  Boolean SupportsAdditiveRangeSelection() override { return !IsCellMultiSelect(); }
+  Boolean IsPullFocusingEnabled() override;
+  // A left press on a column header presses it (no record is focused).
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DoCancelMode() override;
+  void EndDragAndDrop(Boolean Accepted) override;
+  void DoFocusLost() override;
+  // The sorting of a header click on AColumn (Shift keeps the other sorted
+  // columns, Ctrl removes the column's sorting).
+  virtual void ColumnHeaderClickSort(TvlGridColumn* AColumn, TShiftState AShift);
+
+  static constexpr Integer HorzScrollStep = 10;
+  static constexpr Integer ScrollHotZone = 15;
+
+ protected:
+  void DoFocusedItemChanged(TvlCustomGridTableItem* APrev, TvlCustomGridTableItem* ACurrent) override;
+  // Whether a focused-column change by key moves the cell selection.
+  virtual Boolean IsCellSelectionFollowingFocus() { return IsCellMultiSelect(); }
+
+ private:
+  Integer MaxLeftPos();
+  // The view's OnSelectionChanged, once for a changed column selection.
+  void ReportSelectionChanged();
+
+  TvlGridColumn* FCellSelectionAnchor{};
+  TvlGridColumn* FHorzSizingColumn{};
+  Boolean FKeepFilterRowFocusing{};
+  Integer FLeftPos{};
+  TvlGridColumn* FPressedColumn{};
+  std::vector<TvlGridColumn*> FSelectedColumns;
+  Boolean FApplyingImmediateFiltering{};
+  Integer FColumnSelectionLock{};
+  Boolean FColumnSelectionChanged{};
+};
