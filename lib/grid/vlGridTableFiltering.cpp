@@ -55,9 +55,8 @@ void TvlGridFilterMRUValueItems::Add(const Variant& AValue, const String& ADispl
 }
 
 void TvlGridFilterMRUValueItems::AddItemsTo(TvlDataFilterValueList* AValueList) {
-  // Each fviMRU entry goes before the separator: adding the least recent
-  // first leaves the most recent on top.
-  for (Integer I = Count() - 1; I >= 0; --I)
+  // Each fviMRU entry goes directly before the separator, below those added before.
+  for (Integer I = 0; I < Count(); ++I)
     AValueList->Add(fviMRU, ValueItems(I)->Value, ValueItems(I)->DisplayText, false);
 }
 
