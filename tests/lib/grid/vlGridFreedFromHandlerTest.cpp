@@ -6,6 +6,7 @@
 // in-place editor and popups add their rows here as they come.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableFiltering.h"
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/grid/vlGridTableViewInfo.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -46,6 +49,11 @@ class TGridFreer : public TFreer {
   void ItemDraw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Drop(); }
   void ViewDraw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void CellHint(TvlCustomGridTableItem*, TvlCustomGridRecord*, TObject*, const TPoint&, String&, Boolean&, TRect&) {
+    Drop();
+  }
+  void UserFiltering(TvlCustomGridTableItem*, const Variant&, const String&) { Drop(); }
+  void FilterDialog(TvlCustomGridTableView*, TvlCustomGridTableItem*, Boolean& ADone) {
+    ADone = true;
     Drop();
   }
 };
@@ -168,6 +176,24 @@ void FocusRow(TControl* C) { TableView(C)->DataController()->ChangeFocusedRowInd
 const THook OnSelectionChanged = [](TControl* C, TFreer* F) {
   TableView(C)->SetOnSelectionChanged(TNotifyEvent(F, &TFreer::Notify));
 };
+// Chooses an entry of the second item's filter drop-down (a user entry added).
+void ChooseEntry(TControl* C, TvlFilterValueItemKind AKind) {
+  gridtest::TTestTableView* V = TableView(C);
+  TvlCustomGridTableItem* Item = V->Items(1);
+  std::unique_ptr<TvlGridFilterValueList, TObjectFree> L(
+      New<TvlGridFilterValueList>(static_cast<TvlFilterCriteria*>(V->DataController()->Filter())));
+  Item->DataBinding()->GetFilterValues(L.get(), false, false, false);
+  L->Add(fviUser, Variant(1), u"one", false);
+  L->ApplyFilter(Item, L->FindItemByKind(AKind), V->DataController()->Filter()->Root(), true, false);
+}
+void ChooseUserEntry(TControl* C) { ChooseEntry(C, fviUser); }
+void ChooseCustomEntry(TControl* C) { ChooseEntry(C, fviCustom); }
+const THook OnUserFiltering = [](TControl* C, TFreer* F) {
+  TableView(C)->Items(1)->SetOnUserFiltering(TvlGridUserFilteringEvent(Gf(F), &TGridFreer::UserFiltering));
+};
+const THook OnFilterDialogShow = [](TControl* C, TFreer* F) {
+  TableView(C)->SetOnFilterDialogShow(TvlGridFilterDialogShowEvent(Gf(F), &TGridFreer::FilterDialog));
+};
 const THook OnFocusedRecordChanged = [](TControl* C, TFreer* F) {
   TableView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
 };
@@ -237,7 +263,9 @@ std::vector<TRow> Rows() {
       {"record view",
        MakeTableGrid,
        {{{"OnSelectionChanged", OnSelectionChanged, TInput::Code, SelectRow},
-         {"OnFocusedRecordChanged", OnFocusedRecordChanged, TInput::Code, FocusRow}}}},
+         {"OnFocusedRecordChanged", OnFocusedRecordChanged, TInput::Code, FocusRow},
+         {"item OnUserFiltering", OnUserFiltering, TInput::Code, ChooseUserEntry},
+         {"view OnFilterDialogShow", OnFilterDialogShow, TInput::Code, ChooseCustomEntry}}}},
       {"data cells",
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},
