@@ -1,5 +1,7 @@
 #include "lib/grid/vlGridTableFiltering.h"
 
+#include <vector>
+
 #include "lib/data/vlDataController.h"
 #include "lib/data/vlFilter.h"
 #include "lib/editors/framework/vlEditProperties.h"
@@ -130,12 +132,24 @@ void TvlGridFilterValueList::AddDateRangesEntries(TvlCustomGridTableItem* AItem)
 }
 
 void TvlGridFilterValueList::AddDateRangeEntries(TvlCustomGridDateRange* ARange, Boolean AIgnoreTime) {
+  // Date entries stand before the values: existing ones are searched there
+  // only, new ones are gathered and inserted together (one insertion each
+  // would move every value entry once per new entry).
+  const Integer Start = GetStartValueIndex();
+  std::vector<TvlFilterValueItem> Found;
+  auto Listed = [&](const Variant& V) {
+    for (Integer I = 0; I < Start; ++I)
+      if (Items(I).Kind == fviSpecial && vlVariantsEqual(Items(I).Value, V)) return true;
+    for (const TvlFilterValueItem& E : Found)
+      if (vlVariantsEqual(E.Value, V)) return true;
+    return false;
+  };
   // Values of one range come in runs (the values are sorted): a date inside
   // the pair of the last entry met maps to that entry again, so the pair is
   // made once a run rather than once a value.
   Boolean HaveLast = false;
   TDateTime LastFirst{}, LastLast{};
-  for (Integer I = GetStartValueIndex(); I < Count(); ++I) {
+  for (Integer I = Start; I < Count(); ++I) {
     const TvlFilterValueItem& E = Items(I);
     if (E.Kind != fviValue || VarIsNull(E.Value) || VarIsEmpty(E.Value)) continue;
     TDateTime D;
@@ -146,17 +160,25 @@ void TvlGridFilterValueList::AddDateRangeEntries(TvlCustomGridDateRange* ARange,
     }
     if (HaveLast && D >= LastFirst && D <= LastLast) continue;
     if (!ARange->Contains(D)) continue;
-    const Variant V = ARange->GetRangeValue(D, AIgnoreTime);
-    if (IsPair(V)) {
-      HaveLast = true;
+    Variant V = ARange->GetRangeValue(D, AIgnoreTime);
+    HaveLast = IsPair(V);
+    if (HaveLast) {
       LastFirst = VarToDateTime(VarArrayGet(V, {0}));
       LastLast = VarToDateTime(VarArrayGet(V, {1}));
       if (D < LastFirst || D > LastLast) HaveLast = false;  // a pair that does not hold its date
     }
-    if (FindItemByKind(fviSpecial, V) >= 0) continue;
-    Add(fviSpecial, V, ARange->GetDisplayText(D), false);
-    ++I;  // the new entry went in before the values
+    if (!Listed(V)) Found.push_back(TvlFilterValueItem{fviSpecial, std::move(V), ARange->GetDisplayText(D)});
   }
+  if (Found.empty()) return;
+  // The values are taken off the end, the entries added before them, and
+  // the values put back in their order.
+  std::vector<TvlFilterValueItem> Values(size_t(Count() - Start));
+  for (Integer I = Count() - 1; I >= Start; --I) {
+    Values[size_t(I - Start)] = Items(I);
+    Delete(I);
+  }
+  for (const TvlFilterValueItem& E : Found) Add(E.Kind, E.Value, E.DisplayText, false);
+  for (const TvlFilterValueItem& E : Values) Add(E.Kind, E.Value, E.DisplayText, true);
 }
 
 Integer TvlGridFilterValueList::GetIndexByCriteriaItem(TvlFilterCriteriaItem* ACriteriaItem) {
