@@ -802,7 +802,10 @@ void TvlFilterValueList::Add(TvlFilterValueItemKind AKind, const Variant& AValue
                              Boolean AIsSorted) {
   TvlFilterValueItem Item{AKind, AValue, ADisplayText};
   if (AKind == fviMRU) {
-    Integer Sep = FindItemByKind(fviMRUSeparator);
+    // The separator under the MRU entries at the top; a separator further
+    // down (the grid's, under its date entries) is not it.
+    Integer Sep = GetMRUSeparatorIndex();
+    if (Sep < 0 && Count() > 0 && FItems[0].Kind == fviMRUSeparator) Sep = 0;
     if (Sep < 0) {
       FItems.insert(FItems.begin(), TvlFilterValueItem{fviMRUSeparator, Null(), String()});
       Sep = 0;

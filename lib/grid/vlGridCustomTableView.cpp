@@ -60,9 +60,6 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableView, P) {
   P.Property(u"OnSelectionChanged", &V::OnSelectionChanged, &V::SetOnSelectionChanged);
   P.Property(u"OnTopRecordIndexChanged", &V::OnTopRecordIndexChanged, &V::SetOnTopRecordIndexChanged);
 }
-CL_IMPLEMENT_CLASS(TvlGridFilterMRUValueItem)
-CL_IMPLEMENT_CLASS(TvlGridFilterMRUValueItems)
-CL_IMPLEMENT_CLASS(TvlGridFilterValueList)
 
 namespace {
 
@@ -1312,58 +1309,3 @@ TObject* TvlCustomGridTableView::CreateStoredObject(const String& AObjectName, c
   return inherited::CreateStoredObject(AObjectName, AClassName);
 }
 
-// --- Filter values ------------------------------------------------------------------------------
-
-Boolean TvlGridFilterMRUValueItem::Equals(TvlMRUItem* AItem) {
-  auto* Other = static_cast<TvlGridFilterMRUValueItem*>(AItem);
-  return vlCompareVariants(Value, Other->Value) == 0;
-}
-
-void TvlGridFilterMRUValueItems::Add(const Variant& AValue, const String& ADisplayText) {
-  TvlGridFilterMRUValueItem* Item = New<TvlGridFilterMRUValueItem>();
-  Item->Value = AValue;
-  Item->DisplayText = ADisplayText;
-  TvlMRUItems::Add(Item);
-}
-
-void TvlGridFilterMRUValueItems::AddItemsTo(TvlDataFilterValueList* AValueList) {
-  for (Integer I = 0; I < Count(); ++I) {
-    auto* Item = static_cast<TvlGridFilterMRUValueItem*>(Items(I));
-    AValueList->Add(fviMRU, Item->Value, Item->DisplayText, false);
-  }
-}
-
-void TvlGridFilterValueList::Load(TvlCustomGridTableItem* AItem, Boolean AInitSortByDisplayText,
-                                  Boolean AUseFilteredValues) {
-  Load(AItem->Index(), AInitSortByDisplayText, AUseFilteredValues);
-}
-
-void TvlGridFilterValueList::ApplyFilter(TvlCustomGridTableItem* AItem, Integer AIndex,
-                                         TvlFilterCriteriaItemList* AFilterList, Boolean AReplaceExistent,
-                                         Boolean AAddToMRUItemsList) {
-  TvlGridItemDataBinding* Binding = AItem->DataBinding();
-  TvlDataFilterCriteria* Filter = Binding->Filter();
-  Filter->BeginUpdate();
-  Finally End([&] { Filter->EndUpdate(); });
-  const TvlFilterValueItem E = Items(AIndex);
-  switch (E.Kind) {
-    case fviAll:
-      Binding->SetFiltered(false);
-      break;
-    case fviBlanks:
-      Binding->AddToFilter(AFilterList, foEqual, E.Value, vlGetFilterResString(vlSFilterBlankCaption),
-                           AReplaceExistent);
-      break;
-    case fviNonBlanks:
-      Binding->AddToFilter(AFilterList, foNotEqual, E.Value, vlGetFilterResString(vlSFilterBlankCaption),
-                           AReplaceExistent);
-      break;
-    case fviValue:
-    case fviMRU:
-      Binding->AddToFilter(AFilterList, foEqual, E.Value, E.DisplayText, AReplaceExistent);
-      if (AAddToMRUItemsList) Binding->FilterMRUValueItems()->Add(E.Value, E.DisplayText);
-      break;
-    default:
-      break;
-  }
-}

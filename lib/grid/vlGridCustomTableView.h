@@ -498,30 +498,5 @@ void vlGridReadFilterHexText(const String& AText, TvlDataFilterCriteria* AFilter
 // Puts AText on the clipboard as plain text.
 void vlGridPutClipboardText(const String& AText);
 
-// A recently used filter value of an item.
-class TvlGridFilterMRUValueItem : public TvlMRUItem {
-  CL_CLASS(TvlGridFilterMRUValueItem, TvlMRUItem)
- public:
-  Boolean Equals(TvlMRUItem* AItem) override;
-  Variant Value;
-  String DisplayText;
-};
-
-// An item's recently used filter values, most recent first.
-class TvlGridFilterMRUValueItems : public TvlMRUItems {
-  CL_CLASS(TvlGridFilterMRUValueItems, TvlMRUItems)
- public:
-  void Add(const Variant& AValue, const String& ADisplayText);
-  // Every item, most recent first, as fviMRU entries.
-  void AddItemsTo(TvlDataFilterValueList* AValueList);
-};
-
-// The entries of an item's filter drop-down, and how an entry applies to the filter.
-class TvlGridFilterValueList : public TvlDataFilterValueList {
-  CL_CLASS(TvlGridFilterValueList, TvlDataFilterValueList)
- public:
-  using TvlDataFilterValueList::Load;
-  void Load(TvlCustomGridTableItem* AItem, Boolean AInitSortByDisplayText, Boolean AUseFilteredValues);
-  void ApplyFilter(TvlCustomGridTableItem* AItem, Integer AIndex, TvlFilterCriteriaItemList* AFilterList,
-                   Boolean AReplaceExistent, Boolean AAddToMRUItemsList);
-};
+// The filter value lists and the items' recently used filter values are in
+// vlGridTableFiltering.h.

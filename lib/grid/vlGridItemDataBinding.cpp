@@ -1,4 +1,5 @@
 #include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/vlGridTableFiltering.h"
 
 #include "lib/grid/vlGridTableItem.h"
 

@@ -1,10 +1,19 @@
 #include "lib/grid/vlGridTableFiltering.h"
 
+#include <vector>
+
 #include "lib/data/vlDataController.h"
 #include "lib/data/vlFilter.h"
+#include "lib/data/vlFilterConsts.h"
+#include "lib/editors/framework/vlEditProperties.h"
+#include "lib/foundation/vlVariants.h"
+#include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridConsts.h"
 #include "lib/grid/vlGridCustomTableView.h"
+#include "lib/grid/vlGridFilterDialogBridge.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridTableItem.h"
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
@@ -14,12 +23,230 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridFilterBox, P) {
   P.Property(u"CustomizeDialog", &F::CustomizeDialog, &F::SetCustomizeDialog);
   P.Property(u"MRUItemsListDropDownCount", &F::MRUItemsListDropDownCount, &F::SetMRUItemsListDropDownCount);
 }
+CL_IMPLEMENT_CLASS(TvlGridFilterMRUValueItem)
+CL_IMPLEMENT_CLASS(TvlGridFilterMRUValueItems)
+CL_IMPLEMENT_CLASS(TvlGridFilterValueList)
+CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridItemFilterPopupOptions, P) {
+  using F = TvlGridItemFilterPopupOptions;
+  P.Property(u"ApplyMultiSelectChanges", &F::ApplyMultiSelectChanges, &F::SetApplyMultiSelectChanges);
+  P.Property(u"DropDownWidth", &F::DropDownWidth, &F::SetDropDownWidth);
+  P.Property(u"MaxDropDownItemCount", &F::MaxDropDownItemCount, &F::SetMaxDropDownItemCount);
+  P.Property(u"MultiSelect", &F::MultiSelect, &F::SetMultiSelect);
+}
 CL_IMPLEMENT_CLASS(TvlGridFilterMRUItem)
 CL_IMPLEMENT_CLASS(TvlGridFilterMRUItems)
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableFiltering, P) {
   using F = TvlCustomGridTableFiltering;
   P.Property(u"MRUItemsList", &F::MRUItemsList, &F::SetMRUItemsList);
   P.Property(u"MRUItemsListCount", &F::MRUItemsListCount, &F::SetMRUItemsListCount);
+}
+
+// --- Recently used filter values -----------------------------------------------------------------
+
+void TvlGridFilterMRUValueItem::Create(const Variant& AValue, const String& ADisplayText) {
+  Value = AValue;
+  DisplayText = ADisplayText;
+}
+
+Boolean TvlGridFilterMRUValueItem::Equals(TvlMRUItem* AItem) {
+  auto* Other = static_cast<TvlGridFilterMRUValueItem*>(AItem);
+  return vlCompareVariants(Value, Other->Value) == 0;
+}
+
+void TvlGridFilterMRUValueItems::Add(const Variant& AValue, const String& ADisplayText) {
+  TvlMRUItems::Add(New<TvlGridFilterMRUValueItem>(AValue, ADisplayText));
+}
+
+void TvlGridFilterMRUValueItems::AddItemsTo(TvlDataFilterValueList* AValueList) {
+  // Each fviMRU entry goes directly before the separator, below those added before.
+  for (Integer I = 0; I < Count(); ++I)
+    AValueList->Add(fviMRU, ValueItems(I)->Value, ValueItems(I)->DisplayText, false);
+}
+
+// --- Filter value lists --------------------------------------------------------------------------
+
+namespace {
+
+struct TRelativeDateEntry {
+  TvlGridDateTimeFilter Filter;
+  TvlFilterOperatorKind Operator;
+  const TResStringRec* Text;
+};
+
+// The relative date entries in list order, each under the filter that offers it.
+const TRelativeDateEntry kRelativeDateEntries[] = {
+    {dtfRelativeDays, foYesterday, &svlGridYesterday},
+    {dtfRelativeDays, foToday, &svlGridToday},
+    {dtfRelativeDays, foTomorrow, &svlGridTomorrow},
+    {dtfRelativeDayPeriods, foLast30Days, &svlGridLast30Days},
+    {dtfRelativeDayPeriods, foLast14Days, &svlGridLast14Days},
+    {dtfRelativeDayPeriods, foLast7Days, &svlGridLast7Days},
+    {dtfRelativeDayPeriods, foNext7Days, &svlGridNext7Days},
+    {dtfRelativeDayPeriods, foNext14Days, &svlGridNext14Days},
+    {dtfRelativeDayPeriods, foNext30Days, &svlGridNext30Days},
+    {dtfRelativeWeeks, foLastTwoWeeks, &svlGridLastTwoWeeks},
+    {dtfRelativeWeeks, foLastWeek, &svlGridLastWeek},
+    {dtfRelativeWeeks, foThisWeek, &svlGridThisWeek},
+    {dtfRelativeWeeks, foNextWeek, &svlGridNextWeek},
+    {dtfRelativeWeeks, foNextTwoWeeks, &svlGridNextTwoWeeks},
+    {dtfRelativeMonths, foLastMonth, &svlGridLastMonth},
+    {dtfRelativeMonths, foThisMonth, &svlGridThisMonth},
+    {dtfRelativeMonths, foNextMonth, &svlGridNextMonth},
+    {dtfRelativeYears, foLastYear, &svlGridLastYear},
+    {dtfRelativeYears, foThisYear, &svlGridThisYear},
+    {dtfRelativeYears, foNextYear, &svlGridNextYear},
+    {dtfPastFuture, foInPast, &svlGridPast},
+    {dtfPastFuture, foInFuture, &svlGridFuture},
+};
+
+Boolean IsPair(const Variant& AValue) {
+  return VarIsArray(AValue) && VarArrayLowBound(AValue, 1) == 0 && VarArrayHighBound(AValue, 1) == 1;
+}
+
+}  // namespace
+
+void TvlGridFilterValueList::Load(TvlCustomGridTableItem* AItem, Boolean AInitSortByDisplayText,
+                                  Boolean AUseFilteredValues) {
+  Load(AItem->Index(), AInitSortByDisplayText, AUseFilteredValues);
+  if (AItem->UsesDateTimeFilters(true)) AddRelativeDateEntries(AItem);
+  if (AItem->UsesDateTimeFilters(false)) AddDateRangesEntries(AItem);
+}
+
+TvlFilterOperatorKinds TvlGridFilterValueList::GetRelativeDateOperators() {
+  TvlFilterOperatorKinds Result;
+  for (Integer K = foYesterday; K <= foInFuture; ++K) Result.Include(TvlFilterOperatorKind(K));
+  return Result;
+}
+
+void TvlGridFilterValueList::AddRelativeDateEntries(TvlCustomGridTableItem* AItem) {
+  const TvlGridDateTimeFilters Filters = AItem->GetDateTimeFilters();
+  for (const TRelativeDateEntry& E : kRelativeDateEntries)
+    if (Filters.Contains(E.Filter)) Add(fviSpecial, Variant(Integer(E.Operator)), vlGetResourceStringText(*E.Text), false);
+  Add(fviMRUSeparator, Null(), String(), false);
+}
+
+void TvlGridFilterValueList::AddDateRangesEntries(TvlCustomGridTableItem* AItem) {
+  AItem->InitFilteringDateRanges();
+  TvlGridFilteringDateRanges* Ranges = AItem->FilteringDateRanges();
+  const Boolean IgnoreTime = AItem->CanIgnoreTimeForFiltering();
+  for (Integer I = 0; I < Ranges->Count(); ++I) AddDateRangeEntries(Ranges->Items(I), IgnoreTime);
+}
+
+void TvlGridFilterValueList::AddDateRangeEntries(TvlCustomGridDateRange* ARange, Boolean AIgnoreTime) {
+  // Date entries stand before the values: existing ones are searched there
+  // only, new ones are gathered and inserted together (one insertion each
+  // would move every value entry once per new entry).
+  const Integer Start = GetStartValueIndex();
+  std::vector<TvlFilterValueItem> Found;
+  auto Listed = [&](const Variant& V) {
+    for (Integer I = 0; I < Start; ++I)
+      if (Items(I).Kind == fviSpecial && vlVariantsEqual(Items(I).Value, V)) return true;
+    for (const TvlFilterValueItem& E : Found)
+      if (vlVariantsEqual(E.Value, V)) return true;
+    return false;
+  };
+  // Values of one range come in runs (the values are sorted): a date inside
+  // the pair of the last entry met maps to that entry again, so the pair is
+  // made once a run rather than once a value.
+  Boolean HaveLast = false;
+  TDateTime LastFirst{}, LastLast{};
+  for (Integer I = Start; I < Count(); ++I) {
+    const TvlFilterValueItem& E = Items(I);
+    if (E.Kind != fviValue || VarIsNull(E.Value) || VarIsEmpty(E.Value)) continue;
+    TDateTime D;
+    try {
+      D = VarToDateTime(E.Value);
+    } catch (const Exception&) {
+      continue;  // a value that is no date has no range
+    }
+    if (HaveLast && D >= LastFirst && D <= LastLast) continue;
+    if (!ARange->Contains(D)) continue;
+    Variant V = ARange->GetRangeValue(D, AIgnoreTime);
+    HaveLast = IsPair(V);
+    if (HaveLast) {
+      LastFirst = VarToDateTime(VarArrayGet(V, {0}));
+      LastLast = VarToDateTime(VarArrayGet(V, {1}));
+      if (D < LastFirst || D > LastLast) HaveLast = false;  // a pair that does not hold its date
+    }
+    if (!Listed(V)) Found.push_back(TvlFilterValueItem{fviSpecial, std::move(V), ARange->GetDisplayText(D)});
+  }
+  if (Found.empty()) return;
+  // The values are taken off the end, the entries added before them, and
+  // the values put back in their order.
+  std::vector<TvlFilterValueItem> Values(size_t(Count() - Start));
+  for (Integer I = Count() - 1; I >= Start; --I) {
+    Values[size_t(I - Start)] = Items(I);
+    Delete(I);
+  }
+  for (const TvlFilterValueItem& E : Found) Add(E.Kind, E.Value, E.DisplayText, false);
+  for (const TvlFilterValueItem& E : Values) Add(E.Kind, E.Value, E.DisplayText, true);
+}
+
+Integer TvlGridFilterValueList::GetIndexByCriteriaItem(TvlFilterCriteriaItem* ACriteriaItem) {
+  if (ACriteriaItem) {
+    const TvlFilterOperatorKind Op = ACriteriaItem->OperatorKind();
+    Integer Index = -1;
+    if (GetRelativeDateOperators().Contains(Op))
+      Index = FindItemByKind(fviSpecial, Variant(Integer(Op)));
+    else if (Op == foBetween && IsPair(ACriteriaItem->Value()))
+      Index = FindItemByKind(fviSpecial, ACriteriaItem->Value());
+    if (Index >= 0) return Index;
+  }
+  return inherited::GetIndexByCriteriaItem(ACriteriaItem);
+}
+
+void TvlGridFilterValueList::ApplyFilter(TvlCustomGridTableItem* AItem, Integer AIndex,
+                                         TvlFilterCriteriaItemList* AFilterList, Boolean AReplaceExistent,
+                                         Boolean AAddToMRUItemsList) {
+  TvlCustomGridTableView* View = AItem->GridView();
+  // The user filtering handler and the custom filter dialog may free the
+  // item or the grid; the held view keeps its data controller and filter.
+  TDispatchHold HoldView(View);
+  TDispatchHold HoldItem(AItem);
+  TvlGridItemDataBinding* Binding = AItem->DataBinding();
+  TvlDataFilterCriteria* Filter = Binding->Filter();
+  Filter->BeginUpdate();
+  Finally End([&] { Filter->EndUpdate(); });
+  const TvlFilterValueItem E = Items(AIndex);
+  switch (E.Kind) {
+    case fviAll:
+      Binding->SetFiltered(false);
+      return;
+    case fviCustom:
+      if (View) View->Filtering()->RunCustomizeDialog(AItem);
+      return;
+    case fviBlanks:
+      Binding->AddToFilter(AFilterList, foEqual, E.Value, vlGetFilterResString(vlSFilterBlankCaption),
+                           AReplaceExistent);
+      break;
+    case fviNonBlanks:
+      Binding->AddToFilter(AFilterList, foNotEqual, E.Value, vlGetFilterResString(vlSFilterBlankCaption),
+                           AReplaceExistent);
+      break;
+    case fviUser:
+      AItem->DoUserFiltering(E.Value, E.DisplayText);
+      break;
+    case fviValue:
+    case fviMRU:
+      Binding->AddToFilter(AFilterList, foEqual, E.Value, E.DisplayText, AReplaceExistent);
+      if (AAddToMRUItemsList) Binding->FilterMRUValueItems()->Add(E.Value, E.DisplayText);
+      break;
+    case fviSpecial:
+      if (IsPair(E.Value)) {
+        TvlCustomEditProperties* Properties = AItem->GetProperties();
+        const String Text = Properties->GetDisplayText(VarArrayGet(E.Value, {0}), true, false) + u";" +
+                            Properties->GetDisplayText(VarArrayGet(E.Value, {1}), true, false);
+        Binding->AddToFilter(AFilterList, foBetween, E.Value, Text, AReplaceExistent);
+      } else if (VarIsOrdinal(E.Value) && E.Value.AsInteger() >= foYesterday && E.Value.AsInteger() <= foInFuture &&
+                 GetRelativeDateOperators().Contains(TvlFilterOperatorKind(E.Value.AsInteger()))) {
+        Binding->AddToFilter(AFilterList, TvlFilterOperatorKind(E.Value.AsInteger()), Null(), String(),
+                             AReplaceExistent);
+      }
+      break;
+    default:
+      break;
+  }
+  if (!(View && View->IsDestroying())) Filter->SetActive(true);
 }
 
 // --- Filter box ---------------------------------------------------------------------------------
@@ -59,6 +286,44 @@ void TvlGridFilterBox::SetVisible(TvlGridFilterVisible Value) {
   if (FVisible == Value) return;
   FVisible = Value;
   Changed(vcSize);
+}
+
+// --- Item filter popup options ----------------------------------------------------------------
+
+void TvlGridItemFilterPopupOptions::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TvlGridItemFilterPopupOptions*>(Source)) {
+    SetApplyMultiSelectChanges(S->ApplyMultiSelectChanges());
+    SetDropDownWidth(S->DropDownWidth());
+    SetMaxDropDownItemCount(S->MaxDropDownItemCount());
+    SetMultiSelect(S->MultiSelect());
+  }
+  inherited::Assign(Source);
+}
+
+void TvlGridItemFilterPopupOptions::SetApplyMultiSelectChanges(TvlGridItemFilterPopupApplyChangesMode Value) {
+  if (FApplyMultiSelectChanges == Value) return;
+  FApplyMultiSelectChanges = Value;
+  Changed(vcProperty);
+}
+
+void TvlGridItemFilterPopupOptions::SetDropDownWidth(Integer Value) {
+  if (Value < 0) Value = 0;
+  if (FDropDownWidth == Value) return;
+  FDropDownWidth = Value;
+  Changed(vcProperty);
+}
+
+void TvlGridItemFilterPopupOptions::SetMaxDropDownItemCount(Integer Value) {
+  if (Value < 0) Value = 0;
+  if (FMaxDropDownItemCount == Value) return;
+  FMaxDropDownItemCount = Value;
+  Changed(vcProperty);
+}
+
+void TvlGridItemFilterPopupOptions::SetMultiSelect(Boolean Value) {
+  if (FMultiSelect == Value) return;
+  FMultiSelect = Value;
+  Changed(vcProperty);
 }
 
 // --- Remembered filters -------------------------------------------------------------------------
@@ -125,12 +390,15 @@ void TvlGridFilterMRUItems::DeleteEmptyItems() {
 
 void TvlCustomGridTableFiltering::Create(TvlCustomGridView* AGridView) {
   inherited::Create(AGridView);
+  FItemPopup = static_cast<TvlGridItemFilterPopupOptions*>(
+      CreateFrom(TvlCustomGridOptionsClass(GetItemFilterPopupOptionsClass()), &TvlCustomGridOptions::Create, AGridView));
   FMRUItems = CreateFrom(GetFilterMRUListClass(), &TvlGridFilterMRUItems::Create, this);
   FMRUItems->SetMaxCount(FMRUItemsListCount + 1);
 }
 
 void TvlCustomGridTableFiltering::Destroy() {
   FreeAndNil(FMRUItems);
+  FreeAndNil(FItemPopup);
   inherited::Destroy();
 }
 
@@ -143,7 +411,7 @@ void TvlCustomGridTableFiltering::Assign(TPersistent* Source) {
     SetItemFilteredItemsList(S->ItemFilteredItemsList());
     SetItemMRUItemsList(S->ItemMRUItemsList());
     SetItemMRUItemsListCount(S->ItemMRUItemsListCount());
-    SetItemPopupMultiSelect(S->ItemPopupMultiSelect());
+    SetItemPopup(S->ItemPopup());
     SetMRUItemsList(S->MRUItemsList());
     SetMRUItemsListCount(S->MRUItemsListCount());
     return;
@@ -163,8 +431,66 @@ void TvlCustomGridTableFiltering::SetItemFilteredItemsList(Boolean Value) {
 void TvlCustomGridTableFiltering::SetItemMRUItemsList(Boolean Value) {
   SetBoolean(FItemMRUItemsList, Value, vcProperty);
 }
-void TvlCustomGridTableFiltering::SetItemPopupMultiSelect(Boolean Value) {
-  SetBoolean(FItemPopupMultiSelect, Value, vcProperty);
+void TvlCustomGridTableFiltering::SetItemPopup(TvlGridItemFilterPopupOptions* AValue) { FItemPopup->Assign(AValue); }
+Boolean TvlCustomGridTableFiltering::ItemPopupMultiSelect() const { return FItemPopup->MultiSelect(); }
+void TvlCustomGridTableFiltering::SetItemPopupMultiSelect(Boolean Value) { FItemPopup->SetMultiSelect(Value); }
+
+TvlGridFilterBox* TvlCustomGridTableFiltering::FilterBox() const { return TableView()->FilterBox(); }
+Boolean TvlCustomGridTableFiltering::CustomizeDialog() const { return FilterBox()->CustomizeDialog(); }
+void TvlCustomGridTableFiltering::SetCustomizeDialog(Boolean Value) { FilterBox()->SetCustomizeDialog(Value); }
+Integer TvlCustomGridTableFiltering::MRUItemsListDropDownCount() const {
+  return FilterBox()->MRUItemsListDropDownCount();
+}
+void TvlCustomGridTableFiltering::SetMRUItemsListDropDownCount(Integer Value) {
+  FilterBox()->SetMRUItemsListDropDownCount(Value);
+}
+TvlGridFilterPosition TvlCustomGridTableFiltering::Position() const { return FilterBox()->Position(); }
+void TvlCustomGridTableFiltering::SetPosition(TvlGridFilterPosition Value) { FilterBox()->SetPosition(Value); }
+TvlGridFilterVisible TvlCustomGridTableFiltering::Visible() const { return FilterBox()->Visible(); }
+void TvlCustomGridTableFiltering::SetVisible(TvlGridFilterVisible Value) { FilterBox()->SetVisible(Value); }
+
+void TvlCustomGridTableFiltering::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  using F = TvlCustomGridTableFiltering;
+  Filer->DefineProperty(u"CustomizeDialog", TReaderProc(this, &F::ReadCustomizeDialog), TWriterProc(), false);
+  Filer->DefineProperty(u"DropDownWidth", TReaderProc(this, &F::ReadDropDownWidth), TWriterProc(), false);
+  Filer->DefineProperty(u"MaxDropDownCount", TReaderProc(this, &F::ReadMaxDropDownCount), TWriterProc(), false);
+  Filer->DefineProperty(u"MRUItemsListDropDownCount", TReaderProc(this, &F::ReadMRUItemsListDropDownCount),
+                        TWriterProc(), false);
+  Filer->DefineProperty(u"Position", TReaderProc(this, &F::ReadPosition), TWriterProc(), false);
+  Filer->DefineProperty(u"Visible", TReaderProc(this, &F::ReadVisible), TWriterProc(), false);
+}
+
+void TvlCustomGridTableFiltering::ReadCustomizeDialog(TReader* Reader) { SetCustomizeDialog(Reader->ReadBoolean()); }
+void TvlCustomGridTableFiltering::ReadDropDownWidth(TReader* Reader) {
+  FItemPopup->SetDropDownWidth(Reader->ReadInteger());
+}
+void TvlCustomGridTableFiltering::ReadMaxDropDownCount(TReader* Reader) {
+  FItemPopup->SetMaxDropDownItemCount(Reader->ReadInteger());
+}
+void TvlCustomGridTableFiltering::ReadMRUItemsListDropDownCount(TReader* Reader) {
+  SetMRUItemsListDropDownCount(Reader->ReadInteger());
+}
+
+namespace {
+
+// An identifier of an old form as a value of an enumeration; an unknown one
+// is a read error.
+template <class E>
+E ReadEnumIdent(TReader* Reader) {
+  const String Ident = Reader->ReadIdent();
+  const Integer Value = GetEnumValue(TypeInfoOf(static_cast<const E*>(nullptr)), Ident);
+  if (Value < 0) throw EReadError(u"Invalid property value: " + Ident);
+  return E(Value);
+}
+
+}  // namespace
+
+void TvlCustomGridTableFiltering::ReadPosition(TReader* Reader) {
+  SetPosition(ReadEnumIdent<TvlGridFilterPosition>(Reader));
+}
+void TvlCustomGridTableFiltering::ReadVisible(TReader* Reader) {
+  SetVisible(ReadEnumIdent<TvlGridFilterVisible>(Reader));
 }
 void TvlCustomGridTableFiltering::SetMRUItemsList(Boolean Value) { SetBoolean(FMRUItemsList, Value, vcSize); }
 
@@ -209,7 +535,23 @@ void TvlCustomGridTableFiltering::MRUItemsVisibleCountChanged(Integer AOldCount,
 
 void TvlCustomGridTableFiltering::RunCustomizeDialog(TvlCustomGridTableItem* AItem) {
   TvlCustomGridTableView* View = TableView();
-  if (View->DoFilterDialogShow(AItem)) return;
-  if (!AItem) View->DoFilterCustomization();
-  // The filter dialogs themselves open from the filter box unit.
+  TDispatchHold Hold(View);  // the handlers and the dialogs may free the grid
+  if (View->DoFilterDialogShow(AItem) || View->IsDestroying()) return;
+  TvlDataFilterCriteria* Filter = View->DataController()->Filter();
+  TFont* Font = View->Control() ? View->Control()->Font() : nullptr;
+  if (!AItem || vlGridFilterNeedsFilterControlDialog(Filter)) {
+    if (View->DoFilterCustomization() || View->IsDestroying()) return;
+    if (vlGridShowFilterControlDialog(View, View->LookAndFeel(), Font, View->OnFilterControlDialogShow()) &&
+        !View->IsDestroying()) {
+      if (!Filter->IsEmpty()) Filter->SetActive(true);
+      AddFilterToMRUItems(nullptr);
+    }
+    return;
+  }
+  if (vlGridShowFilterDialog(Filter, AItem, AItem->GetProperties(), Font, View->LookAndFeel(),
+                         AItem->DataBinding()->ValueTypeClass(), AItem->AlternateCaption()) &&
+      !View->IsDestroying()) {
+    Filter->SetActive(true);
+    AddFilterToMRUItems(nullptr);
+  }
 }

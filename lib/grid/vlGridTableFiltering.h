@@ -1,15 +1,78 @@
 // The filter options of a record view: the filter box settings and the
 // filtering object with its list of recently used filters (kept with the
-// view's stored layout), and the filter settings its items ask for.
+// view's stored layout), the options of the items' filter drop-downs, and
+// the entries those drop-downs list (values, blanks, dates relative to
+// today, whole years and months, recently picked values) with how each
+// entry applies to the filter.
 #pragma once
 
+#include "lib/data/vlCustomData.h"
 #include "lib/foundation/vlClasses.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridDateRanges.h"
 
 class TvlCustomGridTableView;
 class TvlCustomGridTableItem;
 class TvlDataFilterCriteria;
+class TvlFilterCriteriaItem;
+class TvlFilterCriteriaItemList;
 class TMemoryStream;
+class TReader;
+
+CL_ENUM(TvlGridItemFilterPopupApplyChangesMode, Byte, fpacImmediately, fpacOnButtonClick)
+using TvlFilterOperatorKinds = TSet<TvlFilterOperatorKind, 8>;
+
+// --- Filter value lists -------------------------------------------------------------------------
+
+// A recently used filter value of an item; equal by value (the text is not compared).
+class TvlGridFilterMRUValueItem : public TvlMRUItem {
+  CL_CLASS(TvlGridFilterMRUValueItem, TvlMRUItem)
+ public:
+  virtual void Create(const Variant& AValue, const String& ADisplayText);
+  Boolean Equals(TvlMRUItem* AItem) override;
+  Variant Value;
+  String DisplayText;
+};
+
+// An item's recently used filter values, most recent first.
+class TvlGridFilterMRUValueItems : public TvlMRUItems {
+  CL_CLASS(TvlGridFilterMRUValueItems, TvlMRUItems)
+ public:
+  using TvlMRUItems::Add;
+  void Add(const Variant& AValue, const String& ADisplayText);
+  TvlGridFilterMRUValueItem* ValueItems(Integer AIndex) const {
+    return static_cast<TvlGridFilterMRUValueItem*>(Items(AIndex));
+  }
+  // Every item, most recent first, as fviMRU entries (above a separator).
+  void AddItemsTo(TvlDataFilterValueList* AValueList);
+};
+
+// The entries of an item's filter drop-down, and how an entry applies to the
+// filter. Date entries are fviSpecial: a relative date entry holds the
+// ordinal of its operator kind, a year or month entry a two-element array
+// (the first and last moment of the range).
+class TvlGridFilterValueList : public TvlDataFilterValueList {
+  CL_CLASS(TvlGridFilterValueList, TvlDataFilterValueList)
+ public:
+  using TvlDataFilterValueList::Load;
+  // The item's distinct values with the fixed entries, then its relative
+  // date entries and its year and month entries when it uses them.
+  void Load(TvlCustomGridTableItem* AItem, Boolean AInitSortByDisplayText, Boolean AUseFilteredValues);
+  // Relative date leaves map to their entry, between leaves to the year or
+  // month entry of their pair; anything else as the base list maps it.
+  Integer GetIndexByCriteriaItem(TvlFilterCriteriaItem* ACriteriaItem) override;
+  // Applies entry AIndex to the item's filter; new leaves go under AFilterList.
+  void ApplyFilter(TvlCustomGridTableItem* AItem, Integer AIndex, TvlFilterCriteriaItemList* AFilterList,
+                   Boolean AReplaceExistent, Boolean AAddToMRUItemsList);
+
+  virtual void AddDateRangeEntries(TvlCustomGridDateRange* ARange, Boolean AIgnoreTime);
+  virtual void AddDateRangesEntries(TvlCustomGridTableItem* AItem);
+  virtual void AddRelativeDateEntries(TvlCustomGridTableItem* AItem);
+  // foYesterday to foInFuture.
+  virtual TvlFilterOperatorKinds GetRelativeDateOperators();
+};
+
+// --- Options ------------------------------------------------------------------------------------
 
 CL_ENUM(TvlGridFilterPosition, Byte, fpTop, fpBottom)
 CL_ENUM(TvlGridFilterVisible, Byte, fvNever, fvNonEmpty, fvAlways)
@@ -35,6 +98,32 @@ class TvlGridFilterBox : public TvlCustomGridOptions {
   TvlGridFilterPosition FPosition{fpBottom};
   TvlGridFilterVisible FVisible{fvNonEmpty};
 };
+
+// The options of the items' filter drop-downs.
+class TvlGridItemFilterPopupOptions : public TvlCustomGridOptions {
+  CL_CLASS(TvlGridItemFilterPopupOptions, TvlCustomGridOptions)
+ public:
+  void Assign(TPersistent* Source) override;
+
+  TvlGridItemFilterPopupApplyChangesMode ApplyMultiSelectChanges() const { return FApplyMultiSelectChanges; }
+  void SetApplyMultiSelectChanges(TvlGridItemFilterPopupApplyChangesMode Value);
+  // 0: automatic; negative values become 0.
+  Integer DropDownWidth() const { return FDropDownWidth; }
+  void SetDropDownWidth(Integer Value);
+  // Lines shown before the drop-down scrolls; negative values become 0.
+  Integer MaxDropDownItemCount() const { return FMaxDropDownItemCount; }
+  void SetMaxDropDownItemCount(Integer Value);
+  // The drop-downs are check lists where the item's own option allows it.
+  Boolean MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(Boolean Value);
+
+ private:
+  TvlGridItemFilterPopupApplyChangesMode FApplyMultiSelectChanges{fpacImmediately};
+  Integer FDropDownWidth{};
+  Integer FMaxDropDownItemCount{15};
+  Boolean FMultiSelect{true};
+};
+using TvlGridItemFilterPopupOptionsClass = TClassOf<TvlGridItemFilterPopupOptions>;
 
 class TvlCustomGridTableFiltering;
 
@@ -95,8 +184,11 @@ class TvlCustomGridTableFiltering : public TvlCustomGridOptions {
   void SetItemMRUItemsList(Boolean Value);
   Integer ItemMRUItemsListCount() const { return FItemMRUItemsListCount; }
   void SetItemMRUItemsListCount(Integer Value);
-  // The items' filter drop-downs are check lists.
-  Boolean ItemPopupMultiSelect() const { return FItemPopupMultiSelect; }
+  TvlGridItemFilterPopupOptions* ItemPopup() const { return FItemPopup; }
+  // Assigns AValue into the own popup options.
+  void SetItemPopup(TvlGridItemFilterPopupOptions* AValue);
+  // The items' filter drop-downs are check lists (ItemPopup's MultiSelect).
+  Boolean ItemPopupMultiSelect() const;
   void SetItemPopupMultiSelect(Boolean Value);
   TvlGridFilterMRUItems* MRUItems() const { return FMRUItems; }
   Boolean MRUItemsList() const { return FMRUItemsList; }
@@ -104,15 +196,38 @@ class TvlCustomGridTableFiltering : public TvlCustomGridOptions {
   Integer MRUItemsListCount() const { return FMRUItemsListCount; }
   void SetMRUItemsListCount(Integer Value);
 
+  // The filter box's settings, through the filtering object.
+  Boolean CustomizeDialog() const;
+  void SetCustomizeDialog(Boolean Value);
+  Integer MRUItemsListDropDownCount() const;
+  void SetMRUItemsListDropDownCount(Integer Value);
+  TvlGridFilterPosition Position() const;
+  void SetPosition(TvlGridFilterPosition Value);
+  TvlGridFilterVisible Visible() const;
+  void SetVisible(TvlGridFilterVisible Value);
+
  protected:
+  // Old forms stored the filter box's and the drop-downs' settings here:
+  // they are read (never written) and handed on.
+  void DefineProperties(TFiler* Filer) override;
+  virtual TvlGridItemFilterPopupOptionsClass GetItemFilterPopupOptionsClass() {
+    return ClassOf<TvlGridItemFilterPopupOptions>();
+  }
   virtual TClassOf<TvlGridFilterMRUItems> GetFilterMRUListClass() { return ClassOf<TvlGridFilterMRUItems>(); }
 
  private:
   void SetBoolean(Boolean& AField, Boolean Value, TvlGridViewChangeKind AKind);
+  TvlGridFilterBox* FilterBox() const;
+  void ReadCustomizeDialog(TReader* Reader);
+  void ReadDropDownWidth(TReader* Reader);
+  void ReadMaxDropDownCount(TReader* Reader);
+  void ReadMRUItemsListDropDownCount(TReader* Reader);
+  void ReadPosition(TReader* Reader);
+  void ReadVisible(TReader* Reader);
   Boolean FItemFilteredItemsList{};
   Boolean FItemMRUItemsList{true};
   Integer FItemMRUItemsListCount{5};
-  Boolean FItemPopupMultiSelect{true};
+  TvlGridItemFilterPopupOptions* FItemPopup{};
   TvlGridFilterMRUItems* FMRUItems{};
   Boolean FMRUItemsList{true};
   Integer FMRUItemsListCount{10};

@@ -1,4 +1,5 @@
 #include "lib/grid/vlGridTableItem.h"
+#include "lib/grid/vlGridTableFiltering.h"
 
 #include <algorithm>
 

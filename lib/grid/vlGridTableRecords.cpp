@@ -1,4 +1,5 @@
 #include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/vlGridTableFiltering.h"
 
 #include <cmath>
 

@@ -6,6 +6,7 @@
 // in-place editor and popups add their rows here as they come.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableFiltering.h"
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/grid/vlGridTableViewInfo.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -79,6 +82,11 @@ class TGridFreer : public TFreer {
     Drop();
   }
   void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
+  void UserFiltering(TvlCustomGridTableItem*, const Variant&, const String&) { Drop(); }
+  void FilterDialog(TvlCustomGridTableView*, TvlCustomGridTableItem*, Boolean& ADone) {
+    ADone = true;
+    Drop();
+  }
 };
 CL_IMPLEMENT_CLASS(TGridFreer)
 TGridFreer* Gf(TFreer* F) { return static_cast<TGridFreer*>(F); }
@@ -209,6 +217,24 @@ void SelectRow(TControl* C) { TableView(C)->DataController()->ChangeRowSelection
 void FocusRow(TControl* C) { TableView(C)->DataController()->ChangeFocusedRowIndex(2); }
 const THook OnSelectionChanged = [](TControl* C, TFreer* F) {
   TableView(C)->SetOnSelectionChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+// Chooses an entry of the second item's filter drop-down (a user entry added).
+void ChooseEntry(TControl* C, TvlFilterValueItemKind AKind) {
+  gridtest::TTestTableView* V = TableView(C);
+  TvlCustomGridTableItem* Item = V->Items(1);
+  std::unique_ptr<TvlGridFilterValueList, TObjectFree> L(
+      New<TvlGridFilterValueList>(static_cast<TvlFilterCriteria*>(V->DataController()->Filter())));
+  Item->DataBinding()->GetFilterValues(L.get(), false, false, false);
+  L->Add(fviUser, Variant(1), u"one", false);
+  L->ApplyFilter(Item, L->FindItemByKind(AKind), V->DataController()->Filter()->Root(), true, false);
+}
+void ChooseUserEntry(TControl* C) { ChooseEntry(C, fviUser); }
+void ChooseCustomEntry(TControl* C) { ChooseEntry(C, fviCustom); }
+const THook OnUserFiltering = [](TControl* C, TFreer* F) {
+  TableView(C)->Items(1)->SetOnUserFiltering(TvlGridUserFilteringEvent(Gf(F), &TGridFreer::UserFiltering));
+};
+const THook OnFilterDialogShow = [](TControl* C, TFreer* F) {
+  TableView(C)->SetOnFilterDialogShow(TvlGridFilterDialogShowEvent(Gf(F), &TGridFreer::FilterDialog));
 };
 const THook OnFocusedRecordChanged = [](TControl* C, TFreer* F) {
   TableView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
@@ -467,7 +493,9 @@ std::vector<TRow> Rows() {
       {"record view",
        MakeTableGrid,
        {{{"OnSelectionChanged", OnSelectionChanged, TInput::Code, SelectRow},
-         {"OnFocusedRecordChanged", OnFocusedRecordChanged, TInput::Code, FocusRow}}}},
+         {"OnFocusedRecordChanged", OnFocusedRecordChanged, TInput::Code, FocusRow},
+         {"item OnUserFiltering", OnUserFiltering, TInput::Code, ChooseUserEntry},
+         {"view OnFilterDialogShow", OnFilterDialogShow, TInput::Code, ChooseCustomEntry}}}},
       {"table view",
        MakeGridTableViewGrid,
        {{{"OnSelectionChanged", OnTableSelectionChanged, TInput::Code, SelectTableRow},

@@ -9,6 +9,7 @@
 #include "lib/data/vlFilterConsts.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridTableFiltering.h"
 #include "lib/grid/vlGridBackgroundBitmaps.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"

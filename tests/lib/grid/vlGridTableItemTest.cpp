@@ -14,6 +14,7 @@
 #include "lib/foundation/vlStorage.h"
 #include "lib/foundation/vlVariants.h"
 #include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridTableFiltering.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridDataChange.h"
 #include "lib/grid/vlGridLevel.h"

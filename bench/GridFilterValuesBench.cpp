@@ -1,0 +1,85 @@
+// Opening a date column's filter drop-down: the value list of 1,000,000
+// records holding 100,000 distinct dates, with the year and month entries
+// added over every value entry. The reference, measured in the same run, is
+// the data controller's value list of the same column alone (no date
+// entries). Goal: within 1.5 times the reference.
+#include <benchmark/benchmark.h>
+
+#include "lib/data/vlDataController.h"
+#include "lib/data/vlValueTypes.h"
+#include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableFiltering.h"
+#include "lib/grid/vlGridTableItem.h"
+#include "lib/grid/vlGridTableOptions.h"
+#include "platform/classes/ModuleInit.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Variants.h"
+#include "platform/vcl/Forms.h"
+#include "tests/lib/grid/GridTestTableView.h"
+
+using gridtest::TTestTableView;
+
+namespace {
+
+constexpr Integer kRecords = 1000000;
+constexpr Integer kDates = 100000;
+
+TModulesScope* Modules() {
+  static TModulesScope Scope;
+  return &Scope;
+}
+
+struct TFixture {
+  TFixture() {
+    Form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+    auto* Grid = New<TvlGrid>(static_cast<TComponent*>(Form));
+    Grid->SetParent(Form);
+    View = static_cast<TTestTableView*>(Grid->CreateView(ClassOf<TTestTableView>()));
+    Grid->Levels()->Add()->SetGridView(View);
+    View->DateTimeHandling()->SetFilters({dtfMonths, dtfYears});
+    TvlCustomDataController* DC = View->DataController();
+    DC->ChangeValueTypeClass(1, ClassOf<TvlDateTimeValueType>());
+    DC->BeginUpdate();
+    DC->SetRecordCount(kRecords);
+    const TDateTime Start = EncodeDate(1990, 1, 1);
+    for (Integer R = 0; R < kRecords; ++R)
+      DC->SetValue(R, 1, VarFromDateTime(Start + Integer((R * 7919LL) % kDates) * 0.25));
+    DC->EndUpdate();
+    List = New<TvlGridFilterValueList>(static_cast<TvlFilterCriteria*>(DC->Filter()));
+  }
+  ~TFixture() {
+    Free(List);
+    FreeAndNil(Form);
+  }
+  TForm* Form{};
+  TTestTableView* View{};
+  TvlGridFilterValueList* List{};
+};
+
+TFixture* Fixture() {
+  static TFixture* F = [] {
+    Modules();
+    return new TFixture;
+  }();
+  return F;
+}
+
+void BM_DateColumnFilterList(benchmark::State& State) {
+  TFixture* F = Fixture();
+  for (auto _ : State) F->List->Load(F->View->Items(1), false, false);
+  State.counters["entries"] = F->List->Count();
+}
+BENCHMARK(BM_DateColumnFilterList)->Unit(benchmark::kMillisecond);
+
+void BM_Reference_DataControllerValueList(benchmark::State& State) {
+  TFixture* F = Fixture();
+  for (auto _ : State) F->List->TvlDataFilterValueList::Load(1, false, false);
+  State.counters["entries"] = F->List->Count();
+}
+BENCHMARK(BM_Reference_DataControllerValueList)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

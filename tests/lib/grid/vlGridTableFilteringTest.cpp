@@ -1,0 +1,505 @@
+// The entries of an item's filter drop-down (fixed entries, relative dates
+// around a fixed today, whole years and months, recently picked values),
+// entries to criteria and back, each entry kind applied to the records of a
+// grid data controller under the Turkish and the English locale, and the
+// filtering options: the remembered filters and the old form properties.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/data/vlFilter.h"
+#include "lib/data/vlValueTypes.h"
+#include "lib/editors/dates/vlDateUtils.h"
+#include "lib/editors/framework/vlEditProperties.h"
+#include "lib/foundation/vlVariants.h"
+#include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableFiltering.h"
+#include "lib/grid/vlGridTableOptions.h"
+#include "platform/classes/ClassRegistry.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
+#include "platform/classes/Streams.h"
+#include "platform/classes/TypInfoBuild.h"
+#include "platform/rtl/Conversions.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Locale.h"
+#include "platform/vcl/Forms.h"
+#include "tests/lib/grid/GridTestTableView.h"
+
+namespace {
+
+// The test view with its filtering options published, as an old form keeps them.
+class TFilteringView : public gridtest::TTestTableView {
+  CL_CLASS(TFilteringView, gridtest::TTestTableView)
+};
+CL_IMPLEMENT_CLASS_PUBLISHED(TFilteringView, P) {
+  P.Property(u"Filtering", &TFilteringView::Filtering, &TFilteringView::SetFiltering);
+}
+
+TDateTime FixedNow() { return EncodeDateTime(2011, 3, 15, 10, 30, 0, 0); }
+Variant Day(int Y, int M, int D, int H = 0) {
+  return VarFromDateTime(EncodeDate(Word(Y), Word(M), Word(D)) + H / 24.0);
+}
+
+// Records: a name and a load time (Null: none).
+struct TLoad {
+  const char16_t* Name;
+  int Y, M, D, H;
+};
+const TLoad kLoads[] = {
+    {u"İpek", 2011, 3, 14, 9},  {u"ılgın", 2011, 3, 15, 8},  {u"Işık", 2011, 3, 15, 17}, {u"ivan", 2011, 3, 16, 0},
+    {u"İpek", 2011, 4, 2, 12},  {u"Zeki", 2010, 12, 31, 23}, {u"", 0, 0, 0, 0},           {u"Çağrı", 2011, 3, 22, 6},
+};
+constexpr Integer kLoadCount = Integer(std::size(kLoads));
+
+class TableFilteringTest : public ::testing::TestWithParam<TSystemLocale> {
+ protected:
+  void SetUp() override {
+    vlNowFunction = &FixedNow;
+    SetSystemLocale(GetParam());
+    RegisterClasses({ClassOf<TFilteringView>()});
+    Form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+    Form->SetName(u"Form1");
+    auto* Grid = New<TvlGrid>(static_cast<TComponent*>(Form));
+    Grid->SetName(u"Grid1");
+    Grid->SetParent(Form);
+    View = static_cast<TFilteringView*>(Grid->CreateView(ClassOf<TFilteringView>()));
+    View->SetName(u"Grid1View1");
+    Grid->Levels()->Add()->SetGridView(View);
+    Name = View->Items(0);
+    Loaded = View->Items(1);
+    DC()->ChangeValueTypeClass(1, ClassOf<TvlDateTimeValueType>());
+    DC()->SetRecordCount(kLoadCount);
+    for (Integer R = 0; R < kLoadCount; ++R) {
+      const TLoad& L = kLoads[R];
+      DC()->SetValue(R, 0, *L.Name ? Variant(String(L.Name)) : Null());
+      DC()->SetValue(R, 1, L.Y ? Day(L.Y, L.M, L.D, L.H) : Null());
+    }
+  }
+  void TearDown() override {
+    for (auto* L : Lists) Free(L);
+    FreeAndNil(Form);
+    vlNowFunction = nullptr;
+    SetSystemLocale(TSystemLocale::Turkish);
+  }
+
+  TvlCustomDataController* DC() { return View->DataController(); }
+  TvlDataFilterCriteria* Filter() { return DC()->Filter(); }
+  TvlGridFilterValueList* ListOf(TvlCustomGridTableItem* AItem) {
+    auto* L = New<TvlGridFilterValueList>(static_cast<TvlFilterCriteria*>(Filter()));
+    Lists.push_back(L);
+    AItem->DataBinding()->GetFilterValues(L, false, false, false);
+    return L;
+  }
+  // The entries as texts: fixed kinds by name, "-" a separator, "mru:" and
+  // "v:" before a recent value or a value, date entries by their text.
+  static std::vector<std::string> Entries(TvlGridFilterValueList* AList) {
+    std::vector<std::string> R;
+    for (Integer I = 0; I < AList->Count(); ++I) {
+      const TvlFilterValueItem& E = AList->Items(I);
+      const std::string Text = UTF16ToUTF8(E.DisplayText);
+      switch (E.Kind) {
+        case fviAll: R.push_back("All"); break;
+        case fviCustom: R.push_back("Custom"); break;
+        case fviBlanks: R.push_back("Blanks"); break;
+        case fviNonBlanks: R.push_back("NonBlanks"); break;
+        case fviMRUSeparator: R.push_back("-"); break;
+        case fviMRU: R.push_back("mru:" + Text); break;
+        case fviValue: R.push_back("v"); break;
+        default: R.push_back(Text); break;
+      }
+    }
+    return R;
+  }
+  static Integer IndexOfText(TvlGridFilterValueList* AList, const String& AText) {
+    for (Integer I = 0; I < AList->Count(); ++I)
+      if (AList->Items(I).DisplayText == AText) return I;
+    return -1;
+  }
+  // The records the filter lets through, as indexes.
+  std::vector<Integer> Passing() {
+    std::vector<Integer> R;
+    for (Integer Row = 0; Row < DC()->GetRowCount(); ++Row) R.push_back(DC()->GetRowInfo(Row).RecordIndex);
+    std::sort(R.begin(), R.end());
+    return R;
+  }
+  void SetDateFilters(TvlGridDateTimeFilters AFilters) { View->DateTimeHandling()->SetFilters(AFilters); }
+
+  TForm* Form{};
+  TFilteringView* View{};
+  TvlCustomGridTableItem* Name{};
+  TvlCustomGridTableItem* Loaded{};
+  std::vector<TvlGridFilterValueList*> Lists;
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, TableFilteringTest,
+                         ::testing::Values(TSystemLocale::Turkish, TSystemLocale::EnglishUS),
+                         [](const auto& I) { return I.param == TSystemLocale::Turkish ? "tr" : "en"; });
+
+std::vector<std::string> Values(int N) { return std::vector<std::string>(size_t(N), "v"); }
+std::vector<std::string> Join(std::vector<std::string> A, const std::vector<std::string>& B) {
+  A.insert(A.end(), B.begin(), B.end());
+  return A;
+}
+
+// --- The list --------------------------------------------------------------------------------------
+
+TEST_P(TableFilteringTest, ADateColumnListsTheRelativeEntriesTheYearsAndMonthsInTheirOrder) {
+  const std::string Mar = UTF16ToUTF8(FormatDateTime(u"mmmm yyyy", EncodeDate(2011, 3, 1)));
+  const std::string Apr = UTF16ToUTF8(FormatDateTime(u"mmmm yyyy", EncodeDate(2011, 4, 1)));
+  const std::string Dec = UTF16ToUTF8(FormatDateTime(u"mmmm yyyy", EncodeDate(2010, 12, 1)));
+  const std::vector<std::string> Head = {"All", "Custom", "Blanks", "NonBlanks"};
+  struct TCase {
+    const char* What;
+    TvlGridDateTimeFilters Filters;
+    std::vector<std::string> Dates;
+  } Cases[] = {
+      {"none", {}, {}},
+      {"days and months", {dtfRelativeDays, dtfMonths}, {"Yesterday", "Today", "Tomorrow", "-", Dec, Mar, Apr}},
+      {"periods", {dtfRelativeDayPeriods},
+       {"Last 30 days", "Last 14 days", "Last 7 days", "Next 7 days", "Next 14 days", "Next 30 days", "-"}},
+      // Entries follow the order of the filter kinds; years come before months.
+      {"past, weeks, years",
+       {dtfPastFuture, dtfRelativeWeeks, dtfMonths, dtfYears},
+       {"Last two weeks", "Last week", "This week", "Next week", "Next two weeks", "Past", "Future", "-", "2010",
+        "2011", Dec, Mar, Apr}},
+      {"months and years relative", {dtfRelativeMonths, dtfRelativeYears},
+       {"Last month", "This month", "Next month", "Last year", "This year", "Next year", "-"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    SetDateFilters(C.Filters);
+    // Seven distinct load times (one record has none).
+    EXPECT_EQ(Join(Join(Head, C.Dates), Values(7)), Entries(ListOf(Loaded)));
+    // A text column gets no date entries whatever the filters.
+    EXPECT_EQ(Join(Head, Values(6)), Entries(ListOf(Name)));
+  }
+}
+
+TEST_P(TableFilteringTest, IgnoringTheTimeEndsAMonthAtItsLastDayRatherThanItsLastMoment) {
+  SetDateFilters({dtfMonths});
+  for (Boolean Ignore : {false, true}) {
+    View->DateTimeHandling()->SetIgnoreTimeForFiltering(Ignore);
+    TvlGridFilterValueList* L = ListOf(Loaded);
+    const Integer March = L->GetStartValueIndex() - 2;  // December, March, April
+    ASSERT_EQ(fviSpecial, L->Items(March).Kind);
+    const Variant& Pair = L->Items(March).Value;
+    EXPECT_EQ(EncodeDate(2011, 3, 1), VarToDateTime(VarArrayGet(Pair, {0})));
+    const TDateTime Last = VarToDateTime(VarArrayGet(Pair, {1}));
+    if (Ignore)
+      EXPECT_EQ(EncodeDate(2011, 3, 31), Last);
+    else
+      EXPECT_GT(Last, EncodeDate(2011, 3, 31) + 0.99);
+  }
+}
+
+// --- Entries applied and mapped back ------------------------------------------------------------------
+
+TEST_P(TableFilteringTest, EachEntryKindFiltersTheRecordsAndMapsBackToItsEntry) {
+  // The filter's relative operators take the machine's today: the load times
+  // are set around it (the days before and after, 18 days on, 74 days back,
+  // a week on).
+  const TDateTime T = Date();
+  const double Offsets[] = {-1 + 9 / 24.0, 8 / 24.0, 17 / 24.0, 1, 18.5, -74, 0, 7.25};
+  for (Integer R = 0; R < kLoadCount; ++R)
+    DC()->SetValue(R, 1, R == 6 ? Null() : VarFromDateTime(T + Offsets[R]));
+  vlNowFunction = nullptr;
+  SetDateFilters({dtfRelativeDays, dtfPastFuture, dtfMonths, dtfYears});
+  struct TCase {
+    const char* Entry;  // the entry's text
+    TvlFilterOperatorKind Operator;
+    Boolean NullValue;
+    std::vector<Integer> Records;
+  } Cases[] = {
+      {"Yesterday", foYesterday, true, {0}},
+      {"Today", foToday, true, {1, 2}},
+      {"Tomorrow", foTomorrow, true, {3}},
+      {"Past", foInPast, true, {0, 5}},
+      {"Future", foInFuture, true, {3, 4, 7}},
+      {"(Blanks)", foEqual, true, {6}},
+      {"(NonBlanks)", foNotEqual, true, {0, 1, 2, 3, 4, 5, 7}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Entry);
+    TvlGridFilterValueList* L = ListOf(Loaded);
+    const Integer Index = IndexOfText(L, UTF8ToUTF16(C.Entry));
+    ASSERT_GE(Index, 0);
+    Filter()->SetActive(false);
+    L->ApplyFilter(Loaded, Index, Filter()->Root(), true, false);
+    EXPECT_TRUE(Filter()->Active());
+    TvlFilterCriteriaItem* Leaf = Loaded->DataBinding()->FilterCriteriaItem();
+    ASSERT_NE(nullptr, Leaf);
+    EXPECT_EQ(C.Operator, Leaf->OperatorKind());
+    EXPECT_EQ(C.NullValue, VarIsNull(Leaf->Value()));
+    EXPECT_EQ(C.Records, Passing());
+    // Replacing: one leaf for the item however often an entry is chosen.
+    EXPECT_EQ(1, Filter()->Root()->Count());
+    EXPECT_EQ(Index, ListOf(Loaded)->GetIndexByCriteriaItem(Leaf));
+  }
+}
+
+TEST_P(TableFilteringTest, AMonthEntryAddsABetweenLeafWithTheEditorsTextsAndMapsBack) {
+  SetDateFilters({dtfMonths});
+  TvlGridFilterValueList* L = ListOf(Loaded);
+  const Integer March = IndexOfText(L, FormatDateTime(u"mmmm yyyy", EncodeDate(2011, 3, 1)));
+  ASSERT_GE(March, 0);
+  L->ApplyFilter(Loaded, March, Filter()->Root(), true, false);
+  TvlFilterCriteriaItem* Leaf = Loaded->DataBinding()->FilterCriteriaItem();
+  ASSERT_NE(nullptr, Leaf);
+  EXPECT_EQ(foBetween, Leaf->OperatorKind());
+  EXPECT_EQ(0, vlCompareVariants(L->Items(March).Value, Leaf->Value()));
+  TvlCustomEditProperties* P = Loaded->GetProperties();
+  EXPECT_EQ(P->GetDisplayText(VarArrayGet(Leaf->Value(), {0}), true, false) + u";" +
+                P->GetDisplayText(VarArrayGet(Leaf->Value(), {1}), true, false),
+            Leaf->DisplayValue());
+  EXPECT_EQ((std::vector<Integer>{0, 1, 2, 3, 7}), Passing());
+  EXPECT_EQ(March, ListOf(Loaded)->GetIndexByCriteriaItem(Leaf));
+  // A between leaf of no listed pair, and a relative leaf without its entry, map to "(Custom...)".
+  SetDateFilters({});
+  TvlGridFilterValueList* Plain = ListOf(Loaded);
+  EXPECT_EQ(Plain->FindItemByKind(fviCustom), Plain->GetIndexByCriteriaItem(Leaf));
+  Loaded->DataBinding()->AddToFilter(Filter()->Root(), foToday, Null());
+  EXPECT_EQ(Plain->FindItemByKind(fviCustom),
+            Plain->GetIndexByCriteriaItem(Loaded->DataBinding()->FilterCriteriaItem()));
+}
+
+TEST_P(TableFilteringTest, TextValuesFilterByTheirOwnValueUnderEitherLocale) {
+  View->SetFilteringItemPopupMultiSelect(false);  // check lists show no recent values
+  // İpek and ipek, ılgın and Işık are different names under both locales.
+  TvlGridFilterValueList* L = ListOf(Name);
+  const Integer Ipek = L->FindItemByKind(fviValue, Variant(String(u"İpek")));
+  ASSERT_GE(Ipek, 0);
+  L->ApplyFilter(Name, Ipek, Filter()->Root(), true, true);
+  EXPECT_EQ((std::vector<Integer>{0, 4}), Passing());
+  L = ListOf(Name);
+  L->ApplyFilter(Name, L->FindItemByKind(fviValue, Variant(String(u"ılgın"))), Filter()->Root(), true, true);
+  EXPECT_EQ((std::vector<Integer>{1}), Passing());
+  // Both went to the recent values: two entries and their separator now stand on top.
+  EXPECT_EQ(Ipek + 3, ListOf(Name)->FindItemByKind(fviValue, Variant(String(u"İpek"))));
+}
+
+TEST_P(TableFilteringTest, AllClearsTheItemsCriteriaAndLeavesTheActiveState) {
+  TvlGridFilterValueList* L = ListOf(Name);
+  L->ApplyFilter(Name, L->FindItemByKind(fviValue, Variant(String(u"Zeki"))), Filter()->Root(), true, false);
+  L->ApplyFilter(Loaded, ListOf(Loaded)->FindItemByKind(fviBlanks), Filter()->Root(), true, false);
+  ASSERT_EQ(2, Filter()->Root()->Count());
+  Filter()->SetActive(false);
+  L->ApplyFilter(Name, L->FindItemByKind(fviAll), Filter()->Root(), true, false);
+  EXPECT_FALSE(Name->DataBinding()->Filtered());
+  EXPECT_TRUE(Loaded->DataBinding()->Filtered());
+  EXPECT_FALSE(Filter()->Active());
+
+  // A user entry goes to the item's handler with its value and text, and switches the filter on.
+  struct THandler {
+    std::vector<std::string> Calls;
+    void Filtering(TvlCustomGridTableItem*, const Variant& AValue, const String& AText) {
+      Calls.push_back(UTF16ToUTF8(VarToStr(AValue) + u"/" + AText));
+    }
+  } Handler;
+  Name->SetOnUserFiltering(TvlGridUserFilteringEvent(&Handler, &THandler::Filtering));
+  L->Add(fviUser, Variant(42), u"Answer", false);
+  L->ApplyFilter(Name, L->FindItemByKind(fviUser), Filter()->Root(), true, false);
+  EXPECT_EQ(std::vector<std::string>{"42/Answer"}, Handler.Calls);
+  EXPECT_TRUE(Filter()->Active());
+
+  // "(Custom...)" asks the view's dialog handler first; when it is done no dialog opens.
+  struct TDialog {
+    std::vector<TvlCustomGridTableItem*> Items;
+    void Show(TvlCustomGridTableView*, TvlCustomGridTableItem* AItem, Boolean& ADone) {
+      Items.push_back(AItem);
+      ADone = true;
+    }
+  } Dialog;
+  View->SetOnFilterDialogShow(TvlGridFilterDialogShowEvent(&Dialog, &TDialog::Show));
+  Filter()->SetActive(false);
+  L->ApplyFilter(Name, L->FindItemByKind(fviCustom), Filter()->Root(), true, false);
+  EXPECT_EQ(std::vector<TvlCustomGridTableItem*>{Name}, Dialog.Items);
+  EXPECT_FALSE(Filter()->Active());
+}
+
+// --- Recently used values --------------------------------------------------------------------------
+
+TEST_P(TableFilteringTest, RecentValuesComeFirstMostRecentOnTopWithoutDuplicatesUpToTheCount) {
+  SetDateFilters({dtfRelativeDays});
+  View->Filtering()->SetItemMRUItemsListCount(2);
+  View->SetFilteringItemPopupMultiSelect(false);  // check lists show no recent values
+  auto Choose = [&](const char16_t* AName) {
+    TvlGridFilterValueList* L = ListOf(Name);
+    L->ApplyFilter(Name, L->FindItemByKind(fviValue, Variant(String(AName))), Filter()->Root(), true, true);
+  };
+  auto Recent = [&] {
+    std::vector<std::string> R;
+    TvlGridFilterMRUValueItems* Items = Name->DataBinding()->FilterMRUValueItems();
+    for (Integer I = 0; I < Items->Count(); ++I) R.push_back(UTF16ToUTF8(Items->ValueItems(I)->DisplayText));
+    return R;
+  };
+  struct TStep {
+    const char16_t* Chosen;
+    std::vector<std::string> After;
+  } Steps[] = {
+      {u"Zeki", {"Zeki"}},
+      {u"İpek", {"İpek", "Zeki"}},
+      {u"Zeki", {"Zeki", "İpek"}},   // a repeated value moves to the front
+      {u"Çağrı", {"Çağrı", "Zeki"}},  // the least recent falls off
+      {u"Çağrı", {"Çağrı", "Zeki"}},
+  };
+  for (const TStep& S : Steps) {
+    Choose(S.Chosen);
+    EXPECT_EQ(S.After, Recent()) << UTF16ToUTF8(S.Chosen);
+  }
+  // Equal by value, not by text: the one kept moves to the front.
+  Name->DataBinding()->FilterMRUValueItems()->Add(Variant(String(u"Zeki")), u"another text");
+  EXPECT_EQ((std::vector<std::string>{"Zeki", "Çağrı"}), Recent());
+
+  // On a date column the recent values stand above their own separator, over
+  // "(All)"; the relative entries keep theirs.
+  TvlGridFilterValueList* L = ListOf(Loaded);
+  L->ApplyFilter(Loaded, L->FindItemByKind(fviValue, Day(2011, 4, 2, 12)), Filter()->Root(), true, true);
+  L = ListOf(Loaded);
+  L->ApplyFilter(Loaded, L->FindItemByKind(fviValue, Day(2010, 12, 31, 23)), Filter()->Root(), true, true);
+  const std::vector<std::string> E = Entries(ListOf(Loaded));
+  ASSERT_GE(E.size(), 11u);
+  EXPECT_EQ((std::vector<std::string>{"-", "All", "Custom", "Blanks", "NonBlanks", "Yesterday", "Today", "Tomorrow",
+                                      "-", "v"}),
+            std::vector<std::string>(E.begin() + 2, E.begin() + 12));
+  EXPECT_EQ(0u, E[0].find("mru:"));
+  EXPECT_EQ(0u, E[1].find("mru:"));
+  L = ListOf(Loaded);
+  EXPECT_EQ(0, vlCompareVariants(Day(2010, 12, 31, 23), L->Items(0).Value)) << "most recent on top";
+  // A recent entry chosen filters like its value.
+  Name->DataBinding()->SetFiltered(false);
+  ASSERT_EQ(fviMRU, L->Items(1).Kind);
+  L->ApplyFilter(Loaded, 1, Filter()->Root(), true, false);
+  EXPECT_EQ((std::vector<Integer>{4}), Passing());
+
+  // A smaller count cuts every item's list at once.
+  View->Filtering()->SetItemMRUItemsListCount(1);
+  EXPECT_EQ(1, Name->DataBinding()->FilterMRUValueItems()->Count());
+  EXPECT_EQ(1, Loaded->DataBinding()->FilterMRUValueItems()->Count());
+  View->Filtering()->SetItemMRUItemsListCount(-3);
+  EXPECT_EQ(0, View->Filtering()->ItemMRUItemsListCount());
+}
+
+// --- Remembered filters ------------------------------------------------------------------------------
+
+TEST_P(TableFilteringTest, RememberedFiltersKeepOneMoreThanShownAndHideTheOneInForce) {
+  TvlCustomGridTableFiltering* F = View->Filtering();
+  F->SetMRUItemsListCount(2);
+  EXPECT_EQ(3, F->MRUItems()->MaxCount());
+  auto Apply = [&](Integer ARecord) {
+    Filter()->BeginUpdate();
+    Filter()->Clear();
+    Name->DataBinding()->AddToFilter(Filter()->Root(), foEqual, DC()->GetValue(ARecord, 0));
+    Filter()->EndUpdate();
+    Filter()->SetActive(true);
+    F->AddFilterToMRUItems();
+  };
+  auto Shown = [&] {
+    std::vector<std::string> R;
+    for (Integer I = 0; I < F->MRUItems()->VisibleCount(); ++I)
+      R.push_back(UTF16ToUTF8(
+          static_cast<TvlFilterCriteriaItem*>(F->MRUItems()->VisibleItems(I)->Filter->Root()->Items(0))
+              ->DisplayValue()));
+    return R;
+  };
+  EXPECT_FALSE(F->IsMRUItemsListAvailable());
+  struct TStep {
+    Integer Record;
+    Integer Kept;
+    std::vector<std::string> Shown;
+  } Steps[] = {
+      {5, 1, {}},                       // Zeki in force: nothing to show
+      {7, 2, {"Zeki"}},                 // Çağrı in force
+      {0, 3, {"Çağrı", "Zeki"}},        // İpek in force
+      {3, 3, {"İpek", "Çağrı"}},        // ivan: Zeki falls off (three kept)
+      {7, 3, {"ivan", "İpek"}},         // Çağrı again: moves to the front, hidden
+  };
+  for (const TStep& S : Steps) {
+    Apply(S.Record);
+    EXPECT_EQ(S.Kept, F->MRUItems()->Count()) << S.Record;
+    EXPECT_EQ(S.Shown, Shown()) << S.Record;
+  }
+  EXPECT_TRUE(F->IsMRUItemsListAvailable());
+  // Applying a remembered filter hides it and shows the one before again.
+  F->MRUItems()->VisibleItems(1)->AssignTo(Filter());
+  EXPECT_EQ((std::vector<std::string>{"Çağrı", "ivan"}), Shown());
+  // An empty filter is not remembered; a list without limit keeps all.
+  Filter()->Clear();
+  F->AddFilterToMRUItems();
+  EXPECT_EQ(3, F->MRUItems()->Count());
+  F->SetMRUItemsListCount(0);
+  EXPECT_EQ(0, F->MRUItems()->MaxCount());
+  F->SetMRUItemsList(false);
+  EXPECT_FALSE(F->IsMRUItemsListAvailable());
+}
+
+// --- Options -----------------------------------------------------------------------------------------
+
+TEST_P(TableFilteringTest, OldFormPropertiesOfTheFilteringObjectReachTheFilterBoxAndThePopup) {
+  const RawByteString Text =
+      "object Grid1View1: TFilteringView\n"
+      "  Filtering.CustomizeDialog = False\n"
+      "  Filtering.DropDownWidth = 120\n"
+      "  Filtering.MaxDropDownCount = 9\n"
+      "  Filtering.MRUItemsListDropDownCount = 4\n"
+      "  Filtering.Position = fpTop\n"
+      "  Filtering.Visible = fvAlways\n"
+      "  Filtering.MRUItemsListCount = 3\n"
+      "end\n";
+  const RawByteString Binary = ObjectTextToBinary(Text);
+  std::unique_ptr<TMemoryStream, TObjectFree> In(New<TMemoryStream>());
+  In->WriteBuffer(Binary.data(), Integer(Binary.size()));
+  In->SetPosition(0);
+  ReadComponentFromStream(In.get(), View);
+  EXPECT_FALSE(View->FilterBox()->CustomizeDialog());
+  EXPECT_EQ(4, View->FilterBox()->MRUItemsListDropDownCount());
+  EXPECT_EQ(fpTop, View->FilterBox()->Position());
+  EXPECT_EQ(fvAlways, View->FilterBox()->Visible());
+  EXPECT_EQ(120, View->Filtering()->ItemPopup()->DropDownWidth());
+  EXPECT_EQ(9, View->Filtering()->ItemPopup()->MaxDropDownItemCount());
+  EXPECT_EQ(4, View->Filtering()->MRUItems()->MaxCount());
+
+  // Never written back under the filtering object.
+  std::unique_ptr<TMemoryStream, TObjectFree> Out(New<TMemoryStream>());
+  WriteComponentToStream(Out.get(), View);
+  const std::string Written =
+      ObjectBinaryToText(RawByteString(static_cast<const char*>(Out->Memory()), size_t(Out->Size())));
+  for (const char* Old : {"Filtering.Position", "Filtering.DropDownWidth", "Filtering.Visible"})
+    EXPECT_EQ(std::string::npos, Written.find(Old)) << Written;
+
+  // An unknown identifier is a read error.
+  const RawByteString Bad = ObjectTextToBinary(RawByteString(
+      "object Grid1View1: TFilteringView\n  Filtering.Position = fpMiddle\nend\n"));
+  In->Clear();
+  In->WriteBuffer(Bad.data(), Integer(Bad.size()));
+  In->SetPosition(0);
+  EXPECT_THROW(ReadComponentFromStream(In.get(), View), Exception);
+}
+
+TEST_P(TableFilteringTest, PopupOptionsTakeNoNegativeSizesAndCopyWithTheFiltering) {
+  TvlGridItemFilterPopupOptions* P = View->Filtering()->ItemPopup();
+  EXPECT_EQ(fpacImmediately, P->ApplyMultiSelectChanges());
+  EXPECT_EQ(0, P->DropDownWidth());
+  EXPECT_EQ(15, P->MaxDropDownItemCount());
+  EXPECT_TRUE(P->MultiSelect());
+  P->SetDropDownWidth(-5);
+  P->SetMaxDropDownItemCount(-1);
+  EXPECT_EQ(0, P->DropDownWidth());
+  EXPECT_EQ(0, P->MaxDropDownItemCount());
+  P->SetDropDownWidth(200);
+  P->SetApplyMultiSelectChanges(fpacOnButtonClick);
+  View->SetFilteringItemPopupMultiSelect(false);
+  EXPECT_FALSE(P->MultiSelect());
+
+  auto* Other = static_cast<TFilteringView*>(static_cast<TvlGrid*>(View->Control())->CreateView(ClassOf<TFilteringView>()));
+  Other->Filtering()->Assign(View->Filtering());
+  EXPECT_EQ(200, Other->Filtering()->ItemPopup()->DropDownWidth());
+  EXPECT_EQ(fpacOnButtonClick, Other->Filtering()->ItemPopup()->ApplyMultiSelectChanges());
+  EXPECT_FALSE(Other->Filtering()->ItemPopupMultiSelect());
+}
+
+}  // namespace
