@@ -206,6 +206,8 @@ void TvlCustomGridPopup::SetOwner(IvlCustomGridPopupOwner* Value) {
   IvlCustomGridPopupOwner* Old = FOwner;
   FOwner = Value;
   if (!Value && Old && IsVisible() && Old->ClosePopupWhenOwnerLost()) {
+    // The closing events may free the popup: it stays readable until here.
+    TDispatchHold hold(this);
     FOwner = Old;  // the closing tells the old owner
     CloseUp();
     FOwner = nullptr;

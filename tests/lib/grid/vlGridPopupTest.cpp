@@ -235,6 +235,27 @@ TEST_F(GridPopupTest, LosingItsOwnerClosesThePopupOnlyWhenTheOwnerAsks) {
   }
 }
 
+// A handler that frees the popup when it has closed.
+class TPopupFreer : public TObject {
+  CL_CLASS(TPopupFreer, TObject)
+ public:
+  TTestPopup** Popup{};
+  void Closed(TObject*) { FreeAndNil(*Popup); }
+};
+CL_IMPLEMENT_CLASS(TPopupFreer)
+
+TEST_F(GridPopupTest, APopupFreedAsItClosesOnLosingItsOwnerIsLeftAlone) {
+  Open();
+  TPopupFreer* Freer = New<TPopupFreer>();
+  Freer->Popup = &Popup;
+  Popup->SetOnClosed(TNotifyEvent(Freer, &TPopupFreer::Closed));
+  Popup->SetOwner(nullptr);
+  Pump();
+  EXPECT_EQ(nullptr, Popup);
+  EXPECT_EQ(1, Owner->Closed);
+  Free(Freer);
+}
+
 TEST_F(GridPopupTest, CheckedStateAndShowChecks) {
   List()->SetCheckedIndexes({2, 4});
   EXPECT_TRUE(List()->Checked(2));
