@@ -72,8 +72,10 @@ class CustomizationFormTest : public controltest::ControlFixture {
     View->SetOnCustomization(TNotifyEvent(Log, &TCustomizationLog::Changed));
   }
   void TearDown() override {
-    View->Controller()->SetCustomization(false);
-    View->SetOnCustomization(TNotifyEvent());
+    if (Grid) {
+      View->Controller()->SetCustomization(false);
+      View->SetOnCustomization(TNotifyEvent());
+    }
     Free(Log);
     ControlFixture::TearDown();
   }
@@ -144,6 +146,31 @@ TEST_F(CustomizationFormTest, HidingTheViewsSiteSwitchesTheCustomizationOff) {
   EXPECT_FALSE(View->Controller()->Customization());
   EXPECT_EQ(nullptr, View->Controller()->CustomizationForm());
   EXPECT_EQ((std::vector<Boolean>{true, false}), Log->States);
+}
+
+TEST_F(CustomizationFormTest, TheFormOpensAgainAfterItWasClosed) {
+  TTestForm* First = Open();
+  ASSERT_NE(nullptr, First);
+  First->Close();
+  Pump();
+  TTestForm* Second = Open();
+  ASSERT_NE(nullptr, Second);
+  EXPECT_TRUE(Shown(Second));
+  ASSERT_NE(nullptr, Second->HookTimer());
+  EXPECT_TRUE(Second->HookTimer()->Enabled());
+  EXPECT_EQ((std::vector<Boolean>{true, false, true}), Log->States);
+}
+
+// The grid freed with the form open takes the form along; no tick of its
+// timer comes after.
+TEST_F(CustomizationFormTest, FreeingTheGridWithTheFormOpenFreesTheForm) {
+  ASSERT_NE(nullptr, Open());
+  View->SetOnCustomization(TNotifyEvent());
+  Free(Grid);
+  Grid = nullptr;
+  Wait(250);
+  for (Integer I = 0; I < Screen->FormCount(); ++I)
+    EXPECT_FALSE(Screen->Forms(I)->InheritsFrom(TvlCustomGridCustomizationForm::StaticClass()));
 }
 
 // --- Pictures -----------------------------------------------------------------------------------
