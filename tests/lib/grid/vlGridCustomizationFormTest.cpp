@@ -140,12 +140,23 @@ TEST_F(CustomizationFormTest, MinimisingHidesTheFormAndRestoringShowsItWithoutAc
 }
 
 TEST_F(CustomizationFormTest, HidingTheViewsSiteSwitchesTheCustomizationOff) {
-  ASSERT_NE(nullptr, Open());
-  Grid->SetVisible(false);
-  Wait(150);
-  EXPECT_FALSE(View->Controller()->Customization());
-  EXPECT_EQ(nullptr, View->Controller()->CustomizationForm());
-  EXPECT_EQ((std::vector<Boolean>{true, false}), Log->States);
+  // The grid hidden, and the form holding the grid hidden.
+  for (Boolean HideOwnerForm : {false, true}) {
+    SCOPED_TRACE(HideOwnerForm);
+    Log->States.clear();
+    ASSERT_NE(nullptr, Open());
+    if (HideOwnerForm)
+      Form->Hide();
+    else
+      Grid->SetVisible(false);
+    Wait(150);
+    EXPECT_FALSE(View->Controller()->Customization());
+    EXPECT_EQ(nullptr, View->Controller()->CustomizationForm());
+    EXPECT_EQ((std::vector<Boolean>{true, false}), Log->States);
+    Grid->SetVisible(true);
+    Form->Show();
+    Pump();
+  }
 }
 
 TEST_F(CustomizationFormTest, TheFormOpensAgainAfterItWasClosed) {
