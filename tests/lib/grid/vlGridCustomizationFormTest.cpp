@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/foundation/vlGraphics.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridCustomizationForm.h"
@@ -170,6 +171,25 @@ TEST_F(CustomizationFormTest, TheFormOpensAgainAfterItWasClosed) {
   ASSERT_NE(nullptr, Second->HookTimer());
   EXPECT_TRUE(Second->HookTimer()->Enabled());
   EXPECT_EQ((std::vector<Boolean>{true, false, true}), Log->States);
+}
+
+// The spacing unit is a sixth of the text height in the form's font, which
+// is the grid's.
+TEST_F(CustomizationFormTest, TheSpacingUnitFollowsTheGridsFont) {
+  for (Integer Size : {8, 30}) {
+    SCOPED_TRACE(Size);
+    Grid->Font()->SetSize(Size);
+    TTestForm* F = Open();
+    ASSERT_NE(nullptr, F);
+    EXPECT_EQ(Size, F->Font()->Size());
+    TvlScreenCanvas* C = vlGetScreenCanvas();
+    C->Font()->Assign(F->Font());
+    const Integer Expected = C->TextHeight(u"Qq") / 6;
+    C->Dormant();
+    EXPECT_EQ(Expected, F->Offset());
+    View->Controller()->SetCustomization(false);
+    Pump();
+  }
 }
 
 // The grid freed with the form open takes the form along; no tick of its
