@@ -134,7 +134,11 @@ void TvlCustomGridCustomizationForm::Destroy() {
 
 TvlCustomGridView* TvlCustomGridCustomizationForm::GridView() const { return FController->GridView(); }
 
-void TvlCustomGridCustomizationForm::CalculateConsts() { FOffset = Canvas()->TextHeight(u"Qq") / 6; }
+// The form's canvas does not follow its font by itself.
+void TvlCustomGridCustomizationForm::CalculateConsts() {
+  Canvas()->Font()->Assign(Font());
+  FOffset = Canvas()->TextHeight(u"Qq") / 6;
+}
 
 TRect TvlCustomGridCustomizationForm::GetContentBounds() {
   return vlInflateRectBy(ClientRect(), -FOffset, -FOffset);

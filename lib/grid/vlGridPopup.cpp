@@ -70,6 +70,32 @@ TvlCustomGridItemsListBox* TvlCustomGridItemsInnerListBox::Container() const {
 void TvlCustomGridItemsInnerListBox::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
   Params.WindowClass.style |= win::CS_HREDRAW;
+  FOwnFrame = BorderStyle() == bsNone;
+  if (FOwnFrame && WantsSingleBorder()) {
+    FOwnFrame = false;
+    Params.ExStyle |= win::WS_EX_CLIENTEDGE;
+  }
+}
+
+Boolean TvlCustomGridItemsInnerListBox::WantsSingleBorder() {
+  TvlCustomGridItemsListBox* List = Container();
+  return List && List->Style()->LookAndFeel()->Painter()->HeaderBorderSize() > 1;
+}
+
+void TvlCustomGridItemsInnerListBox::DrawOwnFrame() {
+  win::HDC DC = win::GetWindowDC(Handle());
+  if (!DC) return;
+  Finally release([&] { win::ReleaseDC(Handle(), DC); });
+  TvlPaintCanvas* C = vlGetPaintCanvas();
+  C->BeginPaint(DC);
+  Finally endPaint([&] { C->EndPaint(); });
+  const TRect R{0, 0, Width(), Height()};
+  TvlCustomLookAndFeelPainterClass Skin =
+      Container() ? Container()->Style()->LookAndFeel()->SkinPainter() : TvlCustomLookAndFeelPainterClass();
+  if (Skin)
+    Skin->DrawBorder(C, R);
+  else
+    C->DrawEdge(R, true, true);
 }
 
 void TvlCustomGridItemsInnerListBox::CreateWnd() {
@@ -79,7 +105,14 @@ void TvlCustomGridItemsInnerListBox::CreateWnd() {
 
 void TvlCustomGridItemsInnerListBox::LookAndFeelChanged(TvlLookAndFeel* Sender, TvlLookAndFeelValues AChangedValues) {
   inherited::LookAndFeelChanged(Sender, AChangedValues);
-  if (Container() && HandleAllocated()) SetItemHeight(Container()->CalculateItemHeight());
+  if (!Container() || !HandleAllocated()) return;
+  SetItemHeight(Container()->CalculateItemHeight());
+  if (FOwnFrame == (BorderStyle() == bsNone && !WantsSingleBorder())) {
+    win::SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                      win::SWP_FRAMECHANGED | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    return;
+  }
+  RecreateWnd();
 }
 
 void TvlCustomGridItemsInnerListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) {
@@ -130,6 +163,18 @@ void TvlCustomGridItemsInnerListBox::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TvlCustomGridItemsInnerListBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == win::WM_NCCALCSIZE && FOwnFrame && Message.LParam) {
+    auto* R = reinterpret_cast<win::RECT*>(Message.LParam);
+    R->left += 1;
+    R->top += 1;
+    R->right -= 1;
+    R->bottom -= 1;
+  }
+  if (Message.Msg == win::WM_NCPAINT && FOwnFrame) {
+    inherited::Dispatch(Message);
+    if (HandleAllocated()) DrawOwnFrame();
+    return;
+  }
   if (Message.Msg == win::WM_CANCELMODE || Message.Msg == CM_CANCELMODE) CancelDragAndDropItem();
   inherited::Dispatch(Message);
 }
@@ -206,6 +251,8 @@ void TvlCustomGridPopup::SetOwner(IvlCustomGridPopupOwner* Value) {
   IvlCustomGridPopupOwner* Old = FOwner;
   FOwner = Value;
   if (!Value && Old && IsVisible() && Old->ClosePopupWhenOwnerLost()) {
+    // The closing events may free the popup: it stays readable until here.
+    TDispatchHold hold(this);
     FOwner = Old;  // the closing tells the old owner
     CloseUp();
     FOwner = nullptr;

@@ -38,11 +38,16 @@ class TvlCustomGridItemsInnerListBox : public TvlInnerListBox {
 
  private:
   void CancelDragAndDropItem() { FDragAndDropItemIndex = -1; }
+  // A single system border where the look's headers have thick borders;
+  // else a frame of one pixel of its own (FOwnFrame).
+  Boolean WantsSingleBorder();
+  void DrawOwnFrame();
   // Starts the view's drag and drop for the remembered entry.
   void StartDragAndDrop(const TPoint& P);
 
   Integer FDragAndDropItemIndex{-1};
   TPoint FMouseDownPos{};
+  Boolean FOwnFrame{};
 };
 
 // The customization form's list of items (strings with the items attached).

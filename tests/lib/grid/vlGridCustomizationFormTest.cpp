@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/foundation/vlGraphics.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridCustomizationForm.h"
@@ -72,8 +73,10 @@ class CustomizationFormTest : public controltest::ControlFixture {
     View->SetOnCustomization(TNotifyEvent(Log, &TCustomizationLog::Changed));
   }
   void TearDown() override {
-    View->Controller()->SetCustomization(false);
-    View->SetOnCustomization(TNotifyEvent());
+    if (Grid) {
+      View->Controller()->SetCustomization(false);
+      View->SetOnCustomization(TNotifyEvent());
+    }
     Free(Log);
     ControlFixture::TearDown();
   }
@@ -138,12 +141,67 @@ TEST_F(CustomizationFormTest, MinimisingHidesTheFormAndRestoringShowsItWithoutAc
 }
 
 TEST_F(CustomizationFormTest, HidingTheViewsSiteSwitchesTheCustomizationOff) {
+  // The grid hidden, and the form holding the grid hidden.
+  for (Boolean HideOwnerForm : {false, true}) {
+    SCOPED_TRACE(HideOwnerForm);
+    Log->States.clear();
+    ASSERT_NE(nullptr, Open());
+    if (HideOwnerForm)
+      Form->Hide();
+    else
+      Grid->SetVisible(false);
+    Wait(150);
+    EXPECT_FALSE(View->Controller()->Customization());
+    EXPECT_EQ(nullptr, View->Controller()->CustomizationForm());
+    EXPECT_EQ((std::vector<Boolean>{true, false}), Log->States);
+    Grid->SetVisible(true);
+    Form->Show();
+    Pump();
+  }
+}
+
+TEST_F(CustomizationFormTest, TheFormOpensAgainAfterItWasClosed) {
+  TTestForm* First = Open();
+  ASSERT_NE(nullptr, First);
+  First->Close();
+  Pump();
+  TTestForm* Second = Open();
+  ASSERT_NE(nullptr, Second);
+  EXPECT_TRUE(Shown(Second));
+  ASSERT_NE(nullptr, Second->HookTimer());
+  EXPECT_TRUE(Second->HookTimer()->Enabled());
+  EXPECT_EQ((std::vector<Boolean>{true, false, true}), Log->States);
+}
+
+// The spacing unit is a sixth of the text height in the form's font, which
+// is the grid's.
+TEST_F(CustomizationFormTest, TheSpacingUnitFollowsTheGridsFont) {
+  for (Integer Size : {8, 30}) {
+    SCOPED_TRACE(Size);
+    Grid->Font()->SetSize(Size);
+    TTestForm* F = Open();
+    ASSERT_NE(nullptr, F);
+    EXPECT_EQ(Size, F->Font()->Size());
+    TvlScreenCanvas* C = vlGetScreenCanvas();
+    C->Font()->Assign(F->Font());
+    const Integer Expected = C->TextHeight(u"Qq") / 6;
+    C->Dormant();
+    EXPECT_EQ(Expected, F->Offset());
+    View->Controller()->SetCustomization(false);
+    Pump();
+  }
+}
+
+// The grid freed with the form open takes the form along; no tick of its
+// timer comes after.
+TEST_F(CustomizationFormTest, FreeingTheGridWithTheFormOpenFreesTheForm) {
   ASSERT_NE(nullptr, Open());
-  Grid->SetVisible(false);
-  Wait(150);
-  EXPECT_FALSE(View->Controller()->Customization());
-  EXPECT_EQ(nullptr, View->Controller()->CustomizationForm());
-  EXPECT_EQ((std::vector<Boolean>{true, false}), Log->States);
+  View->SetOnCustomization(TNotifyEvent());
+  Free(Grid);
+  Grid = nullptr;
+  Wait(250);
+  for (Integer I = 0; I < Screen->FormCount(); ++I)
+    EXPECT_FALSE(Screen->Forms(I)->InheritsFrom(TvlCustomGridCustomizationForm::StaticClass()));
 }
 
 // --- Pictures -----------------------------------------------------------------------------------

@@ -33,6 +33,12 @@ class DetailsSiteTest : public controltest::ControlFixture {
  protected:
   void SetUp() override {
     ControlFixture::SetUp();
+    MakeGrid();
+  }
+  // A grid with three top levels, each with its view.
+  void MakeGrid() {
+    Views.clear();
+    Levels.clear();
     Grid = Add<TvlGrid>(10, 10, 300, 160);
     for (const char16_t* Caption : {u"&Orders", u"Cus&tomers", u"Pay && Go"}) {
       auto* V = static_cast<gridtest::TTestView*>(Grid->CreateView(ClassOf<gridtest::TTestView>()));
@@ -247,6 +253,61 @@ TEST_F(DetailsSiteTest, AFreedLevelLeavesItsTab) {
   // The grid's own tab control has let the level go too.
   EXPECT_EQ(2, Tabs()->LevelCount());
   Free(T);
+}
+
+// Frees a level or a view when the active tab changes.
+class TTabFreer : public TObject {
+  CL_CLASS(TTabFreer, TObject)
+ public:
+  TComponent* Victim{};
+  void Changed(TvlCustomGrid*, TvlGridLevel*) { FreeAndNil(Victim); }
+};
+CL_IMPLEMENT_CLASS(TTabFreer)
+
+// The handler of the change frees the level or the view of the tab just
+// chosen or left, from a click and from an accelerator: the grid goes on
+// with the levels and views that are left.
+TEST_F(DetailsSiteTest, ALevelOrViewFreedAsItsTabIsChosenLeavesTheGridWhole) {
+  struct TCase {
+    const char* Name;
+    Boolean Level;  // else the view
+    Integer Index;  // 1: the tab chosen; 0: the tab left
+    Boolean Accelerator;
+  };
+  for (const TCase& C : {TCase{"new level, click", true, 1, false}, TCase{"old level, click", true, 0, false},
+                         TCase{"new view, click", false, 1, false}, TCase{"old view, click", false, 0, false},
+                         TCase{"new level, key", true, 1, true}, TCase{"new view, key", false, 1, true}}) {
+    SCOPED_TRACE(C.Name);
+    Free(Grid);
+    MakeGrid();
+    ShowTabs(dtpTop);
+    Grid->SetFocusedView(Views[0]);
+    Views[0]->Site()->SetFocus();
+    Pump();
+    TTabFreer* H = New<TTabFreer>();
+    H->Victim = C.Level ? static_cast<TComponent*>(Levels[C.Index]) : Views[C.Index];
+    Grid->SetOnActiveTabChanged(TvlGridActiveTabChangedEvent(H, &TTabFreer::Changed));
+    if (C.Accelerator) {
+      Grid->Perform(CM_DIALOGCHAR, 'T', 0);
+    } else {
+      const TPoint P = TabCentre(1);
+      ClickAt(Tabs(), P.X, P.Y);
+    }
+    Pump();
+    Grid->SetOnActiveTabChanged(TvlGridActiveTabChangedEvent());
+    EXPECT_EQ(nullptr, H->Victim);
+    Free(H);
+    const Integer LevelsLeft = C.Level ? 2 : 3;
+    EXPECT_EQ(LevelsLeft, Grid->Levels()->Count());
+    TvlGridLevel* Active = Grid->ActiveLevel();
+    for (Integer I = 0; I < Grid->Levels()->Count(); ++I)
+      if (Grid->Levels()->Items(I) == Active) Active = nullptr;
+    EXPECT_EQ(nullptr, Active) << "the active level is one of the grid's";
+    ASSERT_NE(nullptr, Tabs());
+    EXPECT_EQ(LevelsLeft, Tabs()->LevelCount());
+    Grid->Repaint();
+    Pump();
+  }
 }
 
 TEST_F(DetailsSiteTest, AScrolledTabRowKeepsItsFirstTabAcrossRecalculations) {

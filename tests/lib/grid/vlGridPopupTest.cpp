@@ -235,6 +235,27 @@ TEST_F(GridPopupTest, LosingItsOwnerClosesThePopupOnlyWhenTheOwnerAsks) {
   }
 }
 
+// A handler that frees the popup when it has closed.
+class TPopupFreer : public TObject {
+  CL_CLASS(TPopupFreer, TObject)
+ public:
+  TTestPopup** Popup{};
+  void Closed(TObject*) { FreeAndNil(*Popup); }
+};
+CL_IMPLEMENT_CLASS(TPopupFreer)
+
+TEST_F(GridPopupTest, APopupFreedAsItClosesOnLosingItsOwnerIsLeftAlone) {
+  Open();
+  TPopupFreer* Freer = New<TPopupFreer>();
+  Freer->Popup = &Popup;
+  Popup->SetOnClosed(TNotifyEvent(Freer, &TPopupFreer::Closed));
+  Popup->SetOwner(nullptr);
+  Pump();
+  EXPECT_EQ(nullptr, Popup);
+  EXPECT_EQ(1, Owner->Closed);
+  Free(Freer);
+}
+
 TEST_F(GridPopupTest, CheckedStateAndShowChecks) {
   List()->SetCheckedIndexes({2, 4});
   EXPECT_TRUE(List()->Checked(2));
@@ -245,6 +266,33 @@ TEST_F(GridPopupTest, CheckedStateAndShowChecks) {
   // Switching the checks empties the list of checked entries.
   List()->SetShowChecks(true);
   EXPECT_TRUE(List()->CheckedIndexes().empty());
+}
+
+// The inner list of the customization form keeps a frame of one pixel on
+// each side in its non-client area.
+TEST_F(GridPopupTest, TheItemsListKeepsAOnePixelFrame) {
+  TTestItemsList* L = Add<TTestItemsList>(320, 10, 70, 120);
+  L->SetGridView(View);
+  L->Entries = {{u"Price", nullptr}};
+  L->RefreshItems();
+  Pump();
+  TWinControl* Inner = L->InnerListBox();
+  ASSERT_TRUE(Inner->HandleAllocated());
+  EXPECT_EQ(Inner->Width() - 2, Inner->ClientWidth());
+  EXPECT_EQ(Inner->Height() - 2, Inner->ClientHeight());
+  const TPoint Origin = Inner->ClientToScreen(TPoint{0, 0});
+  win::RECT W{};
+  win::GetWindowRect(Inner->Handle(), &W);
+  EXPECT_EQ((TPoint{W.left + 1, W.top + 1}), Origin);
+  // The frame is drawn: its top line differs from the list's background.
+  Inner->Invalidate();
+  win::RedrawWindow(Inner->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+  Pump();
+  Display.Compose();
+  auto PixelAt = [&](Integer X, Integer Y) { return Display.Pixels()[size_t(Y) * Display.Width() + size_t(X)]; };
+  const Integer MidX = (W.left + W.right) / 2, Bottom = W.bottom - 3;
+  EXPECT_NE(PixelAt(MidX, Bottom), PixelAt(MidX, W.top));
+  EXPECT_NE(PixelAt(MidX, Bottom), PixelAt(W.left, Bottom));
 }
 
 TEST_F(GridPopupTest, AHiddenItemDraggedOutOfTheListIsDroppedIntoTheView) {
