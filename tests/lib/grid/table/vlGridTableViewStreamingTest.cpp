@@ -1,9 +1,13 @@
 // The table view in form files (written and read back, older property names
 // read) and its stored layout in INI files and streams.
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
+#include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridRegisteredViews.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
@@ -276,6 +280,57 @@ TEST_F(TableViewLayoutTest, StoredGroupFootersAsTextOrNumber) {
   EXPECT_TRUE(View->NewItemRow()->Visible());
   EXPECT_TRUE(View->OptionsView()->GroupByBox());
   EXPECT_EQ(Variant(Integer(2)).AsInt64(), View->GetStoredPropertyValue(u"GroupFooters").AsInt64());
+}
+
+// A damaged or hostile layout file: values of the wrong kind, huge numbers,
+// unknown names and sections are ignored or held to what the view allows,
+// and the view still lays itself out.
+TEST_F(TableViewLayoutTest, AHostileIniLayoutLeavesAWorkingView) {
+  for (const char16_t* Name : {u"colSeriNo", u"colFiyati"}) {
+    TvlGridColumn* C = View->CreateColumn();
+    C->SetName(Name);
+    C->SetCaption(Name);
+  }
+  View->DataController()->AppendRecord();
+  View->StoreToIniFile(IniPath(), true, vlGridDefaultStorageOptions, u"Log");
+  std::string Text;
+  {
+    std::ifstream In(Dir + "/layout.ini");
+    std::stringstream S;
+    S << In.rdbuf();
+    Text = S.str();
+  }
+  auto Replace = [&](const std::string& AKey, const std::string& AValue) {
+    for (size_t At = Text.find("\n" + AKey + "="); At != std::string::npos;
+         At = Text.find("\n" + AKey + "=", At + 1)) {
+      const size_t From = At + AKey.size() + 2, To = Text.find('\n', From);
+      Text.replace(From, To - From, AValue);
+    }
+  };
+  Replace("Width", "2147483647");
+  Replace("GroupIndex", "99999");
+  Replace("GroupFooters", "9223372036854775807");
+  Replace("Footer", "\"yes\"");
+  Replace("Index", "-2147483648");
+  Replace("SortIndex", "2147483647");
+  Replace("NewItemRow", "-1");
+  Text += "\n[Log/Nothing: TNoSuchClass]\nWidth=5\n";
+  std::ofstream(Dir + "/layout.ini", std::ios::trunc) << Text;
+
+  View->RestoreFromIniFile(IniPath(), false, false, vlGridDefaultStorageOptions, u"Log");
+  EXPECT_EQ(gfInvisible, View->OptionsView()->GroupFooters());
+  EXPECT_FALSE(View->OptionsView()->Footer());
+  ASSERT_EQ(2, View->ColumnCount());
+  View->OptionsView()->SetFooter(true);
+  View->ViewInfo()->Recalculate();
+  View->OptionsView()->SetColumnAutoWidth(true);
+  View->ViewInfo()->Recalculate();
+  View->Columns(0)->ApplyBestFit();
+  View->ViewInfo()->Recalculate();
+  // Both columns claim the same group index: the last one read holds it,
+  // as the only grouped column.
+  ASSERT_EQ(1, View->GroupedColumnCount());
+  EXPECT_EQ(0, View->GroupedColumns(0)->GroupIndex());
 }
 
 }  // namespace
