@@ -333,4 +333,57 @@ TEST_F(TableViewLayoutTest, AHostileIniLayoutLeavesAWorkingView) {
   EXPECT_EQ(0, View->GroupedColumns(0)->GroupIndex());
 }
 
+// A form whose sizes are the largest integers still gives a view that lays
+// itself out (sums of sizes stay in range).
+TEST(GridTableViewHostileForms, HugeSizesLeaveAWorkingView) {
+  const char kHugeForm[] =
+      "object Form1: TForm\n"
+      "  object Grid1: TvlGrid\n"
+      "    Width = 400\n"
+      "    Height = 300\n"
+      "    object Grid1TableView1: TvlGridTableView\n"
+      "      OptionsView.DataRowHeight = 2147483647\n"
+      "      OptionsView.GroupRowHeight = 2147483647\n"
+      "      OptionsView.HeaderHeight = 2147483647\n"
+      "      OptionsView.Indicator = True\n"
+      "      OptionsView.IndicatorWidth = 2147483647\n"
+      "      OptionsView.RowSeparatorWidth = 2147483647\n"
+      "      OptionsView.Footer = True\n"
+      "      NewItemRow.Visible = True\n"
+      "      NewItemRow.SeparatorWidth = 2147483647\n"
+      "      FilterRow.Visible = True\n"
+      "      FilterRow.SeparatorWidth = 2147483647\n"
+      "      Preview.Column = Grid1TableView1Notes\n"
+      "      Preview.Visible = True\n"
+      "      Preview.MaxLineCount = 2147483647\n"
+      "      Preview.LeftIndent = 2147483647\n"
+      "      Preview.RightIndent = 2147483647\n"
+      "      object Grid1TableView1Serial: TvlGridColumn\n"
+      "        Width = 2147483647\n"
+      "        MinWidth = 2147483647\n"
+      "      end\n"
+      "      object Grid1TableView1Notes: TvlGridColumn\n"
+      "        Width = 2147483647\n"
+      "      end\n"
+      "      object Grid1TableView1Price: TvlGridColumn\n"
+      "        Width = 2147483647\n"
+      "      end\n"
+      "    end\n"
+      "    object Grid1Level1: TvlGridLevel\n"
+      "      GridView = Grid1TableView1\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  TForm* Form = ReadForm(ObjectTextToBinary(RawByteString(kHugeForm)));
+  Finally FreeForm([&] { Free(Form); });
+  auto* V = dynamic_cast<TvlGridTableView*>(Form->FindComponent(u"Grid1TableView1"));
+  ASSERT_NE(nullptr, V);
+  for (Integer I = 0; I < 3; ++I) V->DataController()->AppendRecord();
+  V->ViewInfo()->Recalculate();
+  V->OptionsView()->SetColumnAutoWidth(true);
+  V->ViewInfo()->Recalculate();
+  V->Columns(0)->ApplyBestFit();
+  V->ViewInfo()->Recalculate();
+}
+
 }  // namespace
