@@ -13,6 +13,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Variants.h"
 #include "tests/lib/grid/table/TableViewFixture.h"
@@ -331,6 +332,42 @@ TEST_F(TableViewLayoutTest, AHostileIniLayoutLeavesAWorkingView) {
   // as the only grouped column.
   ASSERT_EQ(1, View->GroupedColumnCount());
   EXPECT_EQ(0, View->GroupedColumns(0)->GroupIndex());
+}
+
+// A layout whose column holds a value that does not convert is refused
+// with the conversion error, and the view keeps the layout it had, its own
+// stored values (read before the columns) among them.
+TEST_F(TableViewLayoutTest, ARefusedIniLayoutLeavesTheLayoutAsItWas) {
+  TvlGridColumn* Column = View->CreateColumn();
+  Column->SetName(u"colSeriNo");
+  View->StoreToIniFile(IniPath(), true, vlGridDefaultStorageOptions, u"Log");
+  std::string Text;
+  {
+    std::ifstream In(Dir + "/layout.ini");
+    std::stringstream S;
+    S << In.rdbuf();
+    Text = S.str();
+  }
+  const size_t At = Text.find("\nVisible=");
+  ASSERT_NE(std::string::npos, At);
+  Text.replace(At + 9, Text.find('\n', At + 1) - At - 9, "12");
+  std::ofstream(Dir + "/layout.ini", std::ios::trunc) << Text;
+
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  View->NewItemRow()->SetVisible(true);
+  Column->SetWidth(130);
+  EXPECT_THROW(View->RestoreFromIniFile(IniPath(), false, false, vlGridDefaultStorageOptions, u"Log"),
+               EPropertyConvertError);
+  EXPECT_TRUE(View->OptionsView()->Footer());
+  EXPECT_EQ(gfAlwaysVisible, View->OptionsView()->GroupFooters());
+  EXPECT_TRUE(View->NewItemRow()->Visible());
+  EXPECT_EQ(130, Column->Width());
+  EXPECT_TRUE(Column->Visible());
+  // The view is not left restoring: a group index takes effect at once.
+  View->DataController()->AppendRecord();
+  Column->SetGroupIndex(0);
+  EXPECT_EQ(1, View->GroupedColumnCount());
 }
 
 // A form whose sizes are the largest integers still gives a view that lays
