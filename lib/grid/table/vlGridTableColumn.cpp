@@ -563,8 +563,8 @@ CL_COLUMN_EVENT_SETTER(TNotifyEvent, OnHeaderClick)
 
 void TvlGridColumn::BestFitApplied(Boolean AFireEvents) {
   inherited::BestFitApplied(AFireEvents);
-  if (!AFireEvents || IsDestroying()) return;
-  if (TvlGridTableView* V = GridView()) V->DoColumnSizeChanged(this);
+  if (!AFireEvents || IsDestroying() || IsViewDestroying()) return;
+  GridView()->DoColumnSizeChanged(this);
 }
 
 Integer TvlGridColumn::GetBestFitWidth() {

@@ -358,6 +358,12 @@ class TGridFreeingHandlers : public TObject {
     FreeGrid();
   }
   void ViewHeaderClick(TvlGridTableView*, TvlGridColumn*) { Ran.push_back("view click"); }
+  void DisplayText(TvlCustomGridTableItem*, TvlCustomGridRecord*, String&) {
+    if (!Grid) return;
+    Ran.push_back("display text");
+    FreeGrid();
+  }
+  void ViewSizeChanged(TvlGridTableView*, TvlGridColumn*) { Ran.push_back("view size"); }
   void Values(TvlGridColumn*, TvlCustomEditProperties*, const Variant&, TvlCustomEditProperties*, const Variant&,
               Boolean&) {
     Ran.push_back("values");
@@ -395,6 +401,14 @@ TEST_F(ColumnTest, NoHandlerRunsAfterAColumnsHandlerFreesTheGrid) {
        },
        [](TvlGridColumn* C) { C->DoCompareValuesForCellMerging(nullptr, nullptr, 1, nullptr, nullptr, 1); },
        {"values"}},
+      {"best fit the user asks for",
+       [&](TGridFreeingHandlers* H) {
+         AddRecord(123456, 1.5);
+         SeriNo->SetOnGetDisplayText(TvlGetDisplayTextEvent(H, &TGridFreeingHandlers::DisplayText));
+         View->SetOnColumnSizeChanged(TvlGridColumnEvent(H, &TGridFreeingHandlers::ViewSizeChanged));
+       },
+       [](TvlGridColumn* C) { C->ApplyBestFit(false, true); },
+       {"display text"}},
   };
   for (const Case& C : Cases) {
     if (C.Name != Cases[0].Name) {
