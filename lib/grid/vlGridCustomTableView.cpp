@@ -73,10 +73,24 @@ CL_UNIT_STEPS(vlGridCustomTableView, &Startup, &Shutdown);
 
 // --- The view -----------------------------------------------------------------------------------
 
+namespace {
+
+bool EntryBefore(const TvlGridOpenTableItemList::TEntry& AEntry, Integer AIndex) { return AEntry.first < AIndex; }
+
+}  // namespace
+
+TvlCustomGridTableItem* TvlGridOpenTableItemList::Get(Integer AIndex) const {
+  auto It = std::lower_bound(FEntries.begin(), FEntries.end(), AIndex, EntryBefore);
+  return It != FEntries.end() && It->first == AIndex ? It->second : nullptr;
+}
+
 void TvlGridOpenTableItemList::Put(Integer AIndex, TvlCustomGridTableItem* AItem) {
   if (AIndex < 0) return;
-  if (AIndex >= Count()) FItems.resize(size_t(AIndex) + 1, nullptr);
-  FItems[size_t(AIndex)] = AItem;
+  auto It = std::lower_bound(FEntries.begin(), FEntries.end(), AIndex, EntryBefore);
+  if (It != FEntries.end() && It->first == AIndex)
+    It->second = AItem;
+  else
+    FEntries.insert(It, TEntry(AIndex, AItem));
 }
 
 void TvlCustomGridTableView::Initialize() {
@@ -450,10 +464,10 @@ void TvlCustomGridTableView::AfterAssignItems() {
   std::unique_ptr<TvlGridOpenTableItemList> Grouped(FAssigningGroupedItems), Sorted(FAssigningSortedItems);
   FAssigningGroupedItems = nullptr;
   FAssigningSortedItems = nullptr;
-  for (Integer I = 0; I < Grouped->Count(); ++I)
-    if (TvlCustomGridTableItem* Item = Grouped->Get(I)) Item->SetGroupIndex(I);
-  for (Integer I = 0; I < Sorted->Count(); ++I)
-    if (TvlCustomGridTableItem* Item = Sorted->Get(I)) Item->SetSortIndex(I);
+  for (const auto& [I, Item] : Grouped->Entries())
+    if (Item) Item->SetGroupIndex(I);
+  for (const auto& [I, Item] : Sorted->Entries())
+    if (Item) Item->SetSortIndex(I);
 }
 
 void TvlCustomGridTableView::BeginAssignItems() {
@@ -496,9 +510,8 @@ void TvlCustomGridTableView::AfterRestoring() {
   std::unique_ptr<TvlGridOpenTableItemList> Restoring(FRestoringItems);
   FRestoringItems = nullptr;
   if (Restoring)
-    for (Integer I = 0; I < Restoring->Count(); ++I)
-      if (TvlCustomGridTableItem* Item = Restoring->Get(I))
-        if (IndexOfItem(Item) >= 0) ChangeItemIndex(Item, I);
+    for (const auto& [I, Item] : Restoring->Entries())
+      if (Item && IndexOfItem(Item) >= 0) ChangeItemIndex(Item, I);
   EndAssignItems();
   inherited::AfterRestoring();
 }

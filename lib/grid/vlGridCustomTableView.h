@@ -85,14 +85,16 @@ using TvlGridInitEditValueEvent = TDelegate<void(TvlCustomGridTableView* Sender,
 // with nil entries; reading past the end gives nil.
 class TvlGridOpenTableItemList {
  public:
-  TvlCustomGridTableItem* Get(Integer AIndex) const {
-    return AIndex >= 0 && AIndex < Count() ? FItems[size_t(AIndex)] : nullptr;
-  }
+  using TEntry = std::pair<Integer, TvlCustomGridTableItem*>;
+  TvlCustomGridTableItem* Get(Integer AIndex) const;
+  // A later item at the same index takes its place. The indexes come from
+  // stored layouts: any of them may be huge, so only the entries are kept.
   void Put(Integer AIndex, TvlCustomGridTableItem* AItem);
-  Integer Count() const { return Integer(FItems.size()); }
+  // The entries by ascending index.
+  const std::vector<TEntry>& Entries() const { return FEntries; }
 
  private:
-  std::vector<TvlCustomGridTableItem*> FItems;
+  std::vector<TEntry> FEntries;
 };
 
 // The filter control's item count under a name of its own, so that a view's

@@ -499,7 +499,7 @@ Boolean TvlGridColumn::DoCompareValuesForCellMerging(TvlGridDataRow* ARow1, TvlC
   TDispatchHold Hold(this);  // a handler may free the column
   if (Assigned(FOnCompareValuesForCellMerging))
     FOnCompareValuesForCellMerging(this, AProperties1, AValue1, AProperties2, AValue2, Result);
-  if (IsDestroying()) return Result;
+  if (IsDestroying() || IsViewDestroying()) return Result;
   if (Assigned(FOnCompareRowValuesForCellMerging))
     FOnCompareRowValuesForCellMerging(this, ARow1, AProperties1, AValue1, ARow2, AProperties2, AValue2, Result);
   return Result;
@@ -531,11 +531,18 @@ void TvlGridColumn::DoCustomDrawHeader(TvlCanvas* ACanvas, TvlCustomGridCellView
   if (Assigned(FOnCustomDrawHeader)) FOnCustomDrawHeader(GridView(), ACanvas, AViewInfo, ADone);
 }
 
+Boolean TvlGridColumn::IsViewDestroying() {
+  TvlGridTableView* V = GridView();
+  return !V || V->IsDestroying() || (V->Control() && V->Control()->IsDestroying());
+}
+
 void TvlGridColumn::DoHeaderClick() {
   TDispatchHold Hold(this);  // OnHeaderClick may free the column
   if (Assigned(FOnHeaderClick)) FOnHeaderClick(this);
-  if (IsDestroying()) return;
-  if (TvlGridTableView* V = GridView()) V->DoColumnHeaderClick(this);
+  // A handler that frees the grid leaves the column alive (a form owns it),
+  // but the view goes with the grid: its handler must not run.
+  if (IsDestroying() || IsViewDestroying()) return;
+  GridView()->DoColumnHeaderClick(this);
 }
 
 #define CL_COLUMN_EVENT_SETTER(Type, Name)               \
@@ -556,8 +563,8 @@ CL_COLUMN_EVENT_SETTER(TNotifyEvent, OnHeaderClick)
 
 void TvlGridColumn::BestFitApplied(Boolean AFireEvents) {
   inherited::BestFitApplied(AFireEvents);
-  if (!AFireEvents || IsDestroying()) return;
-  if (TvlGridTableView* V = GridView()) V->DoColumnSizeChanged(this);
+  if (!AFireEvents || IsDestroying() || IsViewDestroying()) return;
+  GridView()->DoColumnSizeChanged(this);
 }
 
 Integer TvlGridColumn::GetBestFitWidth() {

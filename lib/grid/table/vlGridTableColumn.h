@@ -279,6 +279,8 @@ class TvlGridColumn : public TvlCustomGridTableItem {
   TClassOf<TvlCustomGridTableItemStyles> GetStylesClass() override;
 
  private:
+  // Whether the view went (with its grid, freed by a handler) or is gone.
+  Boolean IsViewDestroying();
   // The default alignment of the column's default values provider.
   TAlignment DefaultAlignment();
   void HeaderGlyphChanged(TObject* Sender);

@@ -346,6 +346,85 @@ TEST_F(ColumnTest, SizingAndFocusInTheFilterRowFollowTheViewAndTheColumn) {
   EXPECT_FALSE(Fiyat->CanFocus(Row)) << "a hidden column";
 }
 
+// Frees the grid from a column's handler and notes which handlers ran.
+class TGridFreeingHandlers : public TObject {
+  CL_CLASS(TGridFreeingHandlers, TObject)
+ public:
+  TvlGrid* Grid{};
+  std::vector<std::string> Ran;
+  void FreeGrid() { FreeAndNil(Grid); }
+  void HeaderClick(TObject*) {
+    Ran.push_back("column click");
+    FreeGrid();
+  }
+  void ViewHeaderClick(TvlGridTableView*, TvlGridColumn*) { Ran.push_back("view click"); }
+  void DisplayText(TvlCustomGridTableItem*, TvlCustomGridRecord*, String&) {
+    if (!Grid) return;
+    Ran.push_back("display text");
+    FreeGrid();
+  }
+  void ViewSizeChanged(TvlGridTableView*, TvlGridColumn*) { Ran.push_back("view size"); }
+  void Values(TvlGridColumn*, TvlCustomEditProperties*, const Variant&, TvlCustomEditProperties*, const Variant&,
+              Boolean&) {
+    Ran.push_back("values");
+    FreeGrid();
+  }
+  void Rows(TvlGridColumn*, TvlGridDataRow*, TvlCustomEditProperties*, const Variant&, TvlGridDataRow*,
+            TvlCustomEditProperties*, const Variant&, Boolean&) {
+    Ran.push_back("rows");
+  }
+};
+
+// Once a column's handler frees the grid, no later handler of the freed
+// grid runs.
+TEST_F(ColumnTest, NoHandlerRunsAfterAColumnsHandlerFreesTheGrid) {
+  struct Case {
+    const char* Name;
+    std::function<void(TGridFreeingHandlers*)> Hook;
+    std::function<void(TvlGridColumn*)> Fire;
+    std::vector<std::string> Ran;
+  };
+  const Case Cases[] = {
+      {"header click",
+       [&](TGridFreeingHandlers* H) {
+         SeriNo->SetOnHeaderClick(TNotifyEvent(H, &TGridFreeingHandlers::HeaderClick));
+         View->SetOnColumnHeaderClick(TvlGridColumnEvent(H, &TGridFreeingHandlers::ViewHeaderClick));
+       },
+       [](TvlGridColumn* C) { C->DoHeaderClick(); },
+       {"column click"}},
+      {"cell merging",
+       [&](TGridFreeingHandlers* H) {
+         SeriNo->SetOnCompareValuesForCellMerging(
+             TvlGridColumnCompareValuesEvent(H, &TGridFreeingHandlers::Values));
+         SeriNo->SetOnCompareRowValuesForCellMerging(
+             TvlGridColumnCompareRowValuesEvent(H, &TGridFreeingHandlers::Rows));
+       },
+       [](TvlGridColumn* C) { C->DoCompareValuesForCellMerging(nullptr, nullptr, 1, nullptr, nullptr, 1); },
+       {"values"}},
+      {"best fit the user asks for",
+       [&](TGridFreeingHandlers* H) {
+         AddRecord(123456, 1.5);
+         SeriNo->SetOnGetDisplayText(TvlGetDisplayTextEvent(H, &TGridFreeingHandlers::DisplayText));
+         View->SetOnColumnSizeChanged(TvlGridColumnEvent(H, &TGridFreeingHandlers::ViewSizeChanged));
+       },
+       [](TvlGridColumn* C) { C->ApplyBestFit(false, true); },
+       {"display text"}},
+  };
+  for (const Case& C : Cases) {
+    if (C.Name != Cases[0].Name) {
+      TearDown();
+      SetUp();
+    }
+    TGridFreeingHandlers* H = New<TGridFreeingHandlers>();
+    Finally FreeH([&] { Free(H); });
+    H->Grid = Grid;
+    C.Hook(H);
+    C.Fire(SeriNo);
+    EXPECT_EQ(C.Ran, H->Ran) << C.Name;
+    EXPECT_EQ(nullptr, Form->FindComponent(u"Grid1")) << C.Name;
+  }
+}
+
 class TSizeHandler : public TObject {
   CL_CLASS(TSizeHandler, TObject)
  public:
@@ -535,3 +614,4 @@ INSTANTIATE_TEST_SUITE_P(KeysInLowerCase, ColumnIniTest, ::testing::Values(true)
 CL_IMPLEMENT_CLASS(TMergeHandlers)
 CL_IMPLEMENT_CLASS(TStyleHandlers)
 CL_IMPLEMENT_CLASS(TSizeHandler)
+CL_IMPLEMENT_CLASS(TGridFreeingHandlers)

@@ -1,14 +1,19 @@
 // The table view in form files (written and read back, older property names
 // read) and its stored layout in INI files and streams.
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
+#include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridRegisteredViews.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Variants.h"
 #include "tests/lib/grid/table/TableViewFixture.h"
@@ -276,6 +281,146 @@ TEST_F(TableViewLayoutTest, StoredGroupFootersAsTextOrNumber) {
   EXPECT_TRUE(View->NewItemRow()->Visible());
   EXPECT_TRUE(View->OptionsView()->GroupByBox());
   EXPECT_EQ(Variant(Integer(2)).AsInt64(), View->GetStoredPropertyValue(u"GroupFooters").AsInt64());
+}
+
+// A damaged or hostile layout file: values of the wrong kind, huge numbers,
+// unknown names and sections are ignored or held to what the view allows,
+// and the view still lays itself out.
+TEST_F(TableViewLayoutTest, AHostileIniLayoutLeavesAWorkingView) {
+  for (const char16_t* Name : {u"colSeriNo", u"colFiyati"}) {
+    TvlGridColumn* C = View->CreateColumn();
+    C->SetName(Name);
+    C->SetCaption(Name);
+  }
+  View->DataController()->AppendRecord();
+  View->StoreToIniFile(IniPath(), true, vlGridDefaultStorageOptions, u"Log");
+  std::string Text;
+  {
+    std::ifstream In(Dir + "/layout.ini");
+    std::stringstream S;
+    S << In.rdbuf();
+    Text = S.str();
+  }
+  auto Replace = [&](const std::string& AKey, const std::string& AValue) {
+    for (size_t At = Text.find("\n" + AKey + "="); At != std::string::npos;
+         At = Text.find("\n" + AKey + "=", At + 1)) {
+      const size_t From = At + AKey.size() + 2, To = Text.find('\n', From);
+      Text.replace(From, To - From, AValue);
+    }
+  };
+  Replace("Width", "2147483647");
+  Replace("GroupIndex", "99999");
+  Replace("GroupFooters", "9223372036854775807");
+  Replace("Footer", "\"yes\"");
+  Replace("Index", "-2147483648");
+  Replace("SortIndex", "2147483647");
+  Replace("NewItemRow", "-1");
+  Text += "\n[Log/Nothing: TNoSuchClass]\nWidth=5\n";
+  std::ofstream(Dir + "/layout.ini", std::ios::trunc) << Text;
+
+  View->RestoreFromIniFile(IniPath(), false, false, vlGridDefaultStorageOptions, u"Log");
+  EXPECT_EQ(gfInvisible, View->OptionsView()->GroupFooters());
+  EXPECT_FALSE(View->OptionsView()->Footer());
+  ASSERT_EQ(2, View->ColumnCount());
+  View->OptionsView()->SetFooter(true);
+  View->ViewInfo()->Recalculate();
+  View->OptionsView()->SetColumnAutoWidth(true);
+  View->ViewInfo()->Recalculate();
+  View->Columns(0)->ApplyBestFit();
+  View->ViewInfo()->Recalculate();
+  // Both columns claim the same group index: the last one read holds it,
+  // as the only grouped column.
+  ASSERT_EQ(1, View->GroupedColumnCount());
+  EXPECT_EQ(0, View->GroupedColumns(0)->GroupIndex());
+}
+
+// A layout whose column holds a value that does not convert is refused
+// with the conversion error, and the view keeps the layout it had, its own
+// stored values (read before the columns) among them.
+TEST_F(TableViewLayoutTest, ARefusedIniLayoutLeavesTheLayoutAsItWas) {
+  TvlGridColumn* Column = View->CreateColumn();
+  Column->SetName(u"colSeriNo");
+  View->StoreToIniFile(IniPath(), true, vlGridDefaultStorageOptions, u"Log");
+  std::string Text;
+  {
+    std::ifstream In(Dir + "/layout.ini");
+    std::stringstream S;
+    S << In.rdbuf();
+    Text = S.str();
+  }
+  const size_t At = Text.find("\nVisible=");
+  ASSERT_NE(std::string::npos, At);
+  Text.replace(At + 9, Text.find('\n', At + 1) - At - 9, "12");
+  std::ofstream(Dir + "/layout.ini", std::ios::trunc) << Text;
+
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  View->NewItemRow()->SetVisible(true);
+  Column->SetWidth(130);
+  EXPECT_THROW(View->RestoreFromIniFile(IniPath(), false, false, vlGridDefaultStorageOptions, u"Log"),
+               EPropertyConvertError);
+  EXPECT_TRUE(View->OptionsView()->Footer());
+  EXPECT_EQ(gfAlwaysVisible, View->OptionsView()->GroupFooters());
+  EXPECT_TRUE(View->NewItemRow()->Visible());
+  EXPECT_EQ(130, Column->Width());
+  EXPECT_TRUE(Column->Visible());
+  // The view is not left restoring: a group index takes effect at once.
+  View->DataController()->AppendRecord();
+  Column->SetGroupIndex(0);
+  EXPECT_EQ(1, View->GroupedColumnCount());
+}
+
+// A form whose sizes are the largest integers still gives a view that lays
+// itself out (sums of sizes stay in range).
+TEST(GridTableViewHostileForms, HugeSizesLeaveAWorkingView) {
+  const char kHugeForm[] =
+      "object Form1: TForm\n"
+      "  object Grid1: TvlGrid\n"
+      "    Width = 400\n"
+      "    Height = 300\n"
+      "    object Grid1TableView1: TvlGridTableView\n"
+      "      OptionsView.DataRowHeight = 2147483647\n"
+      "      OptionsView.GroupRowHeight = 2147483647\n"
+      "      OptionsView.HeaderHeight = 2147483647\n"
+      "      OptionsView.Indicator = True\n"
+      "      OptionsView.IndicatorWidth = 2147483647\n"
+      "      OptionsView.RowSeparatorWidth = 2147483647\n"
+      "      OptionsView.Footer = True\n"
+      "      NewItemRow.Visible = True\n"
+      "      NewItemRow.SeparatorWidth = 2147483647\n"
+      "      FilterRow.Visible = True\n"
+      "      FilterRow.SeparatorWidth = 2147483647\n"
+      "      Preview.Column = Grid1TableView1Notes\n"
+      "      Preview.Visible = True\n"
+      "      Preview.MaxLineCount = 2147483647\n"
+      "      Preview.LeftIndent = 2147483647\n"
+      "      Preview.RightIndent = 2147483647\n"
+      "      object Grid1TableView1Serial: TvlGridColumn\n"
+      "        Width = 2147483647\n"
+      "        MinWidth = 2147483647\n"
+      "      end\n"
+      "      object Grid1TableView1Notes: TvlGridColumn\n"
+      "        Width = 2147483647\n"
+      "      end\n"
+      "      object Grid1TableView1Price: TvlGridColumn\n"
+      "        Width = 2147483647\n"
+      "      end\n"
+      "    end\n"
+      "    object Grid1Level1: TvlGridLevel\n"
+      "      GridView = Grid1TableView1\n"
+      "    end\n"
+      "  end\n"
+      "end\n";
+  TForm* Form = ReadForm(ObjectTextToBinary(RawByteString(kHugeForm)));
+  Finally FreeForm([&] { Free(Form); });
+  auto* V = dynamic_cast<TvlGridTableView*>(Form->FindComponent(u"Grid1TableView1"));
+  ASSERT_NE(nullptr, V);
+  for (Integer I = 0; I < 3; ++I) V->DataController()->AppendRecord();
+  V->ViewInfo()->Recalculate();
+  V->OptionsView()->SetColumnAutoWidth(true);
+  V->ViewInfo()->Recalculate();
+  V->Columns(0)->ApplyBestFit();
+  V->ViewInfo()->Recalculate();
 }
 
 }  // namespace
