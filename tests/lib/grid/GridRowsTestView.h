@@ -138,6 +138,8 @@ class TRowsViewInfo : public TvlCustomGridTableViewInfo {
   // (moved) while the rows still fill the view.
   Boolean CanOffsetView(Integer ARecordCountDelta) override;
   void OffsetRecords(Integer ARecordCountDelta) override;
+  // The rows are not the records view info's entries.
+  Boolean GetNoDataInfoTextAreaVisible() override { return Rows.empty() && inherited::GetNoDataInfoTextAreaVisible(); }
 
  private:
   // The row K of the view, showing record Index.

@@ -617,6 +617,7 @@ TEST_F(TableControllerTest, AlwaysShowEditorKeepsOneEditorAcrossRecords) {
 // paints, and no layout ran on the way.
 TEST_F(TableControllerTest, AFrameAfterRecordStepsEqualsAFreshlyLaidOutFrame) {
   auto Frame = [&] {
+    Display.Compose();
     const TPoint Origin = Site()->ClientToScreen(TPoint{0, 0});
     std::vector<uint32_t> Pixels;
     for (int y = 0; y < Site()->Height(); ++y)
