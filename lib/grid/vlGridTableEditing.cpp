@@ -506,8 +506,16 @@ void TvlGridEditingController::EditExit(TObject*) {
   }
 }
 
+// The editor holds the focus for the site: the grid hears of its focus moves
+// as of the site's, so that it learns when the focus leaves it from the
+// editor and runs its focus-change step again when the focus comes back.
 void TvlGridEditingController::EditFocusChanged(TObject*) {
-  if (TvlGridSite* S = GridView()->Site()) S->Invalidate();
+  TvlCustomGridTableView* V = GridView();
+  TvlGridSite* S = V->Site();
+  if (!S) return;
+  TDispatchHold Hold(V);
+  S->Invalidate();
+  if (TvlCustomGrid* G = S->Container()) G->UpdateFocusState(S->Focused());
 }
 
 void TvlGridEditingController::EditChangedHandler(TObject* Sender) {

@@ -1,5 +1,6 @@
 #include "tests/lib/grid/GridRowsTestView.h"
 
+#include "lib/foundation/vlGeometry.h"
 #include "lib/grid/vlGridDataChange.h"
 #include "lib/grid/vlGridHitTest.h"
 
@@ -10,6 +11,8 @@ CL_IMPLEMENT_CLASS(TRowsViewData)
 CL_IMPLEMENT_CLASS(TRowsDataController)
 CL_IMPLEMENT_CLASS(TRowCell)
 CL_IMPLEMENT_CLASS(TRowViewInfo)
+CL_IMPLEMENT_CLASS(TRowsRecordsViewInfo)
+CL_IMPLEMENT_CLASS(TRowsPainter)
 CL_IMPLEMENT_CLASS(TRowsViewInfo)
 CL_IMPLEMENT_CLASS(TRowsController)
 CL_IMPLEMENT_CLASS(TRowsView)
@@ -90,28 +93,66 @@ void TRowsViewInfo::Calculate() {
   ++Calculations;
   ClearRows();
   auto* V = static_cast<TRowsView*>(GridView());
-  TvlCustomGridTableController* C = V->Controller();
   TvlCustomGridTableViewData* D = V->ViewData();
-  const Integer Fit = RowsThatFit();
-  for (Integer K = 0; K < Fit; ++K) {
-    const Integer Index = C->TopRecordIndex() + K;
-    TvlCustomGridRecord* R = D->GetRecordByIndex(Index);
-    if (!R) break;
-    auto* Row = static_cast<TRowViewInfo*>(
-        CreateFrom(ClassOf<TRowViewInfo>(), &TvlCustomGridRecordViewInfo::Create, RecordsViewInfo(), R));
-    Row->Bounds = TRect{Bounds().Left, Bounds().Top + K * RowHeight, Bounds().Right, Bounds().Top + (K + 1) * RowHeight};
-    for (Integer I = 0; I < V->ItemCount(); ++I) {
-      TvlCustomGridTableItem* Item = V->Items(I);
-      if (Item->VisibleIndex() < 0) continue;
-      auto* Cell = New<TRowCell>(static_cast<TvlCustomGridViewInfo*>(this));
-      Cell->Item = Item;
-      Cell->RecordIndex = Index;
-      const Integer Left = Bounds().Left + Item->VisibleIndex() * ColumnWidth;
-      Cell->Calculate(TRect{Left, Row->Bounds.Top, Left + ColumnWidth, Row->Bounds.Bottom});
-      Row->Cells.push_back(Cell);
-    }
-    Rows.push_back(Row);
+  const Integer Top = V->Controller()->TopRecordIndex();
+  for (Integer K = 0; K < RowsThatFit() && D->GetRecordByIndex(Top + K); ++K) Rows.push_back(CreateRow(K, Top + K));
+}
+
+TRowViewInfo* TRowsViewInfo::CreateRow(Integer K, Integer Index) {
+  auto* V = static_cast<TRowsView*>(GridView());
+  TvlCustomGridRecord* R = V->ViewData()->GetRecordByIndex(Index);
+  auto* Row = static_cast<TRowViewInfo*>(
+      CreateFrom(ClassOf<TRowViewInfo>(), &TvlCustomGridRecordViewInfo::Create, RecordsViewInfo(), R));
+  Row->Bounds = TRect{Bounds().Left, Bounds().Top + K * RowHeight, Bounds().Right, Bounds().Top + (K + 1) * RowHeight};
+  for (Integer I = 0; I < V->ItemCount(); ++I) {
+    TvlCustomGridTableItem* Item = V->Items(I);
+    if (Item->VisibleIndex() < 0) continue;
+    auto* Cell = New<TRowCell>(static_cast<TvlCustomGridViewInfo*>(this));
+    Cell->Item = Item;
+    Cell->RecordIndex = Index;
+    const Integer Left = Bounds().Left + Item->VisibleIndex() * ColumnWidth;
+    Cell->Calculate(TRect{Left, Row->Bounds.Top, Left + ColumnWidth, Row->Bounds.Bottom});
+    Row->Cells.push_back(Cell);
   }
+  return Row;
+}
+
+// The controller's top record is already the new one.
+Boolean TRowsViewInfo::CanOffsetView(Integer ARecordCountDelta) {
+  const Integer Shown = Integer(Rows.size());
+  if (ARecordCountDelta == 0 || std::abs(ARecordCountDelta) >= Shown || Shown != RowsThatFit()) return false;
+  auto* V = static_cast<TRowsView*>(GridView());
+  const Integer Top = V->Controller()->TopRecordIndex();
+  TvlCustomGridTableViewData* D = V->ViewData();
+  return Top >= 0 && Top + Shown <= D->RecordCount() && Rows.front()->GridRecord() &&
+         Rows.front()->GridRecord() == D->GetRecordByIndex(Top - ARecordCountDelta);
+}
+
+void TRowsViewInfo::OffsetRecords(Integer ARecordCountDelta) {
+  inherited::OffsetRecords(ARecordCountDelta);
+  const Integer Shown = Integer(Rows.size()), Delta = std::abs(ARecordCountDelta);
+  const Integer Top = static_cast<TRowsView*>(GridView())->Controller()->TopRecordIndex();
+  // The rows that leave go; the kept ones move by whole rows.
+  for (Integer I = 0; I < Delta; ++I) Free(Rows[size_t(ARecordCountDelta > 0 ? I : Shown - 1 - I)]);
+  if (ARecordCountDelta > 0)
+    Rows.erase(Rows.begin(), Rows.begin() + Delta);
+  else
+    Rows.erase(Rows.end() - Delta, Rows.end());
+  const Integer DY = -ARecordCountDelta * RowHeight;
+  for (TRowViewInfo* Row : Rows) {
+    Row->Bounds = vlOffsetRect(Row->Bounds, 0, DY);
+    for (TRowCell* Cell : Row->Cells) Cell->DoOffset(0, DY);
+  }
+  // The rows that come into view.
+  if (ARecordCountDelta > 0)
+    for (Integer K = Shown - Delta; K < Shown; ++K) Rows.push_back(CreateRow(K, Top + K));
+  else
+    for (Integer K = Delta - 1; K >= 0; --K) Rows.insert(Rows.begin(), CreateRow(K, Top + K));
+}
+
+void TRowsPainter::OffsetRecords(Integer AItemsOffset) {
+  const TRect& R = ViewInfo()->Bounds();
+  Site()->ScrollWindow(0, AItemsOffset, TRect{R.Left, R.Top, R.Right, R.Top + static_cast<TRowsViewInfo*>(ViewInfo())->RowsThatFit() * RowHeight});
 }
 
 TvlCustomGridHitTest* TRowsViewInfo::GetContentHitTest(const TPoint& APos) {

@@ -18,6 +18,7 @@
 #include "lib/grid/vlGridTableHitTests.h"
 #include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/vlGridTablePainters.h"
 #include "lib/grid/vlGridTableRecords.h"
 
 namespace gridrows {
@@ -96,6 +97,22 @@ class TRowViewInfo : public TvlCustomGridRecordViewInfo {
   }
 };
 
+// The records area: a scroll by offsetting moves the shown rows by whole
+// rows of RowHeight pixels.
+class TRowsRecordsViewInfo : public TvlCustomGridRecordsViewInfo {
+  CL_CLASS(TRowsRecordsViewInfo, TvlCustomGridRecordsViewInfo)
+ protected:
+  Integer GetItemsOffset(Integer ARecordCountDelta) override { return -ARecordCountDelta * RowHeight; }
+};
+
+// Scrolling by offsetting moves the window's pixels; only the rows that
+// come into view are painted.
+class TRowsPainter : public TvlCustomGridTablePainter {
+  CL_CLASS(TRowsPainter, TvlCustomGridTablePainter)
+ protected:
+  void OffsetRecords(Integer AItemsOffset) override;
+};
+
 class TRowsViewInfo : public TvlCustomGridTableViewInfo {
   CL_CLASS(TRowsViewInfo, TvlCustomGridTableViewInfo)
  public:
@@ -114,6 +131,19 @@ class TRowsViewInfo : public TvlCustomGridTableViewInfo {
 
  protected:
   void Calculate() override;
+  TClassOf<TvlCustomGridRecordsViewInfo> GetRecordsViewInfoClass() override {
+    return ClassOf<TRowsRecordsViewInfo>();
+  }
+  // A scroll by fewer records than the shown rows keeps the rows that stay
+  // (moved) while the rows still fill the view.
+  Boolean CanOffsetView(Integer ARecordCountDelta) override;
+  void OffsetRecords(Integer ARecordCountDelta) override;
+  // The rows are not the records view info's entries.
+  Boolean GetNoDataInfoTextAreaVisible() override { return Rows.empty() && inherited::GetNoDataInfoTextAreaVisible(); }
+
+ private:
+  // The row K of the view, showing record Index.
+  TRowViewInfo* CreateRow(Integer K, Integer Index);
   TvlCustomGridHitTest* GetContentHitTest(const TPoint& APos) override;
 };
 
@@ -131,6 +161,12 @@ class TRowsController : public TvlCustomGridTableController {
     return std::min(Fit, ADown ? Count - AFirst : AFirst + 1);
   }
   TRect GetRecordsAreaBounds() override { return ViewInfo()->Bounds(); }
+  // The focus-change steps, each with whether the grid then held the focus.
+  std::vector<std::string> FocusSteps;
+  void ControlFocusChanged() override {
+    inherited::ControlFocusChanged();
+    FocusSteps.push_back(GridView()->IsControlFocused() ? "in" : "out");
+  }
 
  protected:
   void CopyToClipboard() override { Events.push_back("copy"); }
@@ -159,6 +195,7 @@ class TRowsView : public TvlCustomGridTableView {
   TvlCustomGridControllerClass GetControllerClass() override { return ClassOf<TRowsController>(); }
   TClass GetDataControllerClass() override { return ClassOf<TRowsDataController>(); }
   TvlCustomGridViewInfoClass GetViewInfoClass() override { return ClassOf<TRowsViewInfo>(); }
+  TvlCustomGridPainterClass GetPainterClass() override { return ClassOf<TRowsPainter>(); }
   TvlCustomGridViewDataClass GetViewDataClass() override { return ClassOf<TRowsViewData>(); }
 };
 

@@ -27,6 +27,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lib/grid/GridRowsTestView.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
+#include "tests/support/SurfaceDump.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -608,6 +609,81 @@ TEST_F(TableControllerTest, AlwaysShowEditorKeepsOneEditorAcrossRecords) {
   Site()->SetFocus();
   Pump();
   EXPECT_TRUE(EditorShown());
+}
+
+// A scroll by a record moves the shown rows and the window's pixels and
+// paints only the rows that came into view or changed focus: after each run
+// of record steps the frame equals the one a fresh layout of the same state
+// paints, and no layout ran on the way.
+TEST_F(TableControllerTest, AFrameAfterRecordStepsEqualsAFreshlyLaidOutFrame) {
+  auto Frame = [&] {
+    Display.Compose();
+    const TPoint Origin = Site()->ClientToScreen(TPoint{0, 0});
+    std::vector<uint32_t> Pixels;
+    for (int y = 0; y < Site()->Height(); ++y)
+      for (int x = 0; x < Site()->Width(); ++x)
+        Pixels.push_back(Display.Pixels()[size_t(Origin.Y + y) * Display.Width() + size_t(Origin.X + x)]);
+    return Pixels;
+  };
+  struct TCase {
+    const char* Name;
+    Boolean Forward;
+    int Steps;
+    Integer Focused, Top;
+  } Cases[] = {
+      {"down past the last row", true, 6, 6, 2},
+      {"down to the last record", true, 5, 11, 7},
+      {"up past the first row", false, 8, 3, 3},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const int Layouts = View->Info()->Calculations;
+    for (int I = 0; I < Case.Steps; ++I) {
+      if (Case.Forward)
+        C()->GoToNext(false, false);
+      else
+        C()->GoToPrev(false, false);
+      Pump();
+    }
+    ASSERT_EQ(Case.Focused, Focused());
+    ASSERT_EQ(Case.Top, C()->TopRecordIndex());
+    EXPECT_EQ(Layouts, View->Info()->Calculations);
+    const std::vector<uint32_t> Stepped = Frame();
+    View->LayoutChanged();
+    Pump();
+    EXPECT_GT(View->Info()->Calculations, Layouts);
+    const std::vector<uint32_t> Fresh = Frame();
+    EXPECT_TRUE(Stepped == Fresh);
+    if (Stepped != Fresh) {
+      testing_support::DumpIfFailed(Stepped.data(), Site()->Width(), Site()->Height(), Site()->Width(), "stepped");
+      testing_support::DumpIfFailed(Fresh.data(), Site()->Width(), Site()->Height(), Site()->Width(), "fresh");
+    }
+  }
+}
+
+// The editor holds the focus for the grid: the focus leaving from it and
+// coming back by a click runs the focus-change step both ways (the
+// selection is repainted for the grid's focus state).
+TEST_F(TableControllerTest, TheFocusLeavingFromTheEditorAndComingBackIsNoticed) {
+  auto* Other = Add<TEdit>(0, 5 * RowHeight + 10, 80, 22);
+  Customer->SetFocused(true);
+  Press(VK_RETURN);
+  ASSERT_TRUE(EditorShown());
+  ASSERT_TRUE(vlGridEditControl(Editing()->Edit())->Focused());
+  EXPECT_TRUE(View->IsControlFocused());
+  std::vector<std::string>& Steps = View->Rows()->FocusSteps;
+  Steps.clear();
+  Other->SetFocus();
+  Pump();
+  EXPECT_TRUE(Other->Focused());
+  EXPECT_FALSE(EditorShown());
+  EXPECT_FALSE(View->IsControlFocused());
+  EXPECT_EQ(std::vector<std::string>{"out"}, Steps);
+  Steps.clear();
+  Click(1, 0);
+  EXPECT_TRUE(View->IsControlFocused());
+  EXPECT_EQ(1, Focused());
+  EXPECT_EQ(std::vector<std::string>{"in"}, Steps);
 }
 
 // --- The failing world --------------------------------------------------------------------------
