@@ -1,6 +1,7 @@
 #include "lib/grid/table/vlGridTableStandIns.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "lib/foundation/vlGraphicsUtils.h"
@@ -47,18 +48,21 @@ TvlGridRowsViewInfo* TvlGridTableViewInfo::RowsViewInfo() const {
 
 Integer TvlGridTableViewInfo::DataWidth() {
   auto* View = static_cast<TvlGridTableView*>(GridView());
-  Integer W = 0;
+  // Summed wide: a stored layout may give every column the largest width.
+  int64_t W = 0;
   for (Integer I = 0; I < View->VisibleColumnCount(); ++I) W += View->VisibleColumns(I)->Width();
-  return W;
+  return static_cast<Integer>(std::min<int64_t>(W, MaxInt));
 }
 
 Boolean TvlGridTableViewInfo::GetColumnHeaderBounds(TvlGridColumn* AColumn, TRect& R) {
   auto* View = static_cast<TvlGridTableView*>(GridView());
   if (!AColumn || !AColumn->Visible() || AColumn->VisibleIndex() < 0) return false;
   const TRect A = ScrollableAreaBoundsHorz();
-  Integer Left = A.Left - View->Controller()->LeftPos();
+  int64_t Left = int64_t{A.Left} - View->Controller()->LeftPos();
   for (Integer I = 0; I < AColumn->VisibleIndex(); ++I) Left += View->VisibleColumns(I)->Width();
-  R = TRect{Left, A.Top, Left + AColumn->Width(), A.Top + RowsViewInfo()->CalculateRowDefaultHeight()};
+  const auto Clamp = [](int64_t V) { return static_cast<Integer>(std::clamp<int64_t>(V, -MaxInt, MaxInt)); };
+  R = TRect{Clamp(Left), A.Top, Clamp(Left + AColumn->Width()),
+            A.Top + RowsViewInfo()->CalculateRowDefaultHeight()};
   return true;
 }
 
