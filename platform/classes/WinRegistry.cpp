@@ -427,7 +427,7 @@ bool Parse(const std::string& Text, TNode& Root, std::string& Error) {
     if (v.Name.size() > kMaxValueNameLength) return fail("a value name too long");
     if (v.Name.find(u'\0') != String::npos) return fail("a null character in a value name");
     String text;
-    uint64_t number;
+    uint64_t number = 0;  // Hex leaves it unset when the digits are missing
     bool ok;
     if (p.TakeWord("sz:")) {
       v.Type = REG_SZ;

@@ -461,8 +461,11 @@ std::ptrdiff_t TRowStore::IndexOfId(UInt64 Id) const {
 }
 
 Variant TRowStore::Value(size_t Row, size_t Col) const {
+  // ChunkAt sets r: it must run before r is read as the next argument,
+  // and the order of a call's arguments is unspecified.
   size_t r;
-  const TRaw v = Read(ChunkAt(Row, r), r, Col);
+  const TRowChunk& c = ChunkAt(Row, r);
+  const TRaw v = Read(c, r, Col);
   const UInt64 p = v.X;
   switch (v.Tag) {
     case tgNull:
@@ -775,7 +778,8 @@ void TRowStore::CompactIfWorthIt() {
   for (size_t row = 0; row < FRows; ++row)
     for (size_t col = 0; col < FColumns; ++col) {
       size_t r;
-      const TRaw v = Read(ChunkAt(row, r), r, col);
+      const TRowChunk& c = ChunkAt(row, r);
+      const TRaw v = Read(c, r, col);
       if (!IsArenaTag(v.Tag)) continue;
       size_t n = ArenaLength(v.X);
       char* q = Allocate(n);
