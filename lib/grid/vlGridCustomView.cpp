@@ -852,17 +852,17 @@ void TvlCustomGridView::EndUpdate() {
   Finally done([&] {
     if (G) G->EndUpdate();
   });
-  try {
-    if (FDataController) FDataController->EndUpdate();
-  } catch (...) {
-    // A data controller handler raised as its lock ended: the view's own
-    // lock still ends, or the view would never lay out or paint again.
-    if (IsUpdateLocked()) --FUpdateLockCount;
-    throw;
-  }
+  // A data controller handler may raise as its lock ends: the view's own
+  // lock still ends, or the view would never lay out or paint again.
+  Boolean OwnLockEnded = false;
+  Finally endOwnLock([&] {
+    if (!OwnLockEnded && IsUpdateLocked()) --FUpdateLockCount;
+  });
+  if (FDataController) FDataController->EndUpdate();
   if (IsUpdateLocked()) {
     if (FUpdateLockCount == 1 && FSynchronizationNeeded) SynchronizeClones(false);
     --FUpdateLockCount;
+    OwnLockEnded = true;
     if (!IsUpdateLocked()) AfterUnlock();
   }
 }
