@@ -125,12 +125,17 @@ TDateTime vlWeekStartDate(TDateTime ADate) {
   return D >= F ? Day - (D - F) : Day - 7 + (F - D);
 }
 
+// Compares the upper cases unit by unit without building them: a search or
+// incremental filter runs this for every record of the list. AnsiUpperCase
+// keeps a text's length, so the lengths decide first.
 Boolean vlMatchSearchText(const String& AText, const String& ASearchText, Boolean APartial) {
-  String Text = AnsiUpperCase(AText);
-  String Search = AnsiUpperCase(ASearchText);
-  if (Search.empty()) return Text.empty();
-  if (!APartial) return Text == Search;
-  return Text.starts_with(Search);
+  if (ASearchText.empty()) return AText.empty();
+  const size_t N = ASearchText.size();
+  if (AText.size() < N || (!APartial && AText.size() != N)) return false;
+  const TAnsiUpperCaseUnits Upper;
+  for (size_t I = 0; I < N; ++I)
+    if (Upper.At(AText.data(), AText.size(), I) != Upper.At(ASearchText.data(), N, I)) return false;
+  return true;
 }
 
 String vlGetCurrencyDisplayFormat() {

@@ -9,7 +9,9 @@
 #include "platform/db/DB.h"
 #include "platform/db/MemData.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/Variants.h"
 
 // A query data set and a data set class with an adapter of its own.
@@ -50,6 +52,30 @@ TEST(vlDataUtils, MatchSearchText) {
   EXPECT_TRUE(vlMatchSearchText(u"", u"", false));
   EXPECT_FALSE(vlMatchSearchText(u"a", u"", true));
   EXPECT_TRUE(vlMatchSearchText(u"\u0130zmir", u"iz", true));  // Turkish dotted capital I
+  SetSystemLocale(SystemLocaleFromSetting(nullptr));
+}
+
+// The match compares the texts' upper cases without building them: it
+// answers as comparing AnsiUpperCase of both does, in both locales, with
+// letters beyond ASCII, a surrogate pair and a code point whose upper case
+// would take two units.
+TEST(vlDataUtils, MatchSearchTextAgreesWithComparingUpperCases) {
+  const char16_t* texts[] = {u"",      u"a",      u"Ankara", u"ankara", u"\u0130zmir", u"izmir", u"IZMIR",
+                             u"\u0131l", u"Il",     u"\u00dfe", u"SSe",     u"stra\u00dfe", u"\U0001D400x",
+                             u"\U0001D400", u"\u00e7a\u011f", u"\u00c7A\u011e"};
+  for (TSystemLocale locale : {TSystemLocale::Turkish, TSystemLocale::EnglishUS}) {
+    SetSystemLocale(locale);
+    for (const char16_t* t : texts)
+      for (const char16_t* s : texts)
+        for (Boolean partial : {false, true}) {
+          const String text = t, search = s, upperText = AnsiUpperCase(text), upperSearch = AnsiUpperCase(search);
+          const Boolean expected = upperSearch.empty()  ? upperText.empty()
+                                   : partial            ? upperText.starts_with(upperSearch)
+                                                        : upperText == upperSearch;
+          EXPECT_EQ(vlMatchSearchText(text, search, partial), expected)
+              << UTF16ToUTF8(text) << " / " << UTF16ToUTF8(search) << (partial ? " partial" : " whole");
+        }
+  }
   SetSystemLocale(SystemLocaleFromSetting(nullptr));
 }
 
