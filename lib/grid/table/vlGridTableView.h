@@ -483,6 +483,8 @@ class TvlGridTableView : public TvlCustomGridTableView {
   virtual void DoCustomDrawIndicatorCell(TvlCanvas* ACanvas, TvlCustomGridIndicatorItemViewInfo* AViewInfo,
                                          Boolean& ADone);
   virtual void DoLeftPosChanged();
+  // Held by the controller while one selection step changes rows and columns: reported once at its end.
+  void DoSelectionChanged() override;
   Boolean HasCustomDrawColumnHeader() const { return Assigned(FOnCustomDrawColumnHeader); }
   Boolean HasCustomDrawFooterCell() const { return Assigned(FOnCustomDrawFooterCell); }
   Boolean HasCustomDrawGroupCell() const { return Assigned(FOnCustomDrawGroupCell); }

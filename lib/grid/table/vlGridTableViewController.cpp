@@ -242,54 +242,68 @@ Boolean TvlGridTableController::IsCellMultiSelect() { return TableView()->Option
 
 void TvlGridTableController::AddSelectedColumn(TvlGridColumn* AColumn) {
   FSelectedColumns.push_back(AColumn);
-  FColumnSelectionChanged = true;
   GridView()->Changed(vcProperty);
+  GridView()->DoSelectionChanged();
 }
 
 void TvlGridTableController::RemoveSelectedColumn(TvlGridColumn* AColumn) {
   auto It = std::find(FSelectedColumns.begin(), FSelectedColumns.end(), AColumn);
   if (It == FSelectedColumns.end()) return;
   FSelectedColumns.erase(It);
-  FColumnSelectionChanged = true;
   if (FCellSelectionAnchor == AColumn && !AColumn->Visible()) FCellSelectionAnchor = FocusedColumn();
   GridView()->Changed(vcProperty);
+  GridView()->DoSelectionChanged();
+}
+
+Boolean TvlGridTableController::DeferSelectionReport() {
+  if (FSelectionReportLock == 0) return false;
+  FSelectionReportPending = true;
+  return true;
+}
+
+void TvlGridTableController::RunSelectionStep(const std::function<void()>& AStep) {
+  TvlCustomGridTableView* V = GridView();
+  TDispatchHold Hold(V);  // OnSelectionChanged may free the grid
+  ++FSelectionReportLock;
+  {
+    Finally Unlock([&] { --FSelectionReportLock; });
+    AStep();
+  }
+  if (Gone(V) || FSelectionReportLock > 0 || !FSelectionReportPending) return;
+  FSelectionReportPending = false;
+  V->DoSelectionChanged();
 }
 
 void TvlGridTableController::ClearCellSelection() {
   TvlCustomGridTableView* V = GridView();
-  V->BeginUpdate();
-  Finally End([&] { V->EndUpdate(); });
-  while (!FSelectedColumns.empty()) FSelectedColumns.back()->SetSelected(false);
-}
-
-void TvlGridTableController::ReportSelectionChanged() {
-  if (!FColumnSelectionChanged) return;
-  FColumnSelectionChanged = false;
-  GridView()->DoSelectionChanged();
+  RunSelectionStep([&] {
+    V->BeginUpdate();
+    Finally End([&] { V->EndUpdate(); });
+    while (!FSelectedColumns.empty()) FSelectedColumns.back()->SetSelected(false);
+  });
 }
 
 void TvlGridTableController::ClearSelection() {
-  ClearCellSelection();
-  inherited::ClearSelection();
+  RunSelectionStep([&] {
+    ClearCellSelection();
+    if (!Gone(GridView())) inherited::ClearSelection();
+  });
 }
 
 void TvlGridTableController::SelectAll() {
   TvlCustomGridTableView* V = GridView();
-  TDispatchHold Hold(V);
-  V->BeginUpdate();
-  {
+  RunSelectionStep([&] {
+    V->BeginUpdate();
     Finally End([&] { V->EndUpdate(); });
     inherited::SelectAll();
     if (!Gone(V) && IsCellMultiSelect()) SelectAllColumns();
-  }
+  });
 }
 
 void TvlGridTableController::SelectColumns(TvlGridColumn* AFromColumn, TvlGridColumn* AToColumn) {
   TvlGridTableView* V = TableView();
-  TDispatchHold Hold(V);  // OnSelectionChanged may free the grid
-  FColumnSelectionChanged = false;
-  V->BeginUpdate();
-  {
+  RunSelectionStep([&] {
+    V->BeginUpdate();
     Finally End([&] { V->EndUpdate(); });
     Integer From = AFromColumn ? AFromColumn->VisibleIndex() : 0;
     Integer To = AToColumn ? AToColumn->VisibleIndex() : V->VisibleColumnCount() - 1;
@@ -301,47 +315,44 @@ void TvlGridTableController::SelectColumns(TvlGridColumn* AFromColumn, TvlGridCo
     for (TvlGridColumn* C : Range)
       if (Same && std::find(FSelectedColumns.begin(), FSelectedColumns.end(), C) == FSelectedColumns.end())
         Same = false;
-    if (!Same) {
-      ClearCellSelection();
-      for (TvlGridColumn* C : Range) C->SetSelected(true);
-    }
-  }
-  if (!Gone(V)) ReportSelectionChanged();
+    if (Same) return;
+    ClearCellSelection();
+    for (TvlGridColumn* C : Range) C->SetSelected(true);
+  });
 }
 
 void TvlGridTableController::SelectCells(TvlGridColumn* AFromColumn, TvlGridColumn* AToColumn,
                                          Integer AFromRowIndex, Integer AToRowIndex) {
   TvlGridTableView* V = TableView();
-  TDispatchHold Hold(V);
-  V->BeginUpdate();
-  Finally End([&] { V->EndUpdate(); });
-  TvlCustomDataController* DC = V->DataController();
-  if (AToRowIndex == -1) AToRowIndex = DC->GetRowCount() - 1;
-  if (AFromRowIndex == -1) AFromRowIndex = 0;
-  DC->ClearSelection();
-  if (Gone(V)) return;
-  if (AToRowIndex >= 0) DC->SelectRows(AFromRowIndex, AToRowIndex);
-  if (Gone(V)) return;
-  SelectColumns(AFromColumn, AToColumn);
+  RunSelectionStep([&] {
+    V->BeginUpdate();
+    Finally End([&] { V->EndUpdate(); });
+    TvlCustomDataController* DC = V->DataController();
+    if (AToRowIndex == -1) AToRowIndex = DC->GetRowCount() - 1;
+    if (AFromRowIndex == -1) AFromRowIndex = 0;
+    DC->ClearSelection();
+    if (Gone(V)) return;
+    if (AToRowIndex >= 0) DC->SelectRows(AFromRowIndex, AToRowIndex);
+    if (Gone(V)) return;
+    SelectColumns(AFromColumn, AToColumn);
+  });
 }
 
 void TvlGridTableController::SelectFocusedRecordOnly() {
   TvlGridTableView* V = TableView();
-  TDispatchHold Hold(V);
-  FColumnSelectionChanged = false;
-  V->BeginUpdate();
-  {
+  RunSelectionStep([&] {
+    V->BeginUpdate();
     Finally End([&] { V->EndUpdate(); });
     inherited::SelectFocusedRecordOnly();
     if (Gone(V)) return;
     TvlGridColumn* Focused = FocusedColumn();
     if (IsCellMultiSelect() && Focused && !(FSelectedColumns.size() == 1 && FSelectedColumns[0] == Focused)) {
       ClearCellSelection();
+      if (Gone(V)) return;
       Focused->SetSelected(true);
       FCellSelectionAnchor = Focused;
     }
-  }
-  if (!Gone(V)) ReportSelectionChanged();
+  });
 }
 
 void TvlGridTableController::DoFocusedItemChanged(TvlCustomGridTableItem* APrev, TvlCustomGridTableItem* ACurrent) {
@@ -574,24 +585,20 @@ void TvlGridTableController::KeyDown(Word& Key, TShiftState Shift) {
 
 void TvlGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   TvlCustomGridTableView* V = GridView();
-  TDispatchHold Hold(V);
-  TvlGridColumn* Prev = FocusedColumn();
-  inherited::DoKeyDown(Key, Shift);
-  if (Gone(V) || Key == 0 || !IsCellSelectionFollowingFocus() || FocusedColumn() == Prev) return;
-  TvlGridColumn* Focused = FocusedColumn();
-  if (Shift.Contains(ssShift)) {
-    SelectColumns(FCellSelectionAnchor, Focused);
-  } else {
-    TvlCustomDataController* DC = V->DataController();
-    DC->ClearSelection();
-    if (Gone(V)) return;
-    if (FocusedRecordIndex() >= 0) DC->ChangeRowSelection(FocusedRecordIndex(), true);
+  RunSelectionStep([&] {
+    TvlGridColumn* Prev = FocusedColumn();
+    inherited::DoKeyDown(Key, Shift);
+    if (Gone(V) || Key == 0 || !IsCellSelectionFollowingFocus() || FocusedColumn() == Prev) return;
+    TvlGridColumn* Focused = FocusedColumn();
+    if (Shift.Contains(ssShift)) {
+      SelectColumns(FCellSelectionAnchor, Focused);
+      return;
+    }
+    SelectFocusedRecordOnly();
     if (Gone(V)) return;
     FCellSelectionAnchor = Focused;
-    SelectColumns(Focused, Focused);
-    if (Gone(V)) return;
     SetSelectionAnchor(FocusedRecordIndex());
-  }
+  });
 }
 
 Boolean TvlGridTableController::IsKeyForMultiSelect(Word AKey, TShiftState AShift, Boolean AFocusedRecordChanged) {

@@ -4,6 +4,7 @@
 // header clicks that sort.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "lib/grid/vlGridTableController.h"
@@ -73,6 +74,9 @@ class TvlGridTableController : public TvlCustomGridTableController {
                    Integer AToRowIndex);
   void SelectFocusedRecordOnly() override;
   virtual Boolean IsCellMultiSelect();
+  // While a selection step runs (keys, mouse, the Select operations) the
+  // view's selection reports wait: True, and the step reports once at its end.
+  Boolean DeferSelectionReport();
 
   // --- Special rows ---
   Boolean IsFilterRowFocused() const;
@@ -128,8 +132,8 @@ class TvlGridTableController : public TvlCustomGridTableController {
 
  private:
   Integer MaxLeftPos();
-  // The view's OnSelectionChanged, once for a changed column selection.
-  void ReportSelectionChanged();
+  // Runs AStep as one selection step: the row and column changes it makes are reported once.
+  void RunSelectionStep(const std::function<void()>& AStep);
 
   TvlGridColumn* FCellSelectionAnchor{};
   TvlGridColumn* FHorzSizingColumn{};
@@ -138,6 +142,6 @@ class TvlGridTableController : public TvlCustomGridTableController {
   TvlGridColumn* FPressedColumn{};
   std::vector<TvlGridColumn*> FSelectedColumns;
   Boolean FApplyingImmediateFiltering{};
-  Integer FColumnSelectionLock{};
-  Boolean FColumnSelectionChanged{};
+  Integer FSelectionReportLock{};
+  Boolean FSelectionReportPending{};
 };

@@ -4,6 +4,7 @@
 // the cell range selection, and the moving and sizing of columns.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,9 @@ class TEvents : public TObject {
     if (FreeOnMove) FreeAndNil(FreeOnMove);
   }
   void Raise(TObject*) { throw Exception(u"refused"); }
+  void RefusePost(TvlCustomDataController*) { throw Exception(u"refused post"); }
+  TvlGrid* Disable{};
+  void DisableGrid(TObject*) { Disable->SetEnabledProp(false); }
 };
 CL_IMPLEMENT_CLASS(TEvents)
 
@@ -369,6 +373,99 @@ TEST_F(TableViewControllerTest, CellRangeSelectionFollowsTheKeysAndIsReportedOnc
   EXPECT_EQ(3, DC()->GetSelectedCount());
   C()->ClearSelection();
   EXPECT_EQ(0, C()->SelectedColumnCount());
+}
+
+TEST_F(TableViewControllerTest, EachCellSelectionStepIsReportedOnce) {
+  View->OptionsSelection()->SetCellMultiSelect(true);
+  View->SetOnSelectionChanged(TNotifyEvent(Events, &TEvents::SelectionChanged));
+  C()->SetFocusedRecordIndex(1);
+  C()->SetFocusedItem(SeriNo);
+  C()->SelectFocusedRecordOnly();
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+    std::vector<std::string> Columns;
+    Integer Rows;
+  } Steps[] = {
+      {"Right alone", [&] { Press(VK_RIGHT); }, {"Sehir"}, 1},
+      {"Shift+Right", [&] { Press(VK_RIGHT, {VK_SHIFT}); }, {"Sehir", "Kredi"}, 1},
+      {"Shift+Down", [&] { Press(VK_DOWN, {VK_SHIFT}); }, {"Sehir", "Kredi"}, 2},
+      {"Left alone on another row", [&] { Press(VK_LEFT); }, {"Sehir"}, 1},
+      {"cells of other rows", [&] { C()->SelectCells(SeriNo, Sehir, 3, 5); }, {"SeriNo", "Sehir"}, 3},
+      {"the focused record only", [&] { C()->SelectFocusedRecordOnly(); }, {"Sehir"}, 1},
+      {"everything", [&] { C()->SelectAll(); }, {"SeriNo", "Sehir", "Kredi"}, 7},
+  };
+  for (const Step& T : Steps) {
+    SCOPED_TRACE(T.Name);
+    Events->Selection = 0;
+    T.Do();
+    EXPECT_EQ(T.Columns, SelectedColumns());
+    EXPECT_EQ(T.Rows, DC()->GetSelectedCount());
+    EXPECT_EQ(1, Events->Selection);
+  }
+}
+
+TEST_F(TableViewControllerTest, HomeAndEndMoveAlongTheRecordAndWithCtrlThroughTheRecords) {
+  struct Case {
+    const char* Name;
+    UINT Key;
+    std::vector<UINT> Held;
+    Integer Record;
+    const char* Column;
+  } Cases[] = {{"Home", VK_HOME, {}, 3, "SeriNo"},
+               {"End", VK_END, {}, 3, "Kredi"},
+               {"Ctrl+Home", VK_HOME, {VK_CONTROL}, 0, "Sehir"},
+               {"Ctrl+End", VK_END, {VK_CONTROL}, 6, "Sehir"}};
+  for (const Case& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    C()->SetFocusedRecordIndex(3);
+    C()->SetFocusedItem(Sehir);
+    Press(T.Key, T.Held);
+    EXPECT_EQ(T.Record, C()->FocusedRecordIndex());
+    ASSERT_NE(nullptr, C()->FocusedColumn());
+    EXPECT_EQ(T.Column, UTF16ToUTF8(C()->FocusedColumn()->Caption()));
+  }
+}
+
+TEST_F(TableViewControllerTest, ARefusedPostKeepsTheFocusAndTheValueOutOfTheFilterRow) {
+  View->FilterRow()->SetVisible(true);
+  Pump();
+  C()->SetFocusedRecordIndex(0);
+  DC()->SetOnBeforePost(TvlDataControllerNotifyEvent(Events, &TEvents::RefusePost));
+  DC()->Edit();
+  DC()->SetEditValue(1, Variant(String(u"Kars")));
+  Press(VK_UP);
+  EXPECT_FALSE(C()->IsFilterRowFocused());
+  EXPECT_EQ(0, C()->FocusedRecordIndex());
+  EXPECT_TRUE(DC()->IsEditing());
+  EXPECT_EQ("Kars", UTF16ToUTF8(VarToStr(DC()->GetEditValue(1))));
+  EXPECT_EQ(std::vector<std::string>{"refused post"}, Failures->Messages);
+  // Once the refusal is lifted the same key posts and moves.
+  DC()->SetOnBeforePost(TvlDataControllerNotifyEvent());
+  Press(VK_UP);
+  EXPECT_TRUE(C()->IsFilterRowFocused());
+  EXPECT_FALSE(DC()->IsEditing());
+  EXPECT_EQ("Kars", UTF16ToUTF8(VarToStr(DC()->GetValue(0, 1))));
+}
+
+TEST_F(TableViewControllerTest, AGridDisabledWhileASortClickRunsIsLeftUsable) {
+  Events->Disable = Grid;
+  DC()->SetOnSortingChanged(TNotifyEvent(Events, &TEvents::DisableGrid));
+  ClickHeader(Kredi);
+  EXPECT_FALSE(Grid->Enabled());
+  EXPECT_EQ(soAscending, Kredi->SortOrder());
+  EXPECT_EQ(Stored(u"Kredi, Id"), Shown());
+  EXPECT_EQ(nullptr, C()->PressedColumn());
+  EXPECT_FALSE(View->IsUpdateLocked());
+  // A click on the disabled grid does nothing; enabled again, clicks sort.
+  ClickHeader(Kredi);
+  EXPECT_EQ(soAscending, Kredi->SortOrder());
+  DC()->SetOnSortingChanged(TNotifyEvent());
+  Grid->SetEnabledProp(true);
+  View->Site()->SetFocus();
+  ClickHeader(Kredi);
+  EXPECT_EQ(soDescending, Kredi->SortOrder());
+  EXPECT_EQ(Stored(u"Kredi DESC, Id"), Shown());
 }
 
 // --- Column moving -----------------------------------------------------------------------------------
