@@ -245,6 +245,8 @@ class TvlGridTableOptionsView : public TvlCustomGridTableOptionsView {
   Integer DataRowHeight() const { return FDataRowHeight; }
   // Negative gives 0 (automatic); a positive height is raised to the rows' least.
   void SetDataRowHeight(Integer Value);
+  // AValue as SetDataRowHeight would store it.
+  void CheckDataRowHeight(Integer& AValue) const { AValue = CheckRowHeight(AValue, false); }
   // True only when set and the view's level (if any) shows tabs for empty details.
   Boolean ExpandButtonsForEmptyDetails() const;
   void SetExpandButtonsForEmptyDetails(Boolean Value);

@@ -413,11 +413,15 @@ void MoveFirstColumnToTheEnd(TControl* C) {
 const THook OnColumnPosChanged = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnColumnPosChanged(TvlGridColumnEvent(Gf(F), &TGridFreer::ColumnEvent));
 };
+// The site's sizing drag as the header edge's hit test starts it, released 30 pixels to the right.
 void SizeFirstColumn(TControl* C) {
-  auto* Sizing = New<TvlGridColumnHorzSizingObject>(FirstColumn(C), 10);
+  TvlGridSite* S = ColumnsView(C)->Site();
+  S->SetDragAndDropObjectClass(ClassOf<TvlGridColumnHorzSizingObject>());
+  auto* Sizing = static_cast<TvlGridColumnHorzSizingObject*>(S->DragAndDropObject());
+  Sizing->Start(FirstColumn(C), TPoint{10, 2});
+  S->BeginDragAndDrop();
   Sizing->DragAndDrop(40);
-  Sizing->EndDragAndDrop(true);
-  Free(Sizing);
+  S->FinishDragAndDrop(true);
 }
 void SelectColumns(TControl* C) {
   ColumnsView(C)->OptionsSelection()->SetCellMultiSelect(true);

@@ -20,6 +20,7 @@
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/lookandfeel/vlControlServices.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
@@ -165,6 +166,22 @@ class TableViewControllerTest : public controltest::ControlFixture {
     std::vector<std::string> R;
     for (Integer I = 0; I < C()->SelectedColumnCount(); ++I) R.push_back(UTF16ToUTF8(C()->SelectedColumns(I)->Caption()));
     return R;
+  }
+  // A sizing drag started as an edge's hit test starts it: the left button goes
+  // down at From (site coordinates) and the site's drag object is the sizing
+  // object; the real mouse then moves and is released, or Esc cancels.
+  template <class T, class F>
+  T* BeginSizing(TvlGridSite* S, TPoint From, F AStart) {
+    const TPoint P = S->ClientToScreen(From);
+    Display.MouseMove(P.X, P.Y);
+    Display.MouseDown(P.X, P.Y);
+    Pump();
+    S->ViewController()->DoCancelMode();  // an edge presses no header
+    S->SetDragAndDropObjectClass(ClassOf<T>());
+    auto* Obj = static_cast<T*>(S->DragAndDropObject());
+    AStart(Obj);
+    S->BeginDragAndDrop();
+    return Obj;
   }
   std::vector<std::string> VisibleOrder() {
     std::vector<std::string> R;
@@ -549,31 +566,96 @@ TEST_F(TableViewControllerTest, AViewFreedDuringAHeaderDragEndsTheDrop) {
 
 // --- Column sizing -----------------------------------------------------------------------------------
 
-TEST_F(TableViewControllerTest, SizingStopsAtTheMinimumAndIsReportedOnlyForANewWidth) {
+TEST_F(TableViewControllerTest, SizingAColumnFollowsTheMouseStopsAtTheMinimumAndReportsOnlyANewWidth) {
   View->SetOnColumnSizeChanged(TvlGridColumnEvent(Events, &TEvents::SizeChanged));
   Sehir->SetMinWidth(30);
   struct Case {
     const char* Name;
     Integer MoveBy;
-    Boolean Accepted;
+    Boolean Cancel;
     Integer Width;
     int Events;
-  } Cases[] = {{"wider", 25, true, 105, 1},          {"below the minimum", -90, true, 30, 1},
-               {"back at the start width", 0, true, 30, 0}, {"cancelled", 40, false, 30, 0}};
+  } Cases[] = {{"wider", 25, false, 105, 1},
+               {"below the minimum", -90, false, 30, 1},
+               {"back at the start width", 0, false, 30, 0},
+               {"cancelled by Esc", 40, true, 30, 0}};
+  TvlGridSite* S = View->Site();
   for (const Case& T : Cases) {
     SCOPED_TRACE(T.Name);
     Events->Sizes = 0;
     const Integer Start = Sehir->Width();
-    auto* S = New<TvlGridColumnHorzSizingObject>(Sehir, 100);
-    EXPECT_EQ(Start, S->OriginalSize());
+    TRect R;
+    ASSERT_TRUE(Info()->GetColumnHeaderBounds(Sehir, R));
+    const TPoint From{R.Right - 1, R.Top + 2};
+    auto* Obj = BeginSizing<TvlGridColumnHorzSizingObject>(
+        S, From, [&](TvlGridColumnHorzSizingObject* O) { O->Start(Sehir, From); });
+    EXPECT_EQ(Start, Obj->OriginalSize());
     EXPECT_EQ(Sehir, C()->HorzSizingColumn());
-    S->DragAndDrop(100 + T.MoveBy);
-    S->EndDragAndDrop(T.Accepted);
-    Free(S);
+    const TPoint To = S->ClientToScreen(TPoint{From.X + T.MoveBy, From.Y + 7});
+    Display.MouseMove(To.X, To.Y);
+    Pump();
+    EXPECT_EQ(std::max<Integer>(Start + T.MoveBy, 30), Obj->CurrentSize());
+    EXPECT_EQ(crvlHorzSize, Screen->Cursor());
+    if (T.Cancel) {
+      Press(VK_ESCAPE);
+      EXPECT_EQ(ddsNone, S->DragAndDropState());
+    }
+    Display.MouseUp(To.X, To.Y);
+    Pump();
+    EXPECT_EQ(ddsNone, S->DragAndDropState());
     EXPECT_FALSE(C()->IsColumnHorzSizing());
     EXPECT_EQ(T.Width, Sehir->Width());
     EXPECT_EQ(T.Events, Events->Sizes);
+    EXPECT_EQ(soNone, Sehir->SortOrder());
+    Wait(1000);  // the next press is no double click
   }
+}
+
+TEST_F(TableViewControllerTest, SizingTheRowsSetsTheDataRowHeightHeldAtTheLeast) {
+  TvlGridSite* S = View->Site();
+  const Integer Least = Info()->RowsViewInfo()->CalculateRowDefaultHeight();
+  struct Case {
+    const char* Name;
+    Integer MoveBy;
+    Integer DataRowHeight;
+  } Cases[] = {{"lower than the least: held there, nothing changes", -100, 0},
+               {"taller", 12, Least + 12},
+               {"back at the start height", 0, Least + 12},
+               {"lower again", -5, Least + 7}};
+  for (const Case& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    TvlCustomGridRow* Row = View->ViewData()->Rows(2);
+    const TPoint From{40, 60};
+    auto* Obj = BeginSizing<TvlGridRowSizingObject>(S, From, [&](TvlGridRowSizingObject* O) { O->Start(Row, From); });
+    EXPECT_EQ(std::max(Least, View->OptionsView()->DataRowHeight()), Obj->OriginalSize());
+    const TPoint To = S->ClientToScreen(TPoint{From.X + 30, From.Y + T.MoveBy});
+    Display.MouseMove(To.X, To.Y);
+    Pump();
+    EXPECT_EQ(crvlVertSize, Screen->Cursor());
+    Display.MouseUp(To.X, To.Y);
+    Pump();
+    EXPECT_EQ(T.DataRowHeight, View->OptionsView()->DataRowHeight());
+    Wait(1000);
+  }
+}
+
+TEST_F(TableViewControllerTest, AGridFreedDuringASizingDragEndsItQuietly) {
+  View->SetOnColumnSizeChanged(TvlGridColumnEvent(Events, &TEvents::SizeChanged));
+  TvlGridSite* S = View->Site();
+  TRect R;
+  ASSERT_TRUE(Info()->GetColumnHeaderBounds(Sehir, R));
+  const TPoint From{R.Right - 1, R.Top + 2};
+  BeginSizing<TvlGridColumnHorzSizingObject>(S, From,
+                                             [&](TvlGridColumnHorzSizingObject* O) { O->Start(Sehir, From); });
+  const TPoint To = S->ClientToScreen(TPoint{From.X + 30, From.Y});
+  Display.MouseMove(To.X, To.Y);
+  Pump();
+  TWeakRef<TControl> Held(Grid);
+  FreeAndNil(Grid);
+  Display.MouseUp(To.X, To.Y);
+  Pump();
+  EXPECT_FALSE(Held);
+  EXPECT_EQ(0, Events->Sizes);
 }
 
 }  // namespace
