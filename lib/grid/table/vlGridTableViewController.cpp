@@ -9,6 +9,10 @@
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridEditBridge.h"
+#include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/vlGridTableFiltering.h"
+#include "lib/grid/vlGridTableRecords.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridTableItem.h"
@@ -18,12 +22,109 @@
 #include "platform/vcl/Controls.h"
 
 CL_IMPLEMENT_CLASS(TvlGridTableController)
+CL_IMPLEMENT_CLASS(TvlGridTableEditingController)
 
 namespace {
 
 Boolean Gone(TvlCustomGridView* V) { return V->IsDestroying(); }
 
 }  // namespace
+
+// --- Editing --------------------------------------------------------------------------------------
+
+TvlGridTableController* TvlGridTableEditingController::Controller() const {
+  return static_cast<TvlGridTableController*>(TvlGridEditingController::Controller());
+}
+
+Boolean TvlGridTableEditingController::IsFilterRowEditing() { return Controller()->IsFilterRowFocused(); }
+
+Boolean TvlGridTableEditingController::IsApplyingImmediately() {
+  return IsFilterRowEditing() &&
+         Controller()->TableView()->FilterRow()->ApplyChanges() == fracImmediately;
+}
+
+Boolean TvlGridTableEditingController::IsImmediateEditing() {
+  return Controller()->TableView()->FilterRow()->Visible() || inherited::IsImmediateEditing();
+}
+
+Boolean TvlGridTableEditingController::ItemCanInitEditing(TvlCustomGridTableItem* AItem) {
+  return IsFilterRowEditing() || inherited::ItemCanInitEditing(AItem);
+}
+
+Boolean TvlGridTableEditingController::CanInitEditing() {
+  return (IsFilterRowEditing() && EditingItem()) || inherited::CanInitEditing();
+}
+
+Boolean TvlGridTableEditingController::CanUpdateEditValue() {
+  return !FApplyingImmediateFiltering && inherited::CanUpdateEditValue();
+}
+
+void TvlGridTableEditingController::EditChanged(TObject* Sender) {
+  inherited::EditChanged(Sender);
+  if (!Edit() || !EditingItem() || !IsApplyingImmediately()) return;
+  FApplyingImmediateFiltering = true;
+  Finally Done([&] { FApplyingImmediateFiltering = false; });
+  EditingItem()->SetEditValue(vlGridEditValue(Edit()));  // the column filters
+}
+
+void TvlGridTableEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  if (Key == win::VK_ESCAPE && Edit() && IsApplyingImmediately()) {
+    TvlCustomGridTableView* V = GridView();
+    TDispatchHold Hold(V);  // the reset filters at once, and filtering reports to handlers
+    vlGridEditReset(Edit());
+    if (Gone(V)) return;
+  }
+  inherited::DoEditKeyDown(Key, Shift);
+}
+
+void TvlGridTableEditingController::InitEdit() {
+  inherited::InitEdit();
+  TvlCustomGridTableItem* Item = EditingItem();
+  if (!Edit() || !Item || !IsFilterRowEditing()) return;
+  if (Controller()->TableView()->FilterRow()->ApplyChanges() != fracOnCellExit || Item->RepositoryItem()) return;
+  // The column's distinct values, as text, to pick from.
+  auto* Binding = static_cast<TvlGridColumn*>(Item)->DataBinding();
+  TvlGridFilterValueList* Values = GridView()->ViewData()->CreateFilterValueList();
+  TStringList* Texts = New<TStringList>();
+  Finally Release([&] {
+    Free(Texts);
+    Free(Values);
+  });
+  Binding->GetFilterValues(Values, true, false, false);
+  Binding->GetFilterStrings(Texts, Values);
+  vlGridEditSetLookupItems(Edit(), Texts);
+}
+
+void TvlGridTableEditingController::DoPostEditingData() {
+  if (!IsFilterRowEditing()) {
+    inherited::DoPostEditingData();
+    return;
+  }
+  TvlCustomEdit* E = Edit();
+  TvlCustomGridTableItem* Item = EditingItem();
+  if (!E || !Item || !vlGridEditModified(E)) return;
+  TvlCustomGridTableView* V = GridView();
+  TDispatchHold Hold(V);
+  vlGridEditValidate(E, true);
+  if (Gone(V) || !EditingItem()) return;
+  Item->SetEditValue(vlGridEditValue(E));
+  if (Gone(V) || Edit() != E) return;
+  vlGridSetEditModifiedAfterEnter(E, false);
+}
+
+// --- The controller ------------------------------------------------------------------------------
+
+TvlGridEditingControllerClass TvlGridTableController::GetEditingControllerClass() {
+  return ClassOf<TvlGridTableEditingController>();
+}
+
+TvlGridTableEditingController* TvlGridTableController::EditingController() const {
+  return static_cast<TvlGridTableEditingController*>(TvlCustomGridTableController::EditingController());
+}
+
+Boolean TvlGridTableController::IsApplyingImmediateFiltering() const {
+  return EditingController() && EditingController()->ApplyingImmediateFiltering();
+}
 
 TvlGridTableView* TvlGridTableController::TableView() const { return static_cast<TvlGridTableView*>(GridView()); }
 
@@ -432,9 +533,10 @@ void TvlGridTableController::DoFocusLost() {
 }
 
 void TvlGridTableController::FilterRowFocusChanging(Boolean AFocusing) {
-  if (AFocusing)
-    GridView()->DataController()->PostPendingEdit();
-  else if (!GridView()->IsDestroying())
+  if (AFocusing) {
+    Integer NoNewFocusedRecord = -1;
+    CheckEditing(NoNewFocusedRecord, false);
+  } else if (!GridView()->IsDestroying())
     EditingController()->HideEdit(false);
 }
 

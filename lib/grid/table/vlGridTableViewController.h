@@ -11,6 +11,36 @@
 
 class TvlGridColumn;
 class TvlGridTableView;
+class TvlGridTableController;
+
+// In-place editing of the table view, adapted to the filter row: every cell
+// of the filter row may be edited; its editor's value goes to the column's
+// filter value (as the user types, with FilterRow.ApplyChanges
+// fracImmediately), never to the data controller.
+class TvlGridTableEditingController : public TvlGridEditingController {
+  CL_CLASS(TvlGridTableEditingController, TvlGridEditingController)
+ public:
+  TvlGridTableController* Controller() const;
+  // While the editor's value is applied to the filter row as the user types.
+  Boolean ApplyingImmediateFiltering() const { return FApplyingImmediateFiltering; }
+  // While the view shows a filter row an editor always shows at once.
+  Boolean IsImmediateEditing() override;
+  Boolean ItemCanInitEditing(TvlCustomGridTableItem* AItem) override;
+  Boolean CanInitEditing() override;
+  // Refused while the typed value is being applied to the filter row.
+  Boolean CanUpdateEditValue() override;
+
+ protected:
+  void EditChanged(TObject* Sender) override;
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+  void InitEdit() override;
+  void DoPostEditingData() override;
+
+ private:
+  Boolean IsFilterRowEditing();
+  Boolean IsApplyingImmediately();
+  Boolean FApplyingImmediateFiltering{};
+};
 
 class TvlGridTableController : public TvlCustomGridTableController {
   CL_CLASS(TvlGridTableController, TvlCustomGridTableController)
@@ -93,9 +123,9 @@ class TvlGridTableController : public TvlCustomGridTableController {
   // While set, a filter change keeps the focus in the filter row.
   Boolean KeepFilterRowFocusing() const { return FKeepFilterRowFocusing; }
   void SetKeepFilterRowFocusing(Boolean Value) { FKeepFilterRowFocusing = Value; }
+  TvlGridTableEditingController* EditingController() const;
   // While the editor applies the filter row's value as the user types.
-  Boolean IsApplyingImmediateFiltering() const { return FApplyingImmediateFiltering; }
-  void SetApplyingImmediateFiltering(Boolean Value) { FApplyingImmediateFiltering = Value; }
+  Boolean IsApplyingImmediateFiltering() const;
   // Before a special row takes (posts the pending edit) or loses (hides the editor unless the view goes) the focus.
   virtual void FilterRowFocusChanging(Boolean AFocusing);
   // After: a focused-record change for the current focused record, the navigators refreshed.
@@ -126,6 +156,7 @@ class TvlGridTableController : public TvlCustomGridTableController {
   static constexpr Integer ScrollHotZone = 15;
 
  protected:
+  TvlGridEditingControllerClass GetEditingControllerClass() override;
   void DoFocusedItemChanged(TvlCustomGridTableItem* APrev, TvlCustomGridTableItem* ACurrent) override;
   // Whether a focused-column change by key moves the cell selection.
   virtual Boolean IsCellSelectionFollowingFocus() { return IsCellMultiSelect(); }
@@ -141,7 +172,6 @@ class TvlGridTableController : public TvlCustomGridTableController {
   Integer FLeftPos{};
   TvlGridColumn* FPressedColumn{};
   std::vector<TvlGridColumn*> FSelectedColumns;
-  Boolean FApplyingImmediateFiltering{};
   Integer FSelectionReportLock{};
   Boolean FSelectionReportPending{};
 };

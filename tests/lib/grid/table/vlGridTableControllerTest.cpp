@@ -311,6 +311,29 @@ TEST_F(TableViewControllerTest, UpDownAndPageKeysMoveThroughTheSpecialRows) {
   EXPECT_FALSE(C()->CanInsertRecord(false));
 }
 
+TEST_F(TableViewControllerTest, TheFilterRowsCellsMayAllBeEditedAndEditAtOnce) {
+  Sehir->Options()->SetEditing(false);
+  TvlGridTableEditingController* E = C()->EditingController();
+  struct Case {
+    const char* Name;
+    Boolean FilterRowShown, FilterRowFocused, ImmediateEditor;
+    Boolean ReadOnlyColumnEdits, Immediate;
+  } Cases[] = {{"a data row", false, false, false, false, false},
+               {"a data row with the immediate editor", false, false, true, false, true},
+               {"a data row while a filter row shows", true, false, false, false, true},
+               {"the filter row", true, true, false, true, true}};
+  for (const Case& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    View->FilterRow()->SetVisible(T.FilterRowShown);
+    View->OptionsBehavior()->SetImmediateEditor(T.ImmediateEditor);
+    C()->SetFocusedRecordIndex(1);
+    if (T.FilterRowFocused) View->ViewData()->FilterRow()->SetSelected(true);
+    EXPECT_EQ(T.FilterRowFocused, C()->IsFilterRowFocused());
+    EXPECT_EQ(T.ReadOnlyColumnEdits, E->ItemCanInitEditing(Sehir));
+    EXPECT_EQ(T.Immediate, E->IsImmediateEditing());
+  }
+}
+
 // --- Header clicks -----------------------------------------------------------------------------------
 
 TEST_F(TableViewControllerTest, HeaderClicksSortAsTheDatabaseOrdersTheRows) {
