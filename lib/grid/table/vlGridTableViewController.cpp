@@ -12,6 +12,7 @@
 #include "lib/grid/vlGridEditBridge.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridTableFiltering.h"
+#include "lib/grid/vlGridTableHitTests.h"
 #include "lib/grid/vlGridTableRecords.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridCustomTableView.h"
@@ -718,6 +719,61 @@ Boolean TvlGridTableController::IsPullFocusingEnabled() {
 }
 
 // --- Mouse --------------------------------------------------------------------------------------
+
+TvlDirection TvlGridTableController::GetPullFocusingScrollingDirection(Integer X, Integer Y) {
+  const TvlDirection D = inherited::GetPullFocusingScrollingDirection(X, Y);
+  if (D != dirNone) return D;
+  const TRect Data = static_cast<TvlGridTableViewInfo*>(ViewInfo())->ScrollableAreaBoundsHorz();
+  if (X < Data.Left) return dirLeft;
+  if (X >= Data.Right) return dirRight;
+  return dirNone;
+}
+
+void TvlGridTableController::DoPullFocusingScrolling(TvlDirection ADirection) {
+  if (ADirection != dirLeft && ADirection != dirRight) {
+    inherited::DoPullFocusingScrolling(ADirection);
+    return;
+  }
+  TvlCustomGridTableView* V = GridView();
+  RunSelectionStep([&] {
+    if (!FocusNextCell(ADirection == dirRight, true, false) || Gone(V)) return;
+    if (IsCellMultiSelect()) SelectColumns(FCellSelectionAnchor, FocusedColumn());
+  });
+}
+
+Boolean TvlGridTableController::IsMouseSelectionNeeded(TvlCustomGridHitTest* AHitTest, TShiftState AShift) {
+  auto* H = dynamic_cast<TvlGridRecordHitTest*>(AHitTest);
+  if (H && H->GridRecord() && H->GridRecord() == static_cast<TvlGridViewData*>(GridView()->ViewData())->FilterRow())
+    return false;
+  if (IsCellMultiSelect() && !AShift.Contains(ssLeft))
+    if (auto* Cell = dynamic_cast<TvlGridRecordCellHitTest*>(AHitTest); Cell && Cell->Item && Cell->GridRecord())
+      if (Cell->GridRecord()->Selected() && static_cast<TvlGridColumn*>(Cell->Item)->Selected()) return false;
+  return inherited::IsMouseSelectionNeeded(AHitTest, AShift);
+}
+
+void TvlGridTableController::DoMouseSelection(TvlGridRecordHitTest* AHitTest, TShiftState AShift) {
+  TvlCustomGridTableView* V = GridView();
+  RunSelectionStep([&] {
+    inherited::DoMouseSelection(AHitTest, AShift);
+    if (!Gone(V) && IsCellMultiSelect() && AHitTest->HitTestCode() == RowIndicatorHitTestCode) SelectAllColumns();
+  });
+}
+
+void TvlGridTableController::DoMouseUpSelection(TvlGridRecordHitTest* AHitTest, TShiftState AShift) {
+  RunSelectionStep([&] { inherited::DoMouseUpSelection(AHitTest, AShift); });
+}
+
+void TvlGridTableController::DoRangeSelection(Boolean AReplace) {
+  TvlCustomGridTableView* V = GridView();
+  RunSelectionStep([&] {
+    inherited::DoRangeSelection(AReplace);
+    if (!Gone(V) && IsCellMultiSelect()) SelectColumns(FCellSelectionAnchor, FocusedColumn());
+  });
+}
+
+Boolean TvlGridTableController::CanPostponeRecordSelection(TShiftState AShift) {
+  return !IsCellMultiSelect() && inherited::CanPostponeRecordSelection(AShift);
+}
 
 void TvlGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (Button == mbLeft)

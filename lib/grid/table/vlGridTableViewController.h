@@ -142,6 +142,20 @@ class TvlGridTableController : public TvlCustomGridTableController {
   Boolean SupportsRecordSelectionToggle() override { return !IsCellMultiSelect(); }
   Boolean SupportsAdditiveRangeSelection() override { return !IsCellMultiSelect(); }
   Boolean IsPullFocusingEnabled() override;
+  // Left and right of the data area (besides above and below the rows).
+  TvlDirection GetPullFocusingScrollingDirection(Integer X, Integer Y) override;
+  // Left and right move the focused cell (and, with cell multi-selection, the selected columns).
+  void DoPullFocusingScrolling(TvlDirection ADirection) override;
+  // Not over the filter row; with cell multi-selection, not a release or a
+  // right click over a cell already selected (the selected cells stay).
+  Boolean IsMouseSelectionNeeded(TvlCustomGridHitTest* AHitTest, TShiftState AShift) override;
+  // With cell multi-selection: the row indicator selects every column.
+  void DoMouseSelection(TvlGridRecordHitTest* AHitTest, TShiftState AShift) override;
+  void DoMouseUpSelection(TvlGridRecordHitTest* AHitTest, TShiftState AShift) override;
+  // With cell multi-selection the columns from the anchor to the focused one as well.
+  void DoRangeSelection(Boolean AReplace) override;
+  // Never deferred to the release under cell multi-selection.
+  Boolean CanPostponeRecordSelection(TShiftState AShift) override;
   // A left press on a column header presses it (no record is focused).
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -153,6 +167,8 @@ class TvlGridTableController : public TvlCustomGridTableController {
   virtual void ColumnHeaderClickSort(TvlGridColumn* AColumn, TShiftState AShift);
 
   static constexpr Integer HorzScrollStep = 10;
+  // The row indicator's hit test (its class comes with the indicator's layout).
+  static constexpr Integer RowIndicatorHitTestCode = 209;
   static constexpr Integer ScrollHotZone = 15;
 
  protected:

@@ -20,6 +20,7 @@
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableHitTests.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/db/ADODB.h"
@@ -506,6 +507,57 @@ TEST_F(TableViewControllerTest, AGridDisabledWhileASortClickRunsIsLeftUsable) {
   ClickHeader(Kredi);
   EXPECT_EQ(soDescending, Kredi->SortOrder());
   EXPECT_EQ(Stored(u"Kredi DESC, Id"), Shown());
+}
+
+// The record cells' mouse rules under cell multi-selection, given the hit
+// test a data cell gives (the data cells are laid out with the rows).
+TEST_F(TableViewControllerTest, MouseSelectionOfCellsByPressesRangesRightClicksAndPulls) {
+  View->OptionsSelection()->SetCellMultiSelect(true);
+  View->FilterRow()->SetVisible(true);
+  View->SetOnSelectionChanged(TNotifyEvent(Events, &TEvents::SelectionChanged));
+  auto* H = New<TvlGridRecordCellHitTest>();
+  H->SetGridView(View);
+  // The record and cell under the mouse are focused first (the cell's own handling), then the selection follows.
+  auto Press = [&](TvlCustomGridRecord* ARecord, TvlGridColumn* AColumn, TShiftState AShift) {
+    C()->SetFocusedRecordValue(ARecord);
+    C()->SetFocusedItem(AColumn);
+    H->SetGridRecord(ARecord);
+    H->Item = AColumn;
+    if (C()->IsMouseSelectionNeeded(H, AShift)) C()->DoMouseSelection(H, AShift);
+    if (!AShift.Contains(ssRight) && C()->IsMouseSelectionNeeded(H, AShift - TShiftState{ssLeft}))
+      C()->DoMouseUpSelection(H, AShift - TShiftState{ssLeft});
+  };
+  auto Row = [&](Integer I) { return View->ViewData()->GetRecordByIndex(I); };
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+    std::vector<std::string> Columns;
+    Integer Rows;
+    int Reports;
+  } Steps[] = {
+      {"a left press on a cell selects it alone", [&] { Press(Row(1), SeriNo, {ssLeft}); }, {"SeriNo"}, 1, 1},
+      {"Shift extends rows and columns from the anchors", [&] { Press(Row(3), Kredi, {ssLeft, ssShift}); },
+       {"SeriNo", "Sehir", "Kredi"}, 3, 1},
+      {"a right click on a selected cell keeps every selected cell", [&] { Press(Row(2), Sehir, {ssRight}); },
+       {"SeriNo", "Sehir", "Kredi"}, 3, 0},
+      {"a left press on a selected cell selects it alone at once", [&] { Press(Row(2), Sehir, {ssLeft}); },
+       {"Sehir"}, 1, 1},
+      {"a right click on another cell selects it alone", [&] { Press(Row(5), Kredi, {ssRight}); }, {"Kredi"}, 1, 1},
+      {"pulled past the data area's left edge: the cell to the left joins",
+       [&] { C()->DoPullFocusingScrolling(C()->GetPullFocusingScrollingDirection(-5, 40)); }, {"Sehir", "Kredi"}, 1,
+       1},
+      {"the filter row selects nothing", [&] { Press(View->ViewData()->FilterRow(), SeriNo, {ssLeft}); },
+       {"Sehir", "Kredi"}, 1, 0},
+  };
+  for (const Step& T : Steps) {
+    SCOPED_TRACE(T.Name);
+    Events->Selection = 0;
+    T.Do();
+    EXPECT_EQ(T.Columns, SelectedColumns());
+    EXPECT_EQ(T.Rows, DC()->GetSelectedCount());
+    EXPECT_EQ(T.Reports, Events->Selection);
+  }
+  Free(H);
 }
 
 // --- Column moving -----------------------------------------------------------------------------------
