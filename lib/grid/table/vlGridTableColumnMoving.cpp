@@ -8,6 +8,7 @@
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridTableRecordViewInfo.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "platform/rtl/Finally.h"
@@ -16,6 +17,7 @@ CL_IMPLEMENT_CLASS(TvlGridColumnHeaderMovingObject)
 CL_IMPLEMENT_CLASS(TvlCustomGridSizingObject)
 CL_IMPLEMENT_CLASS(TvlGridColumnHorzSizingObject)
 CL_IMPLEMENT_CLASS(TvlGridRowSizingObject)
+CL_IMPLEMENT_CLASS(TvlGridDragOpenInfoMasterDataRowTab)
 
 // --- Column moving ------------------------------------------------------------------------------
 
@@ -262,4 +264,27 @@ void TvlGridRowSizingObject::EndDragAndDrop(Boolean Accepted) {
   FRow = nullptr;
   if (!Accepted || Size == OriginalSize()) return;
   V->OptionsView()->SetDataRowHeight(Size);
+}
+
+// --- Drag opening of a master row's detail tab --------------------------------------------------
+
+void TvlGridDragOpenInfoMasterDataRowTab::Create(TvlGridLevel* ALevel, TvlGridMasterDataRow* ARow) {
+  inherited::Create(ALevel);
+  FViewData = ARow->ViewData();
+  FRowIndex = ARow->Index();
+}
+
+TvlGridMasterDataRow* TvlGridDragOpenInfoMasterDataRowTab::GridRow() const {
+  if (FRowIndex < 0 || FRowIndex >= FViewData->RecordCount()) return nullptr;
+  return dynamic_cast<TvlGridMasterDataRow*>(FViewData->GetRecordByIndex(FRowIndex));
+}
+
+Boolean TvlGridDragOpenInfoMasterDataRowTab::Equals(TvlCustomGridDragOpenInfo* AInfo) {
+  if (!inherited::Equals(AInfo)) return false;
+  auto* Other = static_cast<TvlGridDragOpenInfoMasterDataRowTab*>(AInfo);
+  return Other->FViewData == FViewData && Other->FRowIndex == FRowIndex;
+}
+
+void TvlGridDragOpenInfoMasterDataRowTab::Run() {
+  if (TvlGridMasterDataRow* Row = GridRow()) Row->SetActiveDetailIndex(Level->Index());
 }

@@ -4,9 +4,13 @@
 #pragma once
 
 #include "lib/foundation/vlClasses.h"
+#include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomView.h"
 
 class TvlCustomGridRow;
+class TvlCustomGridTableViewData;
+class TvlGridLevel;
+class TvlGridMasterDataRow;
 class TvlGridColumn;
 class TvlGridTableView;
 
@@ -145,4 +149,23 @@ class TvlGridRowSizingObject : public TvlCustomGridSizingObject {
  private:
   TvlCustomGridRow* FRow{};
   TRect FRowBounds{};
+};
+
+// A detail tab of a master row that a drag rests on: when the drag-opening
+// wait is over, the tab's level becomes the row's active detail.
+class TvlGridDragOpenInfoMasterDataRowTab : public TvlGridDragOpenInfoTab {
+  CL_CLASS(TvlGridDragOpenInfoMasterDataRowTab, TvlGridDragOpenInfoTab)
+ public:
+  using TvlGridDragOpenInfoTab::Create;
+  virtual void Create(TvlGridLevel* ALevel, TvlGridMasterDataRow* ARow);
+  // The same level of the same row.
+  Boolean Equals(TvlCustomGridDragOpenInfo* AInfo) override;
+  void Run() override;
+  // The row now (nil when the view's rows changed so that none stands there); kept by its place,
+  // since a data change during the wait renews the row objects.
+  TvlGridMasterDataRow* GridRow() const;
+
+ private:
+  TvlCustomGridTableViewData* FViewData{};
+  Integer FRowIndex{-1};
 };

@@ -11,7 +11,10 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridEditBridge.h"
 #include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/table/vlGridTableColumnMoving.h"
+#include "lib/grid/vlGridDetailsSite.h"
 #include "lib/grid/vlGridTableFiltering.h"
+#include "lib/grid/vlGridTableRecordViewInfo.h"
 #include "lib/grid/vlGridTableHitTests.h"
 #include "lib/grid/vlGridTableRecords.h"
 #include "lib/grid/vlGridDataController.h"
@@ -279,6 +282,21 @@ void TvlGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
       break;
   }
   if (!Gone(V)) AScrollPos = GetScrollBarPos();
+}
+
+TvlCustomGridDragOpenInfo* TvlGridTableController::GetDragOpenInfo(TvlCustomGridHitTest* AHitTest) {
+  if (auto* Tab = dynamic_cast<TvlGridDetailsSiteTabHitTest*>(AHitTest); Tab && Tab->Level) {
+    // The row's details site names the row, or the row's view info.
+    auto* Row = dynamic_cast<TvlGridMasterDataRow*>(Tab->Owner);
+    if (auto* RowInfo = dynamic_cast<TvlCustomGridRecordViewInfo*>(Tab->Owner))
+      Row = dynamic_cast<TvlGridMasterDataRow*>(RowInfo->GridRecord());
+    if (Row && Row->GridView() == GridView())
+      return NewBy<TvlGridDragOpenInfoMasterDataRowTab>(
+          static_cast<void (TvlGridDragOpenInfoMasterDataRowTab::*)(TvlGridLevel*, TvlGridMasterDataRow*)>(
+              &TvlGridDragOpenInfoMasterDataRowTab::Create),
+          Tab->Level, Row);
+  }
+  return inherited::GetDragOpenInfo(AHitTest);
 }
 
 TvlDirection TvlGridTableController::GetDragScrollDirection(Integer X, Integer Y) {

@@ -20,6 +20,7 @@
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridDetailsSite.h"
 #include "lib/grid/vlGridTableHitTests.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "platform/classes/WeakRef.h"
@@ -637,6 +638,49 @@ TEST_F(TableViewControllerTest, AViewFreedDuringAHeaderDragEndsTheDrop) {
   Free(M);
   EXPECT_FALSE(Held);
   EXPECT_EQ(std::vector<std::string>{"SeriNo"}, Events->Moved);
+}
+
+TEST_F(TableViewControllerTest, ADragRestingOnAMasterRowsDetailTabOpensThatDetail) {
+  TvlGridLevel* Top = Grid->Levels()->Items(0);
+  TvlGridLevel* Levels[2];
+  for (TvlGridLevel*& L : Levels) {
+    L = Top->Add();
+    L->SetGridView(Grid->CreateView(ClassOf<TvlGridTableView>()));
+    L->Options()->SetTabsForEmptyDetails(true);
+  }
+  DC()->Refresh();
+  // A change of the data renews the row objects: the row is asked for again.
+  auto Master = [&](Integer I) { return View->ViewData()->Rows(I)->AsMasterDataRow(); };
+  ASSERT_NE(nullptr, Master(2));
+  Master(2)->SetActiveDetailIndex(0);
+  auto OpenInfo = [&](TvlGridLevel* ALevel, TObject* AOwner) {
+    auto* H = New<TvlGridDetailsSiteTabHitTest>();
+    H->Level = ALevel;
+    H->Owner = AOwner;
+    TvlCustomGridDragOpenInfo* Info = C()->GetDragOpenInfo(H);
+    Free(H);
+    return std::unique_ptr<TvlCustomGridDragOpenInfo, TObjectFree>(Info);
+  };
+  auto Info = OpenInfo(Levels[1], Master(2));
+  ASSERT_NE(nullptr, dynamic_cast<TvlGridDragOpenInfoMasterDataRowTab*>(Info.get()));
+  struct Case {
+    const char* Name;
+    TvlGridLevel* Level;
+    Integer Row;
+    Boolean Equal;
+  } Cases[] = {{"the same tab of the same row", Levels[1], 2, true},
+               {"another tab of the row", Levels[0], 2, false},
+               {"the same tab of another row", Levels[1], 3, false}};
+  for (const Case& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    EXPECT_EQ(T.Equal, Info->Equals(OpenInfo(T.Level, Master(T.Row)).get()));
+  }
+  DC()->Refresh();
+  Info->Run();
+  EXPECT_EQ(1, Master(2)->ActiveDetailIndex());
+  EXPECT_EQ(0, Master(3)->ActiveDetailIndex());
+  // The grid's own level tabs are not a row's.
+  EXPECT_EQ(nullptr, dynamic_cast<TvlGridDragOpenInfoMasterDataRowTab*>(OpenInfo(Levels[0], Grid).get()));
 }
 
 // --- Column sizing -----------------------------------------------------------------------------------
