@@ -28,6 +28,10 @@ void TvlGridColumnHeaderMovingObject::Create(TvlGridColumn* ASourceItem, Integer
 
 TvlGridTableView* TvlGridColumnHeaderMovingObject::GridView() const { return FSourceItem->GridView(); }
 
+Boolean TvlGridColumnHeaderMovingObject::CustomizationFormOpen() const {
+  return FCustomizationFormOpen || GridView()->Controller()->CustomizationForm();
+}
+
 Boolean TvlGridColumnHeaderMovingObject::CanHide() {
   return FSourceItem->CanMove() && GridView()->VisibleColumnCount() > 1;
 }
@@ -36,7 +40,7 @@ Boolean TvlGridColumnHeaderMovingObject::CanRemove() {
   if (!FSourceItem->VisibleForCustomization()) return false;
   if (FSourceItemContainerKind == vlGridItemContainerGroupByBox) return FSourceItem->CanGroup();
   if (FSourceItemContainerKind == vlGridItemContainerHeader)
-    return CanHide() && (FCustomizationFormOpen || GridView()->OptionsCustomize()->ItemHiding());
+    return CanHide() && (CustomizationFormOpen() || GridView()->OptionsCustomize()->ItemHiding());
   return false;
 }
 
@@ -108,7 +112,7 @@ void TvlGridColumnHeaderMovingObject::EndDragAndDrop(Boolean Accepted) {
         }
       } else if (FSourceItemContainerKind == vlGridItemContainerGroupByBox) {
         const Boolean CanShow = !(FDestItemContainerKind == vlGridItemContainerCustomizationForm ||
-                                  (V->OptionsCustomize()->ItemHiding() && CanHide()) || FCustomizationFormOpen);
+                                  (V->OptionsCustomize()->ItemHiding() && CanHide()) || CustomizationFormOpen());
         Column->GroupBy(-1, CanShow);
         Changed = true;
       }

@@ -36,8 +36,8 @@ class TvlGridColumnHeaderMovingObject : public TObject {
   // column that cannot be grouped, and the customization form for one that
   // neither comes from it nor can be removed, become none.
   void SetDestination(Integer AKind, Integer AZoneIndex);
-  // Whether the customization form is open (the view's customization).
-  Boolean CustomizationFormOpen() const { return FCustomizationFormOpen; }
+  // Whether the customization form is open (the controller's, or as the caller says).
+  Boolean CustomizationFormOpen() const;
   void SetCustomizationFormOpen(Boolean Value) { FCustomizationFormOpen = Value; }
 
   // The column may leave its container (be hidden or ungrouped).

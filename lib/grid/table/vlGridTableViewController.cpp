@@ -284,6 +284,21 @@ void TvlGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
   if (!Gone(V)) AScrollPos = GetScrollBarPos();
 }
 
+void TvlGridTableController::CheckCustomizationFormBounds(TRect& R) {
+  inherited::CheckCustomizationFormBounds(R);
+  TvlGridSite* S = Site();
+  if (!S) return;
+  // The header's top: its first cell's, else the top of the scrolling area.
+  auto* VI = static_cast<TvlGridTableViewInfo*>(ViewInfo());
+  TRect Header = VI->ScrollableAreaBoundsHorz();
+  if (TableView()->VisibleColumnCount() > 0) VI->GetColumnHeaderBounds(TableView()->VisibleColumns(0), Header);
+  const Integer Top = S->ClientToScreen(TPoint{0, Header.Top}).Y;
+  if (R.Top < Top) {
+    R.Bottom += Top - R.Top;
+    R.Top = Top;
+  }
+}
+
 TvlCustomGridDragOpenInfo* TvlGridTableController::GetDragOpenInfo(TvlCustomGridHitTest* AHitTest) {
   if (auto* Tab = dynamic_cast<TvlGridDetailsSiteTabHitTest*>(AHitTest); Tab && Tab->Level) {
     // The row's details site names the row, or the row's view info.

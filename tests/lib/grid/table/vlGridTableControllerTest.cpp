@@ -20,6 +20,7 @@
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridCustomizationForm.h"
 #include "lib/grid/vlGridDetailsSite.h"
 #include "lib/grid/vlGridTableHitTests.h"
 #include "lib/lookandfeel/vlControlServices.h"
@@ -561,6 +562,20 @@ TEST_F(TableViewControllerTest, MouseSelectionOfCellsByPressesRangesRightClicksA
   Free(H);
 }
 
+TEST_F(TableViewControllerTest, TheCustomizationFormOpensNoHigherThanTheHeader) {
+  TRect R;
+  ASSERT_TRUE(Info()->GetColumnHeaderBounds(SeriNo, R));
+  const Integer HeaderTop = View->Site()->ClientToScreen(TPoint{0, R.Top}).Y;
+  // The form (300 pixels high) at the site's bottom right would reach above the 200-pixel grid.
+  C()->SetCustomization(true);
+  Pump();
+  ASSERT_NE(nullptr, C()->CustomizationForm());
+  EXPECT_EQ(HeaderTop, C()->CustomizationForm()->Top());
+  EXPECT_EQ(TvlCustomGridController::CustomizationFormDefaultHeight, C()->CustomizationForm()->Height());
+  C()->SetCustomization(false);
+  Pump();
+}
+
 // --- Column moving -----------------------------------------------------------------------------------
 
 TEST_F(TableViewControllerTest, MovingAHeaderToItsOwnPlaceChangesNothing) {
@@ -607,25 +622,32 @@ TEST_F(TableViewControllerTest, GroupingByDraggingAHeaderAndUngroupingByDragging
 
   struct Case {
     const char* Name;
-    Boolean Hiding;
+    Boolean Hiding, FormOpen;
     Integer From;
     Boolean Visible;
     Integer GroupIndex;
-  } Cases[] = {{"a header out of the view without hiding snaps back", false, vlGridItemContainerHeader, true, -1},
-               {"a header out of the view with hiding is hidden", true, vlGridItemContainerHeader, false, -1},
-               {"a grouped column out of the view without hiding: ungrouped and shown", false,
-                vlGridItemContainerGroupByBox, true, -1},
-               {"a grouped column out of the view with hiding: ungrouped and hidden", true,
-                vlGridItemContainerGroupByBox, false, -1}};
+  } Cases[] = {
+      {"a header out of the view without hiding snaps back", false, false, vlGridItemContainerHeader, true, -1},
+      {"a header out of the view with hiding is hidden", true, false, vlGridItemContainerHeader, false, -1},
+      {"a header out of the view with the customization form open is hidden", false, true,
+       vlGridItemContainerHeader, false, -1},
+      {"a grouped column out of the view without hiding: ungrouped and shown", false, false,
+       vlGridItemContainerGroupByBox, true, -1},
+      {"a grouped column out of the view with hiding: ungrouped and hidden", true, false,
+       vlGridItemContainerGroupByBox, false, -1},
+      {"a grouped column out of the view with the customization form open: ungrouped and hidden", false, true,
+       vlGridItemContainerGroupByBox, false, -1}};
   for (const Case& T : Cases) {
     SCOPED_TRACE(T.Name);
     Kredi->SetVisible(true);
     View->OptionsCustomize()->SetItemHiding(T.Hiding);
+    C()->SetCustomization(T.FormOpen);
     if (T.From == vlGridItemContainerGroupByBox) Kredi->GroupBy(0, false);
     Drag(Kredi, T.From, vlGridItemContainerNone, -1);
     EXPECT_EQ(T.Visible, Kredi->Visible());
     EXPECT_EQ(T.GroupIndex, Kredi->GroupIndex());
   }
+  C()->SetCustomization(false);
 }
 
 TEST_F(TableViewControllerTest, AViewFreedDuringAHeaderDragEndsTheDrop) {
@@ -681,6 +703,21 @@ TEST_F(TableViewControllerTest, ADragRestingOnAMasterRowsDetailTabOpensThatDetai
   EXPECT_EQ(0, Master(3)->ActiveDetailIndex());
   // The grid's own level tabs are not a row's.
   EXPECT_EQ(nullptr, dynamic_cast<TvlGridDragOpenInfoMasterDataRowTab*>(OpenInfo(Levels[0], Grid).get()));
+}
+
+TEST_F(TableViewControllerTest, AHeaderDragDropsOverDataEmptiedMeanwhile) {
+  View->SetOnColumnPosChanged(TvlGridColumnEvent(Events, &TEvents::PosChanged));
+  C()->SetFocusedRecordIndex(4);
+  auto* M = New<TvlGridColumnHeaderMovingObject>(Sehir, vlGridItemContainerHeader);
+  M->SetDestination(vlGridItemContainerGroupByBox, 0);
+  DC()->SetRecordCount(0);  // as when the data set closes during the drag
+  Pump();
+  M->EndDragAndDrop(true);
+  Free(M);
+  EXPECT_EQ(0, Sehir->GroupIndex());
+  EXPECT_EQ(std::vector<std::string>{"Sehir"}, Events->Moved);
+  EXPECT_EQ(0, View->ViewData()->RecordCount());
+  EXPECT_TRUE(Failures->Messages.empty());
 }
 
 // --- Column sizing -----------------------------------------------------------------------------------
