@@ -427,6 +427,18 @@ void SelectColumns(TControl* C) {
   ColumnsView(C)->OptionsSelection()->SetCellMultiSelect(true);
   ColumnsView(C)->Controller()->SelectAllColumns();
 }
+// Shift+Right from the first cell extends the selected cells (the key step the site hands the controller).
+void ExtendCellsByShiftRight(TControl* C) {
+  Word Key = win::VK_RIGHT;
+  ColumnsView(C)->Controller()->DoKeyDown(Key, TShiftState{ssShift});
+}
+const THook OnCellsSelectionChanged = [](TControl* C, TFreer* F) {
+  TvlGridTableView* V = ColumnsView(C);
+  V->OptionsSelection()->SetCellMultiSelect(true);
+  V->Controller()->SetFocusedRecordIndex(0);
+  V->Controller()->SetFocusedItem(FirstColumn(C));
+  V->SetOnSelectionChanged(TNotifyEvent(F, &TFreer::Notify));
+};
 const THook OnColumnsSelectionChanged = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnSelectionChanged(TNotifyEvent(F, &TFreer::Notify));
 };
@@ -528,7 +540,9 @@ std::vector<TRow> Rows() {
          {"view OnColumnPosChanged by a header move", OnColumnPosChanged, TInput::Code, MoveFirstColumnToTheEnd},
          {"view OnColumnSizeChanged by sizing", OnColumnSizeChanged, TInput::Code, SizeFirstColumn},
          {"view OnSelectionChanged by selected columns", OnColumnsSelectionChanged, TInput::Code,
-          SelectColumns}}}},
+          SelectColumns},
+         {"view OnSelectionChanged by Shift+Right over cells", OnCellsSelectionChanged, TInput::Code,
+          ExtendCellsByShiftRight}}}},
   };
   return ExpandRows(controls);
 }

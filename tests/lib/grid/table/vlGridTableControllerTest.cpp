@@ -186,6 +186,24 @@ class TableViewControllerTest : public controltest::ControlFixture {
     S->BeginDragAndDrop();
     return Obj;
   }
+  // Steps of a selection, each with the selected columns and rows it leaves and the reports it makes.
+  struct SelectionStep {
+    const char* Name;
+    std::function<void()> Do;
+    std::vector<std::string> Columns;
+    Integer Rows;
+    int Reports;
+  };
+  void RunSelectionSteps(const std::vector<SelectionStep>& ASteps) {
+    for (const SelectionStep& T : ASteps) {
+      SCOPED_TRACE(T.Name);
+      Events->Selection = 0;
+      T.Do();
+      EXPECT_EQ(T.Columns, SelectedColumns());
+      EXPECT_EQ(T.Rows, DC()->GetSelectedCount());
+      EXPECT_EQ(T.Reports, Events->Selection);
+    }
+  }
   std::vector<std::string> VisibleOrder() {
     std::vector<std::string> R;
     for (Integer I = 0; I < View->VisibleColumnCount(); ++I) R.push_back(UTF16ToUTF8(View->VisibleColumns(I)->Caption()));
@@ -424,28 +442,15 @@ TEST_F(TableViewControllerTest, EachCellSelectionStepIsReportedOnce) {
   C()->SetFocusedRecordIndex(1);
   C()->SetFocusedItem(SeriNo);
   C()->SelectFocusedRecordOnly();
-  struct Step {
-    const char* Name;
-    std::function<void()> Do;
-    std::vector<std::string> Columns;
-    Integer Rows;
-  } Steps[] = {
-      {"Right alone", [&] { Press(VK_RIGHT); }, {"Sehir"}, 1},
-      {"Shift+Right", [&] { Press(VK_RIGHT, {VK_SHIFT}); }, {"Sehir", "Kredi"}, 1},
-      {"Shift+Down", [&] { Press(VK_DOWN, {VK_SHIFT}); }, {"Sehir", "Kredi"}, 2},
-      {"Left alone on another row", [&] { Press(VK_LEFT); }, {"Sehir"}, 1},
-      {"cells of other rows", [&] { C()->SelectCells(SeriNo, Sehir, 3, 5); }, {"SeriNo", "Sehir"}, 3},
-      {"the focused record only", [&] { C()->SelectFocusedRecordOnly(); }, {"Sehir"}, 1},
-      {"everything", [&] { C()->SelectAll(); }, {"SeriNo", "Sehir", "Kredi"}, 7},
-  };
-  for (const Step& T : Steps) {
-    SCOPED_TRACE(T.Name);
-    Events->Selection = 0;
-    T.Do();
-    EXPECT_EQ(T.Columns, SelectedColumns());
-    EXPECT_EQ(T.Rows, DC()->GetSelectedCount());
-    EXPECT_EQ(1, Events->Selection);
-  }
+  RunSelectionSteps({
+      {"Right alone", [&] { Press(VK_RIGHT); }, {"Sehir"}, 1, 1},
+      {"Shift+Right", [&] { Press(VK_RIGHT, {VK_SHIFT}); }, {"Sehir", "Kredi"}, 1, 1},
+      {"Shift+Down", [&] { Press(VK_DOWN, {VK_SHIFT}); }, {"Sehir", "Kredi"}, 2, 1},
+      {"Left alone on another row", [&] { Press(VK_LEFT); }, {"Sehir"}, 1, 1},
+      {"cells of other rows", [&] { C()->SelectCells(SeriNo, Sehir, 3, 5); }, {"SeriNo", "Sehir"}, 3, 1},
+      {"the focused record only", [&] { C()->SelectFocusedRecordOnly(); }, {"Sehir"}, 1, 1},
+      {"everything", [&] { C()->SelectAll(); }, {"SeriNo", "Sehir", "Kredi"}, 7, 1},
+  });
 }
 
 TEST_F(TableViewControllerTest, HomeAndEndMoveAlongTheRecordAndWithCtrlThroughTheRecords) {
@@ -530,13 +535,7 @@ TEST_F(TableViewControllerTest, MouseSelectionOfCellsByPressesRangesRightClicksA
       C()->DoMouseUpSelection(H, AShift - TShiftState{ssLeft});
   };
   auto Row = [&](Integer I) { return View->ViewData()->GetRecordByIndex(I); };
-  struct Step {
-    const char* Name;
-    std::function<void()> Do;
-    std::vector<std::string> Columns;
-    Integer Rows;
-    int Reports;
-  } Steps[] = {
+  RunSelectionSteps({
       {"a left press on a cell selects it alone", [&] { Press(Row(1), SeriNo, {ssLeft}); }, {"SeriNo"}, 1, 1},
       {"Shift extends rows and columns from the anchors", [&] { Press(Row(3), Kredi, {ssLeft, ssShift}); },
        {"SeriNo", "Sehir", "Kredi"}, 3, 1},
@@ -550,15 +549,7 @@ TEST_F(TableViewControllerTest, MouseSelectionOfCellsByPressesRangesRightClicksA
        1},
       {"the filter row selects nothing", [&] { Press(View->ViewData()->FilterRow(), SeriNo, {ssLeft}); },
        {"Sehir", "Kredi"}, 1, 0},
-  };
-  for (const Step& T : Steps) {
-    SCOPED_TRACE(T.Name);
-    Events->Selection = 0;
-    T.Do();
-    EXPECT_EQ(T.Columns, SelectedColumns());
-    EXPECT_EQ(T.Rows, DC()->GetSelectedCount());
-    EXPECT_EQ(T.Reports, Events->Selection);
-  }
+  });
   Free(H);
 }
 
