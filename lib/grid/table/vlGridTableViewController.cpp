@@ -227,7 +227,7 @@ void TvlGridTableController::InitScrollBarsParameters() {
   auto* VI = static_cast<TvlGridTableViewInfo*>(ViewInfo());
   const Integer Width = VI->ScrollableAreaWidth();
   SetScrollBarInfo(sbHorizontal, 0, VI->DataWidth() - 1, HorzScrollStep, Width, Width < 1 ? -1 : FLeftPos, true,
-                   true);
+                   CanHideHorzScrollBar());
   SetScrollBarInfo(sbVertical, 0, GetScrollBarRecordCount() - 1, 1, VisibleRecordCount(), GetScrollBarPos(), true,
                    true);
 }
