@@ -26,6 +26,10 @@ Variant vlGridEditValue(TvlCustomEdit* AEdit);
 // The value as the editor shows it now (typed, not yet validated).
 String vlGridEditText(TvlCustomEdit* AEdit);
 void vlGridSetEditValue(TvlCustomEdit* AEdit, const Variant& AValue);
+// Back to the value the editor had when it was entered.
+void vlGridEditReset(TvlCustomEdit* AEdit);
+// A text editor's lookup items become AItems; False (nothing done) for another editor.
+Boolean vlGridEditSetLookupItems(TvlCustomEdit* AEdit, TStrings* AItems);
 void vlGridEditLockChangeEvents(TvlCustomEdit* AEdit, Boolean ALock, Boolean AInvokeChangedOnUnlock);
 void vlGridEditSelectAll(TvlCustomEdit* AEdit);
 Boolean vlGridEditModified(TvlCustomEdit* AEdit);

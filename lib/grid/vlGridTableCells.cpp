@@ -315,7 +315,7 @@ void TvlGridTableDataCellViewInfo::InitHitTest(TvlCustomGridHitTest* AHitTest) {
 Boolean TvlGridTableDataCellViewInfo::GetHotTrack() {
   if (FItem->ShowButtons(RecordViewInfo()->Focused())) return true;
   return FProperties && FProperties->GetSupportedOperations().Contains(esoAlwaysHotTrack) &&
-         (GridView()->TableOptionsBehavior()->ImmediateEditor() || Focused());
+         (GridView()->Controller()->EditingController()->IsImmediateEditing() || Focused());
 }
 
 Boolean TvlGridTableDataCellViewInfo::GetMultiLine() {
@@ -499,7 +499,7 @@ Boolean TvlGridTableDataCellViewInfo::MouseUp(TvlCustomGridHitTest* AHitTest, TM
   if (AButton != mbLeft || AShift.Contains(ssShift) || AShift.Contains(ssCtrl) || !Focused() || !CanShowEdit())
     return Result;
   if (Editing()) return true;
-  if (View->TableOptionsBehavior()->ImmediateEditor()) {
+  if (Controller->EditingController()->IsImmediateEditing()) {
     if (Controller->IsReadyForImmediateEditing()) {
       const Boolean Prev = View->DontMakeMasterRecordVisible();
       View->SetDontMakeMasterRecordVisible(true);

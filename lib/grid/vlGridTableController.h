@@ -64,6 +64,8 @@ class TvlGridEditingController : public TObject {
   virtual void AfterViewInfoCalculate();
   // The focus may leave the editor (no editor, or one without focus or hiding).
   virtual Boolean CanRemoveEditFocus();
+  // A click on a focused cell shows the editor at once (OptionsBehavior.ImmediateEditor here).
+  virtual Boolean IsImmediateEditing();
   virtual Boolean CanHideEditOnExit() { return true; }
   // The postponed placement, run before the next paint.
   void DoUpdateEdit();

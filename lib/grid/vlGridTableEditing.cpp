@@ -353,6 +353,10 @@ Boolean TvlGridEditingController::IsNeedingEditHiding() {
   return FController->HasEditingHandlers();
 }
 
+Boolean TvlGridEditingController::IsImmediateEditing() {
+  return GridView()->TableOptionsBehavior()->ImmediateEditor();
+}
+
 Boolean TvlGridEditingController::CanRemoveEditFocus() { return !FEdit || !vlGridEditControl(FEdit)->Focused() || FEditHiding; }
 
 Boolean TvlGridEditingController::ItemCanInitEditing(TvlCustomGridTableItem* AItem) { return AItem->CanInitEditing(); }

@@ -1,5 +1,6 @@
 // The editing controller's routines on the in-place editor (see vlGridEditBridge.h).
 #include "lib/editors/framework/vlEdit.h"
+#include "lib/editors/text/vlTextEditProperties.h"
 #include "lib/grid/vlGridEditBridge.h"
 #include "platform/rtl/Variants.h"
 
@@ -30,6 +31,15 @@ String vlGridEditText(TvlCustomEdit* AEdit) {
 }
 
 void vlGridSetEditValue(TvlCustomEdit* AEdit, const Variant& AValue) { AEdit->SetEditValue(AValue); }
+
+void vlGridEditReset(TvlCustomEdit* AEdit) { AEdit->Reset(); }
+
+Boolean vlGridEditSetLookupItems(TvlCustomEdit* AEdit, TStrings* AItems) {
+  auto* P = dynamic_cast<TvlCustomTextEditProperties*>(AEdit->ActiveProperties());
+  if (!P) return false;
+  P->LookupItems()->Assign(AItems);
+  return true;
+}
 
 void vlGridEditLockChangeEvents(TvlCustomEdit* AEdit, Boolean ALock, Boolean AInvokeChangedOnUnlock) {
   AEdit->LockChangeEvents(ALock, AInvokeChangedOnUnlock);

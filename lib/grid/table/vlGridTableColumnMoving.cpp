@@ -5,12 +5,19 @@
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableView.h"
+#include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableRecordViewInfo.h"
+#include "lib/lookandfeel/vlControlServices.h"
 #include "platform/rtl/Finally.h"
 
 CL_IMPLEMENT_CLASS(TvlGridColumnHeaderMovingObject)
+CL_IMPLEMENT_CLASS(TvlCustomGridSizingObject)
 CL_IMPLEMENT_CLASS(TvlGridColumnHorzSizingObject)
+CL_IMPLEMENT_CLASS(TvlGridRowSizingObject)
+CL_IMPLEMENT_CLASS(TvlGridDragOpenInfoMasterDataRowTab)
 
 // --- Column moving ------------------------------------------------------------------------------
 
@@ -21,6 +28,10 @@ void TvlGridColumnHeaderMovingObject::Create(TvlGridColumn* ASourceItem, Integer
 
 TvlGridTableView* TvlGridColumnHeaderMovingObject::GridView() const { return FSourceItem->GridView(); }
 
+Boolean TvlGridColumnHeaderMovingObject::CustomizationFormOpen() const {
+  return FCustomizationFormOpen || GridView()->Controller()->CustomizationForm();
+}
+
 Boolean TvlGridColumnHeaderMovingObject::CanHide() {
   return FSourceItem->CanMove() && GridView()->VisibleColumnCount() > 1;
 }
@@ -29,7 +40,7 @@ Boolean TvlGridColumnHeaderMovingObject::CanRemove() {
   if (!FSourceItem->VisibleForCustomization()) return false;
   if (FSourceItemContainerKind == vlGridItemContainerGroupByBox) return FSourceItem->CanGroup();
   if (FSourceItemContainerKind == vlGridItemContainerHeader)
-    return CanHide() && (FCustomizationFormOpen || GridView()->OptionsCustomize()->ItemHiding());
+    return CanHide() && (CustomizationFormOpen() || GridView()->OptionsCustomize()->ItemHiding());
   return false;
 }
 
@@ -101,7 +112,7 @@ void TvlGridColumnHeaderMovingObject::EndDragAndDrop(Boolean Accepted) {
         }
       } else if (FSourceItemContainerKind == vlGridItemContainerGroupByBox) {
         const Boolean CanShow = !(FDestItemContainerKind == vlGridItemContainerCustomizationForm ||
-                                  (V->OptionsCustomize()->ItemHiding() && CanHide()) || FCustomizationFormOpen);
+                                  (V->OptionsCustomize()->ItemHiding() && CanHide()) || CustomizationFormOpen());
         Column->GroupBy(-1, CanShow);
         Changed = true;
       }
@@ -116,41 +127,168 @@ void TvlGridColumnHeaderMovingObject::EndDragAndDrop(Boolean Accepted) {
   if (Changed) V->DoColumnPosChanged(Column);
 }
 
+// --- Sizing -------------------------------------------------------------------------------------
+
+TCursor TvlCustomGridSizingObject::GetDragAndDropCursor(Boolean) {
+  return IsHorizontalSizing() ? crvlHorzSize : crvlVertSize;
+}
+
+void TvlCustomGridSizingObject::StartSizing(const TPoint& P, Integer AOriginalSize) {
+  SourcePoint = P;
+  FDestPointX = P.X;
+  FDestPointY = P.Y;
+  FOriginalSize = AOriginalSize;
+}
+
+void TvlCustomGridSizingObject::BeginDragAndDrop() {
+  FDestPointX = SourcePoint.X;
+  FDestPointY = SourcePoint.Y;
+  inherited::BeginDragAndDrop();
+}
+
+void TvlCustomGridSizingObject::DragAndDrop(const TPoint& P, Boolean& Accepted) {
+  const Integer Value = IsHorizontalSizing() ? P.X : P.Y;
+  Integer& Dest = IsHorizontalSizing() ? FDestPointX : FDestPointY;
+  if (Value != Dest) {
+    SetDirty(true);  // the line at the old place goes first
+    Dest = Value;
+  }
+  Accepted = true;
+  inherited::DragAndDrop(P, Accepted);
+}
+
+Integer TvlCustomGridSizingObject::CurrentSize() {
+  const Integer Offset = IsHorizontalSizing() ? FDestPointX - SourcePoint.X : FDestPointY - SourcePoint.Y;
+  return CheckSize(FOriginalSize + Offset);
+}
+
+TRect TvlCustomGridSizingObject::SizingMarkBounds() {
+  const TRect Item = GetSizingItemBounds();
+  const TRect View = ViewInfo()->Bounds();
+  if (IsHorizontalSizing()) {
+    const Integer X = Item.Left + CurrentSize();
+    return TRect{X, Item.Top, X + 1, View.Bottom};
+  }
+  const Integer Y = Item.Top + CurrentSize();
+  return TRect{View.Left, Y, View.Right, Y + 1};
+}
+
+void TvlCustomGridSizingObject::DirtyStateChanged() {
+  // Drawn when clean, erased (inverted again) when dirty: the same rectangle both times.
+  if (!IsSizing()) return;
+  if (TvlCanvas* C = Canvas(); C && Control()->HandleAllocated()) C->InvertRect(SizingMarkBounds());
+}
+
 // --- Column sizing ------------------------------------------------------------------------------
 
-void TvlGridColumnHorzSizingObject::Create(TvlGridColumn* AColumn, Integer AStartX) {
+void TvlGridColumnHorzSizingObject::Start(TvlGridColumn* AColumn, const TPoint& P) {
   FColumn = AColumn;
-  FSourceX = AStartX;
-  FDestPointX = AStartX;
   TRect R;
   auto* VI = static_cast<TvlGridTableViewInfo*>(AColumn->GridView()->ViewInfo());
-  FOriginalSize = VI->GetColumnHeaderBounds(AColumn, R) ? R.Width() : AColumn->Width();
+  StartSizing(P, VI->GetColumnHeaderBounds(AColumn, R) ? R.Width() : AColumn->Width());
   AColumn->GridView()->Controller()->SetHorzSizingColumn(AColumn);
 }
 
 void TvlGridColumnHorzSizingObject::Destroy() {
-  if (!FEnded) FColumn->GridView()->Controller()->SetHorzSizingColumn(nullptr);
+  Finish();
   inherited::Destroy();
 }
 
+void TvlGridColumnHorzSizingObject::Finish() {
+  if (!IsSizing()) return;
+  TvlGridTableController* C = FColumn->GridView()->Controller();
+  if (C->HorzSizingColumn() == FColumn) C->SetHorzSizingColumn(nullptr);
+}
+
 Boolean TvlGridColumnHorzSizingObject::DragAndDrop(Integer X) {
-  if (X == FDestPointX) return false;
-  FDestPointX = X;
+  if (X == DestPointX()) return false;
+  Boolean Accepted = true;
+  DragAndDrop(TPoint{X, DestPointY()}, Accepted);
   return true;
 }
 
-Integer TvlGridColumnHorzSizingObject::CurrentSize() {
-  return std::max(FOriginalSize + FDestPointX - FSourceX, std::max(FColumn->MinWidth(), 0));
+// The view's items go before its site, which then ends the drag: the site's view tells.
+Boolean TvlGridColumnHorzSizingObject::IsSizing() {
+  return FColumn && GridView() && !GridView()->IsDestroying();
 }
 
+TRect TvlGridColumnHorzSizingObject::GetSizingItemBounds() {
+  TRect R{};
+  static_cast<TvlGridTableViewInfo*>(FColumn->GridView()->ViewInfo())->GetColumnHeaderBounds(FColumn, R);
+  return R;
+}
+
+Integer TvlGridColumnHorzSizingObject::CheckSize(Integer ASize) { return std::max(ASize, std::max(FColumn->MinWidth(), 0)); }
+
 void TvlGridColumnHorzSizingObject::EndDragAndDrop(Boolean Accepted) {
+  if (!IsSizing()) return;
   TvlGridTableView* V = FColumn->GridView();
-  FEnded = true;
-  V->Controller()->SetHorzSizingColumn(nullptr);
+  Finish();
+  TvlGridColumn* Column = FColumn;
   const Integer Size = CurrentSize();
-  if (!Accepted || Size == FOriginalSize) return;
+  FColumn = nullptr;
+  if (!Accepted || Size == OriginalSize()) return;
   TDispatchHold Hold(V);  // OnColumnSizeChanged may free the grid
-  FColumn->ForceWidth(Size);
+  Column->ForceWidth(Size);
   if (V->IsDestroying()) return;
-  V->DoColumnSizeChanged(FColumn);
+  V->DoColumnSizeChanged(Column);
+}
+
+// --- Row sizing ---------------------------------------------------------------------------------
+
+void TvlGridRowSizingObject::Start(TvlCustomGridRow* ARow, const TPoint& P) {
+  FRow = ARow;
+  // Kept from the start: a data change meanwhile may renew the row objects.
+  FRowBounds = ARow->ViewInfo() ? ARow->ViewInfo()->Bounds : TRect{};
+  auto* V = static_cast<TvlGridTableView*>(GridView());
+  Integer Height = FRowBounds.Height();
+  if (!ARow->ViewInfo()) {  // not laid out: the rows' height
+    Height = V->OptionsView()->DataRowHeight();
+    if (Height == 0) Height = static_cast<TvlGridTableViewInfo*>(ViewInfo())->RowsViewInfo()->CalculateRowDefaultHeight();
+  }
+  StartSizing(P, Height);
+}
+
+Boolean TvlGridRowSizingObject::IsSizing() { return FRow && GridView() && !GridView()->IsDestroying(); }
+
+TRect TvlGridRowSizingObject::GetSizingItemBounds() {
+  return FRowBounds;
+}
+
+Integer TvlGridRowSizingObject::CheckSize(Integer ASize) {
+  ASize = std::max(ASize, 1);
+  static_cast<TvlGridTableView*>(GridView())->OptionsView()->CheckDataRowHeight(ASize);
+  return ASize;
+}
+
+void TvlGridRowSizingObject::EndDragAndDrop(Boolean Accepted) {
+  if (!IsSizing()) return;
+  auto* V = static_cast<TvlGridTableView*>(GridView());
+  const Integer Size = CurrentSize();
+  FRow = nullptr;
+  if (!Accepted || Size == OriginalSize()) return;
+  V->OptionsView()->SetDataRowHeight(Size);
+}
+
+// --- Drag opening of a master row's detail tab --------------------------------------------------
+
+void TvlGridDragOpenInfoMasterDataRowTab::Create(TvlGridLevel* ALevel, TvlGridMasterDataRow* ARow) {
+  inherited::Create(ALevel);
+  FViewData = ARow->ViewData();
+  FRowIndex = ARow->Index();
+}
+
+TvlGridMasterDataRow* TvlGridDragOpenInfoMasterDataRowTab::GridRow() const {
+  if (FRowIndex < 0 || FRowIndex >= FViewData->RecordCount()) return nullptr;
+  return dynamic_cast<TvlGridMasterDataRow*>(FViewData->GetRecordByIndex(FRowIndex));
+}
+
+Boolean TvlGridDragOpenInfoMasterDataRowTab::Equals(TvlCustomGridDragOpenInfo* AInfo) {
+  if (!inherited::Equals(AInfo)) return false;
+  auto* Other = static_cast<TvlGridDragOpenInfoMasterDataRowTab*>(AInfo);
+  return Other->FViewData == FViewData && Other->FRowIndex == FRowIndex;
+}
+
+void TvlGridDragOpenInfoMasterDataRowTab::Run() {
+  if (TvlGridMasterDataRow* Row = GridRow()) Row->SetActiveDetailIndex(Level->Index());
 }

@@ -1,10 +1,16 @@
 // The user's rearranging of a table view with the mouse: moving a column
 // header among the headers, into the group-by box or out of the view, and
-// resizing a column by its header's edge.
+// resizing a column by its header's edge or the rows by a row's edge.
 #pragma once
 
 #include "lib/foundation/vlClasses.h"
+#include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridCustomView.h"
 
+class TvlCustomGridRow;
+class TvlCustomGridTableViewData;
+class TvlGridLevel;
+class TvlGridMasterDataRow;
 class TvlGridColumn;
 class TvlGridTableView;
 
@@ -30,8 +36,8 @@ class TvlGridColumnHeaderMovingObject : public TObject {
   // column that cannot be grouped, and the customization form for one that
   // neither comes from it nor can be removed, become none.
   void SetDestination(Integer AKind, Integer AZoneIndex);
-  // Whether the customization form is open (the view's customization).
-  Boolean CustomizationFormOpen() const { return FCustomizationFormOpen; }
+  // Whether the customization form is open (the controller's, or as the caller says).
+  Boolean CustomizationFormOpen() const;
   void SetCustomizationFormOpen(Boolean Value) { FCustomizationFormOpen = Value; }
 
   // The column may leave its container (be hidden or ungrouped).
@@ -56,29 +62,110 @@ class TvlGridColumnHeaderMovingObject : public TObject {
   Boolean FCustomizationFormOpen{};
 };
 
-// A column's width dragged by its header's right edge. Sizing starts at
-// once (no drag threshold); the size follows the mouse, limited by the
-// column's minimum width.
-class TvlGridColumnHorzSizingObject : public TObject {
-  CL_CLASS(TvlGridColumnHorzSizingObject, TObject)
+// A drag that resizes something of the view (a column's width, the rows'
+// height): it starts at once (no drag threshold), follows the mouse along
+// one direction and marks the new edge with a 1-pixel line drawn inverted on
+// the site. The site owns it (its drag-and-drop object) and ends it, not
+// accepted, when the site goes.
+class TvlCustomGridSizingObject : public TvlCustomGridDragAndDropObject {
+  CL_CLASS(TvlCustomGridSizingObject, TvlCustomGridDragAndDropObject)
  public:
-  // Starts at the mouse X AStartX: the size at the start is the header cell's width.
-  virtual void Create(TvlGridColumn* AColumn, Integer AStartX);
-  void Destroy() override;
-  TvlGridColumn* Column() const { return FColumn; }
+  Boolean StartsImmediately() override { return true; }
+  TCursor GetDragAndDropCursor(Boolean Accepted) override;
+  void BeginDragAndDrop() override;
+  // Stores the mouse X (horizontal) or Y (vertical); a moved edge redraws the line. Always accepted.
+  void DragAndDrop(const TPoint& P, Boolean& Accepted) override;
+  void DirtyStateChanged() override;
+
+  // The starting size plus the mouse offset along the sizing direction, limited.
+  virtual Integer CurrentSize();
   Integer OriginalSize() const { return FOriginalSize; }
-  // Stores the mouse X; answers whether the point changed (the feedback line moves).
-  Boolean DragAndDrop(Integer X);
-  // The starting size plus the mouse offset, limited by the column's minimum.
-  Integer CurrentSize();
-  // The controller's sizing column is cleared; accepted at another size, the
-  // column's width is forced and the view's OnColumnSizeChanged fires.
-  void EndDragAndDrop(Boolean Accepted);
+  Integer DestPointX() const { return FDestPointX; }
+  Integer DestPointY() const { return FDestPointY; }
+
+ protected:
+  // Begins at P with the size at the start.
+  void StartSizing(const TPoint& P, Integer AOriginalSize);
+  virtual Boolean IsHorizontalSizing() { return true; }
+  // Started and not ended (the item and its view still there).
+  virtual Boolean IsSizing() { return false; }
+  // The cell whose edge moves (site coordinates).
+  virtual TRect GetSizingItemBounds() { return TRect{}; }
+  // The size as the item accepts it (its minimum and maximum).
+  virtual Integer CheckSize(Integer ASize) { return ASize; }
+  // The line at the current size: down the view from the item's top, or across the view.
+  TRect SizingMarkBounds();
 
  private:
-  TvlGridColumn* FColumn{};
-  Integer FSourceX{};
   Integer FDestPointX{};
+  Integer FDestPointY{};
   Integer FOriginalSize{};
-  Boolean FEnded{};
+};
+
+// A column's width dragged by its header's right edge, held at the column's minimum width.
+class TvlGridColumnHorzSizingObject : public TvlCustomGridSizingObject {
+  CL_CLASS(TvlGridColumnHorzSizingObject, TvlCustomGridSizingObject)
+ public:
+  void Destroy() override;
+  // Starts at P (site coordinates; the edge's hit test calls it from Init):
+  // the size at the start is the header cell's width; the controller's
+  // HorzSizingColumn is the column.
+  void Start(TvlGridColumn* AColumn, const TPoint& P);
+  TvlGridColumn* Column() const { return FColumn; }
+  // Stores the mouse X; answers whether it changed (the line moves).
+  Boolean DragAndDrop(Integer X);
+  using TvlCustomGridSizingObject::DragAndDrop;
+  // The controller's sizing column is cleared; accepted at another size, the
+  // column's width is forced and the view's OnColumnSizeChanged fires.
+  void EndDragAndDrop(Boolean Accepted) override;
+
+ protected:
+  Boolean IsSizing() override;
+  TRect GetSizingItemBounds() override;
+  Integer CheckSize(Integer ASize) override;
+
+ private:
+  void Finish();
+  TvlGridColumn* FColumn{};
+};
+
+// The data rows' height dragged by a row's bottom edge. The new height
+// becomes the view's OptionsView.DataRowHeight, held at the rows' least.
+class TvlGridRowSizingObject : public TvlCustomGridSizingObject {
+  CL_CLASS(TvlGridRowSizingObject, TvlCustomGridSizingObject)
+ public:
+  // Starts at P (site coordinates; the edge's hit test calls it from Init): the size at the start is the row's height.
+  void Start(TvlCustomGridRow* ARow, const TPoint& P);
+  TvlCustomGridRow* Row() const { return FRow; }
+  // Accepted at another size, the rows take it as their height.
+  void EndDragAndDrop(Boolean Accepted) override;
+
+ protected:
+  Boolean IsHorizontalSizing() override { return false; }
+  Boolean IsSizing() override;
+  TRect GetSizingItemBounds() override;
+  Integer CheckSize(Integer ASize) override;
+
+ private:
+  TvlCustomGridRow* FRow{};
+  TRect FRowBounds{};
+};
+
+// A detail tab of a master row that a drag rests on: when the drag-opening
+// wait is over, the tab's level becomes the row's active detail.
+class TvlGridDragOpenInfoMasterDataRowTab : public TvlGridDragOpenInfoTab {
+  CL_CLASS(TvlGridDragOpenInfoMasterDataRowTab, TvlGridDragOpenInfoTab)
+ public:
+  using TvlGridDragOpenInfoTab::Create;
+  virtual void Create(TvlGridLevel* ALevel, TvlGridMasterDataRow* ARow);
+  // The same level of the same row.
+  Boolean Equals(TvlCustomGridDragOpenInfo* AInfo) override;
+  void Run() override;
+  // The row now (nil when the view's rows changed so that none stands there); kept by its place,
+  // since a data change during the wait renews the row objects.
+  TvlGridMasterDataRow* GridRow() const;
+
+ private:
+  TvlCustomGridTableViewData* FViewData{};
+  Integer FRowIndex{-1};
 };

@@ -1,6 +1,7 @@
 #include "lib/grid/table/vlGridTableView.h"
 
 #include "lib/grid/table/vlGridTableStandIns.h"
+#include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
 #include "lib/grid/vlGrid.h"
@@ -407,6 +408,11 @@ void TvlGridTableView::DoCustomDrawGroupSummaryCell(TvlCanvas* ACanvas, TvlGridG
 void TvlGridTableView::DoCustomDrawIndicatorCell(TvlCanvas* ACanvas, TvlCustomGridIndicatorItemViewInfo* AViewInfo,
                                                  Boolean& ADone) {
   if (HasCustomDrawIndicatorCell()) FOnCustomDrawIndicatorCell(this, ACanvas, AViewInfo, ADone);
+}
+
+void TvlGridTableView::DoSelectionChanged() {
+  if (TvlGridTableController* C = Controller(); C && C->DeferSelectionReport()) return;
+  inherited::DoSelectionChanged();
 }
 
 void TvlGridTableView::DoLeftPosChanged() {

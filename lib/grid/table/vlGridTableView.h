@@ -245,6 +245,8 @@ class TvlGridTableOptionsView : public TvlCustomGridTableOptionsView {
   Integer DataRowHeight() const { return FDataRowHeight; }
   // Negative gives 0 (automatic); a positive height is raised to the rows' least.
   void SetDataRowHeight(Integer Value);
+  // AValue as SetDataRowHeight would store it.
+  void CheckDataRowHeight(Integer& AValue) const { AValue = CheckRowHeight(AValue, false); }
   // True only when set and the view's level (if any) shows tabs for empty details.
   Boolean ExpandButtonsForEmptyDetails() const;
   void SetExpandButtonsForEmptyDetails(Boolean Value);
@@ -483,6 +485,8 @@ class TvlGridTableView : public TvlCustomGridTableView {
   virtual void DoCustomDrawIndicatorCell(TvlCanvas* ACanvas, TvlCustomGridIndicatorItemViewInfo* AViewInfo,
                                          Boolean& ADone);
   virtual void DoLeftPosChanged();
+  // Held by the controller while one selection step changes rows and columns: reported once at its end.
+  void DoSelectionChanged() override;
   Boolean HasCustomDrawColumnHeader() const { return Assigned(FOnCustomDrawColumnHeader); }
   Boolean HasCustomDrawFooterCell() const { return Assigned(FOnCustomDrawFooterCell); }
   Boolean HasCustomDrawGroupCell() const { return Assigned(FOnCustomDrawGroupCell); }

@@ -9,6 +9,14 @@
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridEditBridge.h"
+#include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/table/vlGridTableColumnMoving.h"
+#include "lib/grid/vlGridDetailsSite.h"
+#include "lib/grid/vlGridTableFiltering.h"
+#include "lib/grid/vlGridTableRecordViewInfo.h"
+#include "lib/grid/vlGridTableHitTests.h"
+#include "lib/grid/vlGridTableRecords.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridTableItem.h"
@@ -18,12 +26,109 @@
 #include "platform/vcl/Controls.h"
 
 CL_IMPLEMENT_CLASS(TvlGridTableController)
+CL_IMPLEMENT_CLASS(TvlGridTableEditingController)
 
 namespace {
 
 Boolean Gone(TvlCustomGridView* V) { return V->IsDestroying(); }
 
 }  // namespace
+
+// --- Editing --------------------------------------------------------------------------------------
+
+TvlGridTableController* TvlGridTableEditingController::Controller() const {
+  return static_cast<TvlGridTableController*>(TvlGridEditingController::Controller());
+}
+
+Boolean TvlGridTableEditingController::IsFilterRowEditing() { return Controller()->IsFilterRowFocused(); }
+
+Boolean TvlGridTableEditingController::IsApplyingImmediately() {
+  return IsFilterRowEditing() &&
+         Controller()->TableView()->FilterRow()->ApplyChanges() == fracImmediately;
+}
+
+Boolean TvlGridTableEditingController::IsImmediateEditing() {
+  return Controller()->TableView()->FilterRow()->Visible() || inherited::IsImmediateEditing();
+}
+
+Boolean TvlGridTableEditingController::ItemCanInitEditing(TvlCustomGridTableItem* AItem) {
+  return IsFilterRowEditing() || inherited::ItemCanInitEditing(AItem);
+}
+
+Boolean TvlGridTableEditingController::CanInitEditing() {
+  return (IsFilterRowEditing() && EditingItem()) || inherited::CanInitEditing();
+}
+
+Boolean TvlGridTableEditingController::CanUpdateEditValue() {
+  return !FApplyingImmediateFiltering && inherited::CanUpdateEditValue();
+}
+
+void TvlGridTableEditingController::EditChanged(TObject* Sender) {
+  inherited::EditChanged(Sender);
+  if (!Edit() || !EditingItem() || !IsApplyingImmediately()) return;
+  FApplyingImmediateFiltering = true;
+  Finally Done([&] { FApplyingImmediateFiltering = false; });
+  EditingItem()->SetEditValue(vlGridEditValue(Edit()));  // the column filters
+}
+
+void TvlGridTableEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  if (Key == win::VK_ESCAPE && Edit() && IsApplyingImmediately()) {
+    TvlCustomGridTableView* V = GridView();
+    TDispatchHold Hold(V);  // the reset filters at once, and filtering reports to handlers
+    vlGridEditReset(Edit());
+    if (Gone(V)) return;
+  }
+  inherited::DoEditKeyDown(Key, Shift);
+}
+
+void TvlGridTableEditingController::InitEdit() {
+  inherited::InitEdit();
+  TvlCustomGridTableItem* Item = EditingItem();
+  if (!Edit() || !Item || !IsFilterRowEditing()) return;
+  if (Controller()->TableView()->FilterRow()->ApplyChanges() != fracOnCellExit || Item->RepositoryItem()) return;
+  // The column's distinct values, as text, to pick from.
+  auto* Binding = static_cast<TvlGridColumn*>(Item)->DataBinding();
+  TvlGridFilterValueList* Values = GridView()->ViewData()->CreateFilterValueList();
+  TStringList* Texts = New<TStringList>();
+  Finally Release([&] {
+    Free(Texts);
+    Free(Values);
+  });
+  Binding->GetFilterValues(Values, true, false, false);
+  Binding->GetFilterStrings(Texts, Values);
+  vlGridEditSetLookupItems(Edit(), Texts);
+}
+
+void TvlGridTableEditingController::DoPostEditingData() {
+  if (!IsFilterRowEditing()) {
+    inherited::DoPostEditingData();
+    return;
+  }
+  TvlCustomEdit* E = Edit();
+  TvlCustomGridTableItem* Item = EditingItem();
+  if (!E || !Item || !vlGridEditModified(E)) return;
+  TvlCustomGridTableView* V = GridView();
+  TDispatchHold Hold(V);
+  vlGridEditValidate(E, true);
+  if (Gone(V) || !EditingItem()) return;
+  Item->SetEditValue(vlGridEditValue(E));
+  if (Gone(V) || Edit() != E) return;
+  vlGridSetEditModifiedAfterEnter(E, false);
+}
+
+// --- The controller ------------------------------------------------------------------------------
+
+TvlGridEditingControllerClass TvlGridTableController::GetEditingControllerClass() {
+  return ClassOf<TvlGridTableEditingController>();
+}
+
+TvlGridTableEditingController* TvlGridTableController::EditingController() const {
+  return static_cast<TvlGridTableEditingController*>(TvlCustomGridTableController::EditingController());
+}
+
+Boolean TvlGridTableController::IsApplyingImmediateFiltering() const {
+  return EditingController() && EditingController()->ApplyingImmediateFiltering();
+}
 
 TvlGridTableView* TvlGridTableController::TableView() const { return static_cast<TvlGridTableView*>(GridView()); }
 
@@ -122,7 +227,7 @@ void TvlGridTableController::InitScrollBarsParameters() {
   auto* VI = static_cast<TvlGridTableViewInfo*>(ViewInfo());
   const Integer Width = VI->ScrollableAreaWidth();
   SetScrollBarInfo(sbHorizontal, 0, VI->DataWidth() - 1, HorzScrollStep, Width, Width < 1 ? -1 : FLeftPos, true,
-                   true);
+                   CanHideHorzScrollBar());
   SetScrollBarInfo(sbVertical, 0, GetScrollBarRecordCount() - 1, 1, VisibleRecordCount(), GetScrollBarPos(), true,
                    true);
 }
@@ -177,6 +282,36 @@ void TvlGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
       break;
   }
   if (!Gone(V)) AScrollPos = GetScrollBarPos();
+}
+
+void TvlGridTableController::CheckCustomizationFormBounds(TRect& R) {
+  inherited::CheckCustomizationFormBounds(R);
+  TvlGridSite* S = Site();
+  if (!S) return;
+  // The header's top: its first cell's, else the top of the scrolling area.
+  auto* VI = static_cast<TvlGridTableViewInfo*>(ViewInfo());
+  TRect Header = VI->ScrollableAreaBoundsHorz();
+  if (TableView()->VisibleColumnCount() > 0) VI->GetColumnHeaderBounds(TableView()->VisibleColumns(0), Header);
+  const Integer Top = S->ClientToScreen(TPoint{0, Header.Top}).Y;
+  if (R.Top < Top) {
+    R.Bottom += Top - R.Top;
+    R.Top = Top;
+  }
+}
+
+TvlCustomGridDragOpenInfo* TvlGridTableController::GetDragOpenInfo(TvlCustomGridHitTest* AHitTest) {
+  if (auto* Tab = dynamic_cast<TvlGridDetailsSiteTabHitTest*>(AHitTest); Tab && Tab->Level) {
+    // The row's details site names the row, or the row's view info.
+    auto* Row = dynamic_cast<TvlGridMasterDataRow*>(Tab->Owner);
+    if (auto* RowInfo = dynamic_cast<TvlCustomGridRecordViewInfo*>(Tab->Owner))
+      Row = dynamic_cast<TvlGridMasterDataRow*>(RowInfo->GridRecord());
+    if (Row && Row->GridView() == GridView())
+      return NewBy<TvlGridDragOpenInfoMasterDataRowTab>(
+          static_cast<void (TvlGridDragOpenInfoMasterDataRowTab::*)(TvlGridLevel*, TvlGridMasterDataRow*)>(
+              &TvlGridDragOpenInfoMasterDataRowTab::Create),
+          Tab->Level, Row);
+  }
+  return inherited::GetDragOpenInfo(AHitTest);
 }
 
 TvlDirection TvlGridTableController::GetDragScrollDirection(Integer X, Integer Y) {
@@ -242,54 +377,68 @@ Boolean TvlGridTableController::IsCellMultiSelect() { return TableView()->Option
 
 void TvlGridTableController::AddSelectedColumn(TvlGridColumn* AColumn) {
   FSelectedColumns.push_back(AColumn);
-  FColumnSelectionChanged = true;
   GridView()->Changed(vcProperty);
+  GridView()->DoSelectionChanged();
 }
 
 void TvlGridTableController::RemoveSelectedColumn(TvlGridColumn* AColumn) {
   auto It = std::find(FSelectedColumns.begin(), FSelectedColumns.end(), AColumn);
   if (It == FSelectedColumns.end()) return;
   FSelectedColumns.erase(It);
-  FColumnSelectionChanged = true;
   if (FCellSelectionAnchor == AColumn && !AColumn->Visible()) FCellSelectionAnchor = FocusedColumn();
   GridView()->Changed(vcProperty);
+  GridView()->DoSelectionChanged();
+}
+
+Boolean TvlGridTableController::DeferSelectionReport() {
+  if (FSelectionReportLock == 0) return false;
+  FSelectionReportPending = true;
+  return true;
+}
+
+void TvlGridTableController::RunSelectionStep(const std::function<void()>& AStep) {
+  TvlCustomGridTableView* V = GridView();
+  TDispatchHold Hold(V);  // OnSelectionChanged may free the grid
+  ++FSelectionReportLock;
+  {
+    Finally Unlock([&] { --FSelectionReportLock; });
+    AStep();
+  }
+  if (Gone(V) || FSelectionReportLock > 0 || !FSelectionReportPending) return;
+  FSelectionReportPending = false;
+  V->DoSelectionChanged();
 }
 
 void TvlGridTableController::ClearCellSelection() {
   TvlCustomGridTableView* V = GridView();
-  V->BeginUpdate();
-  Finally End([&] { V->EndUpdate(); });
-  while (!FSelectedColumns.empty()) FSelectedColumns.back()->SetSelected(false);
-}
-
-void TvlGridTableController::ReportSelectionChanged() {
-  if (!FColumnSelectionChanged) return;
-  FColumnSelectionChanged = false;
-  GridView()->DoSelectionChanged();
+  RunSelectionStep([&] {
+    V->BeginUpdate();
+    Finally End([&] { V->EndUpdate(); });
+    while (!FSelectedColumns.empty()) FSelectedColumns.back()->SetSelected(false);
+  });
 }
 
 void TvlGridTableController::ClearSelection() {
-  ClearCellSelection();
-  inherited::ClearSelection();
+  RunSelectionStep([&] {
+    ClearCellSelection();
+    if (!Gone(GridView())) inherited::ClearSelection();
+  });
 }
 
 void TvlGridTableController::SelectAll() {
   TvlCustomGridTableView* V = GridView();
-  TDispatchHold Hold(V);
-  V->BeginUpdate();
-  {
+  RunSelectionStep([&] {
+    V->BeginUpdate();
     Finally End([&] { V->EndUpdate(); });
     inherited::SelectAll();
     if (!Gone(V) && IsCellMultiSelect()) SelectAllColumns();
-  }
+  });
 }
 
 void TvlGridTableController::SelectColumns(TvlGridColumn* AFromColumn, TvlGridColumn* AToColumn) {
   TvlGridTableView* V = TableView();
-  TDispatchHold Hold(V);  // OnSelectionChanged may free the grid
-  FColumnSelectionChanged = false;
-  V->BeginUpdate();
-  {
+  RunSelectionStep([&] {
+    V->BeginUpdate();
     Finally End([&] { V->EndUpdate(); });
     Integer From = AFromColumn ? AFromColumn->VisibleIndex() : 0;
     Integer To = AToColumn ? AToColumn->VisibleIndex() : V->VisibleColumnCount() - 1;
@@ -301,47 +450,44 @@ void TvlGridTableController::SelectColumns(TvlGridColumn* AFromColumn, TvlGridCo
     for (TvlGridColumn* C : Range)
       if (Same && std::find(FSelectedColumns.begin(), FSelectedColumns.end(), C) == FSelectedColumns.end())
         Same = false;
-    if (!Same) {
-      ClearCellSelection();
-      for (TvlGridColumn* C : Range) C->SetSelected(true);
-    }
-  }
-  if (!Gone(V)) ReportSelectionChanged();
+    if (Same) return;
+    ClearCellSelection();
+    for (TvlGridColumn* C : Range) C->SetSelected(true);
+  });
 }
 
 void TvlGridTableController::SelectCells(TvlGridColumn* AFromColumn, TvlGridColumn* AToColumn,
                                          Integer AFromRowIndex, Integer AToRowIndex) {
   TvlGridTableView* V = TableView();
-  TDispatchHold Hold(V);
-  V->BeginUpdate();
-  Finally End([&] { V->EndUpdate(); });
-  TvlCustomDataController* DC = V->DataController();
-  if (AToRowIndex == -1) AToRowIndex = DC->GetRowCount() - 1;
-  if (AFromRowIndex == -1) AFromRowIndex = 0;
-  DC->ClearSelection();
-  if (Gone(V)) return;
-  if (AToRowIndex >= 0) DC->SelectRows(AFromRowIndex, AToRowIndex);
-  if (Gone(V)) return;
-  SelectColumns(AFromColumn, AToColumn);
+  RunSelectionStep([&] {
+    V->BeginUpdate();
+    Finally End([&] { V->EndUpdate(); });
+    TvlCustomDataController* DC = V->DataController();
+    if (AToRowIndex == -1) AToRowIndex = DC->GetRowCount() - 1;
+    if (AFromRowIndex == -1) AFromRowIndex = 0;
+    DC->ClearSelection();
+    if (Gone(V)) return;
+    if (AToRowIndex >= 0) DC->SelectRows(AFromRowIndex, AToRowIndex);
+    if (Gone(V)) return;
+    SelectColumns(AFromColumn, AToColumn);
+  });
 }
 
 void TvlGridTableController::SelectFocusedRecordOnly() {
   TvlGridTableView* V = TableView();
-  TDispatchHold Hold(V);
-  FColumnSelectionChanged = false;
-  V->BeginUpdate();
-  {
+  RunSelectionStep([&] {
+    V->BeginUpdate();
     Finally End([&] { V->EndUpdate(); });
     inherited::SelectFocusedRecordOnly();
     if (Gone(V)) return;
     TvlGridColumn* Focused = FocusedColumn();
     if (IsCellMultiSelect() && Focused && !(FSelectedColumns.size() == 1 && FSelectedColumns[0] == Focused)) {
       ClearCellSelection();
+      if (Gone(V)) return;
       Focused->SetSelected(true);
       FCellSelectionAnchor = Focused;
     }
-  }
-  if (!Gone(V)) ReportSelectionChanged();
+  });
 }
 
 void TvlGridTableController::DoFocusedItemChanged(TvlCustomGridTableItem* APrev, TvlCustomGridTableItem* ACurrent) {
@@ -421,9 +567,10 @@ void TvlGridTableController::DoFocusLost() {
 }
 
 void TvlGridTableController::FilterRowFocusChanging(Boolean AFocusing) {
-  if (AFocusing)
-    GridView()->DataController()->PostPendingEdit();
-  else if (!GridView()->IsDestroying())
+  if (AFocusing) {
+    Integer NoNewFocusedRecord = -1;
+    CheckEditing(NoNewFocusedRecord, false);
+  } else if (!GridView()->IsDestroying())
     EditingController()->HideEdit(false);
 }
 
@@ -574,24 +721,20 @@ void TvlGridTableController::KeyDown(Word& Key, TShiftState Shift) {
 
 void TvlGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   TvlCustomGridTableView* V = GridView();
-  TDispatchHold Hold(V);
-  TvlGridColumn* Prev = FocusedColumn();
-  inherited::DoKeyDown(Key, Shift);
-  if (Gone(V) || Key == 0 || !IsCellSelectionFollowingFocus() || FocusedColumn() == Prev) return;
-  TvlGridColumn* Focused = FocusedColumn();
-  if (Shift.Contains(ssShift)) {
-    SelectColumns(FCellSelectionAnchor, Focused);
-  } else {
-    TvlCustomDataController* DC = V->DataController();
-    DC->ClearSelection();
-    if (Gone(V)) return;
-    if (FocusedRecordIndex() >= 0) DC->ChangeRowSelection(FocusedRecordIndex(), true);
+  RunSelectionStep([&] {
+    TvlGridColumn* Prev = FocusedColumn();
+    inherited::DoKeyDown(Key, Shift);
+    if (Gone(V) || Key == 0 || !IsCellSelectionFollowingFocus() || FocusedColumn() == Prev) return;
+    TvlGridColumn* Focused = FocusedColumn();
+    if (Shift.Contains(ssShift)) {
+      SelectColumns(FCellSelectionAnchor, Focused);
+      return;
+    }
+    SelectFocusedRecordOnly();
     if (Gone(V)) return;
     FCellSelectionAnchor = Focused;
-    SelectColumns(Focused, Focused);
-    if (Gone(V)) return;
     SetSelectionAnchor(FocusedRecordIndex());
-  }
+  });
 }
 
 Boolean TvlGridTableController::IsKeyForMultiSelect(Word AKey, TShiftState AShift, Boolean AFocusedRecordChanged) {
@@ -609,6 +752,61 @@ Boolean TvlGridTableController::IsPullFocusingEnabled() {
 }
 
 // --- Mouse --------------------------------------------------------------------------------------
+
+TvlDirection TvlGridTableController::GetPullFocusingScrollingDirection(Integer X, Integer Y) {
+  const TvlDirection D = inherited::GetPullFocusingScrollingDirection(X, Y);
+  if (D != dirNone) return D;
+  const TRect Data = static_cast<TvlGridTableViewInfo*>(ViewInfo())->ScrollableAreaBoundsHorz();
+  if (X < Data.Left) return dirLeft;
+  if (X >= Data.Right) return dirRight;
+  return dirNone;
+}
+
+void TvlGridTableController::DoPullFocusingScrolling(TvlDirection ADirection) {
+  if (ADirection != dirLeft && ADirection != dirRight) {
+    inherited::DoPullFocusingScrolling(ADirection);
+    return;
+  }
+  TvlCustomGridTableView* V = GridView();
+  RunSelectionStep([&] {
+    if (!FocusNextCell(ADirection == dirRight, true, false) || Gone(V)) return;
+    if (IsCellMultiSelect()) SelectColumns(FCellSelectionAnchor, FocusedColumn());
+  });
+}
+
+Boolean TvlGridTableController::IsMouseSelectionNeeded(TvlCustomGridHitTest* AHitTest, TShiftState AShift) {
+  auto* H = dynamic_cast<TvlGridRecordHitTest*>(AHitTest);
+  if (H && H->GridRecord() && H->GridRecord() == static_cast<TvlGridViewData*>(GridView()->ViewData())->FilterRow())
+    return false;
+  if (IsCellMultiSelect() && !AShift.Contains(ssLeft))
+    if (auto* Cell = dynamic_cast<TvlGridRecordCellHitTest*>(AHitTest); Cell && Cell->Item && Cell->GridRecord())
+      if (Cell->GridRecord()->Selected() && static_cast<TvlGridColumn*>(Cell->Item)->Selected()) return false;
+  return inherited::IsMouseSelectionNeeded(AHitTest, AShift);
+}
+
+void TvlGridTableController::DoMouseSelection(TvlGridRecordHitTest* AHitTest, TShiftState AShift) {
+  TvlCustomGridTableView* V = GridView();
+  RunSelectionStep([&] {
+    inherited::DoMouseSelection(AHitTest, AShift);
+    if (!Gone(V) && IsCellMultiSelect() && AHitTest->HitTestCode() == RowIndicatorHitTestCode) SelectAllColumns();
+  });
+}
+
+void TvlGridTableController::DoMouseUpSelection(TvlGridRecordHitTest* AHitTest, TShiftState AShift) {
+  RunSelectionStep([&] { inherited::DoMouseUpSelection(AHitTest, AShift); });
+}
+
+void TvlGridTableController::DoRangeSelection(Boolean AReplace) {
+  TvlCustomGridTableView* V = GridView();
+  RunSelectionStep([&] {
+    inherited::DoRangeSelection(AReplace);
+    if (!Gone(V) && IsCellMultiSelect()) SelectColumns(FCellSelectionAnchor, FocusedColumn());
+  });
+}
+
+Boolean TvlGridTableController::CanPostponeRecordSelection(TShiftState AShift) {
+  return !IsCellMultiSelect() && inherited::CanPostponeRecordSelection(AShift);
+}
 
 void TvlGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (Button == mbLeft)

@@ -4,12 +4,43 @@
 // header clicks that sort.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "lib/grid/vlGridTableController.h"
 
 class TvlGridColumn;
 class TvlGridTableView;
+class TvlGridTableController;
+
+// In-place editing of the table view, adapted to the filter row: every cell
+// of the filter row may be edited; its editor's value goes to the column's
+// filter value (as the user types, with FilterRow.ApplyChanges
+// fracImmediately), never to the data controller.
+class TvlGridTableEditingController : public TvlGridEditingController {
+  CL_CLASS(TvlGridTableEditingController, TvlGridEditingController)
+ public:
+  TvlGridTableController* Controller() const;
+  // While the editor's value is applied to the filter row as the user types.
+  Boolean ApplyingImmediateFiltering() const { return FApplyingImmediateFiltering; }
+  // While the view shows a filter row an editor always shows at once.
+  Boolean IsImmediateEditing() override;
+  Boolean ItemCanInitEditing(TvlCustomGridTableItem* AItem) override;
+  Boolean CanInitEditing() override;
+  // Refused while the typed value is being applied to the filter row.
+  Boolean CanUpdateEditValue() override;
+
+ protected:
+  void EditChanged(TObject* Sender) override;
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+  void InitEdit() override;
+  void DoPostEditingData() override;
+
+ private:
+  Boolean IsFilterRowEditing();
+  Boolean IsApplyingImmediately();
+  Boolean FApplyingImmediateFiltering{};
+};
 
 class TvlGridTableController : public TvlCustomGridTableController {
   CL_CLASS(TvlGridTableController, TvlCustomGridTableController)
@@ -33,6 +64,10 @@ class TvlGridTableController : public TvlCustomGridTableController {
   // thumb while tracking; vertical: records, pages, the thumb on release in
   // grid mode and while tracking otherwise.
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
+  // The customization form opens no higher than the top of the view's header.
+  void CheckCustomizationFormBounds(TRect& R) override;
+  // Over a master row's detail tab: that tab opens after the drag-opening wait; else the base's.
+  TvlCustomGridDragOpenInfo* GetDragOpenInfo(TvlCustomGridHitTest* AHitTest) override;
   // The drag-and-drop hot zones: 15 pixels inside the rows' top and bottom, then the data area's left and right.
   TvlDirection GetDragScrollDirection(Integer X, Integer Y) override;
   void ScrollPageUp() override;
@@ -73,6 +108,9 @@ class TvlGridTableController : public TvlCustomGridTableController {
                    Integer AToRowIndex);
   void SelectFocusedRecordOnly() override;
   virtual Boolean IsCellMultiSelect();
+  // While a selection step runs (keys, mouse, the Select operations) the
+  // view's selection reports wait: True, and the step reports once at its end.
+  Boolean DeferSelectionReport();
 
   // --- Special rows ---
   Boolean IsFilterRowFocused() const;
@@ -89,9 +127,9 @@ class TvlGridTableController : public TvlCustomGridTableController {
   // While set, a filter change keeps the focus in the filter row.
   Boolean KeepFilterRowFocusing() const { return FKeepFilterRowFocusing; }
   void SetKeepFilterRowFocusing(Boolean Value) { FKeepFilterRowFocusing = Value; }
+  TvlGridTableEditingController* EditingController() const;
   // While the editor applies the filter row's value as the user types.
-  Boolean IsApplyingImmediateFiltering() const { return FApplyingImmediateFiltering; }
-  void SetApplyingImmediateFiltering(Boolean Value) { FApplyingImmediateFiltering = Value; }
+  Boolean IsApplyingImmediateFiltering() const;
   // Before a special row takes (posts the pending edit) or loses (hides the editor unless the view goes) the focus.
   virtual void FilterRowFocusChanging(Boolean AFocusing);
   // After: a focused-record change for the current focused record, the navigators refreshed.
@@ -108,6 +146,20 @@ class TvlGridTableController : public TvlCustomGridTableController {
   Boolean SupportsRecordSelectionToggle() override { return !IsCellMultiSelect(); }
   Boolean SupportsAdditiveRangeSelection() override { return !IsCellMultiSelect(); }
   Boolean IsPullFocusingEnabled() override;
+  // Left and right of the data area (besides above and below the rows).
+  TvlDirection GetPullFocusingScrollingDirection(Integer X, Integer Y) override;
+  // Left and right move the focused cell (and, with cell multi-selection, the selected columns).
+  void DoPullFocusingScrolling(TvlDirection ADirection) override;
+  // Not over the filter row; with cell multi-selection, not a release or a
+  // right click over a cell already selected (the selected cells stay).
+  Boolean IsMouseSelectionNeeded(TvlCustomGridHitTest* AHitTest, TShiftState AShift) override;
+  // With cell multi-selection: the row indicator selects every column.
+  void DoMouseSelection(TvlGridRecordHitTest* AHitTest, TShiftState AShift) override;
+  void DoMouseUpSelection(TvlGridRecordHitTest* AHitTest, TShiftState AShift) override;
+  // With cell multi-selection the columns from the anchor to the focused one as well.
+  void DoRangeSelection(Boolean AReplace) override;
+  // Never deferred to the release under cell multi-selection.
+  Boolean CanPostponeRecordSelection(TShiftState AShift) override;
   // A left press on a column header presses it (no record is focused).
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -119,17 +171,20 @@ class TvlGridTableController : public TvlCustomGridTableController {
   virtual void ColumnHeaderClickSort(TvlGridColumn* AColumn, TShiftState AShift);
 
   static constexpr Integer HorzScrollStep = 10;
+  // The row indicator's hit test (its class comes with the indicator's layout).
+  static constexpr Integer RowIndicatorHitTestCode = 209;
   static constexpr Integer ScrollHotZone = 15;
 
  protected:
+  TvlGridEditingControllerClass GetEditingControllerClass() override;
   void DoFocusedItemChanged(TvlCustomGridTableItem* APrev, TvlCustomGridTableItem* ACurrent) override;
   // Whether a focused-column change by key moves the cell selection.
   virtual Boolean IsCellSelectionFollowingFocus() { return IsCellMultiSelect(); }
 
  private:
   Integer MaxLeftPos();
-  // The view's OnSelectionChanged, once for a changed column selection.
-  void ReportSelectionChanged();
+  // Runs AStep as one selection step: the row and column changes it makes are reported once.
+  void RunSelectionStep(const std::function<void()>& AStep);
 
   TvlGridColumn* FCellSelectionAnchor{};
   TvlGridColumn* FHorzSizingColumn{};
@@ -137,7 +192,6 @@ class TvlGridTableController : public TvlCustomGridTableController {
   Integer FLeftPos{};
   TvlGridColumn* FPressedColumn{};
   std::vector<TvlGridColumn*> FSelectedColumns;
-  Boolean FApplyingImmediateFiltering{};
-  Integer FColumnSelectionLock{};
-  Boolean FColumnSelectionChanged{};
+  Integer FSelectionReportLock{};
+  Boolean FSelectionReportPending{};
 };

@@ -413,16 +413,32 @@ void MoveFirstColumnToTheEnd(TControl* C) {
 const THook OnColumnPosChanged = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnColumnPosChanged(TvlGridColumnEvent(Gf(F), &TGridFreer::ColumnEvent));
 };
+// The site's sizing drag as the header edge's hit test starts it, released 30 pixels to the right.
 void SizeFirstColumn(TControl* C) {
-  auto* Sizing = New<TvlGridColumnHorzSizingObject>(FirstColumn(C), 10);
+  TvlGridSite* S = ColumnsView(C)->Site();
+  S->SetDragAndDropObjectClass(ClassOf<TvlGridColumnHorzSizingObject>());
+  auto* Sizing = static_cast<TvlGridColumnHorzSizingObject*>(S->DragAndDropObject());
+  Sizing->Start(FirstColumn(C), TPoint{10, 2});
+  S->BeginDragAndDrop();
   Sizing->DragAndDrop(40);
-  Sizing->EndDragAndDrop(true);
-  Free(Sizing);
+  S->FinishDragAndDrop(true);
 }
 void SelectColumns(TControl* C) {
   ColumnsView(C)->OptionsSelection()->SetCellMultiSelect(true);
   ColumnsView(C)->Controller()->SelectAllColumns();
 }
+// Shift+Right from the first cell extends the selected cells (the key step the site hands the controller).
+void ExtendCellsByShiftRight(TControl* C) {
+  Word Key = win::VK_RIGHT;
+  ColumnsView(C)->Controller()->DoKeyDown(Key, TShiftState{ssShift});
+}
+const THook OnCellsSelectionChanged = [](TControl* C, TFreer* F) {
+  TvlGridTableView* V = ColumnsView(C);
+  V->OptionsSelection()->SetCellMultiSelect(true);
+  V->Controller()->SetFocusedRecordIndex(0);
+  V->Controller()->SetFocusedItem(FirstColumn(C));
+  V->SetOnSelectionChanged(TNotifyEvent(F, &TFreer::Notify));
+};
 const THook OnColumnsSelectionChanged = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnSelectionChanged(TNotifyEvent(F, &TFreer::Notify));
 };
@@ -524,7 +540,9 @@ std::vector<TRow> Rows() {
          {"view OnColumnPosChanged by a header move", OnColumnPosChanged, TInput::Code, MoveFirstColumnToTheEnd},
          {"view OnColumnSizeChanged by sizing", OnColumnSizeChanged, TInput::Code, SizeFirstColumn},
          {"view OnSelectionChanged by selected columns", OnColumnsSelectionChanged, TInput::Code,
-          SelectColumns}}}},
+          SelectColumns},
+         {"view OnSelectionChanged by Shift+Right over cells", OnCellsSelectionChanged, TInput::Code,
+          ExtendCellsByShiftRight}}}},
   };
   return ExpandRows(controls);
 }

@@ -4,6 +4,7 @@
 // the cell range selection, and the moving and sizing of columns.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,10 @@
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridCustomizationForm.h"
+#include "lib/grid/vlGridDetailsSite.h"
+#include "lib/grid/vlGridTableHitTests.h"
+#include "lib/lookandfeel/vlControlServices.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
@@ -47,6 +52,9 @@ class TEvents : public TObject {
     if (FreeOnMove) FreeAndNil(FreeOnMove);
   }
   void Raise(TObject*) { throw Exception(u"refused"); }
+  void RefusePost(TvlCustomDataController*) { throw Exception(u"refused post"); }
+  TvlGrid* Disable{};
+  void DisableGrid(TObject*) { Disable->SetEnabledProp(false); }
 };
 CL_IMPLEMENT_CLASS(TEvents)
 
@@ -161,6 +169,40 @@ class TableViewControllerTest : public controltest::ControlFixture {
     std::vector<std::string> R;
     for (Integer I = 0; I < C()->SelectedColumnCount(); ++I) R.push_back(UTF16ToUTF8(C()->SelectedColumns(I)->Caption()));
     return R;
+  }
+  // A sizing drag started as an edge's hit test starts it: the left button goes
+  // down at From (site coordinates) and the site's drag object is the sizing
+  // object; the real mouse then moves and is released, or Esc cancels.
+  template <class T, class F>
+  T* BeginSizing(TvlGridSite* S, TPoint From, F AStart) {
+    const TPoint P = S->ClientToScreen(From);
+    Display.MouseMove(P.X, P.Y);
+    Display.MouseDown(P.X, P.Y);
+    Pump();
+    S->ViewController()->DoCancelMode();  // an edge presses no header
+    S->SetDragAndDropObjectClass(ClassOf<T>());
+    auto* Obj = static_cast<T*>(S->DragAndDropObject());
+    AStart(Obj);
+    S->BeginDragAndDrop();
+    return Obj;
+  }
+  // Steps of a selection, each with the selected columns and rows it leaves and the reports it makes.
+  struct SelectionStep {
+    const char* Name;
+    std::function<void()> Do;
+    std::vector<std::string> Columns;
+    Integer Rows;
+    int Reports;
+  };
+  void RunSelectionSteps(const std::vector<SelectionStep>& ASteps) {
+    for (const SelectionStep& T : ASteps) {
+      SCOPED_TRACE(T.Name);
+      Events->Selection = 0;
+      T.Do();
+      EXPECT_EQ(T.Columns, SelectedColumns());
+      EXPECT_EQ(T.Rows, DC()->GetSelectedCount());
+      EXPECT_EQ(T.Reports, Events->Selection);
+    }
   }
   std::vector<std::string> VisibleOrder() {
     std::vector<std::string> R;
@@ -290,6 +332,29 @@ TEST_F(TableViewControllerTest, UpDownAndPageKeysMoveThroughTheSpecialRows) {
   EXPECT_FALSE(C()->CanInsertRecord(false));
 }
 
+TEST_F(TableViewControllerTest, TheFilterRowsCellsMayAllBeEditedAndEditAtOnce) {
+  Sehir->Options()->SetEditing(false);
+  TvlGridTableEditingController* E = C()->EditingController();
+  struct Case {
+    const char* Name;
+    Boolean FilterRowShown, FilterRowFocused, ImmediateEditor;
+    Boolean ReadOnlyColumnEdits, Immediate;
+  } Cases[] = {{"a data row", false, false, false, false, false},
+               {"a data row with the immediate editor", false, false, true, false, true},
+               {"a data row while a filter row shows", true, false, false, false, true},
+               {"the filter row", true, true, false, true, true}};
+  for (const Case& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    View->FilterRow()->SetVisible(T.FilterRowShown);
+    View->OptionsBehavior()->SetImmediateEditor(T.ImmediateEditor);
+    C()->SetFocusedRecordIndex(1);
+    if (T.FilterRowFocused) View->ViewData()->FilterRow()->SetSelected(true);
+    EXPECT_EQ(T.FilterRowFocused, C()->IsFilterRowFocused());
+    EXPECT_EQ(T.ReadOnlyColumnEdits, E->ItemCanInitEditing(Sehir));
+    EXPECT_EQ(T.Immediate, E->IsImmediateEditing());
+  }
+}
+
 // --- Header clicks -----------------------------------------------------------------------------------
 
 TEST_F(TableViewControllerTest, HeaderClicksSortAsTheDatabaseOrdersTheRows) {
@@ -371,6 +436,137 @@ TEST_F(TableViewControllerTest, CellRangeSelectionFollowsTheKeysAndIsReportedOnc
   EXPECT_EQ(0, C()->SelectedColumnCount());
 }
 
+TEST_F(TableViewControllerTest, EachCellSelectionStepIsReportedOnce) {
+  View->OptionsSelection()->SetCellMultiSelect(true);
+  View->SetOnSelectionChanged(TNotifyEvent(Events, &TEvents::SelectionChanged));
+  C()->SetFocusedRecordIndex(1);
+  C()->SetFocusedItem(SeriNo);
+  C()->SelectFocusedRecordOnly();
+  RunSelectionSteps({
+      {"Right alone", [&] { Press(VK_RIGHT); }, {"Sehir"}, 1, 1},
+      {"Shift+Right", [&] { Press(VK_RIGHT, {VK_SHIFT}); }, {"Sehir", "Kredi"}, 1, 1},
+      {"Shift+Down", [&] { Press(VK_DOWN, {VK_SHIFT}); }, {"Sehir", "Kredi"}, 2, 1},
+      {"Left alone on another row", [&] { Press(VK_LEFT); }, {"Sehir"}, 1, 1},
+      {"cells of other rows", [&] { C()->SelectCells(SeriNo, Sehir, 3, 5); }, {"SeriNo", "Sehir"}, 3, 1},
+      {"the focused record only", [&] { C()->SelectFocusedRecordOnly(); }, {"Sehir"}, 1, 1},
+      {"everything", [&] { C()->SelectAll(); }, {"SeriNo", "Sehir", "Kredi"}, 7, 1},
+  });
+}
+
+TEST_F(TableViewControllerTest, HomeAndEndMoveAlongTheRecordAndWithCtrlThroughTheRecords) {
+  struct Case {
+    const char* Name;
+    UINT Key;
+    std::vector<UINT> Held;
+    Integer Record;
+    const char* Column;
+  } Cases[] = {{"Home", VK_HOME, {}, 3, "SeriNo"},
+               {"End", VK_END, {}, 3, "Kredi"},
+               {"Ctrl+Home", VK_HOME, {VK_CONTROL}, 0, "Sehir"},
+               {"Ctrl+End", VK_END, {VK_CONTROL}, 6, "Sehir"}};
+  for (const Case& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    C()->SetFocusedRecordIndex(3);
+    C()->SetFocusedItem(Sehir);
+    Press(T.Key, T.Held);
+    EXPECT_EQ(T.Record, C()->FocusedRecordIndex());
+    ASSERT_NE(nullptr, C()->FocusedColumn());
+    EXPECT_EQ(T.Column, UTF16ToUTF8(C()->FocusedColumn()->Caption()));
+  }
+}
+
+TEST_F(TableViewControllerTest, ARefusedPostKeepsTheFocusAndTheValueOutOfTheFilterRow) {
+  View->FilterRow()->SetVisible(true);
+  Pump();
+  C()->SetFocusedRecordIndex(0);
+  DC()->SetOnBeforePost(TvlDataControllerNotifyEvent(Events, &TEvents::RefusePost));
+  DC()->Edit();
+  DC()->SetEditValue(1, Variant(String(u"Kars")));
+  Press(VK_UP);
+  EXPECT_FALSE(C()->IsFilterRowFocused());
+  EXPECT_EQ(0, C()->FocusedRecordIndex());
+  EXPECT_TRUE(DC()->IsEditing());
+  EXPECT_EQ("Kars", UTF16ToUTF8(VarToStr(DC()->GetEditValue(1))));
+  EXPECT_EQ(std::vector<std::string>{"refused post"}, Failures->Messages);
+  // Once the refusal is lifted the same key posts and moves.
+  DC()->SetOnBeforePost(TvlDataControllerNotifyEvent());
+  Press(VK_UP);
+  EXPECT_TRUE(C()->IsFilterRowFocused());
+  EXPECT_FALSE(DC()->IsEditing());
+  EXPECT_EQ("Kars", UTF16ToUTF8(VarToStr(DC()->GetValue(0, 1))));
+}
+
+TEST_F(TableViewControllerTest, AGridDisabledWhileASortClickRunsIsLeftUsable) {
+  Events->Disable = Grid;
+  DC()->SetOnSortingChanged(TNotifyEvent(Events, &TEvents::DisableGrid));
+  ClickHeader(Kredi);
+  EXPECT_FALSE(Grid->Enabled());
+  EXPECT_EQ(soAscending, Kredi->SortOrder());
+  EXPECT_EQ(Stored(u"Kredi, Id"), Shown());
+  EXPECT_EQ(nullptr, C()->PressedColumn());
+  EXPECT_FALSE(View->IsUpdateLocked());
+  // A click on the disabled grid does nothing; enabled again, clicks sort.
+  ClickHeader(Kredi);
+  EXPECT_EQ(soAscending, Kredi->SortOrder());
+  DC()->SetOnSortingChanged(TNotifyEvent());
+  Grid->SetEnabledProp(true);
+  View->Site()->SetFocus();
+  ClickHeader(Kredi);
+  EXPECT_EQ(soDescending, Kredi->SortOrder());
+  EXPECT_EQ(Stored(u"Kredi DESC, Id"), Shown());
+}
+
+// The record cells' mouse rules under cell multi-selection, given the hit
+// test a data cell gives (the data cells are laid out with the rows).
+TEST_F(TableViewControllerTest, MouseSelectionOfCellsByPressesRangesRightClicksAndPulls) {
+  View->OptionsSelection()->SetCellMultiSelect(true);
+  View->FilterRow()->SetVisible(true);
+  View->SetOnSelectionChanged(TNotifyEvent(Events, &TEvents::SelectionChanged));
+  auto* H = New<TvlGridRecordCellHitTest>();
+  H->SetGridView(View);
+  // The record and cell under the mouse are focused first (the cell's own handling), then the selection follows.
+  auto Press = [&](TvlCustomGridRecord* ARecord, TvlGridColumn* AColumn, TShiftState AShift) {
+    C()->SetFocusedRecordValue(ARecord);
+    C()->SetFocusedItem(AColumn);
+    H->SetGridRecord(ARecord);
+    H->Item = AColumn;
+    if (C()->IsMouseSelectionNeeded(H, AShift)) C()->DoMouseSelection(H, AShift);
+    if (!AShift.Contains(ssRight) && C()->IsMouseSelectionNeeded(H, AShift - TShiftState{ssLeft}))
+      C()->DoMouseUpSelection(H, AShift - TShiftState{ssLeft});
+  };
+  auto Row = [&](Integer I) { return View->ViewData()->GetRecordByIndex(I); };
+  RunSelectionSteps({
+      {"a left press on a cell selects it alone", [&] { Press(Row(1), SeriNo, {ssLeft}); }, {"SeriNo"}, 1, 1},
+      {"Shift extends rows and columns from the anchors", [&] { Press(Row(3), Kredi, {ssLeft, ssShift}); },
+       {"SeriNo", "Sehir", "Kredi"}, 3, 1},
+      {"a right click on a selected cell keeps every selected cell", [&] { Press(Row(2), Sehir, {ssRight}); },
+       {"SeriNo", "Sehir", "Kredi"}, 3, 0},
+      {"a left press on a selected cell selects it alone at once", [&] { Press(Row(2), Sehir, {ssLeft}); },
+       {"Sehir"}, 1, 1},
+      {"a right click on another cell selects it alone", [&] { Press(Row(5), Kredi, {ssRight}); }, {"Kredi"}, 1, 1},
+      {"pulled past the data area's left edge: the cell to the left joins",
+       [&] { C()->DoPullFocusingScrolling(C()->GetPullFocusingScrollingDirection(-5, 40)); }, {"Sehir", "Kredi"}, 1,
+       1},
+      {"the filter row selects nothing", [&] { Press(View->ViewData()->FilterRow(), SeriNo, {ssLeft}); },
+       {"Sehir", "Kredi"}, 1, 0},
+  });
+  Free(H);
+}
+
+TEST_F(TableViewControllerTest, TheCustomizationFormOpensNoHigherThanTheHeader) {
+  TRect R;
+  ASSERT_TRUE(Info()->GetColumnHeaderBounds(SeriNo, R));
+  const Integer HeaderTop = View->Site()->ClientToScreen(TPoint{0, R.Top}).Y;
+  // The form (300 pixels high) at the site's bottom right would reach above the 200-pixel grid.
+  C()->SetCustomization(true);
+  Pump();
+  ASSERT_NE(nullptr, C()->CustomizationForm());
+  EXPECT_EQ(HeaderTop, C()->CustomizationForm()->Top());
+  EXPECT_EQ(TvlCustomGridController::CustomizationFormDefaultHeight, C()->CustomizationForm()->Height());
+  C()->SetCustomization(false);
+  Pump();
+}
+
 // --- Column moving -----------------------------------------------------------------------------------
 
 TEST_F(TableViewControllerTest, MovingAHeaderToItsOwnPlaceChangesNothing) {
@@ -417,25 +613,32 @@ TEST_F(TableViewControllerTest, GroupingByDraggingAHeaderAndUngroupingByDragging
 
   struct Case {
     const char* Name;
-    Boolean Hiding;
+    Boolean Hiding, FormOpen;
     Integer From;
     Boolean Visible;
     Integer GroupIndex;
-  } Cases[] = {{"a header out of the view without hiding snaps back", false, vlGridItemContainerHeader, true, -1},
-               {"a header out of the view with hiding is hidden", true, vlGridItemContainerHeader, false, -1},
-               {"a grouped column out of the view without hiding: ungrouped and shown", false,
-                vlGridItemContainerGroupByBox, true, -1},
-               {"a grouped column out of the view with hiding: ungrouped and hidden", true,
-                vlGridItemContainerGroupByBox, false, -1}};
+  } Cases[] = {
+      {"a header out of the view without hiding snaps back", false, false, vlGridItemContainerHeader, true, -1},
+      {"a header out of the view with hiding is hidden", true, false, vlGridItemContainerHeader, false, -1},
+      {"a header out of the view with the customization form open is hidden", false, true,
+       vlGridItemContainerHeader, false, -1},
+      {"a grouped column out of the view without hiding: ungrouped and shown", false, false,
+       vlGridItemContainerGroupByBox, true, -1},
+      {"a grouped column out of the view with hiding: ungrouped and hidden", true, false,
+       vlGridItemContainerGroupByBox, false, -1},
+      {"a grouped column out of the view with the customization form open: ungrouped and hidden", false, true,
+       vlGridItemContainerGroupByBox, false, -1}};
   for (const Case& T : Cases) {
     SCOPED_TRACE(T.Name);
     Kredi->SetVisible(true);
     View->OptionsCustomize()->SetItemHiding(T.Hiding);
+    C()->SetCustomization(T.FormOpen);
     if (T.From == vlGridItemContainerGroupByBox) Kredi->GroupBy(0, false);
     Drag(Kredi, T.From, vlGridItemContainerNone, -1);
     EXPECT_EQ(T.Visible, Kredi->Visible());
     EXPECT_EQ(T.GroupIndex, Kredi->GroupIndex());
   }
+  C()->SetCustomization(false);
 }
 
 TEST_F(TableViewControllerTest, AViewFreedDuringAHeaderDragEndsTheDrop) {
@@ -450,33 +653,156 @@ TEST_F(TableViewControllerTest, AViewFreedDuringAHeaderDragEndsTheDrop) {
   EXPECT_EQ(std::vector<std::string>{"SeriNo"}, Events->Moved);
 }
 
+TEST_F(TableViewControllerTest, ADragRestingOnAMasterRowsDetailTabOpensThatDetail) {
+  TvlGridLevel* Top = Grid->Levels()->Items(0);
+  TvlGridLevel* Levels[2];
+  for (TvlGridLevel*& L : Levels) {
+    L = Top->Add();
+    L->SetGridView(Grid->CreateView(ClassOf<TvlGridTableView>()));
+    L->Options()->SetTabsForEmptyDetails(true);
+  }
+  DC()->Refresh();
+  // A change of the data renews the row objects: the row is asked for again.
+  auto Master = [&](Integer I) { return View->ViewData()->Rows(I)->AsMasterDataRow(); };
+  ASSERT_NE(nullptr, Master(2));
+  Master(2)->SetActiveDetailIndex(0);
+  auto OpenInfo = [&](TvlGridLevel* ALevel, TObject* AOwner) {
+    auto* H = New<TvlGridDetailsSiteTabHitTest>();
+    H->Level = ALevel;
+    H->Owner = AOwner;
+    TvlCustomGridDragOpenInfo* Info = C()->GetDragOpenInfo(H);
+    Free(H);
+    return std::unique_ptr<TvlCustomGridDragOpenInfo, TObjectFree>(Info);
+  };
+  auto Info = OpenInfo(Levels[1], Master(2));
+  ASSERT_NE(nullptr, dynamic_cast<TvlGridDragOpenInfoMasterDataRowTab*>(Info.get()));
+  struct Case {
+    const char* Name;
+    TvlGridLevel* Level;
+    Integer Row;
+    Boolean Equal;
+  } Cases[] = {{"the same tab of the same row", Levels[1], 2, true},
+               {"another tab of the row", Levels[0], 2, false},
+               {"the same tab of another row", Levels[1], 3, false}};
+  for (const Case& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    EXPECT_EQ(T.Equal, Info->Equals(OpenInfo(T.Level, Master(T.Row)).get()));
+  }
+  DC()->Refresh();
+  Info->Run();
+  EXPECT_EQ(1, Master(2)->ActiveDetailIndex());
+  EXPECT_EQ(0, Master(3)->ActiveDetailIndex());
+  // The grid's own level tabs are not a row's.
+  EXPECT_EQ(nullptr, dynamic_cast<TvlGridDragOpenInfoMasterDataRowTab*>(OpenInfo(Levels[0], Grid).get()));
+}
+
+TEST_F(TableViewControllerTest, AHeaderDragDropsOverDataEmptiedMeanwhile) {
+  View->SetOnColumnPosChanged(TvlGridColumnEvent(Events, &TEvents::PosChanged));
+  C()->SetFocusedRecordIndex(4);
+  auto* M = New<TvlGridColumnHeaderMovingObject>(Sehir, vlGridItemContainerHeader);
+  M->SetDestination(vlGridItemContainerGroupByBox, 0);
+  DC()->SetRecordCount(0);  // as when the data set closes during the drag
+  Pump();
+  M->EndDragAndDrop(true);
+  Free(M);
+  EXPECT_EQ(0, Sehir->GroupIndex());
+  EXPECT_EQ(std::vector<std::string>{"Sehir"}, Events->Moved);
+  EXPECT_EQ(0, View->ViewData()->RecordCount());
+  EXPECT_TRUE(Failures->Messages.empty());
+}
+
 // --- Column sizing -----------------------------------------------------------------------------------
 
-TEST_F(TableViewControllerTest, SizingStopsAtTheMinimumAndIsReportedOnlyForANewWidth) {
+TEST_F(TableViewControllerTest, SizingAColumnFollowsTheMouseStopsAtTheMinimumAndReportsOnlyANewWidth) {
   View->SetOnColumnSizeChanged(TvlGridColumnEvent(Events, &TEvents::SizeChanged));
   Sehir->SetMinWidth(30);
   struct Case {
     const char* Name;
     Integer MoveBy;
-    Boolean Accepted;
+    Boolean Cancel;
     Integer Width;
     int Events;
-  } Cases[] = {{"wider", 25, true, 105, 1},          {"below the minimum", -90, true, 30, 1},
-               {"back at the start width", 0, true, 30, 0}, {"cancelled", 40, false, 30, 0}};
+  } Cases[] = {{"wider", 25, false, 105, 1},
+               {"below the minimum", -90, false, 30, 1},
+               {"back at the start width", 0, false, 30, 0},
+               {"cancelled by Esc", 40, true, 30, 0}};
+  TvlGridSite* S = View->Site();
   for (const Case& T : Cases) {
     SCOPED_TRACE(T.Name);
     Events->Sizes = 0;
     const Integer Start = Sehir->Width();
-    auto* S = New<TvlGridColumnHorzSizingObject>(Sehir, 100);
-    EXPECT_EQ(Start, S->OriginalSize());
+    TRect R;
+    ASSERT_TRUE(Info()->GetColumnHeaderBounds(Sehir, R));
+    const TPoint From{R.Right - 1, R.Top + 2};
+    auto* Obj = BeginSizing<TvlGridColumnHorzSizingObject>(
+        S, From, [&](TvlGridColumnHorzSizingObject* O) { O->Start(Sehir, From); });
+    EXPECT_EQ(Start, Obj->OriginalSize());
     EXPECT_EQ(Sehir, C()->HorzSizingColumn());
-    S->DragAndDrop(100 + T.MoveBy);
-    S->EndDragAndDrop(T.Accepted);
-    Free(S);
+    const TPoint To = S->ClientToScreen(TPoint{From.X + T.MoveBy, From.Y + 7});
+    Display.MouseMove(To.X, To.Y);
+    Pump();
+    EXPECT_EQ(std::max<Integer>(Start + T.MoveBy, 30), Obj->CurrentSize());
+    EXPECT_EQ(crvlHorzSize, Screen->Cursor());
+    if (T.Cancel) {
+      Press(VK_ESCAPE);
+      EXPECT_EQ(ddsNone, S->DragAndDropState());
+    }
+    Display.MouseUp(To.X, To.Y);
+    Pump();
+    EXPECT_EQ(ddsNone, S->DragAndDropState());
     EXPECT_FALSE(C()->IsColumnHorzSizing());
     EXPECT_EQ(T.Width, Sehir->Width());
     EXPECT_EQ(T.Events, Events->Sizes);
+    EXPECT_EQ(soNone, Sehir->SortOrder());
+    Wait(1000);  // the next press is no double click
   }
+}
+
+TEST_F(TableViewControllerTest, SizingTheRowsSetsTheDataRowHeightHeldAtTheLeast) {
+  TvlGridSite* S = View->Site();
+  const Integer Least = Info()->RowsViewInfo()->CalculateRowDefaultHeight();
+  struct Case {
+    const char* Name;
+    Integer MoveBy;
+    Integer DataRowHeight;
+  } Cases[] = {{"lower than the least: held there, nothing changes", -100, 0},
+               {"taller", 12, Least + 12},
+               {"back at the start height", 0, Least + 12},
+               {"lower again", -5, Least + 7}};
+  for (const Case& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    TvlCustomGridRow* Row = View->ViewData()->Rows(2);
+    const TPoint From{40, 60};
+    auto* Obj = BeginSizing<TvlGridRowSizingObject>(S, From, [&](TvlGridRowSizingObject* O) { O->Start(Row, From); });
+    EXPECT_EQ(std::max(Least, View->OptionsView()->DataRowHeight()), Obj->OriginalSize());
+    const TPoint To = S->ClientToScreen(TPoint{From.X + 30, From.Y + T.MoveBy});
+    Display.MouseMove(To.X, To.Y);
+    Pump();
+    EXPECT_EQ(crvlVertSize, Screen->Cursor());
+    Display.MouseUp(To.X, To.Y);
+    Pump();
+    EXPECT_EQ(T.DataRowHeight, View->OptionsView()->DataRowHeight());
+    Wait(1000);
+  }
+}
+
+TEST_F(TableViewControllerTest, AGridFreedDuringASizingDragEndsItQuietly) {
+  View->SetOnColumnSizeChanged(TvlGridColumnEvent(Events, &TEvents::SizeChanged));
+  TvlGridSite* S = View->Site();
+  TRect R;
+  ASSERT_TRUE(Info()->GetColumnHeaderBounds(Sehir, R));
+  const TPoint From{R.Right - 1, R.Top + 2};
+  BeginSizing<TvlGridColumnHorzSizingObject>(S, From,
+                                             [&](TvlGridColumnHorzSizingObject* O) { O->Start(Sehir, From); });
+  const TPoint To = S->ClientToScreen(TPoint{From.X + 30, From.Y});
+  Display.MouseMove(To.X, To.Y);
+  Pump();
+  TWeakRef<TControl> Held(Grid);
+  FreeAndNil(Grid);
+  Display.MouseUp(To.X, To.Y);
+  Pump();
+  EXPECT_FALSE(Held);
+  EXPECT_EQ(0, Events->Sizes);
 }
 
 }  // namespace
