@@ -98,7 +98,7 @@ TEST_F(DBTableViewTest, RecordsShowTheTablesValuesAndSortAsTheDatabaseDoes) {
     const Integer Index = DC()->GetValue(R, Column(u"Index")->Index()).AsInteger();
     EXPECT_EQ(Text(R, u"SeriNo"), Stored(u"SeriNo", Index));
     EXPECT_EQ(Text(R, u"KartSeriNo"), Stored(u"KartSeriNo", Index));
-    EXPECT_EQ(DC()->GetValue(R, Column(u"Kontor")->Index()).AsInteger(), Stored(u"Kontor", Index).empty() ? 0 : StrToInt(Stored(u"Kontor", Index)));
+    EXPECT_EQ(IntToStr(DC()->GetValue(R, Column(u"Kontor")->Index()).AsInteger()), Stored(u"Kontor", Index));
   }
   Column(u"SeriNo")->SetSortOrder(soDescending);
   std::vector<String> Shown, Expected;
@@ -120,7 +120,7 @@ TEST_F(DBTableViewTest, AColumnWithoutItsFieldFallsBackAndARenamedFieldRebinds) 
   EXPECT_EQ(C->Caption(), u"Yok");
   EXPECT_EQ(C->Width(), 64);
   EXPECT_EQ(C->DataBinding()->FilterFieldName(), u"");
-  EXPECT_TRUE(C->DataBinding()->IsValueTypeStored() == false);
+  EXPECT_FALSE(C->DataBinding()->IsValueTypeStored());
 
   // The same name again keeps the recent filter values; another clears them.
   TvlGridDBColumn* Seri = Column(u"SeriNo");
@@ -155,7 +155,7 @@ TEST_F(DBTableViewTest, FieldsChangedOrRemovedWhenTheSetReopensLeaveTheirColumns
     EXPECT_EQ(C->Width(), 64);
     EXPECT_EQ(Text(0, Gone), u"");
   }
-  EXPECT_FALSE(Link()->HasAllItems() == false);  // every field there has its column
+  EXPECT_TRUE(Link()->HasAllItems());  // every field there has its column
   Grid->Repaint();
 
   // Back to the whole log: the columns find their fields again.
