@@ -57,22 +57,13 @@ TLogFile& LogFile() {
   return file;
 }
 
-// SQLite alone: the query stepped to its end, every column of every row read
-// by its type. Answers the thread's CPU seconds and the rows.
+// SQLite alone (LogBenchSupport.h): the query stepped to its end, every
+// column of every row read. Answers the thread's CPU seconds and the rows.
 double SqliteQuery(sqlite3* db, const char* sql, const char* text, long long& rows) {
-  const double t0 = ThreadCpu();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-  if (text) sqlite3_bind_text(st, 1, text, -1, SQLITE_STATIC);
-  rows = 0;
   long long sink = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    ++rows;
-    sink += ReadColumns(st);
-  }
-  sqlite3_finalize(st);
+  const double t = SqliteQueryCpu(db, sql, text, rows, sink);
   benchmark::DoNotOptimize(sink);
-  return ThreadCpu() - t0;
+  return t;
 }
 
 // The log grid: the connection, "select * from log", the data source and the

@@ -124,20 +124,11 @@ void BM_OpenLogGrid(benchmark::State& state) {
   long long rows = 0;
   for (auto _ : state) {
     // SQLite alone: the statement stepped to its end, every column read.
-    double t0 = ThreadCpu();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "select * from log", -1, &st, nullptr);
-    rows = 0;
     long long sink = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      ++rows;
-      sink += ReadColumns(st);
-    }
-    sqlite3_finalize(st);
+    floor = std::min(floor, SqliteQueryCpu(db, "select * from log", nullptr, rows, sink));
     benchmark::DoNotOptimize(sink);
-    floor = std::min(floor, ThreadCpu() - t0);
 
-    t0 = ThreadCpu();
+    double t0 = ThreadCpu();
     alone.Set->Open();
     controller = std::min(controller, ThreadCpu() - t0);
     loaded = alone.DC->RecordCount();

@@ -133,3 +133,20 @@ inline bool FillLogWithLoads(const std::string& APath, int ARows) {
     bindInt(":CihazID", 0);
   });
 }
+
+// SQLite alone: the query (its one text parameter bound when given) stepped
+// to its end, every column of every row read by its type. Answers the
+// thread's CPU seconds; ARows gets the rows, ASink a sum of what was read.
+inline double SqliteQueryCpu(sqlite3* db, const char* sql, const char* text, long long& ARows, long long& ASink) {
+  const double t0 = ThreadCpu();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (text) sqlite3_bind_text(st, 1, text, -1, SQLITE_STATIC);
+  ARows = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    ++ARows;
+    ASink += ReadColumns(st);
+  }
+  sqlite3_finalize(st);
+  return ThreadCpu() - t0;
+}

@@ -169,8 +169,11 @@ TEST_F(DBTableViewTest, FieldsChangedOrRemovedWhenTheSetReopensLeaveTheirColumns
 
 TEST_F(DBTableViewTest, TheSetClosedUnderTheViewEmptiesItAndReopeningRestoresIt) {
   OpenWithAllColumns();
+  Form->SetBounds(0, 0, 920, 320);
+  Form->Show();
   DC()->SetFocusedRecordIndex(3);
   Grid->Repaint();
+  Application->ProcessMessages();
   Set->Close();
   EXPECT_FALSE(DC()->Active());
   EXPECT_EQ(View->ViewData()->RecordCount(), 0);
