@@ -310,6 +310,18 @@ TEST_F(DBTableViewTest, RegisteredAsDBTableAndReadFromAFormFile) {
   EXPECT_EQ(V->Columns(1)->DataBinding()->Field(), Set->FieldByName(u"Kontor"));
   EXPECT_EQ(V->ViewData()->RecordCount(), kLoads);
   EXPECT_TRUE(V->DataController()->Active());
+  // Written again, the form keeps the bound settings once each.
+  std::unique_ptr<TMemoryStream, TObjectFree> Out(New<TMemoryStream>());
+  WriteComponentToStream(Out.get(), Form2);
+  const RawByteString Written = ObjectBinaryToText(
+      RawByteString(static_cast<const char*>(Out->Memory()), size_t(Out->Size())));
+  const std::string Text(Written.begin(), Written.end());
+  for (const char* Line : {"DataController.KeyFieldNames = 'Index'", "DataController.DataModeController.SmartRefresh = True",
+                           "DataController.DataSource = Form1.Source1", "DataBinding.FieldName = 'SeriNo'"}) {
+    const size_t First = Text.find(Line);
+    EXPECT_NE(First, std::string::npos) << Line << "\n" << Text;
+    EXPECT_EQ(Text.find(Line, First + 1), std::string::npos) << Line << " written twice";
+  }
   // The form that holds the data source is a linked component of the view's data.
   std::unique_ptr<TList, TObjectFree> Linked(New<TList>());
   static_cast<IvlGridOwnerLink*>(V->DataController())->AddLinkedComponents(Linked.get());
