@@ -520,7 +520,7 @@ void TvlDBDataProvider::ActiveChanged(Boolean AActive) {
   DBDataController()->ResetMasterDetailKeyFields();
   // The controller's own state follows the data set (its Active answers the
   // grid and the commands that ask whether there is data at all).
-  DC->ActiveChanged(AActive);
+  if (!DBDataController()->FInDestroy) DC->ActiveChanged(AActive);
   if (AActive) {
     DBDataController()->BindFieldTypes();
     DC->RebuildData();

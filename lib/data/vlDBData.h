@@ -586,6 +586,9 @@ class TvlDBDataController : public TvlCustomDataController {
   Boolean FInUpdateGridModeBufferCount{};
   Boolean FInAfterLoadStorage{};
   Boolean FLoaded{};
+  // Set while the controller is freed: leaving the data source then tells
+  // no one (a detail clone is freed while its master frees its records).
+  Boolean FInDestroy{};
   // The pattern's last seen record of the detail data set.
   TBookmark FPatternBookmark;
   TvlDBDataDetailHasChildrenEvent FOnDetailHasChildren;

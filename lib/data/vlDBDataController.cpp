@@ -27,6 +27,7 @@ void TvlDBDataController::Create(TComponent* AOwner) {
 
 void TvlDBDataController::Destroy() {
   // The link leaves the data source first, so no notification reaches a half-freed controller.
+  FInDestroy = true;
   if (DBProvider()) DBProvider()->SetDataSource(nullptr);
   Free(FDataModeController);
   FDataModeController = nullptr;
