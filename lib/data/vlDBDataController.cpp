@@ -27,6 +27,7 @@ void TvlDBDataController::Create(TComponent* AOwner) {
 
 void TvlDBDataController::Destroy() {
   // The link leaves the data source first, so no notification reaches a half-freed controller.
+  FInDestroy = true;
   if (DBProvider()) DBProvider()->SetDataSource(nullptr);
   Free(FDataModeController);
   FDataModeController = nullptr;
@@ -42,6 +43,12 @@ TvlDBDataProvider* TvlDBDataController::DBProvider() const { return static_cast<
 TDataSet* TvlDBDataController::DataSet() const { return DBProvider()->DataSet(); }
 TDataSource* TvlDBDataController::DataSource() const { return DBProvider()->DataSource(); }
 TvlCustomDataProviderClass TvlDBDataController::GetDataProviderClass() { return ClassOf<TvlDBDataProvider>(); }
+
+void TvlDBDataController::Loaded() {
+  if (!FLoaded && DBProvider()->IsActive()) DBProvider()->LayoutChanged();
+  inherited::Loaded();
+  FLoaded = true;
+}
 
 void TvlDBDataController::SetDataSource(TDataSource* Value) {
   if (Value == DataSource()) return;

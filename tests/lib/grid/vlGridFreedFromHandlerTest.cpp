@@ -13,6 +13,7 @@
 
 #include "lib/editors/buttons/vlNavigator.h"
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridOperationHelpers.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableView.h"
@@ -353,6 +354,30 @@ const THook OnTableFocusedRecordChanged = [](TControl* C, TFreer* F) {
   GridTableView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
 };
 
+// The table view grid above with a second level, watched by an operation
+// helper that the grid owns (freeing the grid frees the helper too).
+TControl* MakeHelperGrid(TFixture& F) {
+  auto* g = static_cast<TvlGrid*>(MakeGridTableViewGrid(F));
+  g->Levels()->Add()->SetGridView(g->CreateView(ClassOf<TTestView>()));
+  New<TvlGridOperationHelper>(static_cast<TComponent*>(g))->SetGrid(g);
+  return g;
+}
+TvlGridOperationHelper* Helper(TControl* C) {
+  for (Integer I = 0; I < C->ComponentCount(); ++I)
+    if (auto* H = dynamic_cast<TvlGridOperationHelper*>(C->Components(I))) return H;
+  return nullptr;
+}
+void OpenCustomization(TControl* C) { GridTableView(C)->Controller()->SetCustomization(true); }
+const THook OnHelperUpdateOperations = [](TControl* C, TFreer* F) {
+  Helper(C)->SetOnUpdateOperations(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnHelperFocusedRecordChanged = [](TControl* C, TFreer* F) {
+  Helper(C)->SetonFocusedRecordChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnHelperCustomizationFormVisibleChanged = [](TControl* C, TFreer* F) {
+  Helper(C)->SetOnCustomizationFormVisibleChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+
 // A grid showing a table view with two columns over two records and its
 // filter row. The header cells are not laid out yet: the column's header
 // click comes through the firer the header cell calls, the cell-merge
@@ -516,6 +541,12 @@ std::vector<TRow> Rows() {
        MakeGridTableViewGrid,
        {{{"OnSelectionChanged", OnTableSelectionChanged, TInput::Code, SelectTableRow},
          {"OnFocusedRecordChanged", OnTableFocusedRecordChanged, TInput::Code, FocusTableRow}}}},
+      {"grid operation helper",
+       MakeHelperGrid,
+       {{{"OnUpdateOperations", OnHelperUpdateOperations, TInput::Code, ActivateSecondTab},
+         {"onFocusedRecordChanged", OnHelperFocusedRecordChanged, TInput::Code, FocusTableRow},
+         {"OnCustomizationFormVisibleChanged", OnHelperCustomizationFormVisibleChanged, TInput::Code,
+          OpenCustomization}}}},
       {"data cells",
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},
