@@ -31,6 +31,8 @@
 #include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridDetailsSite.h"
+#include "lib/grid/vlGridFilterPopupBridge.h"
+#include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/grid/GridTestPopups.h"
 #include "tests/lib/grid/GridTestRows.h"
 #include "tests/lib/grid/GridTestTableView.h"
@@ -430,6 +432,70 @@ const THook OnFilterRowFocused = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
 };
 
+// The filter drop-downs of a table view's column (the column's filter
+// button is not laid out yet: the popup opens for an owner of the test's)
+// and the filter box's remembered filters.
+class TColumnFilterButton : public TComponent, public IvlGridFilterPopupOwner {
+  CL_CLASS(TColumnFilterButton, TComponent)
+ public:
+  TvlCustomGridTableItem* Item{};
+  Boolean ClosePopupWhenOwnerLost() override { return true; }
+  TRect GetOwnerBounds() override { return TRect{0, 0, 80, 18}; }
+  void PopupClosed() override {}
+  TvlCustomGridTableItem* GetItem() override { return Item; }
+};
+CL_IMPLEMENT_CLASS(TColumnFilterButton)
+
+TControl* MakeFilterGrid(TFixture& F) {
+  TControl* G = MakeColumnsGrid(F);
+  TvlGridTableView* V = ColumnsView(G);
+  V->DataController()->SetValue(0, 1, Variant(String(u"a")));
+  V->DataController()->SetValue(1, 1, Variant(String(u"b")));
+  auto* Button = New<TColumnFilterButton>(static_cast<TComponent*>(G));
+  Button->Item = V->Columns(1);
+  // Two remembered filters, none in force.
+  for (const char16_t* T : {u"a", u"b"}) {
+    V->DataController()->Filter()->Clear();
+    V->Columns(1)->DataBinding()->AddToFilter(nullptr, foEqual, Variant(String(T)), T);
+    V->Filtering()->AddFilterToMRUItems();
+  }
+  V->DataController()->Filter()->Clear();
+  Application->ProcessMessages();
+  return G;
+}
+TvlCustomGridPopup* OpenFilterPopup(TControl* C, Boolean AMultiSelect,
+                                    TvlGridItemFilterPopupApplyChangesMode AMode = fpacImmediately) {
+  TvlGridTableView* V = ColumnsView(C);
+  V->Filtering()->ColumnPopup()->SetMultiSelect(AMultiSelect);
+  V->Filtering()->ColumnPopup()->SetApplyMultiSelectChanges(AMode);
+  TvlCustomGridPopup* P = V->Controller()->FilterPopup();
+  TColumnFilterButton* Button = nullptr;
+  for (Integer I = 0; I < C->ComponentCount(); ++I)
+    if (auto* B = dynamic_cast<TColumnFilterButton*>(C->Components(I))) Button = B;
+  vlGridPopupSetOwner(P, Button);
+  vlGridPopupOpen(P);
+  return P;
+}
+void PickValueInFilterPopup(TControl* C) { gridtest::ChoosePopupEntry(OpenFilterPopup(C, false), "b"); }
+void CheckValueInFilterPopup(TControl* C) { gridtest::ChoosePopupEntry(OpenFilterPopup(C, true), "b"); }
+void ApplyChecksInFilterPopup(TControl* C) {
+  TvlCustomGridPopup* P = OpenFilterPopup(C, true, fpacOnButtonClick);
+  gridtest::ChoosePopupEntry(P, "b");
+  gridtest::PressPopupApplyButton(P);
+}
+void PickCustomInFilterPopup(TControl* C) { gridtest::ChoosePopupEntry(OpenFilterPopup(C, false), "(Custom...)"); }
+void PickRememberedFilter(TControl* C) {
+  TvlCustomGridPopup* P = ColumnsView(C)->Controller()->FilterMRUItemsPopup();
+  vlGridPopupOpen(P);
+  gridtest::ChoosePopupEntry(P, gridtest::PopupEntries(P).at(0));
+}
+const THook OnFilterChanged = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->DataController()->Filter()->SetOnChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnFilterDialogShowOfColumns = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnFilterDialogShow(TvlGridFilterDialogShowEvent(Gf(F), &TGridFreer::FilterDialog));
+};
+
 // A grid whose two top levels show as tabs on top, with accelerators.
 TControl* MakeTabsGrid(TFixture& F) {
   auto* g = static_cast<TvlGrid*>(MakeGrid(F));
@@ -525,6 +591,15 @@ std::vector<TRow> Rows() {
          {"view OnColumnSizeChanged by sizing", OnColumnSizeChanged, TInput::Code, SizeFirstColumn},
          {"view OnSelectionChanged by selected columns", OnColumnsSelectionChanged, TInput::Code,
           SelectColumns}}}},
+      {"table view filter popups",
+       MakeFilterGrid,
+       {{{"filter OnChanged by a pick in the filter popup", OnFilterChanged, TInput::Code, PickValueInFilterPopup},
+         {"filter OnChanged by a check in the filter popup", OnFilterChanged, TInput::Code,
+          CheckValueInFilterPopup},
+         {"filter OnChanged by the Apply Filter button", OnFilterChanged, TInput::Code, ApplyChecksInFilterPopup},
+         {"view OnFilterDialogShow by (Custom...)", OnFilterDialogShowOfColumns, TInput::Code,
+          PickCustomInFilterPopup},
+         {"filter OnChanged by a remembered filter", OnFilterChanged, TInput::Code, PickRememberedFilter}}}},
   };
   return ExpandRows(controls);
 }
