@@ -26,8 +26,8 @@
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/ReferencePictures.h"
 
-// The table view whose view info lays out its filter box before its rows, as
-// the table view's own layout does.
+// The table view whose view info lays out its filter box before its rows and
+// whose painter paints it, as the table view's own layout and painter do.
 class TFilterBoxViewInfo : public TvlGridTableViewInfo {
   CL_CLASS(TFilterBoxViewInfo, TvlGridTableViewInfo)
  public:
@@ -38,10 +38,22 @@ class TFilterBoxViewInfo : public TvlGridTableViewInfo {
 };
 CL_IMPLEMENT_CLASS(TFilterBoxViewInfo)
 
+// Paints the filter box with the records, as the table view's own painter does.
+class TFilterBoxPainter : public TvlGridTablePainter {
+  CL_CLASS(TFilterBoxPainter, TvlGridTablePainter)
+ protected:
+  void PaintContent() override {
+    DrawFilterBar();
+    inherited::PaintContent();
+  }
+};
+CL_IMPLEMENT_CLASS(TFilterBoxPainter)
+
 class TFilterBoxTableView : public TvlGridTableView {
   CL_CLASS(TFilterBoxTableView, TvlGridTableView)
  protected:
   TvlCustomGridViewInfoClass GetViewInfoClass() override { return ClassOf<TFilterBoxViewInfo>(); }
+  TvlCustomGridPainterClass GetPainterClass() override { return ClassOf<TFilterBoxPainter>(); }
 };
 CL_IMPLEMENT_CLASS(TFilterBoxTableView)
 
@@ -300,6 +312,45 @@ TEST_F(FilterBoxTest, TheTextAndTheArrowOpenTheRememberedFilters) {
   Display.MouseMove(Text2.X, Text2.Y);
   Pump();
   EXPECT_EQ(gcsNone, Box()->State());
+}
+
+// The strip in the standard look: a filter with every button (close,
+// check, the arrow after the text, "Customize..."), the text hot and
+// underlined; under it the empty filter with only "Customize...".
+TEST_F(FilterBoxTest, TheFilterBoxPicture) {
+  FilterOn(u"Bursa");
+  View->Filtering()->AddFilterToMRUItems();
+  Filter()->Clear();
+  FilterOn(u"Ankara");
+  const TPoint Text = Middle(Box()->TextBounds());
+  Display.MouseMove(Text.X, Text.Y);
+  Pump();
+  ASSERT_EQ(gcsSelected, Box()->State());
+  std::vector<uint32_t> Pixels;
+  Integer Width = 0, Height = 0;
+  auto Grab = [&] {
+    Grid->Invalidate();
+    View->Site()->Invalidate();
+    Pump();
+    Display.Compose();
+    const TPoint TopLeft = View->Site()->ClientToScreen(TPoint{Box()->Bounds.Left, Box()->Bounds.Top});
+    Width = Box()->Bounds.Width();
+    for (int y = TopLeft.Y; y < TopLeft.Y + Box()->Bounds.Height(); ++y)
+      for (int x = TopLeft.X; x < TopLeft.X + Width; ++x)
+        Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
+    Height += Box()->Bounds.Height();
+  };
+  Grab();
+  Display.MouseMove(0, 0);
+  Pump();
+  Wait(100);
+  Filter()->Clear();
+  View->FilterBox()->SetVisible(fvAlways);
+  Pump();
+  Grab();
+  testing_support::ExpectMatchesReference(Pixels.data(), Width, Height,
+                                          std::string(CL_SOURCE_DIR) + "/tests/lib/grid/reference/grid-filter-box.png",
+                                          "grid-filter-box");
 }
 
 }  // namespace

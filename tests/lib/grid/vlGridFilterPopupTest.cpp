@@ -19,6 +19,7 @@
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridTableFiltering.h"
+#include "lib/lookandfeel/vlLookAndFeels.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
 #include "platform/rtl/Strings.h"
@@ -26,6 +27,7 @@
 #include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
+#include "tests/support/ReferencePictures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -337,6 +339,30 @@ TEST_F(FilterPopupTest, TheMRUPopupListsTheRememberedFiltersAndAppliesThePickedO
   EXPECT_EQ(Selected(u"Sehir = 'Adana'"), Shown());
   EXPECT_EQ(Captions[u"Adana"], MRUTop());
   EXPECT_EQ(3, View->Filtering()->MRUItems()->Count());
+}
+
+// The popup in the standard look, multi-select by the button: the check
+// column, "Bursa" and "İzmir" checked (the selection colours), the
+// "Apply Filter" button enabled under the list; the popup's right edge at
+// the owner's.
+TEST_F(FilterPopupTest, TheFilterPopupPicture) {
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  View->Filtering()->ColumnPopup()->SetApplyMultiSelectChanges(fpacOnButtonClick);
+  Open(Sehir);
+  ClickEntry("Bursa");
+  ClickEntry("İzmir");
+  Display.MouseMove(0, 0);
+  Pump();
+  Display.Compose();
+  const TRect R = PopupScreenBounds(Popup());
+  std::vector<uint32_t> Pixels;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
+  testing_support::ExpectMatchesReference(Pixels.data(), R.Width(), R.Height(),
+                                          std::string(CL_SOURCE_DIR) +
+                                              "/tests/lib/grid/reference/grid-filter-popup.png",
+                                          "grid-filter-popup");
 }
 
 }  // namespace
