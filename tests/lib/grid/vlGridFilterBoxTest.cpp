@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "lib/grid/table/vlGridTableColumn.h"
-#include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridDataController.h"
@@ -22,40 +21,10 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variants.h"
 #include "tests/lib/foundation/ReferencePicture.h"
+#include "tests/lib/grid/GridFilterBoxView.h"
 #include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/ReferencePictures.h"
-
-// The table view whose view info lays out its filter box before its rows and
-// whose painter paints it, as the table view's own layout and painter do.
-class TFilterBoxViewInfo : public TvlGridTableViewInfo {
-  CL_CLASS(TFilterBoxViewInfo, TvlGridTableViewInfo)
- public:
-  void Calculate() override {
-    FilterViewInfo()->MainCalculate();
-    inherited::Calculate();
-  }
-};
-CL_IMPLEMENT_CLASS(TFilterBoxViewInfo)
-
-// Paints the filter box with the records, as the table view's own painter does.
-class TFilterBoxPainter : public TvlGridTablePainter {
-  CL_CLASS(TFilterBoxPainter, TvlGridTablePainter)
- protected:
-  void PaintContent() override {
-    DrawFilterBar();
-    inherited::PaintContent();
-  }
-};
-CL_IMPLEMENT_CLASS(TFilterBoxPainter)
-
-class TFilterBoxTableView : public TvlGridTableView {
-  CL_CLASS(TFilterBoxTableView, TvlGridTableView)
- protected:
-  TvlCustomGridViewInfoClass GetViewInfoClass() override { return ClassOf<TFilterBoxViewInfo>(); }
-  TvlCustomGridPainterClass GetPainterClass() override { return ClassOf<TFilterBoxPainter>(); }
-};
-CL_IMPLEMENT_CLASS(TFilterBoxTableView)
 
 namespace {
 

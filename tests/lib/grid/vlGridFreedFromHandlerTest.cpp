@@ -31,7 +31,9 @@
 #include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridDetailsSite.h"
+#include "lib/grid/vlGridFilterBox.h"
 #include "lib/grid/vlGridFilterPopupBridge.h"
+#include "tests/lib/grid/GridFilterBoxView.h"
 #include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/grid/GridTestPopups.h"
 #include "tests/lib/grid/GridTestRows.h"
@@ -85,6 +87,10 @@ class TGridFreer : public TFreer {
   }
   void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
   void UserFiltering(TvlCustomGridTableItem*, const Variant&, const String&) { Drop(); }
+  void FilterCustomization(TvlCustomGridTableView*, Boolean& ADone) {
+    ADone = true;
+    Drop();
+  }
   void FilterDialog(TvlCustomGridTableView*, TvlCustomGridTableItem*, Boolean& ADone) {
     ADone = true;
     Drop();
@@ -496,6 +502,45 @@ const THook OnFilterDialogShowOfColumns = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnFilterDialogShow(TvlGridFilterDialogShowEvent(Gf(F), &TGridFreer::FilterDialog));
 };
 
+// A table view with its filter box laid out and a filter in force; its
+// buttons are clicked by mouse messages to the view's site.
+TControl* MakeFilterBoxGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(160);
+  auto* v = static_cast<TvlGridTableView*>(g->CreateView(ClassOf<TFilterBoxTableView>()));
+  g->Levels()->Add()->SetGridView(v);
+  TvlGridColumn* Column = v->CreateColumn();
+  Column->SetCaption(u"Kontör");
+  for (Integer i = 0; i < 2; ++i) v->DataController()->SetValue(v->DataController()->AppendRecord(), 0, i);
+  Column->DataBinding()->AddToFilter(nullptr, foEqual, 1, u"1");
+  v->DataController()->Filter()->SetActive(true);
+  Application->ProcessMessages();
+  return g;
+}
+TvlGridFilterViewInfo* FilterBox(TControl* C) {
+  return static_cast<TvlGridFilterViewInfo*>(
+      static_cast<TvlCustomGridTableViewInfo*>(ColumnsView(C)->ViewInfo())->FilterViewInfo());
+}
+void ClickFilterBoxButton(TControl* C, Integer AIndex) {
+  TWinControl* Site = ColumnsView(C)->Site();
+  const TRect R = FilterBox(C)->ButtonsViewInfo()->Items(AIndex)->Bounds;
+  // Sent to the window, as the mouse's messages come (through its window procedure).
+  const win::LPARAM P = win::MAKELPARAM(win::WORD((R.Left + R.Right) / 2), win::WORD((R.Top + R.Bottom) / 2));
+  const win::HWND Wnd = Site->Handle();
+  TWeakRef<TControl> Alive(Site);
+  win::SendMessageW(Wnd, win::WM_MOUSEMOVE, 0, P);
+  if (Alive) win::SendMessageW(Wnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, P);
+  if (Alive) win::SendMessageW(Wnd, win::WM_LBUTTONUP, 0, P);
+}
+void ClickFilterBoxClose(TControl* C) { ClickFilterBoxButton(C, 0); }
+void ClickFilterBoxCheck(TControl* C) { ClickFilterBoxButton(C, 1); }
+void ClickFilterBoxCustomize(TControl* C) { ClickFilterBoxButton(C, 2); }
+const THook OnFilterBoxFilterChanged = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->DataController()->Filter()->SetOnChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnFilterCustomization = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnFilterCustomization(TvlGridFilterCustomizationEvent(Gf(F), &TGridFreer::FilterCustomization));
+};
+
 // A grid whose two top levels show as tabs on top, with accelerators.
 TControl* MakeTabsGrid(TFixture& F) {
   auto* g = static_cast<TvlGrid*>(MakeGrid(F));
@@ -600,6 +645,12 @@ std::vector<TRow> Rows() {
          {"view OnFilterDialogShow by (Custom...)", OnFilterDialogShowOfColumns, TInput::Code,
           PickCustomInFilterPopup},
          {"filter OnChanged by a remembered filter", OnFilterChanged, TInput::Code, PickRememberedFilter}}}},
+      {"table view filter box",
+       MakeFilterBoxGrid,
+       {{{"filter OnChanged by the close button", OnFilterBoxFilterChanged, TInput::Code, ClickFilterBoxClose},
+         {"filter OnChanged by the check button", OnFilterBoxFilterChanged, TInput::Code, ClickFilterBoxCheck},
+         {"view OnFilterCustomization by Customize...", OnFilterCustomization, TInput::Code,
+          ClickFilterBoxCustomize}}}},
   };
   return ExpandRows(controls);
 }
