@@ -181,6 +181,9 @@ TEST_F(FilterPopupTest, SingleSelectFiltersOnTheClickedValueAndClosesThePopup) {
   View->Filtering()->ColumnPopup()->SetMultiSelect(false);
   Open(Sehir);
   ASSERT_TRUE(vlGridPopupVisible(Popup()));
+  // The list has the focus; the open popup keeps the view's.
+  EXPECT_FALSE(View->Site()->Focused());
+  EXPECT_TRUE(View->Controller()->HasFocusedControls());
   EXPECT_FALSE(PopupShowsChecks(Popup()));
   EXPECT_FALSE(PopupApplyButtonShown(Popup()));
   const std::vector<std::string> Expected = {"(All)", "(Custom...)", "Adana", "Ankara", "Bursa", "Isparta", "İzmir"};
