@@ -34,6 +34,10 @@ TvlCustomGridPopup* vlGridCreatePopup(TClass AClass, TvlCustomGridView* AView) {
 
 void vlGridFreePopup(TvlCustomGridPopup* APopup) { Free(APopup); }
 
+void vlGridFilterPopupItemRemoved(TvlCustomGridPopup* APopup, TvlCustomGridTableItem* AItem) {
+  static_cast<TvlGridFilterPopup*>(APopup)->ItemRemoved(AItem);
+}
+
 Integer vlGridFilterMRUPopupTextIndent(TvlCustomGridPopup* APopup) {
   auto* Popup = static_cast<TvlGridFilterMRUItemsPopup*>(APopup);
   return Popup->GetFullBorderWidth(bLeft) + Popup->TextOffsetHorz();
@@ -190,6 +194,16 @@ void TvlGridFilterPopup::CloseUp() {
     FFilterChangedByCheck = false;  // remembered once
     vlGridAddFilterToMRUItems(GridView());
   }
+}
+
+void TvlGridFilterPopup::ItemRemoved(TvlCustomGridTableItem* AItem) {
+  if (!FItem || FItem != AItem) return;
+  TDispatchHold Hold(this);
+  if (IsVisible()) CloseUp();
+  if (IsGone(this)) return;
+  FItem = nullptr;
+  FListBoxItems->Clear();
+  FListBox->Items()->Clear();
 }
 
 void TvlGridFilterPopup::ListBoxAction(TvlGridPopupListBox* Sender, Integer AIndex) {

@@ -41,6 +41,8 @@ class TvlGridFilterPopup : public TvlCustomGridPopup {
   TStringList* ListBoxItems() const { return FListBoxItems; }
   TvlGridFilterValueList* ValueList() const { return FValueList; }
 
+  // The view lost AItem: open for it, the popup closes and forgets it.
+  void ItemRemoved(TvlCustomGridTableItem* AItem);
   // The kind of entry AIndex (a TvlFilterValueItemKind).
   Integer ValueKind(Integer AIndex);
   virtual Boolean IsCheckableValue(Integer AIndex);

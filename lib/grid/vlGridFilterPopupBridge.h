@@ -31,6 +31,8 @@ TClass vlGridFilterMRUItemsPopupClass();
 // A popup of class AClass (a grid popup) for AView.
 TvlCustomGridPopup* vlGridCreatePopup(TClass AClass, TvlCustomGridView* AView);
 void vlGridFreePopup(TvlCustomGridPopup* APopup);
+// The view lost AItem: a filter popup open for it closes and forgets it.
+void vlGridFilterPopupItemRemoved(TvlCustomGridPopup* APopup, TvlCustomGridTableItem* AItem);
 // How far the filter MRU popup's texts stand right of its left edge (its
 // border and its text offset), so that they can line up with another text.
 Integer vlGridFilterMRUPopupTextIndent(TvlCustomGridPopup* APopup);

@@ -290,6 +290,25 @@ TEST_F(FilterPopupTest, CustomOpensTheDialogAndIsNotRemembered) {
   EXPECT_EQ(0, View->Filtering()->MRUItems()->Count());
 }
 
+// The item freed while its popup is open (by the program): the popup closes
+// and forgets it; a later click where its entries stood reaches nothing.
+TEST_F(FilterPopupTest, TheItemFreedWhileItsPopupIsOpenClosesThePopup) {
+  Open(Kredi);
+  ASSERT_TRUE(vlGridPopupVisible(Popup()));
+  const TPoint Entry = PopupEntryPoint(Popup(), 2);
+  Free(Kredi);
+  Pump();
+  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  EXPECT_EQ(std::vector<std::string>{}, PopupEntries(Popup()));
+  ClickAt(Entry);
+  EXPECT_EQ(Selected(u"1 = 1"), Shown());
+  // Open again for the item still there.
+  Open(Sehir);
+  EXPECT_TRUE(vlGridPopupVisible(Popup()));
+  ClickEntry("Bursa");
+  EXPECT_EQ(Selected(u"Sehir = 'Bursa'"), Shown());
+}
+
 // The remembered filters' popup: which lines it lists and how many show
 // before it scrolls; picking a line makes it the view's filter and moves it
 // to the top.
