@@ -103,6 +103,10 @@ Boolean vlFindSorted(Integer ALow, Integer AHigh, Integer (*ACompare)(void* ACon
 
 // --- Dates and texts ----------------------------------------------------------------------
 
+TvlNowFunction vlNowFunction = nullptr;
+
+TDateTime vlNow() { return vlNowFunction ? vlNowFunction() : Now(); }
+
 TDateTime vlDateOf(TDateTime ADateTime) { return static_cast<TDateTime>(Trunc(ADateTime)); }
 
 TDateTime vlTimeOf(TDateTime ADateTime) { return Frac(ADateTime); }

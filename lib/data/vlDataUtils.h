@@ -75,6 +75,12 @@ Boolean vlFindSorted(Integer ALow, Integer AHigh, Integer (*ACompare)(void* ACon
 // 10 lets the locale decide the first day of the week.
 extern Word vlFirstWeekDayOverride;
 
+// Where "today" and "now" come from; nil means the machine's clock (tests fix it).
+using TvlNowFunction = TDateTime (*)();
+extern TvlNowFunction vlNowFunction;
+// The settable now: vlNowFunction's answer, else the machine's clock.
+TDateTime vlNow();
+
 TDateTime vlDateOf(TDateTime ADateTime);
 TDateTime vlTimeOf(TDateTime ADateTime);
 // 0 = Sunday .. 6 = Saturday.

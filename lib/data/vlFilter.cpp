@@ -452,7 +452,7 @@ String TvlFilterDateOperator::ExpressionText(const Variant& Value) {
 
 void TvlFilterDateOperator::AdjustDisplayValue(String& DisplayValue) { DisplayValue.clear(); }
 
-void TvlFilterDateOperator::PrepareForFiltering() { PrepareForDate(Date()); }
+void TvlFilterDateOperator::PrepareForFiltering() { PrepareForDate(vlNow()); }
 
 void TvlFilterDateOperator::PrepareForDate(TDateTime AToday) {
   TDateTime T = vlDateOf(AToday);

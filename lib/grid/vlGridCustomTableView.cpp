@@ -9,6 +9,7 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridDataChange.h"
 #include "lib/grid/vlGridDataController.h"
+#include "lib/grid/vlGridFilterPopupBridge.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridTableItem.h"
@@ -263,6 +264,7 @@ void TvlCustomGridTableView::RemoveItem(TvlCustomGridTableItem* AItem) {
       if (C->EditingItem() == AItem) C->SetEditingItem(nullptr);
       if (C->IncSearchingItem() == AItem) C->CancelIncSearching();
       if (C->ForcingWidthItem() == AItem) C->SetForcingWidthItem(nullptr);
+      if (C->HasFilterPopup()) vlGridFilterPopupItemRemoved(C->FilterPopup(), AItem);
     }
     AItem->SetVisible(false);
     if (TvlCustomGridTableController* C = Controller())

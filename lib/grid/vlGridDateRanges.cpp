@@ -157,7 +157,7 @@ void TvlGridDateRanges::Init(TvlCustomGridTableDateTimeHandling* ADateTimeHandli
 }
 
 void TvlGridDateRanges::UpdateReferenceDates() {
-  FToday = vlDateOf(vlNowFunction ? vlNowFunction() : Now());
+  FToday = vlDateOf(vlNow());
   FStartOfThisWeek = vlWeekStartDate(FToday);
   DecodeDate(FToday, FThisYear, FThisMonth, FThisDay);
   FThisMonthNumber = vlGetMonthIndex(FToday);

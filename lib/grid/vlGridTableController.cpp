@@ -12,6 +12,7 @@
 #include "lib/grid/vlGridDataChange.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridEditBridge.h"
+#include "lib/grid/vlGridFilterPopupBridge.h"
 #include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridTableItemOptions.h"
 #include "lib/grid/vlGridTableOptions.h"
@@ -57,8 +58,25 @@ void TvlCustomGridTableController::Destroy() {
   FreeAndNil(FDragScrollTimer);
   FreeAndNil(FScrollTimer);
   FreeAndNil(FEditingController);
+  if (FFilterPopup) vlGridFreePopup(FFilterPopup);
+  FFilterPopup = nullptr;
+  if (FFilterMRUItemsPopup) vlGridFreePopup(FFilterMRUItemsPopup);
+  FFilterMRUItemsPopup = nullptr;
   inherited::Destroy();
 }
+
+TvlCustomGridPopup* TvlCustomGridTableController::FilterPopup() {
+  if (!FFilterPopup) FFilterPopup = vlGridCreatePopup(GetFilterPopupClass(), GridView());
+  return FFilterPopup;
+}
+
+TvlCustomGridPopup* TvlCustomGridTableController::FilterMRUItemsPopup() {
+  if (!FFilterMRUItemsPopup) FFilterMRUItemsPopup = vlGridCreatePopup(GetFilterMRUItemsPopupClass(), GridView());
+  return FFilterMRUItemsPopup;
+}
+
+TClass TvlCustomGridTableController::GetFilterPopupClass() { return vlGridFilterPopupClass(); }
+TClass TvlCustomGridTableController::GetFilterMRUItemsPopupClass() { return vlGridFilterMRUItemsPopupClass(); }
 
 TvlGridEditingControllerClass TvlCustomGridTableController::GetEditingControllerClass() {
   return ClassOf<TvlGridEditingController>();
@@ -1103,7 +1121,10 @@ void TvlCustomGridTableController::ControlFocusChanged() {
 Boolean TvlCustomGridTableController::HasFocusedControls() {
   if (inherited::HasFocusedControls()) return true;
   TvlCustomEdit* E = FEditingController->Edit();
-  return E && vlGridEditControl(E)->Focused();
+  if (E && vlGridEditControl(E)->Focused()) return true;
+  // An open filter drop-down keeps the view's focus.
+  return (FFilterPopup && vlGridPopupVisible(FFilterPopup)) ||
+         (FFilterMRUItemsPopup && vlGridPopupVisible(FFilterMRUItemsPopup));
 }
 
 Boolean TvlCustomGridTableController::IsDataFullyVisible(Boolean) {

@@ -401,6 +401,14 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   virtual void AfterOffset();
 
   // The item being dragged to another place (the items' drag and drop).
+  // The filter drop-downs, made on first use and kept (vlGridFilterPopupBridge.h).
+  TvlCustomGridPopup* FilterPopup();
+  TvlCustomGridPopup* FilterMRUItemsPopup();
+  Boolean HasFilterPopup() const { return FFilterPopup != nullptr; }
+  Boolean HasFilterMRUItemsPopup() const { return FFilterMRUItemsPopup != nullptr; }
+  virtual TClass GetFilterPopupClass();
+  virtual TClass GetFilterMRUItemsPopupClass();
+
   TvlCustomGridTableItem* MovingItem() const { return FMovingItem; }
   void SetMovingItem(TvlCustomGridTableItem* Value) { FMovingItem = Value; }
   Boolean IsItemMoving() const { return FMovingItem != nullptr; }
@@ -484,6 +492,8 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   Integer FDragHighlightedRecordIndex{-1};
   Boolean FEatKeyPress{};
   TvlGridEditingController* FEditingController{};
+  TvlCustomGridPopup* FFilterMRUItemsPopup{};
+  TvlCustomGridPopup* FFilterPopup{};
   TvlCustomGridTableItem* FFocusedItem{};
   Boolean FFocusOnRecordFocusing{};
   TvlCustomGridTableItem* FForcingWidthItem{};

@@ -28,10 +28,11 @@ CL_IMPLEMENT_CLASS(TvlGridFilterMRUValueItems)
 CL_IMPLEMENT_CLASS(TvlGridFilterValueList)
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridItemFilterPopupOptions, P) {
   using F = TvlGridItemFilterPopupOptions;
-  P.Property(u"ApplyMultiSelectChanges", &F::ApplyMultiSelectChanges, &F::SetApplyMultiSelectChanges);
-  P.Property(u"DropDownWidth", &F::DropDownWidth, &F::SetDropDownWidth);
-  P.Property(u"MaxDropDownItemCount", &F::MaxDropDownItemCount, &F::SetMaxDropDownItemCount);
-  P.Property(u"MultiSelect", &F::MultiSelect, &F::SetMultiSelect);
+  P.Property(u"ApplyMultiSelectChanges", &F::ApplyMultiSelectChanges, &F::SetApplyMultiSelectChanges)
+      .Default(fpacImmediately);
+  P.Property(u"DropDownWidth", &F::DropDownWidth, &F::SetDropDownWidth).Default(0);
+  P.Property(u"MaxDropDownItemCount", &F::MaxDropDownItemCount, &F::SetMaxDropDownItemCount).Default(15);
+  P.Property(u"MultiSelect", &F::MultiSelect, &F::SetMultiSelect).Default(true);
 }
 CL_IMPLEMENT_CLASS(TvlGridFilterMRUItem)
 CL_IMPLEMENT_CLASS(TvlGridFilterMRUItems)
@@ -539,7 +540,10 @@ void TvlCustomGridTableFiltering::RunCustomizeDialog(TvlCustomGridTableItem* AIt
   if (View->DoFilterDialogShow(AItem) || View->IsDestroying()) return;
   TvlDataFilterCriteria* Filter = View->DataController()->Filter();
   TFont* Font = View->Control() ? View->Control()->Font() : nullptr;
-  if (!AItem || vlGridFilterNeedsFilterControlDialog(Filter)) {
+  // The custom dialog also gives way where it cannot show the item's own
+  // conditions (it would show them as another operator).
+  if (!AItem || vlGridFilterNeedsFilterControlDialog(Filter) ||
+      !vlGridFilterDialogCanShowItem(Filter, AItem, AItem->GetProperties(), AItem->DataBinding()->ValueTypeClass())) {
     if (View->DoFilterCustomization() || View->IsDestroying()) return;
     if (vlGridShowFilterControlDialog(View, View->LookAndFeel(), Font, View->OnFilterControlDialogShow()) &&
         !View->IsDestroying()) {

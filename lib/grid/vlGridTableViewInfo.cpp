@@ -4,6 +4,7 @@
 
 #include "lib/foundation/vlGeometry.h"
 #include "lib/grid/vlGridCustomTableView.h"
+#include "lib/grid/vlGridFilterBox.h"
 #include "lib/grid/vlGridHitTest.h"
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/grid/vlGridTablePainters.h"
@@ -199,6 +200,10 @@ TvlCustomGridTableView* TvlCustomGridTableViewInfo::GridView() const {
 
 TvlCustomGridTableController* TvlCustomGridTableViewInfo::Controller() const {
   return static_cast<TvlCustomGridTableController*>(inherited::Controller());
+}
+
+TvlCustomGridPartViewInfoClass TvlCustomGridTableViewInfo::GetFilterViewInfoClass() {
+  return ClassOf<TvlGridFilterViewInfo>();
 }
 
 void TvlCustomGridTableViewInfo::CreateViewInfos() {

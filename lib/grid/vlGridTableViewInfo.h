@@ -160,7 +160,7 @@ class TvlCustomGridTableViewInfo : public TvlCustomGridViewInfo, public IvlNavig
   virtual Integer GetFittingRecordCount() { return -1; }
   virtual Integer GetScreenRecordCount() { return 0; }
   // The filter box part (nil: the view has none).
-  virtual TvlCustomGridPartViewInfoClass GetFilterViewInfoClass() { return nullptr; }
+  virtual TvlCustomGridPartViewInfoClass GetFilterViewInfoClass();
   virtual Integer GetNavigatorOffset();
   virtual void CalculateNavigatorSiteBounds(TRect& R);
   virtual TvlNavigatorSiteViewInfoClass GetNavigatorSiteViewInfoClass();

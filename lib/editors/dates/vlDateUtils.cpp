@@ -46,7 +46,6 @@ const TResStringRec vlSDateNow = ResStringOfText(u"now");
 Boolean vlOneLetterDayNames = true;
 TvlSmartTextToDateHook vlSmartTextToDateHook = nullptr;
 String vlSmartDateWords[vlSmartDateWordCount];
-TvlNowFunction vlNowFunction = nullptr;
 
 namespace {
 
@@ -89,7 +88,7 @@ void LoadSmartWords() {
   for (Integer i = 0; i < vlSmartDateWordCount; ++i) vlSmartDateWords[i] = vlGetResourceStringText(kSmartWords[i]);
 }
 
-TDateTime NowValue() { return vlNowFunction ? vlNowFunction() : Now(); }
+TDateTime NowValue() { return vlNow(); }
 TDateTime TodayValue() { return std::floor(NowValue()); }
 
 Char FirstChar(const String& S) { return S.empty() ? Char(0) : S[0]; }

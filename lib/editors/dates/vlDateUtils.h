@@ -17,6 +17,7 @@
 // date (vlNullDate).
 #pragma once
 
+#include "lib/data/vlDataUtils.h"
 #include "lib/editors/dates/vlCalendarTables.h"
 #include "lib/foundation/nbCore.h"
 #include "platform/rtl/Locale.h"
@@ -222,9 +223,8 @@ extern TvlSmartTextToDateHook vlSmartTextToDateHook;
 // The smart words, in index order: today, yesterday, tomorrow, Sunday ..
 // Saturday, first .. seventh, bom, eom, now (reloaded at every use).
 extern String vlSmartDateWords[vlSmartDateWordCount];
-// Where "today" and "now" come from; nil means the machine's clock (tests fix it).
-using TvlNowFunction = TDateTime (*)();
-extern TvlNowFunction vlNowFunction;
+// Where "today" and "now" come from: vlNowFunction of the data library
+// (vlDataUtils.h), shared with the filter's relative date operators.
 
 // Locale access.
 Cardinal vlGetLocaleCalendarType();

@@ -366,13 +366,14 @@ class TvlGridTableFiltering : public TvlCustomGridTableFiltering {
   void SetColumnMRUItemsList(Boolean Value) { SetItemMRUItemsList(Value); }
   Integer ColumnMRUItemsListCount() const { return ItemMRUItemsListCount(); }
   void SetColumnMRUItemsListCount(Integer Value) { SetItemMRUItemsListCount(Value); }
-  // The column filter popup's width (0: automatic) and the lines it shows
-  // before it scrolls. Kept here until the record views' filter popup
-  // options exist; forms carry them only under their older names.
-  Integer ColumnPopupDropDownWidth() const { return FColumnPopupDropDownWidth; }
-  void SetColumnPopupDropDownWidth(Integer Value);
-  Integer ColumnPopupMaxDropDownItemCount() const { return FColumnPopupMaxDropDownItemCount; }
-  void SetColumnPopupMaxDropDownItemCount(Integer Value);
+  // The column filter popups' options (the filtering object's ItemPopup),
+  // with their width (0: automatic) and the lines shown before they scroll.
+  TvlGridItemFilterPopupOptions* ColumnPopup() const { return ItemPopup(); }
+  void SetColumnPopup(TvlGridItemFilterPopupOptions* Value) { SetItemPopup(Value); }
+  Integer ColumnPopupDropDownWidth() const { return ItemPopup()->DropDownWidth(); }
+  void SetColumnPopupDropDownWidth(Integer Value) { ItemPopup()->SetDropDownWidth(Value); }
+  Integer ColumnPopupMaxDropDownItemCount() const { return ItemPopup()->MaxDropDownItemCount(); }
+  void SetColumnPopupMaxDropDownItemCount(Integer Value) { ItemPopup()->SetMaxDropDownItemCount(Value); }
   Integer DropDownWidth() const { return ColumnPopupDropDownWidth(); }
   void SetDropDownWidth(Integer Value) { SetColumnPopupDropDownWidth(Value); }
   Integer MaxDropDownCount() const { return ColumnPopupMaxDropDownItemCount(); }
@@ -385,8 +386,6 @@ class TvlGridTableFiltering : public TvlCustomGridTableFiltering {
  private:
   void ReadDropDownWidth(TReader* Reader);
   void ReadMaxDropDownItemCount(TReader* Reader);
-  Integer FColumnPopupDropDownWidth{};
-  Integer FColumnPopupMaxDropDownItemCount{};
 };
 
 class TvlGridTableDateTimeHandling : public TvlCustomGridTableDateTimeHandling {

@@ -119,6 +119,7 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridTableFiltering, P) {
       .Default(false);
   P.Property(u"ColumnMRUItemsList", &O::ColumnMRUItemsList, &O::SetColumnMRUItemsList).Default(true);
   P.Property(u"ColumnMRUItemsListCount", &O::ColumnMRUItemsListCount, &O::SetColumnMRUItemsListCount).Default(5);
+  P.Property(u"ColumnPopup", &O::ColumnPopup, &O::SetColumnPopup);
   P.Property(u"MRUItemsList", &O::MRUItemsList, &O::SetMRUItemsList).Default(true);
   P.Property(u"MRUItemsListCount", &O::MRUItemsListCount, &O::SetMRUItemsListCount).Default(10);
 }
@@ -628,32 +629,9 @@ void TvlGridTableOptionsView::ReadNewItemRowSeparatorWidth(TReader* Reader) {
 
 // --- Filtering ------------------------------------------------------------------------------
 
-void TvlGridTableFiltering::Create(TvlCustomGridView* AGridView) {
-  inherited::Create(AGridView);
-  FColumnPopupMaxDropDownItemCount = DefaultMaxDropDownItemCount;
-}
+void TvlGridTableFiltering::Create(TvlCustomGridView* AGridView) { inherited::Create(AGridView); }
 
-void TvlGridTableFiltering::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TvlGridTableFiltering*>(Source)) {
-    SetColumnPopupDropDownWidth(S->ColumnPopupDropDownWidth());
-    SetColumnPopupMaxDropDownItemCount(S->ColumnPopupMaxDropDownItemCount());
-  }
-  inherited::Assign(Source);
-}
-
-void TvlGridTableFiltering::SetColumnPopupDropDownWidth(Integer Value) {
-  if (Value < 0) Value = 0;
-  if (FColumnPopupDropDownWidth == Value) return;
-  FColumnPopupDropDownWidth = Value;
-  Changed(vcProperty);
-}
-
-void TvlGridTableFiltering::SetColumnPopupMaxDropDownItemCount(Integer Value) {
-  if (Value < 0) Value = 0;
-  if (FColumnPopupMaxDropDownItemCount == Value) return;
-  FColumnPopupMaxDropDownItemCount = Value;
-  Changed(vcProperty);
-}
+void TvlGridTableFiltering::Assign(TPersistent* Source) { inherited::Assign(Source); }
 
 void TvlGridTableFiltering::DefineProperties(TFiler* Filer) {
   inherited::DefineProperties(Filer);

@@ -415,6 +415,30 @@ TEST(vlFilterOperators, DateIntervalsForAFixedDay) {
   vlFilterDayRangesIncludeToday = true;
 }
 
+// Preparing for filtering takes "today" from the settable now, not from the
+// machine's clock: with now fixed in 2011, the relative operators match 2011.
+TEST(vlFilterOperators, RelativeDatesFollowTheSettableNow) {
+  const TDateTime T = EncodeDate(2011, 3, 15);
+  vlNowFunction = [] { return EncodeDate(2011, 3, 15) + 0.4375; };
+  const struct {
+    TvlFilterOperatorKind Kind;
+    TDateTime Inside, Outside;
+  } Cases[] = {
+      {foToday, T + 0.9, T + 1},
+      {foYesterday, T - 1, T},
+      {foThisYear, EncodeDate(2011, 12, 31), EncodeDate(2012, 1, 1)},
+      {foInPast, T - 0.1, T},
+  };
+  for (const auto& C : Cases) {
+    TFixture F;
+    F.C->AddItem(nullptr, F.A, C.Kind, Null(), u"");
+    F.C->PrepareOperators();
+    EXPECT_TRUE(F.C->Match({VarFromDateTime(C.Inside), Null()})) << C.Kind;
+    EXPECT_FALSE(F.C->Match({VarFromDateTime(C.Outside), Null()})) << C.Kind;
+  }
+  vlNowFunction = nullptr;
+}
+
 // A date operator matches dates only: numbers, numeric texts, date texts,
 // Booleans and Empty lie in no interval, whatever it is; a date and an SQL
 // time stamp in it do.

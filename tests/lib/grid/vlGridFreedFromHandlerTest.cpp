@@ -32,6 +32,10 @@
 #include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridDetailsSite.h"
+#include "lib/grid/vlGridFilterBox.h"
+#include "lib/grid/vlGridFilterPopupBridge.h"
+#include "tests/lib/grid/GridFilterBoxView.h"
+#include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/grid/GridTestPopups.h"
 #include "tests/lib/grid/GridTestRows.h"
 #include "tests/lib/grid/GridTestTableView.h"
@@ -84,6 +88,10 @@ class TGridFreer : public TFreer {
   }
   void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
   void UserFiltering(TvlCustomGridTableItem*, const Variant&, const String&) { Drop(); }
+  void FilterCustomization(TvlCustomGridTableView*, Boolean& ADone) {
+    ADone = true;
+    Drop();
+  }
   void FilterDialog(TvlCustomGridTableView*, TvlCustomGridTableItem*, Boolean& ADone) {
     ADone = true;
     Drop();
@@ -471,6 +479,109 @@ const THook OnFilterRowFocused = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
 };
 
+// The filter drop-downs of a table view's column (the column's filter
+// button is not laid out yet: the popup opens for an owner of the test's)
+// and the filter box's remembered filters.
+class TColumnFilterButton : public TComponent, public IvlGridFilterPopupOwner {
+  CL_CLASS(TColumnFilterButton, TComponent)
+ public:
+  TvlCustomGridTableItem* Item{};
+  Boolean ClosePopupWhenOwnerLost() override { return true; }
+  TRect GetOwnerBounds() override { return TRect{0, 0, 80, 18}; }
+  void PopupClosed() override {}
+  TvlCustomGridTableItem* GetItem() override { return Item; }
+};
+CL_IMPLEMENT_CLASS(TColumnFilterButton)
+
+TControl* MakeFilterGrid(TFixture& F) {
+  TControl* G = MakeColumnsGrid(F);
+  TvlGridTableView* V = ColumnsView(G);
+  V->DataController()->SetValue(0, 1, Variant(String(u"a")));
+  V->DataController()->SetValue(1, 1, Variant(String(u"b")));
+  auto* Button = New<TColumnFilterButton>(static_cast<TComponent*>(G));
+  Button->Item = V->Columns(1);
+  // Two remembered filters, none in force.
+  for (const char16_t* T : {u"a", u"b"}) {
+    V->DataController()->Filter()->Clear();
+    V->Columns(1)->DataBinding()->AddToFilter(nullptr, foEqual, Variant(String(T)), T);
+    V->Filtering()->AddFilterToMRUItems();
+  }
+  V->DataController()->Filter()->Clear();
+  Application->ProcessMessages();
+  return G;
+}
+TvlCustomGridPopup* OpenFilterPopup(TControl* C, Boolean AMultiSelect,
+                                    TvlGridItemFilterPopupApplyChangesMode AMode = fpacImmediately) {
+  TvlGridTableView* V = ColumnsView(C);
+  V->Filtering()->ColumnPopup()->SetMultiSelect(AMultiSelect);
+  V->Filtering()->ColumnPopup()->SetApplyMultiSelectChanges(AMode);
+  TvlCustomGridPopup* P = V->Controller()->FilterPopup();
+  TColumnFilterButton* Button = nullptr;
+  for (Integer I = 0; I < C->ComponentCount(); ++I)
+    if (auto* B = dynamic_cast<TColumnFilterButton*>(C->Components(I))) Button = B;
+  vlGridPopupSetOwner(P, Button);
+  vlGridPopupOpen(P);
+  return P;
+}
+void PickValueInFilterPopup(TControl* C) { gridtest::ChoosePopupEntry(OpenFilterPopup(C, false), "b"); }
+void CheckValueInFilterPopup(TControl* C) { gridtest::ChoosePopupEntry(OpenFilterPopup(C, true), "b"); }
+void ApplyChecksInFilterPopup(TControl* C) {
+  TvlCustomGridPopup* P = OpenFilterPopup(C, true, fpacOnButtonClick);
+  gridtest::ChoosePopupEntry(P, "b");
+  gridtest::PressPopupApplyButton(P);
+}
+void PickCustomInFilterPopup(TControl* C) { gridtest::ChoosePopupEntry(OpenFilterPopup(C, false), "(Custom...)"); }
+void PickRememberedFilter(TControl* C) {
+  TvlCustomGridPopup* P = ColumnsView(C)->Controller()->FilterMRUItemsPopup();
+  vlGridPopupOpen(P);
+  gridtest::ChoosePopupEntry(P, gridtest::PopupEntries(P).at(0));
+}
+const THook OnFilterChanged = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->DataController()->Filter()->SetOnChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnFilterDialogShowOfColumns = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnFilterDialogShow(TvlGridFilterDialogShowEvent(Gf(F), &TGridFreer::FilterDialog));
+};
+
+// A table view with its filter box laid out and a filter in force; its
+// buttons are clicked by mouse messages to the view's site.
+TControl* MakeFilterBoxGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(160);
+  auto* v = static_cast<TvlGridTableView*>(g->CreateView(ClassOf<TFilterBoxTableView>()));
+  g->Levels()->Add()->SetGridView(v);
+  TvlGridColumn* Column = v->CreateColumn();
+  Column->SetCaption(u"Kontör");
+  for (Integer i = 0; i < 2; ++i) v->DataController()->SetValue(v->DataController()->AppendRecord(), 0, i);
+  Column->DataBinding()->AddToFilter(nullptr, foEqual, 1, u"1");
+  v->DataController()->Filter()->SetActive(true);
+  Application->ProcessMessages();
+  return g;
+}
+TvlGridFilterViewInfo* FilterBox(TControl* C) {
+  return static_cast<TvlGridFilterViewInfo*>(
+      static_cast<TvlCustomGridTableViewInfo*>(ColumnsView(C)->ViewInfo())->FilterViewInfo());
+}
+void ClickFilterBoxButton(TControl* C, Integer AIndex) {
+  TWinControl* Site = ColumnsView(C)->Site();
+  const TRect R = FilterBox(C)->ButtonsViewInfo()->Items(AIndex)->Bounds;
+  // Sent to the window, as the mouse's messages come (through its window procedure).
+  const win::LPARAM P = win::MAKELPARAM(win::WORD((R.Left + R.Right) / 2), win::WORD((R.Top + R.Bottom) / 2));
+  const win::HWND Wnd = Site->Handle();
+  TWeakRef<TControl> Alive(Site);
+  win::SendMessageW(Wnd, win::WM_MOUSEMOVE, 0, P);
+  if (Alive) win::SendMessageW(Wnd, win::WM_LBUTTONDOWN, win::MK_LBUTTON, P);
+  if (Alive) win::SendMessageW(Wnd, win::WM_LBUTTONUP, 0, P);
+}
+void ClickFilterBoxClose(TControl* C) { ClickFilterBoxButton(C, 0); }
+void ClickFilterBoxCheck(TControl* C) { ClickFilterBoxButton(C, 1); }
+void ClickFilterBoxCustomize(TControl* C) { ClickFilterBoxButton(C, 2); }
+const THook OnFilterBoxFilterChanged = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->DataController()->Filter()->SetOnChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnFilterCustomization = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnFilterCustomization(TvlGridFilterCustomizationEvent(Gf(F), &TGridFreer::FilterCustomization));
+};
+
 // A grid whose two top levels show as tabs on top, with accelerators.
 TControl* MakeTabsGrid(TFixture& F) {
   auto* g = static_cast<TvlGrid*>(MakeGrid(F));
@@ -574,6 +685,21 @@ std::vector<TRow> Rows() {
           SelectColumns},
          {"view OnSelectionChanged by Shift+Right over cells", OnCellsSelectionChanged, TInput::Code,
           ExtendCellsByShiftRight}}}},
+      {"table view filter popups",
+       MakeFilterGrid,
+       {{{"filter OnChanged by a pick in the filter popup", OnFilterChanged, TInput::Code, PickValueInFilterPopup},
+         {"filter OnChanged by a check in the filter popup", OnFilterChanged, TInput::Code,
+          CheckValueInFilterPopup},
+         {"filter OnChanged by the Apply Filter button", OnFilterChanged, TInput::Code, ApplyChecksInFilterPopup},
+         {"view OnFilterDialogShow by (Custom...)", OnFilterDialogShowOfColumns, TInput::Code,
+          PickCustomInFilterPopup},
+         {"filter OnChanged by a remembered filter", OnFilterChanged, TInput::Code, PickRememberedFilter}}}},
+      {"table view filter box",
+       MakeFilterBoxGrid,
+       {{{"filter OnChanged by the close button", OnFilterBoxFilterChanged, TInput::Code, ClickFilterBoxClose},
+         {"filter OnChanged by the check button", OnFilterBoxFilterChanged, TInput::Code, ClickFilterBoxCheck},
+         {"view OnFilterCustomization by Customize...", OnFilterCustomization, TInput::Code,
+          ClickFilterBoxCustomize}}}},
   };
   return ExpandRows(controls);
 }

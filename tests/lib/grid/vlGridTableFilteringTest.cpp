@@ -26,8 +26,11 @@
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Finally.h"
 #include "platform/rtl/Locale.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Backend.h"
+#include "platform/win/Windows.h"
 #include "tests/lib/grid/GridTestTableView.h"
 
 namespace {
@@ -39,6 +42,42 @@ class TFilteringView : public gridtest::TTestTableView {
 CL_IMPLEMENT_CLASS_PUBLISHED(TFilteringView, P) {
   P.Property(u"Filtering", &TFilteringView::Filtering, &TFilteringView::SetFiltering);
 }
+
+// Cancels any modal form that opens, noting its class (a timer, so it
+// works from inside the form's modal loop).
+class TModalWatch : public TObject {
+  CL_CLASS(TModalWatch, TObject)
+  using HWND = win::HWND;
+
+ public:
+  void AfterConstruction() override {
+    inherited::AfterConstruction();
+    FWnd = win::AllocateHWnd(TWndMethod(this, &TModalWatch::WndProc));
+    win::SetTimer(FWnd, 1, win::USER_TIMER_MINIMUM, nullptr);
+    win::AdvanceManualClock(win::USER_TIMER_MINIMUM);
+  }
+  void Destroy() override {
+    if (FWnd) win::DeallocateHWnd(FWnd);
+    inherited::Destroy();
+  }
+  std::vector<std::string> Opened;
+
+ private:
+  void WndProc(TMessage& M) {
+    if (M.Msg != win::WM_TIMER) {
+      M.Result = win::DefWindowProcW(FWnd, M.Msg, M.WParam, M.LParam);
+      return;
+    }
+    TForm* F = Screen->ActiveForm();
+    if (F && F->FormState().Contains(fsModal) && F->ModalResult() == mrNone) {
+      Opened.push_back(UTF16ToUTF8(F->ClassName()));
+      F->SetModalResult(mrCancel);
+    }
+    win::AdvanceManualClock(win::USER_TIMER_MINIMUM);
+  }
+  HWND FWnd{};
+};
+CL_IMPLEMENT_CLASS(TModalWatch)
 
 TDateTime FixedNow() { return EncodeDateTime(2011, 3, 15, 10, 30, 0, 0); }
 Variant Day(int Y, int M, int D, int H = 0) {
@@ -319,6 +358,42 @@ TEST_P(TableFilteringTest, AllClearsTheItemsCriteriaAndLeavesTheActiveState) {
   L->ApplyFilter(Name, L->FindItemByKind(fviCustom), Filter()->Root(), true, false);
   EXPECT_EQ(std::vector<TvlCustomGridTableItem*>{Name}, Dialog.Items);
   EXPECT_FALSE(Filter()->Active());
+}
+
+// Which dialog "(Custom...)" opens: the custom dialog only where it can show
+// the item's conditions as they are; a LIKE on the date column (whose editor
+// offers no LIKE) or a relative date there goes to the filter builder. A
+// dialog that opens all the same is cancelled by a timer, so a failing run ends.
+TEST_P(TableFilteringTest, TheCustomDialogOpensOnlyForConditionsItCanShow) {
+  TModalWatch* Watch = New<TModalWatch>();
+  Finally freeWatch([&] { Free(Watch); });
+  struct TBuilder {
+    Integer Calls{};
+    void Customization(TvlCustomGridTableView*, Boolean& ADone) {
+      ++Calls;
+      ADone = true;
+    }
+  } Builder;
+  View->SetOnFilterCustomization(TvlGridFilterCustomizationEvent(&Builder, &TBuilder::Customization));
+  const struct {
+    const char* Name;
+    TvlFilterOperatorKind Kind;
+    Variant Value;
+    Boolean Builder;
+  } Cases[] = {
+      {"equal", foEqual, Day(2011, 3, 15), false},
+      {"like", foLike, Variant(String(u"2011%")), true},
+      {"today", foToday, Null(), true},
+  };
+  for (const auto& C : Cases) {
+    Filter()->Clear();
+    Filter()->AddItem(nullptr, Loaded, C.Kind, C.Value, u"x");
+    Builder.Calls = 0;
+    Watch->Opened.clear();
+    View->Filtering()->RunCustomizeDialog(Loaded);
+    EXPECT_EQ(C.Builder ? 1 : 0, Builder.Calls) << C.Name;
+    EXPECT_EQ(C.Builder ? 0u : 1u, Watch->Opened.size()) << C.Name;
+  }
 }
 
 // --- Recently used values --------------------------------------------------------------------------

@@ -84,6 +84,8 @@ class TInfo : public TvlCustomGridTableViewInfo {
     inherited::Calculate();
   }
   TClassOf<TvlCustomGridRecordsViewInfo> GetRecordsViewInfoClass() override { return ClassOf<TRecords>(); }
+  // Only the test's own parts (no filter box), so that their stacking is all there is.
+  TvlCustomGridPartViewInfoClass GetFilterViewInfoClass() override { return nullptr; }
   TPart* AddPart(TvlGridPartAlignment AAlign, Integer AHeight) {
     TPart* P = New<TPart>(static_cast<TvlCustomGridViewInfo*>(this));
     P->Align = AAlign;

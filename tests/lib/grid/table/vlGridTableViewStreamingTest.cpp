@@ -87,6 +87,9 @@ TEST_F(TableViewFormTest, SettingsSurviveAFormFile) {
   View->OptionsBehavior()->SetColumnHeaderHints(false);
   View->OptionsCustomize()->SetColumnHorzSizing(false);
   View->Filtering()->SetColumnMRUItemsListCount(7);
+  View->Filtering()->ColumnPopup()->SetMultiSelect(false);
+  View->Filtering()->ColumnPopup()->SetApplyMultiSelectChanges(fpacOnButtonClick);
+  View->Filtering()->SetColumnPopupMaxDropDownItemCount(9);
   View->FilterRow()->SetVisible(true);
   View->FilterRow()->SetApplyChanges(fracImmediately);
   View->NewItemRow()->SetInfoText(u"Yeni kayıt");
@@ -103,8 +106,13 @@ TEST_F(TableViewFormTest, SettingsSurviveAFormFile) {
     EXPECT_EQ(std::string::npos, T.find(std::string("OptionsSelection.") + Name)) << Name;
   // The filter row's text is its default: not written.
   EXPECT_EQ(std::string::npos, T.find("FilterRow.InfoText"));
-  // Older names are read, never written.
+  // Older names are read, never written; the column popup's options are
+  // written under its name, those left at their defaults not at all.
   EXPECT_EQ(std::string::npos, T.find("OptionsView.NewItemRow"));
+  EXPECT_EQ(std::string::npos, T.find("ColumnPopupMaxDropDownItemCount"));
+  EXPECT_NE(std::string::npos, T.find("Filtering.ColumnPopup.MaxDropDownItemCount = 9"));
+  EXPECT_NE(std::string::npos, T.find("Filtering.ColumnPopup.MultiSelect = False"));
+  EXPECT_EQ(std::string::npos, T.find("ColumnPopup.DropDownWidth"));
 
   TForm* Again = ReadForm(Written);
   Finally FreeAgain([&] { Free(Again); });
@@ -126,6 +134,9 @@ TEST_F(TableViewFormTest, SettingsSurviveAFormFile) {
   EXPECT_FALSE(V->OptionsBehavior()->ColumnHeaderHints());
   EXPECT_FALSE(V->OptionsCustomize()->ColumnHorzSizing());
   EXPECT_EQ(7, V->Filtering()->ColumnMRUItemsListCount());
+  EXPECT_FALSE(V->Filtering()->ItemPopupMultiSelect());
+  EXPECT_EQ(fpacOnButtonClick, V->Filtering()->ItemPopup()->ApplyMultiSelectChanges());
+  EXPECT_EQ(9, V->Filtering()->ItemPopup()->MaxDropDownItemCount());
   EXPECT_TRUE(V->FilterRow()->Visible());
   EXPECT_FALSE(V->FilterRow()->IsInfoTextAssigned());
   EXPECT_EQ(fracImmediately, V->FilterRow()->ApplyChanges());
@@ -179,6 +190,7 @@ TEST(GridTableViewOlderForms, OlderPropertyNamesAreRead) {
     EXPECT_EQ(2, V->NewItemRow()->SeparatorWidth());
     EXPECT_EQ(200, V->Filtering()->ColumnPopupDropDownWidth());
     EXPECT_EQ(9, V->Filtering()->MaxDropDownCount());
+    EXPECT_EQ(200, V->Filtering()->ColumnPopup()->DropDownWidth());
   }
 }
 

@@ -1,0 +1,390 @@
+// The column filter popup and the filter MRU popup of a table view on the
+// headless screen, driven by the mouse and keys, over loads read from a real
+// SQLite table: single-select, multi-select applied at once and by the
+// "Apply Filter" button, "(Custom...)", and the remembered filters' list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableView.h"
+#include "lib/grid/table/vlGridTableViewController.h"
+#include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridDataController.h"
+#include "lib/grid/vlGridFilterPopupBridge.h"
+#include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableFiltering.h"
+#include "lib/lookandfeel/vlLookAndFeels.h"
+#include "platform/db/ADODB.h"
+#include "platform/db/LogDatabase.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/Variants.h"
+#include "tests/lib/foundation/ReferencePicture.h"
+#include "tests/lib/grid/GridTestFilterPopups.h"
+#include "tests/lib/lookandfeel/ControlFixture.h"
+#include "tests/support/ReferencePictures.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using namespace gridtest;
+using namespace win;
+
+// The filter button of a column: the popup is placed against it and lists its column.
+class TFilterButton : public TComponent, public IvlGridFilterPopupOwner {
+  CL_CLASS(TFilterButton, TComponent)
+ public:
+  TvlCustomGridTableItem* Item{};
+  TRect Bounds{};
+  int Closed = 0;
+  Boolean ClosePopupWhenOwnerLost() override { return true; }
+  TRect GetOwnerBounds() override { return Bounds; }
+  void PopupClosed() override { ++Closed; }
+  TvlCustomGridTableItem* GetItem() override { return Item; }
+};
+CL_IMPLEMENT_CLASS(TFilterButton)
+
+class TDialogs : public TObject {
+  CL_CLASS(TDialogs, TObject)
+ public:
+  std::vector<TvlCustomGridTableItem*> Items;
+  void Show(TvlCustomGridTableView*, TvlCustomGridTableItem* AItem, Boolean& ADone) {
+    Items.push_back(AItem);
+    ADone = true;
+  }
+};
+CL_IMPLEMENT_CLASS(TDialogs)
+
+class FilterPopupTest : public controltest::ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    if (!foundation_test::ReferenceFontAvailable()) GTEST_SKIP() << "the fixed test font is not installed";
+    Font = std::make_unique<foundation_test::TReferenceFont>();
+    File = UTF8ToUTF16(testing_support::MakeTempDir("grid_filter_popup") + "/loads.mdb");
+    CreateLogDatabase(File);
+    Conn = New<TADOConnection>(static_cast<TComponent*>(Form));
+    Conn->SetLoginPrompt(false);
+    Conn->SetConnectionString(LogConnectionString(File));
+    Conn->Open();
+    Conn->Execute(u"CREATE TABLE loads (Id INTEGER PRIMARY KEY, Sehir VARCHAR(20), Kredi INTEGER)");
+    const struct {
+      const char16_t* Sehir;
+      int Kredi;
+    } Rows[] = {{u"İzmir", 50}, {u"Isparta", 20}, {u"Ankara", 70}, {u"Bursa", 20},
+                {u"İzmir", 10}, {u"Adana", 90},   {u"Ankara", 30}};
+    int Id = 0;
+    for (const auto& R : Rows)
+      Conn->Execute(Format(u"INSERT INTO loads VALUES (%d, '%s', %d)", {++Id, String(R.Sehir), R.Kredi}));
+
+    Grid = Add<TvlGrid>(0, 0, 300, 200);
+    View = static_cast<TvlGridTableView*>(Grid->CreateView(ClassOf<TvlGridTableView>()));
+    Grid->Levels()->Add()->SetGridView(View);
+    Sehir = AddColumn(u"Sehir", ClassOf<TvlStringValueType>());
+    Kredi = AddColumn(u"Kredi", ClassOf<TvlIntegerValueType>());
+    auto* Set = New<TADODataSet>(static_cast<TComponent*>(Form));
+    Set->SetConnection(Conn);
+    Set->SetCommandText(u"select * from loads order by Id");
+    Set->Open();
+    for (; !Set->Eof(); Set->Next()) {
+      const Integer R = DC()->AppendRecord();
+      DC()->SetValue(R, 0, Variant(Set->FieldByName(u"Sehir")->AsString()));
+      DC()->SetValue(R, 1, Set->FieldByName(u"Kredi")->AsInteger());
+    }
+    Button = New<TFilterButton>(static_cast<TComponent*>(Form));
+    Button->Item = Sehir;
+    Button->Bounds = TRect{0, 0, 80, 18};
+    Grid->SetFocusedView(View);
+    Pump();
+    View->Site()->SetFocus();
+    Pump();
+  }
+  void TearDown() override {
+    FreeAndNil(Form);
+    Free(Dialogs);
+    Font.reset();
+    ControlFixture::TearDown();
+  }
+  TvlGridColumn* AddColumn(const String& ACaption, TvlValueTypeClass AType) {
+    TvlGridColumn* C = View->CreateColumn();
+    C->SetCaption(ACaption);
+    C->DataBinding()->SetValueTypeClass(AType);
+    C->SetWidth(80);
+    return C;
+  }
+  TvlGridDataController* DC() const { return View->DataController(); }
+  TvlCustomGridPopup* Popup() { return View->Controller()->FilterPopup(); }
+  void Open(TvlCustomGridTableItem* AItem) {
+    Button->Item = AItem;
+    vlGridPopupSetOwner(Popup(), Button);
+    vlGridPopupOpen(Popup());
+    Pump();
+  }
+  int Entry(const char* AText) {
+    const std::vector<std::string> E = PopupEntries(Popup());
+    const auto It = std::find(E.begin(), E.end(), AText);
+    EXPECT_NE(It, E.end()) << AText;
+    return int(It - E.begin());
+  }
+  void ClickAt(const TPoint& P) {
+    Display.Click(P.X, P.Y);
+    Pump();
+    Wait(1000);  // the next click is no double click
+  }
+  void ClickEntry(const char* AText) { ClickAt(PopupEntryPoint(Popup(), Entry(AText))); }
+  // The towns the view's filter lets through, sorted.
+  std::vector<std::string> Shown() {
+    std::vector<std::string> R;
+    for (Integer Row = 0; Row < DC()->GetRowCount(); ++Row)
+      R.push_back(UTF16ToUTF8(VarToStr(DC()->GetValue(DC()->GetRowInfo(Row).RecordIndex, 0))));
+    std::sort(R.begin(), R.end());
+    return R;
+  }
+  // The towns SQLite's own WHERE lets through, sorted the same way.
+  std::vector<std::string> Selected(const String& AWhere) {
+    std::vector<std::string> R;
+    auto* Q = New<TADODataSet>(static_cast<TComponent*>(Form));
+    Q->SetConnection(Conn);
+    Q->SetCommandText(u"select Sehir from loads where " + AWhere);
+    Q->Open();
+    for (; !Q->Eof(); Q->Next()) R.push_back(UTF16ToUTF8(Q->FieldByName(u"Sehir")->AsString()));
+    Free(Q);
+    std::sort(R.begin(), R.end());
+    return R;
+  }
+  std::string MRUTop() {
+    TvlGridFilterMRUItems* M = View->Filtering()->MRUItems();
+    return M->Count() ? UTF16ToUTF8(M->FilterItems(0)->Caption()) : std::string();
+  }
+  std::string FilterCaption() { return UTF16ToUTF8(DC()->Filter()->FilterCaption()); }
+
+  String File;
+  TADOConnection* Conn{};
+  TvlGrid* Grid{};
+  TvlGridTableView* View{};
+  TvlGridColumn* Sehir{};
+  TvlGridColumn* Kredi{};
+  TFilterButton* Button{};
+  TDialogs* Dialogs{};
+  // The lists measure their entries in the fixed test font.
+  std::unique_ptr<foundation_test::TReferenceFont> Font;
+};
+
+// Single-select: no check column and no button; a click closes the popup,
+// filters on the value and puts the filter on top of the remembered ones.
+TEST_F(FilterPopupTest, SingleSelectFiltersOnTheClickedValueAndClosesThePopup) {
+  View->Filtering()->ColumnPopup()->SetMultiSelect(false);
+  Open(Sehir);
+  ASSERT_TRUE(vlGridPopupVisible(Popup()));
+  // The list has the focus; the open popup keeps the view's.
+  EXPECT_FALSE(View->Site()->Focused());
+  EXPECT_TRUE(View->Controller()->HasFocusedControls());
+  EXPECT_FALSE(PopupShowsChecks(Popup()));
+  EXPECT_FALSE(PopupApplyButtonShown(Popup()));
+  const std::vector<std::string> Expected = {"(All)", "(Custom...)", "Adana", "Ankara", "Bursa", "Isparta", "İzmir"};
+  EXPECT_EQ(Expected, PopupEntries(Popup()));
+  EXPECT_EQ(-1, PopupFocusedEntry(Popup()));
+  // The popup's right edge stands at its owner's.
+  EXPECT_EQ(View->Site()->ClientToScreen(TPoint{80, 0}).X, PopupScreenBounds(Popup()).Right);
+
+  ClickEntry("Ankara");
+  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  EXPECT_EQ(1, Button->Closed);
+  EXPECT_EQ(Selected(u"Sehir = 'Ankara'"), Shown());
+  EXPECT_EQ(FilterCaption(), MRUTop());
+
+  // Reopened, the entry of the item's condition is focused; "(All)" removes it.
+  Open(Sehir);
+  EXPECT_EQ(Entry("Ankara"), PopupFocusedEntry(Popup()));
+  ClickEntry("(All)");
+  EXPECT_EQ(Selected(u"1 = 1"), Shown());
+  EXPECT_FALSE(Sehir->DataBinding()->Filtered());
+}
+
+// Multi-select applied at once (the default): each click toggles a check and
+// refilters, the popup stays open; closing it remembers the filter once.
+TEST_F(FilterPopupTest, MultiSelectRefiltersAtEachCheckAndRemembersTheFilterOnClosing) {
+  Open(Sehir);
+  EXPECT_TRUE(PopupShowsChecks(Popup()));
+  EXPECT_FALSE(PopupApplyButtonShown(Popup()));
+  ClickEntry("Bursa");
+  EXPECT_TRUE(vlGridPopupVisible(Popup()));
+  EXPECT_EQ(Selected(u"Sehir = 'Bursa'"), Shown());
+  ClickEntry("İzmir");
+  EXPECT_EQ(Selected(u"Sehir in ('Bursa', 'İzmir')"), Shown());
+  EXPECT_EQ(std::vector<int>({Entry("Bursa"), Entry("İzmir")}), PopupCheckedEntries(Popup()));
+  // Nothing is remembered while the popup is open.
+  EXPECT_EQ(0, View->Filtering()->MRUItems()->Count());
+  ClickEntry("Bursa");
+  EXPECT_EQ(Selected(u"Sehir = 'İzmir'"), Shown());
+  ClickEntry("Bursa");
+  Display.KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  EXPECT_EQ(1, View->Filtering()->MRUItems()->Count());
+  EXPECT_EQ(FilterCaption(), MRUTop());
+
+  // Reopened: the item's values are checked and no entry is focused.
+  Open(Sehir);
+  EXPECT_EQ(std::vector<int>({Entry("Bursa"), Entry("İzmir")}), PopupCheckedEntries(Popup()));
+  EXPECT_EQ(-1, PopupFocusedEntry(Popup()));
+  // Closed without a change, nothing more is remembered.
+  Display.KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(1, View->Filtering()->MRUItems()->Count());
+
+  // Keys: Down to an entry and Space toggles its check as a click does.
+  Open(Kredi);
+  const int Twenty = Entry("20");
+  for (int I = 0; I <= Twenty; ++I) Display.KeyPress(VK_DOWN);
+  Display.KeyPress(VK_SPACE);
+  Pump();
+  EXPECT_EQ(Selected(u"Sehir in ('Bursa', 'İzmir') and Kredi = 20"), Shown());
+}
+
+// Multi-select by the button: checks change nothing until "Apply Filter";
+// the button is disabled until the first check change.
+TEST_F(FilterPopupTest, MultiSelectByTheButtonAppliesOnlyWhenTheButtonIsClicked) {
+  View->Filtering()->ColumnPopup()->SetApplyMultiSelectChanges(fpacOnButtonClick);
+  Open(Sehir);
+  ASSERT_TRUE(PopupApplyButtonShown(Popup()));
+  EXPECT_FALSE(PopupApplyButtonEnabled(Popup()));
+  ClickEntry("Adana");
+  ClickEntry("Isparta");
+  EXPECT_TRUE(vlGridPopupVisible(Popup()));
+  EXPECT_EQ(Selected(u"1 = 1"), Shown());
+  EXPECT_TRUE(PopupApplyButtonEnabled(Popup()));
+  ClickAt(PopupApplyButtonPoint(Popup()));
+  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  EXPECT_EQ(Selected(u"Sehir in ('Adana', 'Isparta')"), Shown());
+  EXPECT_EQ(1, View->Filtering()->MRUItems()->Count());
+  EXPECT_EQ(FilterCaption(), MRUTop());
+
+  // Checks changed and the popup closed without the button: nothing happens.
+  Open(Sehir);
+  EXPECT_FALSE(PopupApplyButtonEnabled(Popup()));
+  ClickEntry("Adana");
+  Display.KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(Selected(u"Sehir in ('Adana', 'Isparta')"), Shown());
+  EXPECT_EQ(1, View->Filtering()->MRUItems()->Count());
+}
+
+// "(Custom...)" opens the custom filter dialog (the view's handler takes it
+// here) and is not remembered; the same in both modes.
+TEST_F(FilterPopupTest, CustomOpensTheDialogAndIsNotRemembered) {
+  Dialogs = New<TDialogs>();
+  View->SetOnFilterDialogShow(TvlGridFilterDialogShowEvent(Dialogs, &TDialogs::Show));
+  for (const Boolean Multi : {false, true}) {
+    View->Filtering()->ColumnPopup()->SetMultiSelect(Multi);
+    Open(Kredi);
+    ClickEntry("(Custom...)");
+    EXPECT_FALSE(vlGridPopupVisible(Popup())) << Multi;
+  }
+  EXPECT_EQ(std::vector<TvlCustomGridTableItem*>({Kredi, Kredi}), Dialogs->Items);
+  EXPECT_EQ(0, View->Filtering()->MRUItems()->Count());
+}
+
+// The item freed while its popup is open (by the program): the popup closes
+// and forgets it; a later click where its entries stood reaches nothing.
+TEST_F(FilterPopupTest, TheItemFreedWhileItsPopupIsOpenClosesThePopup) {
+  Open(Kredi);
+  ASSERT_TRUE(vlGridPopupVisible(Popup()));
+  const TPoint Entry = PopupEntryPoint(Popup(), 2);
+  Free(Kredi);
+  Pump();
+  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  EXPECT_EQ(std::vector<std::string>{}, PopupEntries(Popup()));
+  ClickAt(Entry);
+  EXPECT_EQ(Selected(u"1 = 1"), Shown());
+  // Open again for the item still there.
+  Open(Sehir);
+  EXPECT_TRUE(vlGridPopupVisible(Popup()));
+  ClickEntry("Bursa");
+  EXPECT_EQ(Selected(u"Sehir = 'Bursa'"), Shown());
+}
+
+// The remembered filters' popup: which lines it lists and how many show
+// before it scrolls; picking a line makes it the view's filter and moves it
+// to the top.
+TEST_F(FilterPopupTest, TheMRUPopupListsTheRememberedFiltersAndAppliesThePickedOne) {
+  TvlDataFilterCriteria* F = DC()->Filter();
+  std::map<std::u16string, std::string> Captions;
+  auto Remember = [&](const char16_t* ATown) {
+    F->Clear();
+    Sehir->DataBinding()->AddToFilter(nullptr, foEqual, Variant(String(ATown)), ATown);
+    F->SetActive(true);
+    View->Filtering()->AddFilterToMRUItems();
+    Captions[ATown] = FilterCaption();
+  };
+  const struct {
+    int DropDownCount;
+    std::vector<const char16_t*> Remembered;
+    std::vector<const char16_t*> Lines;  // most recent first; the filter in force is not listed
+    int ShownLines;
+  } Cases[] = {
+      {0, {u"Adana", u"Bursa", u"İzmir"}, {u"Bursa", u"Adana"}, 2},
+      {1, {u"Adana", u"Bursa", u"İzmir"}, {u"Bursa", u"Adana"}, 1},
+      {5, {u"Adana", u"Bursa", u"Adana"}, {u"Bursa"}, 1},
+      {0, {u"Adana"}, {}, 0},
+  };
+  TvlCustomGridPopup* M = View->Controller()->FilterMRUItemsPopup();
+  for (const auto& C : Cases) {
+    View->Filtering()->MRUItems()->ClearItems();
+    for (const char16_t* T : C.Remembered) Remember(T);
+    View->FilterBox()->SetMRUItemsListDropDownCount(C.DropDownCount);
+    vlGridPopupSetOwner(M, Button);
+    vlGridPopupOpen(M);
+    Pump();
+    std::vector<std::string> Lines;
+    for (const char16_t* T : C.Lines) Lines.push_back(Captions[T]);
+    EXPECT_EQ(Lines, PopupEntries(M)) << C.DropDownCount;
+    EXPECT_EQ(C.ShownLines, PopupShownLines(M)) << C.DropDownCount;
+    vlGridPopupClose(M);
+    Pump();
+  }
+
+  // Picking the second line makes it the filter (switched on) and moves it to the top.
+  View->Filtering()->MRUItems()->ClearItems();
+  for (const char16_t* T : {u"Adana", u"Bursa", u"İzmir"}) Remember(T);
+  F->SetActive(false);
+  vlGridPopupOpen(M);
+  Pump();
+  ClickAt(PopupEntryPoint(M, 1));
+  EXPECT_FALSE(vlGridPopupVisible(M));
+  EXPECT_TRUE(F->Active());
+  EXPECT_EQ(Selected(u"Sehir = 'Adana'"), Shown());
+  EXPECT_EQ(Captions[u"Adana"], MRUTop());
+  EXPECT_EQ(3, View->Filtering()->MRUItems()->Count());
+}
+
+// The popup in the standard look, multi-select by the button: the check
+// column, "Bursa" and "İzmir" checked (the selection colours), the
+// "Apply Filter" button enabled under the list; the popup's right edge at
+// the owner's.
+TEST_F(FilterPopupTest, TheFilterPopupPicture) {
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  View->Filtering()->ColumnPopup()->SetApplyMultiSelectChanges(fpacOnButtonClick);
+  Open(Sehir);
+  ClickEntry("Bursa");
+  ClickEntry("İzmir");
+  Display.MouseMove(0, 0);
+  Pump();
+  Display.Compose();
+  const TRect R = PopupScreenBounds(Popup());
+  std::vector<uint32_t> Pixels;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
+  testing_support::ExpectMatchesReference(Pixels.data(), R.Width(), R.Height(),
+                                          std::string(CL_SOURCE_DIR) +
+                                              "/tests/lib/grid/reference/grid-filter-popup.png",
+                                          "grid-filter-popup");
+}
+
+}  // namespace
