@@ -11,5 +11,8 @@ int ProgramMain() {
   TMainForm* mainForm = nullptr;
   Application->CreateForm(mainForm);
   Application->Run();
+  // The windows go while the units they stand on are still there (the
+  // application object, which owns them, is freed by a unit's shut-down).
+  while (Application->ComponentCount() > 0) Free(Application->Components(0));
   return 0;
 }
