@@ -68,6 +68,7 @@ String TariffText(Double Value) { return FloatToStr(Value, PointSettings()); }
 // The grid's fields, published from a unit of their own: the grid's headers
 // and the editors' cannot meet in one file.
 void PublishMainFormGrid(TPublisher<TMainForm>& P);
+void SetUpLogGrid(TMainForm* Form);
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TMainForm, P) {
   P.Field(u"Panel1", &TMainForm::Panel1);
@@ -154,6 +155,7 @@ void TMainForm::Create(TComponent* AOwner) {
   LogFile = LogDatabaseFileName(ParamStr(0));
   inherited::Create(AOwner);
   DeclareLogProcedure(sqlEkle);
+  SetUpLogGrid(this);
   FReader = std::make_unique<TComPortReader>(Com);
   FLog = std::make_unique<TLoadLog>(aConn, sqlEkle, aSet);
 }

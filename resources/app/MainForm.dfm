@@ -295,7 +295,218 @@ object MainForm: TMainForm
     Width = 607
     Height = 290
     Align = alClient
+    object twGrid: TvlGridDBTableView
+      DataController.DataSource = aSource
+      DataController.KeyFieldNames = 'Index'
+      OptionsBehavior.CellHints = True
+      OptionsBehavior.GoToNextCellOnEnter = True
+      OptionsBehavior.IncSearch = True
+      OptionsBehavior.NavigatorHints = True
+      OptionsData.Deleting = False
+      OptionsData.DeletingConfirmation = False
+      OptionsData.Editing = False
+      OptionsData.Inserting = False
+      OptionsSelection.CellMultiSelect = True
+      OptionsView.CellEndEllipsis = True
+      OptionsView.CellAutoHeight = True
+      OptionsView.FooterAutoHeight = True
+      OptionsView.HeaderAutoHeight = True
+      OptionsView.Footer = True
+      OptionsView.FooterMultiSummaries = True
+      OptionsView.GroupFooterMultiSummaries = True
+      OptionsView.GroupFooters = gfVisibleWhenExpanded
+      OptionsView.Indicator = True
+      OptionsView.IndicatorWidth = 24
+      OptionsView.Navigator = True
+      Styles.StyleSheet = GridTableViewStyleSheetNimbosoft
+      object twGridIndex: TvlGridDBColumn
+        Caption = 'S'#305'ra'
+        DataBinding.FieldName = 'Index'
+        Width = 29
+      end
+      object twGridKontor: TvlGridDBColumn
+        Caption = 'Y'#252'klenen Kont'#246'r'
+        DataBinding.FieldName = 'Kontor'
+        Width = 100
+      end
+      object twGridSeriNo: TvlGridDBColumn
+        Caption = 'Seri No'
+        DataBinding.FieldName = 'SeriNo'
+        Width = 54
+      end
+      object twGridFaturaNo: TvlGridDBColumn
+        Caption = 'Fatura No'
+        DataBinding.FieldName = 'FaturaNo'
+        Width = 62
+      end
+      object twGridT1: TvlGridDBColumn
+        Caption = 'T1 Tarifesi'
+        DataBinding.FieldName = 'T1'
+        Width = 67
+      end
+      object twGridT2: TvlGridDBColumn
+        Caption = 'T2 Tarifesi'
+        DataBinding.FieldName = 'T2'
+        Width = 67
+      end
+      object twGridT3: TvlGridDBColumn
+        Caption = 'T3 Tarifesi'
+        DataBinding.FieldName = 'T3'
+        Width = 67
+      end
+      object twGridT4: TvlGridDBColumn
+        Caption = 'T4 Tarifesi'
+        DataBinding.FieldName = 'T4'
+        Width = 67
+      end
+      object twGridT0: TvlGridDBColumn
+        Caption = 'T0 Tarifesi'
+        DataBinding.FieldName = 'T0'
+        Width = 67
+      end
+      object twGridTarifeYapisi: TvlGridDBColumn
+        Caption = 'Tarife Yap'#305's'#305
+        DataBinding.FieldName = 'TarifeYapisi'
+        Width = 77
+      end
+      object twGridCokluTarife: TvlGridDBColumn
+        Caption = #199'oklu Tarife'
+        DataBinding.FieldName = 'CokluTarife'
+        Width = 75
+      end
+      object twGridDusukAlarm: TvlGridDBColumn
+        Caption = 'D'#252#351#252'k Alarm Seviyesi'
+        DataBinding.FieldName = 'DusukAlarm'
+        Width = 128
+      end
+      object twGridTahsilatYeri: TvlGridDBColumn
+        Caption = 'Tahsilat Yeri'
+        DataBinding.FieldName = 'TahsilatYeri'
+        Width = 77
+      end
+      object twGridYuklemeTS: TvlGridDBColumn
+        Caption = 'Y'#252'kleme Tarihi'
+        DataBinding.FieldName = 'YuklemeTS'
+        Width = 109
+      end
+      object twGridKartSeriNo: TvlGridDBColumn
+        Caption = 'Kart Seri Numaras'#305
+        DataBinding.FieldName = 'KartSeriNo'
+        Width = 111
+      end
+      object twGridCihazID: TvlGridDBColumn
+        Caption = 'Cihaz ID'
+        DataBinding.FieldName = 'CihazID'
+        Width = 54
+      end
+    end
     object lvGrid: TvlGridLevel
+      GridView = twGrid
+    end
+  end
+  object vlStyleRepository1: TvlStyleRepository
+    object vlStyle1: TvlStyle
+      AssignedValues = [svColor]
+      Color = 15451300
+    end
+    object vlStyle2: TvlStyle
+      AssignedValues = [svColor, svFont, svTextColor]
+      Color = 16247513
+      Font.Charset = DEFAULT_CHARSET
+      Font.Color = clBlack
+      Font.Height = -11
+      Font.Name = 'MS Sans Serif'
+      Font.Style = []
+      TextColor = clBlack
+    end
+    object vlStyle3: TvlStyle
+      AssignedValues = [svColor, svTextColor]
+      Color = 16247513
+      TextColor = clBlack
+    end
+    object vlStyle4: TvlStyle
+      AssignedValues = [svColor, svTextColor]
+      Color = 16247513
+      TextColor = clBlack
+    end
+    object vlStyle5: TvlStyle
+      AssignedValues = [svColor, svTextColor]
+      Color = 14811135
+      TextColor = clBlack
+    end
+    object vlStyle6: TvlStyle
+      AssignedValues = [svColor, svFont, svTextColor]
+      Color = 14811135
+      Font.Charset = DEFAULT_CHARSET
+      Font.Color = clWindowText
+      Font.Height = -11
+      Font.Name = 'MS Sans Serif'
+      Font.Style = [fsBold]
+      TextColor = clNavy
+    end
+    object vlStyle7: TvlStyle
+      AssignedValues = [svColor]
+      Color = 14872561
+    end
+    object vlStyle8: TvlStyle
+      AssignedValues = [svColor, svTextColor]
+      Color = 4707838
+      TextColor = clBlack
+    end
+    object vlStyle9: TvlStyle
+      AssignedValues = [svColor, svFont, svTextColor]
+      Color = 12937777
+      Font.Charset = DEFAULT_CHARSET
+      Font.Color = clWindowText
+      Font.Height = -11
+      Font.Name = 'MS Sans Serif'
+      Font.Style = [fsBold]
+      TextColor = clWhite
+    end
+    object vlStyle10: TvlStyle
+      AssignedValues = [svColor]
+      Color = 15451300
+    end
+    object vlStyle11: TvlStyle
+      AssignedValues = [svColor, svTextColor]
+      Color = 4707838
+      TextColor = clBlack
+    end
+    object vlStyle12: TvlStyle
+      AssignedValues = [svColor]
+      Color = 15451300
+    end
+    object vlStyle13: TvlStyle
+      AssignedValues = [svColor, svFont, svTextColor]
+      Color = 14811135
+      Font.Charset = DEFAULT_CHARSET
+      Font.Color = clNavy
+      Font.Height = -11
+      Font.Name = 'MS Sans Serif'
+      Font.Style = [fsBold]
+      TextColor = clNavy
+    end
+    object vlStyle14: TvlStyle
+      AssignedValues = [svColor, svTextColor]
+      Color = 12937777
+      TextColor = clWhite
+    end
+    object GridTableViewStyleSheetNimbosoft: TvlGridTableViewStyleSheet
+      Caption = 'Nimbosoft'
+      Styles.Background = vlStyle1
+      Styles.Content = vlStyle2
+      Styles.ContentEven = vlStyle3
+      Styles.ContentOdd = vlStyle4
+      Styles.FilterBox = vlStyle5
+      Styles.Footer = vlStyle6
+      Styles.Group = vlStyle7
+      Styles.GroupByBox = vlStyle8
+      Styles.Header = vlStyle9
+      Styles.Inactive = vlStyle10
+      Styles.IncSearch = vlStyle11
+      Styles.Indicator = vlStyle12
+      Styles.Preview = vlStyle13
+      Styles.Selection = vlStyle14
     end
   end
   object Com: TComPort
