@@ -1,232 +1,38 @@
-// The main window end to end on the headless screen: the card loader
-// emulated on a pseudo-terminal (the ports file maps COM1 to it), a real
-// log file read back through a connection of the test's own, the settings
-// file beside them.
-#include <fcntl.h>
+// The main window end to end on the headless screen (the fixture:
+// MainFormFixture.h): its form, start-up and close, loading typed values,
+// reading, the seven messages, the workflows' ends, and its pictures.
 #include <sqlite3.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/CardDeviceEmulator.h"
 #include "app/CardReader.h"
 #include "app/ComPortForm.h"
 #include "app/MainForm.h"
+#include "app/ReaderPort.h"
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/buttons/vlLabel.h"
 #include "lib/editors/text/vlTextEdit.h"
-#include "platform/backend/Headless.h"
 #include "platform/db/ADODB.h"
-#include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/rtl/Finally.h"
 #include "platform/rtl/Locale.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/FontMap.h"
 #include "platform/win/Windows.h"
 #include "serial/ComPort.h"
-#include "tests/support/InjectedInput.h"
-#include "tests/support/ModulesEnvironment.h"
+#include "tests/app/window/MainFormFixture.h"
 #include "tests/support/ReferencePictures.h"
-#include "tests/support/TestSupport.h"
 
+namespace mainform_test {
 namespace {
-
-[[maybe_unused]] ::testing::Environment* const kModules =
-    ::testing::AddGlobalTestEnvironment(new testing_support::ModulesEnvironment);
-
-const String kTitle = u"ZEVRA Ön Ödemeli Sayaç Kart Yükleme";
-
-// Runs a check on a 5 ms timer from whatever message loop runs (the
-// workflows' idle pumping, a message box's loop) until it answers true.
-class TWatch {
- public:
-  explicit TWatch(std::function<bool()> Step) : FStep(std::move(Step)) {
-    FWnd = win::AllocateHWnd(TWndMethod(this, &TWatch::WndProc));
-    win::SetTimer(FWnd, 1, 5, nullptr);
-  }
-  ~TWatch() { win::DeallocateHWnd(FWnd); }
-  bool Done() const { return FDone; }
-
- private:
-  void WndProc(TMessage& Message) {
-    if (Message.Msg != win::WM_TIMER) {
-      Message.Result = win::DefWindowProcW(FWnd, Message.Msg, Message.WParam, Message.LParam);
-      return;
-    }
-    if (FDone || FRunning) return;
-    FRunning = true;
-    FDone = FStep();
-    FRunning = false;
-    if (FDone) win::KillTimer(FWnd, 1);
-  }
-  std::function<bool()> FStep;
-  win::HWND FWnd{};
-  bool FDone = false;
-  bool FRunning = false;
-};
-
-// What the window showed in its message boxes, and what the test does from
-// inside the next one.
-std::vector<std::string> Shown;
-std::function<void()> OnBox;
-Integer RecordingBox(const String& Text, Integer) {
-  Shown.push_back(UTF16ToUTF8(Text));
-  if (OnBox) {
-    auto act = std::move(OnBox);
-    OnBox = nullptr;
-    act();
-  }
-  return win::IDOK;
-}
-
-std::string Message(int Number) {
-  static const char* const texts[] = {
-      "Yükleme cihazı bulunamadı. Seri Portun doğru seçildiğinden ve cihazın hazır takılı ve çalışır halde "
-      "olduğundan emin olun (1)",
-      "Yükleme cihazı üzerinde kart yok. Kartı cihazın yükleme alanına yerleştirin (2)",
-      "Okuma işlemi başarısız. Seri Portun doğru seçildiğinden ve cihazın hazır takılı ve çalışır halde "
-      "olduğundan emin olun (3)",
-      "Yükleme işlemi başarılı (4)",
-      "Yükleme işlemi başarısız. Seri Portun doğru seçildiğinden ve cihazın hazır takılı ve çalışır halde "
-      "olduğundan emin olun (5)",
-      "Yükleme cihazı resetlenemiyor. Seri Portun doğru seçildiğinden ve cihazın hazır takılı ve çalışır halde "
-      "olduğundan emin olun (6)",
-      "Yükleme cihazı üzerinde ki kartın Seri Numarası okunamadı (7)",
-  };
-  return texts[Number - 1];
-}
-
-std::string ReadFile(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The settings file's lines, each ended by "\n".
-std::string ReadLines(const std::string& Path) {
-  std::string text = ReadFile(Path);
-  std::erase(text, '\r');
-  return text;
-}
-
-class MainFormTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetSystemLocale(TSystemLocale::Turkish);
-    Application->SetTitle(kTitle);
-    TReaderTimings t;
-    t.Probe = t.CardPresent = t.CardSerial = 60;
-    t.ReadCard = t.WriteCard = 400;
-    t.AfterTransaction = 1;
-    t.ResetHigh = t.ResetLow = 1;
-    SetReaderTimings(t);
-    SetCardClock([] { return EncodeDateTime(2024, 2, 29, 9, 7, 0, 0); });
-    Dir = testing_support::MakeTempDir("mainform");
-    Log = Dir + "/cardloader.mdb";
-    Ini = Dir + "/cardloader.ini";
-    CreateLogDatabase(UTF8ToUTF16(Log));
-    ::setenv("CL_PORTS_FILE", (Dir + "/ports.ini").c_str(), 1);
-    Shown.clear();
-    OnBox = nullptr;
-    TMainForm::SetMessageBoxProc(&RecordingBox);
-    Display.MouseMove(1270, 1010);
-  }
-  void TearDown() override {
-    if (HasFailure()) Display.SaveScreenshot(UTF8ToUTF16(Dir + "/failed.png"));
-    if (Form) Free(Form);
-    Form = nullptr;
-    testing_support::ReleaseInjectedInput();
-    TMainForm::SetMessageBoxProc(nullptr);
-    OnBox = nullptr;
-    Server.reset();
-    SetReaderTimings(TReaderTimings{});
-    SetCardClock(nullptr);
-    ::unsetenv("CL_PORTS_FILE");
-  }
-
-  // The device on COM1.
-  void Plug(const TCardDeviceOptions& Options = {}) {
-    Server = std::make_unique<TCardEmulatorServer>(Options);
-    ASSERT_TRUE(Server->Start());
-    std::ofstream ports(Dir + "/ports.ini", std::ios::trunc);
-    ports << "COM1=" << Server->SlavePath() << "\n";
-  }
-  // The window as the program shows it, on this test's files.
-  void Open(std::function<void(TMainForm*)> BeforeShow = nullptr) {
-    Form = New<TMainForm>(static_cast<TComponent*>(nullptr));
-    Form->SettingsFile = UTF8ToUTF16(Ini);
-    Form->LogFile = UTF8ToUTF16(Log);
-    Form->aConn->SetCommandTimeout(1);
-    if (BeforeShow) BeforeShow(Form);
-    Form->Show();
-    Pump();
-  }
-  void Pump() { Application->ProcessMessages(); }
-  void ClickAt(TControl* C) {
-    const TPoint p = C->ClientToScreen(TPoint{C->Width() / 2, C->Height() / 2});
-    Display.Click(p.X, p.Y);
-    Pump();
-  }
-  void Type(TvlTextEdit* Edit, const String& Text) {
-    ClickAt(Edit);
-    Display.KeyDown(win::VK_CONTROL);
-    Display.KeyPress('A');
-    Display.KeyUp(win::VK_CONTROL);
-    Display.KeyPress(win::VK_DELETE);
-    if (!Text.empty()) Display.TypeText(Text);
-    Pump();
-  }
-  // One value of the log, read through a connection of the test's own.
-  std::string Query(const std::string& Sql) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(Log.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db, Sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(st, 0);
-      out = text ? reinterpret_cast<const char*>(text) : "NULL";
-    } else {
-      out = std::string("error: ") + sqlite3_errmsg(db);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-  }
-  std::string Text(TvlTextEdit* E) { return UTF16ToUTF8(E->Text()); }
-  // For a device that answers late: time-outs no late answer reaches.
-  static void PatientReader() {
-    TReaderTimings t = ReaderTimings();
-    t.Probe = t.CardPresent = t.CardSerial = 1000;
-    SetReaderTimings(t);
-  }
-  // The window is ready for the next workflow.
-  void ExpectReady(const char* What) {
-    EXPECT_TRUE(Form->vlButton1->Enabled()) << What;
-    EXPECT_TRUE(Form->vlButton2->Enabled()) << What;
-    EXPECT_EQ(Screen->Cursor(), crDefault) << What;
-    EXPECT_FALSE(Form->Com->Connected()) << What;
-    EXPECT_FALSE(Form->Busy()) << What;
-  }
-
-  backend::THeadlessBackend Display;
-  std::string Dir, Log, Ini;
-  std::unique_ptr<TCardEmulatorServer> Server;
-  TMainForm* Form{};
-};
 
 // --- The form -----------------------------------------------------------------------
 
@@ -653,28 +459,34 @@ TEST_F(MainFormTest, AWorkflowRunsAlone) {
   ExpectReady("after the load");
 }
 
-// A message box's handler closes or frees the window: the workflow ends
-// without touching what is gone, the port closed and the cursor back.
-TEST_F(MainFormTest, TheWindowClosedOrFreedFromAWorkflowsMessage) {
+// A message box's handler, or a message pumped while the device is awaited,
+// closes or frees the window: the workflow ends without touching what is
+// gone, the port closed and the cursor back.
+TEST_F(MainFormTest, TheWindowClosedOrFreedFromAWorkflow) {
   struct Case {
     const char* What;
     bool Read;
     bool FreeIt;
+    bool WhileWaiting;  // else from the workflow's message box
     std::function<void(TCardDeviceOptions&)> Device;
   };
   const Case cases[] = {
-      {"closed from the load's message", false, false, [](TCardDeviceOptions&) {}},
-      {"freed from the load's message", false, true, [](TCardDeviceOptions&) {}},
-      {"freed from the read's failure", true, true, [](TCardDeviceOptions& o) { o.Card = "short"; }},
-      {"freed from a device-failure message", false, true, [](TCardDeviceOptions& o) { o.CardPresent = false; }},
+      {"closed from the load's message", false, false, false, [](TCardDeviceOptions&) {}},
+      {"freed from the load's message", false, true, false, [](TCardDeviceOptions&) {}},
+      {"freed from the read's failure", true, true, false, [](TCardDeviceOptions& o) { o.Card = "short"; }},
+      {"freed from a device-failure message", false, true, false,
+       [](TCardDeviceOptions& o) { o.CardPresent = false; }},
+      {"freed while the load waits", false, true, true, [](TCardDeviceOptions& o) { o.DelayMs = 40; }},
+      {"closed while the read waits", true, false, true, [](TCardDeviceOptions& o) { o.DelayMs = 40; }},
   };
+  PatientReader();
   for (const Case& c : cases) {
     TCardDeviceOptions options;
     c.Device(options);
     Plug(options);
     Open();
     TMainForm* form = Form;
-    OnBox = [&] {
+    auto act = [&] {
       if (c.FreeIt) {
         Free(form);
         Form = nullptr;
@@ -682,8 +494,18 @@ TEST_F(MainFormTest, TheWindowClosedOrFreedFromAWorkflowsMessage) {
         form->Close();
       }
     };
+    std::unique_ptr<TWatch> waiting;
+    if (c.WhileWaiting)
+      waiting = std::make_unique<TWatch>([&] {
+        if (Server->Commands() < 2) return false;
+        act();
+        return true;
+      });
+    else
+      OnBox = act;
     ClickAt(c.Read ? form->vlButton2 : form->vlButton1);
-    EXPECT_EQ(Shown.size(), 1u) << c.What;
+    if (waiting) EXPECT_TRUE(waiting->Done()) << c.What;
+    EXPECT_LE(Shown.size(), 1u) << c.What;
     EXPECT_EQ(Screen->Cursor(), crDefault) << c.What;
     // the port is free again: another open succeeds
     TDirectReaderPort port;
@@ -692,10 +514,12 @@ TEST_F(MainFormTest, TheWindowClosedOrFreedFromAWorkflowsMessage) {
     port.Close();
     if (Form) {
       EXPECT_FALSE(Form->Visible()) << c.What;
+      ExpectReady(c.What);
       Free(Form);
       Form = nullptr;
     }
     Shown.clear();
+    OnBox = nullptr;
   }
 }
 
@@ -727,20 +551,6 @@ class MainFormPictureTest : public MainFormTest {
     win::GetWindowRect(Form->Handle(), &r);
     ExpectPicture(r, Name);
   }
-  void AddLoads(int Count) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(Log.c_str(), &db), SQLITE_OK);
-    for (int i = 0; i < Count; ++i) {
-      const std::string sql =
-          "insert into log (Kontor, SeriNo, FaturaNo, T1, T2, T3, T4, T0, TarifeYapisi, CokluTarife, "
-          "DusukAlarm, TahsilatYeri, YuklemeTS, KartSeriNo, CihazID) values (" +
-          std::to_string(100 + 25 * i) + ", '" + std::to_string(1000 + i) + "', 'AB12" + std::to_string(i % 10) +
-          "W', 23.14, 32.17, 12.97, 23.14, 24.68, 1, " + std::to_string(i % 2) + ", 10, 'ABCD', " +
-          std::to_string(45351.375 + i) + ", '0A1B2C3D4E', 0)";
-      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    sqlite3_close(db);
-  }
 };
 
 TEST_F(MainFormPictureTest, TheWindowWithAnEmptyLog) {
@@ -759,7 +569,8 @@ TEST_F(MainFormPictureTest, TheWindowWithTwentyLoads) {
 TEST_F(MainFormPictureTest, TheWindowsMessageBoxes) {
   TMainForm::SetMessageBoxProc(nullptr);
   Open();
-  for (int number : {1, 2, 3, 4, 5, 6, 7}) {
+  // 4 first, so that its picture shows the panel's values (a read empties it)
+  for (int number : {4, 1, 2, 5, 6, 7, 3}) {
     TCardDeviceOptions options;
     switch (number) {
       case 1: options.Answer = false; break;
@@ -790,3 +601,4 @@ TEST_F(MainFormPictureTest, TheWindowsMessageBoxes) {
 }
 
 }  // namespace
+}  // namespace mainform_test
