@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/db/LogDatabase.h"
@@ -100,4 +101,30 @@ bool FillLog(const std::string& APath, std::string ASql, const char* AProcedure,
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);
   return true;
+}
+
+// Appends ARows sample loads (credits, serials, invoices, tariffs, flags,
+// dates and card serials that vary by row) to the log at APath.
+inline bool FillSampleLoads(const std::string& APath, int ARows) {
+  char text[32];
+  return FillLog(APath,
+                 "INSERT INTO log (Kontor, SeriNo, FaturaNo, T1, T2, T3, T4, T0, TarifeYapisi, CokluTarife, "
+                 "DusukAlarm, TahsilatYeri, YuklemeTS, KartSeriNo, CihazID) "
+                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                 nullptr, ARows, [&](sqlite3_stmt* st, int i) {
+                   sqlite3_bind_int(st, 1, 50 + i % 900);
+                   std::snprintf(text, sizeof text, "%08d", 10000000 + i % 89999999);
+                   sqlite3_bind_text(st, 2, text, -1, SQLITE_TRANSIENT);
+                   std::snprintf(text, sizeof text, "F%05d", i % 100000);
+                   sqlite3_bind_text(st, 3, text, -1, SQLITE_TRANSIENT);
+                   for (int t = 0; t < 5; ++t) sqlite3_bind_double(st, 4 + t, 0.25 * (i % 7) + t);
+                   sqlite3_bind_int(st, 9, i % 4);
+                   sqlite3_bind_int(st, 10, i & 1);
+                   sqlite3_bind_int(st, 11, 10 + i % 20);
+                   sqlite3_bind_text(st, 12, "AB12", -1, SQLITE_STATIC);
+                   sqlite3_bind_double(st, 13, 40000.0 + i / 500.0);
+                   std::snprintf(text, sizeof text, "%010X", unsigned(i) * 2654435761u);
+                   sqlite3_bind_text(st, 14, text, -1, SQLITE_TRANSIENT);
+                   sqlite3_bind_int(st, 15, i % 3);
+                 });
 }

@@ -525,6 +525,8 @@ TEST_F(MainFormTest, TheWindowClosedOrFreedFromAWorkflow) {
 
 // --- Pictures ----------------------------------------------------------------------------
 
+// The window's caption and input panel (the log grid below them is pictured
+// with the table view's own pictures); the real message boxes.
 class MainFormPictureTest : public MainFormTest {
  protected:
   void SetUp() override {
@@ -545,27 +547,24 @@ class MainFormPictureTest : public MainFormTest {
                                                 ".png",
                                             Name);
   }
-  void ExpectWindowPicture(const std::string& Name) {
+  // The window from its frame down to the panel's bottom edge.
+  void ExpectPanelPicture(const std::string& Name) {
     Pump();
     win::RECT r{};
     win::GetWindowRect(Form->Handle(), &r);
+    r.bottom = Form->Panel1->ClientToScreen(TPoint{0, Form->Panel1->Height()}).Y;
     ExpectPicture(r, Name);
   }
 };
 
-TEST_F(MainFormPictureTest, TheWindowWithAnEmptyLog) {
+// As shown, with the settings' defaults in the panel.
+TEST_F(MainFormPictureTest, TheWindow) {
   Open();
-  ExpectWindowPicture("main-window-empty-log");
+  ExpectPanelPicture("main-window");
 }
 
-TEST_F(MainFormPictureTest, TheWindowWithTwentyLoads) {
-  AddLoads(20);
-  Open();
-  EXPECT_EQ(Form->aSet->RecordCount(), 20);
-  ExpectWindowPicture("main-window-20-loads");
-}
-
-// The real message boxes over the window, one picture each.
+// Each of the seven messages in the real message box over the window; the
+// panel under message 4, its load button still disabled.
 TEST_F(MainFormPictureTest, TheWindowsMessageBoxes) {
   TMainForm::SetMessageBoxProc(nullptr);
   Open();
@@ -589,7 +588,7 @@ TEST_F(MainFormPictureTest, TheWindowsMessageBoxes) {
       win::RECT r{};
       win::GetWindowRect(active, &r);
       ExpectPicture(r, "message-box-" + std::to_string(number));
-      if (number == 4) ExpectWindowPicture("main-window-message-4");
+      if (number == 4) ExpectPanelPicture("main-window-under-message-4");
       pictured = true;
       Display.KeyPress(win::VK_RETURN);
       return true;
