@@ -110,9 +110,12 @@ void BM_StartUp(benchmark::State& state) {
     grid->Levels()->Add()->SetGridView(view);
     view->DataController()->SetDataSource(source);
     view->DataController()->SetKeyFieldNames(u"Index");
+    for (const char16_t* field : {u"Index", u"Kontor", u"SeriNo", u"FaturaNo", u"T1", u"T2", u"T3", u"T4", u"T0",
+                                  u"TarifeYapisi", u"CokluTarife", u"DusukAlarm", u"TahsilatYeri", u"YuklemeTS",
+                                  u"KartSeriNo", u"CihazID"})
+      static_cast<TvlGridDBColumn*>(view->CreateColumn())->DataBinding()->SetFieldName(field);
     conn->Open();
     set->Open();
-    view->DataController()->CreateAllItems(false);
     bare->Show();
     World().Display.Compose();
     alone = std::min(alone, Now() - t0);
@@ -143,8 +146,10 @@ void BM_Load(benchmark::State& state) {
   setenv("CL_PORTS_FILE", ports.c_str(), 1);
   SetReaderTimings(TReaderTimings{});  // the device's own
   static int messages = 0;
+  static String last;
   TMainForm::SetMessageBoxProc([](const String& Text, Integer) {
     messages += Text == u"Yükleme işlemi başarılı (4)";
+    last = Text;
     return Integer(1);
   });
   TMainForm* form = ShowWindow();
@@ -158,35 +163,39 @@ void BM_Load(benchmark::State& state) {
   double window = 1e9, device = 1e9, insert = 1e9;
   for (auto _ : state) {
     messages = 0;
-    double t0 = Now();
+    const double t0 = Now();
     form->vlButton1Click(form);
     window = std::min(window, Now() - t0);
     if (messages != 1) {
-      state.SkipWithError("the load failed");
+      static std::string why;
+      why = "the load failed: " + UTF16ToUTF8(last);
+      state.SkipWithError(why.c_str());
       return;
     }
-
-    // The device alone, on a port of its own.
-    TDirectReaderPort port;
-    SetReaderPort(&port);
-    t0 = Now();
+  }
+  // The device alone, on a port of its own (the window's reader port is
+  // put back when the window is freed), and one append with SQLite, synced
+  // as the log's connection syncs.
+  TDirectReaderPort port;
+  SetReaderPort(&port);
+  for (int round = 0; round < 3; ++round) {
+    double t0 = Now();
     TCardSerial serial;
     TCardRecord rec = DefaultCard;
     const bool ok = ResetReader(1) && ReaderPresent() && CardPresent() == 1 && ReadCardSerial(serial) &&
                     WriteCard(rec);
     port.Close();
     device = std::min(device, Now() - t0);
-    SetReaderPort(nullptr);
     if (!ok) {
+      SetReaderPort(nullptr);
       state.SkipWithError("the device sequence failed");
       return;
     }
-
-    // One append with SQLite, synced as the log's connection syncs.
     t0 = Now();
     FillSampleLoads(World().Log.Path(), 1);
     insert = std::min(insert, Now() - t0);
   }
+  SetReaderPort(nullptr);
   state.counters["window_ms"] = window * 1e3;
   state.counters["device_ms"] = device * 1e3;
   state.counters["insert_ms"] = insert * 1e3;
