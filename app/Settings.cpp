@@ -12,16 +12,14 @@ namespace {
 
 const String Section = u"TALVIK";
 
-// Floats are written and read with "." whatever the locale: the program
-// sets that separator before it touches the file.
+}  // namespace
+
 TFormatSettings PointSettings() {
   TFormatSettings fs = FormatSettings();
   fs.DecimalSeparator = u'.';
   return fs;
 }
 
-// The program's integer syntax: leading spaces, an optional sign, decimal
-// digits or hexadecimal after "$", fitting 32 bits.
 Integer ProgramIntDef(const String& S, Integer Default) {
   size_t i = 0;
   while (i < S.size() && S[i] == u' ') ++i;
@@ -31,6 +29,8 @@ Integer ProgramIntDef(const String& S, Integer Default) {
     return Default;
   return StrToIntDef(S, Default);
 }
+
+namespace {
 
 Integer ReadInt(TIniFile* Ini, const String& Key, Integer Default) {
   return ProgramIntDef(Ini->ReadString(Section, Key, String()), Default);

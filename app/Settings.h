@@ -9,6 +9,16 @@
 // the name has none).
 String SettingsFileName();
 
+struct TFormatSettings;
+// The settings of the program's decimal numbers: the locale's, with "." as
+// the separator whatever the locale (the file's floats, the typed tariffs).
+TFormatSettings PointSettings();
+
+// The program's integer syntax, for the file and the typed values: leading
+// spaces, an optional sign, decimal digits or hexadecimal after "$", fitting
+// 32 bits; anything else, the empty text included, gives Default.
+Integer ProgramIntDef(const String& S, Integer Default);
+
 // Reads every key; a missing file, section or key, or a value that does not
 // parse, gives the key's default. Values are cut as they are kept (COM to 8
 // bits, Kontor to 16, FaturaNo to 6 characters, TahsilatYeri to 4 ...).

@@ -41,6 +41,8 @@ void Startup() {
   GroupDescendentsWith(TvlCustomStyleSheet::StaticClass(), TControl::StaticClass());
   GroupDescendentsWith(TvlStyleRepository::StaticClass(), TControl::StaticClass());
   RegisterClass(TvlStyle::StaticClass());
+  // A form resource holds its repository (the styles and sheets in it).
+  RegisterClass(TvlStyleRepository::StaticClass());
 }
 
 Integer ScreenPixelsPerInch() {
