@@ -322,7 +322,9 @@ TRect TvlGridColumnHeaderViewInfo::GetRealBounds() {
 }
 
 void TvlGridColumnHeaderViewInfo::SetWidth(Integer Value) {
-  CheckWidth(Value);
+  // A new width is held to the header's limits; the look's calculation
+  // hands the calculated width back, which stays as it is.
+  if (Value != FWidth) CheckWidth(Value);
   FWidth = Value;
   FRealWidth = 0;
   inherited::SetWidth(Value);
