@@ -208,7 +208,9 @@ TvlGridLines TvlGridTableViewInfo::GridLines() { return GridView()->OptionsView(
 
 Integer TvlGridTableViewInfo::LeftPos() { return Controller()->LeftPos(); }
 
-TBitmap* TvlGridTableViewInfo::LevelIndentBackgroundBitmap() { return GridView()->BackgroundBitmaps()->Group(); }
+TBitmap* TvlGridTableViewInfo::LevelIndentBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TvlGridTableBackgroundBitmaps::bbGroup);
+}
 
 TColor TvlGridTableViewInfo::GetLevelColor(Integer ALevel) {
   TvlViewParams P{};
