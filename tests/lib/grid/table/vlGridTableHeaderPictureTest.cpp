@@ -26,14 +26,14 @@ class TableHeaderPictureTest : public TableLayoutTest {
     TableLayoutTest::TearDown();
     Font.reset();
   }
-  // The site's rows from its top to 3 pixels below the header, 330 pixels
+  // The site's rows from its top to the header's bottom (the rows are not its), 330 pixels
   // wide (inside every look's borders and scroll bar), below those already taken.
   void AppendHeaderPixels(std::vector<uint32_t>& APixels, int& AWidth, int& AHeight) {
     View->Site()->Invalidate();
     Pump();
     Display.Compose();
     const TPoint Origin = View->Site()->ClientToScreen(TPoint{0, 0});
-    const int Rows = Header()->Bounds.Bottom + 3;
+    const int Rows = Header()->Bounds.Bottom;
     AWidth = 330;
     for (int y = 0; y < Rows; ++y)
       for (int x = 0; x < AWidth; ++x)
