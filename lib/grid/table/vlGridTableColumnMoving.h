@@ -38,6 +38,9 @@ class TvlGridColumnHeaderMovingObject : public TObject {
   void SetDestination(Integer AKind, Integer AZoneIndex);
   // Whether the customization form is open (the controller's, or as the caller says).
   Boolean CustomizationFormOpen() const;
+  // The destination at P (site coordinates): the group-by box's zone there,
+  // else the header's, else none; then corrected as above.
+  void SetDestinationAt(const TPoint& P);
   void SetCustomizationFormOpen(Boolean Value) { FCustomizationFormOpen = Value; }
 
   // The column may leave its container (be hidden or ungrouped).

@@ -160,8 +160,6 @@ class TvlGridTableController : public TvlCustomGridTableController {
   void DoRangeSelection(Boolean AReplace) override;
   // Never deferred to the release under cell multi-selection.
   Boolean CanPostponeRecordSelection(TShiftState AShift) override;
-  // A left press on a column header presses it (no record is focused).
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DoCancelMode() override;
   void EndDragAndDrop(Boolean Accepted) override;
