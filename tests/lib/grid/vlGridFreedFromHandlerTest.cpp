@@ -723,7 +723,6 @@ std::vector<TRow> Rows() {
          {"filter OnChanged by the check button", OnFilterBoxFilterChanged, TInput::Code, ClickFilterBoxCheck},
          {"view OnFilterCustomization by Customize...", OnFilterCustomization, TInput::Code,
           ClickFilterBoxCustomize}}}},
-          SelectColumns}}}},
       {"table view headers",
        MakeColumnsGrid,
        {{{"column OnHeaderClick", OnColumnHeaderClick, TInput::Click},
