@@ -10,6 +10,8 @@
 
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableView.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridFilterBox.h"
@@ -153,10 +155,12 @@ TEST_F(FilterBoxTest, TheStripsTextAndButtonsFollowTheFilterAndTheOptions) {
     EXPECT_EQ(View->ViewInfo()->ClientBounds().Bottom, Box()->Bounds.Top) << C.Name;
     EXPECT_EQ(View->ViewInfo()->ClientBounds().Width(), Box()->Bounds.Width()) << C.Name;
   }
-  // At the top with fpTop.
+  // At the top with fpTop: under the group-by box, over the column header.
   View->FilterBox()->SetPosition(fpTop);
   Pump();
-  EXPECT_EQ(View->ViewInfo()->ClientBounds().Top, Box()->Bounds.Bottom);
+  auto* Info = static_cast<TvlGridTableViewInfo*>(View->ViewInfo());
+  EXPECT_EQ(Info->GroupByBoxViewInfo()->Bounds.Bottom, Box()->Bounds.Top);
+  EXPECT_EQ(Info->HeaderViewInfo()->Bounds.Top, Box()->Bounds.Bottom);
 }
 
 // Close and activate at the left, customize at the right, each 4 pixels
