@@ -136,6 +136,9 @@ TEST_F(FooterLayoutTest, GroupFootersCloseTheGroupsOfTheirRow) {
     EXPECT_EQ(Row->Bounds.Bottom, Row->GetLevelIndentBounds(0).Bottom);
   }
   EXPECT_EQ(3, Found);
+  // A column's best fit takes its widest group footer cell into account.
+  EXPECT_GT(Info()->GetGroupFootersBestFitWidth(Kredi), 0);
+  EXPECT_EQ(0, Info()->GetGroupFootersBestFitWidth(SeriNo));
   // A grouped column without group footers: its groups close without one.
   Sehir->Options()->SetGroupFooters(false);
   Relayout();
