@@ -556,6 +556,11 @@ TvlCustomGridHitTest* TvlCustomGridRowViewInfo::GetHitTest(const TPoint& P) {
 
 TvlCustomGridCellPainterClass TvlCustomGridRowViewInfo::GetPainterClass() { return ClassOf<TvlCustomGridRowPainter>(); }
 
+Boolean TvlCustomGridRowViewInfo::GetIsVisibleForPainting() {
+  const Integer I = Index();
+  return I < 0 || I < RecordsViewInfo()->PartVisibleCount();
+}
+
 // --- Cells of a row ---------------------------------------------------------------------------
 
 TvlGridTableView* TvlGridCellViewInfo::GridView() const {

@@ -144,6 +144,8 @@ class TvlCustomGridRowViewInfo : public TvlCustomGridRecordViewInfo {
   TvlCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void OffsetBounds(Integer AOffsetX, Integer AOffsetY) override;
   TvlCustomGridCellPainterClass GetPainterClass() override;
+  // A row shown only in part (below the last whole one) is painted too.
+  Boolean GetIsVisibleForPainting() override;
 
   // The operations a row adds.
   virtual void CalculateCellsMerging() {}

@@ -9,13 +9,13 @@
 #include "lib/data/vlDataController.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
-#include "tests/lib/grid/table/TableLayoutFixture.h"
+#include "tests/lib/grid/table/RowsLayoutFixture.h"
 
 namespace {
 
-using tablelayouttest::TableLayoutTest;
+using rowslayouttest::RowsLayoutFixture;
 
-class FooterLayoutTest : public TableLayoutTest {
+class FooterLayoutTest : public RowsLayoutFixture {
  protected:
   TvlDataSummaryItem* AddFooterSummary(TvlGridColumn* AColumn, TvlSummaryKind AKind) {
     return DC()->Summary()->FooterSummaryItems()->Add(AColumn, spFooter, AKind);
