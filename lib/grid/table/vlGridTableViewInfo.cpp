@@ -391,7 +391,9 @@ Integer TvlGridTableViewInfo::GetFooterBestFitWidth(TvlGridColumn* AColumn) {
   return FFooterViewInfo ? FFooterViewInfo->GetCellBestFitWidth(AColumn) : 0;
 }
 
-Integer TvlGridTableViewInfo::GetGroupFootersBestFitWidth(TvlGridColumn* AColumn) { return 0; }
+Integer TvlGridTableViewInfo::GetGroupFootersBestFitWidth(TvlGridColumn* AColumn) {
+  return RecordsViewInfo() ? RecordsViewInfo()->GetFooterCellBestFitWidth(AColumn) : 0;
+}
 
 Boolean TvlGridTableViewInfo::GetColumnHeaderBounds(TvlGridColumn* AColumn, TRect& R) {
   TvlGridColumnHeaderViewInfo* Item = GetColumnHeaderViewInfo(AColumn);

@@ -89,6 +89,8 @@ class TGridFreer : public TFreer {
     Drop();
   }
   void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
+  void FooterDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
+  void IndicatorDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridIndicatorItemViewInfo*, Boolean&) { Drop(); }
   void UserFiltering(TvlCustomGridTableItem*, const Variant&, const String&) { Drop(); }
   void FilterCustomization(TvlCustomGridTableView*, Boolean& ADone) {
     ADone = true;
@@ -386,6 +388,30 @@ const THook OnHelperFocusedRecordChanged = [](TControl* C, TFreer* F) {
 };
 const THook OnHelperCustomizationFormVisibleChanged = [](TControl* C, TFreer* F) {
   Helper(C)->SetOnCustomizationFormVisibleChanged(TNotifyEvent(F, &TFreer::Notify));
+// A grid showing a table view with a footer (a sum under its column) and
+// the indicator, whose cells are drawn as the view paints.
+TControl* MakeFooterGrid(TFixture& F) {
+  auto* g = static_cast<TvlGrid*>(MakeGridTableViewGrid(F));
+  TvlGridTableView* v = GridTableView(g);
+  v->OptionsView()->SetFooter(true);
+  v->OptionsView()->SetIndicator(true);
+  v->DataController()->Summary()->FooterSummaryItems()->Add(v->Columns(0), spFooter, skSum);
+  return g;
+}
+void RepaintTableView(TControl* C) {
+  GridTableView(C)->LayoutChanged(true);
+  GridTableView(C)->Site()->Invalidate();
+}
+const THook OnViewCustomDrawFooterCell = [](TControl* C, TFreer* F) {
+  GridTableView(C)->SetOnCustomDrawFooterCell(TvlGridColumnCustomDrawHeaderEvent(Gf(F), &TGridFreer::FooterDraw));
+};
+const THook OnColumnCustomDrawFooterCell = [](TControl* C, TFreer* F) {
+  GridTableView(C)->Columns(0)->SetOnCustomDrawFooterCell(
+      TvlGridColumnCustomDrawHeaderEvent(Gf(F), &TGridFreer::FooterDraw));
+};
+const THook OnCustomDrawIndicatorCell = [](TControl* C, TFreer* F) {
+  GridTableView(C)->SetOnCustomDrawIndicatorCell(
+      TvlGridIndicatorCellCustomDrawEvent(Gf(F), &TGridFreer::IndicatorDraw));
 };
 
 // A grid showing a table view with two columns over two records and its
@@ -681,6 +707,11 @@ std::vector<TRow> Rows() {
          {"onFocusedRecordChanged", OnHelperFocusedRecordChanged, TInput::Code, FocusTableRow},
          {"OnCustomizationFormVisibleChanged", OnHelperCustomizationFormVisibleChanged, TInput::Code,
           OpenCustomization}}}},
+      {"table view footer and indicator",
+       MakeFooterGrid,
+       {{{"view OnCustomDrawFooterCell", OnViewCustomDrawFooterCell, TInput::Code, RepaintTableView},
+         {"column OnCustomDrawFooterCell", OnColumnCustomDrawFooterCell, TInput::Code, RepaintTableView},
+         {"view OnCustomDrawIndicatorCell", OnCustomDrawIndicatorCell, TInput::Code, RepaintTableView}}}},
       {"data cells",
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},

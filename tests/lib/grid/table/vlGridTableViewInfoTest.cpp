@@ -169,8 +169,11 @@ TEST_F(TableViewInfoTest, PopupHeightsCountWholeRows) {
   } Cases[] = {{glBoth, 0}, {glHorizontal, 0}, {glNone, 1}, {glVertical, 1}};
   for (const Case& T : Cases) {
     View->OptionsView()->SetGridLines(T.Lines);
-    EXPECT_EQ(NonRecords + 8 * Row + T.Extra, Info()->GetPopupHeight(8)) << "no line closes the last row";
+    // A data row carries its bottom grid line only with horizontal lines.
+    const Integer Lined = Info()->RecordsViewInfo()->DataRowHeight();
+    EXPECT_EQ(NonRecords + 8 * Lined + T.Extra, Info()->GetPopupHeight(8)) << "no line closes the last row";
   }
+  View->OptionsView()->SetGridLines(glBoth);
   // The nearest height shows whole rows, at least one, no more than the records (and one more when asked).
   EXPECT_EQ(NonRecords + 2 * Row, Info()->GetNearestPopupHeight(NonRecords + 2 * Row + Row / 2, false));
   EXPECT_EQ(NonRecords + Row, Info()->GetNearestPopupHeight(0, false));
