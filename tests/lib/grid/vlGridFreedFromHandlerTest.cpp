@@ -388,6 +388,8 @@ const THook OnHelperFocusedRecordChanged = [](TControl* C, TFreer* F) {
 };
 const THook OnHelperCustomizationFormVisibleChanged = [](TControl* C, TFreer* F) {
   Helper(C)->SetOnCustomizationFormVisibleChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+
 // A grid showing a table view with a footer (a sum under its column) and
 // the indicator, whose cells are drawn as the view paints.
 TControl* MakeFooterGrid(TFixture& F) {
