@@ -1117,12 +1117,22 @@ class IvlGridOwnerLink : public virtual IInterface {
  public:
   // Copies all records of another data controller.
   virtual void CopyDataFrom(TvlCustomDataController* ADataController) = 0;
-  // One item per field of the bound data set, and their removal (data-set views).
-  virtual void CreateAllItems() = 0;
+  // One item per field of the bound data set (only the fields without one when
+  // AMissingItemsOnly), and their removal (data-set views).
+  virtual void CreateAllItems(Boolean AMissingItemsOnly) = 0;
   virtual void RemoveAllItems() = 0;
   // The components the controller refers to that the view's owner does not own.
   virtual void AddLinkedComponents(TList* AList) = 0;
   virtual TvlCustomGridView* GetGridView() = 0;
+  // Every field of the bound data set has an item (True without a data set's fields).
+  virtual Boolean HasAllItems() = 0;
+  // The records are the controller's own (kept in the form, copied from
+  // another controller), not a data set's.
+  virtual Boolean KeepsOwnRecords() = 0;
+  // A data set is bound.
+  virtual Boolean IsDataLinked() = 0;
+  // Items can be made from the bound data set's fields.
+  virtual Boolean CanCreateAllItems() = 0;
 };
 
 // --- The view ---------------------------------------------------------------------------------

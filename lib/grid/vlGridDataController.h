@@ -69,10 +69,14 @@ class TvlGridDataController : public TvlDataController, public IvlGridDataServic
 
   // IvlGridOwnerLink
   void CopyDataFrom(TvlCustomDataController* ADataController) override;
-  void CreateAllItems() override {}
+  void CreateAllItems(Boolean AMissingItemsOnly) override {}
   void RemoveAllItems() override {}
   void AddLinkedComponents(TList* AList) override {}
   TvlCustomGridView* GetGridView() override;
+  Boolean HasAllItems() override { return true; }
+  Boolean KeepsOwnRecords() override { return true; }
+  Boolean IsDataLinked() override { return false; }
+  Boolean CanCreateAllItems() override { return false; }
 
   // The data controller's operations, through the view.
   TObject* GetItem(Integer AIndex) override;

@@ -215,6 +215,9 @@ class TvlCustomGridTableViewInfo : public TvlCustomGridViewInfo, public IvlNavig
   TRect ScrollableAreaBoundsVert() { return GetScrollableAreaBoundsVert(); }
   Integer ScrollableAreaWidth() { return ScrollableAreaBoundsHorz().Width(); }
   Integer VisibleRecordCount();
+  // The grid-mode buffer a data-set controller should keep for this layout;
+  // 0 leaves it to the data controller.
+  virtual Integer GetDefaultGridModeBufferCount() { return 0; }
 
  private:
   friend class TvlCustomGridPartViewInfo;

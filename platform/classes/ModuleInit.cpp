@@ -114,6 +114,8 @@ const char16_t* const kUnitOrder[] = {
     u"vlGrid",
     u"vlGridCustomTableView",
     u"vlGridTableView",
+    u"vlGridDBTableView",
+    u"vlGridOperationHelpers",
     // localization
     u"qlComp",
     u"qlLngLnk",

@@ -634,7 +634,7 @@ Variant TvlGridColumn::EditValue() {
   Variant Result = V->ViewData()->FilterRow()->GetValue(Index());
   if (V->FilterRow()->ApplyChanges() == fracImmediately && VarIsStr(Result) && CanFilterImmediatelyByLike()) {
     String S = Result.AsString();
-    const Char Wildcard = V->DataController()->Filter()->PercentWildcard();
+    const Char Wildcard = V->TvlCustomGridView::DataController()->Filter()->PercentWildcard();
     if (!S.empty() && S.back() == Wildcard) {
       S.pop_back();
       Result = Variant(S);
@@ -652,7 +652,7 @@ void TvlGridColumn::SetEditValue(const Variant& Value) {
   Variant AValue = Value;
   if (V->FilterRow()->ApplyChanges() == fracImmediately && VarIsStr(AValue) && CanFilterImmediatelyByLike()) {
     String S = AValue.AsString();
-    const Char Wildcard = V->DataController()->Filter()->PercentWildcard();
+    const Char Wildcard = V->TvlCustomGridView::DataController()->Filter()->PercentWildcard();
     if (!S.empty() && S.back() != Wildcard) AValue = Variant(S + Wildcard);
   }
   TDispatchHold Hold(this);  // the filter's handlers may free the column
@@ -710,6 +710,14 @@ TvlGridColumn* FindColumnByStoredName(TvlCustomDataController* ADataController, 
 String ColumnStoredName(TvlGridColumn* AColumn) { return AColumn ? AColumn->GetStoredObjectName() : String(); }
 
 }  // namespace
+
+TvlGridTableView* vlGridTableViewOf(TvlCustomDataController* ADataController) {
+  return dynamic_cast<TvlGridTableView*>(ViewOf(ADataController));
+}
+
+TvlGridColumn* vlGridFindColumnByStoredName(TvlCustomDataController* ADataController, const String& AName) {
+  return FindColumnByStoredName(ADataController, AName);
+}
 
 void TvlGridTableSummaryItem::Create(TCollection* Collection) {
   inherited::Create(Collection);

@@ -365,6 +365,12 @@ class TvlGridTableSummaryItem : public TvlDataSummaryItem,
   Boolean FVisibleForCustomization{};
 };
 
+// The table view of a grid data controller, bound to a data set or not; nil
+// for another data controller.
+TvlGridTableView* vlGridTableViewOf(TvlCustomDataController* ADataController);
+// The column of that view stored under AName (its stored name); nil.
+TvlGridColumn* vlGridFindColumnByStoredName(TvlCustomDataController* ADataController, const String& AName);
+
 // A summary group's link to a grouping column.
 class TvlGridTableSummaryGroupItemLink : public TvlDataSummaryGroupItemLink, public IvlStoredPropertiesProvider {
   CL_CLASS(TvlGridTableSummaryGroupItemLink, TvlDataSummaryGroupItemLink)

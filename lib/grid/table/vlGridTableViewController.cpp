@@ -153,7 +153,7 @@ void TvlGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
     if (!Gone(V)) AScrollPos = FLeftPos;
     return;
   }
-  const Boolean GridMode = V->DataController()->IsGridMode();
+  const Boolean GridMode = V->TvlCustomGridView::DataController()->IsGridMode();
   switch (AScrollCode) {
     case scLineUp:
       ScrollData(false, 1);
@@ -315,7 +315,7 @@ void TvlGridTableController::SelectCells(TvlGridColumn* AFromColumn, TvlGridColu
   TDispatchHold Hold(V);
   V->BeginUpdate();
   Finally End([&] { V->EndUpdate(); });
-  TvlCustomDataController* DC = V->DataController();
+  TvlCustomDataController* DC = V->TvlCustomGridView::DataController();
   if (AToRowIndex == -1) AToRowIndex = DC->GetRowCount() - 1;
   if (AFromRowIndex == -1) AFromRowIndex = 0;
   DC->ClearSelection();
@@ -582,7 +582,7 @@ void TvlGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   if (Shift.Contains(ssShift)) {
     SelectColumns(FCellSelectionAnchor, Focused);
   } else {
-    TvlCustomDataController* DC = V->DataController();
+    TvlCustomDataController* DC = V->TvlCustomGridView::DataController();
     DC->ClearSelection();
     if (Gone(V)) return;
     if (FocusedRecordIndex() >= 0) DC->ChangeRowSelection(FocusedRecordIndex(), true);
@@ -670,7 +670,7 @@ void TvlGridTableController::ColumnHeaderClickSort(TvlGridColumn* AColumn, TShif
       if (!AShift.Contains(ssShift) && AColumn->GroupIndex() < 0) {
         if (GroupBySorting && AColumn->CanGroup()) ClearGrouping();
         if (Gone(V)) return;
-        V->DataController()->ClearSorting(true);
+        V->TvlCustomGridView::DataController()->ClearSorting(true);
         if (Gone(V)) return;
       }
       AColumn->SetSortOrder(Was == soAscending ? soDescending : soAscending);

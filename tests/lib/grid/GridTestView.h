@@ -20,9 +20,13 @@ class TTestDataController : public TvlCustomDataController, public IvlGridOwnerL
   CL_CLASS(TTestDataController, TvlCustomDataController)
  public:
   void CopyDataFrom(TvlCustomDataController*) override {}
-  void CreateAllItems() override {}
+  void CreateAllItems(Boolean) override {}
   void RemoveAllItems() override {}
   void AddLinkedComponents(TList*) override {}
+  Boolean HasAllItems() override { return true; }
+  Boolean KeepsOwnRecords() override { return true; }
+  Boolean IsDataLinked() override { return false; }
+  Boolean CanCreateAllItems() override { return false; }
   TvlCustomGridView* GetGridView() override { return static_cast<TvlCustomGridView*>(Owner()); }
   HRESULT QueryInterface(const TGUID&, void** Obj) override {
     *Obj = nullptr;
