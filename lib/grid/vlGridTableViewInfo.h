@@ -55,6 +55,10 @@ class TvlCustomGridPartViewInfo : public TvlCustomGridViewCellViewInfo {
   TvlCustomGridTableView* GridView() const;
   TvlCustomGridTableViewInfo* GridViewInfo() const;
 
+ protected:
+  // A part laid out for its items' sake that takes no room in the stacking.
+  void SetPartHeight(Integer Value) { FHeight = Value; }
+
  private:
   friend class TvlCustomGridTableViewInfo;
   Integer FHeight{};

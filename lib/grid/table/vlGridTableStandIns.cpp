@@ -8,6 +8,8 @@
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
+#include "lib/grid/table/vlGridTableViewHitTests.h"
+#include "lib/grid/table/vlGridTableViewStyles.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridTableItem.h"
@@ -15,14 +17,15 @@
 #include "platform/rtl/Finally.h"
 
 CL_IMPLEMENT_CLASS(TvlGridRowsViewInfo)
-CL_IMPLEMENT_CLASS(TvlGridTableViewInfo)
+CL_IMPLEMENT_CLASS(TvlGridFooterViewInfo)
+CL_IMPLEMENT_CLASS(TvlGridFooterPainter)
+CL_IMPLEMENT_CLASS(TvlGridIndicatorViewInfo)
+CL_IMPLEMENT_CLASS(TvlGridIndicatorHeaderItemViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridTablePainter)
 CL_IMPLEMENT_CLASS(TvlCustomGridIndicatorItemViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridDataRowViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridMasterDataRowViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridGroupRowViewInfo)
-CL_IMPLEMENT_CLASS(TvlGridTableViewInfoCacheItem)
-CL_IMPLEMENT_CLASS(TvlGridMasterTableViewInfoCacheItem)
 
 // --- Rows view info -------------------------------------------------------------------------
 
@@ -36,41 +39,44 @@ Integer TvlGridRowsViewInfo::CalculateRowDefaultHeight() {
 
 Integer TvlGridRowsViewInfo::CalculateGroupRowDefaultHeight(Boolean) { return CalculateRowDefaultHeight(); }
 
-// --- View info ------------------------------------------------------------------------------
+Integer TvlGridRowsViewInfo::RowWidth() { return static_cast<TvlGridTableViewInfo*>(GridViewInfo())->DataWidth(); }
 
-TClassOf<TvlCustomGridRecordsViewInfo> TvlGridTableViewInfo::GetRecordsViewInfoClass() {
-  return ClassOf<TvlGridRowsViewInfo>();
+// --- Footer and indicator -------------------------------------------------------------------
+
+Boolean TvlGridFooterViewInfo::GetVisible() { return GridView()->OptionsView()->Footer(); }
+
+TClass TvlGridFooterViewInfo::GetHitTestClass() { return TvlGridFooterHitTest::StaticClass(); }
+
+TvlCustomGridCellPainterClass TvlGridFooterViewInfo::GetPainterClass() {
+  return GridViewInfo()->GetFooterPainterClass();
 }
 
-TvlGridRowsViewInfo* TvlGridTableViewInfo::RowsViewInfo() const {
-  return static_cast<TvlGridRowsViewInfo*>(RecordsViewInfo());
+void TvlGridFooterViewInfo::GetViewParams(TvlViewParams& AParams) {
+  GridView()->Styles()->GetFooterParams(nullptr, nullptr, -1, nullptr, AParams);
 }
 
-Integer TvlGridTableViewInfo::DataWidth() {
-  auto* View = static_cast<TvlGridTableView*>(GridView());
-  // Summed wide: a stored layout may give every column the largest width.
-  int64_t W = 0;
-  for (Integer I = 0; I < View->VisibleColumnCount(); ++I) W += View->VisibleColumns(I)->Width();
-  return static_cast<Integer>(std::min<int64_t>(W, MaxInt));
+Boolean TvlGridIndicatorViewInfo::GetVisible() {
+  return static_cast<TvlGridTableView*>(GridView())->OptionsView()->Indicator();
 }
 
-Boolean TvlGridTableViewInfo::GetColumnHeaderBounds(TvlGridColumn* AColumn, TRect& R) {
-  auto* View = static_cast<TvlGridTableView*>(GridView());
-  if (!AColumn || !AColumn->Visible() || AColumn->VisibleIndex() < 0) return false;
-  const TRect A = ScrollableAreaBoundsHorz();
-  int64_t Left = int64_t{A.Left} - View->Controller()->LeftPos();
-  for (Integer I = 0; I < AColumn->VisibleIndex(); ++I) Left += View->VisibleColumns(I)->Width();
-  const auto Clamp = [](int64_t V) { return static_cast<Integer>(std::clamp<int64_t>(V, -MaxInt, MaxInt)); };
-  R = TRect{Clamp(Left), A.Top, Clamp(Left + AColumn->Width()),
-            A.Top + RowsViewInfo()->CalculateRowDefaultHeight()};
-  return true;
+Integer TvlGridIndicatorViewInfo::CalculateWidth() {
+  return Visible() ? static_cast<TvlGridTableView*>(GridView())->OptionsView()->IndicatorWidth() : 0;
 }
 
-TvlGridColumn* TvlGridTableViewInfo::GetColumnAtHeaderPoint(const TPoint& P) {
-  auto* View = static_cast<TvlGridTableView*>(GridView());
-  for (Integer I = 0; I < View->VisibleColumnCount(); ++I) {
-    TRect R;
-    if (GetColumnHeaderBounds(View->VisibleColumns(I), R) && win::PtInRect(&R, P)) return View->VisibleColumns(I);
-  }
-  return nullptr;
+Integer TvlGridIndicatorViewInfo::CalculateHeight() {
+  auto* VI = static_cast<TvlGridTableViewInfo*>(GridViewInfo());
+  return VI->ClientHeight() + VI->HeaderViewInfo()->PartHeight() + VI->FooterViewInfo()->PartHeight();
+}
+
+TClass TvlGridIndicatorViewInfo::GetHitTestClass() { return TvlGridIndicatorHitTest::StaticClass(); }
+
+// --- Table painter --------------------------------------------------------------------------
+
+void TvlGridTablePainter::PaintContent() {
+  auto* VI = static_cast<TvlGridTableViewInfo*>(ViewInfo());
+  VI->GroupByBoxViewInfo()->Paint(Canvas());
+  DrawFilterBar();
+  VI->HeaderViewInfo()->Paint(Canvas());
+  VI->FooterViewInfo()->Paint(Canvas());
+  inherited::PaintContent();
 }

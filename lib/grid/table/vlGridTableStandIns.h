@@ -11,7 +11,10 @@
 #include "lib/grid/vlGridTablePainters.h"
 #include "lib/grid/vlGridTableRecordViewInfo.h"
 #include "lib/grid/vlGridTableViewInfo.h"
+#include "lib/grid/table/vlGridTableHeaderPainters.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableViewController.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 
 class TvlGridColumn;
 class TvlGridTableView;
@@ -24,46 +27,69 @@ class TvlGridRowsViewInfo : public TvlCustomGridRecordsViewInfo {
   virtual Integer CalculateRowDefaultHeight();
   // The least group row height (AMinHeight: the least, not the usual one).
   virtual Integer CalculateGroupRowDefaultHeight(Boolean AMinHeight);
+  // The height of a data row's cells (the default row height here).
+  Integer DataRowHeight() { return CalculateRowDefaultHeight(); }
+  // A data row's height with its separator.
+  Integer CommonDataRowHeight() { return DataRowHeight(); }
+  // The width of a row: the view info's data width.
+  Integer RowWidth();
+  // The special rows at the top (none yet).
+  TvlCustomGridRecordViewInfo* FilterRowViewInfo() const { return nullptr; }
+  TvlCustomGridRecordViewInfo* NewItemRowViewInfo() const { return nullptr; }
 };
 
-// The table view's view info: what it supports, and its rows area.
-class TvlGridTableViewInfo : public TvlCustomGridTableViewInfo {
-  CL_CLASS(TvlGridTableViewInfo, TvlCustomGridTableViewInfo)
+// The footer: an empty strip at the bottom while the footer shows.
+class TvlGridFooterViewInfo : public TvlGridHeaderViewInfo {
+  CL_CLASS(TvlGridFooterViewInfo, TvlGridHeaderViewInfo)
  public:
-  // Group summaries may be laid out under their columns.
-  virtual Boolean SupportsGroupSummaryLayout() { return true; }
-  // A footer cell may show several summaries.
-  virtual Boolean SupportsMultipleFooterSummaries() { return true; }
-  TvlGridRowsViewInfo* RowsViewInfo() const;
-  // The header's re-assignment of column widths under ColumnAutoWidth (nothing yet).
-  virtual void AssignColumnWidths() {}
-  // The widths a column's best fit takes into account (0 until the header,
-  // footer and group footers are laid out): its cells' vertical grid lines,
-  // its header, its footer cell, its widest group footer cell.
-  virtual Integer GetColumnBordersWidth(TvlGridColumn* AColumn) { return 0; }
-  virtual Integer GetHeaderBestFitWidth(TvlGridColumn* AColumn) { return 0; }
-  virtual Integer GetFooterBestFitWidth(TvlGridColumn* AColumn) { return 0; }
-  virtual Integer GetGroupFootersBestFitWidth(TvlGridColumn* AColumn) { return 0; }
-  // The width of the visible columns side by side (the content that scrolls horizontally).
-  virtual Integer DataWidth();
-  // A column's header cell: the visible columns side by side from the
-  // scrollable area's left less LeftPos, one content line high at its top.
-  // False for a hidden column.
-  virtual Boolean GetColumnHeaderBounds(TvlGridColumn* AColumn, TRect& R);
-  // The column whose header cell holds P (nil: none).
-  virtual TvlGridColumn* GetColumnAtHeaderPoint(const TPoint& P);
-
- protected:
-  TClassOf<TvlCustomGridRecordsViewInfo> GetRecordsViewInfoClass() override;
+  Integer GetColumnCount() override { return 0; }
+  Integer GetKind() override { return vlGridContainerKindFooter; }
+  TvlGridPartAlignment GetAlignment() override { return gpaBottom; }
+  Boolean GetVisible() override;
+  Boolean IsAlwaysCalculated() override { return false; }
+  TClass GetHitTestClass() override;
+  TvlCustomGridCellPainterClass GetPainterClass() override;
+  void GetViewParams(TvlViewParams& AParams) override;
+  // The best-fit width of the column's footer cells (none yet).
+  Integer GetCellBestFitWidth(TvlGridColumn* AColumn) { return 0; }
 };
 
+class TvlGridFooterPainter : public TvlGridColumnContainerPainter {
+  CL_CLASS(TvlGridFooterPainter, TvlGridColumnContainerPainter)
+};
+
+class TvlCustomGridIndicatorItemViewInfo;
+using TvlCustomGridIndicatorItemViewInfoClass = TClassOf<TvlCustomGridIndicatorItemViewInfo>;
+
+// The indicator column: IndicatorWidth wide while shown; no items yet.
+class TvlGridIndicatorViewInfo : public TvlCustomGridViewCellViewInfo {
+  CL_CLASS(TvlGridIndicatorViewInfo, TvlCustomGridViewCellViewInfo)
+ public:
+  Integer CalculateWidth() override;
+  Integer CalculateHeight() override;
+  TClass GetHitTestClass() override;
+  Boolean GetVisible() override;
+  TvlCustomGridCellPainterClass GetPainterClass() override { return nullptr; }
+  TvlCustomGridIndicatorItemViewInfo* AddItem(Integer ATopBound, Integer AHeight,
+                                              TvlCustomGridIndicatorItemViewInfoClass AItemClass) {
+    return nullptr;
+  }
+};
+
+// The view's painter: the group-by box, filter box, header and footer, then the records.
 class TvlGridTablePainter : public TvlCustomGridTablePainter {
   CL_CLASS(TvlGridTablePainter, TvlCustomGridTablePainter)
+ protected:
+  void PaintContent() override;
 };
 
 // An indicator cell, handed to OnCustomDrawIndicatorCell.
 class TvlCustomGridIndicatorItemViewInfo : public TvlCustomGridViewCellViewInfo {
   CL_CLASS(TvlCustomGridIndicatorItemViewInfo, TvlCustomGridViewCellViewInfo)
+};
+
+class TvlGridIndicatorHeaderItemViewInfo : public TvlCustomGridIndicatorItemViewInfo {
+  CL_CLASS(TvlGridIndicatorHeaderItemViewInfo, TvlCustomGridIndicatorItemViewInfo)
 };
 
 // The row view infos and view-info cache items the rows name (g81b's share).
@@ -77,12 +103,4 @@ class TvlGridMasterDataRowViewInfo : public TvlGridDataRowViewInfo {
 
 class TvlGridGroupRowViewInfo : public TvlCustomGridRecordViewInfo {
   CL_CLASS(TvlGridGroupRowViewInfo, TvlCustomGridRecordViewInfo)
-};
-
-class TvlGridTableViewInfoCacheItem : public TvlCustomGridTableViewInfoCacheItem {
-  CL_CLASS(TvlGridTableViewInfoCacheItem, TvlCustomGridTableViewInfoCacheItem)
-};
-
-class TvlGridMasterTableViewInfoCacheItem : public TvlGridTableViewInfoCacheItem {
-  CL_CLASS(TvlGridMasterTableViewInfoCacheItem, TvlGridTableViewInfoCacheItem)
 };

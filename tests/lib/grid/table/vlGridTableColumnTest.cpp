@@ -494,6 +494,7 @@ TEST_F(ColumnTest, StyleEventsChooseInTurnAndTheChosenStyleWins) {
   EXPECT_EQ(clLime, P.Color);
   H->Log.clear();
   auto* Item = static_cast<TvlDataSummaryItem*>(DC()->Summary()->FooterSummaryItems()->Add());
+  H->Log.clear();  // the new item lays the view out, which asks the header's look
   S->GetFooterParams(nullptr, 0, Item, P);
   EXPECT_EQ((std::vector<std::string>{"footer:none", "ex:first:0", "summary:second"}), H->Log);
   H->Log.clear();
