@@ -17,6 +17,7 @@
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
+#include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
@@ -85,6 +86,9 @@ class TGridFreer : public TFreer {
     Drop();
   }
   void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
+  void FooterDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
+  void IndicatorDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridIndicatorItemViewInfo*, Boolean&) { Drop(); }
+  void SummaryText(TvlDataSummaryItem*, const Variant&, Boolean, String&) { Drop(); }
   void UserFiltering(TvlCustomGridTableItem*, const Variant&, const String&) { Drop(); }
   void FilterDialog(TvlCustomGridTableView*, TvlCustomGridTableItem*, Boolean& ADone) {
     ADone = true;
@@ -358,6 +362,38 @@ const THook OnTableFocusedRecordChanged = [](TControl* C, TFreer* F) {
   GridTableView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
 };
 
+// A grid showing a table view with a footer (a sum under its column) and
+// the indicator: their cells are drawn and their texts produced as the
+// view paints.
+TControl* MakeFooterGrid(TFixture& F) {
+  auto* g = static_cast<TvlGrid*>(MakeGridTableViewGrid(F));
+  TvlGridTableView* v = GridTableView(g);
+  v->OptionsView()->SetFooter(true);
+  v->OptionsView()->SetIndicator(true);
+  v->DataController()->Summary()->FooterSummaryItems()->Add(v->Columns(0), spFooter, skSum);
+  return g;
+}
+void RepaintTableView(TControl* C) {
+  GridTableView(C)->ViewInfoCache()->UnassignValues(true);
+  GridTableView(C)->LayoutChanged(true);
+  GridTableView(C)->Site()->Invalidate();
+}
+const THook OnViewCustomDrawFooterCell = [](TControl* C, TFreer* F) {
+  GridTableView(C)->SetOnCustomDrawFooterCell(TvlGridColumnCustomDrawHeaderEvent(Gf(F), &TGridFreer::FooterDraw));
+};
+const THook OnColumnCustomDrawFooterCell = [](TControl* C, TFreer* F) {
+  GridTableView(C)->Columns(0)->SetOnCustomDrawFooterCell(
+      TvlGridColumnCustomDrawHeaderEvent(Gf(F), &TGridFreer::FooterDraw));
+};
+const THook OnCustomDrawIndicatorCell = [](TControl* C, TFreer* F) {
+  GridTableView(C)->SetOnCustomDrawIndicatorCell(
+      TvlGridIndicatorCellCustomDrawEvent(Gf(F), &TGridFreer::IndicatorDraw));
+};
+const THook OnFooterSummaryGetText = [](TControl* C, TFreer* F) {
+  static_cast<TvlDataSummaryItem*>(GridTableView(C)->DataController()->Summary()->FooterSummaryItems()->Items(0))
+      ->SetOnGetText(TvlDataSummaryItemGetTextEvent(Gf(F), &TGridFreer::SummaryText));
+};
+
 // A grid showing a table view with two columns over two records and its
 // filter row. The header cells are not laid out yet: the column's header
 // click comes through the firer the header cell calls, the cell-merge
@@ -557,6 +593,12 @@ std::vector<TRow> Rows() {
        MakeGridTableViewGrid,
        {{{"OnSelectionChanged", OnTableSelectionChanged, TInput::Code, SelectTableRow},
          {"OnFocusedRecordChanged", OnTableFocusedRecordChanged, TInput::Code, FocusTableRow}}}},
+      {"table view footer and indicator",
+       MakeFooterGrid,
+       {{{"view OnCustomDrawFooterCell", OnViewCustomDrawFooterCell, TInput::Code, RepaintTableView},
+         {"column OnCustomDrawFooterCell", OnColumnCustomDrawFooterCell, TInput::Code, RepaintTableView},
+         {"view OnCustomDrawIndicatorCell", OnCustomDrawIndicatorCell, TInput::Code, RepaintTableView},
+         {"footer summary OnGetText", OnFooterSummaryGetText, TInput::Code, RepaintTableView}}}},
       {"data cells",
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},
