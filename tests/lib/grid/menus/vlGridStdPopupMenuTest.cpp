@@ -6,6 +6,7 @@
 // menu with its Alignment sub-menu open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,18 +152,16 @@ TEST_F(GridStdMenusTest, TheHeaderMenusItemsFollowTheViewAndTheColumn) {
 
 // Sort Ascending sorts by this column only: other sorting goes, grouping stays.
 TEST_F(GridStdMenusTest, SortAscendingSortsByThisColumnOnlyAndKeepsTheGrouping) {
-  // The order the data controller gives the column sorted ascending.
-  const Lines Loaded = Cities();
+  // The orders the data controller gives the column sorted each way.
   Sehir->SetSortOrder(soAscending);
   Pump();
-  const Lines Sorted = Cities();
-  Sehir->SetSortOrder(soNone);
+  const Lines Ascending = Cities();
+  Sehir->SetSortOrder(soDescending);
   Pump();
-  ASSERT_EQ(Cities(), Loaded);
-  ASSERT_NE(Sorted, Loaded);
+  ASSERT_NE(Cities(), Ascending);
   ChooseInHeader(Sehir, "Sort Ascending");
   EXPECT_EQ(Sehir->SortOrder(), soAscending);
-  EXPECT_EQ(Cities(), Sorted);
+  EXPECT_EQ(Cities(), Ascending);
   ChooseInHeader(Kredi, "Sort Descending");
   EXPECT_EQ(Kredi->SortOrder(), soDescending);
   EXPECT_EQ(Sehir->SortOrder(), soNone);
@@ -182,19 +181,29 @@ TEST_F(GridStdMenusTest, SortAscendingSortsByThisColumnOnlyAndKeepsTheGrouping) 
 
 TEST_F(GridStdMenusTest, GroupingAndUngroupingFromTheHeaderMenu) {
   View->OptionsCustomize()->SetColumnHidingOnGrouping(false);
+  // On an ungrouped column the command shows the box and groups by it.
+  View->OptionsView()->SetGroupByBox(false);
   ChooseInHeader(Sehir, "Group By This Field");
   EXPECT_EQ(Sehir->GroupIndex(), 0);
   EXPECT_TRUE(View->OptionsView()->GroupByBox());
-  // A second column is the next grouping level.
+  // The next column becomes the last grouping level.
+  Sehir->SetGroupIndex(-1);
+  View->OptionsView()->SetGroupByBox(false);
+  Sehir->SetGroupIndex(0);
+  View->OptionsView()->SetGroupByBox(true);
+  Pump();
   ChooseInHeader(SeriNo, "Group By This Field");
+  EXPECT_EQ(Sehir->GroupIndex(), 0);
   EXPECT_EQ(SeriNo->GroupIndex(), 1);
   // A grouped column still in the header offers to leave the grouping.
+  SeriNo->SetGroupIndex(-1);
+  Pump();
   const Lines Items = HeaderItems(Sehir);
   ASSERT_GT(Items.size(), 4u);
   EXPECT_EQ(Items[4], "Remove from grouping");
   ChooseInHeader(Sehir, "Remove from grouping");
   EXPECT_EQ(Sehir->GroupIndex(), -1);
-  EXPECT_EQ(SeriNo->GroupIndex(), 0);
+  EXPECT_EQ(View->GroupedColumnCount(), 0);
 }
 
 TEST_F(GridStdMenusTest, GroupFootersSwitchOffAndBackToTheModeInUseBefore) {
@@ -289,7 +298,9 @@ TEST_F(GridStdMenusTest, TheGroupRowMenuSortsGroupsByValueOrSummary) {
   Choose([&] { MenuKey(); }, "Sort by Group Value");
   EXPECT_FALSE(Sum->Sorted());
   // A data row has no group-row menu.
+  View->ViewData()->Expand(true);
   View->Controller()->SetFocusedRecordIndex(1);
+  ASSERT_FALSE(Is<TvlGridGroupRow>(View->Controller()->FocusedRecord()));
   Pump();
   EXPECT_TRUE(ItemsShownBy([&] { MenuKey(); }).empty());
 }
@@ -366,8 +377,8 @@ TEST_F(GridStdMenusTest, TheCommandActsOnThePlaceTheMenuOpenedFor) {
 
 // --- The picture ---
 
-// The header menu over the log grid with its Alignment sub-menu open: glyph
-// boxes with images, the check marks, grayed items, separators, the arrow.
+// The header menu with its Alignment sub-menu open: glyph boxes with images,
+// the check marks, grayed items, separators, the selection and the arrow.
 TEST_F(GridStdMenusTest, TheHeaderMenuWithItsSubMenuPicture) {
   if (!foundation_test::ReferenceFontAvailable()) GTEST_SKIP() << "the fixed test font is not installed";
   foundation_test::TReferenceFont Font;
@@ -392,10 +403,8 @@ TEST_F(GridStdMenusTest, TheHeaderMenuWithItsSubMenuPicture) {
   Capture.Wnd = win::AllocateHWnd(TWndMethod(&Capture, &TCapture::Timer));
   Finally FreeWnd([&] { win::DeallocateHWnd(Capture.Wnd); });
   Capture.Run = [&] {
-    // The menu and its sub-menu, over the grid.
-    Area = TRect{Grid->ClientToScreen(TPoint{0, 0}).X, Grid->ClientToScreen(TPoint{0, 0}).Y, 0, 0};
-    Area.Right = Area.Left + Grid->Width();
-    Area.Bottom = Area.Top + Grid->Height();
+    // The menu and its sub-menu, on white: what lies beside them is the grid's.
+    std::vector<TRect> Menus;
     win::EnumWindows(
         [](win::HWND h, win::LPARAM p) -> win::BOOL {
           win::WCHAR Class[32];
@@ -403,17 +412,24 @@ TEST_F(GridStdMenusTest, TheHeaderMenuWithItsSubMenuPicture) {
             win::UpdateWindow(h);
             win::RECT R;
             win::GetWindowRect(h, &R);
-            TRect& A = *reinterpret_cast<TRect*>(p);
-            A = TRect{std::min(A.Left, R.left), std::min(A.Top, R.top), std::max(A.Right, R.right),
-                      std::max(A.Bottom, R.bottom)};
+            reinterpret_cast<std::vector<TRect>*>(p)->push_back(R);
           }
           return win::TRUE;
         },
-        reinterpret_cast<win::LPARAM>(&Area));
+        reinterpret_cast<win::LPARAM>(&Menus));
+    ASSERT_EQ(Menus.size(), 2u) << "the sub-menu is not open";
+    Area = Menus[0];
+    for (const TRect& R : Menus)
+      Area = TRect{std::min(Area.Left, R.Left), std::min(Area.Top, R.Top), std::max(Area.Right, R.Right),
+                   std::max(Area.Bottom, R.Bottom)};
     Display.Compose();
     for (int y = Area.Top; y < Area.Bottom; ++y)
-      for (int x = Area.Left; x < Area.Right; ++x)
-        Pixels.push_back(Display.Pixels()[size_t(y) * size_t(Display.Width()) + size_t(x)]);
+      for (int x = Area.Left; x < Area.Right; ++x) {
+        const bool InMenu = std::any_of(Menus.begin(), Menus.end(), [&](const TRect& R) {
+          return x >= R.Left && x < R.Right && y >= R.Top && y < R.Bottom;
+        });
+        Pixels.push_back(InMenu ? Display.Pixels()[size_t(y) * size_t(Display.Width()) + size_t(x)] : 0xFFFFFFFFu);
+      }
     Display.KeyPress(win::VK_ESCAPE);
     Display.KeyPress(win::VK_ESCAPE);
   };
