@@ -9,6 +9,9 @@
 
 #include "lib/grid/vlGridTableRecordViewInfo.h"
 #include "lib/grid/vlGridTableRecords.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
+#include "platform/classes/Streams.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "tests/lib/grid/menus/GridMenusFixture.h"
@@ -264,6 +267,73 @@ TEST_F(GridPopupMenuTest, ShortCutsOfRegisteredMenusWorkInTheGrid) {
   Display.KeyPress('K');
   Pump();
   EXPECT_EQ(Count.N, 1);
+}
+
+// The main window's form carries a grid popup menu: its grid, its
+// registrations with their menu, view and hit types are read by name and
+// written back; a form being read is not checked for duplicates.
+TEST(GridPopupMenuStreamingTest, RegistrationsAreReadAndWrittenWithTheForm) {
+  const char* const FormText =
+      "object Form1: TForm\n"
+      "  object Grid1: TvlGrid\n"
+      "    object Grid1TableView1: TvlGridTableView\n"
+      "    end\n"
+      "    object Grid1Level1: TvlGridLevel\n"
+      "      GridView = Grid1TableView1\n"
+      "    end\n"
+      "  end\n"
+      "  object PopupMenu1: TPopupMenu\n"
+      "  end\n"
+      "  object GridPopupMenu1: TvlGridPopupMenu\n"
+      "    Grid = Grid1\n"
+      "    PopupMenus = <\n"
+      "      item\n"
+      "        GridView = Grid1TableView1\n"
+      "        HitTypes = [gvhtCell, gvhtRecord]\n"
+      "        PopupMenu = PopupMenu1\n"
+      "      end\n"
+      "      item\n"
+      "        GridView = Grid1TableView1\n"
+      "        HitTypes = [gvhtIndicator]\n"
+      "        PopupMenu = PopupMenu1\n"
+      "      end>\n"
+      "  end\n"
+      "end\n";
+  TMemoryStream* In = New<TMemoryStream>();
+  Finally FreeIn([&] { Free(In); });
+  const RawByteString Binary = ObjectTextToBinary(RawByteString(FormText));
+  In->WriteBuffer(Binary.data(), Integer(Binary.size()));
+  In->SetPosition(0);
+  TForm* Form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  Finally FreeForm([&] { Free(Form); });
+  ReadComponentFromStream(In, Form);
+  auto* Menu = static_cast<TvlGridPopupMenu*>(Form->FindComponent(u"GridPopupMenu1"));
+  ASSERT_NE(nullptr, Menu);
+  EXPECT_EQ(Menu->Grid(), Form->FindComponent(u"Grid1"));
+  EXPECT_TRUE(Menu->UseBuiltInPopupMenus());
+  EXPECT_EQ(Menu->BuiltInPopupMenus()->Count(), 3);
+  ASSERT_EQ(Menu->Count(), 2);
+  TvlPopupMenuInfo* Info = Menu->PopupMenus()->Items(0);
+  EXPECT_EQ(Info->GridView(), Form->FindComponent(u"Grid1TableView1"));
+  EXPECT_EQ(Info->PopupMenu(), Form->FindComponent(u"PopupMenu1"));
+  EXPECT_EQ(Info->HitTypes(), (TvlGridViewHitTypes{gvhtCell, gvhtRecord}));
+  // Once read, the same registration twice is refused.
+  TvlPopupMenuInfo* Second = Menu->PopupMenus()->Items(1);
+  Second->SetPopupMenu(nullptr);
+  EXPECT_THROW(Second->SetPopupMenu(Info->PopupMenu()), EvlGridPopupMenu);
+  Second->SetGridView(nullptr);
+  Second->SetPopupMenu(Info->PopupMenu());
+
+  TMemoryStream* Out = New<TMemoryStream>();
+  Finally FreeOut([&] { Free(Out); });
+  WriteComponentToStream(Out, Form);
+  const RawByteString Written = ObjectBinaryToText(
+      RawByteString(static_cast<const char*>(Out->Memory()), size_t(Out->Size())));
+  const std::string Text(Written.begin(), Written.end());
+  for (const char* Line : {"Grid = Grid1", "HitTypes = [gvhtCell, gvhtRecord]", "GridView = Grid1TableView1",
+                           "PopupMenu = PopupMenu1"})
+    EXPECT_NE(Text.find(Line), std::string::npos) << Line << "\n" << Text;
+  EXPECT_EQ(Text.find("UseBuiltInPopupMenus"), std::string::npos) << Text;
 }
 
 }  // namespace
