@@ -47,31 +47,7 @@ class TLogFile : public TTempLog {
  public:
   TLogFile() : TTempLog("dbdatabench") {
     if (!Ok()) return;
-    char text[32];
-    const bool filled = FillLog(Path(), "", "Ekle", kRows, [&](sqlite3_stmt* st, int i) {
-      auto bindText = [&](const char* name, const char* value) {
-        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), value, -1, SQLITE_TRANSIENT);
-      };
-      auto bindInt = [&](const char* name, int v) { sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, name), v); };
-      auto bindReal = [&](const char* name, double v) {
-        sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, name), v);
-      };
-      bindInt(":Kontor", 50 + i % 900);
-      std::snprintf(text, sizeof text, "%d", 10000000 + i % 5000);
-      bindText(":SeriNo", text);
-      std::snprintf(text, sizeof text, "F%05d", i % 100000);
-      bindText(":FaturaNo", text);
-      const char* tariffs[] = {":T1", ":T2", ":T3", ":T4", ":T0"};
-      for (int t = 0; t < 5; ++t) bindReal(tariffs[t], 0.25 * (i % 7) + t);
-      bindInt(":TarifeYapisi", i % 4);
-      bindInt(":CokluTarife", i & 1);
-      bindInt(":DusukAlarm", 10 + i % 20);
-      bindText(":TahsilatYeri", "AB12");
-      bindReal(":YuklemeTS", 40000.0 + double((unsigned(i) * 2654435761u) % 4000000u) / 1440.0);
-      std::snprintf(text, sizeof text, "%010X", unsigned(i) * 2654435761u);
-      bindText(":KartSeriNo", text);
-      bindInt(":CihazID", 0);
-    });
+    const bool filled = FillLogWithLoads(Path(), kRows);
     if (!filled) Fail();
   }
 };
@@ -81,22 +57,13 @@ TLogFile& LogFile() {
   return file;
 }
 
-// SQLite alone: the query stepped to its end, every column of every row read
-// by its type. Answers the thread's CPU seconds and the rows.
+// SQLite alone (LogBenchSupport.h): the query stepped to its end, every
+// column of every row read. Answers the thread's CPU seconds and the rows.
 double SqliteQuery(sqlite3* db, const char* sql, const char* text, long long& rows) {
-  const double t0 = ThreadCpu();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-  if (text) sqlite3_bind_text(st, 1, text, -1, SQLITE_STATIC);
-  rows = 0;
   long long sink = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    ++rows;
-    sink += ReadColumns(st);
-  }
-  sqlite3_finalize(st);
+  const double t = SqliteQueryCpu(db, sql, text, rows, sink);
   benchmark::DoNotOptimize(sink);
-  return ThreadCpu() - t0;
+  return t;
 }
 
 // The log grid: the connection, "select * from log", the data source and the

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/db/LogDatabase.h"
@@ -100,4 +101,52 @@ bool FillLog(const std::string& APath, std::string ASql, const char* AProcedure,
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);
   return true;
+}
+
+// Appends ARows loads to the log at APath through the statement of "Ekle":
+// serial numbers repeat every 5000 rows (200 loads per card), the times are
+// scattered. False when the statement cannot be prepared.
+inline bool FillLogWithLoads(const std::string& APath, int ARows) {
+  char text[32];
+  return FillLog(APath, "", "Ekle", ARows, [&](sqlite3_stmt* st, int i) {
+    auto bindText = [&](const char* name, const char* value) {
+      sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), value, -1, SQLITE_TRANSIENT);
+    };
+    auto bindInt = [&](const char* name, int v) { sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, name), v); };
+    auto bindReal = [&](const char* name, double v) {
+      sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, name), v);
+    };
+    bindInt(":Kontor", 50 + i % 900);
+    std::snprintf(text, sizeof text, "%d", 10000000 + i % 5000);
+    bindText(":SeriNo", text);
+    std::snprintf(text, sizeof text, "F%05d", i % 100000);
+    bindText(":FaturaNo", text);
+    const char* tariffs[] = {":T1", ":T2", ":T3", ":T4", ":T0"};
+    for (int t = 0; t < 5; ++t) bindReal(tariffs[t], 0.25 * (i % 7) + t);
+    bindInt(":TarifeYapisi", i % 4);
+    bindInt(":CokluTarife", i & 1);
+    bindInt(":DusukAlarm", 10 + i % 20);
+    bindText(":TahsilatYeri", "AB12");
+    bindReal(":YuklemeTS", 40000.0 + double((unsigned(i) * 2654435761u) % 4000000u) / 1440.0);
+    std::snprintf(text, sizeof text, "%010X", unsigned(i) * 2654435761u);
+    bindText(":KartSeriNo", text);
+    bindInt(":CihazID", 0);
+  });
+}
+
+// SQLite alone: the query (its one text parameter bound when given) stepped
+// to its end, every column of every row read by its type. Answers the
+// thread's CPU seconds; ARows gets the rows, ASink a sum of what was read.
+inline double SqliteQueryCpu(sqlite3* db, const char* sql, const char* text, long long& ARows, long long& ASink) {
+  const double t0 = ThreadCpu();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (text) sqlite3_bind_text(st, 1, text, -1, SQLITE_STATIC);
+  ARows = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    ++ARows;
+    ASink += ReadColumns(st);
+  }
+  sqlite3_finalize(st);
+  return ThreadCpu() - t0;
 }

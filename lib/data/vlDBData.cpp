@@ -11,6 +11,7 @@
 #include "lib/data/vlDBDataPrivate.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/StringLists.h"
+#include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Variants.h"
@@ -27,7 +28,18 @@ std::vector<TvlDBDataProvider*>& Providers() {
 
 }  // namespace
 
-CL_IMPLEMENT_CLASS(TvlDBDataModeController)
+CL_EVENT_TYPEINFO(TvlDBDataModeControllerDetailFirstEvent)
+CL_EVENT_TYPEINFO(TvlDBDataModeControllerDetailIsCurrentQueryEvent)
+CL_IMPLEMENT_CLASS_PUBLISHED(TvlDBDataModeController, P) {
+  using M = TvlDBDataModeController;
+  P.Property(u"DetailInSQLMode", &M::DetailInSQLMode, &M::SetDetailInSQLMode).Default(false);
+  P.Property(u"GridMode", &M::GridMode, &M::SetGridMode).Default(false);
+  P.Property(u"GridModeBufferCount", &M::GridModeBufferCount, &M::SetGridModeBufferCount).Default(0);
+  P.Property(u"SmartRefresh", &M::SmartRefresh, &M::SetSmartRefresh).Default(false);
+  P.Property(u"SyncMode", &M::SyncMode, &M::SetSyncMode).Default(true);
+  P.Property(u"OnDetailFirst", &M::OnDetailFirst, &M::SetOnDetailFirst);
+  P.Property(u"OnDetailIsCurrentQuery", &M::OnDetailIsCurrentQuery, &M::SetOnDetailIsCurrentQuery);
+}
 CL_IMPLEMENT_CLASS(TvlDBDataLink)
 CL_IMPLEMENT_CLASS(TvlDBDataProvider)
 CL_IMPLEMENT_CLASS(TvlDBDataController)
@@ -506,6 +518,9 @@ void TvlDBDataProvider::ActiveChanged(Boolean AActive) {
   ResetEditing();
   ClearUpdatingBookkeeping();
   DBDataController()->ResetMasterDetailKeyFields();
+  // The controller's own state follows the data set (its Active answers the
+  // grid and the commands that ask whether there is data at all).
+  DC->ActiveChanged(AActive);
   if (AActive) {
     DBDataController()->BindFieldTypes();
     DC->RebuildData();

@@ -376,6 +376,9 @@ class TvlDBDataController : public TvlCustomDataController {
  public:
   void Create(TComponent* AOwner) override;
   void Destroy() override;
+  // The first time: a data set already open while the owner loaded (its
+  // events were passed over meanwhile) lays the fields out and is read.
+  void Loaded() override;
 
   TvlDBDataModeController* DataModeController() const { return FDataModeController; }
   TvlDBDataProvider* DBProvider() const;
@@ -582,6 +585,7 @@ class TvlDBDataController : public TvlCustomDataController {
   Boolean FInCheckBrowseMode{};
   Boolean FInUpdateGridModeBufferCount{};
   Boolean FInAfterLoadStorage{};
+  Boolean FLoaded{};
   // The pattern's last seen record of the detail data set.
   TBookmark FPatternBookmark;
   TvlDBDataDetailHasChildrenEvent FOnDetailHasChildren;

@@ -43,6 +43,12 @@ TDataSet* TvlDBDataController::DataSet() const { return DBProvider()->DataSet();
 TDataSource* TvlDBDataController::DataSource() const { return DBProvider()->DataSource(); }
 TvlCustomDataProviderClass TvlDBDataController::GetDataProviderClass() { return ClassOf<TvlDBDataProvider>(); }
 
+void TvlDBDataController::Loaded() {
+  if (!FLoaded && DBProvider()->IsActive()) DBProvider()->LayoutChanged();
+  inherited::Loaded();
+  FLoaded = true;
+}
+
 void TvlDBDataController::SetDataSource(TDataSource* Value) {
   if (Value == DataSource()) return;
   ResetMasterDetailKeyFields();

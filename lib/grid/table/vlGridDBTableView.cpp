@@ -437,6 +437,20 @@ TvlGridItemDBDataBinding* TvlGridDBColumn::DataBinding() const {
 
 void TvlGridDBColumn::SetDataBinding(TvlGridItemDBDataBinding* Value) { DataBinding()->Assign(Value); }
 
+void TvlGridDBColumn::DataChanged() {
+  inherited::DataChanged();
+  FieldChanged();
+}
+
+void TvlGridDBColumn::FieldChanged() {
+  if (!DataBinding() || IsDestroying()) return;
+  DataBinding()->InitDefaultValuesProvider();
+  TvlEditRepositoryItem* Default = DataBinding()->DefaultRepositoryItem();
+  if (Default == FLastDefaultRepositoryItem) return;
+  FLastDefaultRepositoryItem = Default;
+  RefreshPropertiesValue();
+}
+
 // --- TvlGridDBTableSummaryItem ----------------------------------------------------------------------
 
 void TvlGridDBTableSummaryItem::Create(TCollection* Collection) {
@@ -509,6 +523,12 @@ TvlGridDBColumn* TvlGridDBTableView::CreateColumn() { return static_cast<TvlGrid
 
 TvlGridDBColumn* TvlGridDBTableView::Columns(Integer AIndex) const {
   return static_cast<TvlGridDBColumn*>(Items(AIndex));
+}
+
+void TvlGridDBTableView::DataLayoutChanged() {
+  inherited::DataLayoutChanged();
+  for (Integer I = 0; I < ItemCount(); ++I)
+    if (auto* Column = dynamic_cast<TvlGridDBColumn*>(Items(I))) Column->FieldChanged();
 }
 
 TClass TvlGridDBTableView::GetDataControllerClass() { return ClassOf<TvlGridDBDataController>(); }

@@ -152,6 +152,14 @@ class TvlGridDBColumn : public TvlGridColumn {
  public:
   TvlGridItemDBDataBinding* DataBinding() const;
   void SetDataBinding(TvlGridItemDBDataBinding* Value);
+  void DataChanged() override;
+  // The bound field may be another (renamed, or the data set reopened with
+  // other fields): the editor defaults follow, and the default editor when
+  // the field's type asks for another.
+  void FieldChanged();
+
+ private:
+  TvlEditRepositoryItem* FLastDefaultRepositoryItem{};
 };
 
 // A data-set summary item of the view, linked to a column.
@@ -197,6 +205,8 @@ class TvlGridDBTableView : public TvlGridTableView {
   TvlGridDBColumn* GetColumnByFieldName(const String& AFieldName);
   TvlGridDBColumn* CreateColumn();
   TvlGridDBColumn* Columns(Integer AIndex) const;
+  // The columns' fields may have changed.
+  void DataLayoutChanged() override;
 
  protected:
   TClass GetDataControllerClass() override;

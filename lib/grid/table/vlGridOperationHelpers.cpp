@@ -1,5 +1,6 @@
 #include "lib/grid/table/vlGridOperationHelpers.h"
 
+#include <functional>
 #include <memory>
 
 #include "lib/data/vlDataController.h"
@@ -47,6 +48,16 @@ TvlCustomGridTableView* TableLike(TvlCustomGridOperationHelperParameters* AParam
 
 TvlGridTableView* Table(TvlCustomGridOperationHelperParameters* AParameter) {
   return dynamic_cast<TvlGridTableView*>(AParameter->View());
+}
+
+// Sets a view's state from the parameter (perform), or reports whether it
+// is shown into the parameter (query).
+void ShowOrReport(TvlCustomGridViewOperationHelper* AHelper, TvlCustomGridOperationHelperParameters* AParameter,
+                  Boolean AShown, const std::function<void(Boolean)>& ASet) {
+  if (AParameter->IsPerform())
+    ASet(AHelper->GetShowing(AParameter));
+  else
+    AHelper->SetShowing(AParameter, AShown);
 }
 
 }  // namespace
@@ -191,10 +202,8 @@ void TvlGridCustomTableViewOperationHelper::RegisterOperations() {
 
 void TvlGridCustomTableViewOperationHelper::DoShowEditButtons(TvlCustomGridOperationHelperParameters* AParameter) {
   TvlCustomGridTableOptionsView* Options = TableLike(AParameter)->TableOptionsView();
-  if (AParameter->IsPerform())
-    Options->SetShowEditButtons(GetShowing(AParameter) ? gsebAlways : gsebNever);
-  else
-    SetShowing(AParameter, Options->ShowEditButtons() == gsebAlways);
+  ShowOrReport(this, AParameter, Options->ShowEditButtons() == gsebAlways,
+               [Options](Boolean AShow) { Options->SetShowEditButtons(AShow ? gsebAlways : gsebNever); });
 }
 
 void TvlGridCustomTableViewOperationHelper::DoCopyToClipboard(TvlCustomGridOperationHelperParameters* AParameter) {
@@ -236,70 +245,52 @@ Boolean TvlGridTableViewOperationHelper::IsOperationEnabled(TvlCustomGridView* A
 
 void TvlGridTableViewOperationHelper::DoColumnsCustomizing(TvlCustomGridOperationHelperParameters* AParameter) {
   TvlCustomGridController* Controller = AParameter->View()->Controller();
-  if (AParameter->IsPerform())
-    Controller->SetCustomization(GetShowing(AParameter));
-  else
-    SetShowing(AParameter, Controller->Customization());
+  ShowOrReport(this, AParameter, Controller->Customization(),
+               [Controller](Boolean AShow) { Controller->SetCustomization(AShow); });
 }
 
-namespace {
-
-// Sets a Boolean option from the parameter, or reports it into the parameter.
-template <class TOptions>
-void ShowBoolean(TvlCustomGridViewOperationHelper* AHelper, TvlCustomGridOperationHelperParameters* AParameter,
-                 TOptions* AOptions, Boolean (TOptions::*AGet)() const, void (TOptions::*ASet)(Boolean)) {
-  if (AParameter->IsPerform())
-    (AOptions->*ASet)(AHelper->GetShowing(AParameter));
-  else
-    AHelper->SetShowing(AParameter, (AOptions->*AGet)());
-}
-
-}  // namespace
 
 void TvlGridTableViewOperationHelper::DoGroupingPanel(TvlCustomGridOperationHelperParameters* AParameter) {
-  ShowBoolean(this, AParameter, Table(AParameter)->OptionsView(), &TvlGridTableOptionsView::GroupByBox,
-              &TvlGridTableOptionsView::SetGroupByBox);
+  TvlGridTableOptionsView* Options = Table(AParameter)->OptionsView();
+  ShowOrReport(this, AParameter, Options->GroupByBox(), [Options](Boolean AShow) { Options->SetGroupByBox(AShow); });
 }
 
 void TvlGridTableViewOperationHelper::DoSummaryFooter(TvlCustomGridOperationHelperParameters* AParameter) {
-  ShowBoolean(this, AParameter, Table(AParameter)->OptionsView(), &TvlGridTableOptionsView::Footer,
-              &TvlGridTableOptionsView::SetFooter);
+  TvlGridTableOptionsView* Options = Table(AParameter)->OptionsView();
+  ShowOrReport(this, AParameter, Options->Footer(), [Options](Boolean AShow) { Options->SetFooter(AShow); });
 }
 
 void TvlGridTableViewOperationHelper::DoGridLines(TvlCustomGridOperationHelperParameters* AParameter) {
   TvlGridTableOptionsView* Options = Table(AParameter)->OptionsView();
-  if (AParameter->IsPerform())
-    Options->SetGridLines(GetShowing(AParameter) ? glBoth : glNone);
-  else
-    SetShowing(AParameter, Options->GridLines() == glBoth);
+  ShowOrReport(this, AParameter, Options->GridLines() == glBoth,
+               [Options](Boolean AShow) { Options->SetGridLines(AShow ? glBoth : glNone); });
 }
 
 void TvlGridTableViewOperationHelper::DoColumnAutoWidth(TvlCustomGridOperationHelperParameters* AParameter) {
-  ShowBoolean(this, AParameter, Table(AParameter)->OptionsView(), &TvlGridTableOptionsView::ColumnAutoWidth,
-              &TvlGridTableOptionsView::SetColumnAutoWidth);
+  TvlGridTableOptionsView* Options = Table(AParameter)->OptionsView();
+  ShowOrReport(this, AParameter, Options->ColumnAutoWidth(),
+               [Options](Boolean AShow) { Options->SetColumnAutoWidth(AShow); });
 }
 
 void TvlGridTableViewOperationHelper::DoPreview(TvlCustomGridOperationHelperParameters* AParameter) {
-  ShowBoolean(this, AParameter, Table(AParameter)->Preview(), &TvlGridPreview::Visible,
-              &TvlGridPreview::SetVisible);
+  TvlGridPreview* Preview = Table(AParameter)->Preview();
+  ShowOrReport(this, AParameter, Preview->Visible(), [Preview](Boolean AShow) { Preview->SetVisible(AShow); });
 }
 
 void TvlGridTableViewOperationHelper::DoHeaders(TvlCustomGridOperationHelperParameters* AParameter) {
-  ShowBoolean(this, AParameter, Table(AParameter)->OptionsView(), &TvlGridTableOptionsView::Header,
-              &TvlGridTableOptionsView::SetHeader);
+  TvlGridTableOptionsView* Options = Table(AParameter)->OptionsView();
+  ShowOrReport(this, AParameter, Options->Header(), [Options](Boolean AShow) { Options->SetHeader(AShow); });
 }
 
 void TvlGridTableViewOperationHelper::DoInvertSelect(TvlCustomGridOperationHelperParameters* AParameter) {
   TvlGridTableOptionsSelection* Options = Table(AParameter)->OptionsSelection();
-  if (AParameter->IsPerform())
-    Options->SetInvertSelect(GetShowing(AParameter));
-  else
-    SetShowing(AParameter, Options->InvertSelect());
+  ShowOrReport(this, AParameter, Options->InvertSelect(),
+               [Options](Boolean AShow) { Options->SetInvertSelect(AShow); });
 }
 
 void TvlGridTableViewOperationHelper::DoIndicator(TvlCustomGridOperationHelperParameters* AParameter) {
-  ShowBoolean(this, AParameter, Table(AParameter)->OptionsView(), &TvlGridTableOptionsView::Indicator,
-              &TvlGridTableOptionsView::SetIndicator);
+  TvlGridTableOptionsView* Options = Table(AParameter)->OptionsView();
+  ShowOrReport(this, AParameter, Options->Indicator(), [Options](Boolean AShow) { Options->SetIndicator(AShow); });
 }
 
 // --- TvlGridNotifications -----------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "lib/grid/menus/vlGridStdPopupMenu.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridOperationHelpers.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridTableViewController.h"
@@ -393,6 +394,29 @@ const THook OnFooterSummaryGetText = [](TControl* C, TFreer* F) {
   static_cast<TvlDataSummaryItem*>(GridTableView(C)->DataController()->Summary()->FooterSummaryItems()->Items(0))
       ->SetOnGetText(TvlDataSummaryItemGetTextEvent(Gf(F), &TGridFreer::SummaryText));
 };
+// The table view grid above with a second level, watched by an operation
+// helper that the grid owns (freeing the grid frees the helper too).
+TControl* MakeHelperGrid(TFixture& F) {
+  auto* g = static_cast<TvlGrid*>(MakeGridTableViewGrid(F));
+  g->Levels()->Add()->SetGridView(g->CreateView(ClassOf<TTestView>()));
+  New<TvlGridOperationHelper>(static_cast<TComponent*>(g))->SetGrid(g);
+  return g;
+}
+TvlGridOperationHelper* Helper(TControl* C) {
+  for (Integer I = 0; I < C->ComponentCount(); ++I)
+    if (auto* H = dynamic_cast<TvlGridOperationHelper*>(C->Components(I))) return H;
+  return nullptr;
+}
+void OpenCustomization(TControl* C) { GridTableView(C)->Controller()->SetCustomization(true); }
+const THook OnHelperUpdateOperations = [](TControl* C, TFreer* F) {
+  Helper(C)->SetOnUpdateOperations(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnHelperFocusedRecordChanged = [](TControl* C, TFreer* F) {
+  Helper(C)->SetonFocusedRecordChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnHelperCustomizationFormVisibleChanged = [](TControl* C, TFreer* F) {
+  Helper(C)->SetOnCustomizationFormVisibleChanged(TNotifyEvent(F, &TFreer::Notify));
+};
 
 // A grid showing a table view with two columns over two records and its
 // filter row. The header cells are not laid out yet: the column's header
@@ -599,6 +623,12 @@ std::vector<TRow> Rows() {
          {"column OnCustomDrawFooterCell", OnColumnCustomDrawFooterCell, TInput::Code, RepaintTableView},
          {"view OnCustomDrawIndicatorCell", OnCustomDrawIndicatorCell, TInput::Code, RepaintTableView},
          {"footer summary OnGetText", OnFooterSummaryGetText, TInput::Code, RepaintTableView}}}},
+      {"grid operation helper",
+       MakeHelperGrid,
+       {{{"OnUpdateOperations", OnHelperUpdateOperations, TInput::Code, ActivateSecondTab},
+         {"onFocusedRecordChanged", OnHelperFocusedRecordChanged, TInput::Code, FocusTableRow},
+         {"OnCustomizationFormVisibleChanged", OnHelperCustomizationFormVisibleChanged, TInput::Code,
+          OpenCustomization}}}},
       {"data cells",
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},
