@@ -39,7 +39,7 @@ class TvlGridRowsViewInfo : public TvlCustomGridRecordsViewInfo {
   void AfterOffset() override;
   void BeforeOffset() override;
   void CalculateBounds() override;
-  using TvlCustomGridRecordsViewInfo::CalculateBounds;
+  void CalculateBounds(TRect& R) override;
   void CalculateContentBounds(TRect& R) override;
   Integer CalculateVisibleCount() override;
   Boolean GetAutoDataCellHeight() override;
@@ -65,7 +65,7 @@ class TvlGridRowsViewInfo : public TvlCustomGridRecordsViewInfo {
   // The least data row height: the tallest default cell of the visible columns.
   virtual Integer CalculateRowDefaultHeight();
   virtual Integer CalculateRowHeight();
-  virtual Integer GetCommonDataRowHeight() { return FDataRowHeight + SeparatorWidth(); }
+  virtual Integer GetCommonDataRowHeight();
   virtual TClassOf<TvlCustomGridRowViewInfo> GetFilterRowViewInfoClass();
   virtual TBitmap* GetGroupBackgroundBitmap();
   virtual Integer GetGroupRowSeparatorWidth();

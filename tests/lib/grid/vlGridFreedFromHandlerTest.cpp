@@ -22,6 +22,7 @@
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridCustomView.h"
@@ -61,6 +62,7 @@ class TGridFreer : public TFreer {
   void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
   void ItemDraw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Drop(); }
   void ViewDraw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
+  void HeaderDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void StartDrag(TObject*, TDragObject*&) { Drop(); }
   void DragOver(TObject*, TObject*, Integer, Integer, TDragState, Boolean& Accept) {
     Accept = true;
@@ -419,8 +421,8 @@ const THook OnHelperCustomizationFormVisibleChanged = [](TControl* C, TFreer* F)
 };
 
 // A grid showing a table view with two columns over two records and its
-// filter row. The header cells are not laid out yet: the column's header
-// click comes through the firer the header cell calls, the cell-merge
+// filter row. The column's header click comes through the header cell (a
+// click on it) and through the firer the cell calls; the cell-merge
 // comparison through the one the merged cells call.
 TControl* MakeColumnsGrid(TFixture& F) {
   auto* g = F.Put<TvlGrid>(120);
@@ -450,6 +452,27 @@ const THook OnColumnHeaderClick = [](TControl* C, TFreer* F) {
 };
 const THook OnViewColumnHeaderClick = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnColumnHeaderClick(TvlGridColumnEvent(Gf(F), &TGridFreer::ColumnEvent));
+};
+// The middle of the first column's header cell, and of its sizing edge, in the grid's client points.
+TPoint HeaderPoint(TControl* C, Boolean AEdge) {
+  TvlGridTableView* V = ColumnsView(C);
+  V->ViewInfo()->Recalculate();
+  TRect R;
+  V->ViewInfo()->GetColumnHeaderBounds(FirstColumn(C), R);
+  const TPoint P{AEdge ? R.Right - 1 : (R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  return Grid(C)->ScreenToClient(V->Site()->ClientToScreen(P));
+}
+TPoint FirstHeader(TControl* C) { return HeaderPoint(C, false); }
+TPoint FirstHeaderEdge(TControl* C) { return HeaderPoint(C, true); }
+void RepaintHeader(TControl* C) {
+  ColumnsView(C)->Site()->Invalidate();
+  ColumnsView(C)->Site()->Update();
+}
+const THook OnColumnCustomDrawHeader = [](TControl* C, TFreer* F) {
+  FirstColumn(C)->SetOnCustomDrawHeader(TvlGridColumnCustomDrawHeaderEvent(Gf(F), &TGridFreer::HeaderDraw));
+};
+const THook OnViewCustomDrawColumnHeader = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnCustomDrawColumnHeader(TvlGridColumnCustomDrawHeaderEvent(Gf(F), &TGridFreer::HeaderDraw));
 };
 const THook OnCompareValuesForCellMerging = [](TControl* C, TFreer* F) {
   FirstColumn(C)->SetOnCompareValuesForCellMerging(
@@ -660,6 +683,17 @@ std::vector<TRow> Rows() {
          {"menu OnMenuItemClick", OnMenuItemClick, TInput::Code, SortFromTheHeaderMenu},
          {"view OnColumnPosChanged by the header menu's grouping", OnColumnPosChanged, TInput::Code,
           GroupFromTheHeaderMenu}}}},
+      {"table view headers",
+       MakeColumnsGrid,
+       {{{"column OnHeaderClick", OnColumnHeaderClick, TInput::Click},
+         {"view OnColumnHeaderClick", OnViewColumnHeaderClick, TInput::Click},
+         {"column OnCustomDrawHeader", OnColumnCustomDrawHeader, TInput::Code, RepaintHeader},
+         {"view OnCustomDrawColumnHeader", OnViewCustomDrawColumnHeader, TInput::Code, RepaintHeader}}},
+       FirstHeader},
+      {"table view header edge",
+       MakeColumnsGrid,
+       {{{"view OnColumnSizeChanged by a double click", OnColumnSizeChanged, TInput::DblClick}}},
+       FirstHeaderEdge},
   };
   return ExpandRows(controls);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "lib/grid/vlGridLevel.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "platform/rtl/Locale.h"
+#include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 
 namespace tablelayouttest {
@@ -33,7 +35,10 @@ struct TFailures {
 
 class TableLayoutTest : public controltest::ControlFixture {
  protected:
+  // Texts measure in the fixed test font, so heights do not move with the machine.
   void SetUp() override {
+    if (!foundation_test::ReferenceFontAvailable()) GTEST_SKIP() << "the fixed test font is not installed";
+    Font = std::make_unique<foundation_test::TReferenceFont>();
     SetSystemLocale(TSystemLocale::Turkish);
     ControlFixture::SetUp();
     Application->SetOnException(TExceptionEvent(&Failures, &TFailures::Failed));
@@ -48,9 +53,11 @@ class TableLayoutTest : public controltest::ControlFixture {
     Pump();
   }
   void TearDown() override {
+    if (!Font) return;
     FreeAndNil(Form);
     Application->SetOnException(TExceptionEvent());
     ControlFixture::TearDown();
+    Font.reset();
   }
 
   TvlGridColumn* AddColumn(const String& ACaption, TvlValueTypeClass AType, Integer AWidth) {
@@ -92,6 +99,7 @@ class TableLayoutTest : public controltest::ControlFixture {
     return dynamic_cast<TvlGridDataRowViewInfo*>(Rows()->Items(AIndex));
   }
 
+  std::unique_ptr<foundation_test::TReferenceFont> Font;
   TFailures Failures;
   TvlGrid* Grid{};
   TvlGridLevel* Level{};

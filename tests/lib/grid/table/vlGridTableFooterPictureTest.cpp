@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,8 @@ using tablelayouttest::TableLayoutTest;
 class FooterPictureTest : public TableLayoutTest {
  protected:
   void SetUp() override {
-    if (!foundation_test::ReferenceFontAvailable()) GTEST_SKIP() << "the fixed test font is not installed";
-    Font = std::make_unique<foundation_test::TReferenceFont>();
     TableLayoutTest::SetUp();
+    if (!Font) return;
     AddLoads();
     View->OptionsView()->SetIndicator(true);
     View->OptionsView()->SetIndicatorWidth(24);
@@ -33,10 +31,6 @@ class FooterPictureTest : public TableLayoutTest {
     DC()->ChangeFocusedRowIndex(1);
     Grid->SetFocusedView(View);
     Pump();
-  }
-  void TearDown() override {
-    TableLayoutTest::TearDown();
-    Font.reset();
   }
   void ExpectPicture(const std::string& AName) {
     Relayout();
@@ -52,8 +46,6 @@ class FooterPictureTest : public TableLayoutTest {
     testing_support::ExpectMatchesReference(
         Pixels.data(), W, H, std::string(CL_SOURCE_DIR) + "/tests/lib/grid/table/reference/" + AName + ".png", AName);
   }
-
-  std::unique_ptr<foundation_test::TReferenceFont> Font;
 };
 
 TEST_F(FooterPictureTest, FooterAndIndicator) { ExpectPicture("table-footer-indicator"); }

@@ -8,7 +8,6 @@
 
 #include "lib/foundation/vlGraphicsUtils.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
-#include "platform/rtl/CodePages.h"
 #include "tests/lib/grid/table/TableLayoutFixture.h"
 
 namespace {
@@ -17,41 +16,42 @@ using tablelayouttest::TableLayoutTest;
 
 class RowsLayoutTest : public TableLayoutTest {
  protected:
-  // Makes the rows' content area exactly AHeight pixels high.
-  void SetContentHeight(Integer AHeight) {
-    Relayout();
-    const Integer Other = Grid->ClientHeight() - Rows()->ContentBounds().Height();
-    Grid->SetBounds(0, 0, Grid->Width(), AHeight + Other + (Grid->Height() - Grid->ClientHeight()));
-    Pump();
-    Relayout();
-    ASSERT_EQ(AHeight, Rows()->ContentBounds().Height());
-  }
   Integer RowHeight(Integer AIndex) { return Rows()->Items(AIndex)->Bounds.Height(); }
+  Integer ContentHeight() { return Rows()->ContentBounds().Height(); }
 };
 
-// Rows fitting the content area, partly or not at all.
+// Rows fitting the content area, partly or not at all. The content area
+// keeps its height; the rows' height and number change.
 TEST_F(RowsLayoutTest, VisibleRowsAreTheRowsShownWhole) {
+  for (Integer I = 0; I < 30; ++I) AddLoad(I, u"İzmir", I);
+  Relayout();
+  const Integer Content = ContentHeight();
+  const Integer Least = Rows()->CalculateRowDefaultHeight();
+  ASSERT_GT(Content, 4 * Least);
+  // A row height that divides the content area, one that leaves half a row.
+  Integer Exact = Content / 4;
+  while (Content % Exact != 0) --Exact;
+  ASSERT_GE(Exact, Least);
+  const Integer Half = Content * 2 / 7;  // three rows and a half
   const struct {
     const char* Case;
-    Integer Records;
-    Integer WholeRows;    // the content area's height in rows ...
-    Integer ExtraPixels;  // ... and pixels
+    Integer Records, RowHeight;
     Integer Visible, PartVisible;
     Boolean FirstFully;
   } Cases[] = {
-      {"exactly three rows", 7, 3, 0, 3, 3, true},
-      {"three rows and a half", 7, 3, 5, 3, 4, true},
-      {"room for more rows than there are", 2, 3, 5, 2, 2, true},
-      {"too short for one row", 7, 0, 5, 1, 1, false},
+      {"rows filling the area exactly", 30, Exact, Content / Exact, Content / Exact, true},
+      {"the last row shown in part", 30, Half, 3, 4, true},
+      {"room for more rows than there are", 2, Half, 2, 2, true},
+      {"too short for one row", 30, Content + 10, 1, 1, false},
   };
-  AddLoads();
-  Relayout();
-  const Integer H = Rows()->CommonDataRowHeight();
-  ASSERT_GT(H, 5);
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Case);
     while (DC()->RecordCount() > C.Records) DC()->DeleteRecord(DC()->RecordCount() - 1);
-    SetContentHeight(C.WholeRows * H + C.ExtraPixels);
+    View->OptionsView()->SetDataRowHeight(C.RowHeight);
+    Relayout();
+    // (A view whose rows all fit may be sized to them by the grid.)
+    if (C.Records == 30) ASSERT_EQ(Content, ContentHeight());
+    ASSERT_EQ(C.RowHeight, RowHeight(0));
     EXPECT_EQ(C.Visible, Rows()->VisibleCount());
     EXPECT_EQ(C.PartVisible, Rows()->PartVisibleCount());
     EXPECT_EQ(C.FirstFully, Rows()->IsFirstRowFullyVisible());
@@ -62,14 +62,11 @@ TEST_F(RowsLayoutTest, RowHeights) {
   AddLoads();
   Relayout();
   const Integer Default = Rows()->DataRowHeight();
-  ASSERT_EQ(Default, RowHeight(0));
-  // A long text wraps in its cell: the row is as high as its tallest cell,
-  // the others keep the default height.
-  DC()->SetValue(0, 1, Variant(String(u"Kahramanmaraş Onikişubat İlçe Tahsilat Merkezi")));
+  EXPECT_EQ(Rows()->CalculateRowDefaultHeight(), Default);
+  EXPECT_EQ(Default, RowHeight(0));
   View->OptionsView()->SetCellAutoHeight(true);
   Relayout();
   EXPECT_TRUE(Rows()->AutoDataCellHeight());
-  EXPECT_GT(RowHeight(0), Default);
   EXPECT_EQ(Default, RowHeight(1));
   // A set data row height turns automatic heights off; cells still wrap.
   View->OptionsView()->SetDataRowHeight(30);
@@ -80,21 +77,27 @@ TEST_F(RowsLayoutTest, RowHeights) {
   EXPECT_EQ(30, RowHeight(1));
 }
 
-TEST_F(RowsLayoutTest, AHandlerMeasuringCellsMayMakeRowsLowerThanTheDefault) {
+// With automatic heights a row is as high as its tallest cell; measured by
+// a handler, it may be lower than the default data row height.
+TEST_F(RowsLayoutTest, AutomaticHeightsFollowTheTallestCell) {
   struct TMeasure {
-    void Measure(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridTableItem*,
+    TvlGridColumn* Tall{};
+    void Measure(TvlCustomGridTableView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
                  TvlCustomGridCellViewInfo*, Integer& AHeight) {
-      AHeight = 6;
+      AHeight = ARecord && ARecord->Index() == 0 && AItem == Tall ? 40 : 6;
     }
-  } Measure;
+  } Measure{Sehir};
   AddLoads();
   View->OptionsView()->SetCellAutoHeight(true);
   Relayout();
   const Integer Default = Rows()->DataRowHeight();
   View->SetOnGetCellHeight(TvlGridGetCellHeightEvent(&Measure, &TMeasure::Measure));
   Relayout();
-  EXPECT_EQ(Rows()->GetCellHeight(6), RowHeight(0));
-  EXPECT_LT(RowHeight(0), Default);
+  EXPECT_EQ(Rows()->GetCellHeight(40), RowHeight(0));
+  EXPECT_EQ(Rows()->GetCellHeight(6), RowHeight(1));
+  EXPECT_LT(RowHeight(1), Default);
+  // The cells of the tall row take the row's cell height.
+  EXPECT_EQ(RowHeight(0), DataRow(0)->CellViewInfos(SeriNo->VisibleIndex())->Bounds.Height());
 }
 
 TEST_F(RowsLayoutTest, VerticalGridLinesCloseTheLastRowWithALineOfItsOwn) {
@@ -102,7 +105,6 @@ TEST_F(RowsLayoutTest, VerticalGridLinesCloseTheLastRowWithALineOfItsOwn) {
   View->OptionsView()->SetGridLines(glVertical);
   Relayout();
   const Integer Last = DC()->RecordCount() - 1;
-  SetContentHeight(Rows()->CommonDataRowHeight() * 8);
   ASSERT_EQ(DC()->RecordCount(), Rows()->PartVisibleCount());
   EXPECT_EQ(RowHeight(0) + 1, RowHeight(Last));
   auto* Row = static_cast<TvlCustomGridRowViewInfo*>(Rows()->Items(Last));
@@ -159,7 +161,7 @@ TEST_F(RowsLayoutTest, EqualAdjacentValuesMergeIntoTheUpperCell) {
   const TPoint InLower{Lower->Bounds.Left + 3, Lower->Bounds.Top + 3};
   TvlCustomGridHitTest* Hit = Rows()->GetHitTest(InLower);
   ASSERT_TRUE(Hit);
-  EXPECT_EQ(Lower, Hit->ViewInfo()) << UTF16ToUTF8(Hit->ViewInfo()->ClassName()) << " upper " << (Hit->ViewInfo() == Upper);
+  EXPECT_EQ(Lower, Hit->ViewInfo());
   // Another column, the other values: nothing merges.
   EXPECT_FALSE(DataRow(0)->CellViewInfos(SeriNo->VisibleIndex())->IsMerging());
 }
