@@ -14,6 +14,7 @@
 #include "lib/grid/menus/vlGridMenuEditorsBridge.h"
 #include "lib/grid/vlGridTableRecords.h"
 #include "platform/classes/Lists.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/grid/menus/GridMenusFixture.h"
@@ -373,6 +374,21 @@ TEST_F(GridStdMenusTest, TheCommandActsOnThePlaceTheMenuOpenedFor) {
   ChooseInHeader(Sehir, "Sort Descending");
   EXPECT_EQ(Sehir->SortOrder(), soDescending);
   EXPECT_EQ(SeriNo->SortOrder(), soNone);
+}
+
+// A handler that frees the grid popup menu (with its built-in menus and
+// their operations) ends the command; nothing of theirs is touched after.
+TEST_F(GridStdMenusTest, AHandlerFreeingTheGridPopupMenuEndsTheCommand) {
+  TClicks* Clicks = New<TClicks>();
+  Finally FreeClicks([&] { Free(Clicks); });
+  Menu->SetOnMenuItemClick(TvlGridPopupMenuItemClickProc(Clicks, &TClicks::Click));
+  TWeakRef<TComponent> Alive(Menu);
+  Clicks->During = [&] { Free(Menu); };
+  ChooseInHeader(Sehir, "Sort Ascending");
+  EXPECT_EQ(Alive.Get(), nullptr);
+  EXPECT_EQ(Sehir->SortOrder(), soNone);
+  EXPECT_EQ(vlActiveGridPopupMenu(), nullptr);
+  Menu = nullptr;
 }
 
 // --- The picture ---
