@@ -116,6 +116,8 @@ const char16_t* const kUnitOrder[] = {
     u"vlGridTableView",
     u"vlGridDBTableView",
     u"vlGridOperationHelpers",
+    u"vlGridPopupMenu",
+    u"vlGridStdPopupMenu",
     // localization
     u"qlComp",
     u"qlLngLnk",

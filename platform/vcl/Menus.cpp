@@ -275,6 +275,9 @@ void TPopupList::WndProc(TMessage& Message) {
       if (dis->itemState & ODS_CHECKED) state.Include(odChecked);
       if (dis->itemState & ODS_DEFAULT) state.Include(odDefault);
       if (dis->itemState & ODS_NOACCEL) state.Include(odNoAccel);
+      // A drawing handler starts from the menu's colours.
+      canvas->Brush()->SetColor(clMenu);
+      canvas->Font()->SetColor(clMenuText);
       TRect r = dis->rcItem;
       Finally release([&] {
         canvas->SetHandle(nullptr);

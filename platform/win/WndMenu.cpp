@@ -322,7 +322,8 @@ void Measure(TTracking& t, TLevel& l, HDC dc) {
         return;
       }
       heights[i] = int(std::min<UINT>(mis.itemHeight, 4096));
-      ownerWidths[i] = int(std::min<UINT>(mis.itemWidth, 4096));
+      // A sub-menu item keeps room for the arrow the menu draws.
+      ownerWidths[i] = int(std::min<UINT>(mis.itemWidth, 4096)) + (it.SubMenu ? l.ArrowWidth : 0);
       c.Width = std::max(c.Width, ownerWidths[i]);
     } else {
       heights[i] = rowHeight;
@@ -440,6 +441,15 @@ void DrawItem(TTracking& t, TLevel& l, HDC dc, size_t i, UINT action) {
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     SendMessageW(t.Owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
     RestoreDC(dc, saved);
+    // The sub-menu arrow of an owner-drawn item is the menu's own, drawn over the owner's drawing.
+    if (it.SubMenu) {
+      RECT arrow = t.Rtl ? RECT{r.left, r.top, r.left + l.ArrowWidth, r.bottom}
+                         : RECT{r.right - l.ArrowWidth, r.top, r.right, r.bottom};
+      COLORREF fore = GetSysColor(!Enabled(it) ? COLOR_GRAYTEXT
+                                  : selected   ? COLOR_HIGHLIGHTTEXT
+                                               : COLOR_MENUTEXT);
+      DrawMark(dc, arrow, t.Rtl ? DFCS_MENUARROWRIGHT : DFCS_MENUARROW, fore);
+    }
     return;
   }
   if (it.Type & MFT_SEPARATOR) {

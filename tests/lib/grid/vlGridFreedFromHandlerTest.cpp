@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "lib/editors/buttons/vlNavigator.h"
+#include "lib/grid/menus/vlGridPopupMenu.h"
+#include "lib/grid/menus/vlGridStdPopupMenu.h"
+#include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridOperationHelpers.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
@@ -100,6 +103,8 @@ class TGridFreer : public TFreer {
     ADone = true;
     Drop();
   }
+  void BeforePopup(TComponent*, TvlCustomGridHitTest*, Integer, Integer, Boolean&) { Drop(); }
+  void MenuItemClick(TObject*, TvlCustomGridHitTest*, TNotifyEvent&, TList*, Boolean&) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TGridFreer)
 TGridFreer* Gf(TFreer* F) { return static_cast<TGridFreer*>(F); }
@@ -631,6 +636,56 @@ const THook OnFilterBoxFilterChanged = [](TControl* C, TFreer* F) {
 };
 const THook OnFilterCustomization = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnFilterCustomization(TvlGridFilterCustomizationEvent(Gf(F), &TGridFreer::FilterCustomization));
+// The grid's menus: a grid popup menu on the form, bound to the columns grid.
+TvlGridPopupMenu* GridMenu(TControl* C) {
+  return static_cast<TvlGridPopupMenu*>(C->Owner()->FindComponent(u"GridMenu"));
+}
+TControl* MakeMenusGrid(TFixture& F) {
+  TControl* G = MakeColumnsGrid(F);
+  auto* Menu = New<TvlGridPopupMenu>(static_cast<TComponent*>(F.Form));
+  Menu->SetName(u"GridMenu");
+  Menu->SetGrid(Grid(G));
+  return G;
+}
+// Chooses an item of the header menu by the keys, once the menu shows.
+class TMenuKeys : public TObject {
+  CL_CLASS(TMenuKeys, TObject)
+ public:
+  int Steps = 0;
+  void Popup(TObject*) {
+    for (int I = 0; I < Steps; ++I) TheDisplay->KeyPress(VK_DOWN);
+    TheDisplay->KeyPress(VK_RETURN);
+  }
+};
+CL_IMPLEMENT_CLASS(TMenuKeys)
+// A right click on the first column's header, choosing the visible item
+// number ASteps (from 1) of the header menu.
+void ChooseInHeaderMenu(TControl* C, int ASteps) {
+  auto* Menu = static_cast<TPopupMenu*>(GridMenu(C)->GetBuiltInPopupMenuByClass(ClassOf<TvlGridStdHeaderMenu>()));
+  TMenuKeys* Keys = New<TMenuKeys>();
+  Keys->Steps = ASteps;
+  Menu->SetOnPopup(TNotifyEvent(Keys, &TMenuKeys::Popup));
+  TvlCustomGridViewInfo* VI = static_cast<TvlCustomGridView*>(ColumnsView(C))->ViewInfo();
+  ColumnsView(C)->Site()->Update();
+  TPoint At{-1, -1};
+  for (int y = 1; y < 60 && At.X < 0; y += 2)
+    for (int x = 2; x < 150 && At.X < 0; x += 4) {
+      auto* H = dynamic_cast<TvlGridColumnHeaderHitTest*>(VI->GetHitTest(x, y));
+      if (H && H->Column() == FirstColumn(C)) At = TPoint{x, y};
+    }
+  ASSERT_GE(At.X, 0) << "no header";
+  At = ColumnsView(C)->Site()->ClientToScreen(At);
+  TheDisplay->Click(At.X, At.Y, VK_RBUTTON);
+  Application->ProcessMessages();
+  Free(Keys);
+}
+void SortFromTheHeaderMenu(TControl* C) { ChooseInHeaderMenu(C, 1); }
+void GroupFromTheHeaderMenu(TControl* C) { ChooseInHeaderMenu(C, 4); }
+const THook OnMenuPopup = [](TControl* C, TFreer* F) {
+  GridMenu(C)->SetOnPopup(TvlGridBeforePopupProc(Gf(F), &TGridFreer::BeforePopup));
+};
+const THook OnMenuItemClick = [](TControl* C, TFreer* F) {
+  GridMenu(C)->SetOnMenuItemClick(TvlGridPopupMenuItemClickProc(Gf(F), &TGridFreer::MenuItemClick));
 };
 
 // A grid whose two top levels show as tabs on top, with accelerators.
@@ -756,6 +811,12 @@ std::vector<TRow> Rows() {
          {"filter OnChanged by the check button", OnFilterBoxFilterChanged, TInput::Code, ClickFilterBoxCheck},
          {"view OnFilterCustomization by Customize...", OnFilterCustomization, TInput::Code,
           ClickFilterBoxCustomize}}}},
+      {"grid menus",
+       MakeMenusGrid,
+       {{{"menu OnPopup", OnMenuPopup, TInput::Code, SortFromTheHeaderMenu},
+         {"menu OnMenuItemClick", OnMenuItemClick, TInput::Code, SortFromTheHeaderMenu},
+         {"view OnColumnPosChanged by the header menu's grouping", OnColumnPosChanged, TInput::Code,
+          GroupFromTheHeaderMenu}}}},
       {"table view headers",
        MakeColumnsGrid,
        {{{"column OnHeaderClick", OnColumnHeaderClick, TInput::Click},

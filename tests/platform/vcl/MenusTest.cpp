@@ -368,6 +368,32 @@ TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirEvents) {
   DestroyWindow(focus);
 }
 
+// A drawing handler gets a canvas in the menu's colours, so that filling and
+// writing without setting colours looks like the menu.
+TEST_F(MenusTest, ADrawingHandlerStartsFromTheMenusColours) {
+  HWND focus = FocusWindow(50, 50);
+  TPopupMenu* menu = New<TPopupMenu>(Root.get());
+  menu->SetOwnerDraw(true);
+  TMenuItem* one = Item(Root.get(), u"&Bir", menu->Items());
+  struct TSink : TObject {
+    std::vector<std::pair<TColor, TColor>> Colours;
+    void Draw(TObject*, TCanvas* C, TRect, TOwnerDrawState) {
+      Colours.push_back({C->Brush()->Color(), C->Font()->Color()});
+      C->Brush()->SetColor(clRed);  // the next item starts afresh
+    }
+  } sink;
+  one->SetOnAdvancedDrawItem(TAdvancedMenuDrawItemEvent(&sink, &TSink::Draw));
+  Item(Root.get(), u"&İki", menu->Items())->SetOnAdvancedDrawItem(TAdvancedMenuDrawItemEvent(&sink, &TSink::Draw));
+  Screen.KeyPress(VK_ESCAPE);
+  menu->Popup(300, 300);
+  ASSERT_GE(sink.Colours.size(), 2u);
+  for (const auto& [brush, font] : sink.Colours) {
+    EXPECT_EQ(brush, clMenu);
+    EXPECT_EQ(font, clMenuText);
+  }
+  DestroyWindow(focus);
+}
+
 // Owner-drawn items have no text for the menu to read: their accelerators
 // come back through WM_MENUCHAR.
 TEST_F(MenusTest, AcceleratorsOfOwnerDrawnItems) {

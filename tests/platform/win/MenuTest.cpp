@@ -450,4 +450,36 @@ TEST_F(MenuTest, OwnerDrawnItemsAndClicksThroughASubMenu) {
   }
 }
 
+// The sub-menu arrow of an owner-drawn item is the menu's: drawn over the
+// owner's drawing, in room added to the owner's width.
+TEST_F(MenuTest, OwnerDrawnSubMenuItemsGetTheMenusArrow) {
+  HMENU m = NewPopup();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuW(sub, MF_OWNERDRAW, 30, reinterpret_cast<LPCWSTR>(uintptr_t(0x300)));
+  AppendMenuW(m, MF_OWNERDRAW, 1, reinterpret_cast<LPCWSTR>(uintptr_t(0x100)));
+  AppendMenuW(m, MF_OWNERDRAW | MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
+              reinterpret_cast<LPCWSTR>(uintptr_t(0x250)));
+  const POINT at{300, 200};
+  RECT placed{};
+  int plainMarks = 0, arrowMarks = 0;
+  OnOpen[m] = [&] {
+    HWND mw = NewestMenuWindow();
+    GetWindowRect(mw, &placed);
+    UpdateWindow(mw);
+    Screen.Compose();
+    // Items 20 high inside a 3-pixel frame; the owner paints them red.
+    const COLORREF text = GetSysColor(COLOR_MENUTEXT);
+    for (int y = 0; y < 20; ++y)
+      for (int x = placed.right - 3 - 24; x < placed.right - 3; ++x) {
+        if (Screen.Pixel(x, placed.top + 3 + y) == text) ++plainMarks;
+        if (Screen.Pixel(x, placed.top + 3 + 20 + y) == text) ++arrowMarks;
+      }
+    Screen.KeyPress(VK_ESCAPE);
+  };
+  EXPECT_EQ(Track(m, TPM_RETURNCMD, at), 0);
+  EXPECT_GT(placed.right - placed.left, 100 + 2 * 3);
+  EXPECT_EQ(plainMarks, 0);
+  EXPECT_GT(arrowMarks, 3);
+}
+
 }  // namespace
