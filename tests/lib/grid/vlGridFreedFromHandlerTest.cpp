@@ -636,6 +636,8 @@ const THook OnFilterBoxFilterChanged = [](TControl* C, TFreer* F) {
 };
 const THook OnFilterCustomization = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnFilterCustomization(TvlGridFilterCustomizationEvent(Gf(F), &TGridFreer::FilterCustomization));
+};
+
 // The grid's menus: a grid popup menu on the form, bound to the columns grid.
 TvlGridPopupMenu* GridMenu(TControl* C) {
   return static_cast<TvlGridPopupMenu*>(C->Owner()->FindComponent(u"GridMenu"));
