@@ -268,7 +268,15 @@ void TMainForm::CheckLogFile() {
   if (answer != u"ok") DatabaseError(u"the file is damaged (" + answer + u")", aConn);
 }
 
-void TMainForm::FormClose(TObject*, TCloseAction&) { SaveSettings(); }
+// Settings that cannot be written are reported; the window still closes,
+// or the program could not be quit while the file stays unwritable.
+void TMainForm::FormClose(TObject*, TCloseAction&) {
+  try {
+    SaveSettings();
+  } catch (const Exception& E) {
+    ShowError(E);
+  }
+}
 
 // --- Workflows ---------------------------------------------------------------------------
 

@@ -155,6 +155,18 @@ TEST_F(MainFormTest, ShowingReadsTheSettingsAndOpensTheLogClosingWritesThem) {
   EXPECT_NE(written.find("CokluTarifeAktif=0\n"), std::string::npos) << written;
 }
 
+// Settings that cannot be written (their folder gone or read-only): the
+// error once, and the window closes all the same.
+TEST_F(MainFormTest, ClosingWithSettingsThatCannotBeWrittenStillCloses) {
+  Open();
+  Form->SettingsFile = UTF8ToUTF16(Dir + "/gone/cardloader.ini");
+  EXPECT_NO_THROW(Form->Close());
+  Pump();
+  EXPECT_FALSE(Form->Visible());
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_NE(Shown[0].find("gone/cardloader.ini"), std::string::npos) << Shown[0];
+}
+
 // --- Loading --------------------------------------------------------------------------
 
 // Values typed by keyboard and mouse: the card bytes and the row logged,
