@@ -120,6 +120,9 @@ class TMainForm::TWorkflow {
  public:
   TWorkflow(TMainForm* Form, TvlButton* Button) : FForm(Form), FButton(Button), FHold(Form) {
     Form->FBusy = true;
+    // The reader drives this window's port, whichever window set it last
+    // (a window freed clears it).
+    SetReaderPort(Form->FReader.get());
     Button->SetEnabledProp(false);
     Screen->SetCursor(crHourGlass);
   }

@@ -535,6 +535,20 @@ TEST_F(MainFormTest, TheWindowClosedOrFreedFromAWorkflow) {
   }
 }
 
+// A second window opened and freed again: the first still loads through
+// its own port.
+TEST_F(MainFormTest, AWindowFreedLeavesAnotherWindowsPort) {
+  Plug();
+  Open();
+  TMainForm* first = Form;
+  Open();
+  Free(Form);
+  Form = first;
+  ClickLoad();
+  EXPECT_EQ(Shown, std::vector<std::string>{Message(4)});
+  ExpectReady("after the load");
+}
+
 // --- Pictures ----------------------------------------------------------------------------
 
 // The window's caption and input panel (the log grid below them is pictured
