@@ -313,29 +313,38 @@ TEST_F(MainFormTest, ReadingFillsThePanel) {
 
 // --- The workflows' ends -------------------------------------------------------------------
 
-// The device unplugged in the middle of the write: the error once, the
-// window ready, nothing logged; the next load, with the device back, works.
+// The device unplugged at each step (before the probe is answered, after
+// the probe, the card check, the serial, the write, the read command): the
+// error once, the window ready, nothing logged; the next load, with the
+// device back, works.
 TEST_F(MainFormTest, AnUnpluggedDeviceEndsTheWorkflowCleanly) {
-  for (const bool read : {false, true}) {
+  struct Case {
+    bool Read;
+    unsigned AfterCommands;
+  };
+  const Case cases[] = {{false, 0}, {false, 1}, {false, 2}, {false, 3}, {false, 4},
+                        {true, 0},  {true, 1},  {true, 2}};
+  PatientReader();
+  for (const Case& c : cases) {
+    const std::string what =
+        std::string(c.Read ? "read" : "load") + ", unplugged after " + std::to_string(c.AfterCommands);
     TCardDeviceOptions options;
     options.DelayMs = 40;
-    PatientReader();
     Plug(options);
     if (!Form) Open();
     TCardEmulatorServer* server = Server.get();
-    // after the probe, the card check, and the serial or the read command
     TWatch unplug([&] {
-      if (server->Commands() < 3) return false;
+      if (server->Commands() < c.AfterCommands) return false;
       server->Hangup();
       return true;
     });
     Shown.clear();
-    ClickAt(read ? Form->vlButton2 : Form->vlButton1);
-    EXPECT_TRUE(unplug.Done());
-    ASSERT_EQ(Shown.size(), 1u) << read;
-    for (int m = 1; m <= 7; ++m) EXPECT_NE(Shown[0], Message(m)) << "a device error, not a message";
-    ExpectReady(read ? "unplugged while reading" : "unplugged while loading");
-    EXPECT_EQ(Query("select count(*) from log"), "0");
+    ClickAt(c.Read ? Form->vlButton2 : Form->vlButton1);
+    EXPECT_TRUE(unplug.Done()) << what;
+    ASSERT_EQ(Shown.size(), 1u) << what;
+    for (int m = 1; m <= 7; ++m) EXPECT_NE(Shown[0], Message(m)) << what << ": a device error, not a message";
+    ExpectReady(what.c_str());
+    EXPECT_EQ(Query("select count(*) from log"), "0") << what;
   }
   Plug();
   Shown.clear();
