@@ -374,6 +374,42 @@ TEST_F(MainFormTest, ALockedLogRefusesTheLoadBeforeTheCardIsWritten) {
   EXPECT_EQ(Query("select count(*) from log"), "1");
 }
 
+// The log refuses the insert after the card was written: message 4, then
+// the error once; the load is kept, no further card is written while it
+// cannot be logged, and once the log takes rows again both are logged.
+TEST_F(MainFormTest, ARefusedInsertKeepsTheLoadAndWritesNoFurtherCard) {
+  auto exec = [&](const char* Sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Log.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, Sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  exec("create trigger refuse before insert on log begin select raise(abort, 'refused by rule'); end");
+  Plug();
+  Open();
+  ClickLoad();
+  ASSERT_EQ(Shown.size(), 2u);
+  EXPECT_EQ(Shown[0], Message(4));
+  EXPECT_NE(Shown[1].find("refused by rule"), std::string::npos) << Shown[1];
+  ExpectReady("after the refused insert");
+
+  Type(Form->e1, u"300");
+  const std::string written = Server->Card();
+  Shown.clear();
+  ClickLoad();
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_NE(Shown[0].find("refused by rule"), std::string::npos) << Shown[0];
+  EXPECT_EQ(Server->Card(), written) << "a card written while the last load is not logged";
+  ExpectReady("after the load refused");
+
+  exec("drop trigger refuse");
+  Shown.clear();
+  ClickLoad();
+  EXPECT_EQ(Shown, std::vector<std::string>{Message(4)});
+  EXPECT_EQ(Query("select group_concat(Kontor) from (select Kontor from log order by \"Index\")"), "100,300");
+  EXPECT_EQ(Form->aSet->RecordCount(), 2);
+}
+
 // A log file that is no database, truncated or damaged: a clear message at
 // start-up naming the file; cards are still read, no card is loaded, and
 // the file is left as it was.
