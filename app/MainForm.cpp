@@ -271,9 +271,14 @@ void TMainForm::CheckLogFile() {
   if (answer != u"ok") DatabaseError(u"the file is damaged (" + answer + u")", aConn);
 }
 
-// Settings that cannot be written are reported; the window still closes,
-// or the program could not be quit while the file stays unwritable.
+// Loads written to their cards but not logged yet are tried once more; those
+// the log still refuses are named, since they go with the window. Settings
+// that cannot be written are reported; the window still closes, or the
+// program could not be quit while the file stays unwritable.
 void TMainForm::FormClose(TObject*, TCloseAction&) {
+  if (FLog->PendingCount() > 0 && !FLog->RetryPending())
+    ShowError(EDatabaseError(u"These cards were loaded, but their loads could not be logged (card serial: credit): " +
+                             FLog->PendingText() + u". " + FLog->LastError()));
   try {
     SaveSettings();
   } catch (const Exception& E) {

@@ -21,6 +21,7 @@
 #include "lib/editors/buttons/vlLabel.h"
 #include "lib/editors/text/vlTextEdit.h"
 #include "platform/db/ADODB.h"
+#include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Locale.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -408,6 +409,42 @@ TEST_F(MainFormTest, ARefusedInsertKeepsTheLoadAndWritesNoFurtherCard) {
   EXPECT_EQ(Shown, std::vector<std::string>{Message(4)});
   EXPECT_EQ(Query("select group_concat(Kontor) from (select Kontor from log order by \"Index\")"), "100,300");
   EXPECT_EQ(Form->aSet->RecordCount(), 2);
+}
+
+// Closing with a load written to its card but not logged: the log is tried
+// once more; when it still refuses, the operator is told which cards they
+// were (their serial and credit) instead of losing them without a word.
+TEST_F(MainFormTest, ClosingWithALoadNotLoggedTriesAgainOrNamesIt) {
+  struct Case {
+    bool LogTakesRowsAgain;
+    const char* Rows;
+    size_t Messages;  // after the load's two
+  };
+  const Case cases[] = {{true, "1", 0}, {false, "0", 1}};
+  for (const Case& c : cases) {
+    Log = Dir + (c.LogTakesRowsAgain ? "/again.mdb" : "/refusing.mdb");
+    CreateLogDatabase(UTF8ToUTF16(Log));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Log.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "create trigger refuse before insert on log begin select raise(abort, 'refused'); end",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Plug();
+    Open();
+    Shown.clear();
+    ClickLoad();
+    ASSERT_EQ(Shown.size(), 2u);
+    if (c.LogTakesRowsAgain) sqlite3_exec(db, "drop trigger refuse", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    Form->Close();
+    Pump();
+    EXPECT_FALSE(Form->Visible());
+    EXPECT_EQ(Query("select count(*) from log"), c.Rows) << c.LogTakesRowsAgain;
+    ASSERT_EQ(Shown.size(), 2 + c.Messages) << c.LogTakesRowsAgain;
+    if (c.Messages) EXPECT_NE(Shown[2].find("0A1B2C3D4E: 100"), std::string::npos) << Shown[2];
+    Free(Form);
+    Form = nullptr;
+  }
 }
 
 // A log file that is no database, truncated or damaged: a clear message at
