@@ -109,6 +109,15 @@ Boolean TLoadLog::RetryPending() {
   return done;
 }
 
+String TLoadLog::PendingText() const {
+  String text;
+  for (const TLoad& load : FPending) {
+    if (!text.empty()) text += u"; ";
+    text += IntToHex(load.Serial.Value, 10) + u": " + IntToStr(load.Rec.Kontor);
+  }
+  return text;
+}
+
 void TLoadLog::ReopenView() {
   if (!FView) return;
   FView->DisableControls();

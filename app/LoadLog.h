@@ -45,6 +45,9 @@ class TLoadLog {
   // Appends the kept loads in order; true when none is left.
   Boolean RetryPending();
   Integer PendingCount() const { return static_cast<Integer>(FPending.size()); }
+  // The kept loads for the operator, in order: each card's serial and the
+  // credit written to it ("0A1B2C3D4E: 100; ...").
+  String PendingText() const;
   // Why the last append failed ("" after a success).
   const String& LastError() const { return FLastError; }
 

@@ -120,6 +120,9 @@ class TMainForm::TWorkflow {
  public:
   TWorkflow(TMainForm* Form, TvlButton* Button) : FForm(Form), FButton(Button), FHold(Form) {
     Form->FBusy = true;
+    // The reader drives this window's port, whichever window set it last
+    // (a window freed clears it).
+    SetReaderPort(Form->FReader.get());
     Button->SetEnabledProp(false);
     Screen->SetCursor(crHourGlass);
   }
@@ -268,7 +271,20 @@ void TMainForm::CheckLogFile() {
   if (answer != u"ok") DatabaseError(u"the file is damaged (" + answer + u")", aConn);
 }
 
-void TMainForm::FormClose(TObject*, TCloseAction&) { SaveSettings(); }
+// Loads written to their cards but not logged yet are tried once more; those
+// the log still refuses are named, since they go with the window. Settings
+// that cannot be written are reported; the window still closes, or the
+// program could not be quit while the file stays unwritable.
+void TMainForm::FormClose(TObject*, TCloseAction&) {
+  if (FLog->PendingCount() > 0 && !FLog->RetryPending())
+    ShowError(EDatabaseError(u"These cards were loaded, but their loads could not be logged (card serial: credit): " +
+                             FLog->PendingText() + u". " + FLog->LastError()));
+  try {
+    SaveSettings();
+  } catch (const Exception& E) {
+    ShowError(E);
+  }
+}
 
 // --- Workflows ---------------------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "lib/editors/buttons/vlLabel.h"
 #include "lib/editors/text/vlTextEdit.h"
 #include "platform/db/ADODB.h"
+#include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Locale.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -153,6 +154,18 @@ TEST_F(MainFormTest, ShowingReadsTheSettingsAndOpensTheLogClosingWritesThem) {
   EXPECT_NE(written.find("Kontor=4464\n"), std::string::npos) << written;
   EXPECT_NE(written.find("T2=32.17\n"), std::string::npos) << written;
   EXPECT_NE(written.find("CokluTarifeAktif=0\n"), std::string::npos) << written;
+}
+
+// Settings that cannot be written (their folder gone or read-only): the
+// error once, and the window closes all the same.
+TEST_F(MainFormTest, ClosingWithSettingsThatCannotBeWrittenStillCloses) {
+  Open();
+  Form->SettingsFile = UTF8ToUTF16(Dir + "/gone/cardloader.ini");
+  EXPECT_NO_THROW(Form->Close());
+  Pump();
+  EXPECT_FALSE(Form->Visible());
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_NE(Shown[0].find("gone/cardloader.ini"), std::string::npos) << Shown[0];
 }
 
 // --- Loading --------------------------------------------------------------------------
@@ -301,29 +314,38 @@ TEST_F(MainFormTest, ReadingFillsThePanel) {
 
 // --- The workflows' ends -------------------------------------------------------------------
 
-// The device unplugged in the middle of the write: the error once, the
-// window ready, nothing logged; the next load, with the device back, works.
+// The device unplugged at each step (before the probe is answered, after
+// the probe, the card check, the serial, the write, the read command): the
+// error once, the window ready, nothing logged; the next load, with the
+// device back, works.
 TEST_F(MainFormTest, AnUnpluggedDeviceEndsTheWorkflowCleanly) {
-  for (const bool read : {false, true}) {
+  struct Case {
+    bool Read;
+    unsigned AfterCommands;
+  };
+  const Case cases[] = {{false, 0}, {false, 1}, {false, 2}, {false, 3}, {false, 4},
+                        {true, 0},  {true, 1},  {true, 2}};
+  PatientReader();
+  for (const Case& c : cases) {
+    const std::string what =
+        std::string(c.Read ? "read" : "load") + ", unplugged after " + std::to_string(c.AfterCommands);
     TCardDeviceOptions options;
     options.DelayMs = 40;
-    PatientReader();
     Plug(options);
     if (!Form) Open();
     TCardEmulatorServer* server = Server.get();
-    // after the probe, the card check, and the serial or the read command
     TWatch unplug([&] {
-      if (server->Commands() < 3) return false;
+      if (server->Commands() < c.AfterCommands) return false;
       server->Hangup();
       return true;
     });
     Shown.clear();
-    ClickAt(read ? Form->vlButton2 : Form->vlButton1);
-    EXPECT_TRUE(unplug.Done());
-    ASSERT_EQ(Shown.size(), 1u) << read;
-    for (int m = 1; m <= 7; ++m) EXPECT_NE(Shown[0], Message(m)) << "a device error, not a message";
-    ExpectReady(read ? "unplugged while reading" : "unplugged while loading");
-    EXPECT_EQ(Query("select count(*) from log"), "0");
+    ClickAt(c.Read ? Form->vlButton2 : Form->vlButton1);
+    EXPECT_TRUE(unplug.Done()) << what;
+    ASSERT_EQ(Shown.size(), 1u) << what;
+    for (int m = 1; m <= 7; ++m) EXPECT_NE(Shown[0], Message(m)) << what << ": a device error, not a message";
+    ExpectReady(what.c_str());
+    EXPECT_EQ(Query("select count(*) from log"), "0") << what;
   }
   Plug();
   Shown.clear();
@@ -351,6 +373,78 @@ TEST_F(MainFormTest, ALockedLogRefusesTheLoadBeforeTheCardIsWritten) {
   ClickAt(Form->vlButton1);
   EXPECT_EQ(Shown, std::vector<std::string>{Message(4)});
   EXPECT_EQ(Query("select count(*) from log"), "1");
+}
+
+// The log refuses the insert after the card was written: message 4, then
+// the error once; the load is kept, no further card is written while it
+// cannot be logged, and once the log takes rows again both are logged.
+TEST_F(MainFormTest, ARefusedInsertKeepsTheLoadAndWritesNoFurtherCard) {
+  auto exec = [&](const char* Sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Log.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, Sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  exec("create trigger refuse before insert on log begin select raise(abort, 'refused by rule'); end");
+  Plug();
+  Open();
+  ClickLoad();
+  ASSERT_EQ(Shown.size(), 2u);
+  EXPECT_EQ(Shown[0], Message(4));
+  EXPECT_NE(Shown[1].find("refused by rule"), std::string::npos) << Shown[1];
+  ExpectReady("after the refused insert");
+
+  Type(Form->e1, u"300");
+  const std::string written = Server->Card();
+  Shown.clear();
+  ClickLoad();
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_NE(Shown[0].find("refused by rule"), std::string::npos) << Shown[0];
+  EXPECT_EQ(Server->Card(), written) << "a card written while the last load is not logged";
+  ExpectReady("after the load refused");
+
+  exec("drop trigger refuse");
+  Shown.clear();
+  ClickLoad();
+  EXPECT_EQ(Shown, std::vector<std::string>{Message(4)});
+  EXPECT_EQ(Query("select group_concat(Kontor) from (select Kontor from log order by \"Index\")"), "100,300");
+  EXPECT_EQ(Form->aSet->RecordCount(), 2);
+}
+
+// Closing with a load written to its card but not logged: the log is tried
+// once more; when it still refuses, the operator is told which cards they
+// were (their serial and credit) instead of losing them without a word.
+TEST_F(MainFormTest, ClosingWithALoadNotLoggedTriesAgainOrNamesIt) {
+  struct Case {
+    bool LogTakesRowsAgain;
+    const char* Rows;
+    size_t Messages;  // after the load's two
+  };
+  const Case cases[] = {{true, "1", 0}, {false, "0", 1}};
+  for (const Case& c : cases) {
+    Log = Dir + (c.LogTakesRowsAgain ? "/again.mdb" : "/refusing.mdb");
+    CreateLogDatabase(UTF8ToUTF16(Log));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Log.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "create trigger refuse before insert on log begin select raise(abort, 'refused'); end",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Plug();
+    Open();
+    Shown.clear();
+    ClickLoad();
+    ASSERT_EQ(Shown.size(), 2u);
+    if (c.LogTakesRowsAgain) sqlite3_exec(db, "drop trigger refuse", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    Form->Close();
+    Pump();
+    EXPECT_FALSE(Form->Visible());
+    EXPECT_EQ(Query("select count(*) from log"), c.Rows) << c.LogTakesRowsAgain;
+    ASSERT_EQ(Shown.size(), 2 + c.Messages) << c.LogTakesRowsAgain;
+    if (c.Messages) EXPECT_NE(Shown[2].find("0A1B2C3D4E: 100"), std::string::npos) << Shown[2];
+    Free(Form);
+    Form = nullptr;
+  }
 }
 
 // A log file that is no database, truncated or damaged: a clear message at
@@ -521,6 +615,20 @@ TEST_F(MainFormTest, TheWindowClosedOrFreedFromAWorkflow) {
     Shown.clear();
     OnBox = nullptr;
   }
+}
+
+// A second window opened and freed again: the first still loads through
+// its own port.
+TEST_F(MainFormTest, AWindowFreedLeavesAnotherWindowsPort) {
+  Plug();
+  Open();
+  TMainForm* first = Form;
+  Open();
+  Free(Form);
+  Form = first;
+  ClickLoad();
+  EXPECT_EQ(Shown, std::vector<std::string>{Message(4)});
+  ExpectReady("after the load");
 }
 
 // --- Pictures ----------------------------------------------------------------------------
