@@ -190,8 +190,9 @@ TEST_F(FilterBoxTest, ButtonsStandAtTheSidesAndTheArrowFollowsTheText) {
   // A long filter: the arrow keeps its slot left of the customize button.
   for (const char16_t* T : {u"İzmir", u"Bursa", u"Ankara"}) {
     auto* Or = Filter()->Root()->AddItemList(fboOr);
-    Sehir->DataBinding()->AddToFilter(Or, foEqual, Variant(String(T)), T);
-    Kredi->DataBinding()->AddToFilter(Or, foGreater, 10, u"10");
+    // Kept beside the earlier ones: by default each would replace them.
+    Sehir->DataBinding()->AddToFilter(Or, foEqual, Variant(String(T)), T, false);
+    Kredi->DataBinding()->AddToFilter(Or, foGreater, 10, u"10", false);
   }
   Pump();
   EXPECT_GT(Box()->TextWidth(), Box()->TextAreaBounds().Width());
