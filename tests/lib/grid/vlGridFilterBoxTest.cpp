@@ -10,6 +10,7 @@
 
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableView.h"
+#include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/vlGrid.h"
@@ -23,7 +24,6 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variants.h"
 #include "tests/lib/foundation/ReferencePicture.h"
-#include "tests/lib/grid/GridFilterBoxView.h"
 #include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/ReferencePictures.h"
@@ -52,7 +52,7 @@ class FilterBoxTest : public controltest::ControlFixture {
     Grid = Add<TvlGrid>(0, 0, 360, 200);
     Grid->LookAndFeel()->SetNativeStyle(false);
     Grid->LookAndFeel()->SetKind(lfStandard);
-    View = static_cast<TvlGridTableView*>(Grid->CreateView(ClassOf<TFilterBoxTableView>()));
+    View = static_cast<TvlGridTableView*>(Grid->CreateView(ClassOf<TvlGridTableView>()));
     Grid->Levels()->Add()->SetGridView(View);
     Sehir = View->CreateColumn();
     Sehir->SetCaption(u"Sehir");

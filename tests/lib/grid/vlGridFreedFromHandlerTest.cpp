@@ -38,7 +38,6 @@
 #include "lib/grid/vlGridDetailsSite.h"
 #include "lib/grid/vlGridFilterBox.h"
 #include "lib/grid/vlGridFilterPopupBridge.h"
-#include "tests/lib/grid/GridFilterBoxView.h"
 #include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/grid/GridTestPopups.h"
 #include "tests/lib/grid/GridTestRows.h"
@@ -603,7 +602,7 @@ const THook OnFilterDialogShowOfColumns = [](TControl* C, TFreer* F) {
 // buttons are clicked by mouse messages to the view's site.
 TControl* MakeFilterBoxGrid(TFixture& F) {
   auto* g = F.Put<TvlGrid>(160);
-  auto* v = static_cast<TvlGridTableView*>(g->CreateView(ClassOf<TFilterBoxTableView>()));
+  auto* v = static_cast<TvlGridTableView*>(g->CreateView(ClassOf<TvlGridTableView>()));
   g->Levels()->Add()->SetGridView(v);
   TvlGridColumn* Column = v->CreateColumn();
   Column->SetCaption(u"Kontör");
