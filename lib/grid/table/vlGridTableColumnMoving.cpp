@@ -7,6 +7,7 @@
 #include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
+#include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridLevel.h"
@@ -206,6 +207,12 @@ void TvlGridColumnHorzSizingObject::Start(TvlGridColumn* AColumn, const TPoint& 
   AColumn->GridView()->Controller()->SetHorzSizingColumn(AColumn);
 }
 
+void TvlGridColumnHorzSizingObject::Init(const TPoint& P, TvlCustomGridHitTest* AParams) {
+  inherited::Init(P, AParams);
+  if (auto* H = dynamic_cast<TvlGridColumnHeaderHorzSizingEdgeHitTest*>(AParams); H && H->Column())
+    Start(H->Column(), P);
+}
+
 void TvlGridColumnHorzSizingObject::Destroy() {
   Finish();
   inherited::Destroy();
@@ -264,6 +271,12 @@ void TvlGridRowSizingObject::Start(TvlCustomGridRow* ARow, const TPoint& P) {
     if (Height == 0) Height = static_cast<TvlGridTableViewInfo*>(ViewInfo())->RowsViewInfo()->CalculateRowDefaultHeight();
   }
   StartSizing(P, Height);
+}
+
+void TvlGridRowSizingObject::Init(const TPoint& P, TvlCustomGridHitTest* AParams) {
+  inherited::Init(P, AParams);
+  if (auto* H = dynamic_cast<TvlGridRowSizingEdgeHitTest*>(AParams))
+    if (auto* Row = dynamic_cast<TvlCustomGridRow*>(H->GridRecord())) Start(Row, P);
 }
 
 Boolean TvlGridRowSizingObject::IsSizing() { return FRow && GridView() && !GridView()->IsDestroying(); }

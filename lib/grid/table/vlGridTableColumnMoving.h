@@ -114,6 +114,8 @@ class TvlGridColumnHorzSizingObject : public TvlCustomGridSizingObject {
   // the size at the start is the header cell's width; the controller's
   // HorzSizingColumn is the column.
   void Start(TvlGridColumn* AColumn, const TPoint& P);
+  // Started by the site from the header edge's hit test: its column, at P.
+  void Init(const TPoint& P, TvlCustomGridHitTest* AParams) override;
   TvlGridColumn* Column() const { return FColumn; }
   // Stores the mouse X; answers whether it changed (the line moves).
   Boolean DragAndDrop(Integer X);
@@ -139,6 +141,8 @@ class TvlGridRowSizingObject : public TvlCustomGridSizingObject {
  public:
   // Starts at P (site coordinates; the edge's hit test calls it from Init): the size at the start is the row's height.
   void Start(TvlCustomGridRow* ARow, const TPoint& P);
+  // Started by the site from the row edge's hit test: its row, at P.
+  void Init(const TPoint& P, TvlCustomGridHitTest* AParams) override;
   TvlCustomGridRow* Row() const { return FRow; }
   // Accepted at another size, the rows take it as their height.
   void EndDragAndDrop(Boolean Accepted) override;

@@ -2,6 +2,7 @@
 
 #include "lib/data/vlDataController.h"
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/lookandfeel/vlControlServices.h"
 
 CL_IMPLEMENT_CLASS(TvlGridGroupByBoxHitTest)
@@ -22,12 +23,16 @@ CL_IMPLEMENT_CLASS(TvlGridHeaderHitTest)
 CL_IMPLEMENT_CLASS(TvlGridGroupSummaryHitTest)
 CL_IMPLEMENT_CLASS(TvlGridPreviewHitTest)
 
-// The moving and sizing objects are not drag-and-drop objects of the grid
-// yet: the controller starts them itself (docs/grid-table.md).
+// The header moving object is not a drag-and-drop object of the grid yet.
 TvlCustomGridDragAndDropObjectClass TvlGridColumnHeaderHitTest::DragAndDropObjectClass() const { return nullptr; }
 
+// The sizing objects start themselves from the hit test in Init.
 TvlCustomGridDragAndDropObjectClass TvlGridColumnHeaderHorzSizingEdgeHitTest::DragAndDropObjectClass() const {
-  return nullptr;
+  return ClassOf<TvlGridColumnHorzSizingObject>();
+}
+
+TvlCustomGridDragAndDropObjectClass TvlGridRowSizingEdgeHitTest::DragAndDropObjectClass() const {
+  return ClassOf<TvlGridRowSizingObject>();
 }
 
 TCursor TvlGridColumnHeaderHorzSizingEdgeHitTest::Cursor() const { return crvlHorzSize; }

@@ -96,6 +96,7 @@ class TvlGridRowSizingEdgeHitTest : public TvlGridRecordHitTest {
  public:
   Integer GetHitTestCode() const override { return 210; }
   TCursor Cursor() const override;
+  TvlCustomGridDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
 class TvlGridIndicatorHitTest : public TvlCustomGridViewHitTest {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableView.h"
@@ -170,20 +171,19 @@ class TableViewControllerTest : public controltest::ControlFixture {
     for (Integer I = 0; I < C()->SelectedColumnCount(); ++I) R.push_back(UTF16ToUTF8(C()->SelectedColumns(I)->Caption()));
     return R;
   }
-  // A sizing drag started as an edge's hit test starts it: the left button goes
-  // down at From (site coordinates) and the site's drag object is the sizing
-  // object; the real mouse then moves and is released, or Esc cancels.
-  template <class T, class F>
-  T* BeginSizing(TvlGridSite* S, TPoint From, F AStart) {
+  // A sizing drag started by the real mouse: the left button goes down at
+  // From (site coordinates, on an edge) and the site's drag object is then
+  // the sizing object the edge's hit test answers; the mouse then moves and
+  // is released, or Esc cancels.
+  template <class T>
+  T* BeginSizing(TvlGridSite* S, TPoint From) {
     const TPoint P = S->ClientToScreen(From);
     Display.MouseMove(P.X, P.Y);
     Display.MouseDown(P.X, P.Y);
     Pump();
-    S->ViewController()->DoCancelMode();  // an edge presses no header
-    S->SetDragAndDropObjectClass(ClassOf<T>());
-    auto* Obj = static_cast<T*>(S->DragAndDropObject());
-    AStart(Obj);
-    S->BeginDragAndDrop();
+    EXPECT_NE(ddsNone, S->DragAndDropState());
+    auto* Obj = dynamic_cast<T*>(S->DragAndDropObject());
+    EXPECT_NE(nullptr, Obj);
     return Obj;
   }
   // Steps of a selection, each with the selected columns and rows it leaves and the reports it makes.
@@ -738,8 +738,9 @@ TEST_F(TableViewControllerTest, SizingAColumnFollowsTheMouseStopsAtTheMinimumAnd
     TRect R;
     ASSERT_TRUE(Info()->GetColumnHeaderBounds(Sehir, R));
     const TPoint From{R.Right - 1, R.Top + 2};
-    auto* Obj = BeginSizing<TvlGridColumnHorzSizingObject>(
-        S, From, [&](TvlGridColumnHorzSizingObject* O) { O->Start(Sehir, From); });
+    auto* Obj = BeginSizing<TvlGridColumnHorzSizingObject>(S, From);
+    ASSERT_NE(nullptr, Obj);
+    EXPECT_EQ(Sehir, Obj->Column());
     EXPECT_EQ(Start, Obj->OriginalSize());
     EXPECT_EQ(Sehir, C()->HorzSizingColumn());
     const TPoint To = S->ClientToScreen(TPoint{From.X + T.MoveBy, From.Y + 7});
@@ -764,6 +765,9 @@ TEST_F(TableViewControllerTest, SizingAColumnFollowsTheMouseStopsAtTheMinimumAnd
 
 TEST_F(TableViewControllerTest, SizingTheRowsSetsTheDataRowHeightHeldAtTheLeast) {
   TvlGridSite* S = View->Site();
+  View->OptionsView()->SetIndicator(true);
+  View->OptionsCustomize()->SetDataRowSizing(true);
+  Pump();
   const Integer Least = Info()->RowsViewInfo()->CalculateRowDefaultHeight();
   struct Case {
     const char* Name;
@@ -776,8 +780,12 @@ TEST_F(TableViewControllerTest, SizingTheRowsSetsTheDataRowHeightHeldAtTheLeast)
   for (const Case& T : Cases) {
     SCOPED_TRACE(T.Name);
     TvlCustomGridRow* Row = View->ViewData()->Rows(2);
-    const TPoint From{40, 60};
-    auto* Obj = BeginSizing<TvlGridRowSizingObject>(S, From, [&](TvlGridRowSizingObject* O) { O->Start(Row, From); });
+    ASSERT_NE(nullptr, Row->ViewInfo());
+    // The row's bottom edge in the indicator.
+    const TPoint From{Info()->IndicatorViewInfo()->Bounds.Left + 3, Row->ViewInfo()->Bounds.Bottom - 1};
+    auto* Obj = BeginSizing<TvlGridRowSizingObject>(S, From);
+    ASSERT_NE(nullptr, Obj);
+    EXPECT_EQ(Row, Obj->Row());
     EXPECT_EQ(std::max(Least, View->OptionsView()->DataRowHeight()), Obj->OriginalSize());
     const TPoint To = S->ClientToScreen(TPoint{From.X + 30, From.Y + T.MoveBy});
     Display.MouseMove(To.X, To.Y);
@@ -796,8 +804,7 @@ TEST_F(TableViewControllerTest, AGridFreedDuringASizingDragEndsItQuietly) {
   TRect R;
   ASSERT_TRUE(Info()->GetColumnHeaderBounds(Sehir, R));
   const TPoint From{R.Right - 1, R.Top + 2};
-  BeginSizing<TvlGridColumnHorzSizingObject>(S, From,
-                                             [&](TvlGridColumnHorzSizingObject* O) { O->Start(Sehir, From); });
+  ASSERT_NE(nullptr, BeginSizing<TvlGridColumnHorzSizingObject>(S, From));
   const TPoint To = S->ClientToScreen(TPoint{From.X + 30, From.Y});
   Display.MouseMove(To.X, To.Y);
   Pump();
