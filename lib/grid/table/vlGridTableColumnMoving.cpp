@@ -16,6 +16,7 @@
 #include "platform/rtl/Finally.h"
 
 CL_IMPLEMENT_CLASS(TvlGridColumnHeaderMovingObject)
+CL_IMPLEMENT_CLASS(TvlGridColumnHeaderDragObject)
 CL_IMPLEMENT_CLASS(TvlCustomGridSizingObject)
 CL_IMPLEMENT_CLASS(TvlGridColumnHorzSizingObject)
 CL_IMPLEMENT_CLASS(TvlGridRowSizingObject)
@@ -143,6 +144,47 @@ void TvlGridColumnHeaderMovingObject::EndDragAndDrop(Boolean Accepted) {
     if (V->IsDestroying()) return;
   }
   if (Changed) V->DoColumnPosChanged(Column);
+}
+
+// --- The header drag ----------------------------------------------------------------------------
+
+void TvlGridColumnHeaderDragObject::Destroy() {
+  FreeAndNil(FMoving);
+  inherited::Destroy();
+}
+
+void TvlGridColumnHeaderDragObject::Init(const TPoint& P, TvlCustomGridHitTest* AParams) {
+  inherited::Init(P, AParams);
+  FreeAndNil(FMoving);
+  auto* H = dynamic_cast<TvlCustomGridColumnHitTest*>(AParams);
+  if (!H || !H->Column()) return;
+  FMoving = New<TvlGridColumnHeaderMovingObject>(H->Column(), H->ColumnContainerKind);
+  SetSourceItem(H->Column());
+}
+
+TvlCustomGridCellViewInfo* TvlGridColumnHeaderDragObject::GetSourceItemViewInfo() {
+  if (!FMoving) return nullptr;
+  auto* VI = static_cast<TvlGridTableViewInfo*>(ViewInfo());
+  TvlGridColumnContainerViewInfo* Container = FMoving->SourceItemContainerKind() == vlGridItemContainerGroupByBox
+                                                  ? static_cast<TvlGridColumnContainerViewInfo*>(VI->GroupByBoxViewInfo())
+                                                  : VI->HeaderViewInfo();
+  for (Integer I = 0; Container && I < Container->Count(); ++I)
+    if (Container->Items(I)->Column() == FMoving->SourceItem()) return Container->Items(I);
+  return nullptr;
+}
+
+void TvlGridColumnHeaderDragObject::DragAndDrop(const TPoint& P, Boolean& Accepted) {
+  inherited::DragAndDrop(P, Accepted);
+  if (!FMoving) return;
+  FMoving->SetDestinationAt(P);
+  Accepted = FMoving->CanDrop() ||
+             (FMoving->DestItemContainerKind() == vlGridItemContainerNone && FMoving->CanRemove());
+}
+
+void TvlGridColumnHeaderDragObject::EndDragAndDrop(Boolean Accepted) {
+  inherited::EndDragAndDrop(Accepted);
+  // Last: the drop's reports may free the grid, and this object with its site.
+  if (FMoving) FMoving->EndDragAndDrop(Accepted);
 }
 
 // --- Sizing -------------------------------------------------------------------------------------

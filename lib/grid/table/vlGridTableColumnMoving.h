@@ -6,6 +6,7 @@
 #include "lib/foundation/vlClasses.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridCustomizationForm.h"
 
 class TvlCustomGridRow;
 class TvlCustomGridTableViewData;
@@ -63,6 +64,28 @@ class TvlGridColumnHeaderMovingObject : public TObject {
   Integer FDestItemContainerKind{};
   Integer FDestZoneIndex{-1};
   Boolean FCustomizationFormOpen{};
+};
+
+// The site's drag object for a column header dragged with the mouse, from
+// the header or the group-by box: a picture of the header follows the mouse,
+// the destination is the zone under it, and the drop moves, groups, ungroups
+// or hides the column as the moving object above decides.
+class TvlGridColumnHeaderDragObject : public TvlCustomGridMovingObject {
+  CL_CLASS(TvlGridColumnHeaderDragObject, TvlCustomGridMovingObject)
+ public:
+  void Destroy() override;
+  // Takes the column and its container from the header's hit test.
+  void Init(const TPoint& P, TvlCustomGridHitTest* AParams) override;
+  // Accepted where the drop changes something or may take the column away.
+  void DragAndDrop(const TPoint& P, Boolean& Accepted) override;
+  void EndDragAndDrop(Boolean Accepted) override;
+  TvlGridColumnHeaderMovingObject* Moving() const { return FMoving; }
+
+ protected:
+  TvlCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+
+ private:
+  TvlGridColumnHeaderMovingObject* FMoving{};
 };
 
 // A drag that resizes something of the view (a column's width, the rows'

@@ -23,11 +23,14 @@ CL_IMPLEMENT_CLASS(TvlGridHeaderHitTest)
 CL_IMPLEMENT_CLASS(TvlGridGroupSummaryHitTest)
 CL_IMPLEMENT_CLASS(TvlGridPreviewHitTest)
 
-// The header moving object is not a drag-and-drop object of the grid yet.
-TvlCustomGridDragAndDropObjectClass TvlGridColumnHeaderHitTest::DragAndDropObjectClass() const { return nullptr; }
+TvlCustomGridDragAndDropObjectClass TvlGridColumnHeaderHitTest::DragAndDropObjectClass() const {
+  if (!Column() || !Column()->CanMove()) return nullptr;
+  return ClassOf<TvlGridColumnHeaderDragObject>();
+}
 
 // The sizing objects start themselves from the hit test in Init.
 TvlCustomGridDragAndDropObjectClass TvlGridColumnHeaderHorzSizingEdgeHitTest::DragAndDropObjectClass() const {
+  if (!Column() || !Column()->CanHorzSize()) return nullptr;
   return ClassOf<TvlGridColumnHorzSizingObject>();
 }
 

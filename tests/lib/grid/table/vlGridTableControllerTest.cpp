@@ -645,6 +645,56 @@ TEST_F(TableViewControllerTest, GroupingByDraggingAHeaderAndUngroupingByDragging
   C()->SetCustomization(false);
 }
 
+// The real mouse: a header pulled onto the group-by box groups by its
+// column, pulled back onto the header ungroups it; a press and release
+// without moving only sorts.
+TEST_F(TableViewControllerTest, AHeaderDraggedByTheMouseGroupsAndDraggedBackUngroups) {
+  View->SetOnColumnPosChanged(TvlGridColumnEvent(Events, &TEvents::PosChanged));
+  TvlGridSite* S = View->Site();
+  auto Middle = [&](const TRect& R) { return S->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}); };
+  auto Drag = [&](TPoint From, TPoint To) {
+    Display.MouseMove(From.X, From.Y);
+    Display.MouseDown(From.X, From.Y);
+    Pump();
+    for (int Step = 1; Step <= 4; ++Step) {
+      Display.MouseMove(From.X + (To.X - From.X) * Step / 4, From.Y + (To.Y - From.Y) * Step / 4);
+      Pump();
+    }
+    EXPECT_NE(nullptr, dynamic_cast<TvlGridColumnHeaderDragObject*>(S->DragAndDropObject()));
+    Display.MouseUp(To.X, To.Y);
+    Pump();
+    EXPECT_EQ(ddsNone, S->DragAndDropState());
+    Wait(1000);  // the next press is no double click
+  };
+  ASSERT_TRUE(Info()->GroupByBoxViewInfo()->Visible());
+  TRect R;
+  ASSERT_TRUE(Info()->GetColumnHeaderBounds(SeriNo, R));
+  Drag(Middle(R), Middle(Info()->GroupByBoxViewInfo()->Bounds));
+  EXPECT_EQ(0, SeriNo->GroupIndex());
+  EXPECT_EQ(1, DC()->Groups()->GroupingItemCount());
+  EXPECT_EQ((std::vector<std::string>{"Sehir", "Kredi"}), VisibleOrder());
+
+  // From the group-by box back onto the header, over Kredi's right half: after it.
+  TvlGridColumnHeaderViewInfo* Grouped = Info()->GroupByBoxViewInfo()->Items(0);
+  ASSERT_EQ(SeriNo, Grouped->Column());
+  ASSERT_TRUE(Info()->GetColumnHeaderBounds(Kredi, R));
+  const TPoint OverKredi = S->ClientToScreen(TPoint{R.Right - 3, (R.Top + R.Bottom) / 2});
+  Drag(Middle(Grouped->Bounds), OverKredi);
+  EXPECT_EQ(-1, SeriNo->GroupIndex());
+  EXPECT_EQ(0, DC()->Groups()->GroupingItemCount());
+  EXPECT_EQ((std::vector<std::string>{"Sehir", "Kredi", "SeriNo"}), VisibleOrder());
+  EXPECT_EQ((std::vector<std::string>{"SeriNo", "SeriNo"}), Events->Moved);
+
+  // Pressed and released in place: a click, which sorts and moves nothing.
+  ASSERT_TRUE(Info()->GetColumnHeaderBounds(Sehir, R));
+  const TPoint P = Middle(R);
+  Display.Click(P.X, P.Y);
+  Pump();
+  Wait(1000);
+  EXPECT_EQ(soAscending, Sehir->SortOrder());
+  EXPECT_EQ((std::vector<std::string>{"Sehir", "Kredi", "SeriNo"}), VisibleOrder());
+}
+
 TEST_F(TableViewControllerTest, AViewFreedDuringAHeaderDragEndsTheDrop) {
   View->SetOnColumnPosChanged(TvlGridColumnEvent(Events, &TEvents::PosChanged));
   Events->FreeOnMove = Grid;
@@ -653,6 +703,30 @@ TEST_F(TableViewControllerTest, AViewFreedDuringAHeaderDragEndsTheDrop) {
   M->SetDestination(vlGridItemContainerGroupByBox, 0);
   M->EndDragAndDrop(true);
   Free(M);
+  EXPECT_FALSE(Held);
+  EXPECT_EQ(std::vector<std::string>{"SeriNo"}, Events->Moved);
+}
+
+// The grid freed by OnColumnPosChanged while the site ends the mouse's drop.
+TEST_F(TableViewControllerTest, AGridFreedByTheDropOfAMouseDraggedHeaderGoesQuietly) {
+  View->SetOnColumnPosChanged(TvlGridColumnEvent(Events, &TEvents::PosChanged));
+  Events->FreeOnMove = Grid;
+  TWeakRef<TControl> Held(Grid);
+  TvlGridSite* S = View->Site();
+  TRect R;
+  ASSERT_TRUE(Info()->GetColumnHeaderBounds(SeriNo, R));
+  const TPoint From = S->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  const TRect Box = Info()->GroupByBoxViewInfo()->Bounds;
+  const TPoint To = S->ClientToScreen(TPoint{(Box.Left + Box.Right) / 2, (Box.Top + Box.Bottom) / 2});
+  Display.MouseMove(From.X, From.Y);
+  Display.MouseDown(From.X, From.Y);
+  Pump();
+  Display.MouseMove((From.X + To.X) / 2, (From.Y + To.Y) / 2);
+  Pump();
+  Display.MouseMove(To.X, To.Y);
+  Pump();
+  Display.MouseUp(To.X, To.Y);
+  Pump();
   EXPECT_FALSE(Held);
   EXPECT_EQ(std::vector<std::string>{"SeriNo"}, Events->Moved);
 }
