@@ -548,7 +548,14 @@ BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD cpt) {
   return 1;
 }
 
+namespace {
+unsigned long gPolyPolylineCalls = 0;
+}  // namespace
+
+unsigned long PolyPolylineCallCount() { return gPolyPolylineCalls; }
+
 BOOL PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz) {
+  ++gPolyPolylineCalls;
   TDCObj* dc = LookupDC(hdc);
   if (!dc || !apt || !asz) return 0;
   for (DWORD k = 0; k < csz; ++k)
