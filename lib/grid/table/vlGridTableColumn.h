@@ -316,6 +316,11 @@ class TvlGridColumnAccess {
   static Boolean HasCustomDrawGroupSummaryCell(TvlGridColumn* AInstance) {
     return AInstance->HasCustomDrawGroupSummaryCell();
   }
+  static void DoCustomDrawFooterCell(TvlGridColumn* AInstance, TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo,
+                                     Boolean& ADone) {
+    AInstance->DoCustomDrawFooterCell(ACanvas, AViewInfo, ADone);
+  }
+  static Boolean HasCustomDrawFooterCell(TvlGridColumn* AInstance) { return AInstance->HasCustomDrawFooterCell(); }
 };
 
 // --- Summary items of the table view ----------------------------------------------------------------
@@ -359,6 +364,11 @@ class TvlGridTableSummaryItem : public TvlDataSummaryItem,
   void SetVisibleForCustomization(Boolean Value);
   // The view of the summary's data controller (nil outside a table view).
   TvlGridTableView* GridView();
+
+  // The message of the failure of the summary's text last reported (empty
+  // while the text is produced): a cell reports a failure once, not at every
+  // calculation or paint.
+  String ReportedTextFailure;
 
  private:
   String FDisplayText;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewController.h"
@@ -40,6 +41,22 @@ void TvlGridColumnHeaderMovingObject::SetDestination(Integer AKind, Integer AZon
     AKind = vlGridItemContainerNone;
   FDestItemContainerKind = AKind;
   FDestZoneIndex = AKind == vlGridItemContainerNone ? -1 : AZoneIndex;
+}
+
+void TvlGridColumnHeaderMovingObject::SetDestinationAt(const TPoint& P) {
+  TvlGridTableViewInfo* VI = GridView()->ViewInfo();
+  const std::pair<TvlGridColumnContainerViewInfo*, Integer> Containers[] = {
+      {VI->GroupByBoxViewInfo(), vlGridItemContainerGroupByBox}, {VI->HeaderViewInfo(), vlGridItemContainerHeader}};
+  for (const auto& [Container, Kind] : Containers) {
+    if (!Container) continue;
+    if (TvlGridItemContainerZone* Zone = Container->GetZone(P)) {
+      const Integer Index = Zone->ItemIndex;
+      Free(Zone);
+      SetDestination(Kind, Index);
+      return;
+    }
+  }
+  SetDestination(vlGridItemContainerNone, -1);
 }
 
 Boolean TvlGridColumnHeaderMovingObject::IsRealMove() {

@@ -30,6 +30,9 @@ class TvlGridColumnHeaderMovingObject : public TObject {
   // column that cannot be grouped, and the customization form for one that
   // neither comes from it nor can be removed, become none.
   void SetDestination(Integer AKind, Integer AZoneIndex);
+  // The destination at P (site coordinates): the group-by box's zone there,
+  // else the header's, else none; then corrected as above.
+  void SetDestinationAt(const TPoint& P);
   // Whether the customization form is open (the view's customization).
   Boolean CustomizationFormOpen() const { return FCustomizationFormOpen; }
   void SetCustomizationFormOpen(Boolean Value) { FCustomizationFormOpen = Value; }

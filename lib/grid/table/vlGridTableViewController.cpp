@@ -8,6 +8,7 @@
 #include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
+#include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridCustomTableView.h"
@@ -610,15 +611,6 @@ Boolean TvlGridTableController::IsPullFocusingEnabled() {
 
 // --- Mouse --------------------------------------------------------------------------------------
 
-void TvlGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (Button == mbLeft)
-    if (TvlGridColumn* C = static_cast<TvlGridTableViewInfo*>(ViewInfo())->GetColumnAtHeaderPoint(TPoint{X, Y})) {
-      SetPressedColumn(C);
-      return;
-    }
-  inherited::MouseDown(Button, Shift, X, Y);
-}
-
 void TvlGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TvlCustomGridTableView* V = GridView();
   TDispatchHold Hold(V);
@@ -626,9 +618,9 @@ void TvlGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, Int
   if (Gone(V)) return;
   TvlGridColumn* Column = FPressedColumn;
   if (Column && Column->CanSort()) {
-    auto* VI = static_cast<TvlGridTableViewInfo*>(ViewInfo());
-    TRect R;
-    if (VI->GetColumnHeaderBounds(Column, R) && win::PtInRect(&R, TPoint{X, Y})) {
+    // Released over the pressed column's header cell (in the header or the group-by box).
+    auto* HitTest = dynamic_cast<TvlGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
+    if (HitTest && HitTest->Column() == Column) {
       Finally Release([&] {
         if (!Gone(V)) SetPressedColumn(nullptr);
       });

@@ -108,8 +108,6 @@ class TvlGridTableController : public TvlCustomGridTableController {
   Boolean SupportsRecordSelectionToggle() override { return !IsCellMultiSelect(); }
   Boolean SupportsAdditiveRangeSelection() override { return !IsCellMultiSelect(); }
   Boolean IsPullFocusingEnabled() override;
-  // A left press on a column header presses it (no record is focused).
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DoCancelMode() override;
   void EndDragAndDrop(Boolean Accepted) override;

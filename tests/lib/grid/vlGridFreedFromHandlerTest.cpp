@@ -14,9 +14,11 @@
 #include "lib/editors/buttons/vlNavigator.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
+#include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridCustomView.h"
@@ -56,6 +58,7 @@ class TGridFreer : public TFreer {
   void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
   void ItemDraw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Drop(); }
   void ViewDraw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
+  void HeaderDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void StartDrag(TObject*, TDragObject*&) { Drop(); }
   void DragOver(TObject*, TObject*, Integer, Integer, TDragState, Boolean& Accept) {
     Accept = true;
@@ -82,6 +85,9 @@ class TGridFreer : public TFreer {
     Drop();
   }
   void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
+  void FooterDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
+  void IndicatorDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridIndicatorItemViewInfo*, Boolean&) { Drop(); }
+  void SummaryText(TvlDataSummaryItem*, const Variant&, Boolean, String&) { Drop(); }
   void UserFiltering(TvlCustomGridTableItem*, const Variant&, const String&) { Drop(); }
   void FilterDialog(TvlCustomGridTableView*, TvlCustomGridTableItem*, Boolean& ADone) {
     ADone = true;
@@ -353,9 +359,41 @@ const THook OnTableFocusedRecordChanged = [](TControl* C, TFreer* F) {
   GridTableView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
 };
 
+// A grid showing a table view with a footer (a sum under its column) and
+// the indicator: their cells are drawn and their texts produced as the
+// view paints.
+TControl* MakeFooterGrid(TFixture& F) {
+  auto* g = static_cast<TvlGrid*>(MakeGridTableViewGrid(F));
+  TvlGridTableView* v = GridTableView(g);
+  v->OptionsView()->SetFooter(true);
+  v->OptionsView()->SetIndicator(true);
+  v->DataController()->Summary()->FooterSummaryItems()->Add(v->Columns(0), spFooter, skSum);
+  return g;
+}
+void RepaintTableView(TControl* C) {
+  GridTableView(C)->ViewInfoCache()->UnassignValues(true);
+  GridTableView(C)->LayoutChanged(true);
+  GridTableView(C)->Site()->Invalidate();
+}
+const THook OnViewCustomDrawFooterCell = [](TControl* C, TFreer* F) {
+  GridTableView(C)->SetOnCustomDrawFooterCell(TvlGridColumnCustomDrawHeaderEvent(Gf(F), &TGridFreer::FooterDraw));
+};
+const THook OnColumnCustomDrawFooterCell = [](TControl* C, TFreer* F) {
+  GridTableView(C)->Columns(0)->SetOnCustomDrawFooterCell(
+      TvlGridColumnCustomDrawHeaderEvent(Gf(F), &TGridFreer::FooterDraw));
+};
+const THook OnCustomDrawIndicatorCell = [](TControl* C, TFreer* F) {
+  GridTableView(C)->SetOnCustomDrawIndicatorCell(
+      TvlGridIndicatorCellCustomDrawEvent(Gf(F), &TGridFreer::IndicatorDraw));
+};
+const THook OnFooterSummaryGetText = [](TControl* C, TFreer* F) {
+  static_cast<TvlDataSummaryItem*>(GridTableView(C)->DataController()->Summary()->FooterSummaryItems()->Items(0))
+      ->SetOnGetText(TvlDataSummaryItemGetTextEvent(Gf(F), &TGridFreer::SummaryText));
+};
+
 // A grid showing a table view with two columns over two records and its
-// filter row. The header cells are not laid out yet: the column's header
-// click comes through the firer the header cell calls, the cell-merge
+// filter row. The column's header click comes through the header cell (a
+// click on it) and through the firer the cell calls; the cell-merge
 // comparison through the one the merged cells call.
 TControl* MakeColumnsGrid(TFixture& F) {
   auto* g = F.Put<TvlGrid>(120);
@@ -385,6 +423,27 @@ const THook OnColumnHeaderClick = [](TControl* C, TFreer* F) {
 };
 const THook OnViewColumnHeaderClick = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnColumnHeaderClick(TvlGridColumnEvent(Gf(F), &TGridFreer::ColumnEvent));
+};
+// The middle of the first column's header cell, and of its sizing edge, in the grid's client points.
+TPoint HeaderPoint(TControl* C, Boolean AEdge) {
+  TvlGridTableView* V = ColumnsView(C);
+  V->ViewInfo()->Recalculate();
+  TRect R;
+  V->ViewInfo()->GetColumnHeaderBounds(FirstColumn(C), R);
+  const TPoint P{AEdge ? R.Right - 1 : (R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  return Grid(C)->ScreenToClient(V->Site()->ClientToScreen(P));
+}
+TPoint FirstHeader(TControl* C) { return HeaderPoint(C, false); }
+TPoint FirstHeaderEdge(TControl* C) { return HeaderPoint(C, true); }
+void RepaintHeader(TControl* C) {
+  ColumnsView(C)->Site()->Invalidate();
+  ColumnsView(C)->Site()->Update();
+}
+const THook OnColumnCustomDrawHeader = [](TControl* C, TFreer* F) {
+  FirstColumn(C)->SetOnCustomDrawHeader(TvlGridColumnCustomDrawHeaderEvent(Gf(F), &TGridFreer::HeaderDraw));
+};
+const THook OnViewCustomDrawColumnHeader = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnCustomDrawColumnHeader(TvlGridColumnCustomDrawHeaderEvent(Gf(F), &TGridFreer::HeaderDraw));
 };
 const THook OnCompareValuesForCellMerging = [](TControl* C, TFreer* F) {
   FirstColumn(C)->SetOnCompareValuesForCellMerging(
@@ -500,6 +559,12 @@ std::vector<TRow> Rows() {
        MakeGridTableViewGrid,
        {{{"OnSelectionChanged", OnTableSelectionChanged, TInput::Code, SelectTableRow},
          {"OnFocusedRecordChanged", OnTableFocusedRecordChanged, TInput::Code, FocusTableRow}}}},
+      {"table view footer and indicator",
+       MakeFooterGrid,
+       {{{"view OnCustomDrawFooterCell", OnViewCustomDrawFooterCell, TInput::Code, RepaintTableView},
+         {"column OnCustomDrawFooterCell", OnColumnCustomDrawFooterCell, TInput::Code, RepaintTableView},
+         {"view OnCustomDrawIndicatorCell", OnCustomDrawIndicatorCell, TInput::Code, RepaintTableView},
+         {"footer summary OnGetText", OnFooterSummaryGetText, TInput::Code, RepaintTableView}}}},
       {"data cells",
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},
@@ -525,6 +590,17 @@ std::vector<TRow> Rows() {
          {"view OnColumnSizeChanged by sizing", OnColumnSizeChanged, TInput::Code, SizeFirstColumn},
          {"view OnSelectionChanged by selected columns", OnColumnsSelectionChanged, TInput::Code,
           SelectColumns}}}},
+      {"table view headers",
+       MakeColumnsGrid,
+       {{{"column OnHeaderClick", OnColumnHeaderClick, TInput::Click},
+         {"view OnColumnHeaderClick", OnViewColumnHeaderClick, TInput::Click},
+         {"column OnCustomDrawHeader", OnColumnCustomDrawHeader, TInput::Code, RepaintHeader},
+         {"view OnCustomDrawColumnHeader", OnViewCustomDrawColumnHeader, TInput::Code, RepaintHeader}}},
+       FirstHeader},
+      {"table view header edge",
+       MakeColumnsGrid,
+       {{{"view OnColumnSizeChanged by a double click", OnColumnSizeChanged, TInput::DblClick}}},
+       FirstHeaderEdge},
   };
   return ExpandRows(controls);
 }
