@@ -462,8 +462,6 @@ BOOL LineTo(HDC hdc, int x, int y);
 BOOL Polyline(HDC hdc, const POINT* apt, int cpt);
 BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD cpt);
 BOOL PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz);
-// How many PolyPolyline calls the process made (painters that batch their lines count on one).
-unsigned long PolyPolylineCallCount();
 BOOL Polygon(HDC hdc, const POINT* apt, int cpt);
 BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz);
 BOOL PolyBezier(HDC hdc, const POINT* apt, DWORD cpt);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/win/GdiCallCounts.h"
 #include "platform/win/GdiRaster.h"
 
 namespace win::gdi {
