@@ -281,7 +281,9 @@ Boolean TvlCustomGridViewInfo::CanHideSite() {
 }
 
 void TvlCustomGridViewInfo::AfterCalculating() {
-  if (!IsInternalUse()) Controller()->UpdateScrollBars(true);
+  // A layout made only to measure the view's height (at a parked place) sets
+  // no scroll bars: they would resize the site and ask for another layout.
+  if (!IsInternalUse() && !FSizeCalculating) Controller()->UpdateScrollBars(true);
   if (CanCheckCoordinates()) Controller()->DoCheckCoordinates();
 }
 

@@ -450,6 +450,10 @@ void TWinControl::DestroyHandle() {
 }
 
 void TWinControl::DestroyWnd() {
+  // A control's canvas gives back the window's DC before the window goes:
+  // kept, it would name a DC that no longer exists once a new window is made.
+  if (auto* Custom = dynamic_cast<TCustomControl*>(this))
+    if (auto* Canvas = dynamic_cast<TControlCanvas*>(Custom->Canvas())) Canvas->FreeHandle();
   GetText();  // keep the text while there is no window
   DestroyWindowHandle();
 }

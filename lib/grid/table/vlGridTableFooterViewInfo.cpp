@@ -1,6 +1,7 @@
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/vlGeometry.h"
@@ -107,6 +108,11 @@ namespace {
 TvlCustomLookAndFeelPainterClass PainterOf(TvlCustomGridViewInfo* AViewInfo) {
   return AViewInfo->LookAndFeelPainter();
 }
+
+// Sizes from the options (a hostile form gives the largest integers) are
+// held where positions plus sizes still fit an Integer.
+constexpr Integer SizeLimit = MaxInt / 16;
+Integer Limited(int64_t AValue) { return static_cast<Integer>(std::clamp<int64_t>(AValue, 0, SizeLimit)); }
 
 // The view's summary items as the columns they belong to.
 TvlGridColumn* ColumnOf(TvlDataSummaryItem* AItem) { return dynamic_cast<TvlGridColumn*>(AItem->ItemLink()); }
@@ -230,8 +236,8 @@ TRect TvlGridFooterViewInfo::GetItemsAreaBounds() {
 
 Integer TvlGridFooterViewInfo::CalculateHeight() {
   const TvlBorders B = GetBorders();
-  return (B.Contains(bTop) ? GetBorderWidth(bTop) : 0) + RowCount() * RowHeight() +
-         (B.Contains(bBottom) ? GetBorderWidth(bBottom) : 0) + SeparatorWidth();
+  return Limited(int64_t{B.Contains(bTop) ? GetBorderWidth(bTop) : 0} + int64_t{RowCount()} * RowHeight() +
+                 (B.Contains(bBottom) ? GetBorderWidth(bBottom) : 0) + SeparatorWidth());
 }
 
 // As wide as the header, scrolling with it.
@@ -592,9 +598,9 @@ Integer TvlGridRowFootersViewInfo::Height() {
 }
 
 Integer TvlGridRowFootersViewInfo::CalculateHeight() {
-  Integer Result = 0;
+  int64_t Result = 0;
   for (TvlGridRowFooterViewInfo* Item : FItems) Result += Item->CalculateHeight();
-  return Result;
+  return Limited(Result);
 }
 
 void TvlGridRowFootersViewInfo::Calculate(Integer ALeftBound, Integer ATopBound) {
@@ -657,14 +663,16 @@ Boolean TvlGridIndicatorViewInfo::GetAlwaysVisible() { return GridView()->Option
 
 Boolean TvlGridIndicatorViewInfo::GetVisible() { return GridView()->OptionsView()->Indicator() || AlwaysVisible(); }
 
-Integer TvlGridIndicatorViewInfo::CalculateWidth() { return Visible() ? GridView()->OptionsView()->IndicatorWidth() : 0; }
+Integer TvlGridIndicatorViewInfo::CalculateWidth() {
+  return Visible() ? Limited(GridView()->OptionsView()->IndicatorWidth()) : 0;
+}
 
 Integer TvlGridIndicatorViewInfo::CalculateHeight() {
   TvlGridTableViewInfo* VI = GridViewInfo();
-  Integer Result = VI->ClientBounds().Height();
+  int64_t Result = VI->ClientBounds().Height();
   if (VI->HeaderViewInfo() && VI->HeaderViewInfo()->Visible()) Result += VI->HeaderViewInfo()->PartHeight();
   if (VI->FooterViewInfo() && VI->FooterViewInfo()->Visible()) Result += VI->FooterViewInfo()->PartHeight();
-  return Result;
+  return Limited(Result);
 }
 
 TClass TvlGridIndicatorViewInfo::GetRowItemClass() { return ClassOf<TvlGridIndicatorRowItemViewInfo>(); }

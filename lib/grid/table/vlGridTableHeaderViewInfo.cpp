@@ -322,7 +322,9 @@ TRect TvlGridColumnHeaderViewInfo::GetRealBounds() {
 }
 
 void TvlGridColumnHeaderViewInfo::SetWidth(Integer Value) {
-  CheckWidth(Value);
+  // A new width is held to the header's limits; the look's calculation
+  // hands the calculated width back, which stays as it is.
+  if (Value != FWidth) CheckWidth(Value);
   FWidth = Value;
   FRealWidth = 0;
   inherited::SetWidth(Value);
@@ -704,11 +706,13 @@ void TvlGridHeaderViewInfo::GetViewParams(TvlViewParams& AParams) {
   GridView()->Styles()->GetHeaderParams(nullptr, AParams);
 }
 
-TBitmap* TvlGridHeaderViewInfo::GetItemsAreaBackgroundBitmap() { return GridView()->BackgroundBitmaps()->Header(); }
+TBitmap* TvlGridHeaderViewInfo::GetItemsAreaBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TvlGridTableBackgroundBitmaps::bbHeader);
+}
 
 Boolean TvlGridHeaderViewInfo::DrawItemsAreaBackground(TvlCanvas* ACanvas, const TRect& ABounds) {
   TBitmap* Bitmap = GetItemsAreaBackgroundBitmap();
-  if (!Bitmap) return false;
+  if (!Bitmap || Bitmap->Empty()) return false;
   ACanvas->FillRect(ABounds, Bitmap);
   return true;
 }
@@ -824,7 +828,9 @@ Integer TvlGridGroupByBoxViewInfo::CalculateHeight() {
 
 Integer TvlGridGroupByBoxViewInfo::CalculateWidth() { return GridViewInfo()->ClientWidth(); }
 
-TBitmap* TvlGridGroupByBoxViewInfo::GetBackgroundBitmap() { return GridView()->BackgroundBitmaps()->GroupByBox(); }
+TBitmap* TvlGridGroupByBoxViewInfo::GetBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TvlGridTableBackgroundBitmaps::bbGroupByBox);
+}
 
 TClass TvlGridGroupByBoxViewInfo::GetHitTestClass() { return TvlGridGroupByBoxHitTest::StaticClass(); }
 

@@ -146,6 +146,7 @@ class TvlGridColumnHeaderViewInfo : public TvlCustomGridViewCellViewInfo {
   void StateChanged(TvlGridCellState APrevState) override;
   Integer GetBestFitWidth() override;
   Boolean GetVisible() override;
+  Boolean GetVisibleForHitTest() override { return Visible(); }
   TvlCustomGridHitTest* GetHitTest(const TPoint& P) override;
   Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 
@@ -219,6 +220,7 @@ class TvlGridColumnHeaderAreaViewInfo : public TvlCustomGridViewCellViewInfo {
   virtual Integer GetAreaWidth() { return 0; }
   virtual Integer GetAreaHeight() { return 0; }
   TClass GetHitTestClass() override { return nullptr; }
+  Boolean GetVisibleForHitTest() override { return Visible(); }
   void GetViewParams(TvlViewParams& AParams) override;
   void InitHitTest(TvlCustomGridHitTest* AHitTest) override;
   Boolean HasBackground() override { return false; }
@@ -365,7 +367,7 @@ class TvlGridHeaderViewInfo : public TvlGridColumnContainerViewInfo {
   // The drop zone reaches this far above and below the header.
   static constexpr Integer ZoneAreaMargin = 15;
   // The height a wrapped caption is measured in.
-  static constexpr Integer MeasureExtentHeight = 1 << 20;
+  static constexpr Integer MeasureExtentHeight = 10000;
 
  private:
   TvlGridHeaderViewInfoSpecific* FSpecific{};

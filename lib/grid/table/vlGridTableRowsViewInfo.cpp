@@ -1,6 +1,7 @@
 #include "lib/grid/table/vlGridTableRowsViewInfo.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlGraphicsUtils.h"
@@ -33,6 +34,14 @@ CL_IMPLEMENT_CLASS(TvlGridFilterRowViewInfo)
 namespace {
 
 Boolean HasHorzLines(TvlGridLines ALines) { return ALines == glBoth || ALines == glHorizontal; }
+
+// Sums taken wide: a stored layout may make the data wider than an Integer.
+Integer Narrowed(int64_t AValue) { return static_cast<Integer>(std::clamp<int64_t>(AValue, -MaxInt, MaxInt)); }
+
+// Sizes from the options (a hostile form gives the largest integers) are
+// held where positions plus sizes still fit an Integer.
+constexpr Integer SizeLimit = MaxInt / 16;
+Integer Limited(int64_t AValue) { return static_cast<Integer>(std::clamp<int64_t>(AValue, 0, SizeLimit)); }
 
 }  // namespace
 
@@ -87,9 +96,9 @@ TvlCustomGridRowViewInfo* TvlGridRowsViewInfo::Rows(Integer AIndex) {
 // Row heights
 
 void TvlGridRowsViewInfo::CalculateRowHeights() {
-  FRowHeight = CalculateRowHeight();
+  FRowHeight = Limited(CalculateRowHeight());
   FDataRowHeight = FRowHeight;
-  FGroupRowHeight = CalculateGroupRowHeight();
+  FGroupRowHeight = Limited(CalculateGroupRowHeight());
 }
 
 Integer TvlGridRowsViewInfo::CalculateRowHeight() {
@@ -177,9 +186,11 @@ Boolean TvlGridRowsViewInfo::IsScrollable() {
   return Header ? Header->IsScrollable() : true;
 }
 
-Integer TvlGridRowsViewInfo::GetRowWidth() { return GridViewInfo()->DataWidth(); }
+Integer TvlGridRowsViewInfo::GetRowWidth() { return Limited(GridViewInfo()->DataWidth()); }
 
-Integer TvlGridRowsViewInfo::GetSeparatorWidth() { return GridView()->OptionsView()->RowSeparatorWidth(); }
+Integer TvlGridRowsViewInfo::GetSeparatorWidth() { return Limited(GridView()->OptionsView()->RowSeparatorWidth()); }
+
+Integer TvlGridRowsViewInfo::GetCommonDataRowHeight() { return Limited(int64_t{FDataRowHeight} + SeparatorWidth()); }
 
 Boolean TvlGridRowsViewInfo::HasLastHorzGridLine(TvlCustomGridRowViewInfo* ARowViewInfo) {
   if (GridLines() != glVertical || SeparatorWidth() != 0) return false;
@@ -226,12 +237,16 @@ void TvlGridRowsViewInfo::CalculateBounds() {
       if (TvlCustomGridRecordViewInfo* Row = Items(I)) CalculateItem(Row, I);
 }
 
+// The client bounds, moved left by LeftPos while the header scrolls, as wide as a row.
+void TvlGridRowsViewInfo::CalculateBounds(TRect& R) {
+  R = GridViewInfo()->ClientBounds();
+  if (IsScrollable()) R.Left = Narrowed(int64_t{R.Left} - GridViewInfo()->LeftPos());
+  R.Right = Narrowed(int64_t{R.Left} + RowWidth());
+}
+
+// Below the filter row and the new-item row.
 void TvlGridRowsViewInfo::CalculateContentBounds(TRect& R) {
-  TRect B = GridViewInfo()->ClientBounds();
-  if (IsScrollable()) B.Left -= GridViewInfo()->LeftPos();
-  B.Right = B.Left + RowWidth();
-  // The area's own bounds too: the rows' width from the scrolled left.
-  R = B;
+  R = Bounds();
   if (TvlCustomGridRowViewInfo* Row = FilterRowViewInfo()) R.Top += Row->Height();
   if (TvlCustomGridRowViewInfo* Row = NewItemRowViewInfo()) R.Top += Row->Height();
 }
@@ -243,15 +258,15 @@ Integer TvlGridRowsViewInfo::CalculateVisibleCount() {
   if (GridViewInfo()->FirstRecordIndex() == -1 || MaxCount() == 0) return 0;
   FCalculatingVisibleCount = true;
   Finally Done([&] { FCalculatingVisibleCount = false; });
-  const Integer Bottom = ContentBounds().Bottom;
-  Integer Top = ContentBounds().Top;
+  const int64_t Bottom = ContentBounds().Bottom;
+  int64_t Top = ContentBounds().Top;
   const Integer Possible = MaxCount();
   Boolean AllCounted = true;
   for (Integer I = 0; I < Possible; ++I) {
     auto* Row = static_cast<TvlCustomGridRowViewInfo*>(Items(I));
     if (!Row) break;
     ++FPartVisibleCount;
-    FRestHeight = Bottom - Top;
+    FRestHeight = Narrowed(Bottom - Top);
     Top += Row->MaxHeight();
     if (Top > Bottom) {
       AllCounted = false;
@@ -405,10 +420,10 @@ Integer TvlCustomGridRowViewInfo::GetHeight() {
 Integer TvlCustomGridRowViewInfo::CalculateHeight() { return GetBottomPartHeight(); }
 
 Integer TvlCustomGridRowViewInfo::GetBottomPartHeight() {
-  Integer Result = SeparatorWidth();
+  int64_t Result = SeparatorWidth();
   if (HasFooters() && FFootersViewInfo) Result += FFootersViewInfo->Height();
   if (HasLastHorzGridLine()) Result += GridViewInfo()->GridLineWidth();
-  return Result;
+  return Limited(Result);
 }
 
 void TvlCustomGridRowViewInfo::CheckHeight(Integer& AValue) { AValue = std::max(AValue, 1); }
@@ -540,6 +555,11 @@ TvlCustomGridHitTest* TvlCustomGridRowViewInfo::GetHitTest(const TPoint& P) {
 }
 
 TvlCustomGridCellPainterClass TvlCustomGridRowViewInfo::GetPainterClass() { return ClassOf<TvlCustomGridRowPainter>(); }
+
+Boolean TvlCustomGridRowViewInfo::GetIsVisibleForPainting() {
+  const Integer I = Index();
+  return I < 0 || I < RecordsViewInfo()->PartVisibleCount();
+}
 
 // --- Cells of a row ---------------------------------------------------------------------------
 
@@ -756,9 +776,9 @@ Integer TvlGridPreviewCellViewInfo::CalculateHeight() {
   } else {
     CalculateViewParams();
     const Integer FontHeight = Params.Font ? vlMeasureTextHeight(Params.Font, u"Wg") : 0;
-    Result = Preview->MaxLineCount() == 0 ? 0 : Preview->MaxLineCount() * FontHeight + 4;
+    Result = Preview->MaxLineCount() == 0 ? 0 : Limited(int64_t{Preview->MaxLineCount()} * FontHeight + 4);
   }
-  if (Result != 0) Result = RecordViewInfo()->RecordsViewInfo()->GetCellHeight(Result);
+  if (Result != 0) Result = Limited(RecordViewInfo()->RecordsViewInfo()->GetCellHeight(Result));
   return Result;
 }
 
@@ -771,16 +791,16 @@ Integer TvlGridPreviewCellViewInfo::GetWidth() { return RecordViewInfo()->DataWi
 TRect TvlGridPreviewCellViewInfo::GetTextAreaBounds() {
   TvlGridPreview* Preview = static_cast<TvlGridTableView*>(GridView())->Preview();
   TRect R = inherited::GetTextAreaBounds();
-  R.Left += -2 + Preview->LeftIndent();
-  R.Right -= -2 + Preview->RightIndent();
+  R.Left = Narrowed(int64_t{R.Left} - 2 + Preview->LeftIndent());
+  R.Right = std::max(R.Left, Narrowed(int64_t{R.Right} + 2 - Preview->RightIndent()));
   return R;
 }
 
 TRect TvlGridPreviewCellViewInfo::GetEditContentOffsets() {
   TvlGridPreview* Preview = static_cast<TvlGridTableView*>(GridView())->Preview();
   TRect R = inherited::GetEditContentOffsets();
-  R.Left = Preview->LeftIndent() - 1;
-  R.Right = Preview->RightIndent() - 1;
+  R.Left = Limited(int64_t{Preview->LeftIndent()} - 1);
+  R.Right = Limited(int64_t{Preview->RightIndent()} - 1);
   return R;
 }
 
@@ -871,7 +891,7 @@ Integer TvlGridDataRowViewInfo::CalculateHeight() {
   } else {
     Result = Rows->DataRowHeight();
   }
-  return Result + PreviewHeight() + GetBottomPartHeight();
+  return Limited(int64_t{Result} + PreviewHeight() + GetBottomPartHeight());
 }
 
 Integer TvlGridDataRowViewInfo::CalculateCellsHeight() {
@@ -1063,10 +1083,10 @@ Integer TvlGridNewItemRowViewInfo::GetHeight() {
 }
 
 Integer TvlGridNewItemRowViewInfo::CalculateHeight() {
-  return RecordsViewInfo()->DataRowHeight() + GetBottomPartHeight();
+  return Limited(int64_t{RecordsViewInfo()->DataRowHeight()} + GetBottomPartHeight());
 }
 
-Integer TvlGridNewItemRowViewInfo::GetSeparatorWidth() { return GetOptions()->SeparatorWidth(); }
+Integer TvlGridNewItemRowViewInfo::GetSeparatorWidth() { return Limited(GetOptions()->SeparatorWidth()); }
 
 TColor TvlGridNewItemRowViewInfo::GetSeparatorColor() { return GetOptions()->SeparatorColor(); }
 

@@ -39,7 +39,7 @@ class TvlGridRowsViewInfo : public TvlCustomGridRecordsViewInfo {
   void AfterOffset() override;
   void BeforeOffset() override;
   void CalculateBounds() override;
-  using TvlCustomGridRecordsViewInfo::CalculateBounds;
+  void CalculateBounds(TRect& R) override;
   void CalculateContentBounds(TRect& R) override;
   Integer CalculateVisibleCount() override;
   Boolean GetAutoDataCellHeight() override;
@@ -65,7 +65,7 @@ class TvlGridRowsViewInfo : public TvlCustomGridRecordsViewInfo {
   // The least data row height: the tallest default cell of the visible columns.
   virtual Integer CalculateRowDefaultHeight();
   virtual Integer CalculateRowHeight();
-  virtual Integer GetCommonDataRowHeight() { return FDataRowHeight + SeparatorWidth(); }
+  virtual Integer GetCommonDataRowHeight();
   virtual TClassOf<TvlCustomGridRowViewInfo> GetFilterRowViewInfoClass();
   virtual TBitmap* GetGroupBackgroundBitmap();
   virtual Integer GetGroupRowSeparatorWidth();
@@ -144,6 +144,8 @@ class TvlCustomGridRowViewInfo : public TvlCustomGridRecordViewInfo {
   TvlCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void OffsetBounds(Integer AOffsetX, Integer AOffsetY) override;
   TvlCustomGridCellPainterClass GetPainterClass() override;
+  // A row shown only in part (below the last whole one) is painted too.
+  Boolean GetIsVisibleForPainting() override;
 
   // The operations a row adds.
   virtual void CalculateCellsMerging() {}

@@ -208,7 +208,9 @@ TvlGridLines TvlGridTableViewInfo::GridLines() { return GridView()->OptionsView(
 
 Integer TvlGridTableViewInfo::LeftPos() { return Controller()->LeftPos(); }
 
-TBitmap* TvlGridTableViewInfo::LevelIndentBackgroundBitmap() { return GridView()->BackgroundBitmaps()->Group(); }
+TBitmap* TvlGridTableViewInfo::LevelIndentBackgroundBitmap() {
+  return GridView()->BackgroundBitmaps()->GetBitmap(TvlGridTableBackgroundBitmaps::bbGroup);
+}
 
 TColor TvlGridTableViewInfo::GetLevelColor(Integer ALevel) {
   TvlViewParams P{};
@@ -227,6 +229,13 @@ Integer TvlGridTableViewInfo::GetNonRecordsAreaHeight(Boolean ACheckScrollBar) {
 }
 
 void TvlGridTableViewInfo::CalculateHeight(const TPoint& AMaxSize, Integer& AHeight, Boolean& AFullyVisible) {
+  // Only a detail view (or a view in a drop-down) is sized by its content;
+  // a grid's top view fills the grid.
+  TvlCustomGrid* Control_ = Control();
+  if (!GridView()->IsDetail() && !(Control_ && Control_->IsPopupControl())) {
+    inherited::CalculateHeight(AMaxSize, AHeight, AFullyVisible);
+    return;
+  }
   {
     // Laying out at the parked place moves the site, which reports a size
     // change; the measurement's caller (a details site being calculated)
@@ -382,7 +391,9 @@ Integer TvlGridTableViewInfo::GetFooterBestFitWidth(TvlGridColumn* AColumn) {
   return FFooterViewInfo ? FFooterViewInfo->GetCellBestFitWidth(AColumn) : 0;
 }
 
-Integer TvlGridTableViewInfo::GetGroupFootersBestFitWidth(TvlGridColumn* AColumn) { return 0; }
+Integer TvlGridTableViewInfo::GetGroupFootersBestFitWidth(TvlGridColumn* AColumn) {
+  return RecordsViewInfo() ? RecordsViewInfo()->GetFooterCellBestFitWidth(AColumn) : 0;
+}
 
 Boolean TvlGridTableViewInfo::GetColumnHeaderBounds(TvlGridColumn* AColumn, TRect& R) {
   TvlGridColumnHeaderViewInfo* Item = GetColumnHeaderViewInfo(AColumn);

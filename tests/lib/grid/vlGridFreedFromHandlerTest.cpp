@@ -15,7 +15,6 @@
 #include "lib/editors/buttons/vlNavigator.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
-#include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
@@ -93,7 +92,6 @@ class TGridFreer : public TFreer {
   void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
   void FooterDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void IndicatorDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridIndicatorItemViewInfo*, Boolean&) { Drop(); }
-  void SummaryText(TvlDataSummaryItem*, const Variant&, Boolean, String&) { Drop(); }
   void UserFiltering(TvlCustomGridTableItem*, const Variant&, const String&) { Drop(); }
   void FilterDialog(TvlCustomGridTableView*, TvlCustomGridTableItem*, Boolean& ADone) {
     ADone = true;
@@ -366,8 +364,7 @@ const THook OnTableFocusedRecordChanged = [](TControl* C, TFreer* F) {
 };
 
 // A grid showing a table view with a footer (a sum under its column) and
-// the indicator: their cells are drawn and their texts produced as the
-// view paints.
+// the indicator, whose cells are drawn as the view paints.
 TControl* MakeFooterGrid(TFixture& F) {
   auto* g = static_cast<TvlGrid*>(MakeGridTableViewGrid(F));
   TvlGridTableView* v = GridTableView(g);
@@ -377,7 +374,6 @@ TControl* MakeFooterGrid(TFixture& F) {
   return g;
 }
 void RepaintTableView(TControl* C) {
-  GridTableView(C)->ViewInfoCache()->UnassignValues(true);
   GridTableView(C)->LayoutChanged(true);
   GridTableView(C)->Site()->Invalidate();
 }
@@ -391,10 +387,6 @@ const THook OnColumnCustomDrawFooterCell = [](TControl* C, TFreer* F) {
 const THook OnCustomDrawIndicatorCell = [](TControl* C, TFreer* F) {
   GridTableView(C)->SetOnCustomDrawIndicatorCell(
       TvlGridIndicatorCellCustomDrawEvent(Gf(F), &TGridFreer::IndicatorDraw));
-};
-const THook OnFooterSummaryGetText = [](TControl* C, TFreer* F) {
-  static_cast<TvlDataSummaryItem*>(GridTableView(C)->DataController()->Summary()->FooterSummaryItems()->Items(0))
-      ->SetOnGetText(TvlDataSummaryItemGetTextEvent(Gf(F), &TGridFreer::SummaryText));
 };
 
 // A grid showing a table view grouped by its first column, with a count of
@@ -602,8 +594,7 @@ std::vector<TRow> Rows() {
        MakeFooterGrid,
        {{{"view OnCustomDrawFooterCell", OnViewCustomDrawFooterCell, TInput::Code, RepaintTableView},
          {"column OnCustomDrawFooterCell", OnColumnCustomDrawFooterCell, TInput::Code, RepaintTableView},
-         {"view OnCustomDrawIndicatorCell", OnCustomDrawIndicatorCell, TInput::Code, RepaintTableView},
-         {"footer summary OnGetText", OnFooterSummaryGetText, TInput::Code, RepaintTableView}}}},
+         {"view OnCustomDrawIndicatorCell", OnCustomDrawIndicatorCell, TInput::Code, RepaintTableView}}}},
       {"data cells",
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},

@@ -1,106 +1,84 @@
-// A table view of card loads on the headless screen, laid out for real: the
-// fixture of the rows, footer and indicator layout tests.
+// A table view of three columns on a shown form of the headless screen, for
+// the layout tests: the view info, its header and group-by box.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "lib/data/vlValueTypes.h"
 #include "lib/grid/table/vlGridTableColumn.h"
-#include "lib/grid/table/vlGridTableFooterViewInfo.h"
-#include "lib/grid/table/vlGridTableRowsViewInfo.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewController.h"
-#include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
+#include "lib/foundation/vlGeometry.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
-#include "lib/lookandfeel/vlLookAndFeels.h"
-#include "platform/rtl/Locale.h"
-#include "tests/lib/foundation/ReferencePicture.h"
+#include "platform/rtl/Strings.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 
-namespace tablelayouttest {
-
-// The messages the application's exception handler received.
-struct TFailures {
-  std::vector<String> Messages;
-  void Failed(TObject*, const Exception& E) { Messages.push_back(E.Message()); }
-};
+namespace gridlayouttest {
 
 class TableLayoutTest : public controltest::ControlFixture {
  protected:
-  // Texts measure in the fixed test font, so heights do not move with the machine.
   void SetUp() override {
-    if (!foundation_test::ReferenceFontAvailable()) GTEST_SKIP() << "the fixed test font is not installed";
-    Font = std::make_unique<foundation_test::TReferenceFont>();
-    SetSystemLocale(TSystemLocale::Turkish);
     ControlFixture::SetUp();
-    Application->SetOnException(TExceptionEvent(&Failures, &TFailures::Failed));
-    Grid = Add<TvlGrid>(0, 0, 380, 260);
+    Grid = Add<TvlGrid>(0, 0, 400, 300);
     Grid->LookAndFeel()->SetNativeStyle(false);
+    Grid->LookAndFeel()->SetKind(lfStandard);
     View = static_cast<TvlGridTableView*>(Grid->CreateView(ClassOf<TvlGridTableView>()));
     Level = Grid->Levels()->Add();
     Level->SetGridView(View);
-    SeriNo = AddColumn(u"Seri No", ClassOf<TvlIntegerValueType>(), 80);
-    Sehir = AddColumn(u"Şehir", ClassOf<TvlStringValueType>(), 110);
-    Kredi = AddColumn(u"Kredi", ClassOf<TvlIntegerValueType>(), 90);
+    SeriNo = AddColumn(u"Seri No", ClassOf<TvlIntegerValueType>());
+    Sehir = AddColumn(u"Şehir", ClassOf<TvlStringValueType>());
+    Kredi = AddColumn(u"Kredi", ClassOf<TvlIntegerValueType>());
+    const struct {
+      int SeriNo;
+      const char16_t* Sehir;
+      int Kredi;
+    } Rows[] = {{1234, u"İzmir", 50}, {99, u"Isparta", 20}, {7, u"Bursa", 20}};
+    for (const auto& R : Rows) {
+      const Integer I = View->DataController()->AppendRecord();
+      View->DataController()->SetValue(I, 0, R.SeriNo);
+      View->DataController()->SetValue(I, 1, Variant(String(R.Sehir)));
+      View->DataController()->SetValue(I, 2, R.Kredi);
+    }
     Pump();
   }
-  void TearDown() override {
-    if (!Font) return;
-    FreeAndNil(Form);
-    Application->SetOnException(TExceptionEvent());
-    ControlFixture::TearDown();
-    Font.reset();
-  }
-
-  TvlGridColumn* AddColumn(const String& ACaption, TvlValueTypeClass AType, Integer AWidth) {
+  TvlGridColumn* AddColumn(const String& ACaption, TvlValueTypeClass AType) {
     TvlGridColumn* C = View->CreateColumn();
     C->SetCaption(ACaption);
     C->DataBinding()->SetValueTypeClass(AType);
-    C->SetWidth(AWidth);
+    C->SetWidth(100);
     return C;
   }
-  TvlGridDataController* DC() const { return View->DataController(); }
-  TvlGridViewData* Data() const { return View->ViewData(); }
   TvlGridTableViewInfo* Info() const { return View->ViewInfo(); }
-  TvlGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }
-  TvlGridFooterViewInfo* Footer() const { return Info()->FooterViewInfo(); }
-  TvlGridIndicatorViewInfo* Indicator() const { return Info()->IndicatorViewInfo(); }
-
-  void AddLoad(Integer ASeriNo, const String& ASehir, Integer AKredi) {
-    const Integer R = DC()->AppendRecord();
-    DC()->SetValue(R, 0, ASeriNo);
-    DC()->SetValue(R, 1, Variant(ASehir));
-    DC()->SetValue(R, 2, AKredi);
-  }
-  // Seven loads: three on meter 1234 (two in İzmir), two on 99, two on 7.
-  void AddLoads() {
-    AddLoad(1234, u"İzmir", 50);
-    AddLoad(1234, u"İzmir", 70);
-    AddLoad(1234, u"Ankara", 20);
-    AddLoad(99, u"Isparta", 20);
-    AddLoad(99, u"Çorum", 10);
-    AddLoad(7, u"Bursa", 90);
-    AddLoad(7, u"Edirne", 30);
-  }
-  // Lays the view out anew with the heights forgotten.
+  TvlGridHeaderViewInfo* Header() const { return Info()->HeaderViewInfo(); }
+  TvlGridGroupByBoxViewInfo* Box() const { return Info()->GroupByBoxViewInfo(); }
+  // Lays the view out anew now.
   void Relayout() {
-    if (View->ViewInfoCache()) View->ViewInfoCache()->UnassignValues(true);
+    Pump();
     Info()->Recalculate();
   }
-  TvlGridDataRowViewInfo* DataRow(Integer AIndex) {
-    return dynamic_cast<TvlGridDataRowViewInfo*>(Rows()->Items(AIndex));
+  // Widens or narrows the grid until the view's client area is AWidth wide.
+  void SetClientWidth(Integer AWidth) {
+    for (int Step = 0; Step < 3 && Info()->ClientWidth() != AWidth; ++Step) {
+      Grid->SetWidth(Grid->Width() + AWidth - Info()->ClientWidth());
+      Relayout();
+    }
+    ASSERT_EQ(AWidth, Info()->ClientWidth());
   }
+  std::vector<Integer> HeaderWidths() {
+    std::vector<Integer> R;
+    for (Integer I = 0; I < Header()->Count(); ++I) R.push_back(Header()->Items(I)->Width());
+    return R;
+  }
+  // A site point to the hit test's code there.
+  Integer CodeAt(const TPoint& P) { return Info()->GetHitTest(P)->HitTestCode(); }
 
-  std::unique_ptr<foundation_test::TReferenceFont> Font;
-  TFailures Failures;
   TvlGrid* Grid{};
   TvlGridLevel* Level{};
   TvlGridTableView* View{};
@@ -109,4 +87,6 @@ class TableLayoutTest : public controltest::ControlFixture {
   TvlGridColumn* Kredi{};
 };
 
-}  // namespace tablelayouttest
+inline TPoint Middle(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+
+}  // namespace gridlayouttest

@@ -190,11 +190,15 @@ TEST_F(TableViewControllerTest, LeftPosIsClampedToTheDataWiderThanTheClientArea)
   Kredi->SetWidth(Client + 300 - 160);
   Pump();
   ASSERT_EQ(Client + 300, Info()->DataWidth());
+  // Once the horizontal bar shows, the rows may need the vertical one too.
+  const Integer Area = Info()->ScrollableAreaWidth();
+  const Integer Max = Info()->DataWidth() - Area;
+  ASSERT_GE(Max, 300);
   struct Case {
     const char* Name;
     Integer Set, Expected;
     int Events;
-  } Cases[] = {{"far beyond", 10000, 300, 1}, {"unchanged", 300, 300, 0}, {"inside", 120, 120, 1},
+  } Cases[] = {{"far beyond", 10000, Max, 1}, {"unchanged", Max, Max, 0}, {"inside", 120, 120, 1},
                {"negative", -5, 0, 1},        {"zero again", 0, 0, 0}};
   for (const Case& T : Cases) {
     SCOPED_TRACE(T.Name);
@@ -209,14 +213,14 @@ TEST_F(TableViewControllerTest, LeftPosIsClampedToTheDataWiderThanTheClientArea)
     TScrollCode Code;
     Integer Pos, Expected;
   } Bars[] = {{"line right", scLineDown, 0, 10},        {"line left", scLineUp, 0, 0},
-              {"page right", scPageDown, 0, Client},   {"tracking", scTrack, 55, 55},
+              {"page right", scPageDown, 0, Area},     {"tracking", scTrack, 55, 55},
               {"the thumb released alone", scPosition, 200, 55}, {"page left", scPageUp, 0, 0}};
   C()->SetLeftPos(0);
   for (const Bar& B : Bars) {
     SCOPED_TRACE(B.Name);
     Integer Pos = B.Pos;
     C()->Scroll(sbHorizontal, B.Code, Pos);
-    EXPECT_EQ(std::min<Integer>(B.Expected, 300), C()->LeftPos());
+    EXPECT_EQ(std::min<Integer>(B.Expected, Max), C()->LeftPos());
     EXPECT_EQ(C()->LeftPos(), Pos);
   }
   // Narrower data: the position falls back to 0.

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "tests/lib/foundation/ReferencePicture.h"
-#include "tests/lib/grid/table/TableLayoutFixture.h"
+#include "tests/lib/grid/table/RowsLayoutFixture.h"
 #include "tests/support/ReferencePictures.h"
 
 namespace {
 
-using tablelayouttest::TableLayoutTest;
+using rowslayouttest::RowsLayoutFixture;
 
-class FooterPictureTest : public TableLayoutTest {
+class FooterPictureTest : public RowsLayoutFixture {
  protected:
   void SetUp() override {
-    TableLayoutTest::SetUp();
+    RowsLayoutFixture::SetUp();
     if (!Font) return;
     AddLoads();
     View->OptionsView()->SetIndicator(true);

@@ -9,13 +9,13 @@
 #include "lib/data/vlDataController.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
-#include "tests/lib/grid/table/TableLayoutFixture.h"
+#include "tests/lib/grid/table/RowsLayoutFixture.h"
 
 namespace {
 
-using tablelayouttest::TableLayoutTest;
+using rowslayouttest::RowsLayoutFixture;
 
-class FooterLayoutTest : public TableLayoutTest {
+class FooterLayoutTest : public RowsLayoutFixture {
  protected:
   TvlDataSummaryItem* AddFooterSummary(TvlGridColumn* AColumn, TvlSummaryKind AKind) {
     return DC()->Summary()->FooterSummaryItems()->Add(AColumn, spFooter, AKind);
@@ -136,6 +136,9 @@ TEST_F(FooterLayoutTest, GroupFootersCloseTheGroupsOfTheirRow) {
     EXPECT_EQ(Row->Bounds.Bottom, Row->GetLevelIndentBounds(0).Bottom);
   }
   EXPECT_EQ(3, Found);
+  // A column's best fit takes its widest group footer cell into account.
+  EXPECT_GT(Info()->GetGroupFootersBestFitWidth(Kredi), 0);
+  EXPECT_EQ(0, Info()->GetGroupFootersBestFitWidth(SeriNo));
   // A grouped column without group footers: its groups close without one.
   Sehir->Options()->SetGroupFooters(false);
   Relayout();

@@ -8,13 +8,13 @@
 
 #include "lib/foundation/vlGraphicsUtils.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
-#include "tests/lib/grid/table/TableLayoutFixture.h"
+#include "tests/lib/grid/table/RowsLayoutFixture.h"
 
 namespace {
 
-using tablelayouttest::TableLayoutTest;
+using rowslayouttest::RowsLayoutFixture;
 
-class RowsLayoutTest : public TableLayoutTest {
+class RowsLayoutTest : public RowsLayoutFixture {
  protected:
   Integer RowHeight(Integer AIndex) { return Rows()->Items(AIndex)->Bounds.Height(); }
   Integer ContentHeight() { return Rows()->ContentBounds().Height(); }
@@ -55,6 +55,8 @@ TEST_F(RowsLayoutTest, VisibleRowsAreTheRowsShownWhole) {
     EXPECT_EQ(C.Visible, Rows()->VisibleCount());
     EXPECT_EQ(C.PartVisible, Rows()->PartVisibleCount());
     EXPECT_EQ(C.FirstFully, Rows()->IsFirstRowFullyVisible());
+    // A row shown in part is painted, though not counted as visible.
+    if (C.PartVisible > C.Visible) EXPECT_TRUE(Rows()->Items(C.PartVisible - 1)->GetIsVisibleForPainting());
   }
 }
 
