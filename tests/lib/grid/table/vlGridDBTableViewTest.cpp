@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "lib/data/vlDBData.h"
@@ -237,6 +238,23 @@ TEST_F(DBTableViewTest, ScrollAnswersFollowTheDataSetOnlyInGridMode) {
   DC()->Insert();
   EXPECT_EQ(Services()->GetScrollPosition(), 3);
   DC()->Cancel();
+}
+
+// Code that serves every table view (the grid's menus, the operation helper)
+// reaches the bound view as a table view: its data controller is still the
+// data-set controller, read, sorted and summed through the table view.
+TEST_F(DBTableViewTest, TheBoundViewReachedAsATableViewAnswersItsOwnDataController) {
+  OpenWithAllColumns();
+  TvlGridTableView* AsTable = View;
+  // The table view's accessor names a type the data-set controller is.
+  EXPECT_TRUE((std::is_convertible_v<TvlGridDBDataController*, decltype(AsTable->DataController())>));
+  TvlCustomDataController* Controller = AsTable->DataController();
+  EXPECT_EQ(Controller, static_cast<TvlCustomDataController*>(DC()));
+  Column(u"SeriNo")->SetSortOrder(soAscending);
+  AsTable->DataController()->ClearSorting(true);
+  EXPECT_EQ(Column(u"SeriNo")->SortOrder(), soNone);
+  EXPECT_EQ(AsTable->DataController()->Summary(), DC()->Summary());
+  EXPECT_EQ(AsTable->DataController()->RecordCount(), kLoads);
 }
 
 TEST_F(DBTableViewTest, SummaryItemsAreTheViewsAndStoreTheirColumn) {
