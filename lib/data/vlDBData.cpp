@@ -9,6 +9,7 @@
 #include "lib/data/vlDataUtils.h"
 #include "lib/data/vlDB.h"
 #include "lib/data/vlDBDataPrivate.h"
+#include "lib/data/vlDataControllerPrivate.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/StringLists.h"
 #include "platform/classes/TypInfoBuild.h"
@@ -130,6 +131,10 @@ void TvlDBDataLink::ActiveChanged() {
 }
 
 void TvlDBDataLink::DataEvent(TDataEvent Event, NativeInt Info) {
+  // A handler the event reaches may free the controller's owner (a grid
+  // view freed from OnDataChanged): the owner lives, inert, until the event
+  // returns, and the controller's work after the handler runs on it.
+  vl_data_controller::TOwnerHold Hold(FProvider->DataController()->Owner());
   inherited::DataEvent(Event, Info);
   if (Event == deCheckBrowseMode && Info == 1) FProvider->DataSetClosing();
   // A controller's own disabling of the data set's controls (reading,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/win/GdiCallCounts.h"
 #include "platform/win/GdiRaster.h"
 
 namespace win::gdi {
@@ -548,7 +549,14 @@ BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD cpt) {
   return 1;
 }
 
+namespace {
+unsigned long gPolyPolylineCalls = 0;
+}  // namespace
+
+unsigned long PolyPolylineCallCount() { return gPolyPolylineCalls; }
+
 BOOL PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz) {
+  ++gPolyPolylineCalls;
   TDCObj* dc = LookupDC(hdc);
   if (!dc || !apt || !asz) return 0;
   for (DWORD k = 0; k < csz; ++k)

@@ -128,7 +128,12 @@ Boolean TvlGridDBDataController::ScrollByRecord(Boolean AForward) {
 }
 
 Boolean TvlGridDBDataController::ScrollByPage(Boolean AForward) {
-  if (!IsRecordsScrollMode()) return false;
+  // Paging the focus pages the controller's rows when the focus stands on
+  // the page's edge, which asks here again: that inner page is the
+  // controller's own.
+  if (!IsRecordsScrollMode() || FScrollingByPage) return false;
+  FScrollingByPage = true;
+  Finally Done([this] { FScrollingByPage = false; });
   TvlCustomGridTableController* C = GridView()->Controller();
   if (AForward)
     C->FocusNextPage(false);
@@ -148,7 +153,8 @@ Boolean TvlGridDBDataController::IsNavigatorAtEnd() { return GridView()->Control
 Integer TvlGridDBDataController::GetScrollPosition() {
   if (!IsRecordsScrollMode()) return -1;
   // While a record is inserted the data set's number means nothing yet.
-  if (!(EditState() & dceInsert)) FPrevScrollBarPos = DataSet()->RecNo() - 1;
+  // An empty data set has no record number (-1): its position is the first.
+  if (!(EditState() & dceInsert)) FPrevScrollBarPos = std::max(DataSet()->RecNo() - 1, 0);
   return FPrevScrollBarPos;
 }
 

@@ -103,6 +103,8 @@ class TvlGridDBDataController : public TvlDBDataController,
  private:
   // The position answered last, kept while a record is being inserted.
   Integer FPrevScrollBarPos{};
+  // A page scroll is under way (ScrollByPage).
+  Boolean FScrollingByPage{};
 };
 
 // The editor defaults of a column read from its bound field.

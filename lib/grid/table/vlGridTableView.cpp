@@ -185,9 +185,6 @@ TvlGridViewData* TvlGridTableView::ViewData() const {
 TvlGridTableViewInfo* TvlGridTableView::ViewInfo() const {
   return static_cast<TvlGridTableViewInfo*>(TvlCustomGridView::ViewInfo());
 }
-TvlGridDataController* TvlGridTableView::DataController() const {
-  return static_cast<TvlGridDataController*>(TvlCustomGridView::DataController());
-}
 void TvlGridTableView::SetDataController(TvlGridDataController* Value) {
   TvlCustomGridTableView::SetDataController(Value);
 }

@@ -412,7 +412,10 @@ class TvlGridTableView : public TvlCustomGridTableView {
   TvlGridTablePainter* Painter() const;
   TvlGridViewData* ViewData() const;
   TvlGridTableViewInfo* ViewInfo() const;
-  TvlGridDataController* DataController() const;
+  // The controller as every table view has it: the grid's own one here, the
+  // data-set one in a bound view (which answers its own typed accessor), so
+  // code serving all table views never takes one for the other.
+  TvlCustomDataController* DataController() const { return TvlCustomGridView::DataController(); }
   void SetDataController(TvlGridDataController* Value);
   TvlGridTableBackgroundBitmaps* BackgroundBitmaps() const;
   void SetBackgroundBitmaps(TvlGridTableBackgroundBitmaps* Value);

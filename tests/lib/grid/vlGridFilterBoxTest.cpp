@@ -79,7 +79,7 @@ class FilterBoxTest : public controltest::ControlFixture {
     Font.reset();
     ControlFixture::TearDown();
   }
-  TvlGridDataController* DC() const { return View->DataController(); }
+  TvlCustomDataController* DC() const { return View->DataController(); }
   TvlDataFilterCriteria* Filter() const { return DC()->Filter(); }
   TvlGridFilterViewInfo* Box() const {
     return static_cast<TvlGridFilterViewInfo*>(static_cast<TvlGridTableViewInfo*>(View->ViewInfo())->FilterViewInfo());

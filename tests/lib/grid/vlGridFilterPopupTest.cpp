@@ -117,7 +117,7 @@ class FilterPopupTest : public controltest::ControlFixture {
     C->SetWidth(80);
     return C;
   }
-  TvlGridDataController* DC() const { return View->DataController(); }
+  TvlCustomDataController* DC() const { return View->DataController(); }
   TvlCustomGridPopup* Popup() { return View->Controller()->FilterPopup(); }
   void Open(TvlCustomGridTableItem* AItem) {
     Button->Item = AItem;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/data/vlDataController.h"
 #include "lib/editors/buttons/vlNavigator.h"
 #include "lib/grid/menus/vlGridPopupMenu.h"
 #include "lib/grid/menus/vlGridStdPopupMenu.h"
@@ -65,6 +66,11 @@ class TGridFreer : public TFreer {
   void ItemDraw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Drop(); }
   void ViewDraw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void HeaderDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
+  void GroupCellDraw(TvlCustomGridTableView*, TvlCanvas*, TvlGridTableCellViewInfo*, Boolean&) { Drop(); }
+  void GroupSummaryDraw(TObject*, TvlCanvas*, TvlGridGroupRow*, TvlGridColumn*, TvlDataSummaryItem*,
+                        TvlCustomGridCellViewInfo*, Boolean&) {
+    Drop();
+  }
   void StartDrag(TObject*, TDragObject*&) { Drop(); }
   void DragOver(TObject*, TObject*, Integer, Integer, TDragState, Boolean& Accept) {
     Accept = true;
@@ -418,6 +424,39 @@ const THook OnColumnCustomDrawFooterCell = [](TControl* C, TFreer* F) {
 const THook OnCustomDrawIndicatorCell = [](TControl* C, TFreer* F) {
   GridTableView(C)->SetOnCustomDrawIndicatorCell(
       TvlGridIndicatorCellCustomDrawEvent(Gf(F), &TGridFreer::IndicatorDraw));
+};
+
+// A grid showing a table view grouped by its first column, with a count of
+// the second as the group summary: its group rows paint through the view's
+// and the column's custom drawing.
+TControl* MakeGroupedGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  auto* v = static_cast<TvlGridTableView*>(g->CreateView(ClassOf<TvlGridTableView>()));
+  g->Levels()->Add()->SetGridView(v);
+  for (const char16_t* Caption : {u"Şehir", u"Seri No"}) v->CreateColumn()->SetCaption(Caption);
+  for (Integer i = 0; i < 3; ++i) {
+    const Integer R = v->DataController()->AppendRecord();
+    v->DataController()->SetValue(R, 0, Variant(String(i ? u"İzmir" : u"Rize")));
+    v->DataController()->SetValue(R, 1, i);
+  }
+  v->DataController()->Summary()->DefaultGroupSummaryItems()->Add(v->Columns(1), spGroup, skCount);
+  v->Columns(0)->SetGroupIndex(0);
+  return g;
+}
+TvlGridTableView* GroupedView(TControl* C) {
+  return static_cast<TvlGridTableView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+void RepaintGrouped(TControl* C) { GroupedView(C)->Site()->Invalidate(); }
+const THook OnCustomDrawGroupCell = [](TControl* C, TFreer* F) {
+  GroupedView(C)->SetOnCustomDrawGroupCell(TvlGridTableCellCustomDrawEvent(Gf(F), &TGridFreer::GroupCellDraw));
+};
+const THook OnViewCustomDrawGroupSummaryCell = [](TControl* C, TFreer* F) {
+  GroupedView(C)->SetOnCustomDrawGroupSummaryCell(
+      TvlGridGroupSummaryCellCustomDrawEvent(Gf(F), &TGridFreer::GroupSummaryDraw));
+};
+const THook OnColumnCustomDrawGroupSummaryCell = [](TControl* C, TFreer* F) {
+  GroupedView(C)->Columns(1)->SetOnCustomDrawGroupSummaryCell(
+      TvlGridGroupSummaryCellCustomDrawEvent(Gf(F), &TGridFreer::GroupSummaryDraw));
 };
 
 // A grid showing a table view with two columns over two records and its
@@ -781,6 +820,12 @@ std::vector<TRow> Rows() {
          {"view OnDragDrop", OnDragDrop, TInput::Code, DragRecord},
          {"view OnEndDrag", OnEndDrag, TInput::Code, DragRecord}}},
        CutCell},
+      {"table view group rows",
+       MakeGroupedGrid,
+       {{{"view OnCustomDrawGroupCell", OnCustomDrawGroupCell, TInput::Code, RepaintGrouped},
+         {"view OnCustomDrawGroupSummaryCell", OnViewCustomDrawGroupSummaryCell, TInput::Code, RepaintGrouped},
+         {"column OnCustomDrawGroupSummaryCell", OnColumnCustomDrawGroupSummaryCell, TInput::Code,
+          RepaintGrouped}}}},
       {"table view columns",
        MakeColumnsGrid,
        {{{"column OnHeaderClick", OnColumnHeaderClick, TInput::Code, ClickHeader},

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "lib/data/vlDBData.h"
@@ -237,6 +238,93 @@ TEST_F(DBTableViewTest, ScrollAnswersFollowTheDataSetOnlyInGridMode) {
   DC()->Insert();
   EXPECT_EQ(Services()->GetScrollPosition(), 3);
   DC()->Cancel();
+}
+
+// Code that serves every table view (the grid's menus, the operation helper)
+// reaches the bound view as a table view: its data controller is still the
+// data-set controller, read, sorted and summed through the table view.
+TEST_F(DBTableViewTest, TheBoundViewReachedAsATableViewAnswersItsOwnDataController) {
+  OpenWithAllColumns();
+  TvlGridTableView* AsTable = View;
+  // The table view's accessor names a type the data-set controller is.
+  EXPECT_TRUE((std::is_convertible_v<TvlGridDBDataController*, decltype(AsTable->DataController())>));
+  TvlCustomDataController* Controller = AsTable->DataController();
+  EXPECT_EQ(Controller, static_cast<TvlCustomDataController*>(DC()));
+  Column(u"SeriNo")->SetSortOrder(soAscending);
+  AsTable->DataController()->ClearSorting(true);
+  EXPECT_EQ(Column(u"SeriNo")->SortOrder(), soNone);
+  EXPECT_EQ(AsTable->DataController()->Summary(), DC()->Summary());
+  EXPECT_EQ(AsTable->DataController()->RecordCount(), kLoads);
+}
+
+// Paging the focus in grid mode over an emptied log: the focus stands on the
+// (empty) page's edge, whose page scroll asks the controller, which pages
+// itself; nothing moves and the scroll bar answers the first position.
+TEST_F(DBTableViewTest, PagingInGridModeOverAnEmptiedLog) {
+  Conn->Execute(u"DELETE FROM log");
+  DC()->DataModeController()->SetGridMode(true);
+  OpenWithAllColumns();
+  Form->SetBounds(0, 0, 920, 320);
+  Form->Show();
+  Grid->Repaint();
+  Application->ProcessMessages();
+  ASSERT_TRUE(DC()->IsRecordsScrollMode());
+  for (Boolean Forward : {true, false}) {
+    EXPECT_TRUE(Services()->ScrollByPage(Forward));
+    EXPECT_EQ(Services()->GetScrollPosition(), 0);
+    EXPECT_EQ(View->ViewData()->RecordCount(), 0);
+  }
+  Grid->Repaint();
+  Application->ProcessMessages();
+}
+
+// A grid freed from the data controller's OnDataChanged while the data set
+// posts an edit or closes: the controller finishes on the freed view.
+class TGridFreer : public TObject {
+  CL_CLASS(TGridFreer, TObject)
+ public:
+  TvlGrid* Victim{};
+  Integer Runs = 0;
+  void Notify(TObject*) {
+    if (!Victim) return;
+    ++Runs;
+    FreeAndNil(Victim);
+  }
+};
+CL_IMPLEMENT_CLASS(TGridFreer)
+
+TEST_F(DBTableViewTest, TheGridFreedFromOnDataChangedWhileTheSetPostsOrCloses) {
+  struct TCase {
+    const char* Name;
+    void (*Change)(TADODataSet* ASet);
+  };
+  for (const TCase& C : {TCase{"post", [](TADODataSet* S) {
+                                 S->Edit();
+                                 S->FieldByName(u"Kontor")->SetAsInteger(5);
+                                 S->Post();
+                               }},
+                         TCase{"close", [](TADODataSet* S) { S->Close(); }}}) {
+    SCOPED_TRACE(C.Name);
+    if (!Grid) {
+      Grid = New<TvlGrid>(static_cast<TComponent*>(Form));
+      Grid->SetParent(Form);
+      View = static_cast<TvlGridDBTableView*>(Grid->CreateView(ClassOf<TvlGridDBTableView>()));
+      Grid->Levels()->Add()->SetGridView(View);
+      DC()->SetDataSource(Source);
+    }
+    OpenWithAllColumns();
+    Form->Show();
+    Grid->Repaint();
+    std::unique_ptr<TGridFreer, TObjectFree> Freer(New<TGridFreer>());
+    Freer->Victim = Grid;
+    DC()->SetOnDataChanged(TNotifyEvent(Freer.get(), &TGridFreer::Notify));
+    C.Change(Set);
+    EXPECT_EQ(Freer->Runs, 1);
+    Application->ProcessMessages();
+    Grid = nullptr;
+    Set->Open();
+    EXPECT_EQ(Set->FieldByName(u"Kontor")->AsInteger(), 5);
+  }
 }
 
 TEST_F(DBTableViewTest, SummaryItemsAreTheViewsAndStoreTheirColumn) {

@@ -50,7 +50,7 @@ class ColumnTest : public TableViewTest {
     Fiyat->SetCaption(u"Fiyatı");
     Fiyat->DataBinding()->SetValueTypeClass(ClassOf<TvlFloatValueType>());
   }
-  TvlGridDataController* DC() const { return View->DataController(); }
+  TvlCustomDataController* DC() const { return View->DataController(); }
   void AddRecord(Integer ASeriNo, Double AFiyat) {
     const Integer R = DC()->AppendRecord();
     DC()->SetValue(R, 0, ASeriNo);

@@ -129,7 +129,7 @@ class TableViewControllerTest : public controltest::ControlFixture {
     return C;
   }
   TvlGridTableController* C() const { return View->Controller(); }
-  TvlGridDataController* DC() const { return View->DataController(); }
+  TvlCustomDataController* DC() const { return View->DataController(); }
   TvlGridTableViewInfo* Info() const { return static_cast<TvlGridTableViewInfo*>(View->ViewInfo()); }
   void Press(UINT Key, std::vector<UINT> Held = {}) {
     for (UINT H : Held) Display.KeyDown(H);

@@ -326,7 +326,7 @@ TEST_F(TableHeaderTest, HitTestCodes) {
       {"the group-by box", {Box()->Bounds.Right - 5, Box()->Bounds.Top + 2}, 201, nullptr, 0},
       {"a grouped column's header", {G0.Left + 5, Middle(G0).Y}, 202, Kredi, vlGridContainerKindGroupByBox},
       {"the footer's top edge", {Info()->ClientBounds().Left + 5, Info()->FooterViewInfo()->Bounds.Top}, 205, nullptr, 0},
-      {"the indicator", {Info()->Bounds().Left + 2, Info()->ClientBounds().Top + 5}, 211, nullptr, 0},
+      {"the indicator below the rows", {Info()->Bounds().Left + 2, Info()->FooterViewInfo()->Bounds.Top - 2}, 211, nullptr, 0},
   };
   for (const Place& T : Places) {
     SCOPED_TRACE(T.Name);

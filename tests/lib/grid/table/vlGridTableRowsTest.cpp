@@ -44,7 +44,7 @@ class RowsTest : public TableViewTest {
     C->DataBinding()->SetValueTypeClass(AType);
     return C;
   }
-  TvlGridDataController* DC() const { return View->DataController(); }
+  TvlCustomDataController* DC() const { return View->DataController(); }
   TvlGridViewData* Data() const { return View->ViewData(); }
   void AddRecord(Integer ASeriNo, const String& ASehir, Double AFiyat) {
     const Integer R = DC()->AppendRecord();

@@ -521,7 +521,7 @@ class CellSelectionTest : public TableViewTest {
       C->SetCaption(Caption);
       C->DataBinding()->SetValueTypeClass(ClassOf<TvlStringValueType>());
     }
-    TvlGridDataController* DC = View->DataController();
+    TvlCustomDataController* DC = View->DataController();
     const char16_t* Values[2][3] = {{u"1234", u"T1", u"ilk"}, {u"5678", u"T2", u"son"}};
     for (auto& Row : Values) {
       const Integer R = DC->AppendRecord();

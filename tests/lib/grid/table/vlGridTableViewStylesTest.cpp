@@ -93,7 +93,7 @@ class TableViewStylesTest : public TableViewTest {
     Tutar = View->CreateColumn();
     Grup->DataBinding()->SetValueTypeClass(ClassOf<TvlIntegerValueType>());
     Tutar->DataBinding()->SetValueTypeClass(ClassOf<TvlIntegerValueType>());
-    TvlGridDataController* DC = View->DataController();
+    TvlCustomDataController* DC = View->DataController();
     for (Integer I = 0; I < 5; ++I) {
       const Integer R = DC->AppendRecord();
       DC->SetValue(R, 0, I % 2);

@@ -1,0 +1,155 @@
+// A table view of card loads on the headless screen, laid out and painted
+// for real: the fixture of the group row, master row and painter tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/data/vlValueTypes.h"
+#include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTablePainter.h"
+#include "lib/grid/table/vlGridTableRowsViewInfo.h"
+#include "lib/grid/table/vlGridTableView.h"
+#include "lib/grid/table/vlGridTableViewController.h"
+#include "lib/grid/table/vlGridTableViewData.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
+#include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridDataController.h"
+#include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/vlGridLevel.h"
+#include "lib/lookandfeel/vlLookAndFeels.h"
+#include "platform/rtl/Locale.h"
+#include "tests/lib/foundation/ReferencePicture.h"
+#include "tests/lib/lookandfeel/ControlFixture.h"
+#include "tests/support/ReferencePictures.h"
+
+// The painter's scrolling decision, open to the tests.
+class TProbeTablePainter : public TvlGridTablePainter {
+  CL_CLASS(TProbeTablePainter, TvlGridTablePainter)
+ public:
+  using inherited::CanOffset;
+};
+
+// A table view painted by the probe painter. At global scope: form files
+// write the class name.
+class TProbeTableView : public TvlGridTableView {
+  CL_CLASS(TProbeTableView, TvlGridTableView)
+ public:
+  TProbeTablePainter* ProbePainter() const { return static_cast<TProbeTablePainter*>(Painter()); }
+
+ protected:
+  TvlCustomGridPainterClass GetPainterClass() override { return ClassOf<TProbeTablePainter>(); }
+};
+
+namespace tablepainttest {
+
+class TablePaintTest : public controltest::ControlFixture {
+ protected:
+  void SetUp() override {
+    SetSystemLocale(TSystemLocale::Turkish);
+    ControlFixture::SetUp();
+    Grid = Add<TvlGrid>(0, 0, 380, 260);
+    Grid->LookAndFeel()->SetNativeStyle(false);
+    View = static_cast<TProbeTableView*>(Grid->CreateView(ClassOf<TProbeTableView>()));
+    Level = Grid->Levels()->Add();
+    Level->SetGridView(View);
+    SeriNo = AddColumn(View, u"Seri No", ClassOf<TvlIntegerValueType>(), 80);
+    Sehir = AddColumn(View, u"Şehir", ClassOf<TvlStringValueType>(), 110);
+    Fiyat = AddColumn(View, u"Fiyatı", ClassOf<TvlFloatValueType>(), 120);
+    Pump();
+  }
+  void TearDown() override {
+    FreeAndNil(Form);
+    ControlFixture::TearDown();
+  }
+
+  static TvlGridColumn* AddColumn(TvlGridTableView* AView, const String& ACaption, TvlValueTypeClass AType,
+                                  Integer AWidth) {
+    TvlGridColumn* C = AView->CreateColumn();
+    C->SetCaption(ACaption);
+    C->DataBinding()->SetValueTypeClass(AType);
+    C->SetWidth(AWidth);
+    return C;
+  }
+  TvlGridDataController* DC() const { return View->DataController(); }
+  TvlGridViewData* Data() const { return View->ViewData(); }
+  TvlGridTableViewInfo* Info() const { return View->ViewInfo(); }
+  TvlGridRowsViewInfo* Rows() const { return Info()->RowsViewInfo(); }
+  TvlGridSite* Site() const { return View->Site(); }
+
+  void AddRecord(Integer ASeriNo, const String& ASehir, Double AFiyat) {
+    const Integer R = DC()->AppendRecord();
+    DC()->SetValue(R, 0, ASeriNo);
+    DC()->SetValue(R, 1, Variant(ASehir));
+    DC()->SetValue(R, 2, AFiyat);
+  }
+  // Loads on three meters: 1234 in İzmir (three), 99 in Isparta (two), 7 in Rize (one).
+  void AddLoads() {
+    for (Integer I = 0; I < 3; ++I) AddRecord(1234, u"İzmir", 2.5 + I);
+    for (Integer I = 0; I < 2; ++I) AddRecord(99, u"Isparta", 10);
+    AddRecord(7, u"Rize", 100);
+  }
+  // Lays the view out and paints it.
+  void Relayout() {
+    View->LayoutChanged();
+    Pump();
+    Site()->Invalidate();
+    Pump();
+  }
+  // Row view info at list position AIndex.
+  TvlCustomGridRowViewInfo* Row(Integer AIndex) const { return Rows()->Rows(AIndex); }
+
+  // The site's pixels (0xRRGGBB) appended below those already taken; with
+  // ARepaint the site is painted whole first.
+  void AppendSitePixels(std::vector<uint32_t>& APixels, int& AWidth, int& AHeight, bool ARepaint = true) {
+    if (ARepaint) Site()->Invalidate();
+    Pump();
+    Display.Compose();
+    const TPoint Origin = Site()->ClientToScreen(TPoint{0, 0});
+    AWidth = Site()->Width();
+    for (int y = 0; y < Site()->Height(); ++y)
+      for (int x = 0; x < AWidth; ++x)
+        APixels.push_back(Display.Pixels()[size_t(Origin.Y + y) * Display.Width() + size_t(Origin.X + x)]);
+    AHeight += Site()->Height();
+  }
+  // The view painted in each look, one above the other, compared with a reference picture.
+  void ExpectLooksMatch(const std::string& AName) {
+    std::vector<uint32_t> Pixels;
+    int W = 0, H = 0;
+    for (TvlLookAndFeelKind Kind : {lfStandard, lfFlat, lfUltraFlat, lfOffice11}) {
+      Grid->LookAndFeel()->SetKind(Kind);
+      Relayout();
+      AppendSitePixels(Pixels, W, H);
+    }
+    testing_support::ExpectMatchesReference(
+        Pixels.data(), W, H, std::string(CL_SOURCE_DIR) + "/tests/lib/grid/table/reference/" + AName + ".png", AName);
+  }
+
+  TvlGrid* Grid{};
+  TvlGridLevel* Level{};
+  TProbeTableView* View{};
+  TvlGridColumn* SeriNo{};
+  TvlGridColumn* Sehir{};
+  TvlGridColumn* Fiyat{};
+};
+
+// The same with the fixed test font, for pictures.
+class TablePictureTest : public TablePaintTest {
+ protected:
+  void SetUp() override {
+    if (!foundation_test::ReferenceFontAvailable()) GTEST_SKIP() << "the fixed test font is not installed";
+    Font = std::make_unique<foundation_test::TReferenceFont>();
+    TablePaintTest::SetUp();
+  }
+  void TearDown() override {
+    TablePaintTest::TearDown();
+    Font.reset();
+  }
+  std::unique_ptr<foundation_test::TReferenceFont> Font;
+};
+
+}  // namespace tablepainttest

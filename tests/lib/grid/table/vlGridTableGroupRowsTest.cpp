@@ -1,0 +1,152 @@
+// Group rows: the summary list after the caption, summaries aligned under
+// their columns (and stretched over them), the Office 2003 row.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/data/vlDataController.h"
+#include "lib/foundation/vlGraphicsUtils.h"
+#include "lib/grid/table/vlGridTableGroupRows.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
+#include "platform/rtl/Finally.h"
+#include "platform/vcl/Forms.h"
+#include "tests/lib/grid/table/TablePaintFixture.h"
+
+namespace {
+
+using tablepainttest::TablePaintTest;
+using tablepainttest::TablePictureTest;
+
+class GroupRowsTest : public TablePaintTest {
+ protected:
+  // Grouped by Şehir with a count and the sum and largest of Fiyatı.
+  void GroupWithSummaries() {
+    AddLoads();
+    TvlDataSummaryItems* Items = DC()->Summary()->DefaultGroupSummaryItems();
+    Items->Add(SeriNo, spGroup, skCount);
+    Items->Add(Fiyat, spGroup, skSum);
+    Items->Add(Fiyat, spGroup, skMax);
+    Sehir->SetGroupIndex(0);
+    Relayout();
+  }
+  TvlGridGroupRowViewInfo* GroupRow(Integer AIndex) {
+    auto* R = dynamic_cast<TvlGridGroupRowViewInfo*>(Row(AIndex));
+    EXPECT_NE(nullptr, R) << "row " << AIndex << " is a group row";
+    return R;
+  }
+  TRect HeaderBounds(TvlGridColumn* AColumn) { return Info()->GetColumnHeaderViewInfo(AColumn)->Bounds; }
+  Integer DataOffset(TvlGridColumn* AColumn) { return Info()->GetColumnHeaderViewInfo(AColumn)->DataOffset(); }
+};
+
+// The list: " (" right after the caption, the values each but the last
+// followed by ", ", then ")"; every piece starts where the one before ends.
+TEST_F(GroupRowsTest, TheStandardLayoutListsTheSummariesAfterTheCaption) {
+  GroupWithSummaries();
+  TvlGridGroupRowViewInfo* R = GroupRow(0);
+  ASSERT_EQ(3, R->SummaryCellViewInfoCount());
+  ASSERT_NE(nullptr, R->SummaryBeginningSpacerViewInfo());
+  EXPECT_EQ(u" (", R->SummaryBeginningSpacerViewInfo()->Text());
+  EXPECT_EQ(u")", R->SummaryEndingSpacerViewInfo()->Text());
+  const TRect Caption = R->CellViewInfo()->TextAreaBounds();
+  EXPECT_EQ(Caption.Left + vlMeasureTextWidth(R->CellViewInfo()->Params.Font, R->CellViewInfo()->Text()),
+            R->SummaryBeginningSpacerViewInfo()->Bounds.Left);
+  EXPECT_GT(R->SummaryCellViewInfos(0)->Bounds.Width(), 10);
+  Integer Left = R->SummaryBeginningSpacerViewInfo()->Bounds.Right;
+  const std::vector<String> Separators{u", ", u", ", u""};
+  for (Integer I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    TvlGridGroupSummaryCellViewInfo* Cell = R->SummaryCellViewInfos(I);
+    EXPECT_EQ(I == 2, Cell->IsLast());
+    EXPECT_EQ(Separators[size_t(I)], Cell->SeparatorViewInfo()->Text());
+    EXPECT_EQ(Left, Cell->Bounds.Left);
+    EXPECT_EQ(Cell->SeparatorViewInfo()->Bounds.Right, Cell->Bounds.Right);
+    Left = Cell->Bounds.Right;
+  }
+  EXPECT_EQ(Left, R->SummaryEndingSpacerViewInfo()->Bounds.Left);
+  // Isparta first: two loads of 10 (the default formats, Turkish numbers).
+  EXPECT_EQ(u"COUNT=2", R->SummaryCellViewInfos(0)->Text());
+  EXPECT_EQ(u"SUM=20,00", R->SummaryCellViewInfos(1)->Text());
+}
+
+// Aligned under the columns: a summary of Fiyatı lies 2 pixels inside the
+// column's extent, left-aligned; the count of a column that is grouped away
+// has no header, so it still forms a list after the caption. Distributed,
+// one summary fills the column and its text follows the column's alignment.
+TEST_F(GroupRowsTest, AlignedSummariesLieInsideTheirColumns) {
+  GroupWithSummaries();
+  TvlDataSummaryItems* Items = DC()->Summary()->DefaultGroupSummaryItems();
+  Items->Delete(2);  // one summary of Fiyatı
+  Items->Add(nullptr, spGroup, skCount);  // no column
+  struct Case {
+    TvlGridGroupSummaryLayout Layout;
+    TAlignment Alignment;
+  };
+  for (Case C : {Case{gslAlignWithColumns, taLeftJustify}, Case{gslAlignWithColumnsAndDistribute, taLeftJustify},
+                 Case{gslAlignWithColumnsAndDistribute, taRightJustify},
+                 Case{gslAlignWithColumnsAndDistribute, taCenter}}) {
+    SCOPED_TRACE(testing::Message() << "layout " << Integer(C.Layout) << ", alignment " << Integer(C.Alignment));
+    View->OptionsView()->SetGroupSummaryLayout(C.Layout);
+    Fiyat->SetGroupSummaryAlignment(C.Alignment);
+    Relayout();
+    TvlGridGroupRowViewInfo* R = GroupRow(0);
+    ASSERT_EQ(3, R->SummaryCellViewInfoCount());
+    TvlGridGroupSummaryCellViewInfo* Sum = R->SummaryCellViewInfos(1);
+    ASSERT_EQ(Fiyat, Sum->Column());
+    const TRect Column = HeaderBounds(Fiyat);
+    EXPECT_GE(Sum->Bounds.Left, DataOffset(Fiyat) + 2);
+    EXPECT_LE(Sum->Bounds.Right, Column.Right - 2);
+    EXPECT_GT(Sum->Bounds.Width(), 10);
+    const Boolean Distributed = C.Layout == gslAlignWithColumnsAndDistribute;
+    if (Distributed) {
+      EXPECT_EQ(DataOffset(Fiyat) + 2, Sum->Bounds.Left) << "the cell fills the column";
+      EXPECT_EQ(std::min(Column.Right - 2, R->CellViewInfo()->TextAreaBounds().Right), Sum->Bounds.Right);
+    } else {
+      EXPECT_EQ(DataOffset(Fiyat) + 2, Sum->Bounds.Left);
+    }
+    EXPECT_EQ(Distributed ? C.Alignment : taLeftJustify, Sum->AlignmentHorz());
+    // The count of Seri No (visible) and the summary without a column.
+    EXPECT_EQ(SeriNo, R->SummaryCellViewInfos(0)->Column());
+    TvlGridGroupSummaryCellViewInfo* Free = R->SummaryCellViewInfos(2);
+    EXPECT_EQ(nullptr, Free->Column());
+    ASSERT_NE(nullptr, R->SummaryBeginningSpacerViewInfo()) << "cells without a column form a list";
+    EXPECT_EQ(R->SummaryBeginningSpacerViewInfo()->Bounds.Right, Free->Bounds.Left);
+    EXPECT_TRUE(Free->IsLast());
+  }
+}
+
+// Office 2003: twice the caption's least height plus the 2-pixel line, no
+// separator, the caption at the bottom, the line in the scheme's colour.
+TEST_F(GroupRowsTest, TheOffice2003RowIsTallerWithItsCaptionAtTheBottom) {
+  GroupWithSummaries();
+  View->OptionsView()->SetRowSeparatorWidth(3);
+  struct Case {
+    TvlGridGroupRowStyle Style;
+  };
+  Integer StandardHeight = 0;
+  for (Case C : {Case{grsStandard}, Case{grsOffice11}}) {
+    SCOPED_TRACE(Integer(C.Style));
+    View->OptionsView()->SetGroupRowStyle(C.Style);
+    Relayout();
+    TvlGridGroupRowViewInfo* R = GroupRow(0);
+    TvlGridGroupCellViewInfo* Cell = R->CellViewInfo();
+    // The least height counts the line once and the caption's height once.
+    const Integer Least = Rows()->CalculateCustomGroupRowHeight(true, Cell->Params) - 2;
+    if (C.Style == grsStandard) {
+      StandardHeight = R->DataHeight();
+      EXPECT_EQ(vaCenter, Cell->AlignmentVert());
+      EXPECT_TRUE(R->HasSeparator());
+    } else {
+      EXPECT_EQ(2 * Least + 2, R->DataHeight());
+      EXPECT_GT(R->DataHeight(), StandardHeight);
+      EXPECT_EQ(vaBottom, Cell->AlignmentVert());
+      EXPECT_FALSE(R->HasSeparator());
+      EXPECT_TRUE(Cell->Borders().Contains(bBottom));
+      EXPECT_EQ(2, Cell->GetBorderBounds(bBottom).Height());
+      // The expand button sits in the caption's line at the bottom.
+      EXPECT_GE(R->ExpandButtonBounds().Top, Cell->Bounds.Top + R->DataHeight() / 2 - 2);
+    }
+  }
+}
+
+}  // namespace
