@@ -94,7 +94,7 @@ class GridMenusFixture : public controltest::ControlFixture {
     C->SetWidth(90);
     return C;
   }
-  TvlGridDataController* DC() const { return View->DataController(); }
+  TvlCustomDataController* DC() const { return View->DataController(); }
   TvlCustomGridViewInfo* ViewInfo() const { return static_cast<TvlCustomGridView*>(View)->ViewInfo(); }
   TPopupMenu* BuiltIn(TvlPopupMenuClass AClass) const {
     return static_cast<TPopupMenu*>(Menu->GetBuiltInPopupMenuByClass(AClass));

@@ -67,7 +67,7 @@ class RowsLayoutFixture : public controltest::ControlFixture {
     C->SetWidth(AWidth);
     return C;
   }
-  TvlGridDataController* DC() const { return View->DataController(); }
+  TvlCustomDataController* DC() const { return View->DataController(); }
   TvlGridViewData* Data() const { return View->ViewData(); }
   TvlGridTableViewInfo* Info() const { return View->ViewInfo(); }
   TvlGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }

@@ -75,7 +75,7 @@ class TablePaintTest : public controltest::ControlFixture {
     C->SetWidth(AWidth);
     return C;
   }
-  TvlGridDataController* DC() const { return View->DataController(); }
+  TvlCustomDataController* DC() const { return View->DataController(); }
   TvlGridViewData* Data() const { return View->ViewData(); }
   TvlGridTableViewInfo* Info() const { return View->ViewInfo(); }
   TvlGridRowsViewInfo* Rows() const { return Info()->RowsViewInfo(); }

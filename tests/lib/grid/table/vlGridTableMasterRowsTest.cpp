@@ -44,7 +44,7 @@ class MasterDetailFixture : public TBase {
     auto* Detail = static_cast<TvlGridTableView*>(
         this->DC()->GetDetailLinkObject(Row->RecordIndex(), ALevel->DataRelation()->Index()));
     EXPECT_NE(nullptr, Detail);
-    TvlGridDataController* D = Detail->DataController();
+    TvlCustomDataController* D = Detail->DataController();
     for (Integer I = 0; I < ACount; ++I) {
       const Integer R = D->AppendRecord();
       D->SetValue(R, 0, 50.0 * (I + 1));
