@@ -143,6 +143,9 @@ void vlControlsInitialize() {
   SystemController = New<TvlSystemController>();
 }
 
+// In vlControls.cpp: frees the picture controls paint into off screen.
+void vlFreeControlPaintBuffer();
+
 void vlControlsFinalize() {
   Finalized = true;
   FreeAndNil(SystemController);
@@ -160,6 +163,7 @@ void vlControlsFinalize() {
   if (reinterpret_cast<uintptr_t>(User32) > 32) FreeLibrary(User32);
   User32 = nullptr;
   vlFreeSettingsController();
+  vlFreeControlPaintBuffer();
   FreeAndNil(TimerWindow);
   delete TimerList;
   TimerList = nullptr;

@@ -29,6 +29,11 @@ TvlControl* gReleasingOnMouseUp = nullptr;
 TDragObject* CurrentDragObject{};
 
 TvlSettingsController* SettingsController{};
+
+// The off-screen picture of TvlControl::WMPaint, kept between paints (freed
+// at the unit's shut-down) and whether a paint is drawing into it now.
+TvlBitmap* PaintBuffer{};
+Boolean PaintBufferBusy = false;
 Boolean SettingsControllerFreed = false;
 TvlDesignController* DesignController{};
 
@@ -427,20 +432,39 @@ void TvlControl::CMInvalidate(TMessage& Message) {
 
 void TvlControl::WMPaint(TMessage& Message) {
   if (nbOSWindows7 && Message.WParam == 0 && !DoubleBuffered()) {
-    // Painted off screen and copied in one step.
+    // Painted off screen and copied in one step. Only the update area is
+    // cleared, painted (the memory DC is clipped to it) and copied, into a
+    // picture kept for every control and grown as needed; a paint inside a
+    // paint takes a picture of its own.
     const TRect client = ClientRect();
-    TvlBitmap* bitmap = New<TvlBitmap>();
-    Finally freeBitmap([&] { Free(bitmap); });
-    bitmap->SetSize(client.Width(), client.Height());
-    bitmap->Canvas()->Lock();
-    Finally unlock([&] { bitmap->Canvas()->Unlock(); });
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(WindowHandle(), &ps);
     Finally endPaint([&] { EndPaint(WindowHandle(), &ps); });
-    Message.WParam = reinterpret_cast<WPARAM>(bitmap->Canvas()->Handle());
+    TRect area;
+    if (!IntersectRect(&area, &ps.rcPaint, &client)) area = TRect();
+    const Boolean shared = !PaintBufferBusy;
+    TvlBitmap* bitmap = shared ? PaintBuffer : nullptr;
+    if (!bitmap) bitmap = New<TvlBitmap>();
+    if (shared) PaintBuffer = bitmap;
+    bitmap->SetSize(std::max({bitmap->Width(), client.Width(), 1}), std::max({bitmap->Height(), client.Height(), 1}));
+    // A DC of its own for each paint: the painting finds it as a fresh one.
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, bitmap->Handle());
+    PaintBufferBusy = PaintBufferBusy || shared;
+    Finally release([&] {
+      Message.WParam = 0;
+      SelectObject(mem, old);
+      DeleteDC(mem);
+      if (shared)
+        PaintBufferBusy = false;
+      else
+        Free(bitmap);
+    });
+    FillRect(mem, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    IntersectClipRect(mem, area.Left, area.Top, area.Right, area.Bottom);
+    Message.WParam = reinterpret_cast<WPARAM>(mem);
     inherited::Dispatch(Message);
-    BitBlt(dc, 0, 0, client.Width(), client.Height(), bitmap->Canvas()->Handle(), 0, 0, SRCCOPY);
-    Message.WParam = 0;
+    BitBlt(dc, area.Left, area.Top, area.Width(), area.Height(), mem, area.Left, area.Top, SRCCOPY);
     return;
   }
   if (CurrentDragObject) CurrentDragObject->HideDragImage();
@@ -1338,6 +1362,8 @@ TvlSettingsController* vlSettingsController() {
   if (!SettingsController && !SettingsControllerFreed) SettingsController = New<TvlSettingsController>();
   return SettingsController;
 }
+
+void vlFreeControlPaintBuffer() { FreeAndNil(PaintBuffer); }
 
 void vlFreeSettingsController() {
   SettingsControllerFreed = true;

@@ -645,20 +645,33 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
     dst.Offset(dx, dy);
     dst.IntersectRect(clip);
     if (!top->Pixels.empty() && !dst.Empty()) {
-      std::vector<uint32_t> copy = top->Pixels;
-      int n = 0;
-      const pixman_box32_t* b = dst.Rects(&n);
-      for (int i = 0; i < n; ++i)
-        for (int y = b[i].y1; y < b[i].y2; ++y) {
-          int ty = y + o.y, sy = y - dy + o.y;
-          if (ty < 0 || ty >= top->PixHeight || sy < 0 || sy >= top->PixHeight) continue;
-          for (int x = b[i].x1; x < b[i].x2; ++x) {
-            int tx = x + o.x, sx = x - dx + o.x;
-            if (tx < 0 || tx >= top->PixWidth || sx < 0 || sx >= top->PixWidth) continue;
-            top->Pixels[size_t(ty) * size_t(top->PixWidth) + size_t(tx)] =
-                copy[size_t(sy) * size_t(top->PixWidth) + size_t(sx)];
+      // Only the pixels read are copied aside first (the box the
+      // destination comes from), then written row by row: a scroll costs
+      // its area, not the whole top-level window.
+      const int W = top->PixWidth, H = top->PixHeight;
+      const RECT db = dst.Box();
+      const int bx0 = std::max(db.left - dx + o.x, 0), bx1 = std::min(db.right - dx + o.x, W);
+      const int by0 = std::max(db.top - dy + o.y, 0), by1 = std::min(db.bottom - dy + o.y, H);
+      if (bx0 < bx1 && by0 < by1) {
+        const size_t bw = size_t(bx1 - bx0);
+        std::vector<uint32_t> copy(bw * size_t(by1 - by0));
+        for (int y = by0; y < by1; ++y)
+          std::memcpy(&copy[size_t(y - by0) * bw], &top->Pixels[size_t(y) * size_t(W) + size_t(bx0)],
+                      bw * sizeof(uint32_t));
+        int n = 0;
+        const pixman_box32_t* b = dst.Rects(&n);
+        for (int i = 0; i < n; ++i) {
+          // The columns whose target and source both lie on the pixels.
+          const int x0 = std::max({b[i].x1, -o.x, dx - o.x}), x1 = std::min({b[i].x2, W - o.x, W + dx - o.x});
+          if (x0 >= x1) continue;
+          for (int y = b[i].y1; y < b[i].y2; ++y) {
+            const int ty = y + o.y, sy = y - dy + o.y;
+            if (ty < 0 || ty >= H || sy < 0 || sy >= H) continue;
+            std::memcpy(&top->Pixels[size_t(ty) * size_t(W) + size_t(x0 + o.x)],
+                        &copy[size_t(sy - by0) * bw + size_t(x0 - dx + o.x - bx0)], size_t(x1 - x0) * sizeof(uint32_t));
           }
         }
+      }
     }
     // Exposed: the scrolled area within the clip that received no pixels.
     exposed = TRgn(sr);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -578,6 +579,116 @@ TEST_F(LoopFixture, HintHidesWhenThePointerLeavesWithTheLoopRunning) {
     RunLoop(Application->HintPause() + 100);
     EXPECT_FALSE(HintShown());
   }
+}
+
+// A control filling the left PaintWidth pixels of its client with Colour
+// (all of it at -1) and leaving the rest alone; with Inner set, its paint
+// repaints Inner first (a paint inside a paint).
+class TFillControl : public TvlControl {
+  CL_CLASS(TFillControl, TvlControl)
+ public:
+  TColor Colour = clRed;
+  Integer PaintWidth = -1;
+  TFillControl* Inner{};
+  Integer Paints = 0, InnerPaintsInside = 0;
+
+ protected:
+  void Paint() override {
+    ++Paints;
+    if (Inner) {
+      const Integer before = Inner->Paints;
+      Inner->Invalidate();
+      Inner->Update();
+      InnerPaintsInside += Inner->Paints - before;
+    }
+    TCanvas* canvas = TCustomControl::Canvas();
+    canvas->Brush()->SetColor(Colour);
+    canvas->FillRect(Rect(0, 0, PaintWidth < 0 ? Width() : PaintWidth, Height()));
+  }
+};
+CL_IMPLEMENT_CLASS(TFillControl)
+
+class ControlPaintTest : public ControlFixture {
+ protected:
+  TFillControl* MakeFill(int Left, int Top, int W, int H, TColor Colour) {
+    TFillControl* c = Add<TFillControl>(Left, Top, W, H);
+    c->SetBorderStyle(vlcbsNone);
+    c->Colour = Colour;
+    Pump();
+    return c;
+  }
+  // A pixel of the composed screen (Compose first).
+  TColor At(TControl* C, int X, int Y) {
+    const TPoint p = ControlFixture::At(C, X, Y);
+    return TColor(Display.Pixel(p.X, p.Y));
+  }
+};
+
+// A repaint of part of a control changes exactly that part on the screen,
+// wherever the part lies, and the whole picture stays right after controls
+// of other sizes painted between.
+TEST_F(ControlPaintTest, ARepaintChangesOnlyItsUpdateArea) {
+  TFillControl* small = MakeFill(10, 10, 60, 40, clLime);
+  TFillControl* c = MakeFill(100, 20, 120, 90, clRed);
+  TFillControl* big = MakeFill(10, 120, 380, 170, clBlue);  // grows the off-screen picture
+  Finally freeAll([&] {
+    Free(big);
+    Free(c);
+    Free(small);
+  });
+  Display.Compose();
+  EXPECT_EQ(At(big, 379, 169), clBlue);
+  for (const TRect& r : {Rect(10, 15, 40, 35), Rect(0, 0, 1, 1), Rect(119, 89, 120, 90), Rect(90, 0, 200, 200)}) {
+    SCOPED_TRACE(std::to_string(r.Left) + "," + std::to_string(r.Top));
+    c->Colour = clRed;
+    c->Invalidate();
+    c->Update();
+    c->Colour = clYellow;
+    c->InvalidateRect(r, false);
+    c->Update();
+    Display.Compose();
+    const TRect inside = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, 120), std::min(r.Bottom, 90));
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const bool in = x >= inside.Left && x < inside.Right && y >= inside.Top && y < inside.Bottom;
+        ASSERT_EQ(At(c, x, y), in ? clYellow : clRed) << x << "," << y;
+      }
+  }
+  EXPECT_EQ(At(small, 59, 39), clLime);
+  EXPECT_EQ(At(big, 0, 0), clBlue);
+}
+
+// What a paint leaves unpainted shows white, as on a fresh picture, never
+// what another control painted before, also for a paint that another
+// control's paint started.
+TEST_F(ControlPaintTest, WhatAPaintLeavesShowsWhiteAlsoInsideAnotherPaint) {
+  TFillControl* inner = MakeFill(20, 150, 80, 50, clLime);
+  TFillControl* outer = MakeFill(20, 20, 300, 100, clRed);
+  Finally freeAll([&] {
+    Free(outer);
+    Free(inner);
+  });
+  inner->PaintWidth = 30;
+  inner->Invalidate();
+  inner->Update();
+  Display.Compose();
+  EXPECT_EQ(At(inner, 29, 10), clLime);
+  EXPECT_EQ(At(inner, 30, 10), clWhite);
+  EXPECT_EQ(At(inner, 79, 49), clWhite);
+  // The outer paint repaints the inner control before filling itself.
+  outer->Inner = inner;
+  inner->Colour = clBlue;
+  outer->Colour = clYellow;
+  outer->Invalidate();
+  outer->Update();
+  ASSERT_EQ(outer->InnerPaintsInside, 1);
+  Display.Compose();
+  EXPECT_EQ(At(inner, 0, 0), clBlue);
+  EXPECT_EQ(At(inner, 29, 49), clBlue);
+  EXPECT_EQ(At(inner, 30, 0), clWhite);
+  EXPECT_EQ(At(inner, 79, 49), clWhite);
+  EXPECT_EQ(At(outer, 0, 0), clYellow);
+  EXPECT_EQ(At(outer, 299, 99), clYellow);
 }
 
 }  // namespace

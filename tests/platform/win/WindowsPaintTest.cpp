@@ -179,6 +179,50 @@ TEST_F(WindowsPaintTest, ScrollWindowMovesPixelsAndInvalidatesTheExposedStrip) {
   DeleteObject(upd);
 }
 
+// A child window away from its top-level window's corner scrolled every
+// way, with and without a scroll and a clip rectangle: each pixel is the one
+// from (x - dx, y - dy) where the scroll moved one in, else as it was, and the
+// parent around the child keeps its pixels.
+TEST_F(WindowsPaintTest, ScrollWindowMovesEachPixelFromItsSourceInAnyDirection) {
+  struct Case {
+    int Dx, Dy;
+    bool Scroll, Clip;
+  };
+  const RECT ScrollRect{5, 8, 50, 40}, ClipRect{10, 0, 60, 30};
+  auto Pattern = [](int x, int y) { return RGB(x * 3, y * 3, (x + y) & 0xFF); };
+  for (const Case& k : {Case{0, -10, false, false}, Case{7, 0, false, false}, Case{-6, 5, false, false},
+                        Case{4, 9, true, false}, Case{-3, -4, true, true}, Case{70, 0, false, false}}) {
+    SCOPED_TRACE(std::to_string(k.Dx) + "," + std::to_string(k.Dy) + (k.Scroll ? " scroll" : "") +
+                 (k.Clip ? " clip" : ""));
+    HWND parent = Make("parent", WS_POPUP | WS_VISIBLE, RECT{30, 40, 130, 130});
+    HWND h = Make("child", WS_CHILD | WS_VISIBLE, RECT{20, 15, 80, 65}, parent);
+    Pump();
+    HDC pdc = GetDC(parent);
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 100; ++x) SetPixel(pdc, x, y, RGB(1, 2, 3));
+    ReleaseDC(parent, pdc);
+    HDC dc = GetDC(h);
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 60; ++x) SetPixel(dc, x, y, Pattern(x, y));
+    ReleaseDC(h, dc);
+    ScrollWindowEx(h, k.Dx, k.Dy, k.Scroll ? &ScrollRect : nullptr, k.Clip ? &ClipRect : nullptr, nullptr, nullptr, 0);
+    const RECT sr = k.Scroll ? ScrollRect : RECT{0, 0, 60, 50}, clip = k.Clip ? ClipRect : RECT{0, 0, 60, 50};
+    auto Inside = [](const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+    dc = GetDC(h);
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const bool moved = Inside(clip, x, y) && Inside(sr, x - k.Dx, y - k.Dy);
+        ASSERT_EQ(GetPixel(dc, x, y), moved ? Pattern(x - k.Dx, y - k.Dy) : Pattern(x, y)) << x << "," << y;
+      }
+    ReleaseDC(h, dc);
+    pdc = GetDC(parent);
+    for (const POINT p : {POINT{19, 14}, POINT{80, 65}, POINT{0, 0}, POINT{99, 89}, POINT{50, 66}, POINT{81, 30}})
+      EXPECT_EQ(GetPixel(pdc, p.x, p.y), RGB(1, 2, 3)) << p.x << "," << p.y;
+    ReleaseDC(parent, pdc);
+    DestroyWindow(parent);
+  }
+}
+
 TEST_F(WindowsPaintTest, PrintDrawsIntoAnyDc) {
   HWND top = Painted("top", Red, WS_POPUP, RECT{0, 0, 40, 40});
   Painted("child", Blue, WS_CHILD | WS_VISIBLE, RECT{10, 10, 20, 20}, top);
