@@ -633,8 +633,7 @@ TEST_F(MainFormTest, AWindowFreedLeavesAnotherWindowsPort) {
 
 // --- Pictures ----------------------------------------------------------------------------
 
-// The window's caption and input panel (the log grid below them is pictured
-// with the table view's own pictures); the real message boxes.
+// The whole window, with its input panel and log grid; the real message boxes.
 class MainFormPictureTest : public MainFormTest {
  protected:
   void SetUp() override {
@@ -663,12 +662,25 @@ class MainFormPictureTest : public MainFormTest {
     r.bottom = Form->Panel1->ClientToScreen(TPoint{0, Form->Panel1->Height()}).Y;
     ExpectPicture(r, Name);
   }
+  void ExpectWindowPicture(const std::string& Name) {
+    Pump();
+    win::RECT r{};
+    win::GetWindowRect(Form->Handle(), &r);
+    ExpectPicture(r, Name);
+  }
 };
 
-// As shown, with the settings' defaults in the panel.
+// As shown, with the settings' defaults in the panel: over an empty log, and
+// over a log of 20 loads (more rows than the grid shows, so it scrolls).
 TEST_F(MainFormPictureTest, TheWindow) {
   Open();
-  ExpectPanelPicture("main-window");
+  ExpectWindowPicture("main-window");
+}
+
+TEST_F(MainFormPictureTest, TheWindowOverTwentyLoads) {
+  AddLoads(20);
+  Open();
+  ExpectWindowPicture("main-window-20-loads");
 }
 
 // Each of the seven messages in the real message box over the window; the
