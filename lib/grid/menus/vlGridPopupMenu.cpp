@@ -10,6 +10,7 @@
 #include "lib/grid/vlGridTableRecordViewInfo.h"
 #include "lib/grid/vlGridTableRecords.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
+#include "platform/rtl/Finally.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/ModuleInit.h"
@@ -100,18 +101,13 @@ void TvlPopupMenuInfo::Init(TComponent* AMenu, TvlGridViewHitTypes AHitTypes, Bo
                             TvlCustomGridView* AView, TvlCustomGridViewClass AViewClass,
                             const TvlGridOnPopupProc& APopupProc) {
   Lock();
-  try {
-    SetPopupMenu(AMenu);
-    SetOnPopup(APopupProc);
-    SetGridView(AView);
-    SetViewClass(AViewClass);
-    SetHitTypes(AHitTypes);
-    FIsBuiltIn = AIsBuiltIn;
-  } catch (...) {
-    Unlock();
-    throw;
-  }
-  Unlock();
+  Finally unlock([&] { Unlock(); });
+  SetPopupMenu(AMenu);
+  SetOnPopup(APopupProc);
+  SetGridView(AView);
+  SetViewClass(AViewClass);
+  SetHitTypes(AHitTypes);
+  FIsBuiltIn = AIsBuiltIn;
 }
 
 void TvlPopupMenuInfo::CheckRegistration(TComponent* APopupMenu, TvlCustomGridView* AView,
@@ -188,21 +184,17 @@ void TvlPopupMenuInfo::Assign(TPersistent* Source) {
   TCollection* C = Collection();
   TComponent* AOwner = Owner();
   if (C) C->BeginUpdate();
-  Lock();
-  try {
-    SetIndex(S->Index());
-    SetPopupMenu(ResolveOnOwnerForm(S->PopupMenu(), AOwner));
-    SetOnPopup(S->OnPopup());
-    SetHitTypes(S->HitTypes());
-    SetGridView(static_cast<TvlCustomGridView*>(ResolveOnOwnerForm(S->GridView(), AOwner)));
-    SetViewClass(S->ViewClass());
-  } catch (...) {
-    Unlock();
+  Finally endUpdate([&] {
     if (C) C->EndUpdate();
-    throw;
-  }
-  Unlock();
-  if (C) C->EndUpdate();
+  });
+  Lock();
+  Finally unlock([&] { Unlock(); });
+  SetIndex(S->Index());
+  SetPopupMenu(ResolveOnOwnerForm(S->PopupMenu(), AOwner));
+  SetOnPopup(S->OnPopup());
+  SetHitTypes(S->HitTypes());
+  SetGridView(static_cast<TvlCustomGridView*>(ResolveOnOwnerForm(S->GridView(), AOwner)));
+  SetViewClass(S->ViewClass());
 }
 
 // --- TvlPopupMenuInfos ------------------------------------------------------------------------------

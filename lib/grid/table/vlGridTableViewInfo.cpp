@@ -112,17 +112,12 @@ void TvlGridTableViewInfo::CalculateParts() {
 
 void TvlGridTableViewInfo::Calculate() {
   RecreateViewInfos();
-  try {
-    CalculateExpandButtonParams();
-    CalculateParts();
-    SetClientBounds(ClientBounds());
-    FIndicatorViewInfo->Calculate(Bounds().Left, ClientBounds().Top - FHeaderViewInfo->PartHeight());
-  } catch (...) {
-    // The rows and the navigator are laid out even when a part fails.
-    inherited::Calculate();
-    throw;
-  }
-  inherited::Calculate();
+  // The rows and the navigator are laid out even when a part fails.
+  Finally rows([&] { inherited::Calculate(); });
+  CalculateExpandButtonParams();
+  CalculateParts();
+  SetClientBounds(ClientBounds());
+  FIndicatorViewInfo->Calculate(Bounds().Left, ClientBounds().Top - FHeaderViewInfo->PartHeight());
 }
 
 Boolean TvlGridTableViewInfo::CanCalculateRecords() { return CanChangeSiteVisibility(); }
