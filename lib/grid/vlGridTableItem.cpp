@@ -1010,8 +1010,12 @@ TvlCustomEditViewData* TvlCustomGridTableItem::CreateEditViewData(TvlCustomEditP
 TvlCustomEditViewData* TvlCustomGridTableItem::GetEditViewData(TvlCustomEditProperties* AProperties,
                                                                Boolean& AIsLocal) {
   AIsLocal = Assigned(FOnGetProperties) || !FEditViewData;
-  if (AIsLocal) return CreateEditViewData(AProperties);
-  return FEditViewData;
+  if (!AIsLocal) return FEditViewData;
+  // Properties shared by several items (a repository item's, the default ones)
+  // hold the defaults provider of the item that asked last: the view data
+  // takes its alignment and formats from them, so they are this item's first.
+  InitProperties(AProperties);
+  return CreateEditViewData(AProperties);
 }
 
 void TvlCustomGridTableItem::ReleaseEditViewData(TvlCustomEditViewData*& AViewData, Boolean AIsLocal) {
