@@ -160,6 +160,22 @@ TEST_F(TablePicturesTest, FilteredWithTheFilterBox) {
   ExpectSite("table-filtered");
 }
 
+// The filter row of a grouped table, focused so that it shows its cells:
+// the first cell also covers the level indent, so the condition on Seri No
+// sits under Seri No's header, from the rows' left edge.
+TEST_F(TablePicturesTest, TheFilterRowOfAGroupedTable) {
+  AddGroupedLoads();
+  View->FilterRow()->SetVisible(true);
+  Sehir->SetGroupIndex(0);
+  DC()->Groups()->FullExpand();
+  Grid->SetBounds(0, 0, 380, 260);
+  SeriNo->DataBinding()->AddToFilter(nullptr, foEqual, Variant(Integer(1234)), u"1234");
+  DC()->Filter()->SetActive(true);
+  Data()->FilterRow()->SetSelected(true);
+  Relayout();
+  ExpectSite("table-grouped-filter-row");
+}
+
 // A drag on the right edge of Şehir's header: the one-pixel inverted line
 // at the header's left plus the new width, from the header's top down to
 // the rows' bottom (above the footer).
