@@ -345,6 +345,8 @@ Integer vlRenderTextHighlighted(HDC ADC, const String& AText, TRect& ARect, Card
       vlPlaceTextRows(ADC, textRect, params, count, rows);
       textRect.Bottom = vlGetTextRow(rows, count - 1)->TextOriginY + params.RowHeight;
       ARect = vlRemoveTextIndents(textRect, params, ALeftIndent, ARightIndent);
+    } else if (params.CalcRowCount) {
+      // Measuring only: the row count is the answer, nothing is drawn.
     } else {
       vlPlaceTextRows(ADC, textRect, params, count, rows);
       const Integer length = Integer(text.size());

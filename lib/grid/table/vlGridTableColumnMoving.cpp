@@ -226,8 +226,9 @@ TRect TvlCustomGridSizingObject::SizingMarkBounds() {
   const TRect Item = GetSizingItemBounds();
   const TRect View = ViewInfo()->Bounds();
   if (IsHorizontalSizing()) {
+    // Down to the rows' bottom: the footer and the filter box below are not crossed.
     const Integer X = Item.Left + CurrentSize();
-    return TRect{X, Item.Top, X + 1, View.Bottom};
+    return TRect{X, Item.Top, X + 1, ViewInfo()->ClientBounds().Bottom};
   }
   const Integer Y = Item.Top + CurrentSize();
   return TRect{View.Left, Y, View.Right, Y + 1};
