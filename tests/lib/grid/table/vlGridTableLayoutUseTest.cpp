@@ -9,7 +9,9 @@
 #include "lib/data/vlDataController.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
-#include "platform/classes/Streams.h"
+#include "lib/foundation/vlGeometry.h"
+#include "lib/lookandfeel/vlControlServices.h"
+#include "platform/vcl/Forms.h"
 #include "tests/lib/grid/table/RowsLayoutFixture.h"
 
 namespace {
@@ -148,6 +150,50 @@ TEST_F(TableLayoutUseTest, DISABLED_AColumnFreedByAHandlerDuringPaintingOrLayout
     // The view is whole again: laid out for the three columns left.
     PaintAndProbe();
     EXPECT_EQ(3, Info()->HeaderViewInfo()->Count());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse over a row's indicator item: with MultiSelect the window shows
+// the grid's select-row cursor (registered at start-up), else the default;
+// over the row's bottom edge the vertical sizing cursor.
+TEST_F(TableLayoutUseTest, TheSelectRowCursorOverTheIndicatorWithMultiSelect) {
+  ASSERT_NE(nullptr, Screen->Cursors(crvlGridSelectRow));
+  EXPECT_NE(Screen->Cursors(crDefault), Screen->Cursors(crvlGridSelectRow));
+  AddLoads();
+  View->OptionsView()->SetIndicator(true);
+  View->OptionsView()->SetIndicatorWidth(24);
+  View->OptionsCustomize()->SetDataRowSizing(true);
+  TvlGridSite* S = View->Site();
+  const struct {
+    const char* Case;
+    Boolean MultiSelect;
+    Integer DY;  // from the row's top
+    TCursor Expected;
+  } Cases[] = {
+      {"middle of the item, multiselect", true, 5, crvlGridSelectRow},
+      {"middle of the item", false, 5, crDefault},
+      {"the row's bottom edge", true, -1, crvlVertSize},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Case);
+    View->OptionsSelection()->SetMultiSelect(C.MultiSelect);
+    Relayout();
+    Pump();
+    const TRect Item = Indicator()->GetRowItemBounds(Rows()->Rows(1)->GridRecord());
+    ASSERT_FALSE(vlIsRectEmpty(Item));
+    const Integer Y = C.DY >= 0 ? Item.Top + C.DY : Item.Bottom + C.DY;
+    auto* H = Info()->GetHitTest(TPoint{Item.Left + 5, Y});
+    EXPECT_EQ(C.Expected, H->Cursor());
+    const TPoint P = S->ClientToScreen(TPoint{Item.Left + 5, Y});
+    Display.MouseMove(P.X + 1, P.Y);
+    Pump();
+    Display.MouseMove(P.X, P.Y);
+    Pump();
+    EXPECT_EQ(Screen->Cursors(C.Expected), Display.Cursor());
   }
 }
 
