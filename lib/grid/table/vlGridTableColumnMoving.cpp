@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/foundation/vlGeometry.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableStandIns.h"
@@ -9,6 +10,7 @@
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableViewController.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridTableRecordViewInfo.h"
@@ -174,11 +176,79 @@ TvlCustomGridCellViewInfo* TvlGridColumnHeaderDragObject::GetSourceItemViewInfo(
 }
 
 void TvlGridColumnHeaderDragObject::DragAndDrop(const TPoint& P, Boolean& Accepted) {
+  if (FMoving) {
+    const Integer Kind = FMoving->DestItemContainerKind(), Zone = FMoving->DestZoneIndex();
+    FMoving->SetDestinationAt(P);
+    // A new destination: the arrows go now and come back at the new place when the base cleans up.
+    if (Kind != FMoving->DestItemContainerKind() || Zone != FMoving->DestZoneIndex()) SetDirty(true);
+    Accepted = FMoving->CanDrop() ||
+               (FMoving->DestItemContainerKind() == vlGridItemContainerNone && FMoving->CanRemove());
+  }
   inherited::DragAndDrop(P, Accepted);
-  if (!FMoving) return;
-  FMoving->SetDestinationAt(P);
-  Accepted = FMoving->CanDrop() ||
-             (FMoving->DestItemContainerKind() == vlGridItemContainerNone && FMoving->CanRemove());
+}
+
+Boolean TvlGridColumnHeaderDragObject::IsValidDestination() {
+  if (!FMoving) return false;
+  const Integer Kind = FMoving->DestItemContainerKind();
+  return (Kind == vlGridItemContainerHeader || Kind == vlGridItemContainerGroupByBox) && FMoving->CanDrop();
+}
+
+TRect TvlGridColumnHeaderDragObject::GetArrowAreaBounds(TvlArrowPlace) {
+  auto* VI = static_cast<TvlGridTableViewInfo*>(ViewInfo());
+  const Integer Zone = FMoving->DestZoneIndex();
+  if (FMoving->DestItemContainerKind() == vlGridItemContainerGroupByBox) {
+    TvlGridGroupByBoxViewInfo* Box = VI->GroupByBoxViewInfo();
+    const Integer Count = Box->Count();
+    if (Count == 0) {
+      TRect R = Box->Bounds;
+      R.Left += TvlGridGroupByBoxViewInfo::ItemsLeftOffset;
+      R.Top += TvlGridGroupByBoxViewInfo::ItemsTopOffset;
+      R.Bottom -= TvlGridGroupByBoxViewInfo::ItemsTopOffset;
+      return R;
+    }
+    if (Zone >= Count) {  // after the last grouped column
+      TRect R = Box->Items(Count - 1)->Bounds;
+      R.Left = R.Right + 2;
+      R.Right = R.Left;
+      return R;
+    }
+    TRect R = Box->Items(Zone)->Bounds;
+    R.Left -= 2;
+    if (Zone > 0) R = vlOffsetRect(R, 0, (Box->ItemHeight() / 2) / 2);
+    return R;
+  }
+  TvlGridHeaderViewInfo* Header = VI->HeaderViewInfo();
+  const Integer Count = Header->Count();
+  if (Count == 0) return Header->Bounds;
+  if (Zone >= Count) {  // after the last column
+    TRect R = Header->Items(Count - 1)->Bounds;
+    R.Left = R.Right;
+    return R;
+  }
+  return Header->Items(Zone)->Bounds;
+}
+
+TRect TvlGridColumnHeaderDragObject::GetArrowsClientBounds() {
+  TRect R = inherited::GetArrowsClientBounds();
+  const TRect Client = ViewInfo()->ClientBounds();
+  R.Left = std::max(R.Left, Client.Left);
+  R.Right = std::min(R.Right, Client.Right);
+  return R;
+}
+
+void TvlGridColumnHeaderDragObject::DirtyStateChanged() {
+  inherited::DirtyStateChanged();
+  if (!Arrows(0)) return;  // before the drag began, or after it ended
+  const Boolean Show = !Dirty() && IsValidDestination() && !GridView()->IsDestroying();
+  for (Integer I = 0; I < 2; ++I) {
+    TvlDragAndDropArrow* Arrow = Arrows(I);
+    if (Show) {
+      const TvlArrowPlace Place = AreArrowsVertical() ? (I == 0 ? apTop : apBottom) : (I == 0 ? apLeft : apRight);
+      Arrow->Init(Site(), GetArrowAreaBounds(Place), Place, GetArrowsClientBounds());
+    }
+    Arrow->SetVisible(Show);
+  }
+  if (Dirty() && DragImage()) DragImage()->SetVisible(false);
 }
 
 void TvlGridColumnHeaderDragObject::EndDragAndDrop(Boolean Accepted) {

@@ -79,10 +79,21 @@ class TvlGridColumnHeaderDragObject : public TvlCustomGridMovingObject {
   // Accepted where the drop changes something or may take the column away.
   void DragAndDrop(const TPoint& P, Boolean& Accepted) override;
   void EndDragAndDrop(Boolean Accepted) override;
+  // Dirty (the destination changed): the arrows and the picture hide; clean:
+  // the arrows stand at the destination, or stay hidden where a drop there
+  // would change nothing.
+  void DirtyStateChanged() override;
   TvlGridColumnHeaderMovingObject* Moving() const { return FMoving; }
+  // A drop at the destination would move, group or ungroup the column (the arrows show).
+  virtual Boolean IsValidDestination();
+  // The area the arrows point at (site coordinates): its left edge is the
+  // place the column would go, the arrows stand at its top and bottom.
+  virtual TRect GetArrowAreaBounds(TvlArrowPlace APlace);
 
  protected:
   TvlCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  // The view's bounds, held horizontally to its client bounds.
+  TRect GetArrowsClientBounds() override;
 
  private:
   TvlGridColumnHeaderMovingObject* FMoving{};
