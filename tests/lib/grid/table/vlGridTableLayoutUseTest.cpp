@@ -5,14 +5,20 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "lib/data/vlDataController.h"
+#include "lib/grid/table/vlGridDBTableView.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/foundation/vlGeometry.h"
 #include "lib/lookandfeel/vlControlServices.h"
+#include "platform/db/ADODB.h"
+#include "platform/db/LogDatabase.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/table/RowsLayoutFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -195,6 +201,120 @@ TEST_F(TableLayoutUseTest, TheSelectRowCursorOverTheIndicatorWithMultiSelect) {
     Pump();
     EXPECT_EQ(Screen->Cursors(C.Expected), Display.Cursor());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The log of card loads in a real SQLite database shown by the data-set bound
+// view on the headless screen, driven by the mouse and the keys.
+class LogIndicatorTest : public controltest::ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    File = UTF8ToUTF16(testing_support::MakeTempDir("grid_table_indicator") + "/log.mdb");
+    CreateLogDatabase(File);
+    Conn = New<TADOConnection>(static_cast<TComponent*>(Form));
+    Conn->SetLoginPrompt(false);
+    Conn->SetConnectionString(LogConnectionString(File));
+    Conn->Open();
+    for (Integer I = 0; I < 4; ++I)
+      Conn->Execute(Format(u"INSERT INTO log (Kontor, SeriNo, T1) VALUES (%d, '%d', %d.5)", {100 + I, 5000 + I, I}));
+    Set = New<TADODataSet>(static_cast<TComponent*>(Form));
+    Set->SetConnection(Conn);
+    Set->SetCursorType(ctStatic);
+    Set->SetCommandText(u"select \"Index\", Kontor, SeriNo, T1 from log order by \"Index\"");
+    Source = New<TDataSource>(static_cast<TComponent*>(Form));
+    Source->SetDataSet(Set);
+    Grid = Add<TvlGrid>(0, 0, 380, 200);
+    View = static_cast<TvlGridDBTableView*>(Grid->CreateView(ClassOf<TvlGridDBTableView>()));
+    Grid->Levels()->Add()->SetGridView(View);
+    View->OptionsView()->SetIndicator(true);
+    View->OptionsView()->SetIndicatorWidth(24);
+    View->DataController()->SetKeyFieldNames(u"Index");
+    View->DataController()->SetDataSource(Source);
+    Set->Open();
+    static_cast<IvlGridOwnerLink*>(View->DataController())->CreateAllItems(false);
+    Grid->SetFocusedView(View);
+    Pump();
+  }
+  void TearDown() override {
+    FreeAndNil(Form);
+    ControlFixture::TearDown();
+  }
+  TvlGridTableViewInfo* Info() const { return View->ViewInfo(); }
+  // The focused row's indicator item.
+  TvlGridIndicatorRowItemViewInfo* FocusedItem() {
+    TvlCustomGridRecord* R = View->Controller()->FocusedRecord();
+    auto* Row = R ? dynamic_cast<TvlCustomGridRowViewInfo*>(Info()->RecordsViewInfo()->GetRealItem(R)) : nullptr;
+    return Row ? static_cast<TvlGridIndicatorRowItemViewInfo*>(Row->IndicatorItem()) : nullptr;
+  }
+  // The focused row's indicator item as painted on the screen.
+  std::vector<uint32_t> FocusedItemPixels() {
+    View->Site()->Invalidate();
+    Pump();
+    Display.Compose();
+    const TRect R = FocusedItem()->Bounds;
+    const TPoint O = View->Site()->ClientToScreen(TPoint{R.Left, R.Top});
+    std::vector<uint32_t> Result;
+    for (Integer Y = 0; Y < R.Height(); ++Y)
+      for (Integer X = 0; X < R.Width(); ++X)
+        Result.push_back(Display.Pixels()[size_t(O.Y + Y) * Display.Width() + size_t(O.X + X)]);
+    return Result;
+  }
+  void Key(win::UINT AKey) {
+    Display.KeyDown(AKey);
+    Display.KeyUp(AKey);
+    Pump();
+  }
+
+  String File;
+  TADOConnection* Conn{};
+  TADODataSet* Set{};
+  TDataSource* Source{};
+  TvlGrid* Grid{};
+  TvlGridDBTableView* View{};
+};
+
+// Typing into a cell of a stored load edits it: the focused row's indicator
+// shows the edit mark (ikEdit) and paints it; Escape gives the arrow back and
+// the database keeps its value; Insert starts a new load (ikInsert).
+TEST_F(LogIndicatorTest, TheIndicatorMarksEditingAndInsertingAsTheUserTypes) {
+  TvlGridDBColumn* Kontor = View->GetColumnByFieldName(u"Kontor");
+  ASSERT_TRUE(Kontor);
+  TRect Cell{};
+  ASSERT_TRUE(Info()->GetColumnHeaderBounds(Kontor, Cell));
+  const TRect Row1 = Info()->RecordsViewInfo()->Items(1)->Bounds;
+  const TPoint P = View->Site()->ClientToScreen(TPoint{Cell.Left + 5, (Row1.Top + Row1.Bottom) / 2});
+  Display.Click(P.X, P.Y);
+  Pump();
+  ASSERT_EQ(1, View->DataController()->FocusedRowIndex());
+  ASSERT_TRUE(FocusedItem());
+  EXPECT_EQ(ikArrow, FocusedItem()->IndicatorKind());
+  const std::vector<uint32_t> Arrow = FocusedItemPixels();
+
+  Display.TypeText(u"7");
+  Pump();
+  ASSERT_NE(0, View->DataController()->EditState() & dceEdit);
+  ASSERT_TRUE(FocusedItem());
+  EXPECT_EQ(ikEdit, FocusedItem()->IndicatorKind());
+  EXPECT_NE(Arrow, FocusedItemPixels()) << "the edit mark is painted, not the arrow";
+
+  Key(win::VK_ESCAPE);
+  Key(win::VK_ESCAPE);
+  EXPECT_EQ(0, View->DataController()->EditState() & (dceEdit | dceInsert));
+  ASSERT_TRUE(FocusedItem());
+  EXPECT_EQ(ikArrow, FocusedItem()->IndicatorKind());
+  EXPECT_EQ(Arrow, FocusedItemPixels());
+  EXPECT_EQ(u"101", Set->FieldByName(u"Kontor")->AsString());
+
+  Key(win::VK_INSERT);
+  ASSERT_NE(0, View->DataController()->EditState() & dceInsert);
+  ASSERT_TRUE(FocusedItem());
+  EXPECT_EQ(ikInsert, FocusedItem()->IndicatorKind());
+  Key(win::VK_ESCAPE);
+  Key(win::VK_ESCAPE);
 }
 
 }  // namespace
