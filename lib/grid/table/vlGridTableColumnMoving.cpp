@@ -28,21 +28,20 @@ CL_IMPLEMENT_CLASS(TvlGridDragOpenInfoMasterDataRowTab)
 
 void TvlGridColumnHeaderMovingObject::Create(TvlGridColumn* ASourceItem, Integer ASourceItemContainerKind) {
   FSourceItem = ASourceItem;
+  FGridView = ASourceItem->GridView();
   FSourceItemContainerKind = ASourceItemContainerKind;
 }
-
-TvlGridTableView* TvlGridColumnHeaderMovingObject::GridView() const { return FSourceItem->GridView(); }
 
 Boolean TvlGridColumnHeaderMovingObject::CustomizationFormOpen() const {
   return FCustomizationFormOpen || GridView()->Controller()->CustomizationForm();
 }
 
 Boolean TvlGridColumnHeaderMovingObject::CanHide() {
-  return FSourceItem->CanMove() && GridView()->VisibleColumnCount() > 1;
+  return SourceItem() && FSourceItem->CanMove() && GridView()->VisibleColumnCount() > 1;
 }
 
 Boolean TvlGridColumnHeaderMovingObject::CanRemove() {
-  if (!FSourceItem->VisibleForCustomization()) return false;
+  if (!SourceItem() || !FSourceItem->VisibleForCustomization()) return false;
   if (FSourceItemContainerKind == vlGridItemContainerGroupByBox) return FSourceItem->CanGroup();
   if (FSourceItemContainerKind == vlGridItemContainerHeader)
     return CanHide() && (CustomizationFormOpen() || GridView()->OptionsCustomize()->ItemHiding());
@@ -50,6 +49,7 @@ Boolean TvlGridColumnHeaderMovingObject::CanRemove() {
 }
 
 void TvlGridColumnHeaderMovingObject::SetDestination(Integer AKind, Integer AZoneIndex) {
+  if (!SourceItem()) AKind = vlGridItemContainerNone;
   if (AKind == vlGridItemContainerGroupByBox && !FSourceItem->CanGroup()) AKind = vlGridItemContainerNone;
   if (AKind == vlGridItemContainerCustomizationForm &&
       FSourceItemContainerKind != vlGridItemContainerCustomizationForm && !CanRemove())
@@ -59,6 +59,10 @@ void TvlGridColumnHeaderMovingObject::SetDestination(Integer AKind, Integer AZon
 }
 
 void TvlGridColumnHeaderMovingObject::SetDestinationAt(const TPoint& P) {
+  if (!SourceItem()) {
+    SetDestination(vlGridItemContainerNone, -1);
+    return;
+  }
   TvlGridTableViewInfo* VI = GridView()->ViewInfo();
   const std::pair<TvlGridColumnContainerViewInfo*, Integer> Containers[] = {
       {VI->GroupByBoxViewInfo(), vlGridItemContainerGroupByBox}, {VI->HeaderViewInfo(), vlGridItemContainerHeader}};
@@ -75,6 +79,7 @@ void TvlGridColumnHeaderMovingObject::SetDestinationAt(const TPoint& P) {
 }
 
 Boolean TvlGridColumnHeaderMovingObject::IsRealMove() {
+  if (!SourceItem()) return false;
   Integer Own = -1;
   if (FDestItemContainerKind == vlGridItemContainerHeader) {
     if (FSourceItemContainerKind == vlGridItemContainerGroupByBox) return true;
@@ -86,18 +91,18 @@ Boolean TvlGridColumnHeaderMovingObject::IsRealMove() {
 }
 
 Boolean TvlGridColumnHeaderMovingObject::CanDrop() {
-  if (FDestZoneIndex < 0) return false;
+  if (FDestZoneIndex < 0 || !SourceItem()) return false;
   if (FDestItemContainerKind == vlGridItemContainerHeader) return !FSourceItem->Visible() || IsRealMove();
   if (FDestItemContainerKind == vlGridItemContainerGroupByBox) return FSourceItem->GroupIndex() < 0 || IsRealMove();
   return false;
 }
 
 void TvlGridColumnHeaderMovingObject::EndDragAndDrop(Boolean Accepted) {
-  if (!Accepted) return;
+  TvlGridColumn* Column = SourceItem();
+  if (!Accepted || !Column) return;
   TvlGridTableView* V = GridView();
   TvlCustomGrid* Grid = V->Grid();
   TDispatchHold Hold(V);  // OnColumnPosChanged and the grouping's reports may free the grid
-  TvlGridColumn* Column = FSourceItem;
   const Integer PrevGroupIndex = Column->GroupIndex();
   Boolean Changed = false;
   if (Grid) Grid->BeginUpdate();
@@ -313,10 +318,12 @@ void TvlCustomGridSizingObject::DirtyStateChanged() {
 
 void TvlGridColumnHorzSizingObject::Start(TvlGridColumn* AColumn, const TPoint& P) {
   FColumn = AColumn;
+  FColumnKey = AColumn;
+  FController = AColumn->GridView()->Controller();
   TRect R;
   auto* VI = static_cast<TvlGridTableViewInfo*>(AColumn->GridView()->ViewInfo());
   StartSizing(P, VI->GetColumnHeaderBounds(AColumn, R) ? R.Width() : AColumn->Width());
-  AColumn->GridView()->Controller()->SetHorzSizingColumn(AColumn);
+  FController->SetHorzSizingColumn(AColumn);
 }
 
 void TvlGridColumnHorzSizingObject::Init(const TPoint& P, TvlCustomGridHitTest* AParams) {
@@ -331,9 +338,9 @@ void TvlGridColumnHorzSizingObject::Destroy() {
 }
 
 void TvlGridColumnHorzSizingObject::Finish() {
-  if (!IsSizing()) return;
-  TvlGridTableController* C = FColumn->GridView()->Controller();
-  if (C->HorzSizingColumn() == FColumn) C->SetHorzSizingColumn(nullptr);
+  if (!FController || !GridView() || GridView()->IsDestroying()) return;
+  if (static_cast<const void*>(FController->HorzSizingColumn()) == FColumnKey) FController->SetHorzSizingColumn(nullptr);
+  FController = nullptr;
 }
 
 Boolean TvlGridColumnHorzSizingObject::DragAndDrop(Integer X) {
@@ -345,22 +352,25 @@ Boolean TvlGridColumnHorzSizingObject::DragAndDrop(Integer X) {
 
 // The view's items go before its site, which then ends the drag: the site's view tells.
 Boolean TvlGridColumnHorzSizingObject::IsSizing() {
-  return FColumn && GridView() && !GridView()->IsDestroying();
+  return Column() && GridView() && !GridView()->IsDestroying();
 }
 
 TRect TvlGridColumnHorzSizingObject::GetSizingItemBounds() {
   TRect R{};
-  static_cast<TvlGridTableViewInfo*>(FColumn->GridView()->ViewInfo())->GetColumnHeaderBounds(FColumn, R);
+  if (TvlGridColumn* Column = FColumn)
+    static_cast<TvlGridTableViewInfo*>(Column->GridView()->ViewInfo())->GetColumnHeaderBounds(Column, R);
   return R;
 }
 
-Integer TvlGridColumnHorzSizingObject::CheckSize(Integer ASize) { return std::max(ASize, std::max(FColumn->MinWidth(), 0)); }
+Integer TvlGridColumnHorzSizingObject::CheckSize(Integer ASize) {
+  return std::max(ASize, std::max(Column() ? Column()->MinWidth() : 0, 0));
+}
 
 void TvlGridColumnHorzSizingObject::EndDragAndDrop(Boolean Accepted) {
-  if (!IsSizing()) return;
-  TvlGridTableView* V = FColumn->GridView();
   Finish();
+  if (!IsSizing()) return;
   TvlGridColumn* Column = FColumn;
+  TvlGridTableView* V = Column->GridView();
   const Integer Size = CurrentSize();
   FColumn = nullptr;
   if (!Accepted || Size == OriginalSize()) return;

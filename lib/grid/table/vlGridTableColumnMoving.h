@@ -7,12 +7,14 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridCustomizationForm.h"
+#include "platform/classes/WeakRef.h"
 
 class TvlCustomGridRow;
 class TvlCustomGridTableViewData;
 class TvlGridLevel;
 class TvlGridMasterDataRow;
 class TvlGridColumn;
+class TvlGridTableController;
 class TvlGridTableView;
 
 // Where a dragged column comes from or goes to.
@@ -23,13 +25,16 @@ constexpr Integer vlGridItemContainerGroupByBox = 3;
 
 // A column header being dragged. The destination (container kind and the
 // zone index: the position between items, 0 before the first) comes from the
-// header and group-by box zones at the mouse point.
+// header and group-by box zones at the mouse point. A column freed during the
+// drag (a data reload, a timer's handler) leaves nothing to drop: no
+// destination, and the drop changes nothing.
 class TvlGridColumnHeaderMovingObject : public TObject {
   CL_CLASS(TvlGridColumnHeaderMovingObject, TObject)
  public:
   virtual void Create(TvlGridColumn* ASourceItem, Integer ASourceItemContainerKind);
 
-  TvlGridColumn* SourceItem() const { return FSourceItem; }
+  // The dragged column; nil once it was freed.
+  TvlGridColumn* SourceItem() const { return FSourceItem.Get(); }
   Integer SourceItemContainerKind() const { return FSourceItemContainerKind; }
   Integer DestItemContainerKind() const { return FDestItemContainerKind; }
   Integer DestZoneIndex() const { return FDestZoneIndex; }
@@ -55,11 +60,12 @@ class TvlGridColumnHeaderMovingObject : public TObject {
   virtual void EndDragAndDrop(Boolean Accepted);
 
  protected:
-  TvlGridTableView* GridView() const;
+  TvlGridTableView* GridView() const { return FGridView; }
   Boolean CanHide();
 
  private:
-  TvlGridColumn* FSourceItem{};
+  TWeakRef<TvlGridColumn> FSourceItem;
+  TvlGridTableView* FGridView{};
   Integer FSourceItemContainerKind{};
   Integer FDestItemContainerKind{};
   Integer FDestZoneIndex{-1};
@@ -150,7 +156,8 @@ class TvlGridColumnHorzSizingObject : public TvlCustomGridSizingObject {
   void Start(TvlGridColumn* AColumn, const TPoint& P);
   // Started by the site from the header edge's hit test: its column, at P.
   void Init(const TPoint& P, TvlCustomGridHitTest* AParams) override;
-  TvlGridColumn* Column() const { return FColumn; }
+  // The sized column; nil once it was freed (the sizing then ends with no change).
+  TvlGridColumn* Column() const { return FColumn.Get(); }
   // Stores the mouse X; answers whether it changed (the line moves).
   Boolean DragAndDrop(Integer X);
   using TvlCustomGridSizingObject::DragAndDrop;
@@ -165,7 +172,11 @@ class TvlGridColumnHorzSizingObject : public TvlCustomGridSizingObject {
 
  private:
   void Finish();
-  TvlGridColumn* FColumn{};
+  TWeakRef<TvlGridColumn> FColumn;
+  // The column as the controller knows it, compared only: the controller's
+  // sizing column is cleared even when the column went meanwhile.
+  const void* FColumnKey{};
+  TvlGridTableController* FController{};
 };
 
 // The data rows' height dragged by a row's bottom edge. The new height

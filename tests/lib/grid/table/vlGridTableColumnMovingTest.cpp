@@ -168,3 +168,53 @@ TEST_F(ColumnMovingTest, DropArrowsPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A column freed while the mouse holds it (its header pressed, dragged or its
+// edge sized), as a data reload or a timer's handler may do: the drag goes
+// on without it and the release changes nothing of the other columns.
+TEST_F(ColumnMovingTest, AColumnFreedWhileTheMouseHoldsIt) {
+  AddLoads();
+  View->OptionsView()->SetGroupByBox(true);
+  Relayout();
+  Pump();
+  enum TGrip { gPress, gDrag, gSize };
+  const struct {
+    const char* Case;
+    TGrip Grip;
+  } Cases[] = {{"pressed", gPress}, {"dragged", gDrag}, {"edge sized", gSize}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Case);
+    TvlGridColumn* Extra = AddColumn(u"Ek", ClassOf<TvlIntegerValueType>(), 60);
+    Relayout();
+    Pump();
+    TvlGridColumnHeaderViewInfo* H = HeaderCell(Extra->VisibleIndex());
+    const TPoint From = C.Grip == gSize ? TPoint{H->Bounds.Right - 1, H->Bounds.Top + 4} : Middle(H->Bounds);
+    const TPoint S = Site()->ClientToScreen(From);
+    Display.MouseMove(S.X, S.Y);
+    Display.MouseDown(S.X, S.Y);
+    Pump();
+    if (C.Grip != gPress) {
+      Display.MouseMove(S.X - 20, S.Y + (C.Grip == gDrag ? -15 : 0));
+      Pump();
+      Display.MouseMove(S.X - 30, S.Y + (C.Grip == gDrag ? -25 : 0));
+      Pump();
+      ASSERT_NE(nullptr, Site()->DragAndDropObject());
+    }
+    Free(Extra);
+    Pump();
+    Display.MouseMove(S.X - 35, S.Y - 2);
+    Pump();
+    Display.MouseUp(S.X - 35, S.Y - 2);
+    Pump();
+    Wait(1000);
+    EXPECT_EQ(ddsNone, Site()->DragAndDropState());
+    EXPECT_EQ(3, View->ColumnCount());
+    EXPECT_EQ(-1, SeriNo->GroupIndex());
+    EXPECT_EQ(soNone, SeriNo->SortOrder());
+    EXPECT_EQ(80, SeriNo->Width());
+  }
+}
+
+}  // namespace
