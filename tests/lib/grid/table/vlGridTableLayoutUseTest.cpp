@@ -318,3 +318,24 @@ TEST_F(LogIndicatorTest, TheIndicatorMarksEditingAndInsertingAsTheUserTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row taller than the view: one row partly visible. Scrolling it down by
+// rows scrolls from the top of the rows, whatever rows were made beyond it
+// (a row asked for by the controller is made, never laid out).
+TEST_F(TableLayoutUseTest, ScrollingByRowsWithOneRowPartlyVisible) {
+  AddLoads();
+  View->OptionsView()->SetDataRowHeight(1000);
+  Relayout();
+  ASSERT_EQ(1, Rows()->PartVisibleCount());
+  ASSERT_TRUE(Rows()->Items(1));  // made, not laid out
+  const TRect Area = Info()->ScrollableAreaBoundsVert();
+  TRect Update{};
+  const TRect R = Info()->GetOffsetBounds(40, Update);
+  EXPECT_EQ(Area.Top, R.Top) << "no second row is visible to start from";
+  EXPECT_EQ(Area.Bottom - 40, R.Bottom);
+  EXPECT_EQ(40 + Area.Top, Update.Bottom);
+}
+
+}  // namespace
