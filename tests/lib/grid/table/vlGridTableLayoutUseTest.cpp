@@ -339,3 +339,102 @@ TEST_F(TableLayoutUseTest, ScrollingByRowsWithOneRowPartlyVisible) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows sized by a drag of a row's edge in the indicator, then made
+// automatic again by a double click on that edge.
+TEST_F(TableLayoutUseTest, ARowEdgeDraggedThenDoubleClicked) {
+  AddLoads();
+  View->OptionsView()->SetIndicator(true);
+  View->OptionsView()->SetIndicatorWidth(24);
+  View->OptionsCustomize()->SetDataRowSizing(true);
+  Relayout();
+  Pump();
+  const Integer Default = Rows()->Rows(0)->Height();
+  TvlGridSite* S = View->Site();
+  auto EdgeOfRow0 = [&] {
+    const TRect Item = Indicator()->GetRowItemBounds(Rows()->Rows(0)->GridRecord());
+    return S->ClientToScreen(TPoint{Item.Left + 8, Item.Bottom - 1});
+  };
+  TPoint P = EdgeOfRow0();
+  Display.MouseMove(P.X, P.Y);
+  Display.MouseDown(P.X, P.Y);
+  Pump();
+  for (Integer Step = 1; Step <= 3; ++Step) {
+    Display.MouseMove(P.X, P.Y + 6 * Step);
+    Pump();
+  }
+  Display.MouseUp(P.X, P.Y + 18);
+  Pump();
+  Wait(1000);
+  EXPECT_EQ(Default + 18, View->OptionsView()->DataRowHeight());
+  Relayout();
+  Pump();
+  EXPECT_EQ(Default + 18, Rows()->Rows(0)->Height());
+  EXPECT_EQ(Default + 18, Rows()->Rows(1)->Height());
+
+  P = EdgeOfRow0();
+  Display.MouseMove(P.X, P.Y);
+  Display.DoubleClick(P.X, P.Y);
+  Pump();
+  EXPECT_EQ(0, View->OptionsView()->DataRowHeight());
+  Relayout();
+  EXPECT_EQ(Default, Rows()->Rows(0)->Height());
+}
+
+}  // namespace
+
+namespace {
+
+// Scrolling by pixels shifts the laid-out view (the header, the footer with
+// cells scrolling out and in, the rows' cells); the shifted view must be
+// the one a full layout at that position gives.
+TEST_F(TableLayoutUseTest, AViewScrolledByPixelsIsTheViewLaidOutThere) {
+  AddLoads();
+  for (TvlGridColumn* C : {SeriNo, Sehir, Kredi}) C->SetWidth(260);
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetIndicator(true);
+  DC()->Summary()->FooterSummaryItems()->Add(SeriNo, spFooter, skCount);
+  DC()->Summary()->FooterSummaryItems()->Add(Kredi, spFooter, skSum);
+  Relayout();
+  Pump();
+  struct TShot {
+    std::vector<TRect> Headers, FooterCells, Cells;
+    std::vector<Boolean> HeaderVisible, FooterCalculated;
+  };
+  auto Take = [&] {
+    TShot S;
+    for (Integer I = 0; I < Info()->HeaderViewInfo()->Count(); ++I) {
+      S.Headers.push_back(Info()->HeaderViewInfo()->Items(I)->Bounds);
+      S.HeaderVisible.push_back(Info()->HeaderViewInfo()->Items(I)->Visible());
+    }
+    for (Integer I = 0; I < Footer()->Count(); ++I) {
+      const Boolean Shown = Footer()->IsItemVisible(I) && Footer()->Items(I)->Calculated() &&
+                            !vlIsRectEmpty(Footer()->Items(I)->Bounds);
+      S.FooterCalculated.push_back(Shown);
+      S.FooterCells.push_back(Shown ? Footer()->Items(I)->Bounds : TRect{});
+    }
+    TvlGridDataRowViewInfo* Row = DataRow(0);
+    for (Integer I = 0; Row && I < Row->CellViewInfoCount(); ++I)
+      S.Cells.push_back(Row->IsCellVisible(I) ? Row->CellViewInfos(I)->Bounds : TRect{});
+    return S;
+  };
+  for (const Integer Pos : {100, 300, 500, 220, 0}) {
+    SCOPED_TRACE(Pos);
+    const TvlGridHeaderViewInfo* Before = Info()->HeaderViewInfo();
+    View->Controller()->SetLeftPos(Pos);
+    const TShot Shifted = Take();
+    ASSERT_EQ(Before, Info()->HeaderViewInfo()) << "shifted, not laid out anew";
+    PaintAndProbe();
+    Relayout();
+    const TShot Fresh = Take();
+    EXPECT_EQ(Fresh.Headers, Shifted.Headers);
+    EXPECT_EQ(Fresh.HeaderVisible, Shifted.HeaderVisible);
+    EXPECT_EQ(Fresh.FooterCalculated, Shifted.FooterCalculated);
+    EXPECT_EQ(Fresh.FooterCells, Shifted.FooterCells);
+    EXPECT_EQ(Fresh.Cells, Shifted.Cells);
+  }
+}
+
+}  // namespace
