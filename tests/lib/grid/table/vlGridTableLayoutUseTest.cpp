@@ -438,3 +438,62 @@ TEST_F(TableLayoutUseTest, AViewScrolledByPixelsIsTheViewLaidOutThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scrolling by rows shifts the rows that stay (with their group footers and
+// indicator items) and lays out the rows that come in; the shifted view must
+// be the one a full layout at that top row gives. The rows are offset
+// directly: the controller's scroll bars lay the view out anew after an
+// offset today, which would hide a fault of the offset.
+TEST_F(TableLayoutUseTest, AViewScrolledByRowsIsTheViewLaidOutThere) {
+  AddLoads();
+  AddLoads();
+  View->OptionsView()->SetIndicator(true);
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  View->OptionsView()->SetRowSeparatorWidth(2);
+  DC()->Summary()->DefaultGroupSummaryItems()->Add(Kredi, spFooter, skSum);
+  SeriNo->SetGroupIndex(0);
+  Relayout();
+  View->ViewData()->Expand(true);
+  Pump();
+  Relayout();
+  struct TShot {
+    std::vector<TRect> Rows, Items, Footers;
+  };
+  auto Take = [&] {
+    TShot S;
+    for (Integer I = 0; I < Rows()->PartVisibleCount(); ++I) {
+      TvlCustomGridRowViewInfo* R = Rows()->Rows(I);
+      S.Rows.push_back(R->Bounds);
+      S.Items.push_back(R->IndicatorItem() ? R->IndicatorItem()->Bounds : TRect{});
+      if (R->FootersViewInfo())
+        for (Integer F = 0; F < R->FootersViewInfo()->Count(); ++F)
+          S.Footers.push_back(R->FootersViewInfo()->Items(F)->Bounds);
+    }
+    return S;
+  };
+  Integer Top = 0;
+  for (const Integer Delta : {1, 2, 1, -3, 3, -1}) {
+    SCOPED_TRACE(Delta);
+    Top += Delta;
+    TvlCustomGridRecordViewInfo* Stays = Rows()->Items(Delta > 0 ? Delta : 0);
+    Info()->SetFirstRecordIndex(Top);
+    Rows()->BeforeOffset();
+    Rows()->Offset(Delta);
+    Rows()->AfterOffset();
+    ASSERT_EQ(Stays, Rows()->Items(Delta > 0 ? 0 : -Delta)) << "the row view info was kept";
+    const TShot Shifted = Take();
+    Info()->SetFirstRecordIndex(-1);
+    View->Controller()->SetTopRecordIndex(Top);
+    Relayout();
+    ASSERT_EQ(Top, View->Controller()->TopRecordIndex());
+    const TShot Fresh = Take();
+    EXPECT_EQ(Fresh.Rows, Shifted.Rows);
+    EXPECT_EQ(Fresh.Items, Shifted.Items);
+    EXPECT_EQ(Fresh.Footers, Shifted.Footers);
+    PaintAndProbe();
+  }
+}
+
+}  // namespace
