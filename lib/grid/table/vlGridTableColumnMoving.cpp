@@ -241,6 +241,17 @@ TRect TvlGridColumnHeaderDragObject::GetArrowsClientBounds() {
   return R;
 }
 
+void TvlGridColumnHeaderDragObject::BeforeScrolling() {
+  SetDirty(true);
+  inherited::BeforeScrolling();
+}
+
+void TvlGridColumnHeaderDragObject::AfterScrolling() {
+  inherited::AfterScrolling();
+  // The base shows the arrows where they stood; they wait, hidden, for the move that places them anew.
+  if (Dirty()) DirtyStateChanged();
+}
+
 void TvlGridColumnHeaderDragObject::DirtyStateChanged() {
   inherited::DirtyStateChanged();
   if (!Arrows(0)) return;  // before the drag began, or after it ended

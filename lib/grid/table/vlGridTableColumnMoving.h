@@ -89,6 +89,10 @@ class TvlGridColumnHeaderDragObject : public TvlCustomGridMovingObject {
   // the arrows stand at the destination, or stay hidden where a drop there
   // would change nothing.
   void DirtyStateChanged() override;
+  // The view scrolls under the drag (the mouse at its edge): the arrows hide
+  // and come back at the destination's new place with the next move.
+  void BeforeScrolling() override;
+  void AfterScrolling() override;
   TvlGridColumnHeaderMovingObject* Moving() const { return FMoving; }
   // A drop at the destination would move, group or ungroup the column (the arrows show).
   virtual Boolean IsValidDestination();

@@ -133,6 +133,40 @@ TEST_F(ColumnMovingTest, DropArrowsStandWhereTheColumnWouldGo) {
   EXPECT_EQ(2, Kredi->GroupIndex());
 }
 
+// The view scrolled under the drag (the mouse at its edge): the arrows hide,
+// and the next move places them at the destination's new place.
+TEST_F(ColumnMovingTest, DropArrowsFollowAScrollUnderTheDrag) {
+  AddLoads();
+  for (TvlGridColumn* C : {SeriNo, Sehir, Kredi}) C->SetWidth(150);  // 450 wide in a 380-pixel view
+  Relayout();
+  Pump();
+  const TRect Target = HeaderCell(1)->Bounds;
+  const TPoint At{Target.Left + 5, Target.Top + 4};
+  const TRect Source = HeaderCell(2)->Bounds;  // shown up to the view's right edge
+  TvlGridColumnHeaderDragObject* D = Pull(TPoint{Source.Left + 20, Source.Top + 4}, At);
+  ASSERT_TRUE(D);
+  ASSERT_TRUE(D->Arrows(0)->Visible());
+  EXPECT_EQ(ArrowAt(Target, apTop), ScreenBounds(D->Arrows(0)));
+  D->BeforeScrolling();
+  View->Controller()->SetLeftPos(60);
+  Pump();
+  D->AfterScrolling();
+  EXPECT_FALSE(D->Arrows(0)->Visible());
+  EXPECT_FALSE(D->Arrows(1)->Visible());
+  const TPoint S = Site()->ClientToScreen(At);
+  Display.MouseMove(S.X, S.Y);
+  Pump();
+  // The same point is over Şehir's left half still, which moved 60 pixels left.
+  ASSERT_TRUE(D->Arrows(0)->Visible());
+  EXPECT_EQ(ArrowAt(HeaderCell(1)->Bounds, apTop), ScreenBounds(D->Arrows(0)));
+  EXPECT_EQ(ArrowAt(HeaderCell(1)->Bounds, apBottom), ScreenBounds(D->Arrows(1)));
+  Display.KeyDown(win::VK_ESCAPE);
+  Display.KeyUp(win::VK_ESCAPE);
+  Pump();
+  Display.MouseUp(S.X, S.Y);
+  Pump();
+}
+
 // The arrows and the dragged header's picture on the screen, Kredi pulled
 // before Seri No and then into the group-by box after the grouped Şehir.
 TEST_F(ColumnMovingTest, DropArrowsPicture) {
