@@ -15,6 +15,7 @@
 #include "lib/lookandfeel/vlControlServices.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/table/RowsLayoutFixture.h"
@@ -494,6 +495,38 @@ TEST_F(TableLayoutUseTest, AViewScrolledByRowsIsTheViewLaidOutThere) {
     EXPECT_EQ(Fresh.Footers, Shifted.Footers);
     PaintAndProbe();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A footer summary's text handler that frees the grid while the footer is
+// laid out after a value changed: the layout ends quietly and the grid goes.
+TEST_F(TableLayoutUseTest, ASummaryTextHandlerFreesTheGridWhileTheFooterIsLaidOut) {
+  struct TFreer {
+    TvlGrid* Grid{};
+    void GetText(TvlDataSummaryItem*, const Variant&, Boolean, String& AText) {
+      AText = u"?";
+      if (Grid) {
+        TvlGrid* G = Grid;
+        Grid = nullptr;
+        Free(G);
+      }
+    }
+  } Freer;
+  AddLoads();
+  View->OptionsView()->SetFooter(true);
+  TvlDataSummaryItem* Sum = DC()->Summary()->FooterSummaryItems()->Add(Kredi, spFooter, skSum);
+  Pump();
+  TWeakRef<TControl> Held(Grid);
+  Freer.Grid = Grid;
+  // The text is asked for when a value changes and the footer is laid out again.
+  Sum->SetOnGetText(TvlDataSummaryItemGetTextEvent(&Freer, &TFreer::GetText));
+  DC()->SetValue(0, 2, 55);
+  Pump();
+  EXPECT_FALSE(Held);
+  Grid = nullptr;
 }
 
 }  // namespace
