@@ -255,7 +255,7 @@ void TvlGridColumnHeaderDragObject::AfterScrolling() {
 void TvlGridColumnHeaderDragObject::DirtyStateChanged() {
   inherited::DirtyStateChanged();
   if (!Arrows(0)) return;  // before the drag began, or after it ended
-  const Boolean Show = !Dirty() && IsValidDestination() && !GridView()->IsDestroying();
+  const Boolean Show = !Dirty() && GridView() && !GridView()->IsDestroying() && IsValidDestination();
   for (Integer I = 0; I < 2; ++I) {
     TvlDragAndDropArrow* Arrow = Arrows(I);
     if (Show) {

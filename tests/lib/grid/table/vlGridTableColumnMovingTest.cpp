@@ -167,6 +167,26 @@ TEST_F(ColumnMovingTest, DropArrowsFollowAScrollUnderTheDrag) {
   Pump();
 }
 
+// The grid freed while a header is dragged with its arrows shown (a timer's
+// handler): the drag ends with the grid, its arrows and picture go.
+TEST_F(ColumnMovingTest, AGridFreedWhileAHeaderIsDraggedTakesTheArrowsWithIt) {
+  AddLoads();
+  Relayout();
+  Pump();
+  const TRect Seri = HeaderCell(0)->Bounds;
+  TvlGridColumnHeaderDragObject* D = Pull(Middle(HeaderCell(2)->Bounds), TPoint{Seri.Left + 5, Seri.Top + 4});
+  ASSERT_TRUE(D);
+  ASSERT_TRUE(D->Arrows(0)->Visible());
+  FreeAndNil(Grid);
+  View = nullptr;
+  Pump();
+  const TPoint P = Form->ClientToScreen(TPoint{Seri.Left + 5, Seri.Top + 4});
+  Display.MouseMove(P.X + 3, P.Y);
+  Pump();
+  Display.MouseUp(P.X + 3, P.Y);
+  Pump();
+}
+
 // The arrows and the dragged header's picture on the screen, Kredi pulled
 // before Seri No and then into the group-by box after the grouped Şehir.
 TEST_F(ColumnMovingTest, DropArrowsPicture) {
