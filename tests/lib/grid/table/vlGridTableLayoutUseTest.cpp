@@ -530,3 +530,81 @@ TEST_F(TableLayoutUseTest, ASummaryTextHandlerFreesTheGridWhileTheFooterIsLaidOu
 }
 
 }  // namespace
+
+namespace {
+
+// The log as the main window shows it (wrapped cells, several summaries in
+// the footer, group footers when expanded, the indicator), grouped by the
+// user dragging a header into the group-by box and browsed with the keys:
+// after every key the focused row is laid out inside the rows and the view
+// paints and answers hit tests.
+TEST_F(LogIndicatorTest, TheLogGroupedByTheMouseAndBrowsedByTheKeys) {
+  for (Integer I = 0; I < 12; ++I)
+    Conn->Execute(Format(u"INSERT INTO log (Kontor, SeriNo, T1) VALUES (%d, '%d', %d.25)", {200 + I, 6000 + I % 3, I}));
+  Set->Close();
+  Set->Open();
+  Pump();
+  View->OptionsView()->SetCellAutoHeight(true);
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetFooterAutoHeight(true);
+  View->OptionsView()->SetFooterMultiSummaries(true);
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  View->OptionsView()->SetGroupFooterMultiSummaries(true);
+  View->OptionsView()->SetGroupByBox(true);
+  TvlGridDBColumn* T1 = View->GetColumnByFieldName(u"T1");
+  TvlGridDBColumn* Seri = View->GetColumnByFieldName(u"SeriNo");
+  ASSERT_TRUE(T1 && Seri);
+  TvlDataSummary* Summary = View->DataController()->Summary();
+  Summary->FooterSummaryItems()->Add(T1, spFooter, skSum);
+  Summary->FooterSummaryItems()->Add(T1, spFooter, skMax);
+  Summary->DefaultGroupSummaryItems()->Add(T1, spFooter, skSum);
+  Pump();
+
+  TRect R{};
+  ASSERT_TRUE(Info()->GetColumnHeaderBounds(Seri, R));
+  const TPoint From = View->Site()->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  const TRect Box = Info()->GroupByBoxViewInfo()->Bounds;
+  const TPoint To = View->Site()->ClientToScreen(TPoint{(Box.Left + Box.Right) / 2, (Box.Top + Box.Bottom) / 2});
+  Display.MouseMove(From.X, From.Y);
+  Display.MouseDown(From.X, From.Y);
+  Pump();
+  for (int Step = 1; Step <= 4; ++Step) {
+    Display.MouseMove(From.X + (To.X - From.X) * Step / 4, From.Y + (To.Y - From.Y) * Step / 4);
+    Pump();
+  }
+  Display.MouseUp(To.X, To.Y);
+  Pump();
+  Wait(1000);
+  ASSERT_EQ(0, Seri->GroupIndex());
+  View->ViewData()->Expand(true);
+  Pump();
+
+  // Ctrl with Home and End goes through the records; without it along the record.
+  const struct {
+    Boolean Ctrl;
+    win::UINT Key;
+  } Keys[] = {{true, win::VK_HOME}, {false, win::VK_NEXT}, {false, win::VK_DOWN}, {false, win::VK_DOWN},
+              {false, win::VK_NEXT}, {false, win::VK_NEXT}, {true, win::VK_END},   {false, win::VK_PRIOR},
+              {false, win::VK_UP},   {false, win::VK_PRIOR}, {true, win::VK_HOME}};
+  Integer Step = 0;
+  for (const auto& K : Keys) {
+    SCOPED_TRACE(Step++);
+    if (K.Ctrl) Display.KeyDown(win::VK_CONTROL);
+    Key(K.Key);
+    if (K.Ctrl) Display.KeyUp(win::VK_CONTROL);
+    Pump();
+    TvlCustomGridRecord* Focused = View->Controller()->FocusedRecord();
+    ASSERT_TRUE(Focused);
+    auto* Row = dynamic_cast<TvlCustomGridRowViewInfo*>(Info()->RecordsViewInfo()->GetRealItem(Focused));
+    ASSERT_TRUE(Row) << "the focused row is laid out";
+    const TRect Content = Info()->RecordsViewInfo()->ContentBounds();
+    EXPECT_GE(Row->Bounds.Top, Content.Top);
+    EXPECT_LE(Row->Bounds.Top, Content.Bottom);
+    if (K.Ctrl) EXPECT_EQ(K.Key == win::VK_END ? View->ViewData()->RecordCount() - 1 : 0, Focused->Index());
+    View->Site()->Invalidate();
+    Pump();
+    for (Integer Y = 0; Y < Grid->Height(); Y += 6) Info()->GetHitTest(TPoint{30, Y});
+  }
+}
+
+}  // namespace
