@@ -114,6 +114,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlGrid",
     u"vlGridCustomTableView",
     u"vlGridTableView",
+    u"vlGridTableViewHitTests",
     u"vlGridDBTableView",
     u"vlGridOperationHelpers",
     u"vlGridPopupMenu",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/foundation/vlGeometry.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableStandIns.h"
@@ -9,6 +10,7 @@
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableViewController.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridTableRecordViewInfo.h"
@@ -26,21 +28,20 @@ CL_IMPLEMENT_CLASS(TvlGridDragOpenInfoMasterDataRowTab)
 
 void TvlGridColumnHeaderMovingObject::Create(TvlGridColumn* ASourceItem, Integer ASourceItemContainerKind) {
   FSourceItem = ASourceItem;
+  FGridView = ASourceItem->GridView();
   FSourceItemContainerKind = ASourceItemContainerKind;
 }
-
-TvlGridTableView* TvlGridColumnHeaderMovingObject::GridView() const { return FSourceItem->GridView(); }
 
 Boolean TvlGridColumnHeaderMovingObject::CustomizationFormOpen() const {
   return FCustomizationFormOpen || GridView()->Controller()->CustomizationForm();
 }
 
 Boolean TvlGridColumnHeaderMovingObject::CanHide() {
-  return FSourceItem->CanMove() && GridView()->VisibleColumnCount() > 1;
+  return SourceItem() && FSourceItem->CanMove() && GridView()->VisibleColumnCount() > 1;
 }
 
 Boolean TvlGridColumnHeaderMovingObject::CanRemove() {
-  if (!FSourceItem->VisibleForCustomization()) return false;
+  if (!SourceItem() || !FSourceItem->VisibleForCustomization()) return false;
   if (FSourceItemContainerKind == vlGridItemContainerGroupByBox) return FSourceItem->CanGroup();
   if (FSourceItemContainerKind == vlGridItemContainerHeader)
     return CanHide() && (CustomizationFormOpen() || GridView()->OptionsCustomize()->ItemHiding());
@@ -48,6 +49,7 @@ Boolean TvlGridColumnHeaderMovingObject::CanRemove() {
 }
 
 void TvlGridColumnHeaderMovingObject::SetDestination(Integer AKind, Integer AZoneIndex) {
+  if (!SourceItem()) AKind = vlGridItemContainerNone;
   if (AKind == vlGridItemContainerGroupByBox && !FSourceItem->CanGroup()) AKind = vlGridItemContainerNone;
   if (AKind == vlGridItemContainerCustomizationForm &&
       FSourceItemContainerKind != vlGridItemContainerCustomizationForm && !CanRemove())
@@ -57,6 +59,10 @@ void TvlGridColumnHeaderMovingObject::SetDestination(Integer AKind, Integer AZon
 }
 
 void TvlGridColumnHeaderMovingObject::SetDestinationAt(const TPoint& P) {
+  if (!SourceItem()) {
+    SetDestination(vlGridItemContainerNone, -1);
+    return;
+  }
   TvlGridTableViewInfo* VI = GridView()->ViewInfo();
   const std::pair<TvlGridColumnContainerViewInfo*, Integer> Containers[] = {
       {VI->GroupByBoxViewInfo(), vlGridItemContainerGroupByBox}, {VI->HeaderViewInfo(), vlGridItemContainerHeader}};
@@ -73,6 +79,7 @@ void TvlGridColumnHeaderMovingObject::SetDestinationAt(const TPoint& P) {
 }
 
 Boolean TvlGridColumnHeaderMovingObject::IsRealMove() {
+  if (!SourceItem()) return false;
   Integer Own = -1;
   if (FDestItemContainerKind == vlGridItemContainerHeader) {
     if (FSourceItemContainerKind == vlGridItemContainerGroupByBox) return true;
@@ -84,18 +91,18 @@ Boolean TvlGridColumnHeaderMovingObject::IsRealMove() {
 }
 
 Boolean TvlGridColumnHeaderMovingObject::CanDrop() {
-  if (FDestZoneIndex < 0) return false;
+  if (FDestZoneIndex < 0 || !SourceItem()) return false;
   if (FDestItemContainerKind == vlGridItemContainerHeader) return !FSourceItem->Visible() || IsRealMove();
   if (FDestItemContainerKind == vlGridItemContainerGroupByBox) return FSourceItem->GroupIndex() < 0 || IsRealMove();
   return false;
 }
 
 void TvlGridColumnHeaderMovingObject::EndDragAndDrop(Boolean Accepted) {
-  if (!Accepted) return;
+  TvlGridColumn* Column = SourceItem();
+  if (!Accepted || !Column) return;
   TvlGridTableView* V = GridView();
   TvlCustomGrid* Grid = V->Grid();
   TDispatchHold Hold(V);  // OnColumnPosChanged and the grouping's reports may free the grid
-  TvlGridColumn* Column = FSourceItem;
   const Integer PrevGroupIndex = Column->GroupIndex();
   Boolean Changed = false;
   if (Grid) Grid->BeginUpdate();
@@ -174,11 +181,90 @@ TvlCustomGridCellViewInfo* TvlGridColumnHeaderDragObject::GetSourceItemViewInfo(
 }
 
 void TvlGridColumnHeaderDragObject::DragAndDrop(const TPoint& P, Boolean& Accepted) {
+  if (FMoving) {
+    const Integer Kind = FMoving->DestItemContainerKind(), Zone = FMoving->DestZoneIndex();
+    FMoving->SetDestinationAt(P);
+    // A new destination: the arrows go now and come back at the new place when the base cleans up.
+    if (Kind != FMoving->DestItemContainerKind() || Zone != FMoving->DestZoneIndex()) SetDirty(true);
+    Accepted = FMoving->CanDrop() ||
+               (FMoving->DestItemContainerKind() == vlGridItemContainerNone && FMoving->CanRemove());
+  }
   inherited::DragAndDrop(P, Accepted);
-  if (!FMoving) return;
-  FMoving->SetDestinationAt(P);
-  Accepted = FMoving->CanDrop() ||
-             (FMoving->DestItemContainerKind() == vlGridItemContainerNone && FMoving->CanRemove());
+}
+
+Boolean TvlGridColumnHeaderDragObject::IsValidDestination() {
+  if (!FMoving) return false;
+  const Integer Kind = FMoving->DestItemContainerKind();
+  return (Kind == vlGridItemContainerHeader || Kind == vlGridItemContainerGroupByBox) && FMoving->CanDrop();
+}
+
+TRect TvlGridColumnHeaderDragObject::GetArrowAreaBounds(TvlArrowPlace) {
+  auto* VI = static_cast<TvlGridTableViewInfo*>(ViewInfo());
+  const Integer Zone = FMoving->DestZoneIndex();
+  if (FMoving->DestItemContainerKind() == vlGridItemContainerGroupByBox) {
+    TvlGridGroupByBoxViewInfo* Box = VI->GroupByBoxViewInfo();
+    const Integer Count = Box->Count();
+    if (Count == 0) {
+      TRect R = Box->Bounds;
+      R.Left += TvlGridGroupByBoxViewInfo::ItemsLeftOffset;
+      R.Top += TvlGridGroupByBoxViewInfo::ItemsTopOffset;
+      R.Bottom -= TvlGridGroupByBoxViewInfo::ItemsTopOffset;
+      return R;
+    }
+    if (Zone >= Count) {  // after the last grouped column
+      TRect R = Box->Items(Count - 1)->Bounds;
+      R.Left = R.Right + 2;
+      R.Right = R.Left;
+      return R;
+    }
+    TRect R = Box->Items(Zone)->Bounds;
+    R.Left -= 2;
+    if (Zone > 0) R = vlOffsetRect(R, 0, (Box->ItemHeight() / 2) / 2);
+    return R;
+  }
+  TvlGridHeaderViewInfo* Header = VI->HeaderViewInfo();
+  const Integer Count = Header->Count();
+  if (Count == 0) return Header->Bounds;
+  if (Zone >= Count) {  // after the last column
+    TRect R = Header->Items(Count - 1)->Bounds;
+    R.Left = R.Right;
+    return R;
+  }
+  return Header->Items(Zone)->Bounds;
+}
+
+TRect TvlGridColumnHeaderDragObject::GetArrowsClientBounds() {
+  TRect R = inherited::GetArrowsClientBounds();
+  const TRect Client = ViewInfo()->ClientBounds();
+  R.Left = std::max(R.Left, Client.Left);
+  R.Right = std::min(R.Right, Client.Right);
+  return R;
+}
+
+void TvlGridColumnHeaderDragObject::BeforeScrolling() {
+  SetDirty(true);
+  inherited::BeforeScrolling();
+}
+
+void TvlGridColumnHeaderDragObject::AfterScrolling() {
+  inherited::AfterScrolling();
+  // The base shows the arrows where they stood; they wait, hidden, for the move that places them anew.
+  if (Dirty()) DirtyStateChanged();
+}
+
+void TvlGridColumnHeaderDragObject::DirtyStateChanged() {
+  inherited::DirtyStateChanged();
+  if (!Arrows(0)) return;  // before the drag began, or after it ended
+  const Boolean Show = !Dirty() && GridView() && !GridView()->IsDestroying() && IsValidDestination();
+  for (Integer I = 0; I < 2; ++I) {
+    TvlDragAndDropArrow* Arrow = Arrows(I);
+    if (Show) {
+      const TvlArrowPlace Place = AreArrowsVertical() ? (I == 0 ? apTop : apBottom) : (I == 0 ? apLeft : apRight);
+      Arrow->Init(Site(), GetArrowAreaBounds(Place), Place, GetArrowsClientBounds());
+    }
+    Arrow->SetVisible(Show);
+  }
+  if (Dirty() && DragImage()) DragImage()->SetVisible(false);
 }
 
 void TvlGridColumnHeaderDragObject::EndDragAndDrop(Boolean Accepted) {
@@ -244,10 +330,12 @@ void TvlCustomGridSizingObject::DirtyStateChanged() {
 
 void TvlGridColumnHorzSizingObject::Start(TvlGridColumn* AColumn, const TPoint& P) {
   FColumn = AColumn;
+  FColumnKey = AColumn;
+  FController = AColumn->GridView()->Controller();
   TRect R;
   auto* VI = static_cast<TvlGridTableViewInfo*>(AColumn->GridView()->ViewInfo());
   StartSizing(P, VI->GetColumnHeaderBounds(AColumn, R) ? R.Width() : AColumn->Width());
-  AColumn->GridView()->Controller()->SetHorzSizingColumn(AColumn);
+  FController->SetHorzSizingColumn(AColumn);
 }
 
 void TvlGridColumnHorzSizingObject::Init(const TPoint& P, TvlCustomGridHitTest* AParams) {
@@ -262,9 +350,9 @@ void TvlGridColumnHorzSizingObject::Destroy() {
 }
 
 void TvlGridColumnHorzSizingObject::Finish() {
-  if (!IsSizing()) return;
-  TvlGridTableController* C = FColumn->GridView()->Controller();
-  if (C->HorzSizingColumn() == FColumn) C->SetHorzSizingColumn(nullptr);
+  if (!FController || !GridView() || GridView()->IsDestroying()) return;
+  if (static_cast<const void*>(FController->HorzSizingColumn()) == FColumnKey) FController->SetHorzSizingColumn(nullptr);
+  FController = nullptr;
 }
 
 Boolean TvlGridColumnHorzSizingObject::DragAndDrop(Integer X) {
@@ -276,22 +364,25 @@ Boolean TvlGridColumnHorzSizingObject::DragAndDrop(Integer X) {
 
 // The view's items go before its site, which then ends the drag: the site's view tells.
 Boolean TvlGridColumnHorzSizingObject::IsSizing() {
-  return FColumn && GridView() && !GridView()->IsDestroying();
+  return Column() && GridView() && !GridView()->IsDestroying();
 }
 
 TRect TvlGridColumnHorzSizingObject::GetSizingItemBounds() {
   TRect R{};
-  static_cast<TvlGridTableViewInfo*>(FColumn->GridView()->ViewInfo())->GetColumnHeaderBounds(FColumn, R);
+  if (TvlGridColumn* Column = FColumn)
+    static_cast<TvlGridTableViewInfo*>(Column->GridView()->ViewInfo())->GetColumnHeaderBounds(Column, R);
   return R;
 }
 
-Integer TvlGridColumnHorzSizingObject::CheckSize(Integer ASize) { return std::max(ASize, std::max(FColumn->MinWidth(), 0)); }
+Integer TvlGridColumnHorzSizingObject::CheckSize(Integer ASize) {
+  return std::max(ASize, std::max(Column() ? Column()->MinWidth() : 0, 0));
+}
 
 void TvlGridColumnHorzSizingObject::EndDragAndDrop(Boolean Accepted) {
-  if (!IsSizing()) return;
-  TvlGridTableView* V = FColumn->GridView();
   Finish();
+  if (!IsSizing()) return;
   TvlGridColumn* Column = FColumn;
+  TvlGridTableView* V = Column->GridView();
   const Integer Size = CurrentSize();
   FColumn = nullptr;
   if (!Accepted || Size == OriginalSize()) return;

@@ -7,12 +7,14 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridCustomizationForm.h"
+#include "platform/classes/WeakRef.h"
 
 class TvlCustomGridRow;
 class TvlCustomGridTableViewData;
 class TvlGridLevel;
 class TvlGridMasterDataRow;
 class TvlGridColumn;
+class TvlGridTableController;
 class TvlGridTableView;
 
 // Where a dragged column comes from or goes to.
@@ -23,13 +25,16 @@ constexpr Integer vlGridItemContainerGroupByBox = 3;
 
 // A column header being dragged. The destination (container kind and the
 // zone index: the position between items, 0 before the first) comes from the
-// header and group-by box zones at the mouse point.
+// header and group-by box zones at the mouse point. A column freed during the
+// drag (a data reload, a timer's handler) leaves nothing to drop: no
+// destination, and the drop changes nothing.
 class TvlGridColumnHeaderMovingObject : public TObject {
   CL_CLASS(TvlGridColumnHeaderMovingObject, TObject)
  public:
   virtual void Create(TvlGridColumn* ASourceItem, Integer ASourceItemContainerKind);
 
-  TvlGridColumn* SourceItem() const { return FSourceItem; }
+  // The dragged column; nil once it was freed.
+  TvlGridColumn* SourceItem() const { return FSourceItem.Get(); }
   Integer SourceItemContainerKind() const { return FSourceItemContainerKind; }
   Integer DestItemContainerKind() const { return FDestItemContainerKind; }
   Integer DestZoneIndex() const { return FDestZoneIndex; }
@@ -55,11 +60,12 @@ class TvlGridColumnHeaderMovingObject : public TObject {
   virtual void EndDragAndDrop(Boolean Accepted);
 
  protected:
-  TvlGridTableView* GridView() const;
+  TvlGridTableView* GridView() const { return FGridView; }
   Boolean CanHide();
 
  private:
-  TvlGridColumn* FSourceItem{};
+  TWeakRef<TvlGridColumn> FSourceItem;
+  TvlGridTableView* FGridView{};
   Integer FSourceItemContainerKind{};
   Integer FDestItemContainerKind{};
   Integer FDestZoneIndex{-1};
@@ -79,10 +85,25 @@ class TvlGridColumnHeaderDragObject : public TvlCustomGridMovingObject {
   // Accepted where the drop changes something or may take the column away.
   void DragAndDrop(const TPoint& P, Boolean& Accepted) override;
   void EndDragAndDrop(Boolean Accepted) override;
+  // Dirty (the destination changed): the arrows and the picture hide; clean:
+  // the arrows stand at the destination, or stay hidden where a drop there
+  // would change nothing.
+  void DirtyStateChanged() override;
+  // The view scrolls under the drag (the mouse at its edge): the arrows hide
+  // and come back at the destination's new place with the next move.
+  void BeforeScrolling() override;
+  void AfterScrolling() override;
   TvlGridColumnHeaderMovingObject* Moving() const { return FMoving; }
+  // A drop at the destination would move, group or ungroup the column (the arrows show).
+  virtual Boolean IsValidDestination();
+  // The area the arrows point at (site coordinates): its left edge is the
+  // place the column would go, the arrows stand at its top and bottom.
+  virtual TRect GetArrowAreaBounds(TvlArrowPlace APlace);
 
  protected:
   TvlCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  // The view's bounds, held horizontally to its client bounds.
+  TRect GetArrowsClientBounds() override;
 
  private:
   TvlGridColumnHeaderMovingObject* FMoving{};
@@ -139,7 +160,8 @@ class TvlGridColumnHorzSizingObject : public TvlCustomGridSizingObject {
   void Start(TvlGridColumn* AColumn, const TPoint& P);
   // Started by the site from the header edge's hit test: its column, at P.
   void Init(const TPoint& P, TvlCustomGridHitTest* AParams) override;
-  TvlGridColumn* Column() const { return FColumn; }
+  // The sized column; nil once it was freed (the sizing then ends with no change).
+  TvlGridColumn* Column() const { return FColumn.Get(); }
   // Stores the mouse X; answers whether it changed (the line moves).
   Boolean DragAndDrop(Integer X);
   using TvlCustomGridSizingObject::DragAndDrop;
@@ -154,7 +176,11 @@ class TvlGridColumnHorzSizingObject : public TvlCustomGridSizingObject {
 
  private:
   void Finish();
-  TvlGridColumn* FColumn{};
+  TWeakRef<TvlGridColumn> FColumn;
+  // The column as the controller knows it, compared only: the controller's
+  // sizing column is cleared even when the column went meanwhile.
+  const void* FColumnKey{};
+  TvlGridTableController* FController{};
 };
 
 // The data rows' height dragged by a row's bottom edge. The new height

@@ -196,8 +196,6 @@ Integer TvlGridFooterViewInfo::CalculateItemHeight() {
   return Result + 2 * PainterOf(GridViewInfo())->FooterCellOffset();
 }
 
-Integer TvlGridFooterViewInfo::GetItemBorderWidth() { return PainterOf(GridViewInfo())->FooterCellBorderSize(); }
-
 Boolean TvlGridFooterViewInfo::GetItemsMultiLine() {
   return GridViewInfo()->SupportsAutoHeight() && GridView()->OptionsView()->FooterAutoHeight() && !MultipleSummaries();
 }
@@ -415,6 +413,11 @@ TRect TvlGridFooterCellViewInfo::GetTextAreaBounds() {
   return vlInflateRectBy(R, -TextOffset, -TextOffset);
 }
 
+Integer TvlGridFooterCellViewInfo::GetCellHeightForTextHeight(Integer ATextHeight,
+                                                              TvlCustomLookAndFeelPainterClass APainter) const {
+  return ATextHeight + 2 * TextOffset + 2 * APainter->FooterCellBorderSize();
+}
+
 Integer TvlGridFooterCellViewInfo::CalculateHeight() {
   CalculateViewParams();
   Integer Text = 0;
@@ -427,7 +430,7 @@ Integer TvlGridFooterCellViewInfo::CalculateHeight() {
   } else {
     Text = Params.Font ? vlMeasureTextHeight(Params.Font, u"Wg") : 0;
   }
-  return Text + 4 + 2 * PainterOf(GridViewInfo())->FooterCellBorderSize();
+  return GetCellHeightForTextHeight(Text, PainterOf(GridViewInfo()));
 }
 
 void TvlGridFooterCellViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth, Integer AHeight) {

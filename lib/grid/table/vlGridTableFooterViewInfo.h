@@ -47,7 +47,6 @@ class TvlGridFooterViewInfo : public TvlGridHeaderViewInfo {
   Integer GetColumnCount() override;
   TClass GetItemClass() override;
   Integer CalculateItemHeight() override;
-  Integer GetItemBorderWidth() override;
   Boolean GetItemsMultiLine() override;
   Boolean GetItemMultiLinePainting(TvlGridColumnHeaderViewInfo* AItem) override;
   TvlNeighbors GetItemNeighbors(TvlGridColumn*) override { return TvlNeighbors(); }
@@ -144,6 +143,8 @@ class TvlGridFooterCellViewInfo : public TvlGridColumnHeaderViewInfo {
   Boolean HasGlyph() override { return false; }
   Boolean GetHotTrack() override { return false; }
   Integer CalculateHeight() override;
+  // The footer cell's borders: the painter's footer cell border size.
+  Integer GetCellHeightForTextHeight(Integer ATextHeight, TvlCustomLookAndFeelPainterClass APainter) const override;
   Integer GetBestFitWidth() override;
   void InitHitTest(TvlCustomGridHitTest* AHitTest) override;
   void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth = -1, Integer AHeight = -1) override;

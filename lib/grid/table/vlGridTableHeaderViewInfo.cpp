@@ -99,11 +99,10 @@ Integer TvlGridColumnContainerViewInfo::ItemHeight() {
   return FItemHeight;
 }
 
-Integer TvlGridColumnContainerViewInfo::GetItemBorderWidth() { return LookAndFeelPainter()->HeaderBorderSize(); }
-
 Integer TvlGridColumnContainerViewInfo::CalculateItemHeight() {
   CalculateViewParams();
-  return GridViewInfo()->GetFontHeight(Params.Font) + 2 * TextOffset + 2 * GetItemBorderWidth();
+  return TvlGridColumnHeaderViewInfoClass(GetItemClass())
+      ->GetCellHeightForTextHeight(GridViewInfo()->GetFontHeight(Params.Font), LookAndFeelPainter());
 }
 
 Integer TvlGridColumnContainerViewInfo::GetItemMinWidth(TvlGridColumn* AColumn) {
@@ -232,8 +231,13 @@ Integer TvlGridColumnHeaderViewInfo::CaptionWidthWithOffset() {
 
 Integer TvlGridColumnHeaderViewInfo::GetCellBorderWidth() const { return LookAndFeelPainter()->HeaderBorderSize(); }
 
+Integer TvlGridColumnHeaderViewInfo::GetCellHeightForTextHeight(Integer ATextHeight,
+                                                                TvlCustomLookAndFeelPainterClass APainter) const {
+  return ATextHeight + 2 * TextOffset + 2 * APainter->HeaderBorderSize();
+}
+
 Integer TvlGridColumnHeaderViewInfo::GetCellHeight(Integer ATextHeight) const {
-  return ATextHeight + 2 * TextOffset + 2 * GetCellBorderWidth();
+  return GetCellHeightForTextHeight(ATextHeight, LookAndFeelPainter());
 }
 
 Integer TvlGridColumnHeaderViewInfo::GetBorderWidth(TvlBorder ASide) { return GetCellBorderWidth(); }

@@ -52,8 +52,6 @@ class TvlGridColumnContainerViewInfo : public TvlCustomGridPartViewInfo {
   virtual Integer GetColumnCount();                  // abstract
   virtual TClass GetItemClass();
   virtual Integer CalculateItemHeight();
-  // The border width of the container's cells (the painter's header border size).
-  virtual Integer GetItemBorderWidth();
   virtual Boolean GetItemsMultiLine() { return false; }
   virtual Integer GetItemMinWidth(TvlGridColumn* AColumn);
   virtual TvlNeighbors GetItemNeighbors(TvlGridColumn* AColumn) { return TvlNeighbors(); }
@@ -177,6 +175,11 @@ class TvlGridColumnHeaderViewInfo : public TvlCustomGridViewCellViewInfo {
   TvlGridTableViewInfo* GridViewInfo() const;
   // The width of each border the look-and-feel painter draws for this kind of cell.
   virtual Integer GetCellBorderWidth() const;
+  // The height of a cell of this class whose text is ATextHeight high, drawn
+  // by APainter: the text, 2 pixels above and below it, and two of the
+  // class's borders (the painter's header border size). A class operation:
+  // containers ask their item class before any item exists.
+  virtual Integer GetCellHeightForTextHeight(Integer ATextHeight, TvlCustomLookAndFeelPainterClass APainter) const;
 
  protected:
   void CreateAreaViewInfos();

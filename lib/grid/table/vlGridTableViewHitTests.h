@@ -7,9 +7,18 @@
 #pragma once
 
 #include "lib/grid/vlGridTableHitTests.h"
+#include "platform/win/WinTypes.h"
 
 class TvlDataSummaryItem;
 class TvlGridColumn;
+
+// The grid's select-row cursor (the picture "VL_GRIDSELECTROWCURSOR"): a
+// black arrow pointing right at the row, its tip the hot spot. This unit's
+// start-up registers it with the screen under this id and its shut-down
+// removes it.
+constexpr TCursor crvlGridSelectRow = 4007;
+// A new 32 x 32 select-row cursor (the caller owns it).
+win::HCURSOR vlCreateGridSelectRowCursor();
 
 class TvlGridGroupByBoxHitTest : public TvlCustomGridViewHitTest {
   CL_CLASS(TvlGridGroupByBoxHitTest, TvlCustomGridViewHitTest)

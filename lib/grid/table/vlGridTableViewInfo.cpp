@@ -323,7 +323,8 @@ TRect TvlGridTableViewInfo::GetOffsetBounds(Integer AItemsOffset, TRect& AUpdate
     AUpdateBounds.Top = AItemsOffset + Result.Bottom;
   } else {
     Result.Bottom -= AItemsOffset;
-    if (Rows->Count() > 1 && Rows->Items(1)) Result.Top = Rows->Items(1)->Bounds.Top;
+    // Rows made beyond the partly visible ones are not laid out.
+    if (Rows->PartVisibleCount() > 1 && Rows->Items(1)) Result.Top = Rows->Items(1)->Bounds.Top;
     AUpdateBounds.Bottom = AItemsOffset + Result.Top;
   }
   return Result;

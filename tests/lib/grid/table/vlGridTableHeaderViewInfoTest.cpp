@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/grid/table/vlGridTableColumnMoving.h"
+#include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
@@ -255,6 +256,21 @@ TEST_F(TableHeaderTest, HeaderHeights) {
   Relayout();
   EXPECT_GT(Header()->ItemHeight(), 2 * Single - 6) << "the wrapped caption takes several lines";
   EXPECT_TRUE(Header()->Items(1)->MultiLine);
+
+  // The cell height for a text height is the item class's own, asked of the
+  // class before any item exists: header cells add the painter's header
+  // borders, footer cells its footer cell borders.
+  for (TvlLookAndFeelKind Kind : {lfStandard, lfFlat, lfUltraFlat, lfOffice11}) {
+    Grid->LookAndFeel()->SetKind(Kind);
+    TvlCustomLookAndFeelPainterClass P = Grid->LookAndFeel()->Painter();
+    SCOPED_TRACE(int(Kind));
+    EXPECT_EQ(13 + 4 + 2 * P->HeaderBorderSize(),
+              TvlGridColumnHeaderViewInfoClass(TvlGridColumnHeaderViewInfo::StaticClass())
+                  ->GetCellHeightForTextHeight(13, P));
+    EXPECT_EQ(13 + 4 + 2 * P->FooterCellBorderSize(),
+              TvlGridColumnHeaderViewInfoClass(TvlGridFooterCellViewInfo::StaticClass())
+                  ->GetCellHeightForTextHeight(13, P));
+  }
 }
 
 TEST_F(TableHeaderTest, BestFitAndTheSizingEdge) {
