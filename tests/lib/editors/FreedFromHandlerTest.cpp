@@ -579,8 +579,6 @@ void SetValueByProgram(TControl* C) { Editor(C)->SetEditValue(Variant(String(u"1
 void CheckByProgram(TControl* C) { static_cast<TvlCheckBox*>(C)->SetChecked(true); }
 void ToggleByProgram(TControl* C) { static_cast<TvlCheckBox*>(C)->Toggle(); }
 void SecondRadioByProgram(TControl* C) { static_cast<TvlRadioGroup*>(C)->SetItemIndex(1); }
-// A value of another item: the image combo's current item follows it (OnClick).
-void SecondImageItemByProgram(TControl* C) { Editor(C)->SetEditValue(Variant(String(u"Banana"))); }
 void SecondItemByProgram(TControl* C) { static_cast<TvlCustomTextEdit*>(C)->SetItemIndex(1); }
 void SpinValueByProgram(TControl* C) { static_cast<TvlSpinEdit*>(C)->SetValue(Variant(7)); }
 void CalcValueByProgram(TControl* C) { static_cast<TvlCalcEdit*>(C)->SetValue(7); }
@@ -759,10 +757,7 @@ std::vector<TRow> Rows() {
          {"OnCustomClick", OnCustomClick, TInput::Code, RunCustomCommand},
          {"OnAssignPicture", OnAssignPicture, TInput::Code, ValidateImage}}}},
       {"BLOB editor", MakeBlobMemo, {freedtest::Mouse(), Focusable(), DropDown()}},
-      {"image combo",
-       MakeImageCombo,
-       {ComboMouse(), Focusable(), DropDown(),
-        {{"OnChange", OnChange, TInput::Down}, {"OnClick", OnClick, TInput::Code, SecondImageItemByProgram}}}},
+      {"image combo", MakeImageCombo, {ComboMouse(), Focusable(), DropDown(), {{"OnChange", OnChange, TInput::Down}}}},
       {"button edit's button",
        MakeButtonEdit,
        {{{"OnButtonClick", OnButtonClick, TInput::Click}, {"OnButtonClick", OnButtonClick, TInput::CtrlEnter}}},

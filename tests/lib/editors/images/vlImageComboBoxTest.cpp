@@ -215,8 +215,15 @@ TEST_F(ImageComboBoxTest, TheInnerTextFollowsTheChosenItem) {
     Key(VK_DOWN);
     EXPECT_EQ(c->EditValue().AsInteger(), 2);
     EXPECT_EQ(c->Text(), descriptions ? u"Çok zamanlı" : u"");
+    struct TCounter : TObject {
+      int N = 0;
+      void Click(TObject*) { ++N; }
+    } clicks;
+    c->SetOnClick(TNotifyEvent(&clicks, &TCounter::Click));
     c->SetEditValue(Variant(3));
     Pump();
+    EXPECT_EQ(clicks.N, 0) << "a value set by the program clicks nothing";
+    c->SetOnClick(TNotifyEvent());
     EXPECT_EQ(c->Text(), descriptions ? u"Gece" : u"");
     Key(VK_UP);
     EXPECT_EQ(c->EditValue().AsInteger(), 2);
