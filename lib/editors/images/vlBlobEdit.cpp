@@ -755,7 +755,26 @@ void TvlCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
 void TvlCustomBlobEdit::PropertiesChanged(TObject* Sender) {
   if (auto* image = dynamic_cast<TvlPopupImage*>(FStorage); image && DroppedDown())
     image->Properties()->SetGraphicClass(ActiveProperties()->PictureGraphicClass());
+  if (auto* memo = dynamic_cast<TvlPopupMemo*>(FStorage); memo && DroppedDown()) {
+    memo->Properties()->SetImeMode(ActiveProperties()->ImeMode());
+    memo->Properties()->SetImeName(ActiveProperties()->ImeName());
+  }
   inherited::PropertiesChanged(Sender);
+}
+
+void TvlCustomBlobEdit::StyleChanged(TObject* Sender) {
+  TDispatchHold hold(this);
+  inherited::StyleChanged(Sender);
+  if (IsDestroying() || !DroppedDown() || !FStorage) return;
+  if (auto* memo = dynamic_cast<TvlPopupMemo*>(FStorage)) {
+    memo->Style()->SetFont(Style()->GetVisibleFont());
+    memo->Style()->SetColor(ViewInfo()->BackgroundColor());
+  }
+  TvlCustomEditPopupWindow* w = PopupWindow();
+  if (!w || !FCancelButton) return;
+  if (ActiveProperties()->ApplyStyleToButtons()) w->Font()->SetSize(Style()->GetVisibleFont()->Size());
+  FCancelButton->Font()->Assign(w->Font());
+  if (FOkButton) FOkButton->Font()->Assign(w->Font());
 }
 
 void TvlCustomBlobEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -217,6 +217,28 @@ TEST_F(BlobEditTest, ButtonsOfTheMemoPopup) {
   Key(VK_ESCAPE);
 }
 
+// The editor's font and colour changed while the memo popup is open reach
+// the memo (font, colour) and the buttons (font size, with ApplyStyleToButtons).
+TEST_F(BlobEditTest, FontAndColourChangesReachTheOpenPopup) {
+  TvlBlobEdit* e = AddEdit(bekMemo);
+  e->SetEditValue(Variant(String(u"text")));
+  Open(e);
+  auto* memo = static_cast<TvlCustomEdit*>(e->Storage());
+  const Integer size = e->Style()->GetVisibleFont()->Size() + 6;
+  e->Style()->Font()->SetSize(size);
+  e->Style()->Font()->SetName(u"DejaVu Serif");
+  e->Style()->SetColor(clYellow);
+  Pump();
+  ASSERT_TRUE(e->DroppedDown());
+  EXPECT_EQ(memo->Style()->GetVisibleFont()->Size(), size);
+  EXPECT_EQ(memo->Style()->GetVisibleFont()->Name(), u"DejaVu Serif");
+  EXPECT_EQ(memo->Style()->Color(), clYellow);
+  EXPECT_EQ(e->CancelButton()->Font()->Size(), size);
+  EXPECT_EQ(e->OkButton()->Font()->Size(), size);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(VarToStr(e->EditValue()), u"text");
+}
+
 TEST_F(BlobEditTest, APictureIsSavedOnlyWhenChanged) {
   TvlBlobEdit* e = AddEdit(bekPict);
   const Variant damaged{AnsiString("not a picture")};
