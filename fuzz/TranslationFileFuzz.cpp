@@ -14,6 +14,7 @@
 #include "platform/classes/StringLists.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Finally.h"
 
 namespace {
 
@@ -97,8 +98,14 @@ std::string Reload(const std::string& Bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  TRootPtr root(New<TComponent>(static_cast<TComponent*>(nullptr)));
-  TqlLang* lang = Filled(root.get());
+  // A filled component that refused the last input is exactly as filled
+  // (checked below): it serves the next input instead of a new one.
+  static TRootPtr root;
+  static TqlLang* lang = nullptr;
+  if (!lang) {
+    root.reset(New<TComponent>(static_cast<TComponent*>(nullptr)));
+    lang = Filled(root.get());
+  }
   // Every filled component starts alike: its state is taken from the first.
   static const String before = StateOf(lang);
   TStreamPtr s = StreamOf(Data, Size);
@@ -111,6 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (StateOf(lang) != before) __builtin_trap();
     return 0;
   }
+  // The component holds the file now: the next input gets a new one.
+  Finally renew([] {
+    lang = nullptr;
+    root.reset();
+  });
   std::string first;
   try {
     first = SaveAll(lang);
@@ -119,10 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     // one: the save refuses it (it would come back as other columns).
     return 0;
   }
-  // What was saved loads (a refusal escapes and fails the target).
+  // What was saved loads (a refusal escapes and fails the target), and once
+  // through a save and a load the text is stable. A fresh component reads
+  // the same bytes the same way, so when the first save already comes back
+  // unchanged, reading it again would repeat that load exactly.
   const std::string second = Reload(first);
-  const std::string third = Reload(second);
-  if (second != third) __builtin_trap();
+  if (second != first) {
+    const std::string third = Reload(second);
+    if (second != third) __builtin_trap();
+  }
 
   // A merge of readable bytes into a component with lines of its own.
   TRootPtr other(New<TComponent>(static_cast<TComponent*>(nullptr)));

@@ -63,6 +63,8 @@ Integer HexDigit(Char C) {
 }  // namespace
 
 Boolean CharsetFromName(const String& Name, Byte& Charset) {
+  // Most languages name no character set: no table walk for them.
+  if (Name.size() < 11) return false;
   for (const TCharsetName& c : kCharsetNames)
     if (Name == c.Name) {
       Charset = c.Charset;

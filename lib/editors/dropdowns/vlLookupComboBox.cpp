@@ -404,7 +404,16 @@ Boolean TvlCustomDBLookupEdit::IsCharAcceptable(Char AChar) {
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlLookupComboBoxProperties, P) {
   using T = TvlLookupComboBoxProperties;
+  P.Property(u"Alignment", &T::Alignment, &T::SetAlignment).Stored(&T::IsAlignmentStored);
+  P.Property(u"AssignedValues", &T::AssignedValues, &T::SetAssignedValues);
+  P.Property(u"AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
+  P.Property(u"ButtonGlyph", &T::ButtonGlyph, &T::SetButtonGlyph).Stored([](T* AProperties) {
+    TBitmap* glyph = AProperties->ButtonGlyph();
+    return glyph && !glyph->Empty();
+  });
   P.Property(u"CaseSensitiveSearch", &T::CaseSensitiveSearch, &T::SetCaseSensitiveSearch).Default(false);
+  P.Property(u"CharCase", &T::CharCase, &T::SetCharCase).Default(ecNormal);
+  P.Property(u"ClearKey", &T::ClearKey, &T::SetClearKey).Default(Word(0));
   P.Property(u"DropDownAutoSize", &T::DropDownAutoSize, &T::SetDropDownAutoSize).Default(false);
   P.Property(u"DropDownHeight", &T::DropDownHeight, &T::SetDropDownHeight).Default(0);
   P.Property(u"DropDownListStyle", &T::DropDownListStyle, &T::SetDropDownListStyle).Default(Integer(lsEditFixedList));
@@ -412,6 +421,10 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlLookupComboBoxProperties, P) {
   P.Property(u"DropDownSizeable", &T::DropDownSizeable, &T::SetDropDownSizeable).Default(false);
   P.Property(u"DropDownWidth", &T::DropDownWidth, &T::SetDropDownWidth).Default(0);
   P.Property(u"GridMode", &T::GridMode, &T::SetGridMode).Default(false);
+  P.Property(u"HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
+  P.Property(u"ImeMode", &T::ImeMode, &T::SetImeMode).Default(imDontCare);
+  P.Property(u"ImeName", &T::ImeName, &T::SetImeName);
+  P.Property(u"ImmediateDropDown", &T::ImmediateDropDown, &T::SetImmediateDropDown).Default(true);
   P.Property(u"ImmediatePost", &T::ImmediatePost, &T::SetImmediatePost).Default(false);
   P.Property(u"IncrementalFiltering", &T::IncrementalFiltering, &T::SetIncrementalFiltering).Default(true);
   P.Property(u"KeyFieldNames", &T::KeyFieldNames, &T::SetKeyFieldNames);
@@ -420,10 +433,21 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlLookupComboBoxProperties, P) {
   P.Property(u"ListFieldNames", &T::ListFieldNames, &T::SetListFieldNames).Stored(false);
   P.Property(u"ListOptions", &T::ListOptions, &T::SetListOptions);
   P.Property(u"ListSource", &T::ListSource, &T::SetListSource);
-  P.Property(u"ReadOnly", &T::ReadOnly, &T::SetReadOnly);
+  P.Property(u"MaxLength", &T::MaxLength, &T::SetMaxLength).Stored(&T::IsMaxLengthStored);
+  P.Property(u"OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
+  P.Property(u"PopupAlignment", &T::PopupAlignment, &T::SetPopupAlignment).Default(taLeftJustify);
+  P.Property(u"PostPopupValueOnTab", &T::PostPopupValueOnTab, &T::SetPostPopupValueOnTab).Default(false);
+  P.Property(u"ReadOnly", &T::ReadOnly, &T::SetReadOnly).Stored(&T::IsReadOnlyStored);
+  P.Property(u"Revertable", &T::Revertable, &T::SetRevertable).Default(false);
+  P.Property(u"UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing)
+      .Stored(&T::IsUseLeftAlignmentOnEditingStored);
   P.Property(u"ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(true);
   P.Property(u"OnChange", &T::OnChange, &T::SetOnChange);
+  P.Property(u"OnCloseUp", &T::OnCloseUp, &T::SetOnCloseUp);
   P.Property(u"OnEditValueChanged", &T::OnEditValueChanged, &T::SetOnEditValueChanged);
+  P.Property(u"OnInitPopup", &T::OnInitPopup, &T::SetOnInitPopup);
+  P.Property(u"OnNewLookupDisplayText", &T::OnNewLookupDisplayText, &T::SetOnNewLookupDisplayText);
+  P.Property(u"OnPopup", &T::OnPopup, &T::SetOnPopup);
   P.Property(u"OnSortingChanged", &T::OnSortingChanged, &T::SetOnSortingChanged);
   P.Property(u"OnValidate", &T::OnValidate, &T::SetOnValidate);
 }
@@ -572,16 +596,25 @@ CL_IMPLEMENT_CLASS(TvlCustomLookupComboBox)
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlLookupComboBox, P) {
   using T = TvlLookupComboBox;
+  PublishControlProperties(P, {u"Anchors"});
   P.Property(u"AutoSize", &T::AutoSize, &T::SetAutoSize).Default(true);
   P.Property(u"BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
+  PublishControlProperties(P, {u"Constraints", u"DragCursor", u"DragKind", u"DragMode"});
   P.Property(u"EditValue", &T::EditValue, &T::SetEditValue);
+  PublishControlProperties(P, {u"Enabled", u"ParentColor", u"ParentFont", u"ParentShowHint", u"PopupMenu"});
   P.Property(u"Properties", &T::Properties, &T::SetProperties);
+  PublishControlProperties(P, {u"ShowHint"});
   P.Property(u"Style", &T::Style, &T::SetStyle);
   P.Property(u"StyleDisabled", &T::StyleDisabled, &T::SetStyleDisabled);
   P.Property(u"StyleFocused", &T::StyleFocused, &T::SetStyleFocused);
   P.Property(u"StyleHot", &T::StyleHot, &T::SetStyleHot);
-  P.Property(u"TabOrder", &T::TabOrder, &T::SetTabOrder);
-  P.Property(u"TabStop", &T::TabStop, &T::SetTabStop).Default(true);
+  PublishControlProperties(P, {u"TabOrder"});
+  P.Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+  PublishControlProperties(P, {u"Visible", u"OnClick", u"OnContextPopup", u"OnDblClick", u"OnDragDrop",
+                               u"OnDragOver", u"OnEndDock", u"OnEndDrag", u"OnEnter", u"OnExit", u"OnKeyDown",
+                               u"OnKeyPress", u"OnKeyUp", u"OnMouseDown", u"OnMouseEnter", u"OnMouseLeave",
+                               u"OnMouseMove", u"OnMouseUp", u"OnStartDock", u"OnStartDrag"});
+  P.Property(u"OnEditing", &T::OnEditing, &T::SetOnEditing);
 }
 
 // --- Repository item and filter helper -----------------------------------------------------------------------

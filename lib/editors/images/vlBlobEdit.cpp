@@ -653,21 +653,36 @@ void TvlCustomBlobEdit::PositionPopupContent(const TRect& AClientRect) {
   PlaceButtons(AClientRect);
 }
 
-void TvlCustomBlobEdit::PlaceButtons(const TRect& AContentRect) {
+void TvlCustomBlobEdit::PlaceButtons(const TRect&) {
   TvlCustomEditPopupWindow* w = PopupWindow();
   if (!FCancelButton || !w) return;
   w->SetCloseButton(false);
-  const Integer h = FButtonHeight;
-  const Integer panel = w->MinSysPanelHeight();
-  // The system panel lies below the content with the size grip at its right:
-  // the buttons stand in it, left of the grip.
-  const Integer top = AContentRect.Bottom + (panel - h) / 2 + 1;
-  const Integer right = AContentRect.Right - h / 6 - GetSystemMetrics(SM_CXVSCROLL);
+  TvlCustomEditPopupWindowViewInfo* vi = w->ViewInfo();
+  const Integer h = FButtonHeight, panel = vi->SysPanelHeight;
+  const TvlEditCorner corner = vi->SizeGripCorner;
+  const Boolean gripRight = corner == ecoBottomRight || corner == ecoTopRight;
+  const Boolean gripBottom = corner == ecoBottomRight || corner == ecoBottomLeft;
+  // The grip's place in the system panel; a popup that cannot be sized has
+  // an empty grip at the sizing region's corner.
+  TRect grip = vi->SizeGripRect;
+  if (grip.Right <= grip.Left) {
+    const TRect& r = vi->SizingRegionBounds;
+    grip.Left = grip.Right = gripRight ? r.Right : r.Left;
+    grip.Top = gripBottom ? r.Bottom - panel : r.Top;
+    grip.Bottom = grip.Top + panel;
+  }
+  // Beside the grip on its side; else near the popup's right edge, never
+  // over the grip.
+  const Integer right = gripRight ? grip.Left - h / 6
+                                  : std::max(vi->Bounds.Width() - 2 * (h / 6), grip.Left + FButtonWidth);
+  // Centred in the panel, near the popup's edge on the grip's side.
+  const Integer top = gripBottom ? grip.Bottom - h - (panel - h) / 2 + 2 : grip.Top + (panel - h) / 2 - 2;
+  const TAnchors anchors = gripBottom ? TAnchors{akRight, akBottom} : TAnchors{akTop, akRight};
   FCancelButton->SetBounds(right - FButtonWidth, top, FButtonWidth, h);
-  FCancelButton->SetAnchors(TAnchors{akRight, akBottom});
+  FCancelButton->SetAnchors(anchors);
   if (FOkButton) {
     FOkButton->SetBounds(right - FButtonWidth - h / 3 - FButtonWidth, top, FButtonWidth, h);
-    FOkButton->SetAnchors(TAnchors{akRight, akBottom});
+    FOkButton->SetAnchors(anchors);
   }
 }
 
@@ -755,7 +770,26 @@ void TvlCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
 void TvlCustomBlobEdit::PropertiesChanged(TObject* Sender) {
   if (auto* image = dynamic_cast<TvlPopupImage*>(FStorage); image && DroppedDown())
     image->Properties()->SetGraphicClass(ActiveProperties()->PictureGraphicClass());
+  if (auto* memo = dynamic_cast<TvlPopupMemo*>(FStorage); memo && DroppedDown()) {
+    memo->Properties()->SetImeMode(ActiveProperties()->ImeMode());
+    memo->Properties()->SetImeName(ActiveProperties()->ImeName());
+  }
   inherited::PropertiesChanged(Sender);
+}
+
+void TvlCustomBlobEdit::StyleChanged(TObject* Sender) {
+  TDispatchHold hold(this);
+  inherited::StyleChanged(Sender);
+  if (IsDestroying() || !DroppedDown() || !FStorage) return;
+  if (auto* memo = dynamic_cast<TvlPopupMemo*>(FStorage)) {
+    memo->Style()->SetFont(Style()->GetVisibleFont());
+    memo->Style()->SetColor(ViewInfo()->BackgroundColor());
+  }
+  TvlCustomEditPopupWindow* w = PopupWindow();
+  if (!w || !FCancelButton) return;
+  if (ActiveProperties()->ApplyStyleToButtons()) w->Font()->SetSize(Style()->GetVisibleFont()->Size());
+  FCancelButton->Font()->Assign(w->Font());
+  if (FOkButton) FOkButton->Font()->Assign(w->Font());
 }
 
 void TvlCustomBlobEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

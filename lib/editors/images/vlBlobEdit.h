@@ -235,6 +235,8 @@ class TvlCustomBlobEdit : public TvlCustomPopupEdit {
   void Initialize() override;
   void PopupWindowClosed(TObject* Sender) override;
   void PropertiesChanged(TObject* Sender) override;
+  // Font and colour changes reach an open popup's memo and buttons.
+  void StyleChanged(TObject* Sender) override;
   void SetUpInnerControl() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 

@@ -13,6 +13,7 @@
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/ControlsPublish.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Windows.h"
 
@@ -575,15 +576,27 @@ CL_IMPLEMENT_CLASS(TvlCustomImageComboBox)
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlImageComboBox, P) {
   using T = TvlImageComboBox;
+  PublishControlProperties(P, {u"Anchors"});
   P.Property(u"AutoSize", &T::AutoSize, &T::SetAutoSize).Default(true);
   P.Property(u"BeepOnEnter", &T::BeepOnEnter, &T::SetBeepOnEnter).Default(true);
+  PublishControlProperties(P, {u"Constraints", u"DragCursor", u"DragKind", u"DragMode"});
   P.Property(u"EditValue", &T::EditValue, &T::SetEditValue);
+  PublishControlProperties(P, {u"Enabled"});
   P.Property(u"ItemIndex", &T::ItemIndex, &T::SetItemIndex).Stored(false);
+  PublishControlProperties(P, {u"ParentColor", u"ParentFont", u"ParentShowHint", u"PopupMenu"});
   P.Property(u"Properties", &T::Properties, &T::SetProperties);
+  PublishControlProperties(P, {u"ShowHint"});
   P.Property(u"Style", &T::Style, &T::SetStyle);
   P.Property(u"StyleDisabled", &T::StyleDisabled, &T::SetStyleDisabled);
   P.Property(u"StyleFocused", &T::StyleFocused, &T::SetStyleFocused);
   P.Property(u"StyleHot", &T::StyleHot, &T::SetStyleHot);
+  PublishControlProperties(P, {u"TabOrder"});
+  P.Property(u"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop).Default(true);
+  PublishControlProperties(P, {u"Visible", u"OnClick", u"OnContextPopup", u"OnDblClick", u"OnDragDrop",
+                               u"OnDragOver", u"OnEndDock", u"OnEndDrag", u"OnEnter", u"OnExit", u"OnKeyDown",
+                               u"OnKeyPress", u"OnKeyUp", u"OnMouseDown", u"OnMouseEnter", u"OnMouseLeave",
+                               u"OnMouseMove", u"OnMouseUp", u"OnStartDock", u"OnStartDrag"});
+  P.Property(u"OnEditing", &T::OnEditing, &T::SetOnEditing);
 }
 
 void TvlCustomImageComboBox::PrepareEditValue(const Variant&, Variant& EditValue, Boolean) {
@@ -611,6 +624,32 @@ void TvlCustomImageComboBox::GetPopupContentPreferredSize(TSize& ASize) {
 }
 
 Boolean TvlCustomImageComboBox::IsCharAcceptable(Char AChar) { return AChar >= u' ' && inherited::IsCharAcceptable(AChar); }
+
+void TvlCustomImageComboBox::SynchronizeDisplayValue() {
+  // OnClick may free the editor.
+  TDispatchHold hold(this);
+  if (TvlComboBoxLookupData* lookup = ComboLookupData()) {
+    SaveModifiedState();
+    Finally restore([&] {
+      if (!IsDestroying()) RestoreModifiedState();
+    });
+    const Integer prevKey = lookup->CurrentKey();
+    {
+      LockClick(true);
+      Finally unlock([&] {
+        if (!IsDestroying()) LockClick(false);
+      });
+      lookup->TextChanged();
+    }
+    if (lookup->CurrentKey() != prevKey) DoModifiedClick();
+    if (IsDestroying()) return;
+  }
+  inherited::SynchronizeDisplayValue();
+}
+
+void TvlCustomImageComboBox::ShowDisplayValue(const Variant& ADisplayValue) {
+  inherited::ShowDisplayValue(ActiveProperties()->ShowDescriptions() ? ADisplayValue : Variant(String()));
+}
 
 Boolean TvlCustomImageComboBox::AcceptsDisplayText(const String& AText) {
   return ActiveProperties()->FindItemByText(AText) != nullptr;

@@ -225,6 +225,11 @@ class TvlCustomImageComboBox : public TvlCustomComboBox {
  protected:
   Boolean IsCharAcceptable(Char AChar) override;
   Boolean AcceptsDisplayText(const String& AText) override;
+  // The inner text is what the closed editor shows: the item's description,
+  // or nothing while descriptions are off.
+  void ShowDisplayValue(const Variant& ADisplayValue) override;
+  // The current item follows the value (OnClick when it moves), then the text.
+  void SynchronizeDisplayValue() override;
   // The value of the item number AKey (Null for -1).
   Variant LookupKeyToEditValue(const Variant& AKey) override;
 };

@@ -10,8 +10,11 @@
 #include <string>
 
 #include "lib/editors/buttons/vlButtons.h"
+#include "lib/editors/dropdowns/vlDropDownEdit.h"
 #include "lib/editors/images/vlBlobEdit.h"
 #include "lib/editors/framework/vlEditConsts.h"
+#include "lib/foundation/vlGeometry.h"
+#include "lib/lookandfeel/vlWindowUtils.h"
 #include "platform/classes/Streams.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
@@ -215,6 +218,63 @@ TEST_F(BlobEditTest, ButtonsOfTheMemoPopup) {
   EXPECT_EQ(e->OkButton(), nullptr);
   EXPECT_EQ(e->CancelButton()->Caption(), u"&Close");
   Key(VK_ESCAPE);
+}
+
+// The editor's font and colour changed while the memo popup is open reach
+// the memo (font, colour) and the buttons (font size, with ApplyStyleToButtons).
+TEST_F(BlobEditTest, FontAndColourChangesReachTheOpenPopup) {
+  TvlBlobEdit* e = AddEdit(bekMemo);
+  e->SetEditValue(Variant(String(u"text")));
+  Open(e);
+  auto* memo = static_cast<TvlCustomEdit*>(e->Storage());
+  const Integer size = e->Style()->GetVisibleFont()->Size() + 6;
+  e->Style()->Font()->SetSize(size);
+  e->Style()->Font()->SetName(u"DejaVu Serif");
+  e->Style()->SetColor(clYellow);
+  Pump();
+  ASSERT_TRUE(e->DroppedDown());
+  EXPECT_EQ(memo->Style()->GetVisibleFont()->Size(), size);
+  EXPECT_EQ(memo->Style()->GetVisibleFont()->Name(), u"DejaVu Serif");
+  EXPECT_EQ(memo->Style()->Color(), clYellow);
+  EXPECT_EQ(e->CancelButton()->Font()->Size(), size);
+  EXPECT_EQ(e->OkButton()->Font()->Size(), size);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(VarToStr(e->EditValue()), u"text");
+}
+
+// The buttons stand in the system panel beside the size grip: left of it
+// and centred in the panel near the bottom when the popup opens downwards,
+// near the top when it opens upwards (the grip then sits at a top corner).
+TEST_F(BlobEditTest, ButtonsStandBesideTheSizeGrip) {
+  const TRect work = vlGetDesktopWorkAreaAtPoint(TPoint{0, 0});
+  for (const Boolean upwards : {false, true}) {
+    SCOPED_TRACE(upwards ? "upwards" : "downwards");
+    if (upwards) Form->SetBounds(100, work.Bottom - 60, 400, 50);
+    TvlBlobEdit* e = AddEdit(bekMemo);
+    e->SetEditValue(Variant(String(u"text")));
+    Open(e);
+    TvlCustomEditPopupWindowViewInfo* vi = e->PopupWindow()->ViewInfo();
+    ASSERT_EQ(vi->SizeGripCorner, upwards ? ecoTopRight : ecoBottomRight);
+    ASSERT_FALSE(vlIsRectEmpty(vi->SizeGripRect));
+    const TRect grip = vi->SizeGripRect;
+    TvlButton* cancel = e->CancelButton();
+    TvlButton* ok = e->OkButton();
+    const Integer h = cancel->Height(), panel = vi->SysPanelHeight;
+    EXPECT_EQ(cancel->Left() + cancel->Width(), grip.Left - h / 6);
+    EXPECT_EQ(cancel->Top(), upwards ? grip.Top + (panel - h) / 2 - 2 : grip.Bottom - h - (panel - h) / 2 + 2);
+    EXPECT_EQ(ok->Left() + ok->Width(), cancel->Left() - h / 3);
+    EXPECT_EQ(ok->Top(), cancel->Top());
+    // Inside the panel, not over the memo.
+    const TRect memo = e->Storage()->BoundsRect();
+    if (upwards)
+      EXPECT_LE(cancel->Top() + h, memo.Top);
+    else
+      EXPECT_GE(cancel->Top(), memo.Bottom);
+    EXPECT_TRUE(cancel->Anchors().Contains(upwards ? akTop : akBottom));
+    Key(VK_ESCAPE);
+    Free(e);
+    Pump();
+  }
 }
 
 TEST_F(BlobEditTest, APictureIsSavedOnlyWhenChanged) {

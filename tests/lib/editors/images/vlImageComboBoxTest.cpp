@@ -199,6 +199,38 @@ TEST_F(ImageComboBoxTest, ClicksOnAChangedItemAndTextWithoutDescriptions) {
   EXPECT_EQ(c->Text(), u"");
 }
 
+// The inner text follows the item a key or the program chooses: its
+// description, or nothing while descriptions are off.
+TEST_F(ImageComboBoxTest, TheInnerTextFollowsTheChosenItem) {
+  for (const Boolean descriptions : {true, false}) {
+    SCOPED_TRACE(descriptions ? "descriptions" : "images only");
+    TvlImageComboBox* c = AddCombo(10, 10);
+    Finally free([&] { Free(c); });
+    c->Properties()->SetShowDescriptions(descriptions);
+    c->SetFocus();
+    Pump();
+    Key(VK_DOWN);
+    EXPECT_EQ(c->ItemIndex(), 0);
+    EXPECT_EQ(c->Text(), descriptions ? u"Tek zamanlı" : u"");
+    Key(VK_DOWN);
+    EXPECT_EQ(c->EditValue().AsInteger(), 2);
+    EXPECT_EQ(c->Text(), descriptions ? u"Çok zamanlı" : u"");
+    struct TCounter : TObject {
+      int N = 0;
+      void Click(TObject*) { ++N; }
+    } clicks;
+    c->SetOnClick(TNotifyEvent(&clicks, &TCounter::Click));
+    c->SetEditValue(Variant(3));
+    Pump();
+    EXPECT_EQ(clicks.N, 0) << "a value set by the program clicks nothing";
+    c->SetOnClick(TNotifyEvent());
+    EXPECT_EQ(c->Text(), descriptions ? u"Gece" : u"");
+    Key(VK_UP);
+    EXPECT_EQ(c->EditValue().AsInteger(), 2);
+    EXPECT_EQ(c->Text(), descriptions ? u"Çok zamanlı" : u"");
+  }
+}
+
 // The list measures its items once per change, not on every paint.
 TEST_F(ImageComboBoxTest, ItemHeightsAreMeasuredOncePerChange) {
   TvlImageComboBox* c = AddCombo(10, 10);
