@@ -22,6 +22,12 @@ namespace {
 // The view's handlers may free the grid and its popups with it.
 Boolean IsGone(TComponent* AComponent) { return AComponent->ComponentState().Contains(csDestroying); }
 
+// The control a drag comes from (the library's drag objects stand for their control).
+TObject* DragSource(TObject* ASource) {
+  if (auto* D = dynamic_cast<TBaseDragControlObject*>(ASource)) return D->Control();
+  return ASource;
+}
+
 }  // namespace
 
 // --- What the controller and the customization form ask ----------------------------------------
@@ -278,9 +284,10 @@ void TvlCustomGridCustomizationPopup::CheckListBoxStartDrag(TObject* Sender, TDr
 }
 
 void TvlCustomGridCustomizationPopup::DoDragOver(Integer X, Integer Y, TDragState State, Boolean& Accept) {
-  const Integer Place = State == dsDragLeave ? -1 : GetDropItemIndex(X, Y);
+  // The drop asks once more with the leave state: the answer stays the place's.
+  const Integer Place = GetDropItemIndex(X, Y);
   Accept = Place != -1;
-  SetDragItemIndex(Place);
+  SetDragItemIndex(State == dsDragLeave ? -1 : Place);
   TvlDirection Direction = dirNone;
   if (FDragItemIndex != -1 && FCheckListBox->Columns() >= 2) {
     if (X <= ScrollAreaLeft)
@@ -294,7 +301,7 @@ void TvlCustomGridCustomizationPopup::DoDragOver(Integer X, Integer Y, TDragStat
 void TvlCustomGridCustomizationPopup::CheckListBoxDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y,
                                                            TDragState State, Boolean& Accept) {
   // Only the list's own entries are reordered here.
-  if (Source != FCheckListBox) {
+  if (DragSource(Source) != FCheckListBox) {
     Accept = false;
     return;
   }
@@ -330,7 +337,7 @@ void TvlCustomGridCustomizationPopup::RefillCheckListBox() {
 }
 
 void TvlCustomGridCustomizationPopup::CheckListBoxDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y) {
-  if (Source != FCheckListBox) return;
+  if (DragSource(Source) != FCheckListBox) return;
   const Integer Place = GetDropItemIndex(X, Y);
   SetDragItemIndex(-1);
   SetScrollDirection(dirNone);
