@@ -85,6 +85,7 @@ void TvlCustomGridCustomizationPopup::CreateCheckListBox() {
 }
 
 void TvlCustomGridCustomizationPopup::Popup() {
+  TDispatchHold Hold(this);  // a focus handler may free the grid and the popup with it
   vlGridViewFocus(GridView());
   if (IsGone(this)) return;
   inherited::Popup();
@@ -115,7 +116,8 @@ void TvlCustomGridCustomizationPopup::SetItemChecked(Integer AIndex, Boolean ACh
   if (AIndex < 0 || AIndex >= FCheckListBox->Count()) return;
   TvlCheckListBoxItem* Entry = FCheckListBox->Items()->Items(AIndex);
   TObject* Object = Entry->ItemObject();
-  TDispatchHold Hold(this);  // the view's handlers may free the grid and the popup with it
+  // The view's handlers may free the grid and the popup with it.
+  TDispatchHold Hold(this), HoldView(vlGridViewComponent(GridView()));
   SetObjectChecked(Object, AChecked);
   if (IsGone(this)) return;
   // An item that refused keeps its entry's check in line with it.
@@ -348,8 +350,9 @@ void TvlCustomGridCustomizationPopup::CheckListBoxDragDrop(TObject* Sender, TObj
   const std::vector<TObject*> Objects = SelectedObjects();
   if (Objects.empty()) return;
   const Integer FirstTarget = Target;
-  TDispatchHold Hold(this);  // the view's handlers may free the grid and the popup with it
+  // The view's handlers may free the grid and the popup with it.
   TvlCustomGridView* View = GridView();
+  TDispatchHold Hold(this), HoldView(vlGridViewComponent(View));
   vlGridViewBeginUpdate(View);
   {
     Finally End([&] { vlGridViewEndUpdate(View); });

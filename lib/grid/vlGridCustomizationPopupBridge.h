@@ -52,8 +52,8 @@ void vlGridSetItemIndex(TObject* AItem, Integer AIndex);
 void vlGridViewBeginUpdate(TvlCustomGridView* AView);
 void vlGridViewEndUpdate(TvlCustomGridView* AView);
 void vlGridViewFocus(TvlCustomGridView* AView);
-// Whether the view (its grid) is being destroyed.
-Boolean vlGridViewGone(TvlCustomGridView* AView);
+// The view as a component (to hold it around calls out to its handlers).
+TComponent* vlGridViewComponent(TvlCustomGridView* AView);
 // The hidden items the customization form lists: each item that can be moved
 // (OptionsCustomize.ItemMoving and its Options.Moving), is visible for
 // customization and is hidden, with its alternate caption, in item order.

@@ -50,7 +50,7 @@ void vlGridSetItemIndex(TObject* AItem, Integer AIndex) { Item(AItem)->SetIndex(
 void vlGridViewBeginUpdate(TvlCustomGridView* AView) { AView->BeginUpdate(); }
 void vlGridViewEndUpdate(TvlCustomGridView* AView) { AView->EndUpdate(); }
 void vlGridViewFocus(TvlCustomGridView* AView) { AView->SetFocused(true); }
-Boolean vlGridViewGone(TvlCustomGridView* AView) { return AView->IsDestroying(); }
+TComponent* vlGridViewComponent(TvlCustomGridView* AView) { return AView; }
 
 void vlGridGetHiddenItems(TvlCustomGridView* AView, TStrings* AStrings) {
   TvlCustomGridTableView* View = TableView(AView);
