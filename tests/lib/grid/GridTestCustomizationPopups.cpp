@@ -98,3 +98,13 @@ TRect QuickListScreenBounds(TvlCustomGridPopup* APopup) {
 }
 
 }  // namespace gridtest
+
+namespace gridtest {
+
+std::vector<std::string> ItemsListBoxEntries(TvlCustomGridItemsListBox* AListBox) {
+  std::vector<std::string> R;
+  for (Integer I = 0; I < AListBox->Items()->Count(); ++I) R.push_back(UTF16ToUTF8(AListBox->Items()->Strings(I)));
+  return R;
+}
+
+}  // namespace gridtest

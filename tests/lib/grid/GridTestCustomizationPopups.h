@@ -39,3 +39,12 @@ TRect QuickScreenBounds(TvlCustomGridPopup* APopup);
 TRect QuickListScreenBounds(TvlCustomGridPopup* APopup);
 
 }  // namespace gridtest
+
+class TvlCustomGridItemsListBox;
+
+namespace gridtest {
+
+// The entries of an item list box (UTF-8), in list order.
+std::vector<std::string> ItemsListBoxEntries(TvlCustomGridItemsListBox* AListBox);
+
+}  // namespace gridtest
