@@ -39,11 +39,12 @@ void vlGridCustomizationPopupObjectRemoved(TvlCustomGridPopup* APopup, TObject* 
   if (auto* Popup = dynamic_cast<TvlCustomGridCustomizationPopup*>(APopup)) Popup->ObjectRemoved(AItem);
 }
 
-TvlCustomGridItemsListBox* vlGridCreateItemsListBox(TClass AClass, TComponent* AOwner, TvlCustomGridView* AView,
-                                                    TWinControl* AParent) {
-  auto* List = static_cast<TvlCustomGridItemsListBox*>(
-      CreateFrom(AClass, static_cast<void (TvlCustomGridItemsListBox::*)(TComponent*)>(&TvlCustomGridItemsListBox::Create),
-                 AOwner));
+TvlCustomGridItemsListBox* vlGridCreateItemsListBox(TClass AClass, TComponent* AOwner,
+                                                    TvlCustomGridView* AView, TWinControl* AParent) {
+  auto* List = static_cast<TvlCustomGridItemsListBox*>(CreateFrom(
+      AClass,
+      static_cast<void (TvlCustomGridItemsListBox::*)(TComponent*)>(&TvlCustomGridItemsListBox::Create),
+      AOwner));
   List->SetGridView(AView);
   List->SetAlign(alClient);
   List->SetParent(AParent);
@@ -69,7 +70,8 @@ void TvlCustomGridCustomizationPopup::CreateCheckListBox() {
   FCheckListBox = New<TvlCheckListBox>(static_cast<TComponent*>(this));
   FCheckListBox->SetEditValueFormat(cvfIndices);
   FCheckListBox->Style()->LookAndFeel()->SetMasterLookAndFeel(vlGridViewLookAndFeel(GridView()));
-  for (TvlContainerStyle* S : {FCheckListBox->Style(), FCheckListBox->StyleFocused(), FCheckListBox->StyleHot()})
+  for (TvlContainerStyle* S :
+       {FCheckListBox->Style(), FCheckListBox->StyleFocused(), FCheckListBox->StyleHot()})
     S->SetBorderStyle(cbsNone);
   FCheckListBox->Style()->SetHotTrack(false);
   FCheckListBox->Style()->SetTransparentBorder(false);
@@ -80,7 +82,8 @@ void TvlCustomGridCustomizationPopup::CreateCheckListBox() {
   FCheckListBox->SetOnDragDrop(TDragDropEvent(this, &TvlCustomGridCustomizationPopup::CheckListBoxDragDrop));
   FCheckListBox->SetOnDragOver(TDragOverEvent(this, &TvlCustomGridCustomizationPopup::CheckListBoxDragOver));
   FCheckListBox->SetOnEndDrag(TEndDragEvent(this, &TvlCustomGridCustomizationPopup::CheckListBoxEndDrag));
-  FCheckListBox->SetOnStartDrag(TStartDragEvent(this, &TvlCustomGridCustomizationPopup::CheckListBoxStartDrag));
+  FCheckListBox->SetOnStartDrag(
+      TStartDragEvent(this, &TvlCustomGridCustomizationPopup::CheckListBoxStartDrag));
   FCheckListBox->SetOnKeyDown(TKeyEvent(this, &TvlCustomGridCustomizationPopup::CheckListBoxKeyDown));
 }
 
@@ -96,7 +99,10 @@ void TvlCustomGridCustomizationPopup::InitPopup() {
   FCheckListBox->InnerCheckListBox()->Canvas()->Font()->Assign(Font());
   const Boolean Reordering = IsReorderingAllowed();
   FCheckListBox->SetDragModeProp(Reordering ? dmAutomatic : dmManual);
-  FCheckListBox->InnerCheckListBox()->SetMultiSelect(Reordering);
+  if (FCheckListBox->InnerCheckListBox()->MultiSelect() != Reordering) {
+    FCheckListBox->InnerCheckListBox()->SetMultiSelect(Reordering);
+    ListWindowRecreated();
+  }
   FCheckListBox->SetBounds(0, 0, FCheckListBox->Width(), FCheckListBox->Height());
   AddCheckListBoxItems();
   CalculateSize(false);
@@ -109,7 +115,7 @@ void TvlCustomGridCustomizationPopup::CloseUp() {
   SetScrollDirection(dirNone);
   FDragItemIndex = -1;
   FCheckListBox->Items()->Clear();
-  FCheckListBox->SetColumns(0);
+  SetListColumns(0);
 }
 
 void TvlCustomGridCustomizationPopup::SetItemChecked(Integer AIndex, Boolean AChecked) {
@@ -125,7 +131,23 @@ void TvlCustomGridCustomizationPopup::SetItemChecked(Integer AIndex, Boolean ACh
   if (Index != -1) FCheckListBox->Items()->Items(Index)->SetChecked(GetObjectChecked(Object));
 }
 
-Integer TvlCustomGridCustomizationPopup::GetColumnWidth() { return FCheckListBox->GetBestFitWidth() + 10; }
+Integer TvlCustomGridCustomizationPopup::GetColumnWidth() { return ListBestFitWidth() + 10; }
+
+Integer TvlCustomGridCustomizationPopup::ListBestFitWidth() { return FCheckListBox->GetBestFitWidth(); }
+
+// Going to or from one column (and a change of the selection kind) recreates
+// the list's window; its canvas would keep the old window's device context
+// and measure every text 0 wide.
+void TvlCustomGridCustomizationPopup::ListWindowRecreated() {
+  if (auto* C = dynamic_cast<TControlCanvas*>(FCheckListBox->InnerCheckListBox()->Canvas()->Canvas()))
+    C->FreeHandle();
+}
+
+void TvlCustomGridCustomizationPopup::SetListColumns(Integer AColumns) {
+  if (AColumns == FCheckListBox->Columns()) return;
+  FCheckListBox->SetColumns(AColumns);
+  ListWindowRecreated();
+}
 
 void TvlCustomGridCustomizationPopup::CalculateSize(Boolean AUseCurrentHeight) {
   const Integer Count = FCheckListBox->Count();
@@ -141,13 +163,14 @@ void TvlCustomGridCustomizationPopup::CalculateSize(Boolean AUseCurrentHeight) {
   }
   Integer W;
   if (Columns < 2) {
-    W = FCheckListBox->GetBestFitWidth();
+    W = ListBestFitWidth();
     if (!AUseCurrentHeight && Rows < Count) W += win::GetSystemMetrics(win::SM_CXVSCROLL);
   } else {
     W = GetColumnWidth() * Columns;
   }
-  const Integer H = AUseCurrentHeight ? FCheckListBox->ClientHeight() + win::GetSystemMetrics(win::SM_CYHSCROLL)
-                                      : FCheckListBox->GetHeight(std::max<Integer>(Rows, 1));
+  const Integer H = AUseCurrentHeight
+                        ? FCheckListBox->ClientHeight() + win::GetSystemMetrics(win::SM_CYHSCROLL)
+                        : FCheckListBox->GetHeight(std::max<Integer>(Rows, 1));
   FCheckListBox->SetClientWidth(W);
   FCheckListBox->SetClientHeight(H);
 }
@@ -168,7 +191,7 @@ void TvlCustomGridCustomizationPopup::CorrectBoundsWithDesktopWorkArea(TPoint& A
   Integer Columns = std::max<Integer>((FCheckListBox->Height() + Room - 1) / Room, 1);
   // One row per column at most: a list that still does not fit then is as low as it gets.
   for (;;) {
-    FCheckListBox->SetColumns(Columns);
+    SetListColumns(Columns);
     CalculateSize(false);
     inherited::CalculateSize();
     APosition = CalculatePosition();
@@ -178,8 +201,9 @@ void TvlCustomGridCustomizationPopup::CorrectBoundsWithDesktopWorkArea(TPoint& A
     if (Fits || Columns > std::max<Integer>(Count, 2)) break;
   }
   if (APosition.X + Width() > Work.Right) {
-    const Integer Fitting = (Work.Right - APosition.X - GetNCWidth()) / std::max<Integer>(GetColumnWidth(), 1);
-    FCheckListBox->SetColumns(std::max<Integer>(Fitting, 1));
+    const Integer Fitting =
+        (Work.Right - APosition.X - GetNCWidth()) / std::max<Integer>(GetColumnWidth(), 1);
+    SetListColumns(std::max<Integer>(Fitting, 1));
     CalculateSize(true);
     inherited::CalculateSize();
     APosition = CalculatePosition();
@@ -267,7 +291,8 @@ void TvlCustomGridCustomizationPopup::ScrollTimerHandler(TObject* Sender) {
   if (FScrollDirection == dirLeft) {
     FCheckListBox->SetTopIndex(std::max<Integer>(Top - 1, 0));
   } else {
-    for (Integer I = Top + 1; I < Count && FCheckListBox->TopIndex() == Top; ++I) FCheckListBox->SetTopIndex(I);
+    for (Integer I = Top + 1; I < Count && FCheckListBox->TopIndex() == Top; ++I)
+      FCheckListBox->SetTopIndex(I);
   }
   FCheckListBox->InnerCheckListBox()->Update();
   const TPoint P = FCheckListBox->ScreenToClient(Mouse()->CursorPos());
@@ -300,8 +325,8 @@ void TvlCustomGridCustomizationPopup::DoDragOver(Integer X, Integer Y, TDragStat
   SetScrollDirection(Direction);
 }
 
-void TvlCustomGridCustomizationPopup::CheckListBoxDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y,
-                                                           TDragState State, Boolean& Accept) {
+void TvlCustomGridCustomizationPopup::CheckListBoxDragOver(TObject* Sender, TObject* Source, Integer X,
+                                                           Integer Y, TDragState State, Boolean& Accept) {
   // Only the list's own entries are reordered here.
   if (DragSource(Source) != FCheckListBox) {
     Accept = false;
@@ -338,7 +363,8 @@ void TvlCustomGridCustomizationPopup::RefillCheckListBox() {
   FCheckListBox->SetTopIndex(std::min<Integer>(Top, std::max<Integer>(FCheckListBox->Count() - 1, 0)));
 }
 
-void TvlCustomGridCustomizationPopup::CheckListBoxDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y) {
+void TvlCustomGridCustomizationPopup::CheckListBoxDragDrop(TObject* Sender, TObject* Source, Integer X,
+                                                           Integer Y) {
   if (DragSource(Source) != FCheckListBox) return;
   const Integer Place = GetDropItemIndex(X, Y);
   SetDragItemIndex(-1);
@@ -368,7 +394,8 @@ void TvlCustomGridCustomizationPopup::CheckListBoxDragDrop(TObject* Sender, TObj
   SelectObjects(Objects);
 }
 
-void TvlCustomGridCustomizationPopup::CheckListBoxEndDrag(TObject* Sender, TObject* Target, Integer X, Integer Y) {
+void TvlCustomGridCustomizationPopup::CheckListBoxEndDrag(TObject* Sender, TObject* Target, Integer X,
+                                                          Integer Y) {
   SetScrollDirection(dirNone);
   SetDragItemIndex(-1);
 }
@@ -380,7 +407,8 @@ void TvlCustomGridCustomizationPopup::CheckListBoxKeyDown(TObject* Sender, Word&
 }
 
 void TvlCustomGridCustomizationPopup::CheckListBoxClickCheck(TObject* Sender, Integer AIndex,
-                                                             TvlCheckBoxState APrevState, TvlCheckBoxState ANewState) {
+                                                             TvlCheckBoxState APrevState,
+                                                             TvlCheckBoxState ANewState) {
   SetItemChecked(AIndex, ANewState == cbsChecked);
 }
 
@@ -423,7 +451,9 @@ Boolean TvlCustomGridItemsCustomizationPopup::GetObjectChecked(TObject* AObject)
   return vlGridItemVisible(AObject);
 }
 
-Integer TvlCustomGridItemsCustomizationPopup::GetObjectIndex(TObject* AObject) { return vlGridItemIndex(AObject); }
+Integer TvlCustomGridItemsCustomizationPopup::GetObjectIndex(TObject* AObject) {
+  return vlGridItemIndex(AObject);
+}
 
 void TvlCustomGridItemsCustomizationPopup::SetObjectIndex(TObject* AObject, Integer AIndex) {
   if (vlGridItemIndex(AObject) < AIndex) --AIndex;

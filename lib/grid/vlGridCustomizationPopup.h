@@ -77,6 +77,9 @@ class TvlCustomGridCustomizationPopup : public TvlCustomGridPopup {
   void CheckListBoxStartDrag(TObject* Sender, TDragObject*& DragObject);
   void CheckListBoxKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void DoDragOver(Integer X, Integer Y, TDragState State, Boolean& Accept);
+  Integer ListBestFitWidth();
+  void SetListColumns(Integer AColumns);
+  void ListWindowRecreated();
   void DrawDragItemIndexMark();
   void EraseDragItemIndexMark();
   void SetDragItemIndex(Integer Value);

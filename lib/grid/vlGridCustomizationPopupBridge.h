@@ -24,8 +24,8 @@ TClass vlGridTableItemsListBoxClass();
 void vlGridCustomizationPopupObjectRemoved(TvlCustomGridPopup* APopup, TObject* AItem);
 // A list box of class AClass (an item list box) owned by AOwner, listing AView's
 // items, filling AParent's client area and filled.
-TvlCustomGridItemsListBox* vlGridCreateItemsListBox(TClass AClass, TComponent* AOwner, TvlCustomGridView* AView,
-                                                    TWinControl* AParent);
+TvlCustomGridItemsListBox* vlGridCreateItemsListBox(TClass AClass, TComponent* AOwner,
+                                                    TvlCustomGridView* AView, TWinControl* AParent);
 // Refills an item list box, keeping its top entry and selection.
 void vlGridRefreshItemsListBox(TvlCustomGridItemsListBox* AListBox);
 

@@ -18,7 +18,9 @@ CL_IMPLEMENT_CLASS(TvlCustomGridTableCustomizationForm)
 
 namespace {
 
-TvlCustomGridTableView* TableView(TvlCustomGridView* AView) { return static_cast<TvlCustomGridTableView*>(AView); }
+TvlCustomGridTableView* TableView(TvlCustomGridView* AView) {
+  return static_cast<TvlCustomGridTableView*>(AView);
+}
 TvlCustomGridTableItem* Item(TObject* AItem) { return static_cast<TvlCustomGridTableItem*>(AItem); }
 
 }  // namespace
@@ -59,7 +61,8 @@ void vlGridGetHiddenItems(TvlCustomGridView* AView, TStrings* AStrings) {
   for (Integer I = 0; I < View->ItemCount(); ++I) {
     TvlCustomGridTableItem* It = View->Items(I);
     const Boolean CanMove = Designing || (Moving && It->Options()->Moving());
-    if (CanMove && It->VisibleForCustomization() && !It->Visible()) AStrings->AddObject(It->AlternateCaption(), It);
+    if (CanMove && It->VisibleForCustomization() && !It->Visible())
+      AStrings->AddObject(It->AlternateCaption(), It);
   }
 }
 
@@ -127,7 +130,8 @@ void TvlCustomGridTableItemMovingObject::AfterDragAndDrop(Boolean Accepted) {
   Controller()->SetMovingItem(nullptr);
 }
 
-void TvlCustomGridTableItemMovingObject::CalculateDestination(TvlCustomGridHitTest* AHitTest, Integer& AContainerKind,
+void TvlCustomGridTableItemMovingObject::CalculateDestination(TvlCustomGridHitTest* AHitTest,
+                                                              Integer& AContainerKind,
                                                               TvlGridItemContainerZone*& AZone) {
   AContainerKind = dynamic_cast<TvlGridCustomizationFormHitTest*>(AHitTest)
                        ? vlGridItemContainerKindCustomizationForm
@@ -165,9 +169,13 @@ TvlCustomGridTableView* TvlCustomGridTableCustomizationForm::GridView() const {
   return static_cast<TvlCustomGridTableView*>(inherited::GridView());
 }
 
-TClass TvlCustomGridTableCustomizationForm::GetHiddenItemsListBoxClass() { return vlGridTableItemsListBoxClass(); }
+TClass TvlCustomGridTableCustomizationForm::GetHiddenItemsListBoxClass() {
+  return vlGridTableItemsListBoxClass();
+}
 
-Boolean TvlCustomGridTableCustomizationForm::GetItemsPageVisible() { return GridView()->OptionsCustomize()->ItemMoving(); }
+Boolean TvlCustomGridTableCustomizationForm::GetItemsPageVisible() {
+  return GridView()->OptionsCustomize()->ItemMoving();
+}
 
 void TvlCustomGridTableCustomizationForm::CreateControls() {
   inherited::CreateControls();

@@ -12,7 +12,9 @@ TvlCustomGridCustomizationPopup* Of(TvlCustomGridPopup* APopup) {
   return static_cast<TvlCustomGridCustomizationPopup*>(APopup);
 }
 TvlCheckListBox* ListOf(TvlCustomGridPopup* APopup) { return Of(APopup)->CheckListBox(); }
-TvlCustomInnerCheckListBox* InnerOf(TvlCustomGridPopup* APopup) { return ListOf(APopup)->InnerCheckListBox(); }
+TvlCustomInnerCheckListBox* InnerOf(TvlCustomGridPopup* APopup) {
+  return ListOf(APopup)->InnerCheckListBox();
+}
 
 TPoint ScreenPoint(TControl* AControl, int X, int Y) { return AControl->ClientToScreen(TPoint{X, Y}); }
 
@@ -67,6 +69,13 @@ TPoint QuickCheckPoint(TvlCustomGridPopup* APopup, int AIndex) {
   return ScreenPoint(L, (C.Left + C.Right) / 2, (C.Top + C.Bottom) / 2);
 }
 
+TRect QuickEntryScreenRect(TvlCustomGridPopup* APopup, int AIndex) {
+  TvlCustomInnerCheckListBox* L = InnerOf(APopup);
+  const TRect R = L->ItemRect(AIndex);
+  const TPoint P = ScreenPoint(L, R.Left, R.Top);
+  return TRect{P.X, P.Y, P.X + R.Width(), P.Y + R.Height()};
+}
+
 int QuickColumns(TvlCustomGridPopup* APopup) { return ListOf(APopup)->Columns(); }
 
 int QuickShownRows(TvlCustomGridPopup* APopup) {
@@ -103,7 +112,8 @@ namespace gridtest {
 
 std::vector<std::string> ItemsListBoxEntries(TvlCustomGridItemsListBox* AListBox) {
   std::vector<std::string> R;
-  for (Integer I = 0; I < AListBox->Items()->Count(); ++I) R.push_back(UTF16ToUTF8(AListBox->Items()->Strings(I)));
+  for (Integer I = 0; I < AListBox->Items()->Count(); ++I)
+    R.push_back(UTF16ToUTF8(AListBox->Items()->Strings(I)));
   return R;
 }
 

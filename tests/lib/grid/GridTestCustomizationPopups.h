@@ -23,6 +23,7 @@ void QuickSelectEntries(TvlCustomGridPopup* APopup, const std::vector<int>& AInd
 TPoint QuickEntryPoint(TvlCustomGridPopup* APopup, int AIndex);
 TPoint QuickEntryLowerPoint(TvlCustomGridPopup* APopup, int AIndex);
 TPoint QuickCheckPoint(TvlCustomGridPopup* APopup, int AIndex);
+TRect QuickEntryScreenRect(TvlCustomGridPopup* APopup, int AIndex);
 // The list's layout: columns (0: one), whole rows shown, its client size,
 // its entries' best-fit width, its first shown entry.
 int QuickColumns(TvlCustomGridPopup* APopup);

@@ -38,7 +38,9 @@ class TPosChanges : public TObject {
   CL_CLASS(TPosChanges, TObject)
  public:
   std::vector<std::string> Columns;
-  void Changed(TvlGridTableView*, TvlGridColumn* AColumn) { Columns.push_back(UTF16ToUTF8(AColumn->Caption())); }
+  void Changed(TvlGridTableView*, TvlGridColumn* AColumn) {
+    Columns.push_back(UTF16ToUTF8(AColumn->Caption()));
+  }
 };
 CL_IMPLEMENT_CLASS(TPosChanges)
 
@@ -53,7 +55,8 @@ class QuickCustomizationTest : public controltest::ControlFixture {
     Grid->LookAndFeel()->SetKind(lfStandard);
     View = static_cast<TvlGridTableView*>(Grid->CreateView(ClassOf<TvlGridTableView>()));
     Grid->Levels()->Add()->SetGridView(View);
-    for (const char16_t* Caption : {u"Kredi", u"SeriNo", u"FaturaNo", u"T0", u"T1", u"KartSeriNo"}) AddColumn(Caption);
+    for (const char16_t* Caption : {u"Kredi", u"SeriNo", u"FaturaNo", u"T0", u"T1", u"KartSeriNo"})
+      AddColumn(Caption);
     View->OptionsCustomize()->SetItemsQuickCustomization(true);
     Changes = New<TPosChanges>();
     View->SetOnColumnPosChanged(TvlGridColumnEvent(Changes, &TPosChanges::Changed));
@@ -74,7 +77,8 @@ class QuickCustomizationTest : public controltest::ControlFixture {
   }
   TvlGridColumn* Column(const char* ACaption) {
     for (Integer I = 0; I < View->ItemCount(); ++I)
-      if (UTF16ToUTF8(View->Items(I)->Caption()) == ACaption) return static_cast<TvlGridColumn*>(View->Items(I));
+      if (UTF16ToUTF8(View->Items(I)->Caption()) == ACaption)
+        return static_cast<TvlGridColumn*>(View->Items(I));
     ADD_FAILURE() << ACaption;
     return nullptr;
   }
@@ -104,7 +108,8 @@ class QuickCustomizationTest : public controltest::ControlFixture {
   }
   std::vector<std::string> ShownColumns() {
     std::vector<std::string> R;
-    for (Integer I = 0; I < View->VisibleItemCount(); ++I) R.push_back(UTF16ToUTF8(View->VisibleItems(I)->Caption()));
+    for (Integer I = 0; I < View->VisibleItemCount(); ++I)
+      R.push_back(UTF16ToUTF8(View->VisibleItems(I)->Caption()));
     return R;
   }
   void Press(UINT AKey) {
@@ -282,6 +287,9 @@ TEST_F(QuickCustomizationTest, ATallListTakesSeveralColumnsWithinTheWorkArea) {
   const TRect Work = vlGetDesktopWorkAreaAtPoint(TPoint{IndicatorHeader().Left, IndicatorHeader().Top});
   TRect Bounds = QuickScreenBounds(Popup());
   EXPECT_GE(QuickColumns(Popup()), 2);
+  // Every column as wide as the entries' best fit and 10 more.
+  EXPECT_EQ(QuickColumns(Popup()) * (QuickBestFitWidth(Popup()) + 10), QuickListClientSize(Popup()).X);
+  EXPECT_GT(QuickBestFitWidth(Popup()), 40);
   EXPECT_GE(Bounds.Top, Work.Top);
   EXPECT_LE(Bounds.Bottom, Work.Bottom);
   EXPECT_LE(Bounds.Right, Work.Right);
@@ -304,6 +312,57 @@ TEST_F(QuickCustomizationTest, ATallListTakesSeveralColumnsWithinTheWorkArea) {
   const int Columns = QuickColumns(Popup());
   EXPECT_GE(Columns, 1);
   EXPECT_LT(Columns * QuickShownRows(Popup()), 156);  // not all entries are in view
+}
+
+// A drag near the left edge of a list in several columns scrolled sideways
+// scrolls it back every 400 ms; away from the edges the scrolling stops.
+// (Near the right edge the list's own vertical scroll bar, which a list in
+// columns should not show, covers the scrolling zone.)
+TEST_F(QuickCustomizationTest, ADragNearTheEdgeOfSeveralColumnsScrollsTheList) {
+  View->OptionsCustomize()->SetItemsQuickCustomizationReordering(qcrEnabled);
+  for (Integer I = 6; I < View->ItemCount(); ++I)
+    View->Items(I)->SetCaption(Format(u"Uzun bir alan adı %d", {I}));
+  for (int I = 0; I < 150; ++I) AddColumn(Format(u"Uzun bir alan adı numarası %d", {I}));
+  Open();
+  ASSERT_TRUE(Shown());
+  ASSERT_GE(QuickColumns(Popup()), 2);
+  Press(VK_END);
+  const int Top = QuickTopIndex(Popup());
+  ASSERT_GT(Top, 0);
+  const TRect List = QuickListScreenBounds(Popup());
+  const TPoint From = QuickEntryPoint(Popup(), Top);
+  Display.MouseDown(From.X, From.Y);
+  Pump();
+  Display.MouseMove(From.X, From.Y + 8);
+  Pump();
+  Display.MouseMove(List.Left + 5, From.Y + 3);
+  Pump();
+  ASSERT_NE(-1, QuickDragItemIndex(Popup()));
+  Wait(390);
+  EXPECT_EQ(Top, QuickTopIndex(Popup()));
+  Wait(20);
+  EXPECT_LT(QuickTopIndex(Popup()), Top);
+  const int Scrolled = QuickTopIndex(Popup());
+  Display.MouseMove((List.Left + List.Right) / 2, From.Y + 3);
+  Pump();
+  Wait(1000);
+  EXPECT_EQ(Scrolled, QuickTopIndex(Popup()));
+  Display.KeyPress(VK_ESCAPE);
+  Pump();
+}
+
+// The grid freed while its popup is open takes the popup with it. Disabled:
+// with any grid popup open (the filter popup too) the form's focus tracking
+// keeps the freed site, which the grid's own removal from the form then reads.
+TEST_F(QuickCustomizationTest, DISABLED_TheGridFreedWhileThePopupIsOpen) {
+  Open();
+  ASSERT_TRUE(Shown());
+  const TRect Bounds = QuickScreenBounds(Popup());
+  FreeAndNil(Grid);
+  Pump();
+  Click(TPoint{(Bounds.Left + Bounds.Right) / 2, Bounds.Top + 5});
+  Display.KeyPress(VK_ESCAPE);
+  Pump();
 }
 
 // A column removed while the popup lists it leaves the list; the other
@@ -343,11 +402,12 @@ TEST_F(QuickCustomizationTest, TheQuickCustomizationPopupPicture) {
   const TRect R = QuickScreenBounds(Popup());
   std::vector<uint32_t> Pixels;
   for (int y = R.Top; y < R.Bottom; ++y)
-    for (int x = R.Left; x < R.Right; ++x) Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
-  testing_support::ExpectMatchesReference(Pixels.data(), R.Width(), R.Height(),
-                                          std::string(CL_SOURCE_DIR) +
-                                              "/tests/lib/grid/reference/grid-quick-customization.png",
-                                          "grid-quick-customization");
+    for (int x = R.Left; x < R.Right; ++x)
+      Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
+  testing_support::ExpectMatchesReference(
+      Pixels.data(), R.Width(), R.Height(),
+      std::string(CL_SOURCE_DIR) + "/tests/lib/grid/reference/grid-quick-customization.png",
+      "grid-quick-customization");
   Press(VK_ESCAPE);
 }
 

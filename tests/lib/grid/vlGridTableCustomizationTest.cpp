@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "lib/grid/vlGrid.h"
-#include "lib/lookandfeel/vlLookAndFeels.h"
 #include "lib/grid/vlGridHitTest.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridTableCustomization.h"
 #include "lib/grid/vlGridTableItemOptions.h"
 #include "lib/grid/vlGridTableOptions.h"
+#include "lib/lookandfeel/vlLookAndFeels.h"
 #include "lib/pagecontrol/vlPC.h"
 #include "platform/rtl/Strings.h"
 #include "tests/lib/foundation/ReferencePicture.h"
@@ -186,7 +186,8 @@ TEST_F(TableCustomizationTest, ADraggedItemIsTheControllersMovingItemAndTargetsT
     EXPECT_EQ(Item("Kredi"), View->Controller()->MovingItem());
     EXPECT_EQ(Form->ItemsPage(), Form->PageControl()->ActivePage());
     const TRect F = Form->BoundsRect();
-    const TPoint OverForm = View->Site()->ScreenToClient(TPoint{(F.Left + F.Right) / 2, (F.Top + F.Bottom) / 2});
+    const TPoint OverForm =
+        View->Site()->ScreenToClient(TPoint{(F.Left + F.Right) / 2, (F.Top + F.Bottom) / 2});
     Boolean Accepted = true;
     M->DragAndDrop(TPoint{5, 5}, Accepted);
     EXPECT_FALSE(Accepted);
@@ -217,11 +218,12 @@ TEST_F(TableCustomizationTest, TheTableCustomizationFormPicture) {
   const TRect R = F->BoundsRect();
   std::vector<uint32_t> Pixels;
   for (int y = R.Top; y < R.Bottom; ++y)
-    for (int x = R.Left; x < R.Right; ++x) Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
-  testing_support::ExpectMatchesReference(Pixels.data(), R.Width(), R.Height(),
-                                          std::string(CL_SOURCE_DIR) +
-                                              "/tests/lib/grid/reference/grid-table-customization-form.png",
-                                          "grid-table-customization-form");
+    for (int x = R.Left; x < R.Right; ++x)
+      Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
+  testing_support::ExpectMatchesReference(
+      Pixels.data(), R.Width(), R.Height(),
+      std::string(CL_SOURCE_DIR) + "/tests/lib/grid/reference/grid-table-customization-form.png",
+      "grid-table-customization-form");
 }
 
 }  // namespace
