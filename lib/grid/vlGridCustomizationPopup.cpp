@@ -301,12 +301,12 @@ void TvlCustomGridCustomizationPopup::ScrollTimerHandler(TObject* Sender) {
   DoDragOver(P.X, P.Y, dsDragMove, Accept);
 }
 
+// A drag that does not begin on an entry goes nowhere: it is refused
+// everywhere until it ends (ending it from here would leave the drag object
+// the control makes after this handler to nobody).
 void TvlCustomGridCustomizationPopup::CheckListBoxStartDrag(TObject* Sender, TDragObject*& DragObject) {
   const TPoint P = FCheckListBox->ScreenToClient(Mouse()->CursorPos());
-  if (FCheckListBox->ItemAtPos(P, true) == -1) {
-    CancelDrag();
-    return;
-  }
+  FDragRefused = FCheckListBox->ItemAtPos(P, true) == -1;
   FDragItemIndex = -1;
 }
 
@@ -328,7 +328,7 @@ void TvlCustomGridCustomizationPopup::DoDragOver(Integer X, Integer Y, TDragStat
 void TvlCustomGridCustomizationPopup::CheckListBoxDragOver(TObject* Sender, TObject* Source, Integer X,
                                                            Integer Y, TDragState State, Boolean& Accept) {
   // Only the list's own entries are reordered here.
-  if (DragSource(Source) != FCheckListBox) {
+  if (DragSource(Source) != FCheckListBox || FDragRefused) {
     Accept = false;
     return;
   }
@@ -365,7 +365,7 @@ void TvlCustomGridCustomizationPopup::RefillCheckListBox() {
 
 void TvlCustomGridCustomizationPopup::CheckListBoxDragDrop(TObject* Sender, TObject* Source, Integer X,
                                                            Integer Y) {
-  if (DragSource(Source) != FCheckListBox) return;
+  if (DragSource(Source) != FCheckListBox || FDragRefused) return;
   const Integer Place = GetDropItemIndex(X, Y);
   SetDragItemIndex(-1);
   SetScrollDirection(dirNone);
@@ -396,6 +396,7 @@ void TvlCustomGridCustomizationPopup::CheckListBoxDragDrop(TObject* Sender, TObj
 
 void TvlCustomGridCustomizationPopup::CheckListBoxEndDrag(TObject* Sender, TObject* Target, Integer X,
                                                           Integer Y) {
+  FDragRefused = false;
   SetScrollDirection(dirNone);
   SetDragItemIndex(-1);
 }

@@ -93,6 +93,7 @@ class TvlCustomGridCustomizationPopup : public TvlCustomGridPopup {
 
   TvlCheckListBox* FCheckListBox{};
   Integer FDragItemIndex{-1};
+  Boolean FDragRefused{};
   TvlDirection FScrollDirection{dirNone};
   TvlTimer* FScrollTimer{};
 };
