@@ -351,6 +351,45 @@ TEST_F(QuickCustomizationTest, ADragNearTheEdgeOfSeveralColumnsScrollsTheList) {
   Pump();
 }
 
+// A drag begun below the last entry (the empty end of the last column) is
+// refused wherever it goes: no drop place, nothing moves.
+TEST_F(QuickCustomizationTest, ADragBegunOffTheEntriesGoesNowhere) {
+  View->OptionsCustomize()->SetItemsQuickCustomizationReordering(qcrEnabled);
+  for (int I = 0; I < 150; ++I) AddColumn(Format(u"Alan%d", {I}));
+  Open();
+  ASSERT_TRUE(Shown());
+  Press(VK_END);
+  const int Count = int(QuickEntries(Popup()).size());
+  const TRect Last = QuickEntryScreenRect(Popup(), Count - 1);
+  const TRect List = QuickListScreenBounds(Popup());
+  ASSERT_LT(Last.Bottom + 4, List.Bottom) << "the last column is full";
+  const std::vector<std::string> Before = Order();
+  const TPoint From{(Last.Left + Last.Right) / 2, Last.Bottom + 3}, To = QuickEntryPoint(Popup(), Count - 2);
+  Display.MouseDown(From.X, From.Y);
+  Pump();
+  Display.MouseMove(From.X, From.Y - 8);
+  Pump();
+  Display.MouseMove(To.X, To.Y);
+  Pump();
+  EXPECT_EQ(-1, QuickDragItemIndex(Popup()));
+  Display.MouseUp(To.X, To.Y);
+  Pump();
+  EXPECT_EQ(Before, Order());
+  // The next drag from an entry works again.
+  Wait(1000);
+  const TPoint A = QuickEntryPoint(Popup(), Count - 1), B = QuickEntryPoint(Popup(), Count - 2);
+  Display.MouseDown(A.X, A.Y);
+  Pump();
+  Display.MouseMove(A.X, A.Y - 8);
+  Pump();
+  Display.MouseMove(B.X, B.Y - 3);
+  Pump();
+  EXPECT_EQ(Count - 2, QuickDragItemIndex(Popup()));
+  Display.MouseUp(B.X, B.Y - 3);
+  Pump();
+  EXPECT_EQ(Before[size_t(Count) - 1], Order()[size_t(Count) - 2]);
+}
+
 // The grid freed while its popup is open takes the popup with it. Disabled:
 // with any grid popup open (the filter popup too) the form's focus tracking
 // keeps the freed site, which the grid's own removal from the form then reads.
