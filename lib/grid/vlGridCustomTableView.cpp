@@ -9,6 +9,7 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridDataChange.h"
 #include "lib/grid/vlGridDataController.h"
+#include "lib/grid/vlGridCustomizationPopupBridge.h"
 #include "lib/grid/vlGridFilterPopupBridge.h"
 #include "lib/grid/vlGridItemDataBinding.h"
 #include "lib/grid/vlGridLevel.h"
@@ -265,6 +266,7 @@ void TvlCustomGridTableView::RemoveItem(TvlCustomGridTableItem* AItem) {
       if (C->IncSearchingItem() == AItem) C->CancelIncSearching();
       if (C->ForcingWidthItem() == AItem) C->SetForcingWidthItem(nullptr);
       if (C->HasFilterPopup()) vlGridFilterPopupItemRemoved(C->FilterPopup(), AItem);
+      if (C->HasItemsCustomizationPopup()) vlGridCustomizationPopupObjectRemoved(C->ItemsCustomizationPopup(), AItem);
     }
     AItem->SetVisible(false);
     if (TvlCustomGridTableController* C = Controller())

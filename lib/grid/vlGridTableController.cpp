@@ -10,6 +10,7 @@
 #include "lib/grid/vlGridConsts.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridDataChange.h"
+#include "lib/grid/vlGridCustomizationPopupBridge.h"
 #include "lib/grid/vlGridDataController.h"
 #include "lib/grid/vlGridEditBridge.h"
 #include "lib/grid/vlGridFilterPopupBridge.h"
@@ -62,6 +63,8 @@ void TvlCustomGridTableController::Destroy() {
   FFilterPopup = nullptr;
   if (FFilterMRUItemsPopup) vlGridFreePopup(FFilterMRUItemsPopup);
   FFilterMRUItemsPopup = nullptr;
+  if (FItemsCustomizationPopup) vlGridFreePopup(FItemsCustomizationPopup);
+  FItemsCustomizationPopup = nullptr;
   inherited::Destroy();
 }
 
@@ -75,6 +78,13 @@ TvlCustomGridPopup* TvlCustomGridTableController::FilterMRUItemsPopup() {
   return FFilterMRUItemsPopup;
 }
 
+TvlCustomGridPopup* TvlCustomGridTableController::ItemsCustomizationPopup() {
+  if (!FItemsCustomizationPopup)
+    FItemsCustomizationPopup = vlGridCreatePopup(GetItemsCustomizationPopupClass(), GridView());
+  return FItemsCustomizationPopup;
+}
+
+TClass TvlCustomGridTableController::GetItemsCustomizationPopupClass() { return vlGridItemsCustomizationPopupClass(); }
 TClass TvlCustomGridTableController::GetFilterPopupClass() { return vlGridFilterPopupClass(); }
 TClass TvlCustomGridTableController::GetFilterMRUItemsPopupClass() { return vlGridFilterMRUItemsPopupClass(); }
 
@@ -1122,9 +1132,10 @@ Boolean TvlCustomGridTableController::HasFocusedControls() {
   if (inherited::HasFocusedControls()) return true;
   TvlCustomEdit* E = FEditingController->Edit();
   if (E && vlGridEditControl(E)->Focused()) return true;
-  // An open filter drop-down keeps the view's focus.
+  // An open filter drop-down or customization popup keeps the view's focus.
   return (FFilterPopup && vlGridPopupVisible(FFilterPopup)) ||
-         (FFilterMRUItemsPopup && vlGridPopupVisible(FFilterMRUItemsPopup));
+         (FFilterMRUItemsPopup && vlGridPopupVisible(FFilterMRUItemsPopup)) ||
+         (FItemsCustomizationPopup && vlGridPopupVisible(FItemsCustomizationPopup));
 }
 
 Boolean TvlCustomGridTableController::IsDataFullyVisible(Boolean) {

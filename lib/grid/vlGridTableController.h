@@ -408,6 +408,11 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   Boolean HasFilterMRUItemsPopup() const { return FFilterMRUItemsPopup != nullptr; }
   virtual TClass GetFilterPopupClass();
   virtual TClass GetFilterMRUItemsPopupClass();
+  // The quick customization popup of the items, made on first use and kept
+  // (vlGridCustomizationPopupBridge.h).
+  TvlCustomGridPopup* ItemsCustomizationPopup();
+  Boolean HasItemsCustomizationPopup() const { return FItemsCustomizationPopup != nullptr; }
+  virtual TClass GetItemsCustomizationPopupClass();
 
   TvlCustomGridTableItem* MovingItem() const { return FMovingItem; }
   void SetMovingItem(TvlCustomGridTableItem* Value) { FMovingItem = Value; }
@@ -494,6 +499,7 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   TvlGridEditingController* FEditingController{};
   TvlCustomGridPopup* FFilterMRUItemsPopup{};
   TvlCustomGridPopup* FFilterPopup{};
+  TvlCustomGridPopup* FItemsCustomizationPopup{};
   TvlCustomGridTableItem* FFocusedItem{};
   Boolean FFocusOnRecordFocusing{};
   TvlCustomGridTableItem* FForcingWidthItem{};

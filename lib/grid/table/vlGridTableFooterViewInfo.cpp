@@ -803,6 +803,16 @@ String TvlGridIndicatorHeaderItemViewInfo::GetHintText() {
   return IsCustomizationMarkVisible() ? String(u"Click here to show/hide/move columns") : String();
 }
 
+TvlCustomGridPopup* TvlGridIndicatorHeaderItemViewInfo::GetPopup() {
+  TvlCustomGridTableController* C = GridView()->Controller();
+  return C && C->HasItemsCustomizationPopup() ? C->ItemsCustomizationPopup() : nullptr;
+}
+
+void TvlGridIndicatorHeaderItemViewInfo::ShowPopup() {
+  if (TvlCustomGridTableController* C = GridView()->Controller()) C->ItemsCustomizationPopup();
+  inherited::ShowPopup();
+}
+
 TClass TvlGridIndicatorHeaderItemViewInfo::GetHitTestClass() { return ClassOf<TvlGridIndicatorHeaderHitTest>(); }
 
 TvlCustomGridCellPainterClass TvlGridIndicatorHeaderItemViewInfo::GetPainterClass() {

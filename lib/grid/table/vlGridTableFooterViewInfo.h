@@ -320,6 +320,12 @@ class TvlGridIndicatorHeaderItemViewInfo : public TvlCustomGridIndicatorItemView
   Boolean GetHotTrack() override { return IsCustomizationMarkVisible(); }
   String GetHintText() override;
   virtual Boolean IsCustomizationMarkVisible();
+  // A click opens the controller's quick customization popup; the item
+  // owns it while the controller has one and keeps it open when recreated.
+  Boolean HasPopup() override { return IsCustomizationMarkVisible(); }
+  TvlCustomGridPopup* GetPopup() override;
+  void ShowPopup() override;
+  Boolean ClosePopupOnOwnerLoss() override { return false; }
 };
 
 class TvlGridIndicatorRowItemViewInfo : public TvlCustomGridIndicatorItemViewInfo {

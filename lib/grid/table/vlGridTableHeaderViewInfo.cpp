@@ -18,7 +18,6 @@
 #include "lib/grid/vlGridConsts.h"
 #include "platform/rtl/Finally.h"
 
-CL_IMPLEMENT_CLASS(TvlGridItemContainerZone)
 CL_IMPLEMENT_CLASS(TvlGridColumnContainerViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridColumnHeaderViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridColumnHeaderAreaViewInfo)

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "lib/grid/vlGridItemContainerZone.h"
 #include "lib/grid/vlGridTableViewInfo.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 
@@ -25,17 +26,6 @@ constexpr Integer vlGridContainerKindCustomizationForm = 1;
 constexpr Integer vlGridContainerKindHeader = 2;
 constexpr Integer vlGridContainerKindGroupByBox = 3;
 constexpr Integer vlGridContainerKindFooter = 4;
-
-// Where a dragged item would be dropped: the position among the container's
-// items (0 before the first, the count after the last).
-class TvlGridItemContainerZone : public TObject {
-  CL_CLASS(TvlGridItemContainerZone, TObject)
- public:
-  virtual void Create(Integer AItemIndex) { ItemIndex = AItemIndex; }
-  // AZone is not nil and stands for the same position.
-  virtual Boolean IsEqual(TvlGridItemContainerZone* AZone) { return AZone && AZone->ItemIndex == ItemIndex; }
-  Integer ItemIndex{};
-};
 
 // A strip of column header cells.
 class TvlGridColumnContainerViewInfo : public TvlCustomGridPartViewInfo {

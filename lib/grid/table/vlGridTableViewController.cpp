@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lib/data/vlDataController.h"
+#include "lib/grid/table/vlGridColumnsCustomizationPopup.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableView.h"
@@ -284,6 +285,8 @@ void TvlGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
   }
   if (!Gone(V)) AScrollPos = GetScrollBarPos();
 }
+
+TClass TvlGridTableController::GetItemsCustomizationPopupClass() { return vlGridColumnsCustomizationPopupClass(); }
 
 void TvlGridTableController::CheckCustomizationFormBounds(TRect& R) {
   inherited::CheckCustomizationFormBounds(R);

@@ -17,6 +17,7 @@
 #include "lib/grid/menus/vlGridStdPopupMenu.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridOperationHelpers.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/table/vlGridTableViewController.h"
@@ -39,6 +40,7 @@
 #include "lib/grid/vlGridDetailsSite.h"
 #include "lib/grid/vlGridFilterBox.h"
 #include "lib/grid/vlGridFilterPopupBridge.h"
+#include "tests/lib/grid/GridTestCustomizationPopups.h"
 #include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/grid/GridTestPopups.h"
 #include "tests/lib/grid/GridTestRows.h"
@@ -587,6 +589,43 @@ class TColumnFilterButton : public TComponent, public IvlGridFilterPopupOwner {
 };
 CL_IMPLEMENT_CLASS(TColumnFilterButton)
 
+// The table view with its columns' quick customization (reordering on),
+// opened by a click on the indicator's header and used by the mouse.
+TControl* MakeQuickCustomizationGrid(TFixture& F) {
+  TControl* G = MakeColumnsGrid(F);
+  ColumnsView(G)->OptionsCustomize()->SetItemsQuickCustomization(true);
+  ColumnsView(G)->OptionsCustomize()->SetItemsQuickCustomizationReordering(qcrEnabled);
+  Application->ProcessMessages();
+  return G;
+}
+TvlCustomGridPopup* OpenQuickCustomization(TControl* C) {
+  TvlGridTableView* V = ColumnsView(C);
+  auto* VI = static_cast<TvlGridTableViewInfo*>(V->ViewInfo());
+  const TRect R = VI->IndicatorViewInfo()->Items(0)->Bounds;
+  const TPoint P = V->Site()->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  TheDisplay->Click(P.X, P.Y);
+  Application->ProcessMessages();
+  return V->Controller()->ItemsCustomizationPopup();
+}
+void CheckInQuickCustomization(TControl* C) {
+  TvlCustomGridPopup* P = OpenQuickCustomization(C);
+  const TPoint At = gridtest::QuickCheckPoint(P, 0);
+  TheDisplay->Click(At.X, At.Y);
+  Application->ProcessMessages();
+}
+void DragInQuickCustomization(TControl* C) {
+  TvlCustomGridPopup* P = OpenQuickCustomization(C);
+  const TPoint From = gridtest::QuickEntryPoint(P, 0), To = gridtest::QuickEntryLowerPoint(P, 1);
+  TheDisplay->MouseDown(From.X, From.Y);
+  Application->ProcessMessages();
+  for (int Step = 1; Step <= 3; ++Step) {
+    TheDisplay->MouseMove(From.X + (To.X - From.X) * Step / 3, From.Y + (To.Y - From.Y) * Step / 3);
+    Application->ProcessMessages();
+  }
+  TheDisplay->MouseUp(To.X, To.Y);
+  Application->ProcessMessages();
+}
+
 TControl* MakeFilterGrid(TFixture& F) {
   TControl* G = MakeColumnsGrid(F);
   TvlGridTableView* V = ColumnsView(G);
@@ -851,6 +890,12 @@ std::vector<TRow> Rows() {
          {"view OnFilterDialogShow by (Custom...)", OnFilterDialogShowOfColumns, TInput::Code,
           PickCustomInFilterPopup},
          {"filter OnChanged by a remembered filter", OnFilterChanged, TInput::Code, PickRememberedFilter}}}},
+      {"table view quick customization",
+       MakeQuickCustomizationGrid,
+       {{{"view OnColumnPosChanged by a check in the quick customization popup", OnColumnPosChanged, TInput::Code,
+          CheckInQuickCustomization},
+         {"view OnColumnPosChanged by a drag in the quick customization popup", OnColumnPosChanged, TInput::Code,
+          DragInQuickCustomization}}}},
       {"table view filter box",
        MakeFilterBoxGrid,
        {{{"filter OnChanged by the close button", OnFilterBoxFilterChanged, TInput::Code, ClickFilterBoxClose},
