@@ -1,6 +1,7 @@
 #include "lib/grid/menus/vlGridStdPopupMenu.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlGraphics.h"
@@ -202,6 +203,12 @@ void TvlGridPopupMenuOperation::DoExecute(TObject* Sender) {
   TvlGrid* Grid = Menu->Grid();
   if (!Grid) return;
   TDispatchHold GridHold(Grid);
+  // So may the built-in menu whose item was chosen (switching the built-in
+  // menus off frees it with its operations, this one among them).
+  auto* Item = dynamic_cast<TMenuItem*>(Sender);
+  TComponent* ItemMenu = Item ? Item->GetParentMenu() : nullptr;
+  std::optional<TDispatchHold> ItemMenuHold;
+  if (ItemMenu) ItemMenuHold.emplace(ItemMenu);
   TNotifyEvent Handler(this, &TvlGridPopupMenuOperation::Execute);
   Boolean Handled = true;
   FreeAndNil(FParams);
@@ -210,7 +217,7 @@ void TvlGridPopupMenuOperation::DoExecute(TObject* Sender) {
   if (Assigned(Menu->OnMenuItemClick())) {
     Menu->OnMenuItemClick()(Sender, Menu->HitTest(), Handler, FParams, Handled);
     if (Menu->ComponentState().Contains(csDestroying) || Grid->ComponentState().Contains(csDestroying) ||
-        !Menu->HitGridView())
+        (ItemMenu && ItemMenu->ComponentState().Contains(csDestroying)) || !Menu->HitGridView())
       return;
   }
   if (Handled && Assigned(Handler)) Handler(Sender);
