@@ -275,6 +275,27 @@ TEST_F(GridStdMenusTest, FooterSummaryKindsSwitchOrToggleWithSeveralPerColumn) {
   EXPECT_TRUE(FooterKinds(Kredi).empty());
 }
 
+// A group footer shows its grouping level's summaries (here a summary group
+// linked to the grouped column, not the default group summaries): the footer
+// menu's checks and commands are about those.
+TEST_F(GridStdMenusTest, TheGroupFooterMenuWorksOnTheSummariesThatFooterShows) {
+  SeriNo->SetGroupIndex(0);
+  View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  TvlDataSummaryGroup* ForSeriNo = DC()->Summary()->SummaryGroups()->Add();
+  ForSeriNo->Links()->Add()->SetItemLink(SeriNo);
+  ForSeriNo->SummaryItems()->Add(static_cast<TObject*>(Kredi), spFooter, skSum);
+  Pump();
+  const Lines Shown = ItemsShownBy([&] { RightClick(FooterPoint(Kredi, true)); });
+  ASSERT_EQ(Shown.size(), 7u);
+  EXPECT_EQ(Shown[0], "Sum checked");
+  EXPECT_EQ(Shown[6], "None");
+  Choose([&] { RightClick(FooterPoint(Kredi, true)); }, "Max");
+  TvlDataSummaryItems* Items = ForSeriNo->SummaryItems();
+  ASSERT_EQ(Items->Count(), 1);
+  EXPECT_EQ(Items->Items(0)->Kind(), skMax);
+  EXPECT_EQ(DC()->Summary()->DefaultGroupSummaryItems()->Count(), 0);
+}
+
 // --- The group-row menu ---
 
 TEST_F(GridStdMenusTest, TheGroupRowMenuSortsGroupsByValueOrSummary) {
