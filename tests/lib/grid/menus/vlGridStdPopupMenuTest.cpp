@@ -327,6 +327,35 @@ TEST_F(GridStdMenusTest, TheGroupRowMenuSortsGroupsByValueOrSummary) {
   EXPECT_TRUE(ItemsShownBy([&] { MenuKey(); }).empty());
 }
 
+// The rows are made anew while the group-row menu shows (a record added
+// meanwhile): "Sort by Group Value" still acts on the group level the menu
+// was opened for, and reads nothing of the row that went.
+TEST_F(GridStdMenusTest, GroupRowsMadeAnewWhileTheMenuShowsLeaveItsCommandsWorking) {
+  SeriNo->SetGroupIndex(0);
+  TvlDataGroupSummaryItems* Items = DC()->Summary()->DefaultGroupSummaryItems();
+  TvlDataSummaryItem* Sum = Items->Add(static_cast<TObject*>(Kredi), spGroup, skSum);
+  Sum->SetSorted(true);
+  View->Controller()->SetFocusedRecordIndex(0);
+  Pump();
+  ASSERT_TRUE(Is<TvlGridGroupRow>(View->Controller()->FocusedRecord()));
+  TvlCustomGridRecord* Before = View->ViewData()->Rows(0);
+  TvlCustomGridRecord* After = nullptr;
+  Script->OnShow = [&](TPopupMenu*) {
+    const Integer Rec = DC()->AppendRecord();
+    DC()->SetValue(Rec, 0, 5);
+    DC()->SetValue(Rec, 3, Variant(1.0));
+    View->ViewData()->Collapse(true);
+    After = View->ViewData()->Rows(0);
+    Display.KeyPress(win::VK_DOWN);  // Sort by Group Value
+    Display.KeyPress(win::VK_RETURN);
+  };
+  MenuKey();
+  Pump();
+  Script->OnShow = nullptr;
+  EXPECT_NE(After, Before) << "the rows were not made anew";
+  EXPECT_FALSE(Sum->Sorted());
+}
+
 // --- Commands and OnMenuItemClick ---
 
 class TClicks : public TObject {
