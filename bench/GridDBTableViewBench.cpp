@@ -6,9 +6,22 @@
 // Both are printed with SQLite alone stepping "select * from log" and
 // reading every column (the floor). Times are the thread's CPU seconds,
 // best of the iterations (the machine is shared with parallel builds).
+//
+// Then the opened log grid shown on the headless screen (1200 x 700):
+// - a real left click on the Seri No header, which sorts the 1,000,000 rows
+//   (ascending and descending in turn), and the painted frame after it
+//   (`click_sort_and_frame_ms`), beside the data-set controller alone
+//   sorting by the same field (`controller_sort_ms`) plus one frame of the
+//   view painted without a change (`frame_ms`), and beside SQLite's own
+//   ORDER BY of the same rows by the same field, every sorted row stepped
+//   and its key read (`sqlite_order_by_ms`);
+// - PageDown through the view, each page painted (`page_scroll_ms`, CPU
+//   per page), beside the floor of a memory pass writing every pixel of
+//   the view's site once from a ready frame (`memory_frame_floor_ms`).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +29,13 @@
 
 #include "lib/data/vlDBData.h"
 #include "lib/grid/table/vlGridDBTableView.h"
+#include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableViewHitTests.h"
+#include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/table/vlGridTableViewController.h"
+#include "lib/grid/vlGridHitTest.h"
+#include "platform/backend/Headless.h"
+#include "platform/win/Backend.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridLevel.h"
@@ -152,6 +172,159 @@ void BM_OpenLogGrid(benchmark::State& state) {
   state.counters["view_vs_sqlite"] = view / floor;
 }
 BENCHMARK(BM_OpenLogGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The log grid shown: a borderless form filling the headless screen.
+struct TShownLogGrid : TLogGrid {
+  explicit TShownLogGrid(const std::string& APath) : TLogGrid(APath) {
+    Form->SetPosition(poDesigned);
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, 1200, 700);
+    Set->Open();
+    Form->Show();
+    Application->ProcessMessages();
+    View->Site()->SetFocus();
+    Application->ProcessMessages();
+  }
+  TvlGridColumn* Column(const char16_t* AField) {
+    for (Integer I = 0; I < View->ColumnCount(); ++I)
+      if (static_cast<TvlGridDBColumn*>(View->Columns(I))->DataBinding()->FieldName() == AField)
+        return View->Columns(I);
+    return nullptr;
+  }
+  // A screen point on AColumn's header (-1, -1 when none is shown).
+  TPoint HeaderPoint(TvlGridColumn* AColumn) {
+    TvlCustomGridViewInfo* Info = static_cast<TvlCustomGridView*>(View)->ViewInfo();
+    for (int Y = 1; Y < View->Site()->ClientHeight(); Y += 2)
+      for (int X = 2; X < View->Site()->ClientWidth(); X += 4) {
+        auto* H = dynamic_cast<TvlGridColumnHeaderHitTest*>(Info->GetHitTest(X, Y));
+        if (H && H->Column() == AColumn) return View->Site()->ClientToScreen(TPoint{X + 10, Y});
+      }
+    return TPoint{-1, -1};
+  }
+  void Paint() { View->Site()->Update(); }
+};
+
+backend::THeadlessBackend* Display() {
+  static backend::THeadlessBackend D(1200, 700);
+  return &D;
+}
+
+void BM_HeaderClickSort(benchmark::State& state) {
+  Modules();
+  Display();
+  static TLogFile file;
+  if (!file.Ok()) {
+    state.SkipWithError("no log");
+    return;
+  }
+  win::SetManualClock(true);
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.Path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  TShownLogGrid grid(file.Path());
+  TLogController alone(file.Path());
+  alone.Set->Open();
+  TvlGridColumn* SeriNo = grid.Column(u"SeriNo");
+  const TPoint P = SeriNo ? grid.HeaderPoint(SeriNo) : TPoint{-1, -1};
+  if (P.X < 0 || grid.View->ViewData()->RecordCount() != kRows || alone.DC->RecordCount() != kRows) {
+    state.SkipWithError("the log grid is not shown");
+    sqlite3_close(db);
+    return;
+  }
+  Integer AloneItem = -1;
+  for (Integer I = 0; I < alone.DC->GetItemCount(); ++I)
+    if (String(kFields[I]) == u"SeriNo") AloneItem = I;
+  double click = 1e9, sort = 1e9, frame = 1e9, sqlite = 1e9;
+  int clicks = 0, sorted = 0;
+  long long rows = 0;
+  for (auto _ : state) {
+    for (int Round = 0; Round < 2; ++Round) {
+      const TvlDataSortOrder Before = SeriNo->SortOrder();
+      // Far enough apart in time not to make a double click.
+      win::AdvanceManualClock(2000);
+      double t0 = ThreadCpu();
+      Display()->Click(P.X, P.Y);
+      Application->ProcessMessages();
+      grid.Paint();
+      click = std::min(click, ThreadCpu() - t0);
+      ++clicks;
+      if (SeriNo->SortOrder() != Before && SeriNo->SortOrder() != soNone) ++sorted;
+
+      t0 = ThreadCpu();
+      alone.DC->ChangeSorting(AloneItem, Round == 0 ? soAscending : soDescending);
+      sort = std::min(sort, ThreadCpu() - t0);
+
+      t0 = ThreadCpu();
+      grid.View->Site()->Invalidate();
+      grid.Paint();
+      frame = std::min(frame, ThreadCpu() - t0);
+
+      long long sink = 0;
+      sqlite = std::min(sqlite, SqliteQueryCpu(db, Round == 0 ? "select \"Index\" from log order by SeriNo"
+                                                              : "select \"Index\" from log order by SeriNo desc",
+                                               nullptr, rows, sink));
+      benchmark::DoNotOptimize(sink);
+    }
+  }
+  win::SetManualClock(false);
+  sqlite3_close(db);
+  if (sorted != clicks || rows != kRows) state.SkipWithError("a click did not sort the rows");
+  state.counters["click_sort_and_frame_ms"] = click * 1e3;
+  state.counters["controller_sort_ms"] = sort * 1e3;
+  state.counters["frame_ms"] = frame * 1e3;
+  state.counters["sqlite_order_by_ms"] = sqlite * 1e3;
+  state.counters["ratio_to_sort_plus_frame"] = click / (sort + frame);
+  state.counters["goal_ratio_to_sort_plus_frame"] = 1.2;
+  state.counters["ratio_to_sqlite"] = click / sqlite;
+}
+BENCHMARK(BM_HeaderClickSort)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PageScroll(benchmark::State& state) {
+  Modules();
+  Display();
+  static TLogFile file;
+  if (!file.Ok()) {
+    state.SkipWithError("no log");
+    return;
+  }
+  TShownLogGrid grid(file.Path());
+  if (grid.View->ViewData()->RecordCount() != kRows) {
+    state.SkipWithError("the log grid is not shown");
+    return;
+  }
+  constexpr int kPages = 200;
+  auto* C = grid.View->Controller();
+  // The floor: every pixel of the site's frame written once from a ready frame.
+  const size_t Pixels = size_t(grid.View->Site()->ClientWidth()) * size_t(grid.View->Site()->ClientHeight());
+  std::vector<uint32_t> Ready(Pixels, 0xFFFFFFu), Frame(Pixels);
+  double page = 1e9, floor = 1e9;
+  Integer moved = 0;
+  for (auto _ : state) {
+    C->FocusRecord(0, false);
+    grid.Paint();
+    const double t0 = ThreadCpu();
+    for (int I = 0; I < kPages; ++I) {
+      Display()->KeyPress(win::VK_NEXT);
+      Application->ProcessMessages();
+      grid.Paint();
+    }
+    page = std::min(page, (ThreadCpu() - t0) / kPages);
+    moved = C->FocusedRecordIndex();
+    for (int I = 0; I < 20; ++I) {
+      const double t1 = ThreadCpu();
+      std::memcpy(Frame.data(), Ready.data(), Pixels * sizeof(uint32_t));
+      benchmark::ClobberMemory();
+      floor = std::min(floor, ThreadCpu() - t1);
+      Ready[size_t(I)] ^= 1u;
+    }
+  }
+  if (moved < kPages * 10) state.SkipWithError("PageDown did not move through the view");
+  state.counters["rows_per_page"] = double(moved) / kPages;
+  state.counters["page_scroll_ms"] = page * 1e3;
+  state.counters["goal_page_scroll_ms"] = 1.0;
+  state.counters["memory_frame_floor_ms"] = floor * 1e3;
+  state.counters["ratio_to_floor"] = page / floor;
+}
+BENCHMARK(BM_PageScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -360,15 +360,23 @@ class TvlDBDataSelection : public TvlDataSelection {
   TvlBookmarkList* Bookmarks() const { return FBookmarks; }
   const TBookmark& AnchorBookmark() const { return FAnchorBookmark; }
   void SetAnchorBookmark(const TBookmark& Value) { FAnchorBookmark = Value; }
+  // Keeps the window rows' bookmarks before a walk moves the data set (so a
+  // record the window shows is asked about by its row), or drops them.
+  void TakeWindow();
+  void DropWindow() { FWindow.clear(); }
 
  private:
   Boolean InGridMode() const;
+  // Whether the record at ABookmark, the data set's current record, may be
+  // selected: asked by its window row when the window shows it, else as -1.
+  Boolean CanSelectBookmark(const TBookmark& ABookmark);
   Boolean QuickAdjust(const TBookmark& S, const TBookmark& E, Boolean AAnchorFirst);
   void WalkRange(const TBookmark& S, const TBookmark& E, Boolean AKeepSelection);
   TvlDBDataController* FController{};
   TBookmark FAnchorBookmark;
   TvlBookmarkList* FBookmarks{};
   Boolean FInSelectAll{};
+  std::vector<std::pair<TBookmark, Integer>> FWindow;  // in data-set order
 };
 
 class TvlDBDataController : public TvlCustomDataController {

@@ -44,6 +44,29 @@ TBookmark TvlDBDataSelection::GetRowBookmark(Integer ARowIndex) const {
   return FController->DataSet()->Bookmark();
 }
 
+void TvlDBDataSelection::TakeWindow() {
+  FWindow.clear();
+  if (!InGridMode()) return;
+  for (Integer R = 0; R < FController->GetRowCount(); ++R) {
+    TBookmark B = GetRowBookmark(R);
+    if (!B.empty()) FWindow.emplace_back(std::move(B), R);
+  }
+}
+
+Boolean TvlDBDataSelection::CanSelectBookmark(const TBookmark& ABookmark) {
+  TDataSet* DS = FController->DataSet();
+  size_t Lo = 0, Hi = FWindow.size();
+  while (Lo < Hi) {
+    const size_t Mid = Lo + (Hi - Lo) / 2;
+    if (DS->CompareBookmarks(FWindow[Mid].first, ABookmark) < 0)
+      Lo = Mid + 1;
+    else
+      Hi = Mid;
+  }
+  const Boolean Shown = Lo < FWindow.size() && DS->CompareBookmarks(FWindow[Lo].first, ABookmark) == 0;
+  return FController->CanSelectRow(Shown ? FWindow[Lo].second : -1);
+}
+
 Boolean TvlDBDataSelection::FindBookmark(const TBookmark& ABookmark, Integer& AIndex) const {
   TDataSet* DS = FController->DataSet();
   Integer Lo = 0, Hi = FBookmarks->Count();
@@ -126,11 +149,13 @@ static void WalkDataSet(TvlDBDataSelection* S, TvlDBDataController* DC, Boolean&
   // Locking would cancel a pending edit: it is posted first (a failed post
   // raises and nothing is selected).
   if (IsEditState(DC->DataSet())) DC->CheckBrowseMode();
+  S->TakeWindow();
   P->LockDataSet();
   P->SavePos();
   AInSelectAll = true;
   Finally Back([&] {
     AInSelectAll = false;
+    S->DropWindow();
     P->RestorePos();
     P->UnlockDataSet();
     S->Changed();
@@ -153,7 +178,8 @@ void TvlDBDataSelection::SelectAll() {
     inherited::Clear();
     FBookmarks->Clear();
     while (!DS->Eof()) {
-      if (FController->CanSelectRow(-1)) FBookmarks->Add(DS->Bookmark());
+      const TBookmark B = DS->Bookmark();
+      if (CanSelectBookmark(B)) FBookmarks->Add(B);
       DS->Next();
     }
   });
@@ -166,7 +192,8 @@ Boolean TvlDBDataSelection::QuickAdjust(const TBookmark& S, const TBookmark& E, 
   auto Same = [&](const TBookmark& A, const TBookmark& B) { return DS->CompareBookmarks(A, B) == 0; };
   if (Same(S, E)) {
     L->Clear();
-    if (FController->CanSelectRow(-1)) L->Add(S);
+    DS->GotoBookmark(S);
+    if (CanSelectBookmark(S)) L->Add(S);
     return true;
   }
   if (AAnchorFirst) {
@@ -180,7 +207,7 @@ Boolean TvlDBDataSelection::QuickAdjust(const TBookmark& S, const TBookmark& E, 
     DS->Prior();
     if (Same(L->Items(N - 1), DS->Bookmark()) && Same(L->Items(0), S)) {
       DS->GotoBookmark(E);
-      if (FController->CanSelectRow(-1)) L->Add(E);
+      if (CanSelectBookmark(E)) L->Add(E);
       return true;
     }
     return false;
@@ -195,7 +222,7 @@ Boolean TvlDBDataSelection::QuickAdjust(const TBookmark& S, const TBookmark& E, 
   DS->Next();
   if (Same(L->Items(0), DS->Bookmark()) && Same(L->Items(N - 1), E)) {
     DS->GotoBookmark(S);
-    if (FController->CanSelectRow(-1)) L->Insert(0, S);
+    if (CanSelectBookmark(S)) L->Insert(0, S);
     return true;
   }
   return false;
@@ -220,7 +247,7 @@ void TvlDBDataSelection::WalkRange(const TBookmark& S, const TBookmark& E, Boole
       for (Integer K = I; K <= J && K < L->Count(); ++K) {
         const Integer C = DS->CompareBookmarks(L->Items(K), B);
         if (C > 0) {
-          if (FController->CanSelectRow(-1)) {
+          if (CanSelectBookmark(B)) {
             L->Insert(K, B);
             ++I;
             ++J;
@@ -235,7 +262,7 @@ void TvlDBDataSelection::WalkRange(const TBookmark& S, const TBookmark& E, Boole
         }
       }
     }
-    if (!Placed && FController->CanSelectRow(-1)) L->Add(B);
+    if (!Placed && CanSelectBookmark(B)) L->Add(B);
     if (DS->CompareBookmarks(B, E) == 0) break;
     DS->Next();
   }

@@ -1846,7 +1846,8 @@ void TvlCustomDataControllerInfo::ChangeRowSelection(Integer ARowIndex, Boolean 
   Boolean Found = FSelection->FindByRowIndex(ARowIndex, I);
   if (Found && !ASelection) {
     FSelection->Delete(I);
-  } else if (!Found && ASelection) {
+  } else if (!Found && ASelection && FDataController->CanSelectRow(ARowIndex) &&
+             !FSelection->FindByRowIndex(ARowIndex, I)) {  // the view's answer may have selected it
     TvlRowInfo R = GetRowInfo(ARowIndex);
     if (IsGrouped() && R.Level < FDataGroups->LevelCount())
       FSelection->Add(I, ARowIndex, -1, FDataGroups->GetIndexByRowIndex(ARowIndex));

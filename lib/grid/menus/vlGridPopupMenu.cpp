@@ -1,8 +1,11 @@
 #include "lib/grid/menus/vlGridPopupMenu.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "lib/grid/table/vlGridOperationHelpers.h"
+#include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridHitTest.h"
@@ -29,6 +32,9 @@ static_assert(sizeof(HitTypeCodes) / sizeof(HitTypeCodes[0]) == 25);
 
 TvlBuiltInPopupMenus* gBuiltInPopupMenus = nullptr;
 TvlGridPopupMenu* gActiveGridPopupMenu = nullptr;
+// How many grid menus are showing (or being decided on by OnPopup) now: a
+// request meanwhile would move the place the open menu's commands act on.
+Integer gMenusShowing = 0;
 
 const TResStringRec svlGridPopupMenuAlreadyRegistered =
     ResStringOfText(u"This PopupMenuInfo is already registered. Index: %d");
@@ -532,6 +538,9 @@ void TvlGridPopupMenu::Notification(TComponent* AComponent, TOperation Operation
   } else if (AComponent == FHitGridView) {
     FHitGridView = nullptr;
     SetHitTest(nullptr);
+  } else if (auto* ColumnHit = dynamic_cast<TvlCustomGridColumnHitTest*>(FHitTest)) {
+    // The column the last popup was for is gone: its commands have nothing to act on.
+    if (ColumnHit->Column() == AComponent) SetHitTest(nullptr);
   }
 }
 
@@ -541,6 +550,9 @@ void TvlGridPopupMenu::SetHitTest(TvlCustomGridHitTest* AHitTest) {
   if (FHitTest && GridHitTests()) FHitTest->Release();
   FHitTest = AHitTest;
   if (FHitTest) FHitTest->Hold();
+  // A column freed while its menu shows takes the hit test with it.
+  if (auto* ColumnHit = dynamic_cast<TvlCustomGridColumnHitTest*>(FHitTest))
+    if (ColumnHit->Column()) ColumnHit->Column()->FreeNotification(this);
 }
 
 Boolean TvlGridPopupMenu::DoOnPopup(TComponent* AMenu, TvlCustomGridHitTest* AHitTest, Integer X, Integer Y) {
@@ -591,7 +603,7 @@ Boolean TvlGridPopupMenu::GetKeyboardHitTest(TPoint& APoint) {
 }
 
 Boolean TvlGridPopupMenu::ContextPopup(Boolean AIsKeyboard) {
-  if (!FGrid) return false;
+  if (!FGrid || gMenusShowing > 0) return false;
   TDispatchHold Hold(this);
   FHitGridView = FGrid->FocusedView();
   if (FHitGridView) FHitGridView->FreeNotification(this);
@@ -622,31 +634,40 @@ Boolean TvlGridPopupMenu::ContextPopup(Boolean AIsKeyboard) {
   if (!Info) return false;
   TComponent* Menu = Info->PopupMenu();
   const TvlGridOnPopupProc Proc = Info->OnPopup();
+  ++gMenusShowing;
+  Finally Shown([] { --gMenusShowing; });
   if (!Assigned(Proc)) return ShowMenu(Menu, ScreenPoint.X, ScreenPoint.Y);
   if (!Menu && !FAlwaysFireOnPopup) return false;
-  if (DoOnPopup(Menu, FHitTest, ScreenPoint.X, ScreenPoint.Y) && CanGoOn())
+  // OnPopup may free the menu (switching the built-in menus off frees theirs).
+  std::optional<TDispatchHold> MenuHold;
+  if (Menu) MenuHold.emplace(Menu);
+  if (DoOnPopup(Menu, FHitTest, ScreenPoint.X, ScreenPoint.Y) && CanGoOn(Menu))
     Proc(Menu, FHitTest, ScreenPoint.X, ScreenPoint.Y);
   return true;
 }
 
-Boolean TvlGridPopupMenu::CanGoOn() const {
-  return !ComponentState().Contains(csDestroying) && FGrid && FHitGridView;
+Boolean TvlGridPopupMenu::CanGoOn(TComponent* AMenu) const {
+  return !ComponentState().Contains(csDestroying) && FGrid && FHitGridView &&
+         !(AMenu && AMenu->ComponentState().Contains(csDestroying));
 }
 
 Boolean TvlGridPopupMenu::ShowMenu(TComponent* AMenu, Integer X, Integer Y) {
   if (!AMenu) return false;
+  // OnPopup, or the menu's own showing, may free the menu: it stays in
+  // memory, detached, until this is over.
+  TDispatchHold MenuHold(AMenu);
   IvlGridPopupHandler* Handler = nullptr;
   IvlExternalPopupMenu* External = nullptr;
   if (Supports(AMenu, Handler)) {
-    if (DoOnPopup(AMenu, FHitTest, X, Y) && CanGoOn()) Handler->GetPopupProc()(AMenu, FHitTest, X, Y);
+    if (DoOnPopup(AMenu, FHitTest, X, Y) && CanGoOn(AMenu)) Handler->GetPopupProc()(AMenu, FHitTest, X, Y);
     return true;
   }
   if (Supports(AMenu, External)) {
-    if (DoOnPopup(AMenu, FHitTest, X, Y) && CanGoOn()) External->Popup(X, Y);
+    if (DoOnPopup(AMenu, FHitTest, X, Y) && CanGoOn(AMenu)) External->Popup(X, Y);
     return true;
   }
   if (auto* Popup = dynamic_cast<TPopupMenu*>(AMenu)) {
-    if (DoOnPopup(AMenu, FHitTest, X, Y) && CanGoOn()) {
+    if (DoOnPopup(AMenu, FHitTest, X, Y) && CanGoOn(AMenu)) {
       Popup->SetPopupComponent(FHitGridView);
       Popup->Popup(X, Y);
     }

@@ -314,9 +314,9 @@ class TvlGridPopupMenu : public TvlCustomGridPopupMenu {
  private:
   // Shows a menu without an OnPopup procedure; answers whether its kind was known.
   Boolean ShowMenu(TComponent* AMenu, Integer X, Integer Y);
-  // Whether a popup may go on after OnPopup: this component and the grid
-  // with the hit view are still there.
-  Boolean CanGoOn() const;
+  // Whether a popup may go on after OnPopup: this component, the grid with
+  // the hit view and the menu (when there is one) are still there.
+  Boolean CanGoOn(TComponent* AMenu) const;
   // Keeps AHitTest (held) as the last popup's, letting the previous one go.
   void SetHitTest(TvlCustomGridHitTest* AHitTest);
   // The keyboard request's hit test and point (site coordinates); false when

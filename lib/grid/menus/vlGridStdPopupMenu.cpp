@@ -1,12 +1,14 @@
 #include "lib/grid/menus/vlGridStdPopupMenu.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/menus/vlGridMenuEditorsBridge.h"
 #include "lib/grid/table/vlGridOperationHelpers.h"
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
@@ -202,6 +204,12 @@ void TvlGridPopupMenuOperation::DoExecute(TObject* Sender) {
   TvlGrid* Grid = Menu->Grid();
   if (!Grid) return;
   TDispatchHold GridHold(Grid);
+  // So may the built-in menu whose item was chosen (switching the built-in
+  // menus off frees it with its operations, this one among them).
+  auto* Item = dynamic_cast<TMenuItem*>(Sender);
+  TComponent* ItemMenu = Item ? Item->GetParentMenu() : nullptr;
+  std::optional<TDispatchHold> ItemMenuHold;
+  if (ItemMenu) ItemMenuHold.emplace(ItemMenu);
   TNotifyEvent Handler(this, &TvlGridPopupMenuOperation::Execute);
   Boolean Handled = true;
   FreeAndNil(FParams);
@@ -210,7 +218,7 @@ void TvlGridPopupMenuOperation::DoExecute(TObject* Sender) {
   if (Assigned(Menu->OnMenuItemClick())) {
     Menu->OnMenuItemClick()(Sender, Menu->HitTest(), Handler, FParams, Handled);
     if (Menu->ComponentState().Contains(csDestroying) || Grid->ComponentState().Contains(csDestroying) ||
-        !Menu->HitGridView())
+        (ItemMenu && ItemMenu->ComponentState().Contains(csDestroying)) || !Menu->HitGridView())
       return;
   }
   if (Handled && Assigned(Handler)) Handler(Sender);
@@ -558,10 +566,11 @@ TvlDataSummaryItems* TvlGridFooterSummaryOperation::FooterSummaryItems(Boolean& 
   TvlGridPopupMenu* Menu = GridPopupMenu();
   if (!View || !Menu) return nullptr;
   TvlDataSummary* Summary = View->DataController()->Summary();
-  // A group footer's cell shows the default group summaries at the footer position.
+  // A group footer's cell shows its level's group summaries at the footer position.
   if (Is<TvlGridGroupFooterCellHitTest>(Menu->HitTest())) {
     AMultiSummaries = View->OptionsView()->GroupFooterMultiSummaries();
-    return Summary->DefaultGroupSummaryItems();
+    const Integer Level = FList ? FList->FooterGroupLevel() : -1;
+    return Level >= 0 ? Summary->GetGroupSummaryItemsByLevel(Level) : Summary->DefaultGroupSummaryItems();
   }
   AMultiSummaries = View->OptionsView()->FooterMultiSummaries();
   return Summary->FooterSummaryItems();
@@ -727,6 +736,7 @@ CL_IMPLEMENT_CLASS(TvlGridFooterPopupMenuOperations)
 void TvlGridFooterPopupMenuOperations::AddItems() {
   for (TvlSummaryKind Kind : {skSum, skMin, skMax, skCount, skAverage, skNone}) {
     auto* Item = static_cast<TvlGridFooterSummaryOperation*>(AddItem(ClassOf<TvlGridFooterSummaryOperation>()));
+    Item->SetList(this);
     Item->SetKind(Kind);
     if (Kind == skNone) Item->SetBeginGroup(true);
   }
@@ -927,6 +937,15 @@ CL_IMPLEMENT_CLASS(TvlGridStdFooterMenu)
 
 TvlGridPopupMenuOperationsClass TvlGridStdFooterMenu::GetOperationsClass() const {
   return ClassOf<TvlGridFooterPopupMenuOperations>();
+}
+
+void TvlGridStdFooterMenu::ShowPopup(TComponent* ASenderMenu, TvlCustomGridHitTest* AHitTest, Integer X, Integer Y) {
+  TvlCustomGridCellViewInfo* Cell = AHitTest ? AHitTest->ViewInfo() : nullptr;
+  TvlGridRowFooterViewInfo* Footer = dynamic_cast<TvlGridRowFooterViewInfo*>(Cell);
+  if (auto* FooterCell = dynamic_cast<TvlGridFooterCellViewInfo*>(Cell))
+    Footer = dynamic_cast<TvlGridRowFooterViewInfo*>(FooterCell->Container());
+  static_cast<TvlGridFooterPopupMenuOperations*>(Operations())->SetFooterGroupLevel(Footer ? Footer->GroupLevel() : -1);
+  inherited::ShowPopup(ASenderMenu, AHitTest, X, Y);
 }
 
 CL_IMPLEMENT_CLASS(TvlGridStdGroupRowMenu)

@@ -292,6 +292,8 @@ class TvlGridBestFitAllColumns : public TvlGridHeaderPopupMenuOperation {
 // --- Footer operations ---
 
 // One summary kind of a footer or group-footer cell.
+class TvlGridFooterPopupMenuOperations;
+
 class TvlGridFooterSummaryOperation : public TvlGridTableColumnMenuOperation {
   CL_CLASS(TvlGridFooterSummaryOperation, TvlGridTableColumnMenuOperation)
  public:
@@ -302,12 +304,14 @@ class TvlGridFooterSummaryOperation : public TvlGridTableColumnMenuOperation {
 
   TvlSummaryKind Kind() const { return FKind; }
   void SetKind(TvlSummaryKind Value);
+  void SetList(TvlGridFooterPopupMenuOperations* Value) { FList = Value; }
 
  private:
   // The summary items the hit footer shows and whether it shows several per column.
   TvlDataSummaryItems* FooterSummaryItems(Boolean& AMultiSummaries) const;
 
   TvlSummaryKind FKind{};
+  TvlGridFooterPopupMenuOperations* FList{};
 };
 
 // --- Group-row operations ---
@@ -372,6 +376,14 @@ class TvlGridFooterPopupMenuOperations : public TvlGridPopupMenuOperations {
   CL_CLASS(TvlGridFooterPopupMenuOperations, TvlGridPopupMenuOperations)
  public:
   void AddItems() override;
+  // The grouping level of the group footer the menu shows for (its summary
+  // items are that level's), or -1 for the view's footer; kept when the
+  // menu shows, as the footer's view info does not outlive a layout.
+  Integer FooterGroupLevel() const { return FFooterGroupLevel; }
+  void SetFooterGroupLevel(Integer Value) { FFooterGroupLevel = Value; }
+
+ private:
+  Integer FFooterGroupLevel{-1};
 };
 
 class TvlGridGroupRowPopupMenuOperations : public TvlGridPopupMenuOperations {
@@ -440,6 +452,8 @@ class TvlGridStdFooterMenu : public TvlGridStdPopupMenu {
   CL_CLASS(TvlGridStdFooterMenu, TvlGridStdPopupMenu)
  public:
   TvlGridPopupMenuOperationsClass GetOperationsClass() const override;
+  // Keeps which footer was hit (the view's or a group level's) first.
+  void ShowPopup(TComponent* ASenderMenu, TvlCustomGridHitTest* AHitTest, Integer X, Integer Y) override;
 };
 
 class TvlGridStdGroupRowMenu : public TvlGridStdPopupMenu {

@@ -14,6 +14,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Finally.h"
 #include "platform/rtl/Variants.h"
 #include "tests/support/TestSupport.h"
 
@@ -1096,4 +1097,68 @@ TEST(vlDBData, NewItemRowInsertsWithSmartRefresh) {
   Log.Set->Open();
   EXPECT_EQ(V.DC->RecordCount(), 3);
   Log.Set->Close();
+}
+
+namespace {
+
+// A controller whose view refuses every record whose Index is a multiple of
+// three, reading the record by the row it is asked about, or the data set's
+// current record for -1; it counts the rows asked and any row whose record is
+// not the data set's current one during a grid-mode walk.
+class TPickyController : public TvlDBDataController {
+  CL_CLASS(TPickyController, TvlDBDataController)
+ public:
+  Integer AskedByRow = 0, AskedAsCurrent = 0, NotCurrent = 0;
+  Boolean CanSelectRow(Integer ARowIndex) override {
+    Integer Index;
+    if (ARowIndex >= 0) {
+      ++AskedByRow;
+      Index = VarToInt(GetValue(GetRowInfo(ARowIndex).RecordIndex, 0));
+      if (IsGridMode() && Index != DataSet()->FieldByName(u"Index")->AsInteger()) ++NotCurrent;
+    } else {
+      ++AskedAsCurrent;
+      Index = DataSet()->FieldByName(u"Index")->AsInteger();
+    }
+    return Index % 3 != 0;
+  }
+};
+CL_IMPLEMENT_CLASS(TPickyController)
+
+}  // namespace
+
+// The view decides which rows may be selected, in and outside grid mode; a
+// record the grid-mode window shows is asked about by its row (so the view
+// has its record), others as the data set's current record.
+TEST(vlDBData, TheViewDecidesWhichRowsMayBeSelected) {
+  TData D(40);
+  std::vector<TComponentPtr> Columns;
+  auto* DC = New<TPickyController>(nullptr);
+  Finally FreeDC([&] { Free(DC); });
+  Columns.emplace_back(New<TComponent>(nullptr));
+  DC->AddItemForField(Columns.back().get(), u"Index");
+  DC->SetKeyFieldNames(u"Index");
+  DC->SetDataSource(D.Source);
+  D.DS->Open();
+  DC->SetMultiSelect(true);
+  // Outside grid mode: rows 0..8 hold Index 1..9; 3, 6 and 9 are refused.
+  DC->ClearSelection();
+  DC->SelectRows(0, 8);
+  EXPECT_EQ(DC->GetSelectedCount(), 6);
+  EXPECT_FALSE(DC->IsRowSelected(2));
+  EXPECT_TRUE(DC->IsRowSelected(3));
+  DC->ChangeRowSelection(5, true);
+  EXPECT_FALSE(DC->IsRowSelected(5));
+  EXPECT_GT(DC->AskedByRow, 0);
+  EXPECT_EQ(DC->AskedAsCurrent, 0);
+  // Grid mode: every record walked, those in the window by their row.
+  DC->DataModeController()->SetGridModeBufferCount(10);
+  DC->DataModeController()->SetGridMode(true);
+  ASSERT_TRUE(DC->IsGridMode());
+  DC->AskedByRow = DC->AskedAsCurrent = 0;
+  DC->SelectAll();
+  EXPECT_EQ(DC->SelectedBookmarks()->Count(), 40 - 13);
+  EXPECT_GT(DC->AskedByRow, 0);
+  EXPECT_GT(DC->AskedAsCurrent, 0);
+  EXPECT_EQ(DC->AskedByRow + DC->AskedAsCurrent, 40);
+  EXPECT_EQ(DC->NotCurrent, 0);
 }

@@ -3,12 +3,15 @@
 // reader, and the sorting positions and record look-ups they call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "lib/data/vlDataController.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Finally.h"
+#include "platform/rtl/Locale.h"
 #include "platform/rtl/Variants.h"
 
 namespace {
@@ -209,3 +212,85 @@ TEST(DataControllerOverrides, SummaryAccumulatesThroughTheOverride) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sorts item 0 by its display text (the stored text itself) when asked, so
+// that the text comparison runs instead of the stored values' collation keys.
+class TDisplayTextController : public TvlCustomDataController {
+  CL_CLASS(TDisplayTextController, TvlCustomDataController)
+ public:
+  Boolean ByText = false;
+  Boolean GetItemSortByDisplayText(Integer AItemIndex, Boolean) override { return ByText && AItemIndex == 0; }
+};
+CL_IMPLEMENT_CLASS(TDisplayTextController)
+
+// The Turkish alphabet, each letter in its lower and upper case: a text's
+// primary weights are its letters' places (case left aside), compared in
+// turn; a shorter text that is a prefix sorts first.
+std::vector<int> TurkishWeights(const std::u16string& AText) {
+  static const std::u16string Alphabet = u"aAbBcCçÇdDeEfFgGğĞhHıIiİjJkKlLmMnNoOöÖpPrRsSşŞtTuUüÜvVyYzZ";
+  std::vector<int> W;
+  for (char16_t C : AText) {
+    const size_t P = Alphabet.find(C);
+    W.push_back(P == std::u16string::npos ? 1000 + int(C) : int(P / 2));
+  }
+  return W;
+}
+
+}  // namespace
+
+// Under the Turkish locale a locale-aware sort (dcoAnsiSort, with or without
+// dcoCaseInsensitive) orders city names as the Turkish alphabet does: "Çorum"
+// before "Isparta", ı/I before i/İ; so it does when the texts are compared
+// one pair at a time (sorting by display text) and through the stored
+// values' collation keys. Without dcoAnsiSort texts compare by code unit, as
+// the options specify ("Çorum" after "Zonguldak").
+TEST(DataControllerOverrides, ALocaleAwareSortFollowsTheTurkishAlphabet) {
+  const std::vector<std::u16string> Cities = {u"Isparta", u"İzmir",  u"Çorum",    u"Ceyhan", u"Irmak",    u"İnegöl",
+                                              u"ılgın",   u"istanbul", u"Şile",   u"Sinop",  u"Ödemiş",   u"Ordu",
+                                              u"Üsküdar", u"Uşak",   u"Gölcük",   u"Ağrı",   u"Zonguldak", u"Denizli",
+                                              u"Iğdır",   u"Hatay"};
+  std::vector<std::u16string> Turkish = Cities;
+  std::sort(Turkish.begin(), Turkish.end(), [](const std::u16string& A, const std::u16string& B) {
+    return TurkishWeights(A) < TurkishWeights(B);
+  });
+  ASSERT_LT(std::find(Turkish.begin(), Turkish.end(), u"Çorum"), std::find(Turkish.begin(), Turkish.end(), u"Isparta"));
+  std::vector<std::u16string> Ordinal = Cities;
+  std::sort(Ordinal.begin(), Ordinal.end());
+  const TSystemLocale Saved = SystemLocale();
+  Finally Restore([&] { SetSystemLocale(Saved); });
+  const struct {
+    TvlDataControllerOptions Options;
+    Boolean ByText;
+    const std::vector<std::u16string>* Expected;
+  } Cases[] = {
+      {{dcoAnsiSort}, false, &Turkish},
+      {{dcoAnsiSort, dcoCaseInsensitive}, false, &Turkish},
+      {{dcoAnsiSort}, true, &Turkish},
+      {{dcoAnsiSort, dcoCaseInsensitive}, true, &Turkish},
+      {{}, false, &Ordinal},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&C - Cases));
+    auto* DC = New<TDisplayTextController>(nullptr);
+    Finally FreeDC([&] { Free(DC); });
+    DC->ByText = C.ByText;
+    DC->SetOptions(DC->Options() + C.Options);
+    DC->AddItem(nullptr)->SetValueTypeClass(ClassOf<TvlStringValueType>());
+    DC->SetRecordCount(Integer(Cities.size()));
+    for (size_t I = 0; I < Cities.size(); ++I) DC->SetValue(Integer(I), 0, Variant(String(Cities[I])));
+    // Sorted under English first: what that sort kept must not outlive the locale.
+    SetSystemLocale(TSystemLocale::EnglishUS);
+    DC->ChangeSorting(0, soAscending);
+    SetSystemLocale(TSystemLocale::Turkish);
+    DC->ChangeSorting(0, soNone);
+    DC->ChangeSorting(0, soAscending);
+    {
+      std::vector<std::u16string> Shown;
+      for (Integer R = 0; R < DC->GetRowCount(); ++R)
+        Shown.push_back(VarToStr(DC->GetValue(DC->GetRowInfo(R).RecordIndex, 0)));
+      EXPECT_EQ(Shown, *C.Expected);
+    }
+  }
+}

@@ -214,8 +214,8 @@ TEST_F(GridPopupMenuTest, OnPopupAndAlwaysFireOnPopupDecideWhatShows) {
   EXPECT_EQ(vlActiveGridPopupMenu(), Menu);
 }
 
-// The menu key asks about the focused cell at its bottom-left corner; the
-// right mouse button about the point under the mouse.
+// The menu key and Shift+F10 ask about the focused cell at its bottom-left
+// corner; the right mouse button about the point under the mouse.
 TEST_F(GridPopupMenuTest, KeyboardAndMouseRequestsFindTheirPlace) {
   TPopups* P = New<TPopups>();
   Finally FreeP([&] { Free(P); });
@@ -234,6 +234,15 @@ TEST_F(GridPopupMenuTest, KeyboardAndMouseRequestsFindTheirPlace) {
   EXPECT_EQ(Menu->HitPoint(), Corner);
   EXPECT_EQ(P->Shown[0].At, View->Site()->ClientToScreen(Corner));
   EXPECT_EQ(Menu->HitGridView(), View);
+  // Shift+F10 asks the same.
+  P->Shown.clear();
+  Display.KeyDown(win::VK_SHIFT);
+  Display.KeyPress(win::VK_F10);
+  Display.KeyUp(win::VK_SHIFT);
+  Pump();
+  ASSERT_EQ(P->Shown.size(), 1u);
+  EXPECT_EQ(P->Shown[0].Code, 107);
+  EXPECT_EQ(Menu->HitPoint(), Corner);
 
   // A right click on a header opens the built-in header menu; on a cell the
   // registration above answers.

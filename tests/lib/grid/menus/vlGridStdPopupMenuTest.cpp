@@ -275,6 +275,27 @@ TEST_F(GridStdMenusTest, FooterSummaryKindsSwitchOrToggleWithSeveralPerColumn) {
   EXPECT_TRUE(FooterKinds(Kredi).empty());
 }
 
+// A group footer shows its grouping level's summaries (here a summary group
+// linked to the grouped column, not the default group summaries): the footer
+// menu's checks and commands are about those.
+TEST_F(GridStdMenusTest, TheGroupFooterMenuWorksOnTheSummariesThatFooterShows) {
+  SeriNo->SetGroupIndex(0);
+  View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  TvlDataSummaryGroup* ForSeriNo = DC()->Summary()->SummaryGroups()->Add();
+  ForSeriNo->Links()->Add()->SetItemLink(SeriNo);
+  ForSeriNo->SummaryItems()->Add(static_cast<TObject*>(Kredi), spFooter, skSum);
+  Pump();
+  const Lines Shown = ItemsShownBy([&] { RightClick(FooterPoint(Kredi, true)); });
+  ASSERT_EQ(Shown.size(), 7u);
+  EXPECT_EQ(Shown[0], "Sum checked");
+  EXPECT_EQ(Shown[6], "None");
+  Choose([&] { RightClick(FooterPoint(Kredi, true)); }, "Max");
+  TvlDataSummaryItems* Items = ForSeriNo->SummaryItems();
+  ASSERT_EQ(Items->Count(), 1);
+  EXPECT_EQ(Items->Items(0)->Kind(), skMax);
+  EXPECT_EQ(DC()->Summary()->DefaultGroupSummaryItems()->Count(), 0);
+}
+
 // --- The group-row menu ---
 
 TEST_F(GridStdMenusTest, TheGroupRowMenuSortsGroupsByValueOrSummary) {
@@ -304,6 +325,35 @@ TEST_F(GridStdMenusTest, TheGroupRowMenuSortsGroupsByValueOrSummary) {
   ASSERT_FALSE(Is<TvlGridGroupRow>(View->Controller()->FocusedRecord()));
   Pump();
   EXPECT_TRUE(ItemsShownBy([&] { MenuKey(); }).empty());
+}
+
+// The rows are made anew while the group-row menu shows (a record added
+// meanwhile): "Sort by Group Value" still acts on the group level the menu
+// was opened for, and reads nothing of the row that went.
+TEST_F(GridStdMenusTest, GroupRowsMadeAnewWhileTheMenuShowsLeaveItsCommandsWorking) {
+  SeriNo->SetGroupIndex(0);
+  TvlDataGroupSummaryItems* Items = DC()->Summary()->DefaultGroupSummaryItems();
+  TvlDataSummaryItem* Sum = Items->Add(static_cast<TObject*>(Kredi), spGroup, skSum);
+  Sum->SetSorted(true);
+  View->Controller()->SetFocusedRecordIndex(0);
+  Pump();
+  ASSERT_TRUE(Is<TvlGridGroupRow>(View->Controller()->FocusedRecord()));
+  TvlCustomGridRecord* Before = View->ViewData()->Rows(0);
+  TvlCustomGridRecord* After = nullptr;
+  Script->OnShow = [&](TPopupMenu*) {
+    const Integer Rec = DC()->AppendRecord();
+    DC()->SetValue(Rec, 0, 5);
+    DC()->SetValue(Rec, 3, Variant(1.0));
+    View->ViewData()->Collapse(true);
+    After = View->ViewData()->Rows(0);
+    Display.KeyPress(win::VK_DOWN);  // Sort by Group Value
+    Display.KeyPress(win::VK_RETURN);
+  };
+  MenuKey();
+  Pump();
+  Script->OnShow = nullptr;
+  EXPECT_NE(After, Before) << "the rows were not made anew";
+  EXPECT_FALSE(Sum->Sorted());
 }
 
 // --- Commands and OnMenuItemClick ---
@@ -389,6 +439,122 @@ TEST_F(GridStdMenusTest, AHandlerFreeingTheGridPopupMenuEndsTheCommand) {
   EXPECT_EQ(Sehir->SortOrder(), soNone);
   EXPECT_EQ(vlActiveGridPopupMenu(), nullptr);
   Menu = nullptr;
+}
+
+// Switches the built-in menus off (freeing them, their items and their
+// operations) from the handler a case names.
+class TSwitchOff : public TObject {
+  CL_CLASS(TSwitchOff, TObject)
+ public:
+  TvlGridPopupMenu* Menu{};
+  void Before(TComponent*, TvlCustomGridHitTest*, Integer, Integer, Boolean&) { Off(); }
+  void Click(TObject*, TvlCustomGridHitTest*, TNotifyEvent&, TList*, Boolean&) { Off(); }
+  void PosChanged(TvlGridTableView*, TvlGridColumn*) { Off(); }
+  void Off() { Menu->SetUseBuiltInPopupMenus(false); }
+};
+CL_IMPLEMENT_CLASS(TSwitchOff)
+
+// A handler may free the very menu that is showing or working: from the
+// grid popup menu's OnPopup (before the menu shows), from OnMenuItemClick
+// (before the command runs) and from an event the command itself fires.
+// Nothing of the freed menu runs after; the request still counts handled.
+TEST_F(GridStdMenusTest, AHandlerFreeingTheBuiltInMenusEndsThePopupOrTheCommand) {
+  enum TWhere { wOnPopup, wOnMenuItemClick, wCommandEvent };
+  const struct {
+    TWhere Where;
+    const char* Caption;
+  } Cases[] = {{wOnPopup, "Sort Ascending"}, {wOnMenuItemClick, "Sort Ascending"}, {wCommandEvent, "Group By This Field"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(int(C.Where));
+    Menu->SetUseBuiltInPopupMenus(true);
+    for (TvlPopupMenuClass K : {TvlPopupMenuClass(ClassOf<TvlGridStdHeaderMenu>()),
+                                TvlPopupMenuClass(ClassOf<TvlGridStdFooterMenu>()),
+                                TvlPopupMenuClass(ClassOf<TvlGridStdGroupRowMenu>())})
+      BuiltIn(K)->SetOnPopup(TNotifyEvent(Script, &TMenuScript::Popup));
+    TSwitchOff* Switch = New<TSwitchOff>();
+    Finally FreeSwitch([&] { Free(Switch); });
+    Switch->Menu = Menu;
+    Menu->SetOnPopup(C.Where == wOnPopup ? TvlGridBeforePopupProc(Switch, &TSwitchOff::Before)
+                                         : TvlGridBeforePopupProc());
+    Menu->SetOnMenuItemClick(C.Where == wOnMenuItemClick
+                                 ? TvlGridPopupMenuItemClickProc(Switch, &TSwitchOff::Click)
+                                 : TvlGridPopupMenuItemClickProc());
+    View->SetOnColumnPosChanged(C.Where == wCommandEvent ? TvlGridColumnEvent(Switch, &TSwitchOff::PosChanged)
+                                                         : TvlGridColumnEvent());
+    const int ShownBefore = Script->Shown;
+    ChooseInHeader(Sehir, C.Caption);
+    EXPECT_EQ(Menu->GetBuiltInPopupMenuByClass(ClassOf<TvlGridStdHeaderMenu>()), nullptr);
+    if (C.Where == wOnPopup) {
+      EXPECT_EQ(Script->Shown, ShownBefore);
+      EXPECT_EQ(Sehir->SortOrder(), soNone);
+    } else if (C.Where == wOnMenuItemClick) {
+      EXPECT_EQ(Sehir->SortOrder(), soNone);
+    } else {
+      EXPECT_EQ(Sehir->GroupIndex(), 0);
+    }
+    Menu->SetOnPopup(TvlGridBeforePopupProc());
+    Menu->SetOnMenuItemClick(TvlGridPopupMenuItemClickProc());
+    View->SetOnColumnPosChanged(TvlGridColumnEvent());
+  }
+}
+
+// The column a header menu was opened for is freed while the menu shows:
+// the command chosen then does nothing, and reads nothing of the column.
+TEST_F(GridStdMenusTest, AColumnFreedWhileItsMenuShowsLeavesTheCommandWithNothingToDo) {
+  const struct {
+    TvlGridColumn** Doomed;
+    const char* Caption;
+  } Cases[] = {{&Sehir, "Sort Ascending"}, {&Tarih, "Group By This Field"}, {&Kredi, "Remove This Column"},
+               {&SeriNo, "Best Fit"}};
+  Integer Left = View->ColumnCount();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Caption);
+    TvlGridColumn* Doomed = *C.Doomed;
+    const TPoint P = HeaderPoint(Doomed);
+    Script->OnShow = [&](TPopupMenu* M) {
+      Free(Doomed);
+      *C.Doomed = nullptr;
+      // The keys choose the item by its place among the items shown.
+      int Steps = 0;
+      for (Integer I = 0; I < M->Items()->Count(); ++I) {
+        TMenuItem* It = M->Items()->Items(I);
+        if (!It->Visible() || It->IsLine()) continue;
+        ++Steps;
+        if (UTF16ToUTF8(It->Caption()) == C.Caption) break;
+      }
+      for (int K = 0; K < Steps; ++K) Display.KeyPress(win::VK_DOWN);
+      Display.KeyPress(win::VK_RETURN);
+    };
+    RightClick(P);
+    Pump();
+    Script->OnShow = nullptr;
+    EXPECT_EQ(View->ColumnCount(), --Left);
+    EXPECT_EQ(View->GroupedColumnCount(), 0);
+    EXPECT_EQ(View->SortedItemCount(), 0);
+  }
+}
+
+// A second context request while a built-in menu shows (a timer, another
+// grid's menu) is not handled and leaves the place the open menu works on:
+// here the menu key over the focused data cell, which has no menu.
+TEST_F(GridStdMenusTest, ASecondRequestWhileAMenuShowsLeavesTheOpenMenusPlace) {
+  View->Controller()->SetFocusedRecordIndex(0);
+  Pump();
+  Boolean SecondHandled = true;
+  int Shows = 0;
+  Script->OnShow = [&](TPopupMenu*) {
+    if (++Shows > 1) return;
+    SecondHandled = Menu->ContextPopup(true);
+    // The first item: Sort Ascending.
+    Display.KeyPress(win::VK_DOWN);
+    Display.KeyPress(win::VK_RETURN);
+  };
+  RightClick(HeaderPoint(Sehir));
+  Pump();
+  Script->OnShow = nullptr;
+  EXPECT_EQ(Shows, 1);
+  EXPECT_FALSE(SecondHandled);
+  EXPECT_EQ(Sehir->SortOrder(), soAscending);
 }
 
 // --- The picture ---
