@@ -326,12 +326,13 @@ Int64 TLoadLog::LoggedRow(const TLoad& Load) {
   q->SetConnection(FConnection);
   q->SetCommandText(
       u"SELECT \"Index\" FROM log WHERE \"Index\" > :Mark AND KartSeriNo = :Serial AND Kontor = :Kontor AND "
-      u"SeriNo = :SeriNo AND FaturaNo = :FaturaNo ORDER BY \"Index\"");
+      u"SeriNo = :SeriNo AND FaturaNo = :FaturaNo AND YuklemeTS = :YuklemeTS ORDER BY \"Index\"");
   q->Parameters()->ParamByName(u"Mark")->SetValue(Variant(Load.Mark));
   q->Parameters()->ParamByName(u"Serial")->SetValue(Variant(IntToHex(Load.Serial.Value, 10)));
   q->Parameters()->ParamByName(u"Kontor")->SetValue(Variant(Integer(Load.Rec.Kontor)));
   q->Parameters()->ParamByName(u"SeriNo")->SetValue(Variant(UIntToStr(Load.Rec.SeriNo)));
   q->Parameters()->ParamByName(u"FaturaNo")->SetValue(Variant(AnsiToString(Load.Rec.FaturaNo.ToAnsi())));
+  q->Parameters()->ParamByName(u"YuklemeTS")->SetValue(VarFromDateTime(Load.Rec.YuklemeTS));
   q->Open();
   for (; !q->Eof(); q->Next()) {
     const Int64 row = q->Fields()->Fields(0)->AsLargeInt();
@@ -378,7 +379,8 @@ Boolean TLoadLog::SaveJournal() {
 }
 
 void TLoadLog::ReadJournal() {
-  if (FJournalFile.empty()) return;
+  // Loads kept already are what the journal holds (the window shown again).
+  if (FJournalFile.empty() || !FPending.empty()) return;
   const std::string path = UTF16ToUTF8(FJournalFile);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

@@ -73,7 +73,7 @@ class TLoadLog {
   void SetJournalFile(const String& FileName) { FJournalFile = FileName; }
   const String& JournalFile() const { return FJournalFile; }
   // Takes in the loads a journal left by an earlier run holds (kept, for
-  // RetryPending). A damaged journal is moved aside whole, never
+  // RetryPending); nothing while loads are kept already. A damaged journal is moved aside whole, never
   // overwritten, and EDatabaseError names it; its loads are not taken in.
   void ReadJournal();
   // Why the journal could not be written last ("" when it was).
