@@ -7,9 +7,18 @@
 // parameters, and takes the log's write lock. Append then logs the load
 // read back from the card and ends the reservation; Release ends it when
 // no card was written.
+//
+// With a journal file, a load whose card was written survives a crash: it
+// is written to the journal and synced before the log is asked to take it,
+// and leaves the journal when the log has it (the file is removed when it
+// holds none). A journal left by an earlier run is read by ReadJournal and
+// retried; a load the log turns out to hold already (the program died after
+// the log took it) is not logged twice.
 #pragma once
 
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "app/CardRecord.h"
 #include "platform/rtl/Types.h"
@@ -22,6 +31,15 @@ class TDataSet;
 // read back from the card and the card's serial.
 class TParameters;
 void SetLoadParameters(TParameters* Params, const TCardRecord& Rec, const TCardSerial& Serial);
+
+// A load kept until the log has it.
+struct TJournalLoad {
+  TCardRecord Rec;
+  TCardSerial Serial;
+  // The log's highest "Index" before the load was appended: a row of the
+  // load after it means the log took it already.
+  Int64 Mark{};
+};
 
 class TLoadLog {
  public:
@@ -51,14 +69,28 @@ class TLoadLog {
   // Why the last append failed ("" after a success).
   const String& LastError() const { return FLastError; }
 
+  // The journal of loads written to cards and not yet logged ("" for none).
+  void SetJournalFile(const String& FileName) { FJournalFile = FileName; }
+  const String& JournalFile() const { return FJournalFile; }
+  // Takes in the loads a journal left by an earlier run holds (kept, for
+  // RetryPending); nothing while loads are kept already. A damaged journal is moved aside whole, never
+  // overwritten, and EDatabaseError names it; its loads are not taken in.
+  void ReadJournal();
+  // Why the journal could not be written last ("" when it was).
+  const String& JournalError() const { return FJournalError; }
+
  private:
-  struct TLoad {
-    TCardRecord Rec;
-    TCardSerial Serial;
-  };
+  using TLoad = TJournalLoad;
   void Execute(const TLoad& Load);
   Boolean AppendPending();
   void ReopenView();
+  Int64 HighestIndex();
+  // The row of the log after Load.Mark holding Load that no other kept
+  // load claimed; 0 when there is none.
+  Int64 LoggedRow(const TLoad& Load);
+  // Writes the kept loads to the journal and syncs it (removes it when none
+  // is kept); false, with FJournalError, when that failed.
+  Boolean SaveJournal();
 
   TADOConnection* FConnection;
   TADOStoredProc* FEkle;
@@ -66,4 +98,13 @@ class TLoadLog {
   Boolean FReserved = false;
   std::deque<TLoad> FPending;
   String FLastError;
+  String FJournalFile;
+  String FJournalError;
+  Int64 FMark{};
+  std::vector<Int64> FClaimed;  // rows of the log that kept loads turned out to be
 };
+
+// The journal's text for kept loads, and the loads back from it; false when
+// the text is not a whole journal (checked line by line).
+std::string JournalText(const std::vector<TJournalLoad>& Loads);
+Boolean ParseJournal(const std::string& Text, std::vector<TJournalLoad>& Loads);

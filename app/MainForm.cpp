@@ -232,13 +232,30 @@ void TMainForm::FormShow(TObject*) {
   SetReaderPort(FReader.get());
   SetReaderIdleCallback(&ReaderIdle);
   aConn->SetConnectionString(LogConnectionString(LogFile));
+  // Loads an earlier run wrote to cards without logging them (it died, or
+  // the log refused them) come back from the journal beside the log.
+  FLog->SetJournalFile(LogFile + u".unlogged");
+  try {
+    FLog->ReadJournal();
+  } catch (const Exception& E) {
+    ShowError(E);
+  }
   try {
     OpenLog();
   } catch (const Exception& E) {
     // Cards are still read; a load tries the log again first and is refused
     // before anything is written to the card.
     ShowError(E);
+    return;
   }
+  if (FLog->PendingCount() > 0 && !FLog->RetryPending()) ShowError(EDatabaseError(NotLoggedText()));
+}
+
+// The loads written to cards that the log still refuses, for the operator.
+String TMainForm::NotLoggedText() const {
+  return u"These cards were loaded, but their loads could not be logged (card serial: credit): " +
+         FLog->PendingText() + u". " + FLog->LastError() + u" They are kept in '" + FLog->JournalFile() +
+         u"' and logged at the next start." + (FLog->JournalError().empty() ? String() : u" " + FLog->JournalError());
 }
 
 void TMainForm::OpenLog() {
@@ -272,13 +289,11 @@ void TMainForm::CheckLogFile() {
 }
 
 // Loads written to their cards but not logged yet are tried once more; those
-// the log still refuses are named, since they go with the window. Settings
+// the log still refuses are named (they stay in the journal). Settings
 // that cannot be written are reported; the window still closes, or the
 // program could not be quit while the file stays unwritable.
 void TMainForm::FormClose(TObject*, TCloseAction&) {
-  if (FLog->PendingCount() > 0 && !FLog->RetryPending())
-    ShowError(EDatabaseError(u"These cards were loaded, but their loads could not be logged (card serial: credit): " +
-                             FLog->PendingText() + u". " + FLog->LastError()));
+  if (FLog->PendingCount() > 0 && !FLog->RetryPending()) ShowError(EDatabaseError(NotLoggedText()));
   try {
     SaveSettings();
   } catch (const Exception& E) {
@@ -298,7 +313,10 @@ void TMainForm::vlButton1Click(TObject*) {
     if (outcome != 4 && outcome != 5) run.End();
     ShowMessageNumber(outcome);
     if (outcome == 4 && FLog->PendingCount() > 0 && !run.Gone())
-      ShowError(EDatabaseError(u"The card was loaded, but the load is not logged yet: " + FLog->LastError()));
+      ShowError(EDatabaseError(u"The card was loaded, but the load is not logged yet: " + FLog->LastError() +
+                               (FLog->JournalError().empty()
+                                    ? u" It is kept in '" + FLog->JournalFile() + u"' and logged later."
+                                    : u" " + FLog->JournalError())));
   } catch (const Exception& E) {
     run.End();
     ShowError(E);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <cmath>
@@ -440,6 +441,41 @@ String ConnectionStringValue(const String& ConnectionString, const String& Key) 
   return {};
 }
 
+// Deletions from a table are made row by row, so that the update hook hears
+// of each one: SQLite's truncation of a whole table tells nobody. The
+// deletion a DROP asks for (of the table dropped, of the schema's rows) is
+// allowed as it stands: ignored, it would make the DROP do nothing.
+int AuthorizeRowDeletions(void* Dropping, int Action, const char* Table, const char*, const char*, const char*) {
+  std::string& dropping = *static_cast<std::string*>(Dropping);
+  switch (Action) {
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
+      dropping = Table ? Table : "";
+      return SQLITE_OK;
+    case SQLITE_DELETE:
+      if (!Table || sqlite3_strnicmp(Table, "sqlite_", 7) == 0) return SQLITE_OK;
+      if (!dropping.empty() && sqlite3_stricmp(Table, dropping.c_str()) == 0) {
+        dropping.clear();
+        return SQLITE_OK;
+      }
+      return SQLITE_IGNORE;
+    default:
+      return SQLITE_OK;
+  }
+}
+
+// An integer a pragma answers; -1 when it fails.
+Int64 PragmaValue(sqlite3* Db, const char* Sql) {
+  sqlite3_stmt* st = nullptr;
+  Int64 v = -1;
+  if (sqlite3_prepare_v2(Db, Sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    v = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  return v;
+}
+
 // --- TADOConnection ---------------------------------------------------------------
 
 void TADOConnection::Create(TComponent* AOwner) {
@@ -589,6 +625,14 @@ void TADOConnection::DoConnect() {
     }
   }
   sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  DropChanges();
+  sqlite3_update_hook(
+      db,
+      [](void* Self, int Op, const char* Database, const char* Table, sqlite3_int64 RowId) {
+        TADOConnection::RowChanged(Self, Op, Database, Table, static_cast<Int64>(RowId));
+      },
+      this);
+  sqlite3_set_authorizer(db, &AuthorizeRowDeletions, &FDropping);
   FHandle = db;
   FTransLevel = 0;
   if (Assigned(FAfterConnect)) FAfterConnect(this);
@@ -600,7 +644,9 @@ void TADOConnection::DoDisconnect() {
   for (TComponent* c : clients) {
     if (auto* sp = dynamic_cast<TADOStoredProc*>(c)) sp->SetPrepared(false);
     if (auto* ds = dynamic_cast<TDataSet*>(c)) ds->Close();
+    if (auto* ds = dynamic_cast<TCustomADODataSet*>(c)) ds->ForgetKeptRows();
   }
+  DropChanges();
   if (FTransLevel > 0) sqlite3_exec(FHandle, "ROLLBACK", nullptr, nullptr, nullptr);
   FTransLevel = 0;
   // The last one out puts the file back into rollback-journal mode, so that
@@ -622,6 +668,27 @@ void TADOConnection::DoDisconnect() {
 void TADOConnection::RaiseError(const String& Context) const {
   String msg = FHandle ? ErrorText(FHandle) : String(u"not connected");
   DatabaseError(Context.empty() ? msg : Context + u": " + msg, const_cast<TADOConnection*>(this));
+}
+
+void TADOConnection::DropChanges() {
+  FChangesBase += FChanges.size() + 1;
+  FChanges.clear();
+}
+
+void TADOConnection::RowChanged(void* Self, int, const char* Database, const char* Table, Int64 RowId) {
+  auto* c = static_cast<TADOConnection*>(Self);
+  if (!Database || std::strcmp(Database, "main") != 0 || !Table) return;
+  // A long list (a bulk load) is dropped: the data sets read everything again.
+  constexpr size_t kMaxChanges = 4096;
+  if (c->FChanges.size() >= kMaxChanges) c->DropChanges();
+  c->FChanges.push_back({Table, RowId});
+}
+
+bool TADOConnection::ChangedRows(UInt64 Mark, const std::string& Table, std::vector<Int64>& RowIds) const {
+  if (Mark < FChangesBase || Mark > ChangeMark()) return false;
+  for (size_t i = static_cast<size_t>(Mark - FChangesBase); i < FChanges.size(); ++i)
+    if (sqlite3_stricmp(FChanges[i].Table.c_str(), Table.c_str()) == 0) RowIds.push_back(FChanges[i].RowId);
+  return true;
 }
 
 void TADOConnection::CheckFileInPlace() const {
@@ -831,6 +898,7 @@ void TCustomADODataSet::SetConnection(TADOConnection* Value) {
     FConnection->UnregisterClient(this);
     FConnection->RemoveFreeNotification(this);
   }
+  ForgetKeptRows();
   FConnection = Value;
   if (Value) {
     Value->RegisterClient(this);
@@ -852,6 +920,7 @@ void TCustomADODataSet::Notification(TComponent* AComponent, TOperation Operatio
 void TCustomADODataSet::SetCommandText(const String& Value) {
   if (FCommandText == Value) return;
   if (Active()) Close();
+  ForgetKeptRows();
   FCommandText = Value;
   if (FParamCheck && FCommandType == cmdText && !ComponentState().Contains(csLoading)) {
     FParameters->BeginUpdate();
@@ -896,9 +965,19 @@ void TCustomADODataSet::InternalInitFieldDefs() {
 
 void TCustomADODataSet::InternalClose() {
   inherited::InternalClose();
-  ClearRows();
+  // A read that can be brought up to date stays for the next opening.
+  if (!FKept.Valid) ClearRows();
 }
 
+// Reading the rows. A full read runs the statement and stores every row.
+// When the statement reads whole rows of one table in the order of its rowid
+// key, the read is kept: a later opening or refresh of the same statement
+// with the same parameter values reads again only the rows this connection
+// changed since (the connection's update hook names them), and only when no
+// other connection committed anything (SQLite's data_version), the schema
+// is as it was, the file is still in place and the connection is outside a
+// transaction (a rollback undoes changes without telling). Anything else
+// reads everything again. The rows are then exactly what a full read gives.
 void TCustomADODataSet::LoadRows() {
   CheckConnection();
   String text = StatementText();
@@ -924,6 +1003,29 @@ void TCustomADODataSet::LoadRows() {
     if (!p) DatabaseErrorFmt(u"Parameter '%s' has no value", {name}, this);
     BindValue(FConnection, st, i, p->Value(), p->DataType(), name);
   }
+  std::string expanded;
+  if (char* e = sqlite3_expanded_sql(st)) {
+    expanded = e;
+    sqlite3_free(e);
+  }
+  if (FKept.Valid) {
+    bool done = false;
+    try {
+      done = ReadChangedRows(db, st, expanded);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+      done = false;
+    }
+    if (done) return;
+  }
+  FKept.Valid = false;
+  FLastReadPartial = false;
+  FLastReadRows = 0;
+  // Taken before the read: a commit by another connection in between makes
+  // the next opening read everything again.
+  const Int64 dataVersion = PragmaValue(db, "PRAGMA data_version");
+  const Int64 schemaVersion = PragmaValue(db, "PRAGMA schema_version");
   // Rows read again (Refresh) keep their ids by key, so that bookmarks and
   // the cursor stay on their rows.
   std::unordered_map<Int64, UInt64> oldIds;
@@ -940,17 +1042,57 @@ void TCustomADODataSet::LoadRows() {
   int ncols = sqlite3_column_count(st);
   int rc = sqlite3_step(st);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) FConnection->RaiseError(Name());
+  std::vector<bool> declared;
+  std::vector<TFieldType> types = DefineColumns(st, rc, &declared);
+  TRowStore& store = Store();
+  store.Reset(static_cast<size_t>(ncols));
+  const Integer keyColumn = KeyColumn();
+  Integer key = oldIds.empty() ? -1 : keyColumn;
+  bool keysRise = keyColumn >= 0;
+  Int64 lastKey = 0;
+  while (rc == SQLITE_ROW) {
+    UInt64 id = 0;
+    if (key >= 0 && sqlite3_column_type(st, key) == SQLITE_INTEGER) {
+      auto it = oldIds.find(sqlite3_column_int64(st, key));
+      if (it != oldIds.end()) {
+        id = it->second;
+        oldIds.erase(it);  // one row per id, whatever the query
+      }
+    }
+    if (keysRise) {
+      const bool integer = sqlite3_column_type(st, keyColumn) == SQLITE_INTEGER;
+      const Int64 k = integer ? sqlite3_column_int64(st, keyColumn) : 0;
+      keysRise = integer && (store.RowCount() == 0 || k > lastKey);
+      lastKey = k;
+    }
+    size_t row = store.AppendRow(id ? id : NewRowId());
+    for (int c = 0; c < ncols; ++c) StoreColumn(store, row, st, c, types[static_cast<size_t>(c)]);
+    ++FLastReadRows;
+    rc = sqlite3_step(st);
+  }
+  if (rc != SQLITE_DONE) {
+    ClearRows();
+    FConnection->RaiseError(Name());
+  }
+  KeepRead(db, st, expanded, dataVersion, schemaVersion, types, declared, keysRise);
+}
+
+std::vector<TFieldType> TCustomADODataSet::DefineColumns(sqlite3_stmt* St, int Rc, std::vector<bool>* Declared) {
+  sqlite3* db = FConnection->Handle();
+  const int ncols = sqlite3_column_count(St);
   // Column definitions from the declared types (the first row decides for
   // columns that have none).
   FieldDefs()->BeginUpdate();
+  Finally endUpdate([&] { FieldDefs()->EndUpdate(); });
   FieldDefs()->Clear();
   FColumns.assign(static_cast<size_t>(ncols), TColumnInfo());
   std::vector<TFieldType> types(static_cast<size_t>(ncols));
+  if (Declared) Declared->assign(static_cast<size_t>(ncols), false);
   for (int c = 0; c < ncols; ++c) {
     TColumnInfo& info = FColumns[static_cast<size_t>(c)];
-    const char* table = sqlite3_column_table_name(st, c);
-    const char* origin = sqlite3_column_origin_name(st, c);
-    const char* decl = sqlite3_column_decltype(st, c);
+    const char* table = sqlite3_column_table_name(St, c);
+    const char* origin = sqlite3_column_origin_name(St, c);
+    const char* decl = sqlite3_column_decltype(St, c);
     int pk = 0, autoinc = 0;
     if (table && origin) {
       info.Table = U16(table);
@@ -958,7 +1100,7 @@ void TCustomADODataSet::LoadRows() {
       const char* dt = nullptr;
       const char* coll = nullptr;
       int notnull = 0;
-      if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(st, c), table, origin, &dt, &coll,
+      if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(St, c), table, origin, &dt, &coll,
                                         &notnull, &pk, &autoinc) == SQLITE_OK &&
           dt)
         decl = dt;
@@ -967,8 +1109,9 @@ void TCustomADODataSet::LoadRows() {
     info.AutoInc = autoinc != 0;
     Integer size = 0;
     TFieldType t = FieldTypeOfDecl(U16(decl), autoinc != 0, size);
+    if (t != ftUnknown && Declared) (*Declared)[static_cast<size_t>(c)] = true;
     if (t == ftUnknown) {
-      switch (rc == SQLITE_ROW ? sqlite3_column_type(st, c) : SQLITE_NULL) {
+      switch (Rc == SQLITE_ROW ? sqlite3_column_type(St, c) : SQLITE_NULL) {
         case SQLITE_INTEGER:
           t = ftLargeint;
           break;
@@ -984,7 +1127,7 @@ void TCustomADODataSet::LoadRows() {
       }
     }
     types[static_cast<size_t>(c)] = t;
-    String name = U16(sqlite3_column_name(st, c));
+    String name = U16(sqlite3_column_name(St, c));
     String unique = name;
     for (int k = 1; FieldDefs()->IndexOf(unique) >= 0; ++k) unique = name + u"_" + IntToStr(k);
     TFieldDef* def = FieldDefs()->AddFieldDef();
@@ -993,27 +1136,188 @@ void TCustomADODataSet::LoadRows() {
     def->SetSize(size);
     if (t == ftAutoInc) def->SetReadOnly(true);
   }
-  FieldDefs()->EndUpdate();
-  TRowStore& store = Store();
-  store.Reset(static_cast<size_t>(ncols));
-  Integer key = oldIds.empty() ? -1 : KeyColumn();
-  while (rc == SQLITE_ROW) {
-    UInt64 id = 0;
-    if (key >= 0 && sqlite3_column_type(st, key) == SQLITE_INTEGER) {
-      auto it = oldIds.find(sqlite3_column_int64(st, key));
-      if (it != oldIds.end()) {
-        id = it->second;
-        oldIds.erase(it);  // one row per id, whatever the query
-      }
+  return types;
+}
+
+// Whether the read just made can be brought up to date later by reading only
+// the changed rows: the statement's rows are whole rows of one table of the
+// main database, in the order of the table's rowid (one plain scan, the keys
+// seen rising), every column of a declared type; the key is the rowid
+// itself (an INTEGER PRIMARY KEY of a rowid table); no other unique index
+// (a REPLACE could delete a row under it without telling).
+void TCustomADODataSet::KeepRead(sqlite3* Db, sqlite3_stmt* St, const std::string& Sql, Int64 DataVersion,
+                                 Int64 SchemaVersion, const std::vector<TFieldType>& Types,
+                                 const std::vector<bool>& Declared, bool KeysRise) {
+  FKept.Valid = false;
+  const Integer key = KeyColumn();
+  if (Sql.empty() || !KeysRise || key < 0 || DataVersion < 0 || SchemaVersion < 0 || !sqlite3_get_autocommit(Db))
+    return;
+  const int ncols = sqlite3_column_count(St);
+  std::string table;
+  for (int c = 0; c < ncols; ++c) {
+    const char* t = sqlite3_column_table_name(St, c);
+    const char* d = sqlite3_column_database_name(St, c);
+    if (!t || !d || std::strcmp(d, "main") != 0 || !Declared[static_cast<size_t>(c)]) return;
+    if (c == 0)
+      table = t;
+    else if (sqlite3_stricmp(table.c_str(), t) != 0)
+      return;
+  }
+  const char* keyDecl = nullptr;
+  const char* coll = nullptr;
+  int notnull = 0, pk = 0, autoinc = 0;
+  if (sqlite3_table_column_metadata(Db, "main", table.c_str(), sqlite3_column_origin_name(St, key), &keyDecl, &coll,
+                                    &notnull, &pk, &autoinc) != SQLITE_OK ||
+      !keyDecl || sqlite3_stricmp(keyDecl, "INTEGER") != 0)
+    return;
+  // The table's own text: neither WITHOUT ROWID nor a DESC key (which is no
+  // rowid); any DESC at all is taken as a no.
+  {
+    sqlite3_stmt* q = nullptr;
+    Finally fin([&] { sqlite3_finalize(q); });
+    if (sqlite3_prepare_v2(Db, "SELECT upper(sql) FROM main.sqlite_master WHERE type = 'table' AND name = ?1", -1,
+                           &q, nullptr) != SQLITE_OK)
+      return;
+    sqlite3_bind_text(q, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(q) != SQLITE_ROW || sqlite3_column_type(q, 0) != SQLITE_TEXT) return;
+    const std::string def = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    if (def.find("WITHOUT") != std::string::npos || def.find("DESC") != std::string::npos) return;
+  }
+  {
+    sqlite3_stmt* q = nullptr;
+    Finally fin([&] { sqlite3_finalize(q); });
+    if (sqlite3_prepare_v2(Db, "SELECT count(*) FROM pragma_index_list(?1) WHERE \"unique\"", -1, &q, nullptr) !=
+        SQLITE_OK)
+      return;
+    sqlite3_bind_text(q, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(q) != SQLITE_ROW || sqlite3_column_int64(q, 0) != 0) return;
+  }
+  // One plain scan of the table, nothing else (no index, no sorting, no
+  // subquery, no compound).
+  {
+    sqlite3_stmt* q = nullptr;
+    Finally fin([&] { sqlite3_finalize(q); });
+    const std::string plan = "EXPLAIN QUERY PLAN " + Sql;
+    if (sqlite3_prepare_v2(Db, plan.c_str(), -1, &q, nullptr) != SQLITE_OK) return;
+    int steps = 0;
+    std::string detail;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      ++steps;
+      const unsigned char* d = sqlite3_column_text(q, 3);
+      detail = d ? reinterpret_cast<const char*>(d) : "";
     }
-    size_t row = store.AppendRow(id ? id : NewRowId());
-    for (int c = 0; c < ncols; ++c) StoreColumn(store, row, st, c, types[static_cast<size_t>(c)]);
-    rc = sqlite3_step(st);
+    if (steps != 1 || detail.rfind("SCAN ", 0) != 0 || detail.find(' ', 5) != std::string::npos) return;
   }
-  if (rc != SQLITE_DONE) {
-    ClearRows();
-    FConnection->RaiseError(Name());
+  // Its program reads each row and may compare it with constants, nothing
+  // more: no LIMIT or OFFSET, no function (one of the clock, or random, would
+  // let rows come and go without a change), no subquery.
+  {
+    static const char* const kPlainOps[] = {
+        "Init",  "Transaction", "TableLock", "Goto", "OpenRead", "Rewind",  "Column", "Rowid",  "RealAffinity",
+        "Affinity", "ResultRow", "Next", "Halt", "Noop", "Integer", "Int64", "Real", "String8", "String", "Null",
+        "Variable", "Copy", "SCopy", "Eq", "Ne", "Lt", "Le", "Gt", "Ge", "IsNull", "NotNull", "If", "IfNot"};
+    sqlite3_stmt* q = nullptr;
+    Finally fin([&] { sqlite3_finalize(q); });
+    const std::string program = "EXPLAIN " + Sql;
+    if (sqlite3_prepare_v2(Db, program.c_str(), -1, &q, nullptr) != SQLITE_OK) return;
+    int rc;
+    while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+      const char* op = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+      if (!op || std::none_of(std::begin(kPlainOps), std::end(kPlainOps),
+                              [&](const char* k) { return std::strcmp(k, op) == 0; }))
+        return;
+    }
+    if (rc != SQLITE_DONE) return;
   }
+  const char* keyName = sqlite3_column_name(St, key);
+  for (int c = 0; c < ncols; ++c)
+    if (c != key && sqlite3_stricmp(sqlite3_column_name(St, c), keyName) == 0) return;
+  FKept.Sql = Sql;
+  FKept.Mark = FConnection->ChangeMark();
+  FKept.DataVersion = DataVersion;
+  FKept.SchemaVersion = SchemaVersion;
+  FKept.Key = key;
+  FKept.Table = table;
+  FKept.KeyName = U8(QuoteIdent(U16(keyName)));
+  FKept.Types = Types;
+  FKept.Valid = true;
+}
+
+// Brings the kept rows up to date by reading again the rows changed since
+// the kept read; false (nothing changed yet, or the rows left half-merged
+// for the full read that follows to replace) when that cannot be done.
+bool TCustomADODataSet::ReadChangedRows(sqlite3* Db, sqlite3_stmt* St, const std::string& Sql) {
+  TRowStore& store = Store();
+  const auto ncols = static_cast<size_t>(sqlite3_column_count(St));
+  if (Sql != FKept.Sql || !sqlite3_get_autocommit(Db) || ncols != FKept.Types.size() ||
+      store.ColumnCount() != ncols)
+    return false;
+  int moved = 0;
+  if (sqlite3_file_control(Db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved) return false;
+  const Int64 dataVersion = PragmaValue(Db, "PRAGMA data_version");
+  if (dataVersion != FKept.DataVersion || PragmaValue(Db, "PRAGMA schema_version") != FKept.SchemaVersion)
+    return false;
+  std::vector<Int64> ids;
+  if (!FConnection->ChangedRows(FKept.Mark, FKept.Table, ids)) return false;
+  if (DefineColumns(St, SQLITE_DONE, nullptr) != FKept.Types) return false;
+  FLastReadRows = 0;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  if (!ids.empty()) {
+    // The changed rows as the statement gives them now, by key.
+    std::string again = "SELECT * FROM (" + Sql + ") WHERE " + FKept.KeyName + " IN (";
+    for (size_t i = 0; i < ids.size(); ++i) again += (i ? "," : "") + std::to_string(ids[i]);
+    again += ") ORDER BY " + FKept.KeyName;
+    sqlite3_stmt* q = nullptr;
+    Finally fin([&] { sqlite3_finalize(q); });
+    if (sqlite3_prepare_v2(Db, again.c_str(), -1, &q, nullptr) != SQLITE_OK ||
+        static_cast<size_t>(sqlite3_column_count(q)) != ncols)
+      return false;
+    TRowStore fresh;
+    fresh.Reset(ncols);
+    std::vector<Int64> freshKeys;
+    int rc;
+    while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+      if (sqlite3_column_type(q, FKept.Key) != SQLITE_INTEGER) return false;
+      freshKeys.push_back(sqlite3_column_int64(q, FKept.Key));
+      ++FLastReadRows;
+      const size_t row = fresh.AppendRow(freshKeys.size());
+      for (size_t c = 0; c < ncols; ++c) StoreColumn(fresh, row, q, static_cast<int>(c), FKept.Types[c]);
+    }
+    if (rc != SQLITE_DONE) return false;
+    // Nobody else committed while they were read.
+    if (PragmaValue(Db, "PRAGMA data_version") != dataVersion) return false;
+    const auto keyCol = static_cast<size_t>(FKept.Key);
+    auto keyAt = [&](size_t Row) { return store.Value(Row, keyCol).AsInt64(); };
+    for (Int64 id : ids) {
+      // The kept rows rise by key.
+      size_t lo = 0, hi = store.RowCount();
+      while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (keyAt(mid) < id)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      const bool kept = lo < store.RowCount() && keyAt(lo) == id;
+      const auto f = std::lower_bound(freshKeys.begin(), freshKeys.end(), id);
+      const bool now = f != freshKeys.end() && *f == id;
+      if (kept && now)
+        store.SetRowValues(lo, fresh.RowValues(static_cast<size_t>(f - freshKeys.begin())));
+      else if (kept)
+        store.Erase(lo);
+      else if (now)
+        store.Insert(lo, NewRowId(), fresh.RowValues(static_cast<size_t>(f - freshKeys.begin())));
+    }
+  }
+  FKept.Mark = FConnection->ChangeMark();
+  FLastReadPartial = true;
+  return true;
+}
+
+void TCustomADODataSet::ForgetKeptRows() {
+  FKept.Valid = false;
+  if (!Active()) ClearRows();
 }
 
 String TCustomADODataSet::TableForUpdate() const {
@@ -1039,6 +1343,9 @@ Integer TCustomADODataSet::KeyColumn() const {
 }
 
 void TCustomADODataSet::ApplyInsert(TMemRow& Row) {
+  // The rows no longer follow the table's order (a row inserted at the
+  // cursor, a key changed): the next read is a full one.
+  FKept.Valid = false;
   CheckConnection();
   FConnection->CheckFileInPlace();
   String table = TableForUpdate();
@@ -1096,6 +1403,7 @@ void TCustomADODataSet::ApplyInsert(TMemRow& Row) {
 }
 
 void TCustomADODataSet::ApplyUpdate(const TMemRow& OldRow, TMemRow& NewRow) {
+  FKept.Valid = false;
   CheckConnection();
   FConnection->CheckFileInPlace();
   String table = TableForUpdate();
@@ -1136,6 +1444,7 @@ void TCustomADODataSet::ApplyUpdate(const TMemRow& OldRow, TMemRow& NewRow) {
 }
 
 void TCustomADODataSet::ApplyDelete(const TMemRow& Row) {
+  FKept.Valid = false;
   CheckConnection();
   FConnection->CheckFileInPlace();
   String table = TableForUpdate();

@@ -8,6 +8,7 @@
 // table __procedures(name, params, sql); a call runs in one transaction.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/db/MemData.h"
@@ -92,10 +93,29 @@ class TADOConnection : public TComponent {
   // Raises EDatabaseError when the database file was moved or deleted since
   // it was opened (what is written then reaches no file anyone will open).
   void CheckFileInPlace() const;
+  // Internal, for data sets that read again only the rows that changed: the
+  // rows of the main database's tables that this connection changed, in
+  // order (deletions included: the connection turns off SQLite's
+  // truncation, which would delete without telling). A mark is a place in
+  // that list. ChangedRows adds the row ids of Table changed since Mark;
+  // false when they are no longer known (the list is dropped at every
+  // connect and disconnect, and when it grows long).
+  UInt64 ChangeMark() const { return FChangesBase + FChanges.size(); }
+  bool ChangedRows(UInt64 Mark, const std::string& Table, std::vector<Int64>& RowIds) const;
 
  private:
   void DoConnect();
   void DoDisconnect();
+  void DropChanges();
+  static void RowChanged(void* Self, int Op, const char* Database, const char* Table, Int64 RowId);
+
+  struct TRowChange {
+    std::string Table;
+    Int64 RowId;
+  };
+  std::vector<TRowChange> FChanges;
+  UInt64 FChangesBase{};
+  std::string FDropping;  // the table a DROP being prepared removes
 
   String FConnectionString;
   Boolean FLoginPrompt{};
@@ -184,6 +204,12 @@ class TCustomADODataSet : public TCustomMemDataSet {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Internal: the statement text the cursor runs.
   virtual String StatementText() const;
+  // Internal: drops the rows a closed data set keeps for its next opening.
+  void ForgetKeptRows();
+  // How the rows were last read: only the rows changed since an earlier
+  // read (Partial), or all of them; and how many rows came from the database.
+  Boolean LastReadPartial() const { return FLastReadPartial; }
+  Integer LastReadRows() const { return FLastReadRows; }
 
  protected:
   void LoadRows() override;
@@ -205,6 +231,29 @@ class TCustomADODataSet : public TCustomMemDataSet {
   // The key column's definition index for writing back; -1 when none.
   Integer KeyColumn() const;
   String TableForUpdate() const;
+  // Defines the fields from the statement's columns (Rc: the first step's
+  // result, which decides the type of a column declared without one).
+  std::vector<TFieldType> DefineColumns(sqlite3_stmt* St, int Rc, std::vector<bool>* Declared);
+
+  // A full read of the rows that a later opening or refresh may bring up to
+  // date by reading only the rows changed since (see LoadRows).
+  struct TKeptRead {
+    bool Valid{};
+    std::string Sql;  // the statement with its parameters' values
+    UInt64 Mark{};    // the connection's change mark at the read
+    Int64 DataVersion{};
+    Int64 SchemaVersion{};
+    Integer Key{-1};  // the rowid column
+    std::string Table;
+    std::string KeyName;
+    std::vector<TFieldType> Types;
+  };
+  void KeepRead(sqlite3* Db, sqlite3_stmt* St, const std::string& Sql, Int64 DataVersion, Int64 SchemaVersion,
+                const std::vector<TFieldType>& Types, const std::vector<bool>& Declared, bool KeysRise);
+  bool ReadChangedRows(sqlite3* Db, sqlite3_stmt* St, const std::string& Sql);
+  TKeptRead FKept;
+  Boolean FLastReadPartial{};
+  Integer FLastReadRows{};
 
   TADOConnection* FConnection{};
   String FCommandText;

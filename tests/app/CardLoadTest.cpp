@@ -3,9 +3,14 @@
 // logged later.
 #include "app/CardLoad.h"
 
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -75,6 +80,14 @@ class CardLoadTest : public ::testing::Test {
     const std::string out = UTF16ToUTF8(q->Fields()->Fields(0)->AsString());
     Free(q);
     return out;
+  }
+
+  std::string Journal() const { return Path + ".unlogged"; }
+  static std::string ReadAll(const std::string& File) {
+    std::ifstream in(File, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
   }
 
   std::string Dir, Path;
@@ -158,6 +171,7 @@ TEST_F(CardLoadTest, FailedAppendIsKeptAndRetried) {
   port = &Port;
   Conn->Open();
   TLoadLog log(Conn, Ekle);
+  log.SetJournalFile(UTF8ToUTF16(Journal()));
   // Once the write command went out ("p", "k", "s", then "y").
   SetReaderIdleCallback([](Boolean&) {
     if (port->Device().Commands() >= 4 && access(path.c_str(), F_OK) == 0)
@@ -168,12 +182,137 @@ TEST_F(CardLoadTest, FailedAppendIsKeptAndRetried) {
   SetReaderIdleCallback(nullptr);
   EXPECT_EQ(log.PendingCount(), 1);
   EXPECT_NE(log.LastError().find(u"moved or deleted"), String::npos) << UTF16ToUTF8(log.LastError());
+  // The load waits in the journal, which a later run would read.
+  std::vector<TJournalLoad> kept;
+  ASSERT_TRUE(ParseJournal(ReadAll(Journal()), kept));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].Rec.Kontor, 40000);
+  EXPECT_EQ(Int64(kept[0].Serial.Value), 0x0A1B2C3D4ELL);
   // No further card while a load waits to be logged.
   EXPECT_THROW(log.Reserve(), EDatabaseError);
   rename((Path + ".away").c_str(), Path.c_str());
   EXPECT_TRUE(log.RetryPending());
   EXPECT_EQ(log.PendingCount(), 0);
   EXPECT_EQ(Scalar("select count(*) || ' ' || Kontor from log"), "1 40000");
+  EXPECT_NE(access(Journal().c_str(), F_OK), 0) << "the journal stays after its loads were logged";
+}
+
+// The program dies after the card was written, before the log took the
+// load (killed inside the append: the log's insert calls a function that
+// kills the process). The next run finds the load in the journal and logs it
+// once; the journal goes.
+TEST_F(CardLoadTest, ALoadWrittenToACardSurvivesAKillBeforeItIsLogged) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    try {
+      Conn->Open();
+      sqlite3_create_function(
+          Conn->Handle(), "die", 0, SQLITE_UTF8, nullptr,
+          [](sqlite3_context*, int, sqlite3_value**) { kill(getpid(), SIGKILL); }, nullptr, nullptr);
+      Conn->Execute(u"CREATE TEMP TRIGGER dies BEFORE INSERT ON main.log BEGIN SELECT die(); END");
+      TLoadLog log(Conn, Ekle);
+      log.SetJournalFile(UTF8ToUTF16(Journal()));
+      TCardRecord rec = Sample();
+      LoadCard(&Port, 1, rec, log);
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  // The card was written (in the child's device); the log has nothing.
+  Conn->Open();
+  EXPECT_EQ(Scalar("select count(*) from log"), "0");
+  TLoadLog log(Conn, Ekle);
+  log.SetJournalFile(UTF8ToUTF16(Journal()));
+  log.ReadJournal();
+  ASSERT_EQ(log.PendingCount(), 1);
+  EXPECT_TRUE(log.RetryPending());
+  EXPECT_EQ(Scalar("select count(*) || ' ' || Kontor || ' ' || SeriNo || ' ' || KartSeriNo || ' ' || "
+                   "(abs(YuklemeTS - (julianday('2024-02-29 09:07') - julianday('1899-12-30'))) < 1e-6) from log"),
+            "1 40000 4321 0A1B2C3D4E 1");
+  EXPECT_NE(access(Journal().c_str(), F_OK), 0);
+}
+
+// The program died after the log took a load and before the journal let it
+// go: the next run finds the load logged and does not log it twice; two
+// equal loads kept after the same mark need two rows.
+TEST_F(CardLoadTest, ALoadTheLogHoldsAlreadyIsNotLoggedTwice) {
+  Conn->Open();
+  TCardRecord rec = Sample();
+  TCardSerial serial;
+  serial.Value = 0x0A1B2C3D4ELL;
+  {
+    TLoadLog log(Conn, Ekle);
+    ASSERT_TRUE(log.Append(rec, serial));  // the log holds it (row 1)
+  }
+  const TJournalLoad load{rec, serial, 0};
+  const struct {
+    const char* What;
+    std::vector<TJournalLoad> Kept;
+    const char* Rows;
+  } cases[] = {
+      {"one load, logged already", {load}, "1"},
+      {"the same load twice, one logged", {load, load}, "2"},
+  };
+  for (const auto& c : cases) {
+    Conn->Execute(u"DELETE FROM log WHERE \"Index\" > 1");
+    std::ofstream(Journal(), std::ios::binary) << JournalText(c.Kept);
+    TLoadLog log(Conn, Ekle);
+    log.SetJournalFile(UTF8ToUTF16(Journal()));
+    log.ReadJournal();
+    EXPECT_EQ(log.PendingCount(), static_cast<Integer>(c.Kept.size())) << c.What;
+    EXPECT_TRUE(log.RetryPending()) << c.What;
+    EXPECT_EQ(Scalar("select count(*) from log"), c.Rows) << c.What;
+    EXPECT_NE(access(Journal().c_str(), F_OK), 0) << c.What;
+  }
+}
+
+// A journal that is not whole is kept aside byte for byte under a name of its
+// own (a second one does not overwrite the first), named in a clear error,
+// and none of its loads is taken in.
+TEST_F(CardLoadTest, ADamagedJournalIsKeptAsideAndNamed) {
+  TCardRecord rec = Sample();
+  TCardSerial serial;
+  serial.Value = 0x0A1B2C3D4ELL;
+  const std::string whole = JournalText({{rec, serial, 7}, {rec, serial, 8}});
+  std::string flipped = whole;
+  flipped[flipped.find('\n') + 3] ^= 1;  // a digit of the first load's credit
+  const std::pair<const char*, std::string> cases[] = {
+      {"a byte changed", flipped},
+      {"cut inside a line", whole.substr(0, whole.size() - 9)},
+      {"empty", ""},
+      {"another file", "PNG\x89\r\n"},
+      {"a line lost its check", whole.substr(0, whole.rfind(' ')) + "\n"},
+  };
+  Conn->Open();
+  int n = 0;
+  for (const auto& c : cases) {
+    std::ofstream(Journal(), std::ios::binary) << c.second;
+    TLoadLog log(Conn, Ekle);
+    log.SetJournalFile(UTF8ToUTF16(Journal()));
+    try {
+      log.ReadJournal();
+      ADD_FAILURE() << c.first << ": read";
+    } catch (const EDatabaseError& E) {
+      const std::string msg = UTF16ToUTF8(E.Message());
+      EXPECT_NE(msg.find("is damaged"), std::string::npos) << msg;
+      EXPECT_NE(msg.find(Journal()), std::string::npos) << msg;
+    }
+    EXPECT_EQ(log.PendingCount(), 0) << c.first;
+    const std::string aside = Journal() + (n ? ".damaged-" + std::to_string(n) : ".damaged");
+    EXPECT_EQ(ReadAll(aside), c.second) << c.first;
+    EXPECT_NE(access(Journal().c_str(), F_OK), 0) << c.first;
+    ++n;
+  }
+  // The journal's own text reads back exactly.
+  std::vector<TJournalLoad> back;
+  ASSERT_TRUE(ParseJournal(whole, back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(JournalText(back), whole);
 }
 
 }  // namespace

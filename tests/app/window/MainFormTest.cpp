@@ -444,7 +444,42 @@ TEST_F(MainFormTest, ClosingWithALoadNotLoggedTriesAgainOrNamesIt) {
     if (c.Messages) EXPECT_NE(Shown[2].find("0A1B2C3D4E: 100"), std::string::npos) << Shown[2];
     Free(Form);
     Form = nullptr;
+    // The load refused at closing waits in the journal beside the log; the
+    // next start logs it, once, and the journal goes.
+    const std::string journal = Log + ".unlogged";
+    EXPECT_EQ(access(journal.c_str(), F_OK) == 0, !c.LogTakesRowsAgain);
+    if (c.LogTakesRowsAgain) continue;
+    EXPECT_NE(Shown[2].find(journal), std::string::npos) << Shown[2];
+    ASSERT_EQ(sqlite3_open(Log.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "drop trigger refuse", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    Shown.clear();
+    Open();
+    EXPECT_TRUE(Shown.empty()) << Shown[0];
+    EXPECT_EQ(Query("select count(*) || ' ' || Kontor || ' ' || KartSeriNo from log"), "1 100 0A1B2C3D4E");
+    EXPECT_EQ(Form->aSet->RecordCount(), 1);
+    EXPECT_NE(access(journal.c_str(), F_OK), 0);
+    Free(Form);
+    Form = nullptr;
   }
+}
+
+// A damaged journal at start-up: one clear message naming it, the file kept
+// aside as it was, and the window loads cards as usual.
+TEST_F(MainFormTest, ADamagedJournalAtStartUpIsNamedAndKept) {
+  const std::string journal = Log + ".unlogged";
+  std::ofstream(journal, std::ios::binary) << "card loads not yet logged 1\n100 4321 zz\n";
+  Plug();
+  Open();
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_NE(Shown[0].find(journal + "', is damaged"), std::string::npos) << Shown[0];
+  EXPECT_EQ(ReadFile(journal + ".damaged"), "card loads not yet logged 1\n100 4321 zz\n");
+  Shown.clear();
+  ClickLoad();
+  EXPECT_EQ(Shown, std::vector<std::string>{Message(4)});
+  EXPECT_EQ(Query("select count(*) from log"), "1");
+  EXPECT_NE(access(journal.c_str(), F_OK), 0);
+  EXPECT_EQ(ReadFile(journal + ".damaged"), "card loads not yet logged 1\n100 4321 zz\n");
 }
 
 // A log file that is no database, truncated or damaged: a clear message at

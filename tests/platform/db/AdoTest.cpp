@@ -733,3 +733,184 @@ TEST(AdoPublished, ParametersOfTheCommandDataSets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every row of an open data set, each value with its variant type.
+std::vector<std::string> Rows(TDataSet* S) {
+  std::vector<std::string> out;
+  S->First();
+  while (!S->Eof()) {
+    std::string row;
+    for (Integer f = 0; f < S->FieldCount(); ++f) {
+      const Variant v = S->Fields()->Fields(f)->Value();
+      row += std::to_string(v.VType()) + ":" + UTF16ToUTF8(VarToStr(v)) + "|";
+    }
+    out.push_back(row);
+    S->Next();
+  }
+  return out;
+}
+
+}  // namespace
+
+// Reopening (or refreshing) the log's data set reads again only the rows its
+// own connection changed since the last read; anything it cannot account for
+// (another connection's commit, the file replaced, a transaction, too many
+// changes, a statement whose rows do not follow the table) reads everything.
+// Either way the rows equal a fresh read through the same connection.
+TEST_F(AdoTest, AReopenReadsOnlyWhatChangedAndEqualsAFreshRead) {
+  const std::string path = Dir + "/cardloader.mdb";
+  const TLoad load{7, 1, u"A", {1.25, 0, 0, 0, 0}, 1, true, 10, u"X", 45000.5, u"0012ABCDEF"};
+  auto other = [&](const char* Sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    EXPECT_EQ(sqlite3_exec(db, Sql, nullptr, nullptr, nullptr), SQLITE_OK) << Sql;
+    sqlite3_close(db);
+  };
+  // The key of the data set's row N (0 the first), as text.
+  auto Key = [&](Integer N) {
+    Set->First();
+    Set->MoveBy(N);
+    return Set->FieldByName(u"Index")->AsString();
+  };
+  struct Case {
+    const char* What;
+    std::function<void()> Change;
+    bool Partial;
+    Integer RowsRead;  // -1: all of them
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}, true, 0},
+      {"a load appended through the procedure", [&] { AddLog(load); }, true, 1},
+      {"three loads appended", [&] { AddLog(load), AddLog(load), AddLog(load); }, true, 3},
+      // Keys from the first kept one: the rows differ from round to round.
+      {"a row deleted", [&] { Conn->Execute(u"DELETE FROM log WHERE \"Index\" = " + Key(1)); }, true, 0},
+      {"a row changed", [&] { Conn->Execute(u"UPDATE log SET Kontor = 999 WHERE \"Index\" = " + Key(1)); }, true,
+       1},
+      {"a row put back under a key freed before",
+       [&] { Conn->Execute(u"INSERT INTO log (\"Index\", Kontor) VALUES (" + Key(0) + u" - 1, 5)"); }, true, 1},
+      {"a row replaced",
+       [&] { Conn->Execute(u"INSERT OR REPLACE INTO log (\"Index\", Kontor) VALUES (" + Key(1) + u", 6)"); }, true,
+       1},
+      {"another connection appends", [&] { other("INSERT INTO log (Kontor) VALUES (8)"); }, false, -1},
+      {"another connection deletes", [&] { other("DELETE FROM log WHERE \"Index\" = (SELECT max(\"Index\") FROM log)"); },
+       false, -1},
+      {"the schema changed", [&] { Conn->Execute(u"DROP TABLE IF EXISTS extra; CREATE TABLE extra (x)"); }, false, -1},
+      {"a load appended, then more changes than are remembered",
+       [&] {
+         Conn->BeginTrans();
+         for (int i = 0; i < 2500; ++i) Conn->Execute(u"INSERT INTO log (Kontor) VALUES (1); DELETE FROM log WHERE "
+                                                      u"\"Index\" = last_insert_rowid()");
+         Conn->CommitTrans();
+         AddLog(load);
+       },
+       false, -1},
+      {"every row deleted at once", [&] { Conn->Execute(u"DELETE FROM log"); }, true, 0},
+      {"loads appended to the empty log", [&] { AddLog(load), AddLog(load); }, true, 2},
+  };
+  Conn->Open();
+  for (int i = 0; i < 6; ++i) AddLog(load);
+  Conn->Execute(u"DELETE FROM log WHERE \"Index\" < 3");
+  Set->Open();
+  EXPECT_FALSE(Set->LastReadPartial());
+  for (bool refresh : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.What) + (refresh ? " (refresh)" : " (reopen)"));
+      c.Change();
+      if (refresh) {
+        Set->Refresh();
+      } else {
+        Set->Close();
+        Set->Open();
+      }
+      EXPECT_EQ(Set->LastReadPartial(), c.Partial);
+      if (c.RowsRead >= 0) EXPECT_EQ(Set->LastReadRows(), c.RowsRead);
+      TADODataSet* fresh = New<TADODataSet>(Owner);
+      fresh->SetConnection(Conn);
+      fresh->SetCommandText(u"select * from log");
+      fresh->Open();
+      EXPECT_FALSE(fresh->LastReadPartial());
+      EXPECT_EQ(Rows(Set), Rows(fresh));
+      EXPECT_EQ(std::to_string(Set->RecordCount()), Scalar("select count(*) from log"));
+      Free(fresh);
+      // A read after a full one is partial again.
+      Set->Close();
+      Set->Open();
+      EXPECT_TRUE(Set->LastReadPartial());
+    }
+  }
+}
+
+// What the connection cannot account for reads everything: a transaction
+// rolled back after the rows were read inside it, the file replaced under
+// the connection, statements whose rows do not follow the table's rowid.
+TEST_F(AdoTest, AReopenReadsEverythingWhenChangesCannotBeAccountedFor) {
+  const std::string path = Dir + "/cardloader.mdb";
+  const TLoad load{7, 1, u"A", {1.25, 0, 0, 0, 0}, 1, true, 10, u"X", 45000.5, u"0012ABCDEF"};
+  Conn->Open();
+  for (int i = 0; i < 3; ++i) AddLog(load);
+  auto same = [&](TADODataSet* S) {
+    TADODataSet* fresh = New<TADODataSet>(Owner);
+    fresh->SetConnection(Conn);
+    fresh->SetCommandText(S->CommandText());
+    fresh->Open();
+    EXPECT_EQ(Rows(S), Rows(fresh));
+    Free(fresh);
+  };
+  Set->Open();
+
+  // Read inside a transaction that is then rolled back.
+  Conn->BeginTrans();
+  Conn->Execute(u"INSERT INTO log (Kontor) VALUES (1)");
+  Set->Close();
+  Set->Open();
+  EXPECT_EQ(Set->RecordCount(), 4);
+  Conn->RollbackTrans();
+  Set->Close();
+  Set->Open();
+  EXPECT_FALSE(Set->LastReadPartial());
+  EXPECT_EQ(Set->RecordCount(), 3);
+  same(Set);
+
+  // The file replaced by another log: the connection keeps the file it opened.
+  {
+    const std::string copy = Dir + "/other.mdb";
+    CreateLogDatabase(UTF8ToUTF16(copy));
+    ASSERT_EQ(rename(copy.c_str(), path.c_str()), 0);
+    Set->Close();
+    Set->Open();
+    EXPECT_FALSE(Set->LastReadPartial());
+    same(Set);
+    Conn->Close();
+    Conn->Open();
+    Set->Open();
+    EXPECT_EQ(Set->RecordCount(), 0);
+    for (int i = 0; i < 3; ++i) AddLog(load);
+  }
+
+  // Statements read in full every time; a filter on constants is kept.
+  const std::pair<const char16_t*, bool> statements[] = {
+      {u"select * from log", true},
+      {u"select * from log where Kontor = 7", true},
+      {u"select * from log limit 2", false},
+      {u"select * from log order by Kontor desc", false},
+      {u"select * from log where YuklemeTS < julianday('now')", false},
+      {u"select Kontor from log", false},  // no key
+      {u"select *, Kontor + 1 from log", false},
+      {u"select * from log where \"Index\" in (select max(\"Index\") from log)", false},
+  };
+  for (const auto& s : statements) {
+    SCOPED_TRACE(UTF16ToUTF8(s.first));
+    Set->Close();
+    Set->SetCommandText(s.first);
+    Set->Open();
+    Conn->Execute(u"DELETE FROM log WHERE \"Index\" = (SELECT min(\"Index\") FROM log)");
+    AddLog(load);
+    Set->Close();
+    Set->Open();
+    EXPECT_EQ(Set->LastReadPartial(), s.second);
+    same(Set);
+  }
+}
