@@ -509,6 +509,9 @@ object MainForm: TMainForm
       Styles.Selection = vlStyle14
     end
   end
+  object GridPopupMenu: TvlGridPopupMenu
+    Grid = Grid
+  end
   object Com: TComPort
     BaudRate = br9600
     Port = 'COM1'

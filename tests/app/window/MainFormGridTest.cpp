@@ -8,12 +8,17 @@
 #include "lib/editors/buttons/vlNavigator.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/foundation/vlStyles.h"
+#include "lib/grid/menus/vlGridPopupMenu.h"
+#include "lib/grid/menus/vlGridStdPopupMenu.h"
 #include "lib/grid/table/vlGridDBTableView.h"
+#include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridLevel.h"
 #include "platform/db/ADODB.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Finally.h"
+#include "platform/vcl/Menus.h"
 #include "tests/app/window/MainFormFixture.h"
 
 namespace mainform_test {
@@ -116,6 +121,52 @@ TEST_F(MainFormTest, TheLogGridShowsTheLogAndEveryLoadAtOnce) {
   int hundreds = 0;  // the first load put in, and the card's (the settings' default credit)
   for (Integer r = 0; r < 4; ++r) hundreds += view->DataController()->GetDisplayText(r, kontor) == u"100";
   EXPECT_EQ(hundreds, 2);
+}
+
+
+// Counts the menus shown and closes each at once.
+class TMenuWatch : public TObject {
+  CL_CLASS(TMenuWatch, TObject)
+ public:
+  backend::THeadlessBackend* Display{};
+  std::vector<std::string> FirstItems;
+  int Shown = 0;
+  void Popup(TObject* Sender) {
+    ++Shown;
+    TMenuItem* items = static_cast<TPopupMenu*>(Sender)->Items();
+    for (Integer i = 0; i < items->Count() && i < 2; ++i)
+      FirstItems.push_back(UTF16ToUTF8(items->Items(i)->Caption()));
+    Display->KeyPress(win::VK_ESCAPE);
+  }
+};
+
+TEST_F(MainFormTest, ARightClickOnAColumnHeaderShowsTheGridsBuiltInMenu) {
+  AddLoads(2);
+  Open();
+  auto* menu = dynamic_cast<TvlGridPopupMenu*>(Form->FindComponent(u"GridPopupMenu"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->Grid(), Form->Grid);
+  TMenuWatch* watch = New<TMenuWatch>();
+  Finally freeWatch([&] { Free(watch); });
+  watch->Display = &Display;
+  static_cast<TPopupMenu*>(menu->GetBuiltInPopupMenuByClass(ClassOf<TvlGridStdHeaderMenu>()))
+      ->SetOnPopup(TNotifyEvent(watch, &TMenuWatch::Popup));
+
+  TvlGridDBTableView* view = Form->twGrid;
+  TWinControl* site = view->Site();
+  site->Update();
+  auto* info = static_cast<TvlCustomGridView*>(view)->ViewInfo();
+  TPoint header{-1, -1};
+  for (int y = 1; y < site->ClientHeight() && header.X < 0; y += 2)
+    for (int x = 2; x < site->ClientWidth() && header.X < 0; x += 4)
+      if (auto* hit = dynamic_cast<TvlGridColumnHeaderHitTest*>(info->GetHitTest(x, y)))
+        if (hit->Column() == view->Columns(1)) header = TPoint{x, y};
+  ASSERT_GE(header.X, 0) << "the header of Kontor is not on the screen";
+  const TPoint p = site->ClientToScreen(header);
+  Display.Click(p.X, p.Y, win::VK_RBUTTON);
+  Pump();
+  EXPECT_EQ(watch->Shown, 1);
+  EXPECT_EQ(watch->FirstItems, (std::vector<std::string>{"Sort Ascending", "Sort Descending"}));
 }
 
 }  // namespace
