@@ -712,6 +712,11 @@ bool NumberHash(const Variant& V, UInt64& H) {
 // Text as a search without options compares it: its string.
 UInt64 TextHash(const Variant& V) { return MixHash(std::hash<String>{}(VarToStr(V))); }
 
+// A value kept as Unicode text: its string does not depend on the locale or
+// the code page (a number's or a date's text does, so such values are
+// checked beside the index).
+bool IsUnicodeText(const Variant& V) { return V.VType() == varUString || V.VType() == varOleStr; }
+
 std::shared_ptr<TKeyIndex> MakeKeyIndex(const TRowStore& Store, size_t Column, bool Text) {
   auto x = std::make_shared<TKeyIndex>();
   const size_t n = Store.RowCount();
@@ -732,7 +737,7 @@ std::shared_ptr<TKeyIndex> MakeKeyIndex(const TRowStore& Store, size_t Column, b
     UInt64 h = 0;
     bool hashed;
     try {
-      hashed = Text ? (h = TextHash(v), true) : NumberHash(v, h);
+      hashed = Text ? IsUnicodeText(v) && (h = TextHash(v), true) : NumberHash(v, h);
     } catch (...) {
       hashed = false;  // the search meets the row and fails on it as a scan does
     }

@@ -10,6 +10,8 @@
 #include "platform/db/MemData.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Finally.h"
+#include "platform/rtl/Locale.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -117,7 +119,11 @@ TEST(MemDataKeySearch, AnswersAsAScanThroughEditsDeletesInsertsAndFilters) {
         const Integer k = rnd.Next(12);
         const Variant odd[] = {Variant(IntToStr(k)), Variant(rnd.Next(2) == 0), Variant(k + 0.0), Variant(k + 0.5),
                                Variant(Currency(k))};
-        d->PutRaw(row, u"Key", odd[rnd.Next(5)]);
+        // And in a text column: a number, whose text is the locale's.
+        if (rnd.Next(3) == 0)
+          d->PutRaw(row, u"Name", rnd.Next(2) ? Variant(k) : Variant(k + 0.5));
+        else
+          d->PutRaw(row, u"Key", odd[rnd.Next(5)]);
         break;
       }
       default:
@@ -142,6 +148,7 @@ TEST(MemDataKeySearch, AnswersAsAScanThroughEditsDeletesInsertsAndFilters) {
         {u"Amount", Variant(k * 0.5), {}},
         {u"Amount", Variant(k), {}},
         {u"Name", Variant(n), {}},
+        {u"Name", Variant(IntToStr(k)), {}},
         {u"Name", Variant(UpperCase(n)), TLocateOptions{loCaseInsensitive}},
         {u"Name", Variant(u"n1"), TLocateOptions{loPartialKey}},
         {u"Key;Name", VarArrayOf({Variant(k), Variant(n)}), {}},
@@ -205,6 +212,31 @@ TEST(MemDataKeySearch, AnIndexNeverOutlivesTheRowsItWasMadeFrom) {
     for (int again = 0; again < 2; ++again) {
       const Boolean found = d->Locate(u"Key", Variant(7), {});
       EXPECT_EQ(found ? d->FieldByName(u"ID")->AsInteger() : -1, s.Expected) << s.Step << ", search " << again + 1;
+    }
+  }
+  Free(owner);
+}
+
+// A number kept in a text column is matched by its text in the locale of
+// the search, also when the locale changed after the column was indexed.
+TEST(MemDataKeySearch, ANumberInATextColumnMatchesItsTextInTheLocaleOfTheSearch) {
+  TComponent* owner = New<TComponent>(nullptr);
+  auto* d = New<TSearchedMemDataSet>(owner);
+  d->FieldDefs()->Add(u"ID", ftInteger);
+  d->FieldDefs()->Add(u"Name", ftString, 20);
+  d->Open();
+  for (Integer i = 1; i <= 20; ++i) d->AppendRecord({Variant(i), Variant(String(u"n") + IntToStr(i))});
+  d->PutRaw(9, u"Name", Variant(1.5));
+  TFormatSettings& fs = FormatSettings();
+  const Char separator = fs.DecimalSeparator;
+  Finally restore([&] { fs.DecimalSeparator = separator; });
+  for (const Char sep : {u'.', u','}) {
+    fs.DecimalSeparator = sep;
+    const String text = sep == u'.' ? u"1.5" : u"1,5";
+    for (int again = 0; again < 2; ++again) {
+      ASSERT_TRUE(d->Locate(u"Name", Variant(text), {})) << UTF16ToUTF8(text);
+      EXPECT_EQ(d->FieldByName(u"ID")->AsInteger(), 10);
+      ASSERT_TRUE(d->Locate(u"Name", Variant(u"n3"), {}));  // the column indexed meanwhile
     }
   }
   Free(owner);
