@@ -8,10 +8,13 @@
 // copied row by row, `memory_floor_ms`), and the frame filled once and the
 // same texts drawn into the same rectangles with the canvas's plain text
 // call (`plain_text_ms`). Reported: thread CPU ms (best of the rounds),
-// `ratio_to_plain_text` (goal: within 1.5) and `ratio_to_memory`; the frame
-// as the window paints it on WM_PAINT, into the control's off-screen 24-bit
-// bitmap made for the paint and copied to the screen (`window_paint_ms`,
-// best of the three iterations). With
+// `ratio_to_plain_text` (goal: within 1.5) and `ratio_to_memory`. The
+// view's parts paint on the site's canvas, pointed at the bitmap for the
+// frame as a WM_PAINT points it at its off-screen picture; the frame in the
+// bitmap is checked against the window's picture (`pixels_unlike_window`,
+// 0 when right). The frame as the window paints it on WM_PAINT, into the
+// control's kept off-screen 24-bit picture and copied to the screen
+// (`window_paint_ms`, best of the three iterations). With
 // CellAutoHeight on, a page scroll's rows laid out (`page_rows_made`) and
 // measured (`page_rows_measured`) beside the rows it shows
 // (`page_rows_shown`).
@@ -31,6 +34,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/lib/grid/GridTestRows.h"
@@ -129,7 +133,21 @@ void BM_GridTableFrame(benchmark::State& state) {
   Bitmap->SetPixelFormat(pf32bit);
   Bitmap->SetSize(kWidth, kHeight);
   TvlCanvas* Canvas = New<TvlCanvas>(Bitmap->Canvas());
-  auto Frame = [&] { View->Painter()->Paint(Canvas, View->ViewInfo()); };
+  Bitmap->Canvas()->Lock();
+  // The view's parts paint on the site's canvas (as in a WM_PAINT): for the
+  // frame it draws into the bitmap's DC, as during a paint into the
+  // off-screen picture.
+  TvlCanvas* SiteCanvas = View->Site()->Canvas();
+  auto Frame = [&] {
+    TCanvas* C = SiteCanvas->Canvas();
+    C->Lock();
+    C->SetHandle(Bitmap->Canvas()->Handle());
+    Finally restore([&] {
+      C->SetHandle(nullptr);
+      C->Unlock();
+    });
+    View->Painter()->Paint(SiteCanvas, View->ViewInfo());
+  };
   auto LayoutAndFrame = [&] {
     View->ViewInfo()->Recalculate();
     Frame();
@@ -164,6 +182,21 @@ void BM_GridTableFrame(benchmark::State& state) {
     View->Site()->Update();
   };
   WindowPaint();
+  // The frame in the bitmap is the picture the window shows.
+  Frame();
+  display.Compose();
+  size_t Differ = 0;
+  const TPoint Origin = View->Site()->ClientToScreen(TPoint{0, 0});
+  const int SiteWidth = std::min(View->Site()->ClientWidth(), kWidth - int(Origin.X));
+  const int SiteHeight = std::min(View->Site()->ClientHeight(), kHeight - int(Origin.Y));
+  for (int Y = 0; Y < SiteHeight; ++Y) {
+    const uint32_t* Row = static_cast<const uint32_t*>(Bitmap->ScanLine(Y));
+    for (int X = 0; X < SiteWidth; ++X) {
+      const uint32_t C = display.Pixel(Origin.X + X, Origin.Y + Y);  // 0x00BBGGRR
+      Differ += (Row[X] & 0xFFFFFF) != (((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF));
+    }
+  }
+  state.counters["pixels_unlike_window"] = double(Differ);
 
   double Best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
   for (auto _ : state) {
@@ -209,6 +242,7 @@ void BM_GridTableFrame(benchmark::State& state) {
   state.counters["page_rows_made"] = View->Counters.Made - Made;
   state.counters["page_rows_measured"] = View->Counters.Measured - Measured;
 
+  Bitmap->Canvas()->Unlock();
   Free(Canvas);
   Free(Bitmap);
   Free(Form);

@@ -2,7 +2,9 @@
 #include "platform/db/MemData.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/db/DBPublish.h"
@@ -386,6 +388,7 @@ void TRecordBuffer::LoadAll() {
 void TCustomMemDataSet::Destroy() {
   inherited::Destroy();
   FStore.Reset(0);
+  FKeyIndex.reset();
 }
 
 TBookmark TCustomMemDataSet::MakeBookmark(UInt64 Id) {
@@ -403,6 +406,7 @@ bool TCustomMemDataSet::BookmarkToId(const TBookmark& B, UInt64& Id) {
 
 void TCustomMemDataSet::ClearRows() {
   FStore.Reset(FStore.ColumnCount());
+  FKeyIndex.reset();
   FCursor = -1;
 }
 
@@ -435,7 +439,10 @@ void TCustomMemDataSet::InternalOpen() {
   FCursorOpen = true;
 }
 
-void TCustomMemDataSet::InternalClose() { FCursorOpen = false; }
+void TCustomMemDataSet::InternalClose() {
+  FCursorOpen = false;
+  FKeyIndex.reset();
+}
 
 void TCustomMemDataSet::FillBuffer(TRecordBuffer* Buffer, Integer Row) {
   // The values are read from the store when a field asks for them.
@@ -641,6 +648,133 @@ void TCustomMemDataSet::SetRecNoValue(Integer Value) {
   DoAfterScroll();
 }
 
+namespace memdata_detail {
+
+// The rows of one column by a hash of their values, for key searches: a
+// value that a key matches hashes as the key does, so that only the rows of
+// the key's hash and the rows whose values have no hash can match. Rows
+// holding Null are left out (they match only a Null key, which scans).
+struct TKeyIndex {
+  UInt64 Version = 0;  // of the rows it was made from
+  size_t Column = 0;
+  bool Text = false;  // values hashed as text, else as numbers
+  size_t Mask = 0;
+  std::vector<uint32_t> Heads;   // per bucket: its first row + 1 (0: none)
+  std::vector<uint32_t> Next;    // per row: the next row of its bucket + 1
+  std::vector<uint32_t> Check;   // per row: the upper half of its hash
+  std::vector<uint32_t> Others;  // rows whose values have no hash, in order
+};
+
+}  // namespace memdata_detail
+
+namespace {
+
+using memdata_detail::TKeyIndex;
+
+UInt64 MixHash(UInt64 X) {
+  X ^= X >> 30;
+  X *= 0xbf58476d1ce4e5b9ULL;
+  X ^= X >> 27;
+  X *= 0x94d049bb133111ebULL;
+  return X ^ (X >> 31);
+}
+
+// A number as a key search compares it with another (`LocateMatch`: equal
+// integers and equal doubles both come out as equal doubles), so that
+// values equal as numbers hash alike. False for other types (Boolean,
+// Currency and text compare by other rules) and NaN.
+bool NumberHash(const Variant& V, UInt64& H) {
+  switch (V.VType()) {
+    case varSmallint:
+    case varInteger:
+    case varSingle:
+    case varDouble:
+    case varDate:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64:
+      break;
+    default:
+      return false;
+  }
+  double d = V.AsDouble();
+  if (d != d) return false;
+  if (d == 0) d = 0;  // -0 equals 0
+  UInt64 bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  H = MixHash(bits);
+  return true;
+}
+
+// Text as a search without options compares it: its string.
+UInt64 TextHash(const Variant& V) { return MixHash(std::hash<String>{}(VarToStr(V))); }
+
+// A value kept as Unicode text: its string does not depend on the locale or
+// the code page (a number's or a date's text does, so such values are
+// checked beside the index).
+bool IsUnicodeText(const Variant& V) { return V.VType() == varUString || V.VType() == varOleStr; }
+
+std::shared_ptr<TKeyIndex> MakeKeyIndex(const TRowStore& Store, size_t Column, bool Text) {
+  auto x = std::make_shared<TKeyIndex>();
+  const size_t n = Store.RowCount();
+  size_t buckets = 1;
+  while (buckets < n) buckets <<= 1;
+  x->Version = Store.Version();
+  x->Column = Column;
+  x->Text = Text;
+  x->Mask = buckets - 1;
+  x->Heads.assign(buckets, 0);
+  x->Next.assign(n, 0);
+  x->Check.assign(n, 0);
+  // From the last row up, each put before its bucket's rows: buckets list
+  // their rows in order.
+  for (size_t r = n; r-- > 0;) {
+    const Variant v = Store.Value(r, Column);
+    if (VarIsNull(v) || VarIsEmpty(v)) continue;
+    UInt64 h = 0;
+    bool hashed;
+    try {
+      hashed = Text ? IsUnicodeText(v) && (h = TextHash(v), true) : NumberHash(v, h);
+    } catch (...) {
+      hashed = false;  // the search meets the row and fails on it as a scan does
+    }
+    if (!hashed) {
+      x->Others.push_back(static_cast<uint32_t>(r));
+      continue;
+    }
+    const size_t b = static_cast<size_t>(h) & x->Mask;
+    x->Next[r] = x->Heads[b];
+    x->Heads[b] = static_cast<uint32_t>(r + 1);
+    x->Check[r] = static_cast<uint32_t>(h >> 32);
+  }
+  std::reverse(x->Others.begin(), x->Others.end());
+  return x;
+}
+
+}  // namespace
+
+const TKeyIndex* TCustomMemDataSet::KeyIndexFor(size_t Column, bool Text) {
+  const UInt64 version = FStore.Version();
+  if (FKeyIndex && FKeyIndex->Version == version && FKeyIndex->Column == Column && FKeyIndex->Text == Text)
+    return FKeyIndex.get();
+  // A column searched once is scanned; searched again with its rows as they
+  // were, it gets an index (a scan of every row's worth), kept until the
+  // rows change.
+  if (FScannedColumn != Column || FScannedText != Text || FScannedVersion != version ||
+      FStore.RowCount() >= UINT32_MAX) {
+    FScannedColumn = Column;
+    FScannedText = Text;
+    FScannedVersion = version;
+    return nullptr;
+  }
+  FKeyIndex.reset();
+  FKeyIndex = MakeKeyIndex(FStore, Column, Text);
+  return FKeyIndex.get();
+}
+
 Integer TCustomMemDataSet::FindRow(const String& KeyFields, const Variant& KeyValues,
                                    TLocateOptions Options) {
   std::vector<TField*> fields = GetFieldList(KeyFields);
@@ -650,9 +784,9 @@ Integer TCustomMemDataSet::FindRow(const String& KeyFields, const Variant& KeyVa
   bool needCalc = false;
   for (TField* f : fields) needCalc |= !f->IsDataField();
   TRecordBuffer scratch;
-  for (Integer i = 0; i < static_cast<Integer>(FStore.RowCount()); ++i) {
+  auto matches = [&](Integer i) {
     size_t row = static_cast<size_t>(i);
-    if (!RowAccepted(i, &scratch)) continue;
+    if (!RowAccepted(i, &scratch)) return false;
     if (needCalc) {
       FillBuffer(&scratch, i);
       GetCalcFields(&scratch);
@@ -665,8 +799,52 @@ Integer TCustomMemDataSet::FindRow(const String& KeyFields, const Variant& KeyVa
           needCalc ? scratch.Slot(off) : (off < FStore.ColumnCount() ? FStore.Value(row, off) : Null());
       match = LocateMatch(f, v, keys[k], Options);
     }
-    if (match) return i;
+    return match;
+  };
+
+  // A key field whose matching values all hash as its key does narrows the
+  // search to the rows its index gives for that hash (in order, with the
+  // rows it could not hash); every one is checked as a scan checks it.
+  const TKeyIndex* index = nullptr;
+  UInt64 hash = 0;
+  for (size_t k = 0; k < fields.size() && !needCalc && !index; ++k) {
+    TField* f = fields[k];
+    size_t col = static_cast<size_t>(f->Offset());
+    if (col >= FStore.ColumnCount() || VarIsNull(keys[k]) || VarIsEmpty(keys[k])) continue;
+    const bool text = IsTextField(f);
+    if (text && (Options.Contains(loPartialKey) || Options.Contains(loCaseInsensitive))) continue;
+    try {
+      if (text)
+        hash = TextHash(keys[k]);
+      else if (!NumberHash(f->ConvertValue(keys[k]), hash))
+        continue;
+    } catch (...) {
+      continue;  // the scan meets the same failure
+    }
+    index = KeyIndexFor(col, text);
   }
+  if (index) {
+    const uint32_t check = static_cast<uint32_t>(hash >> 32);
+    uint32_t next = index->Heads[static_cast<size_t>(hash) & index->Mask];
+    size_t other = 0;
+    for (;;) {
+      while (next && index->Check[next - 1] != check) next = index->Next[next - 1];
+      const uint32_t fromBucket = next ? next - 1 : UINT32_MAX;
+      const uint32_t fromOthers = other < index->Others.size() ? index->Others[other] : UINT32_MAX;
+      if (fromBucket == UINT32_MAX && fromOthers == UINT32_MAX) return -1;
+      Integer i;
+      if (fromBucket < fromOthers) {
+        i = static_cast<Integer>(fromBucket);
+        next = index->Next[fromBucket];
+      } else {
+        i = static_cast<Integer>(fromOthers);
+        ++other;
+      }
+      if (matches(i)) return i;
+    }
+  }
+  for (Integer i = 0; i < static_cast<Integer>(FStore.RowCount()); ++i)
+    if (matches(i)) return i;
   return -1;
 }
 

@@ -19,6 +19,7 @@ struct TMemRow {
 
 namespace memdata_detail {
 struct TFilterNode;
+struct TKeyIndex;
 }
 
 class TCustomMemDataSet : public TDataSet {
@@ -94,6 +95,9 @@ class TCustomMemDataSet : public TDataSet {
   Boolean RowAccepted(Integer Index, TRecordBuffer* Scratch);
   // The first row (in order) whose key fields match, -1 when none.
   Integer FindRow(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+  // The key index of a column searched again with the rows unchanged since
+  // the search before (nullptr otherwise: the caller scans).
+  const memdata_detail::TKeyIndex* KeyIndexFor(size_t Column, bool Text);
   void Refilter();
 
   TRowStore FStore;
@@ -101,6 +105,11 @@ class TCustomMemDataSet : public TDataSet {
   Integer FCursor{-1};
   Boolean FCursorOpen{};
   std::shared_ptr<memdata_detail::TFilterNode> FFilterTree;
+  std::shared_ptr<memdata_detail::TKeyIndex> FKeyIndex;
+  // The last column searched without an index, and the rows' version then.
+  size_t FScannedColumn = SIZE_MAX;
+  bool FScannedText = false;
+  UInt64 FScannedVersion = 0;
 };
 
 // The in-memory data set: FieldDefs (or persistent fields) are set in code,

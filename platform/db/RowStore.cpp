@@ -150,6 +150,7 @@ std::vector<uint32_t> LayoutOf(const std::vector<uint8_t>& Widths) {
 
 void TRowStore::RowsMoved() {
   ++FGeneration;
+  ++FVersion;
   FIndexValid = false;
 }
 
@@ -397,6 +398,7 @@ inline void TRowStore::Put(size_t Row, size_t Col, uint8_t Tag, UInt64 X) {
 
 // Inline: a loaded row's values start Null, and this only looks at the tag then.
 inline void TRowStore::ReleaseCell(size_t Row, size_t Col) {
+  ++FVersion;  // every value written drops the cell's old one here first
   size_t r;
   const TRowChunk& c = ChunkAt(Row, r);
   char* tag = c.Row(r) + Col;

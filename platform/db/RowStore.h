@@ -29,6 +29,9 @@ class TRowStore {
   // Changes whenever rows move (insert, delete, clear), so that a record
   // buffer still naming a row by position knows to look it up again.
   UInt64 Generation() const { return FGeneration; }
+  // Changes whenever a value or a row changes, so that what was worked out
+  // from the values (a search index) knows to work it out again.
+  UInt64 Version() const { return FVersion; }
 
   // Drops every row and sets the column count.
   void Reset(size_t Columns);
@@ -139,6 +142,7 @@ class TRowStore {
   // The widest payload seen a column: the widths of new chunks.
   std::vector<uint8_t> FWidths;
   UInt64 FGeneration = 0;
+  UInt64 FVersion = 0;
   // Ids rise with the position unless a row was inserted before others:
   // then a hash index answers IndexOfId.
   bool FIdsSorted = true;

@@ -1880,6 +1880,7 @@ void ControlsShutdown() {
     gDragCapture = nullptr;
   }
   FreeAndNil(gMouse);
+  controls_detail::FreeDoubleBufferPicture();
   UnRegisterClasses({TControl::StaticClass(), TWinControl::StaticClass(), TGraphicControl::StaticClass(),
                      TCustomControl::StaticClass(), TSizeConstraints::StaticClass()});
 }

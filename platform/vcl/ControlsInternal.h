@@ -30,6 +30,8 @@ void SetMouseControl(TControl* Control);
 void ClampBounds(Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeight);
 // Forgets a control that is being destroyed.
 void ControlDestroyed(TControl* Control);
+// Frees the off-screen picture that double-buffered paints keep (at shut-down).
+void FreeDoubleBufferPicture();
 
 // Points Images at Value, moving Client's change link and free notification
 // from the old image list to the new one; false when Value is already set.

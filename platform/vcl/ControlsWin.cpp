@@ -1169,28 +1169,76 @@ void TWinControl::WMPaintCustom(TMessage& Message) {
   WMPaint(Message);
 }
 
-// Paints the window into a memory bitmap of its client size and copies
-// that to the screen, so the window never shows half-painted.
+namespace {
+
+// The off-screen picture of PaintDoubleBuffered, kept between paints in the
+// screen's format and grown as needed, and whether a paint draws into it.
+struct TDoubleBufferPicture {
+  HBITMAP Bitmap{};
+  int Width = 0, Height = 0;
+  bool Busy = false;
+};
+TDoubleBufferPicture gDoubleBuffer;
+
+}  // namespace
+
+void controls_detail::FreeDoubleBufferPicture() {
+  if (gDoubleBuffer.Bitmap) DeleteObject(gDoubleBuffer.Bitmap);
+  gDoubleBuffer = TDoubleBufferPicture();
+}
+
+// Paints the window off screen and copies that to the screen, so the window
+// never shows half-painted. Only the update area is cleared (black, as a
+// fresh picture is), erased, painted (the memory DC is clipped to it) and
+// copied, into a picture of the screen's format kept for every control; a
+// paint inside a paint takes a picture of its own.
 void TWinControl::PaintDoubleBuffered(TMessage& Message) {
-  TRect client = GetClientRect();
+  const TRect client = GetClientRect();
+  const int width = std::max(1, client.Right), height = std::max(1, client.Bottom);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(FHandle, &ps);
+  Finally endPaint([&] {
+    Message.WParam = 0;
+    EndPaint(FHandle, &ps);
+  });
+  TRect area;
+  if (!IntersectRect(&area, &ps.rcPaint, &client)) area = TRect();
+  const bool shared = !gDoubleBuffer.Busy;
   HDC screen = GetDC(nullptr);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, std::max(1, client.Right), std::max(1, client.Bottom));
+  HBITMAP bmp = nullptr;
+  if (shared) {
+    TDoubleBufferPicture& p = gDoubleBuffer;
+    if (p.Bitmap && (width > p.Width || height > p.Height)) {
+      DeleteObject(p.Bitmap);
+      p.Bitmap = nullptr;
+    }
+    if (!p.Bitmap) {
+      p.Width = std::max(p.Width, width);
+      p.Height = std::max(p.Height, height);
+      p.Bitmap = CreateCompatibleBitmap(screen, p.Width, p.Height);
+    }
+    bmp = p.Bitmap;
+  } else {
+    bmp = CreateCompatibleBitmap(screen, width, height);
+  }
   ReleaseDC(nullptr, screen);
   HDC mem = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(mem, bmp);
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(FHandle, &ps);
+  if (shared) gDoubleBuffer.Busy = true;
   Finally release([&] {
-    Message.WParam = 0;
-    EndPaint(FHandle, &ps);
     SelectObject(mem, old);
     DeleteDC(mem);
-    DeleteObject(bmp);
+    if (shared)
+      gDoubleBuffer.Busy = false;
+    else
+      DeleteObject(bmp);
   });
+  PatBlt(mem, area.Left, area.Top, area.Width(), area.Height(), BLACKNESS);
+  IntersectClipRect(mem, area.Left, area.Top, area.Right, area.Bottom);
   Perform(WM_ERASEBKGND, WPARAM(mem), LPARAM(mem));
   Message.WParam = WPARAM(mem);
   WMPaint(Message);
-  BitBlt(dc, 0, 0, client.Right, client.Bottom, mem, 0, 0, SRCCOPY);
+  BitBlt(dc, area.Left, area.Top, area.Width(), area.Height(), mem, area.Left, area.Top, SRCCOPY);
 }
 
 void TWinControl::PaintHandler(TMessage& Message) {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/win/GdiInternal.h"
 #include "platform/win/Windows.h"
@@ -27,8 +27,70 @@ std::mutex& TableLock() {
   static std::mutex m;
   return m;
 }
-std::unordered_set<const void*>& Table() {
-  static auto* t = new std::unordered_set<const void*>();
+// The live objects' addresses: an open-addressing set (linear probing;
+// deleting moves the later entries of a run back), so that the objects a
+// paint makes and deletes by the thousand (a clipping region a cell)
+// allocate nothing here.
+class THandleSet {
+ public:
+  size_t count(const void* P) const {
+    if (FSlots.empty()) return 0;
+    for (size_t i = Home(P);; i = (i + 1) & FMask) {
+      if (FSlots[i] == P) return 1;
+      if (!FSlots[i]) return 0;
+    }
+  }
+  void insert(const void* P) {
+    if ((FCount + 1) * 2 > FSlots.size()) Grow();
+    size_t i = Home(P);
+    for (; FSlots[i]; i = (i + 1) & FMask)
+      if (FSlots[i] == P) return;
+    FSlots[i] = P;
+    ++FCount;
+  }
+  void erase(const void* P) {
+    if (FSlots.empty()) return;
+    size_t i = Home(P);
+    for (; FSlots[i] != P; i = (i + 1) & FMask)
+      if (!FSlots[i]) return;
+    // An entry after the hole moves into it unless its home lies after the
+    // hole (within the run), so that every entry stays reachable from home.
+    for (size_t j = i;;) {
+      j = (j + 1) & FMask;
+      if (!FSlots[j]) break;
+      if (((j - Home(FSlots[j])) & FMask) >= ((j - i) & FMask)) {
+        FSlots[i] = FSlots[j];
+        i = j;
+      }
+    }
+    FSlots[i] = nullptr;
+    --FCount;
+  }
+
+ private:
+  size_t Home(const void* P) const {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(P)) * 0x9E3779B97F4A7C15ULL) >> FShift);
+  }
+  void Grow() {
+    std::vector<const void*> old = std::move(FSlots);
+    const size_t n = std::max<size_t>(64, old.size() * 2);
+    FSlots.assign(n, nullptr);
+    FMask = n - 1;
+    FShift = 64;
+    for (size_t k = n; k > 1; k >>= 1) --FShift;
+    FCount = 0;
+    for (const void* p : old)
+      if (p) insert(p);
+  }
+
+  std::vector<const void*> FSlots;
+  size_t FMask = 0;
+  size_t FCount = 0;
+  int FShift = 64;
+};
+
+THandleSet& Table() {
+  static auto* t = new THandleSet();
   return *t;
 }
 // Counts the objects destroyed: a thread's memory of handles found in the

@@ -696,6 +696,64 @@ TEST_F(ControlsTest, DoubleBufferedControlsPaintTheSame) {
   EXPECT_EQ(ScreenPixel(119, 79), clAqua);
 }
 
+// A double-buffered control filling the left PaintWidth pixels of its client
+// with Colour (all of it at -1); its erase fills the rest with Color().
+class TBufferedFill : public TCustomControl {
+  CL_CLASS(TBufferedFill, TCustomControl)
+ public:
+  TColor Colour = clRed;
+  int PaintWidth = -1;
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(Colour);
+    Canvas()->FillRect(TRect{0, 0, PaintWidth < 0 ? Width() : PaintWidth, Height()});
+  }
+};
+CL_IMPLEMENT_CLASS(TBufferedFill)
+
+// Double-buffered controls share one off-screen picture: a repaint of part of
+// a control changes exactly that part on the screen wherever it lies, and
+// what a paint leaves shows the control's own erase, never what another
+// (larger) control painted into the picture before.
+TEST_F(ControlsTest, ADoubleBufferedRepaintChangesOnlyItsUpdateArea) {
+  auto make = [&](const char16_t* Name, TRect Bounds, TColor Colour) {
+    auto* c = Child<TBufferedFill>(Root, Name, Bounds);
+    c->SetColor(clSilver);
+    c->Colour = Colour;
+    c->SetDoubleBuffered(true);
+    return c;
+  };
+  auto* c = make(u"C", TRect{100, 20, 220, 110}, clRed);
+  auto* big = make(u"Big", TRect{0, 130, 390, 290}, clBlue);  // grows the picture
+  ShowRoot();
+  ASSERT_EQ(ScreenPixel(389, 289), clBlue);
+  for (const TRect& r : {TRect{10, 15, 40, 35}, TRect{0, 0, 1, 1}, TRect{119, 89, 120, 90}, TRect{90, 0, 200, 200}}) {
+    SCOPED_TRACE(std::to_string(r.Left) + "," + std::to_string(r.Top));
+    c->Colour = clRed;
+    c->Invalidate();
+    c->Update();
+    c->Colour = clYellow;
+    InvalidateRect(c->Handle(), &r, false);
+    c->Update();
+    Screen.Compose();
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const bool in = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+        ASSERT_EQ(TColor(Screen.Pixel(100 + x, 20 + y)), in ? clYellow : clRed) << x << "," << y;
+      }
+  }
+  big->Invalidate();
+  big->Update();
+  c->PaintWidth = 30;
+  c->Invalidate();
+  c->Update();
+  EXPECT_EQ(ScreenPixel(100 + 29, 20 + 89), clYellow);
+  EXPECT_EQ(ScreenPixel(100 + 30, 20), clSilver);
+  EXPECT_EQ(ScreenPixel(100 + 119, 20 + 89), clSilver);
+  EXPECT_EQ(ScreenPixel(0, 130), clBlue);
+}
+
 TEST_F(ControlsTest, InvalidateOfAWindowedControlInvalidatesItsParentFirst) {
   auto* p = Child<TTestControl>(Root, u"P", TRect{0, 0, 120, 80});
   auto* c = Child<TTestControl>(p, u"C", TRect{10, 10, 50, 50});

@@ -346,6 +346,29 @@ TEST(GdiObjects, GetObjectOnEveryKind) {
   DeleteDC(dc);
 }
 
+// Thousands of live objects, deleted in a scattered order: every live
+// handle keeps answering and every deleted one is refused at each step (the
+// handle table grows and closes its gaps as it goes).
+TEST(GdiObjects, ManyObjectsStayFoundUntilDeleted) {
+  constexpr int kCount = 5000;
+  std::vector<HGDIOBJ> handles;
+  for (int i = 0; i < kCount; ++i)
+    handles.push_back(i % 2 ? HGDIOBJ(CreateSolidBrush(COLORREF(i))) : HGDIOBJ(CreateRectRgn(0, 0, i % 50 + 1, 3)));
+  std::vector<bool> live(kCount, true);
+  for (int round = 0; round < 4; ++round) {
+    // Each round deletes the handles whose scrambled index falls in its quarter.
+    for (int i = 0; i < kCount; ++i) {
+      const int scrambled = (i * 2654435761u) % kCount;
+      if (scrambled * 4 / kCount != round) continue;
+      ASSERT_TRUE(DeleteObject(handles[size_t(i)])) << i;
+      live[size_t(i)] = false;
+    }
+    for (int i = 0; i < kCount; ++i)
+      ASSERT_EQ(GetObjectType(handles[size_t(i)]), live[size_t(i)] ? (i % 2 ? OBJ_BRUSH : OBJ_REGION) : 0u)
+          << "round " << round << ", handle " << i;
+  }
+}
+
 TEST(GdiObjects, SelectedObjectsAndDeletion) {
   HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
   HBITMAP bm = CreateBitmap(2, 2, 1, 32, nullptr);
