@@ -79,7 +79,8 @@ TRect TvlGridExpandButtonCellViewInfo::GetBorderBounds(TvlBorder ASide) {
 Integer TvlGridExpandButtonCellViewInfo::CalculateHeight() {
   TvlGridMasterDataRowViewInfo* Row = RecordViewInfo();
   Integer Result = Row->DataHeight();
-  if (Row->DetailsSiteVisible() && Row->DetailsAreaViewInfo()) Result += Row->DetailsAreaViewInfo()->Height();
+  // The details area is as high as the site; it is placed after this cell.
+  if (Row->DetailsSiteVisible() && Row->DetailsSiteViewInfo()) Result += Row->DetailsSiteViewInfo()->Height();
   return Result;
 }
 
@@ -383,6 +384,12 @@ Integer TvlGridMasterDataRowViewInfo::CalculateHeight() {
     FRestHeight = CalculateRestHeight(Result);
     Result += FDetailsSiteViewInfo->Height();
   }
+  return Result;
+}
+
+Integer TvlGridMasterDataRowViewInfo::GetDataHeight() {
+  Integer Result = inherited::GetDataHeight();
+  if (DetailsSiteVisible() && FDetailsSiteViewInfo) Result -= FDetailsSiteViewInfo->Height();
   return Result;
 }
 

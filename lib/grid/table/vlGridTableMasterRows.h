@@ -142,6 +142,8 @@ class TvlGridMasterDataRowViewInfo : public TvlGridDataRowViewInfo {
   void VisibilityChanged(Boolean AVisible) override;
   TvlCustomGridCellPainterClass GetPainterClass() override;
   Integer CalculateHeight() override;
+  // The cells and preview: the details site below them is not part of it.
+  Integer GetDataHeight() override;
   Integer GetDataIndent() override;
   Integer GetDataWidth() override;
   Integer GetMaxHeight() override;

@@ -320,9 +320,13 @@ Boolean TvlGridMasterDataRow::ActiveDetailGridViewExists() {
 }
 
 TvlCustomGridView* TvlGridMasterDataRow::ActiveDetailGridView() {
+  // Read before: settling the active detail may renew the view's rows, this one too.
+  if (!IsValidRecordIndex()) return nullptr;
+  TvlCustomDataController* DC = DataController();
+  const Integer Record = RecordIndex();
   const Integer I = ActiveDetailIndex();
-  if (I < 0 || !IsValidRecordIndex()) return nullptr;
-  return dynamic_cast<TvlCustomGridView*>(DataController()->GetDetailLinkObject(RecordIndex(), I));
+  if (I < 0) return nullptr;
+  return dynamic_cast<TvlCustomGridView*>(DC->GetDetailLinkObject(Record, I));
 }
 
 TvlCustomGridRecord* TvlGridMasterDataRow::GetFirstFocusableChild() {

@@ -1,15 +1,32 @@
-// Master rows: left tabs' bottom grid line under an expanded row's details site.
+// Master rows: the expand button column, the details site under an expanded
+// row's data part, its cache kept across layouts, left tabs' bottom grid line.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "lib/foundation/vlClasses.h"
 #include "lib/grid/table/vlGridTableMasterRows.h"
 #include "lib/grid/vlGridDetailsSite.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
+
+// Records what reaches the application's exception handler; may raise itself.
+class TReportedFaults : public TObject {
+  CL_CLASS(TReportedFaults, TObject)
+ public:
+  std::vector<std::string> Messages;
+  std::vector<std::string> Classes;
+  Boolean RaiseAgain{};
+  void Report(TObject*, const Exception& E) {
+    Messages.push_back(UTF16ToUTF8(E.Message()));
+    Classes.push_back(dynamic_cast<const EnbException*>(&E) ? "EnbException" : "other");
+    if (RaiseAgain) throw Exception(u"handler refused");
+  }
+};
+CL_IMPLEMENT_CLASS(TReportedFaults)
 
 namespace {
 
@@ -86,6 +103,91 @@ TEST_F(MasterRowsTest, LeftTabsCarryTheBottomGridLineOnlyWithHorizontalLines) {
       EXPECT_EQ(Tabs->Bounds.Bottom, Line.Bottom);
       EXPECT_LE(Tabs->TabControl()->BoundsRect().Bottom, Line.Top);
     }
+  }
+}
+
+// The details site starts right under the row's data part, beside the
+// expand button column, which runs down beside it; the next row follows the
+// site. Collapsed, the row keeps its button column and no site.
+TEST_F(MasterRowsTest, TheDetailsSiteSitsUnderTheDataPartBesideTheButtonColumn) {
+  FillDetail(0, Payments, 3);
+  Relayout();
+  const Integer CollapsedHeight = MasterRowInfo(0)->Height();
+  EXPECT_EQ(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  EXPECT_EQ(nullptr, MasterRowInfo(0)->DetailsAreaViewInfo());
+  EXPECT_EQ(Info()->LevelIndent(), MasterRowInfo(0)->DataIndent() - MasterRowInfo(0)->ContentIndent());
+  MasterRow(0)->SetExpanded(true);
+  Relayout();
+  TvlGridMasterDataRowViewInfo* Row = MasterRowInfo(0);
+  ASSERT_NE(nullptr, Row);
+  TvlGridDetailsSiteViewInfo* DetailsSite = Row->DetailsSiteViewInfo();
+  ASSERT_NE(nullptr, DetailsSite);
+  ASSERT_GT(DetailsSite->Height(), 0);
+  EXPECT_EQ(CollapsedHeight, Row->DataHeight());
+  EXPECT_EQ(Row->Bounds.Top + Row->DataHeight(), DetailsSite->Bounds.Top);
+  EXPECT_EQ(Row->Bounds.Top + Row->DataHeight() + DetailsSite->Height(), Row->Bounds.Bottom);
+  EXPECT_EQ(Row->ExpandButtonCellViewInfo()->Bounds.Right, DetailsSite->Bounds.Left);
+  EXPECT_EQ(DetailsSite->Bounds.Top, Row->DetailsAreaViewInfo()->Bounds.Top);
+  EXPECT_EQ(Row->DataHeight() + DetailsSite->Height(), Row->ExpandButtonCellViewInfo()->Bounds.Height());
+  // The data cells keep their one-line height above the site.
+  auto* Cell = Row->CellViewInfos(0);
+  EXPECT_EQ(DetailsSite->Bounds.Top, Cell->Bounds.Bottom);
+  // The expand button is centred in the data part, not in the whole row.
+  const TRect Button = Row->ExpandButtonBounds();
+  EXPECT_LE(Row->Bounds.Top, Button.Top);
+  EXPECT_LE(Button.Bottom, DetailsSite->Bounds.Top);
+  EXPECT_EQ(Row->Bounds.Bottom, this->Row(1)->Bounds.Top);
+  // The detail's own site lies inside the details site.
+  TvlCustomGridView* Detail = DetailsSite->ActiveGridView();
+  ASSERT_NE(nullptr, Detail);
+  const TRect DetailBounds = Detail->Site()->BoundsRect();
+  EXPECT_GE(DetailBounds.Top, DetailsSite->Bounds.Top);
+  EXPECT_LE(DetailBounds.Bottom, DetailsSite->Bounds.Bottom);
+}
+
+// The site's sizes live in the row's cache item and outlive the row's view
+// info; a second site of the same row leaving while the item already keeps
+// a tab state is an internal fault: it reaches the application's exception
+// handler (not thrown out of the destruction, also when the handler raises),
+// and the state kept first stays.
+TEST_F(MasterRowsTest, TheSitesCacheOutlivesLayoutsAndASecondLeavingSiteIsReported) {
+  FillDetail(0, Payments, 3);
+  MasterRow(0)->SetExpanded(true);
+  Relayout();
+  TvlGridMasterDataRowViewInfo* Row = MasterRowInfo(0);
+  ASSERT_NE(nullptr, Row);
+  TvlGridMasterTableViewInfoCacheItem* Item = Row->CacheItem();
+  ASSERT_NE(nullptr, Item);
+  EXPECT_TRUE(Item->IsDetailsSiteHeightAssigned());
+  EXPECT_EQ(Row->DetailsSiteViewInfo()->Height(), Item->DetailsSiteHeight());
+  // A new layout consumes the state the leaving site left.
+  Relayout();
+  EXPECT_FALSE(MasterRowInfo(0)->CacheItem()->IsDetailsSiteCachedInfoAssigned());
+
+  auto* Faults = New<TReportedFaults>();
+  Application->SetOnException(TExceptionEvent(Faults, &TReportedFaults::Report));
+  Finally restore([&] {
+    Application->SetOnException(TExceptionEvent());
+    Free(Faults);
+  });
+  for (Boolean RaiseAgain : {false, true}) {
+    SCOPED_TRACE(RaiseAgain);
+    Faults->Messages.clear();
+    Faults->RaiseAgain = RaiseAgain;
+    Row = MasterRowInfo(0);
+    auto* First = CreateFrom(ClassOf<TvlGridDetailsSiteViewInfo>(), &TvlGridDetailsSiteViewInfo::Create, Row);
+    auto* Second = CreateFrom(ClassOf<TvlGridDetailsSiteViewInfo>(), &TvlGridDetailsSiteViewInfo::Create, Row);
+    Free(First);
+    TvlCustomGridDetailsSiteViewInfoCachedInfo* Kept = Row->CacheItem()->DetailsSiteCachedInfo;
+    ASSERT_NE(nullptr, Kept);
+    EXPECT_NO_THROW(Free(Second));
+    EXPECT_EQ(Kept, Row->CacheItem()->DetailsSiteCachedInfo);
+    ASSERT_EQ(1u, Faults->Messages.size());
+    EXPECT_EQ("CacheItem.IsDetailsSiteCachedInfoAssigned", Faults->Messages[0]);
+    EXPECT_EQ("EnbException", Faults->Classes[0]);
+    // The next layout's site takes the state kept.
+    Relayout();
+    EXPECT_FALSE(MasterRowInfo(0)->CacheItem()->IsDetailsSiteCachedInfoAssigned());
   }
 }
 
