@@ -191,4 +191,52 @@ TEST_F(MasterRowsTest, TheSitesCacheOutlivesLayoutsAndASecondLeavingSiteIsReport
   }
 }
 
+// The last row's detail is longer than the view: laid out from the last row
+// upward the rows seem to fit (the site takes the room left to it), so the
+// view alone would not scroll at all. One scroll step more stays open while
+// the view is at its end with that detail cut, until the last row stands at
+// the top; meanwhile the data does not count as fully visible.
+TEST_F(MasterRowsTest, ALastRowsCutDetailKeepsOneMoreScrollStep) {
+  const Integer Last = Data()->RowCount() - 1;
+  FillDetail(Last, Payments, 40);
+  MasterRow(Last)->SetExpanded(true);
+  Relayout();
+  TvlGridTableController* C = View->Controller();
+  ASSERT_EQ(0, C->TopRecordIndex());
+  ASSERT_GT(C->VisibleRecordCount(), 1);
+  EXPECT_TRUE(C->NeedsAdditionalRowsScrolling());
+  EXPECT_EQ(Data()->RowCount() + 1, C->GetScrollBarRecordCount());
+  EXPECT_FALSE(C->IsDataFullyVisible());
+  // Line by line through the vertical scroll bar, as a click on its arrow.
+  Integer Steps = 0;
+  for (Integer Before = -1; Before != C->TopRecordIndex() && Steps < 20; ++Steps) {
+    Before = C->TopRecordIndex();
+    Integer Pos = C->GetScrollBarPos();
+    C->Scroll(sbVertical, scLineDown, Pos);
+    Pump();
+  }
+  EXPECT_EQ(Last, C->TopRecordIndex());
+  EXPECT_FALSE(C->NeedsAdditionalRowsScrolling()) << "the last row stands alone at the top";
+  EXPECT_EQ(Data()->RowCount(), C->GetScrollBarRecordCount());
+  // Collapsed, the rows fit and nothing more is asked.
+  MasterRow(Last)->SetExpanded(false);
+  Relayout();
+  C->SetTopRecordIndex(0);
+  Pump();
+  EXPECT_FALSE(C->NeedsAdditionalRowsScrolling());
+  EXPECT_TRUE(C->IsDataFullyVisible());
+}
+
+// The data counts as fully visible only while its first row shows whole: a
+// single row taller than the view does not.
+TEST_F(TablePaintTest, DataIsFullyVisibleOnlyWithTheFirstRowShownWhole) {
+  AddRecord(1234, u"İzmir", 2.5);
+  Relayout();
+  EXPECT_TRUE(View->Controller()->IsDataFullyVisible());
+  View->OptionsView()->SetDataRowHeight(Site()->Height() * 2);
+  Relayout();
+  EXPECT_EQ(1, View->Controller()->VisibleRecordCount());
+  EXPECT_FALSE(View->Controller()->IsDataFullyVisible());
+}
+
 }  // namespace
