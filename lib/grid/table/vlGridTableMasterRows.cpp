@@ -134,6 +134,7 @@ void TvlGridDetailsSiteViewInfo::Destroy() {
   inherited::Destroy();
 }
 
+// Nil once the view's rows were renewed under this site (the master's records gone).
 TvlGridMasterDataRow* TvlGridDetailsSiteViewInfo::MasterRow() const { return FMasterDataRowViewInfo->GridRecord(); }
 
 TvlGridMasterTableViewInfoCacheItem* TvlGridDetailsSiteViewInfo::CacheItem() const {
@@ -142,6 +143,7 @@ TvlGridMasterTableViewInfoCacheItem* TvlGridDetailsSiteViewInfo::CacheItem() con
 
 void TvlGridDetailsSiteViewInfo::ChangeActiveTab(TvlGridLevel* ALevel, Boolean AFocusView) {
   TvlGridMasterDataRow* Row = MasterRow();
+  if (!Row) return;
   TvlCustomGridView* View = FMasterDataRowViewInfo->GridView();
   TComponent* Grid = View->Control();
   TDispatchHold hold(Grid);
@@ -155,7 +157,7 @@ void TvlGridDetailsSiteViewInfo::ChangeActiveTab(TvlGridLevel* ALevel, Boolean A
 
 Boolean TvlGridDetailsSiteViewInfo::DetailHasData(TvlGridLevel* ALevel) {
   TvlGridMasterDataRow* Row = MasterRow();
-  return ALevel->DataRelation() && Row->IsValidRecordIndex() &&
+  return Row && ALevel->DataRelation() && Row->IsValidRecordIndex() &&
          FMasterDataRowViewInfo->GridView()->DataController()->GetDetailHasChildren(Row->RecordIndex(),
                                                                                      ALevel->DataRelation()->Index());
 }
@@ -247,13 +249,16 @@ TvlCustomGridDetailsSiteTabsViewInfoClass TvlGridDetailsSiteViewInfo::GetTabsVie
   return inherited::GetTabsViewInfoClass();
 }
 
-TvlCustomGridView* TvlGridDetailsSiteViewInfo::FindActiveGridView() { return MasterRow()->ActiveDetailGridView(); }
+TvlCustomGridView* TvlGridDetailsSiteViewInfo::FindActiveGridView() {
+  TvlGridMasterDataRow* Row = MasterRow();
+  return Row ? Row->ActiveDetailGridView() : nullptr;
+}
 
 Boolean TvlGridDetailsSiteViewInfo::IsActiveGridViewAlive() {
   if (inherited::IsActiveGridViewAlive()) return true;
   if (ComponentState().Contains(csDestroying)) return false;
   TvlGridMasterDataRow* Row = MasterRow();
-  if (!Row->ActiveDetailGridViewExists()) return false;
+  if (!Row || !Row->ActiveDetailGridViewExists()) return false;
   TvlCustomGridView* Detail = Row->ActiveDetailGridView();
   return Detail && !Detail->IsDestroying();
 }
@@ -266,7 +271,10 @@ TvlCustomGridView* TvlGridDetailsSiteViewInfo::GetActiveGridView() {
   return Result;
 }
 
-TvlGridLevel* TvlGridDetailsSiteViewInfo::GetActiveLevel() { return MasterRow()->ActiveDetailLevel(); }
+TvlGridLevel* TvlGridDetailsSiteViewInfo::GetActiveLevel() {
+  TvlGridMasterDataRow* Row = MasterRow();
+  return Row ? Row->ActiveDetailLevel() : nullptr;
+}
 
 Boolean TvlGridDetailsSiteViewInfo::GetVisible() { return FMasterDataRowViewInfo->DetailsSiteVisible(); }
 

@@ -227,6 +227,75 @@ TEST_F(MasterRowsTest, ALastRowsCutDetailKeepsOneMoreScrollStep) {
   EXPECT_TRUE(C->IsDataFullyVisible());
 }
 
+// A user in a master view: a click on the row's second tab shows that
+// detail; the row collapsed while its detail has the focus gives the focus
+// back to the master, which then shows no site; the master's records
+// removed under an expanded row leave a view that lays out and paints.
+TEST_F(MasterRowsTest, TabsCollapsingAndTheMastersDataGoneUnderAnExpandedRow) {
+  Level->Options()->SetDetailTabsPosition(dtpTop);
+  TvlGridTableView* PaymentsDetail = FillDetail(0, Payments, 3);
+  TvlGridTableView* NotesDetail = FillDetail(0, Notes, 2);
+  MasterRow(0)->SetExpanded(true);
+  Relayout();
+  TvlGridDetailsSiteViewInfo* DetailsSite = MasterRowInfo(0)->DetailsSiteViewInfo();
+  ASSERT_NE(nullptr, DetailsSite);
+  EXPECT_EQ(PaymentsDetail, DetailsSite->ActiveGridView());
+  TvlGridLevelTabControl* Tabs = DetailsSite->TabsViewInfo() ? DetailsSite->TabsViewInfo()->TabControl() : nullptr;
+  ASSERT_NE(nullptr, Tabs);
+  ASSERT_EQ(2, Tabs->Tabs()->Count());
+  const TRect Tab = Tabs->Tabs()->Tabs(1)->VisibleRect();
+  ClickAt(Tabs, (Tab.Left + Tab.Right) / 2, (Tab.Top + Tab.Bottom) / 2);
+  Pump();
+  EXPECT_EQ(Notes, MasterRow(0)->ActiveDetailLevel());
+  ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  EXPECT_EQ(NotesDetail, MasterRowInfo(0)->DetailsSiteViewInfo()->ActiveGridView());
+  Wait(600);  // the next click is no double click
+
+  // The detail takes the focus; the row collapses under it.
+  NotesDetail->SetFocused(true);
+  Pump();
+  ASSERT_EQ(NotesDetail, Grid->FocusedView());
+  MasterRow(0)->SetExpanded(false);
+  Relayout();
+  EXPECT_EQ(View, Grid->FocusedView());
+  EXPECT_EQ(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  // The detail's site left the master's (unparented, or parked out of sight while it keeps a focus).
+  TvlGridSite* DetailSite = NotesDetail->Site();
+  EXPECT_TRUE(!DetailSite || DetailSite->Parent() != Site() || DetailSite->Left() >= 30000);
+
+  // Expanded again, then the master's records go.
+  MasterRow(0)->SetExpanded(true);
+  Relayout();
+  ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  DC()->SetRecordCount(0);
+  Relayout();
+  EXPECT_EQ(0, Data()->RowCount());
+  EXPECT_EQ(0, Rows()->Count());
+}
+
+using MasterRowsPictureTest = MasterDetailFixture<TablePictureTest>;
+
+// The standard look: the first load expanded, its details site framed under
+// its cells with the two level tabs on top, the active one (payments)
+// showing its three records; the expand button column runs down beside the
+// site; the rows below follow the site.
+TEST_F(MasterRowsPictureTest, AnExpandedRowWithItsDetailsSiteAndTabs) {
+  Level->Options()->SetDetailTabsPosition(dtpTop);
+  for (TvlGridLevel* L : {Payments, Notes})
+    static_cast<TvlGridTableView*>(L->GridView())->OptionsView()->SetGroupByBox(false);
+  FillDetail(0, Payments, 3);
+  FillDetail(0, Notes, 1);
+  MasterRow(0)->SetExpanded(true);
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  Relayout();
+  std::vector<uint32_t> Pixels;
+  int W = 0, H = 0;
+  AppendSitePixels(Pixels, W, H);
+  testing_support::ExpectMatchesReference(
+      Pixels.data(), W, H, std::string(CL_SOURCE_DIR) + "/tests/lib/grid/table/reference/table-master-detail.png",
+      "table-master-detail");
+}
+
 // The data counts as fully visible only while its first row shows whole: a
 // single row taller than the view does not.
 TEST_F(TablePaintTest, DataIsFullyVisibleOnlyWithTheFirstRowShownWhole) {
