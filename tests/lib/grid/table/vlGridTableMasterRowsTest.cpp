@@ -227,6 +227,29 @@ TEST_F(MasterRowsTest, ALastRowsCutDetailKeepsOneMoreScrollStep) {
   EXPECT_TRUE(C->IsDataFullyVisible());
 }
 
+// A click on a master row's expand button opens its details site under it;
+// another click closes it and the rows below move back up.
+TEST_F(MasterRowsTest, TheExpandButtonOpensAndClosesTheSiteByTheMouse) {
+  FillDetail(1, Payments, 2);
+  Relayout();
+  const Integer NextTop = this->Row(2)->Bounds.Top;
+  auto ClickButton = [&] {
+    const TRect B = MasterRowInfo(1)->ExpandButtonBounds();
+    ClickAt(Site(), (B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2);
+    Pump();
+    Relayout();
+    Wait(600);  // the next click is no double click
+  };
+  ClickButton();
+  EXPECT_TRUE(MasterRow(1)->Expanded());
+  ASSERT_NE(nullptr, MasterRowInfo(1)->DetailsSiteViewInfo());
+  EXPECT_EQ(NextTop + MasterRowInfo(1)->DetailsSiteViewInfo()->Height(), this->Row(2)->Bounds.Top);
+  ClickButton();
+  EXPECT_FALSE(MasterRow(1)->Expanded());
+  EXPECT_EQ(nullptr, MasterRowInfo(1)->DetailsSiteViewInfo());
+  EXPECT_EQ(NextTop, this->Row(2)->Bounds.Top);
+}
+
 // A user in a master view: a click on the row's second tab shows that
 // detail; the row collapsed while its detail has the focus gives the focus
 // back to the master, which then shows no site; the master's records
