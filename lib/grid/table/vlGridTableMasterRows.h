@@ -94,6 +94,8 @@ class TvlGridDetailsSiteViewInfo : public TvlCustomGridDetailsSiteViewInfo {
   TvlGridMasterDataRow* MasterRow() const;
 
   TvlGridMasterDataRowViewInfo* FMasterDataRowViewInfo{};
+  // The master record the site was made for (its row object may go first).
+  Integer FMasterRecordIndex{-1};
 };
 
 // Left tabs of a master row's site: with a bottom border in the view's grid
