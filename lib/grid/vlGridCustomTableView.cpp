@@ -674,7 +674,9 @@ void TvlCustomGridTableView::DataChanged() {
 }
 
 void TvlCustomGridTableView::DataLayoutChanged() {
-  ViewData()->Refresh(DataController()->GetRowCount());
+  const Integer Count = DataController()->GetRowCount();
+  if (ViewInfoCache()) ViewInfoCache()->SetCount(Count);  // the rows' order or grouping changed
+  ViewData()->Refresh(Count);
   SizeChanged();
   Controller()->UpdateEditValue();
   SynchronizeClones(true);

@@ -15,8 +15,8 @@ void TvlGridDataChange::Execute() {
   // The record objects are renewed below: repaints queued for the old ones
   // (covered by this change) must not run after it.
   if (TvlCustomGrid* G = View->Grid()) G->RemoveChangesCoveredBy(this);
-  View->ViewData()->Refresh(View->DataController()->GetRowCount());
-  if (TvlCustomGrid* G = View->Grid()) G->SendNotifications(gnkRecordCountChanged);
+  // The view data, the view-info cache (one slot per row) and the grid's notifications.
+  View->RecordCountChanged();
 }
 
 // --- TvlGridRecordChange ------------------------------------------------------------------------

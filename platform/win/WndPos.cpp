@@ -3,6 +3,7 @@
 // windows.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/win/WindowsInternal.h"
 
@@ -286,7 +287,23 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int X, int Y, int cx, int cy, UINT flag
   }
   w->Window = newWindow;
   SyncBacking(w);
-  if (!(flags & SWP_NOZORDER)) Restack(w, wp.hwndInsertAfter);
+  // A z-order change shows only where the window overlaps a sibling: one
+  // that leaves the stacking as it was, or moves a window that overlaps no
+  // sibling (a control's scroll bars brought to the front), changes nothing
+  // on screen and repaints nothing.
+  bool restacked = false;
+  if (!(flags & SWP_NOZORDER)) {
+    const std::vector<TWnd*> before = w->Parent ? w->Parent->Children : std::vector<TWnd*>{};
+    Restack(w, wp.hwndInsertAfter);
+    restacked = !w->Parent || w->Parent->Children != before;
+    if (restacked && w->Parent && !IsTopLevel(w)) {
+      bool overlaps = false;
+      RECT common;
+      for (TWnd* s : w->Parent->Children)
+        if (s != w && s->Visible() && IntersectRect(&common, &s->Window, &oldWindow)) overlaps = true;
+      restacked = overlaps;
+    }
+  }
   bool clientSized = (w->Client.right - w->Client.left) != (oldClient.right - oldClient.left) ||
                      (w->Client.bottom - w->Client.top) != (oldClient.bottom - oldClient.top);
   bool clientMoved = w->Client.left + newWindow.left != oldClient.left + oldWindow.left ||
@@ -303,10 +320,9 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int X, int Y, int cx, int cy, UINT flag
 
   // Painting: the uncovered area of the parent, the window itself.
   if (!(flags & SWP_NOREDRAW)) {
-    bool changed = sized || moved || (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)) ||
-                   !(flags & SWP_NOZORDER);
+    bool changed = sized || moved || (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)) || restacked;
     if (changed) {
-      if (!IsTopLevel(w) && w->Parent && (hidden || sized || moved || !(flags & SWP_NOZORDER))) {
+      if (!IsTopLevel(w) && w->Parent && (hidden || sized || moved || restacked)) {
         // The parent repaints where the window was (and, below it, its siblings).
         TRgn r(oldWindow);
         Redraw(w->Parent, &r, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);

@@ -79,7 +79,8 @@ TRect TvlGridExpandButtonCellViewInfo::GetBorderBounds(TvlBorder ASide) {
 Integer TvlGridExpandButtonCellViewInfo::CalculateHeight() {
   TvlGridMasterDataRowViewInfo* Row = RecordViewInfo();
   Integer Result = Row->DataHeight();
-  if (Row->DetailsSiteVisible() && Row->DetailsAreaViewInfo()) Result += Row->DetailsAreaViewInfo()->Height();
+  // The details area is as high as the site; it is placed after this cell.
+  if (Row->DetailsSiteVisible() && Row->DetailsSiteViewInfo()) Result += Row->DetailsSiteViewInfo()->Height();
   return Result;
 }
 
@@ -117,6 +118,8 @@ Integer TvlGridDetailsAreaViewInfo::CalculateWidth() {
 
 void TvlGridDetailsSiteViewInfo::Create(TvlGridMasterDataRowViewInfo* AMasterDataRowViewInfo) {
   FMasterDataRowViewInfo = AMasterDataRowViewInfo;
+  TvlGridMasterDataRow* Row = AMasterDataRowViewInfo->GridRecord();
+  FMasterRecordIndex = Row ? Row->RecordIndex() : -1;
   inherited::Create(AMasterDataRowViewInfo->GridView()->Level());
   if (TvlGridMasterTableViewInfoCacheItem* Item = CacheItem())
     if (Item->IsDetailsSiteCachedInfoAssigned()) SetCachedInfo(Item->DetailsSiteCachedInfo);
@@ -133,6 +136,7 @@ void TvlGridDetailsSiteViewInfo::Destroy() {
   inherited::Destroy();
 }
 
+// Nil once the view's rows were renewed under this site (the master's records gone).
 TvlGridMasterDataRow* TvlGridDetailsSiteViewInfo::MasterRow() const { return FMasterDataRowViewInfo->GridRecord(); }
 
 TvlGridMasterTableViewInfoCacheItem* TvlGridDetailsSiteViewInfo::CacheItem() const {
@@ -141,6 +145,7 @@ TvlGridMasterTableViewInfoCacheItem* TvlGridDetailsSiteViewInfo::CacheItem() con
 
 void TvlGridDetailsSiteViewInfo::ChangeActiveTab(TvlGridLevel* ALevel, Boolean AFocusView) {
   TvlGridMasterDataRow* Row = MasterRow();
+  if (!Row) return;
   TvlCustomGridView* View = FMasterDataRowViewInfo->GridView();
   TComponent* Grid = View->Control();
   TDispatchHold hold(Grid);
@@ -154,7 +159,7 @@ void TvlGridDetailsSiteViewInfo::ChangeActiveTab(TvlGridLevel* ALevel, Boolean A
 
 Boolean TvlGridDetailsSiteViewInfo::DetailHasData(TvlGridLevel* ALevel) {
   TvlGridMasterDataRow* Row = MasterRow();
-  return ALevel->DataRelation() && Row->IsValidRecordIndex() &&
+  return Row && ALevel->DataRelation() && Row->IsValidRecordIndex() &&
          FMasterDataRowViewInfo->GridView()->DataController()->GetDetailHasChildren(Row->RecordIndex(),
                                                                                      ALevel->DataRelation()->Index());
 }
@@ -246,14 +251,24 @@ TvlCustomGridDetailsSiteTabsViewInfoClass TvlGridDetailsSiteViewInfo::GetTabsVie
   return inherited::GetTabsViewInfoClass();
 }
 
-TvlCustomGridView* TvlGridDetailsSiteViewInfo::FindActiveGridView() { return MasterRow()->ActiveDetailGridView(); }
+TvlCustomGridView* TvlGridDetailsSiteViewInfo::FindActiveGridView() {
+  TvlGridMasterDataRow* Row = MasterRow();
+  return Row ? Row->ActiveDetailGridView() : nullptr;
+}
 
+// Asked through the data controller by the record index the site was made
+// for: a row view info left from before the view's rows were renewed (the
+// master's records gone) still passes visibility changes on, and its row
+// object is gone by then.
 Boolean TvlGridDetailsSiteViewInfo::IsActiveGridViewAlive() {
   if (inherited::IsActiveGridViewAlive()) return true;
   if (ComponentState().Contains(csDestroying)) return false;
-  TvlGridMasterDataRow* Row = MasterRow();
-  if (!Row->ActiveDetailGridViewExists()) return false;
-  TvlCustomGridView* Detail = Row->ActiveDetailGridView();
+  TvlCustomDataController* DC = FMasterDataRowViewInfo->GridView()->DataController();
+  const Integer Record = FMasterRecordIndex;
+  if (Record < 0 || Record >= DC->RecordCount()) return false;
+  const Integer I = DC->GetDetailActiveRelationIndex(Record);
+  if (I < 0 || !DC->Relations()->IsDetailObjectExist(Record, I)) return false;
+  auto* Detail = dynamic_cast<TvlCustomGridView*>(DC->GetDetailLinkObject(Record, I));
   return Detail && !Detail->IsDestroying();
 }
 
@@ -265,7 +280,10 @@ TvlCustomGridView* TvlGridDetailsSiteViewInfo::GetActiveGridView() {
   return Result;
 }
 
-TvlGridLevel* TvlGridDetailsSiteViewInfo::GetActiveLevel() { return MasterRow()->ActiveDetailLevel(); }
+TvlGridLevel* TvlGridDetailsSiteViewInfo::GetActiveLevel() {
+  TvlGridMasterDataRow* Row = MasterRow();
+  return Row ? Row->ActiveDetailLevel() : nullptr;
+}
 
 Boolean TvlGridDetailsSiteViewInfo::GetVisible() { return FMasterDataRowViewInfo->DetailsSiteVisible(); }
 
@@ -383,6 +401,12 @@ Integer TvlGridMasterDataRowViewInfo::CalculateHeight() {
     FRestHeight = CalculateRestHeight(Result);
     Result += FDetailsSiteViewInfo->Height();
   }
+  return Result;
+}
+
+Integer TvlGridMasterDataRowViewInfo::GetDataHeight() {
+  Integer Result = inherited::GetDataHeight();
+  if (DetailsSiteVisible() && FDetailsSiteViewInfo) Result -= FDetailsSiteViewInfo->Height();
   return Result;
 }
 

@@ -94,6 +94,8 @@ class TvlGridDetailsSiteViewInfo : public TvlCustomGridDetailsSiteViewInfo {
   TvlGridMasterDataRow* MasterRow() const;
 
   TvlGridMasterDataRowViewInfo* FMasterDataRowViewInfo{};
+  // The master record the site was made for (its row object may go first).
+  Integer FMasterRecordIndex{-1};
 };
 
 // Left tabs of a master row's site: with a bottom border in the view's grid
@@ -142,6 +144,8 @@ class TvlGridMasterDataRowViewInfo : public TvlGridDataRowViewInfo {
   void VisibilityChanged(Boolean AVisible) override;
   TvlCustomGridCellPainterClass GetPainterClass() override;
   Integer CalculateHeight() override;
+  // The cells and preview: the details site below them is not part of it.
+  Integer GetDataHeight() override;
   Integer GetDataIndent() override;
   Integer GetDataWidth() override;
   Integer GetMaxHeight() override;

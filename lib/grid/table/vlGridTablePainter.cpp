@@ -28,10 +28,12 @@ CL_IMPLEMENT_CLASS(TvlGridMasterDataRowDetailsSiteTabsPainter)
 
 namespace {
 
-// A special row's info text stays put while the rows scroll sideways.
+// A special row's info text stays put while the rows scroll sideways; only
+// while it is on screen (a focused new-item row, a filter row with a
+// condition show their cells instead, which move with the rows).
 Boolean ShowsInfoText(TvlCustomGridRowViewInfo* ARow) {
   auto* Row = dynamic_cast<TvlGridNewItemRowViewInfo*>(ARow);
-  return Row && !Row->GetInfoText().empty();
+  return Row && Row->ShowInfoText() && !Row->GetInfoText().empty();
 }
 
 // The level's colour under an expand button column (the level indent's bitmap when there is one).

@@ -131,6 +131,9 @@ TClass TvlGridTableView::GetDataControllerClass() { return ClassOf<TvlGridDataCo
 TvlCustomGridPainterClass TvlGridTableView::GetPainterClass() { return ClassOf<TvlGridTablePainter>(); }
 TvlCustomGridViewDataClass TvlGridTableView::GetViewDataClass() { return ClassOf<TvlGridViewData>(); }
 TvlCustomGridViewInfoClass TvlGridTableView::GetViewInfoClass() { return ClassOf<TvlGridTableViewInfo>(); }
+TvlCustomGridViewInfoCacheClass TvlGridTableView::GetViewInfoCacheClass() {
+  return ClassOf<TvlCustomGridTableViewInfoCache>();
+}
 TvlCustomGridOptionsClass TvlGridTableView::GetBackgroundBitmapsClass() {
   return ClassOf<TvlGridTableBackgroundBitmaps>();
 }

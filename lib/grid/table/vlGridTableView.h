@@ -528,6 +528,9 @@ class TvlGridTableView : public TvlCustomGridTableView {
   TvlCustomGridPainterClass GetPainterClass() override;
   TvlCustomGridViewDataClass GetViewDataClass() override;
   TvlCustomGridViewInfoClass GetViewInfoClass() override;
+  // The record views' cache: one item per row (its height, preview height
+  // and a master row's details site) kept across recalculations.
+  TvlCustomGridViewInfoCacheClass GetViewInfoCacheClass() override;
   TvlCustomGridOptionsClass GetBackgroundBitmapsClass() override;
   TvlCustomGridOptionsClass GetOptionsBehaviorClass() override;
   TvlCustomGridOptionsClass GetOptionsDataClass() override;

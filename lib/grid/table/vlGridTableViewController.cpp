@@ -6,6 +6,9 @@
 #include "lib/data/vlDataController.h"
 #include "lib/grid/table/vlGridColumnsCustomizationPopup.h"
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableMasterRows.h"
+#include "lib/grid/table/vlGridTableRowsViewInfo.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
@@ -133,6 +136,38 @@ Boolean TvlGridTableController::IsApplyingImmediateFiltering() const {
 }
 
 TvlGridTableView* TvlGridTableController::TableView() const { return static_cast<TvlGridTableView*>(GridView()); }
+
+// --- The last master row's detail -----------------------------------------------------------------
+
+Boolean TvlGridTableController::NeedsAdditionalRowsScrolling(Boolean AIsCallFromMaster) {
+  TvlGridTableView* V = TableView();
+  TvlGridViewData* Data = V->ViewData();
+  const Integer Count = Data->RecordCount();
+  if (!V->IsMaster() || Count == 0 || (AIsCallFromMaster && Count != 1)) return false;
+  TvlGridMasterDataRow* Last = Data->Rows(Count - 1)->AsMasterDataRow();
+  if (!Last || !Last->Expanded() || !Last->ActiveDetailGridViewExists()) return false;
+  auto* Row = dynamic_cast<TvlGridMasterDataRowViewInfo*>(
+      static_cast<TvlGridTableViewInfo*>(ViewInfo())->RowsViewInfo()->GetRealItem(Last));
+  if (!Row || !Row->DetailsSiteVisible() || !Row->DetailsSiteViewInfo() || Row->DetailsSiteViewInfo()->HasMaxHeight())
+    return false;
+  TvlCustomGridView* Detail = Last->ActiveDetailGridView();
+  if (!Detail || Detail->Controller()->IsDataFullyVisible(true)) return false;
+  // Scrolled to the end (laid out from the last row upward: checked last).
+  return AIsCallFromMaster || (VisibleRecordCount() > 1 && TopRecordIndex() >= inherited::GetMaxTopRecordIndex());
+}
+
+Integer TvlGridTableController::GetMaxTopRecordIndex() {
+  return NeedsAdditionalRowsScrolling() ? TopRecordIndex() + 1 : inherited::GetMaxTopRecordIndex();
+}
+
+Integer TvlGridTableController::GetScrollBarRecordCount() {
+  return inherited::GetScrollBarRecordCount() + (NeedsAdditionalRowsScrolling() ? 1 : 0);
+}
+
+Boolean TvlGridTableController::IsDataFullyVisible(Boolean AIsCallFromMaster) {
+  return inherited::IsDataFullyVisible(AIsCallFromMaster) && !NeedsAdditionalRowsScrolling(AIsCallFromMaster) &&
+         static_cast<TvlGridTableViewInfo*>(ViewInfo())->RowsViewInfo()->IsFirstRowFullyVisible();
+}
 
 // --- Horizontal position ------------------------------------------------------------------------
 

@@ -74,6 +74,17 @@ class TvlGridTableController : public TvlCustomGridTableController {
   TvlDirection GetDragScrollDirection(Integer X, Integer Y) override;
   void ScrollPageUp() override;
 
+  // --- The last master row's detail ---
+  // The view is scrolled to its end while its last row is an expanded master
+  // row whose detail shows only part of its data (and the site has no height
+  // limit): one more scroll step brings that row up. From a master: the view
+  // holds one row; otherwise more than one row must be shown.
+  virtual Boolean NeedsAdditionalRowsScrolling(Boolean AIsCallFromMaster = false);
+  Integer GetMaxTopRecordIndex() override;
+  Integer GetScrollBarRecordCount() override;
+  // The base's answer, no extra scroll step pending, and the first row shown whole.
+  Boolean IsDataFullyVisible(Boolean AIsCallFromMaster = false) override;
+
   // --- Columns ---
   // The column where a cell range selection starts.
   TvlGridColumn* CellSelectionAnchor() const { return FCellSelectionAnchor; }

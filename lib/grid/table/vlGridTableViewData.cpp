@@ -248,6 +248,19 @@ void TvlGridMasterDataRow::DoExpand(Boolean ARecurse) {
 
 void TvlGridMasterDataRow::DoCollapse(Boolean ARecurse) {
   TvlCustomDataController* DC = DataController();
+  // A detail of this row (or one below it) that has the focus hides: the
+  // focus goes back to the master view, whose focused row is this one.
+  TvlGridTableView* View = GridView();
+  if (TvlCustomGrid* Grid = View->Grid())
+    if (TvlCustomGridView* Focused = Grid->FocusedView(); Focused && Focused != View && Expanded())
+      for (Integer I = 0; I < DC->Relations()->Count(); ++I) {
+        if (!DC->Relations()->IsDetailObjectExist(RecordIndex(), I)) continue;
+        auto* Detail = dynamic_cast<TvlCustomGridView*>(DC->GetDetailLinkObject(RecordIndex(), I));
+        if (Detail && (Focused == Detail || Focused->HasAsMaster(Detail))) {
+          View->SetFocused(true);
+          break;
+        }
+      }
   if (ARecurse && Expanded()) ChangeDetailsExpanding(DC, RecordIndex(), false);
   DC->ChangeDetailExpanding(RecordIndex(), false);
 }
@@ -320,9 +333,13 @@ Boolean TvlGridMasterDataRow::ActiveDetailGridViewExists() {
 }
 
 TvlCustomGridView* TvlGridMasterDataRow::ActiveDetailGridView() {
+  // Read before: settling the active detail may renew the view's rows, this one too.
+  if (!IsValidRecordIndex()) return nullptr;
+  TvlCustomDataController* DC = DataController();
+  const Integer Record = RecordIndex();
   const Integer I = ActiveDetailIndex();
-  if (I < 0 || !IsValidRecordIndex()) return nullptr;
-  return dynamic_cast<TvlCustomGridView*>(DataController()->GetDetailLinkObject(RecordIndex(), I));
+  if (I < 0) return nullptr;
+  return dynamic_cast<TvlCustomGridView*>(DC->GetDetailLinkObject(Record, I));
 }
 
 TvlCustomGridRecord* TvlGridMasterDataRow::GetFirstFocusableChild() {

@@ -430,6 +430,12 @@ void TvlGridMasterTableViewInfoCacheItem::UnassignValues(Boolean AKeepMaster) {
   FIsDetailsSiteWidthAssigned = false;
   auto* Row = dynamic_cast<TvlGridMasterDataRow*>(GridRecord());
   if (!Row || !Row->ActiveDetailGridViewExists()) return;
-  if (TvlCustomGridView* Detail = Row->ActiveDetailGridView())
+  // The detail as it stands: settling the row's active detail here could
+  // renew the rows and this cache while it is being cleared.
+  TvlCustomDataController* DC = Row->GridView()->DataController();
+  const Integer Record = Row->RecordIndex();
+  auto* Detail = dynamic_cast<TvlCustomGridView*>(
+      DC->GetDetailLinkObject(Record, DC->GetDetailActiveRelationIndex(Record)));
+  if (Detail)
     if (TvlCustomGridViewInfoCache* Cache = Detail->ViewInfoCache()) Cache->UnassignValues(AKeepMaster);
 }

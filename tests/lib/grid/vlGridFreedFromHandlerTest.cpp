@@ -461,6 +461,38 @@ const THook OnColumnCustomDrawGroupSummaryCell = [](TControl* C, TFreer* F) {
       TvlGridGroupSummaryCellCustomDrawEvent(Gf(F), &TGridFreer::GroupSummaryDraw));
 };
 
+// A grid showing a master table view over two loads whose first row is
+// expanded: its details site shows the detail view of the first load, which
+// paints through its own custom drawing while the master paints the site.
+TControl* MakeMasterGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(200);
+  auto* v = static_cast<TvlGridTableView*>(g->CreateView(ClassOf<TvlGridTableView>()));
+  TvlGridLevel* Top = g->Levels()->Add();
+  Top->SetGridView(v);
+  v->CreateColumn()->SetCaption(u"Seri No");
+  for (Integer i = 0; i < 2; ++i) v->DataController()->SetValue(v->DataController()->AppendRecord(), 0, i);
+  auto* p = static_cast<TvlGridTableView*>(g->CreateView(ClassOf<TvlGridTableView>()));
+  p->CreateColumn()->SetCaption(u"Tutar");
+  Top->Add()->SetGridView(p);
+  v->DataController()->Refresh();
+  auto* d = static_cast<TvlGridTableView*>(v->DataController()->GetDetailLinkObject(0, 0));
+  d->DataController()->SetValue(d->DataController()->AppendRecord(), 0, 50);
+  v->ViewData()->Rows(0)->AsMasterDataRow()->SetExpanded(true);
+  return g;
+}
+TvlGridTableView* MasterView(TControl* C) {
+  return static_cast<TvlGridTableView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+// The master's site with the detail's site in it.
+void RepaintMaster(TControl* C) {
+  Application->ProcessMessages();
+  win::RedrawWindow(MasterView(C)->Site()->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN);
+}
+const THook OnDetailCustomDrawCell = [](TControl* C, TFreer* F) {
+  auto* d = static_cast<TvlGridTableView*>(MasterView(C)->DataController()->GetDetailLinkObject(0, 0));
+  d->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(Gf(F), &TGridFreer::ViewDraw));
+};
+
 // A grid showing a table view with two columns over two records and its
 // filter row. The column's header click comes through the header cell (a
 // click on it) and through the firer the cell calls; the cell-merge
@@ -865,6 +897,10 @@ std::vector<TRow> Rows() {
          {"view OnCustomDrawGroupSummaryCell", OnViewCustomDrawGroupSummaryCell, TInput::Code, RepaintGrouped},
          {"column OnCustomDrawGroupSummaryCell", OnColumnCustomDrawGroupSummaryCell, TInput::Code,
           RepaintGrouped}}}},
+      {"table view master rows",
+       MakeMasterGrid,
+       {{{"detail view OnCustomDrawCell in a row's details site", OnDetailCustomDrawCell, TInput::Code,
+          RepaintMaster}}}},
       {"table view columns",
        MakeColumnsGrid,
        {{{"column OnHeaderClick", OnColumnHeaderClick, TInput::Code, ClickHeader},

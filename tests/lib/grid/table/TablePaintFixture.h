@@ -23,15 +23,29 @@
 #include "lib/grid/vlGridLevel.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "platform/rtl/Locale.h"
+#include "platform/win/Gdi.h"
 #include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/ReferencePictures.h"
 
-// The painter's scrolling decision, open to the tests.
+// The painter's scrolling decision, open to the tests; it notes the clip box
+// of every paint (what the paint covers).
 class TProbeTablePainter : public TvlGridTablePainter {
   CL_CLASS(TProbeTablePainter, TvlGridTablePainter)
  public:
   using inherited::CanOffset;
+  static std::vector<TRect>& PaintedBoxes() {
+    static std::vector<TRect> Boxes;
+    return Boxes;
+  }
+
+ protected:
+  void PaintContent() override {
+    TRect Box{};
+    win::GetClipBox(Canvas()->Handle(), &Box);
+    PaintedBoxes().push_back(Box);
+    inherited::PaintContent();
+  }
 };
 
 // A table view painted by the probe painter. At global scope: form files

@@ -150,3 +150,51 @@ TEST_F(GroupRowsTest, TheOffice2003RowIsTallerWithItsCaptionAtTheBottom) {
 }
 
 }  // namespace
+
+namespace {
+
+using tablepainttest::TablePaintTest;
+
+// The mouse on a group row's expand button and the keys on a focused group
+// row: a click collapses an expanded group (its rows go, the next group row
+// follows it), another expands it; Left collapses and Right expands. The
+// button stays centred in the row while its rows come and go.
+TEST_F(TablePaintTest, GroupRowsExpandAndCollapseByMouseAndKeys) {
+  AddLoads();
+  Sehir->SetGroupIndex(0);
+  Data()->Expand(true);
+  Relayout();
+  Grid->SetFocus();
+  Pump();
+  auto* Group = dynamic_cast<TvlGridGroupRowViewInfo*>(Row(0));
+  ASSERT_NE(nullptr, Group);
+  ASSERT_TRUE(Group->Expanded());
+  const Integer ExpandedCount = Data()->RowCount();
+  auto ClickButton = [&] {
+    const TRect B = Row(0)->ExpandButtonBounds();
+    ClickAt(Site(), (B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2);
+    Pump();
+    Relayout();
+    Wait(600);  // the next click is no double click
+  };
+  ClickButton();
+  EXPECT_FALSE(Data()->Rows(0)->Expanded());
+  EXPECT_LT(Data()->RowCount(), ExpandedCount);
+  EXPECT_NE(nullptr, dynamic_cast<TvlGridGroupRowViewInfo*>(Row(1))) << "the next group follows";
+  ClickButton();
+  EXPECT_TRUE(Data()->Rows(0)->Expanded());
+  EXPECT_EQ(ExpandedCount, Data()->RowCount());
+  const TRect B = Row(0)->ExpandButtonBounds();
+  EXPECT_NEAR((B.Top + B.Bottom) / 2, (Row(0)->Bounds.Top + Row(0)->Bounds.Top + Row(0)->Height()) / 2, 2);
+
+  DC()->SetFocusedRowIndex(0);
+  Pump();
+  Display.KeyPress(win::VK_LEFT);
+  Pump();
+  EXPECT_FALSE(Data()->Rows(0)->Expanded());
+  Display.KeyPress(win::VK_RIGHT);
+  Pump();
+  EXPECT_TRUE(Data()->Rows(0)->Expanded());
+}
+
+}  // namespace

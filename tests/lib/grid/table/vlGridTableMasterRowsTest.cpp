@@ -1,15 +1,32 @@
-// Master rows: left tabs' bottom grid line under an expanded row's details site.
+// Master rows: the expand button column, the details site under an expanded
+// row's data part, its cache kept across layouts, left tabs' bottom grid line.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "lib/foundation/vlClasses.h"
 #include "lib/grid/table/vlGridTableMasterRows.h"
 #include "lib/grid/vlGridDetailsSite.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
+
+// Records what reaches the application's exception handler; may raise itself.
+class TReportedFaults : public TObject {
+  CL_CLASS(TReportedFaults, TObject)
+ public:
+  std::vector<std::string> Messages;
+  std::vector<std::string> Classes;
+  Boolean RaiseAgain{};
+  void Report(TObject*, const Exception& E) {
+    Messages.push_back(UTF16ToUTF8(E.Message()));
+    Classes.push_back(dynamic_cast<const EnbException*>(&E) ? "EnbException" : "other");
+    if (RaiseAgain) throw Exception(u"handler refused");
+  }
+};
+CL_IMPLEMENT_CLASS(TReportedFaults)
 
 namespace {
 
@@ -87,6 +104,231 @@ TEST_F(MasterRowsTest, LeftTabsCarryTheBottomGridLineOnlyWithHorizontalLines) {
       EXPECT_LE(Tabs->TabControl()->BoundsRect().Bottom, Line.Top);
     }
   }
+}
+
+// The details site starts right under the row's data part, beside the
+// expand button column, which runs down beside it; the next row follows the
+// site. Collapsed, the row keeps its button column and no site.
+TEST_F(MasterRowsTest, TheDetailsSiteSitsUnderTheDataPartBesideTheButtonColumn) {
+  FillDetail(0, Payments, 3);
+  Relayout();
+  const Integer CollapsedHeight = MasterRowInfo(0)->Height();
+  EXPECT_EQ(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  EXPECT_EQ(nullptr, MasterRowInfo(0)->DetailsAreaViewInfo());
+  EXPECT_EQ(Info()->LevelIndent(), MasterRowInfo(0)->DataIndent() - MasterRowInfo(0)->ContentIndent());
+  MasterRow(0)->SetExpanded(true);
+  Relayout();
+  TvlGridMasterDataRowViewInfo* Row = MasterRowInfo(0);
+  ASSERT_NE(nullptr, Row);
+  TvlGridDetailsSiteViewInfo* DetailsSite = Row->DetailsSiteViewInfo();
+  ASSERT_NE(nullptr, DetailsSite);
+  ASSERT_GT(DetailsSite->Height(), 0);
+  EXPECT_EQ(CollapsedHeight, Row->DataHeight());
+  EXPECT_EQ(Row->Bounds.Top + Row->DataHeight(), DetailsSite->Bounds.Top);
+  EXPECT_EQ(Row->Bounds.Top + Row->DataHeight() + DetailsSite->Height(), Row->Bounds.Bottom);
+  EXPECT_EQ(Row->ExpandButtonCellViewInfo()->Bounds.Right, DetailsSite->Bounds.Left);
+  EXPECT_EQ(DetailsSite->Bounds.Top, Row->DetailsAreaViewInfo()->Bounds.Top);
+  EXPECT_EQ(Row->DataHeight() + DetailsSite->Height(), Row->ExpandButtonCellViewInfo()->Bounds.Height());
+  // The data cells keep their one-line height above the site.
+  auto* Cell = Row->CellViewInfos(0);
+  EXPECT_EQ(DetailsSite->Bounds.Top, Cell->Bounds.Bottom);
+  // The expand button is centred in the data part, not in the whole row.
+  const TRect Button = Row->ExpandButtonBounds();
+  EXPECT_LE(Row->Bounds.Top, Button.Top);
+  EXPECT_LE(Button.Bottom, DetailsSite->Bounds.Top);
+  EXPECT_EQ(Row->Bounds.Bottom, this->Row(1)->Bounds.Top);
+  // The detail's own site lies inside the details site.
+  TvlCustomGridView* Detail = DetailsSite->ActiveGridView();
+  ASSERT_NE(nullptr, Detail);
+  const TRect DetailBounds = Detail->Site()->BoundsRect();
+  EXPECT_GE(DetailBounds.Top, DetailsSite->Bounds.Top);
+  EXPECT_LE(DetailBounds.Bottom, DetailsSite->Bounds.Bottom);
+}
+
+// The site's sizes live in the row's cache item and outlive the row's view
+// info; a second site of the same row leaving while the item already keeps
+// a tab state is an internal fault: it reaches the application's exception
+// handler (not thrown out of the destruction, also when the handler raises),
+// and the state kept first stays.
+TEST_F(MasterRowsTest, TheSitesCacheOutlivesLayoutsAndASecondLeavingSiteIsReported) {
+  FillDetail(0, Payments, 3);
+  MasterRow(0)->SetExpanded(true);
+  Relayout();
+  TvlGridMasterDataRowViewInfo* Row = MasterRowInfo(0);
+  ASSERT_NE(nullptr, Row);
+  TvlGridMasterTableViewInfoCacheItem* Item = Row->CacheItem();
+  ASSERT_NE(nullptr, Item);
+  EXPECT_TRUE(Item->IsDetailsSiteHeightAssigned());
+  EXPECT_EQ(Row->DetailsSiteViewInfo()->Height(), Item->DetailsSiteHeight());
+  // A new layout consumes the state the leaving site left.
+  Relayout();
+  EXPECT_FALSE(MasterRowInfo(0)->CacheItem()->IsDetailsSiteCachedInfoAssigned());
+
+  auto* Faults = New<TReportedFaults>();
+  Application->SetOnException(TExceptionEvent(Faults, &TReportedFaults::Report));
+  Finally restore([&] {
+    Application->SetOnException(TExceptionEvent());
+    Free(Faults);
+  });
+  for (Boolean RaiseAgain : {false, true}) {
+    SCOPED_TRACE(RaiseAgain);
+    Faults->Messages.clear();
+    Faults->RaiseAgain = RaiseAgain;
+    Row = MasterRowInfo(0);
+    auto* First = CreateFrom(ClassOf<TvlGridDetailsSiteViewInfo>(), &TvlGridDetailsSiteViewInfo::Create, Row);
+    auto* Second = CreateFrom(ClassOf<TvlGridDetailsSiteViewInfo>(), &TvlGridDetailsSiteViewInfo::Create, Row);
+    Free(First);
+    TvlCustomGridDetailsSiteViewInfoCachedInfo* Kept = Row->CacheItem()->DetailsSiteCachedInfo;
+    ASSERT_NE(nullptr, Kept);
+    EXPECT_NO_THROW(Free(Second));
+    EXPECT_EQ(Kept, Row->CacheItem()->DetailsSiteCachedInfo);
+    ASSERT_EQ(1u, Faults->Messages.size());
+    EXPECT_EQ("CacheItem.IsDetailsSiteCachedInfoAssigned", Faults->Messages[0]);
+    EXPECT_EQ("EnbException", Faults->Classes[0]);
+    // The next layout's site takes the state kept.
+    Relayout();
+    EXPECT_FALSE(MasterRowInfo(0)->CacheItem()->IsDetailsSiteCachedInfoAssigned());
+  }
+}
+
+// The last row's detail is longer than the view: laid out from the last row
+// upward the rows seem to fit (the site takes the room left to it), so the
+// view alone would not scroll at all. One scroll step more stays open while
+// the view is at its end with that detail cut, until the last row stands at
+// the top; meanwhile the data does not count as fully visible.
+TEST_F(MasterRowsTest, ALastRowsCutDetailKeepsOneMoreScrollStep) {
+  const Integer Last = Data()->RowCount() - 1;
+  FillDetail(Last, Payments, 40);
+  MasterRow(Last)->SetExpanded(true);
+  Relayout();
+  TvlGridTableController* C = View->Controller();
+  ASSERT_EQ(0, C->TopRecordIndex());
+  ASSERT_GT(C->VisibleRecordCount(), 1);
+  EXPECT_TRUE(C->NeedsAdditionalRowsScrolling());
+  EXPECT_EQ(Data()->RowCount() + 1, C->GetScrollBarRecordCount());
+  EXPECT_FALSE(C->IsDataFullyVisible());
+  // Line by line through the vertical scroll bar, as a click on its arrow.
+  Integer Steps = 0;
+  for (Integer Before = -1; Before != C->TopRecordIndex() && Steps < 20; ++Steps) {
+    Before = C->TopRecordIndex();
+    Integer Pos = C->GetScrollBarPos();
+    C->Scroll(sbVertical, scLineDown, Pos);
+    Pump();
+  }
+  EXPECT_EQ(Last, C->TopRecordIndex());
+  EXPECT_FALSE(C->NeedsAdditionalRowsScrolling()) << "the last row stands alone at the top";
+  EXPECT_EQ(Data()->RowCount(), C->GetScrollBarRecordCount());
+  // Collapsed, the rows fit and nothing more is asked.
+  MasterRow(Last)->SetExpanded(false);
+  Relayout();
+  C->SetTopRecordIndex(0);
+  Pump();
+  EXPECT_FALSE(C->NeedsAdditionalRowsScrolling());
+  EXPECT_TRUE(C->IsDataFullyVisible());
+}
+
+// A click on a master row's expand button opens its details site under it;
+// another click closes it and the rows below move back up.
+TEST_F(MasterRowsTest, TheExpandButtonOpensAndClosesTheSiteByTheMouse) {
+  FillDetail(1, Payments, 2);
+  Relayout();
+  const Integer NextTop = this->Row(2)->Bounds.Top;
+  auto ClickButton = [&] {
+    const TRect B = MasterRowInfo(1)->ExpandButtonBounds();
+    ClickAt(Site(), (B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2);
+    Pump();
+    Relayout();
+    Wait(600);  // the next click is no double click
+  };
+  ClickButton();
+  EXPECT_TRUE(MasterRow(1)->Expanded());
+  ASSERT_NE(nullptr, MasterRowInfo(1)->DetailsSiteViewInfo());
+  EXPECT_EQ(NextTop + MasterRowInfo(1)->DetailsSiteViewInfo()->Height(), this->Row(2)->Bounds.Top);
+  ClickButton();
+  EXPECT_FALSE(MasterRow(1)->Expanded());
+  EXPECT_EQ(nullptr, MasterRowInfo(1)->DetailsSiteViewInfo());
+  EXPECT_EQ(NextTop, this->Row(2)->Bounds.Top);
+}
+
+// A user in a master view: a click on the row's second tab shows that
+// detail; the row collapsed while its detail has the focus gives the focus
+// back to the master, which then shows no site; the master's records
+// removed under an expanded row leave a view that lays out and paints.
+TEST_F(MasterRowsTest, TabsCollapsingAndTheMastersDataGoneUnderAnExpandedRow) {
+  Level->Options()->SetDetailTabsPosition(dtpTop);
+  TvlGridTableView* PaymentsDetail = FillDetail(0, Payments, 3);
+  TvlGridTableView* NotesDetail = FillDetail(0, Notes, 2);
+  MasterRow(0)->SetExpanded(true);
+  Relayout();
+  TvlGridDetailsSiteViewInfo* DetailsSite = MasterRowInfo(0)->DetailsSiteViewInfo();
+  ASSERT_NE(nullptr, DetailsSite);
+  EXPECT_EQ(PaymentsDetail, DetailsSite->ActiveGridView());
+  TvlGridLevelTabControl* Tabs = DetailsSite->TabsViewInfo() ? DetailsSite->TabsViewInfo()->TabControl() : nullptr;
+  ASSERT_NE(nullptr, Tabs);
+  ASSERT_EQ(2, Tabs->Tabs()->Count());
+  const TRect Tab = Tabs->Tabs()->Tabs(1)->VisibleRect();
+  ClickAt(Tabs, (Tab.Left + Tab.Right) / 2, (Tab.Top + Tab.Bottom) / 2);
+  Pump();
+  EXPECT_EQ(Notes, MasterRow(0)->ActiveDetailLevel());
+  ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  EXPECT_EQ(NotesDetail, MasterRowInfo(0)->DetailsSiteViewInfo()->ActiveGridView());
+  Wait(600);  // the next click is no double click
+
+  // The detail takes the focus; the row collapses under it.
+  NotesDetail->SetFocused(true);
+  Pump();
+  ASSERT_EQ(NotesDetail, Grid->FocusedView());
+  MasterRow(0)->SetExpanded(false);
+  Relayout();
+  EXPECT_EQ(View, Grid->FocusedView());
+  EXPECT_EQ(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  // The detail's site left the master's (unparented, or parked out of sight while it keeps a focus).
+  TvlGridSite* DetailSite = NotesDetail->Site();
+  EXPECT_TRUE(!DetailSite || DetailSite->Parent() != Site() || DetailSite->Left() >= 30000);
+
+  // Expanded again, then the master's records go.
+  MasterRow(0)->SetExpanded(true);
+  Relayout();
+  ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  DC()->SetRecordCount(0);
+  Relayout();
+  EXPECT_EQ(0, Data()->RowCount());
+  EXPECT_EQ(0, Rows()->Count());
+}
+
+using MasterRowsPictureTest = MasterDetailFixture<TablePictureTest>;
+
+// The standard look: the first load expanded, its details site framed under
+// its cells with the two level tabs on top, the active one (payments)
+// showing its three records; the expand button column runs down beside the
+// site; the rows below follow the site.
+TEST_F(MasterRowsPictureTest, AnExpandedRowWithItsDetailsSiteAndTabs) {
+  Level->Options()->SetDetailTabsPosition(dtpTop);
+  for (TvlGridLevel* L : {Payments, Notes})
+    static_cast<TvlGridTableView*>(L->GridView())->OptionsView()->SetGroupByBox(false);
+  FillDetail(0, Payments, 3);
+  FillDetail(0, Notes, 1);
+  MasterRow(0)->SetExpanded(true);
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  Relayout();
+  std::vector<uint32_t> Pixels;
+  int W = 0, H = 0;
+  AppendSitePixels(Pixels, W, H);
+  testing_support::ExpectMatchesReference(
+      Pixels.data(), W, H, std::string(CL_SOURCE_DIR) + "/tests/lib/grid/table/reference/table-master-detail.png",
+      "table-master-detail");
+}
+
+// The data counts as fully visible only while its first row shows whole: a
+// single row taller than the view does not.
+TEST_F(TablePaintTest, DataIsFullyVisibleOnlyWithTheFirstRowShownWhole) {
+  AddRecord(1234, u"İzmir", 2.5);
+  Relayout();
+  EXPECT_TRUE(View->Controller()->IsDataFullyVisible());
+  View->OptionsView()->SetDataRowHeight(Site()->Height() * 2);
+  Relayout();
+  EXPECT_EQ(1, View->Controller()->VisibleRecordCount());
+  EXPECT_FALSE(View->Controller()->IsDataFullyVisible());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The table painter: the grid lines of all rows in one poly-polyline per paint.
+// The table painter: the grid lines of all rows in one poly-polyline per
+// paint; the scrolling decision; a scroll invalidating only what it uncovers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiCallCounts.h"
 #include "platform/win/Windows.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 
 CL_IMPLEMENT_CLASS(TProbeTablePainter)
@@ -67,6 +70,145 @@ TEST_F(TablePainterTest, AllGridLinesOfAPaintAreOnePolyPolyline) {
       EXPECT_EQ(clMaroon, PixelAt(Cell.Right - 1, Cell.Top + 2));
       EXPECT_EQ(clMaroon, PixelAt(Cell.Left + 2, Cell.Bottom - 1));
     }
+  }
+}
+
+
+// Which settings let a scroll move the window's picture: by rows (18
+// pixels) and sideways (20 pixels). A special row counts only while its info
+// text is on screen: a focused new-item row shows its cells, which move.
+TEST_F(TablePainterTest, TheScrollingDecisionAsATable) {
+  AddManyLoads(40);
+  TBitmap* Picture = New<TBitmap>();
+  Picture->SetWidth(4);
+  Picture->SetHeight(4);
+  TBitmap* NoPicture = New<TBitmap>();
+  Finally freeBitmaps([&] {
+    Free(Picture);
+    Free(NoPicture);
+  });
+  TvlGridTableBackgroundBitmaps* Bitmaps = View->BackgroundBitmaps();
+  TvlGridLevel* DetailLevel = nullptr;
+  const String FilterText = View->FilterRow()->InfoText();
+  struct Case {
+    const char* Name;
+    std::function<void(Boolean)> Set;
+    Boolean ByRows, Sideways;
+  };
+  const Case Cases[] = {
+      {"nothing special", [](Boolean) {}, true, true},
+      {"the view's background bitmap", [&](Boolean On) { Bitmaps->SetBackground(On ? Picture : NoPicture); }, false,
+       false},
+      {"the group rows' bitmap",
+       [&](Boolean On) { Bitmaps->SetBitmapByIndex(TvlGridTableBackgroundBitmaps::bbGroup, On ? Picture : NoPicture); },
+       false, false},
+      {"the header's bitmap",
+       [&](Boolean On) { Bitmaps->SetBitmapByIndex(TvlGridTableBackgroundBitmaps::bbHeader, On ? Picture : NoPicture); },
+       true, false},
+      {"the footer's bitmap",
+       [&](Boolean On) {
+         View->OptionsView()->SetFooter(On);
+         Bitmaps->SetBitmapByIndex(TvlGridTableBackgroundBitmaps::bbFooter, On ? Picture : NoPicture);
+       },
+       false, false},
+      {"a master view",
+       [&](Boolean On) {
+         if (On) {
+           DetailLevel = Level->Add();
+           DetailLevel->SetGridView(Grid->CreateView(ClassOf<TvlGridTableView>()));
+         } else {
+           FreeAndNil(DetailLevel);
+         }
+       },
+       true, false},
+      {"the filter row with its info text", [&](Boolean On) { View->FilterRow()->SetVisible(On); }, true, false},
+      {"the filter row with an empty info text",
+       [&](Boolean On) {
+         View->FilterRow()->SetInfoText(On ? String() : FilterText);
+         View->FilterRow()->SetVisible(On);
+       },
+       true, true},
+      {"the new-item row with its info text", [&](Boolean On) { View->NewItemRow()->SetVisible(On); }, true, false},
+      {"the new-item row focused, showing its cells",
+       [&](Boolean On) {
+         View->NewItemRow()->SetVisible(On);
+         Pump();
+         if (On) Data()->NewItemRow()->SetFocused(true);
+         else DC()->SetFocusedRowIndex(0);
+       },
+       true, true},
+      {"a column merging cells", [&](Boolean On) { Sehir->Options()->SetCellMerging(On); }, false, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Set(true);
+    Relayout();
+    ASSERT_GT(Rows()->VisibleCount(), 3);
+    EXPECT_EQ(C.ByRows, View->ProbePainter()->CanOffset(Row(0)->Height(), 0, 0));
+    EXPECT_EQ(C.Sideways, View->ProbePainter()->CanOffset(0, -20, 0));
+    C.Set(false);
+    Relayout();
+    EXPECT_TRUE(View->ProbePainter()->CanOffset(0, -20, 0));
+  }
+}
+
+// A scroll moves the picture and leaves only the uncovered strip to paint:
+// by rows the site's pending update box starts below the rows that moved (the
+// scroll bars' update does not widen it); sideways the strip at the side
+// (and the focused row) is all. The picture then equals a full repaint.
+TEST_F(TablePainterTest, AScrollLeavesOnlyTheUncoveredStripToPaint) {
+  AddManyLoads(40);
+  Fiyat->SetWidth(400);  // wider than the site: it scrolls sideways
+  Relayout();
+  const Integer RowHeight = Row(0)->Height();
+  const TRect Area = Info()->ScrollableAreaBoundsVert();
+  auto ExpectTheFrameOfAFullRepaint = [&] {
+    std::vector<uint32_t> Scrolled, Full;
+    int W = 0, H = 0;
+    AppendSitePixels(Scrolled, W, H, false);
+    H = 0;
+    AppendSitePixels(Full, W, H, true);
+    EXPECT_TRUE(Scrolled == Full);
+  };
+  struct RowCase {
+    Integer Top;
+    Integer UncoveredRows;  // rows painted anew from the bottom (> 0) or the top (< 0)
+  };
+  for (RowCase C : {RowCase{1, 1}, RowCase{4, 3}, RowCase{2, -2}}) {
+    SCOPED_TRACE(testing::Message() << "top row " << C.Top);
+    Pump();
+    TRect Box{};
+    ASSERT_FALSE(win::GetUpdateRect(Site()->Handle(), &Box, false));
+    View->Controller()->SetTopRecordIndex(C.Top);
+    ASSERT_TRUE(win::GetUpdateRect(Site()->Handle(), &Box, false));
+    if (C.UncoveredRows > 0) {
+      // The rows above moved; the last whole row and the partly shown one are drawn again.
+      EXPECT_GE(Box.Top, Area.Bottom - (C.UncoveredRows + 2) * RowHeight);
+    } else {
+      EXPECT_LE(Box.Bottom, Area.Top + (1 - C.UncoveredRows) * RowHeight);
+    }
+    EXPECT_GT(Box.Height(), 0);
+    ExpectTheFrameOfAFullRepaint();
+  }
+  // Sideways the site paints at once: no focused row, so the paint covers the strip alone.
+  DC()->SetFocusedRowIndex(-1);
+  const TRect Horz = Info()->ScrollableAreaBoundsHorz();
+  for (Integer Delta : {30, -30}) {
+    SCOPED_TRACE(testing::Message() << "sideways by " << Delta);
+    Pump();
+    const Integer Before = View->Controller()->LeftPos();
+    TProbeTablePainter::PaintedBoxes().clear();
+    View->Controller()->SetLeftPos(Before + Delta);
+    ASSERT_EQ(Before + Delta, View->Controller()->LeftPos());
+    ASSERT_EQ(1u, TProbeTablePainter::PaintedBoxes().size());
+    const TRect Box = TProbeTablePainter::PaintedBoxes()[0];
+    // The uncovered strip: at the right when the content moves left, else at the left.
+    EXPECT_EQ(std::abs(Delta), Box.Width());
+    if (Delta > 0)
+      EXPECT_EQ(Horz.Right, Box.Right);
+    else
+      EXPECT_EQ(Horz.Left, Box.Left);
+    ExpectTheFrameOfAFullRepaint();
   }
 }
 
