@@ -140,6 +140,10 @@ class TMenuWatch : public TObject {
   }
 };
 
+}  // namespace
+CL_IMPLEMENT_CLASS(TMenuWatch)
+namespace {
+
 TEST_F(MainFormTest, ARightClickOnAColumnHeaderShowsTheGridsBuiltInMenu) {
   AddLoads(2);
   Open();
