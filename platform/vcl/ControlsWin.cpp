@@ -597,6 +597,12 @@ void TWinControl::Insert(TControl* AControl) {
 
 void TWinControl::Remove(TControl* AControl) {
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
+    // The focus root forgets the leaving control, and what within it had the
+    // focus, for good: the focus may have come back into it on its way out
+    // (its window going closes a popup it owns, which gives the focus back
+    // to it), and nothing else clears that mark when the control is freed.
+    if (TWinControl* root = FocusRoot(this); root && w->ContainsControl(root->FFocusedControl))
+      root->FFocusedControl = this;
     FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), w), FTabList.end());
     FWinControls.erase(std::remove(FWinControls.begin(), FWinControls.end(), w), FWinControls.end());
   } else {

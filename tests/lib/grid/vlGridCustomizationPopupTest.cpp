@@ -390,15 +390,17 @@ TEST_F(QuickCustomizationTest, ADragBegunOffTheEntriesGoesNowhere) {
   EXPECT_EQ(Before[size_t(Count) - 1], Order()[size_t(Count) - 2]);
 }
 
-// The grid freed while its popup is open takes the popup with it. Disabled:
-// with any grid popup open (the filter popup too) the form's focus tracking
-// keeps the freed site, which the grid's own removal from the form then reads.
-TEST_F(QuickCustomizationTest, DISABLED_TheGridFreedWhileThePopupIsOpen) {
+// The grid freed while its popup is open takes the popup with it. The popup
+// closing as the site's window goes gives the focus back to the site on its
+// way out of the form: before, the form kept it as its focused control after
+// the site was freed, and read it when the grid left the form.
+TEST_F(QuickCustomizationTest, TheGridFreedWhileThePopupIsOpen) {
   Open();
   ASSERT_TRUE(Shown());
   const TRect Bounds = QuickScreenBounds(Popup());
   FreeAndNil(Grid);
   Pump();
+  EXPECT_EQ(Form, Form->FocusedControl());
   Click(TPoint{(Bounds.Left + Bounds.Right) / 2, Bounds.Top + 5});
   Display.KeyPress(VK_ESCAPE);
   Pump();

@@ -309,6 +309,22 @@ TEST_F(FilterPopupTest, TheItemFreedWhileItsPopupIsOpenClosesThePopup) {
   EXPECT_EQ(Selected(u"Sehir = 'Bursa'"), Shown());
 }
 
+// The grid freed by the program while the popup is open: the popup goes with
+// it, and the form forgets the grid's site the popup gave the focus back to
+// as the site's window went; a click where the popup stood and a key reach
+// nothing freed.
+TEST_F(FilterPopupTest, TheGridFreedWhileThePopupIsOpen) {
+  Open(Sehir);
+  ASSERT_TRUE(vlGridPopupVisible(Popup()));
+  const TPoint Entry = PopupEntryPoint(Popup(), 2);
+  FreeAndNil(Grid);
+  Pump();
+  EXPECT_EQ(Form, Form->FocusedControl());
+  ClickAt(Entry);
+  Display.KeyPress(VK_ESCAPE);
+  Pump();
+}
+
 // The remembered filters' popup: which lines it lists and how many show
 // before it scrolls; picking a line makes it the view's filter and moves it
 // to the top.

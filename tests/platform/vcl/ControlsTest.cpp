@@ -1080,6 +1080,39 @@ TEST_F(ControlsTest, AParentFreedWhileItsChildChangesVisibility) {
   }
 }
 
+// A control given the focus back as its window is hidden on its way out of
+// its parent (a popup it owns closes then and returns the focus to its
+// owner): the focus root forgets it once it has left. Before, the root kept
+// the freed control as its focused one and read it when the box left.
+class TRefocusedAsItsWindowGoes : public TCustomControl {
+  CL_CLASS(TRefocusedAsItsWindowGoes, TCustomControl)
+ public:
+  void WndProc(TMessage& M) override {
+    inherited::WndProc(M);
+    if (M.Msg == WM_WINDOWPOSCHANGED && Parent() &&
+        (reinterpret_cast<WINDOWPOS*>(M.LParam)->flags & SWP_HIDEWINDOW))
+      SetFocus();
+  }
+};
+CL_IMPLEMENT_CLASS(TRefocusedAsItsWindowGoes)
+
+TEST_F(ControlsTest, AControlRefocusedAsItsWindowGoesLeavesTheFocusRoot) {
+  auto* box = Child<TTestControl>(Root, u"Box", TRect{0, 0, 100, 100});
+  auto* c = Child<TRefocusedAsItsWindowGoes>(box, u"C", TRect{5, 5, 50, 50});
+  ShowRoot();
+  c->SetFocus();
+  Pump();
+  // The window focus goes outside the root (to a popup, say); the root
+  // still marks the control.
+  win::SetFocus(Host);
+  ASSERT_EQ(Root->FocusedControl(), c);
+  c->SetParent(nullptr);
+  EXPECT_EQ(Root->FocusedControl(), box);
+  Free(c);
+  Free(box);
+  EXPECT_EQ(Root->FocusedControl(), Root);
+}
+
 // --- Streaming ------------------------------------------------------------------------------------------
 
 TEST_F(ControlsTest, ControlsReadFromAFormLandInTheirParents) {
