@@ -415,6 +415,7 @@ TvlCanvas* TvlCustomGridPainter::Canvas() const { return FCanvas ? FCanvas : Pai
 TvlCustomGridViewInfo* TvlCustomGridPainter::PaintViewInfo() const { return FViewInfo ? FViewInfo : ViewInfo(); }
 
 void TvlCustomGridPainter::Paint(TvlCanvas* ACanvas, TvlCustomGridViewInfo* AViewInfo) {
+  TvlGridUse Use(GridView());
   FCanvas = ACanvas;
   FViewInfo = AViewInfo;
   Finally forget([&] {
