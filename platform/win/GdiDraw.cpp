@@ -6,6 +6,7 @@
 // exact one rounded to nearest with ties toward the smaller coordinate, so a
 // line covers the same pixels in both directions (apart from the end point).
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/win/GdiCallCounts.h"
@@ -124,7 +125,17 @@ void FillRegionSurface(const TDrawTarget& t, const TRgn& rgn, TBrushObj* brush, 
 
 // Fills spans (device coordinates) with the DC's brush under its ROP2.
 void FillSpansWithBrush(TDCObj* dc, TSpans& spans, bool useRop2) {
-  TDrawTarget t(dc);
+  if (spans.empty()) return;
+  // On a memory DC the spans' box bounds the call: a converted bitmap loads
+  // and writes back those rows only, not the whole clip box.
+  RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (const auto& s : spans) {
+    box.left = std::min<LONG>(box.left, s.x0);
+    box.right = std::max<LONG>(box.right, s.x1);
+    box.top = std::min<LONG>(box.top, s.y);
+    box.bottom = std::max<LONG>(box.bottom, LONG(s.y) + 1);
+  }
+  TDrawTarget t(dc, true, false, dc->IsMemory ? &box : nullptr);
   if (!t.Valid()) return;
   TBrushPainter bp(t, dc->S.Brush, useRop2 ? Rop2ToRop3(dc->S.Rop2) : 0xF0);
   if (bp.Null()) return;
@@ -299,7 +310,22 @@ void WideSegmentSpans(POINT a, POINT b, int width, const RECT& clip, TSpans& out
 
 void StrokePolyline(TDCObj* dc, const POINT* pts, int n, bool closed) {
   if (n < 2) return;
-  TDrawTarget t(dc);
+  // On a memory DC (device coordinates are the surface's) every pixel of
+  // the line lies within the points' box widened by the pen: that box
+  // bounds the call, so a converted bitmap loads and writes back its rows
+  // only, not the whole clip box.
+  RECT box{LimitCoord, LimitCoord, -LimitCoord, -LimitCoord};
+  if (dc->IsMemory) {
+    for (int i = 0; i < n; ++i) {
+      box.left = std::min<LONG>(box.left, ClampCoord(pts[i].x));
+      box.right = std::max<LONG>(box.right, ClampCoord(pts[i].x));
+      box.top = std::min<LONG>(box.top, ClampCoord(pts[i].y));
+      box.bottom = std::max<LONG>(box.bottom, ClampCoord(pts[i].y));
+    }
+    const LONG margin = std::clamp(dc->S.Pen ? dc->S.Pen->Width : 0, 0, LimitCoord) + 2;
+    box = RECT{box.left - margin, box.top - margin, box.right + margin + 1, box.bottom + margin + 1};
+  }
+  TDrawTarget t(dc, true, false, dc->IsMemory ? &box : nullptr);
   if (!t.Valid()) return;
   TPenPainter pen(t);
   if (pen.Null()) return;

@@ -770,9 +770,14 @@ Integer TvlGridPreviewCellViewInfo::CalculateHeight() {
   TvlGridPreview* Preview = static_cast<TvlGridTableView*>(GridView())->Preview();
   Integer Result = 0;
   if (Preview->AutoHeight()) {
-    Bounds = TRect{0, 0, Width(), 0};  // the width the text wraps in
+    // Measured at the width the text wraps in; a cell already laid out (its
+    // row is asked its height again after a data change) keeps its place.
+    const TRect Placed = Bounds;
+    Bounds = TRect{0, 0, Width(), 0};
     ResetContentBounds();
     Result = inherited::CalculateHeight();
+    Bounds = Placed;
+    ResetContentBounds();
   } else {
     CalculateViewParams();
     const Integer FontHeight = Params.Font ? vlMeasureTextHeight(Params.Font, u"Wg") : 0;
@@ -882,9 +887,16 @@ Integer TvlGridDataRowViewInfo::CalculateHeight() {
     for (Integer I = 0; I < CellViewInfoCount(); ++I) {
       TvlGridDataCellViewInfo* Cell = CellViewInfos(I);
       if (!Cell) continue;
-      Cell->Bounds = TRect{0, 0, GetCellWidth(I), 0};  // the width the text wraps in
+      // Measured at the width the text wraps in; a cell already laid out
+      // keeps its place: a kept row is asked its height again when the view
+      // scrolls after a data change emptied the height cache, and a cell
+      // left at the measuring bounds paints nothing.
+      const TRect Placed = Cell->Bounds;
+      Cell->Bounds = TRect{0, 0, GetCellWidth(I), 0};
       Cell->ResetContentBounds();
       Result = std::max(Result, Cell->CalculateHeight());
+      Cell->Bounds = Placed;
+      Cell->ResetContentBounds();
     }
     Result = Rows->GetCellHeight(Result);
     if (!GridView()->HasGetCellHeight()) Result = std::max(Result, Rows->DataRowHeight());

@@ -18,6 +18,8 @@
 #include "lib/grid/menus/vlGridPopupMenu.h"
 #include "lib/grid/menus/vlGridStdPopupMenu.h"
 #include "lib/grid/table/vlGridDBTableView.h"
+#include "lib/grid/table/vlGridTableRowsViewInfo.h"
+#include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
@@ -174,6 +176,32 @@ class LogGridPicturesTest : public controltest::ControlFixture {
         APixels.push_back(Inside ? Display.Pixels()[size_t(y) * size_t(Display.Width()) + size_t(x)] : 0xFFFFFFFFu);
       }
   }
+  // The site's pixels on the screen.
+  std::vector<uint32_t> SitePixels() {
+    Display.Compose();
+    const TPoint Origin = View->Site()->ClientToScreen(TPoint{0, 0});
+    std::vector<uint32_t> Result;
+    for (int y = 0; y < View->Site()->ClientHeight(); ++y)
+      for (int x = 0; x < View->Site()->ClientWidth(); ++x)
+        Result.push_back(Display.Pixels()[size_t(Origin.Y + y) * Display.Width() + size_t(Origin.X + x)]);
+    return Result;
+  }
+  // The site's pixels equal those of a whole repaint that follows.
+  void ExpectAsWholeRepaint() {
+    const std::vector<uint32_t> Shown = SitePixels();
+    View->Site()->Invalidate();
+    Pump();
+    const std::vector<uint32_t> Whole = SitePixels();
+    const int W = View->Site()->ClientWidth();
+    int Changed = 0, Top = -1, Bottom = -1;
+    for (size_t I = 0; I < Whole.size(); ++I)
+      if (Whole[I] != Shown[I]) {
+        if (Top < 0) Top = int(I) / W;
+        Bottom = int(I) / W;
+        ++Changed;
+      }
+    EXPECT_EQ(0, Changed) << "pixels differ from the whole painting, rows " << Top << " to " << Bottom;
+  }
   void Expect(const std::vector<uint32_t>& APixels, const TRect& AArea, const std::string& AName) {
     testing_support::ExpectMatchesReference(
         APixels.data(), AArea.Width(), AArea.Height(),
@@ -215,31 +243,55 @@ TEST_F(LogGridPicturesTest, MeasuringTheRowsOnAHeaderHoverDrawsNothing) {
   GroupAndFilter();
   TvlGridTableViewInfo* Info = static_cast<TvlGridTableViewInfo*>(View->ViewInfo());
   const TRect Header = Info->GetColumnHeaderViewInfo(Column(u"Kontor"))->Bounds;
-  auto SitePixels = [&] {
-    Display.Compose();
-    const TPoint Origin = View->Site()->ClientToScreen(TPoint{0, 0});
-    std::vector<uint32_t> Result;
-    for (int y = 0; y < View->Site()->ClientHeight(); ++y)
-      for (int x = 0; x < View->Site()->ClientWidth(); ++x)
-        Result.push_back(Display.Pixels()[size_t(Origin.Y + y) * Display.Width() + size_t(Origin.X + x)]);
-    return Result;
-  };
   const TPoint P = View->Site()->ClientToScreen(
       TPoint{(Header.Left + Header.Right) / 2, (Header.Top + Header.Bottom) / 2});
   Display.MouseMove(P.X, P.Y);
   Pump();
-  const std::vector<uint32_t> Hovered = SitePixels();
-  View->Site()->Invalidate();
+  ExpectAsWholeRepaint();
+}
+
+// The log read again after a load, one row more than before, and a click on
+// the navigator's "Last" button: the grid scrolls to the new row and every
+// row it shows, the group-by box and the rest of the site look as when
+// painted whole afterwards.
+TEST_F(LogGridPicturesTest, TheLastButtonAfterARowWasAddedPaintsTheSiteWhole) {
+  // Seven rows two lines high shown, the log holding seven loads.
+  Form->SetHeight(Form->Height() + 31);
+  Conn->Execute(u"DELETE FROM log WHERE \"Index\" > 7");
+  Set->Close();
+  Set->Open();
+  View->Site()->SetFocus();
   Pump();
-  const std::vector<uint32_t> Whole = SitePixels();
-  const int W = View->Site()->ClientWidth();
-  int Changed = 0, Top = -1;
-  for (size_t I = 0; I < Whole.size(); ++I)
-    if (Whole[I] != Hovered[I]) {
-      if (Top < 0) Top = int(I) / W;
-      ++Changed;
-    }
-  EXPECT_EQ(0, Changed) << "pixels differ from the whole painting, from row " << Top;
+  View->Site()->Update();
+  Conn->Execute(u"INSERT INTO log (Kontor, SeriNo, FaturaNo, T1, CokluTarife, YuklemeTS, KartSeriNo) "
+                u"VALUES (250, '10000009', 'F300', 4.25, 0, 46400.5, 'K6000')");
+  Set->Close();
+  Set->Open();
+  Pump();
+  ASSERT_EQ(8, View->DataController()->RecordCount());
+  TvlNavigatorViewInfo* Navigator = static_cast<TvlGridTableViewInfo*>(View->ViewInfo())->NavigatorViewInfo();
+  ASSERT_NE(nullptr, Navigator);
+  TvlNavigatorButtonViewInfo* Last = Navigator->GetButtonViewInfoByButton(View->NavigatorButtons()->Buttons(NBDI_LAST));
+  ASSERT_NE(nullptr, Last);
+  const TPoint P = View->Site()->ClientToScreen(
+      TPoint{(Last->Bounds.Left + Last->Bounds.Right) / 2, (Last->Bounds.Top + Last->Bounds.Bottom) / 2});
+  Display.Click(P.X, P.Y);
+  Pump();
+  ASSERT_EQ(7, View->Controller()->FocusedRecordIndex());
+  ASSERT_GT(View->Controller()->TopRecordIndex(), 0) << "the grid did not scroll";
+  // The rows kept on the screen were asked their heights again (the data
+  // change emptied the height cache): their cells stay where the rows are.
+  TvlGridRowsViewInfo* Rows = static_cast<TvlGridTableViewInfo*>(View->ViewInfo())->RowsViewInfo();
+  for (Integer I = 0; I < Rows->Count(); ++I) {
+    auto* Row = dynamic_cast<TvlGridDataRowViewInfo*>(Rows->Items(I));
+    ASSERT_NE(nullptr, Row) << I;
+    for (Integer C = 0; C < Row->CellViewInfoCount(); ++C)
+      if (TvlGridDataCellViewInfo* Cell = Row->InternalCellViewInfo(C); Cell && Cell->Calculated()) {
+        EXPECT_EQ(Row->Bounds.Top, Cell->Bounds.Top) << "row " << I << ", cell " << C;
+        EXPECT_EQ(Row->Bounds.Bottom, Cell->Bounds.Bottom) << "row " << I << ", cell " << C;
+      }
+  }
+  ExpectAsWholeRepaint();
 }
 
 // The same grid with the header menu of "Yüklenen Kontör" open.
