@@ -12,6 +12,7 @@
 #include "lib/pagecontrol/vlPC.h"
 #include "tests/lib/grid/table/RowsLayoutFixture.h"
 #include "tests/lib/grid/table/TableCustomizationFormProbe.h"
+#include "tests/support/ReferencePictures.h"
 
 namespace {
 
@@ -143,6 +144,31 @@ TEST_F(TableCustomizationFormTest, OpensTwice) {
     Pump();
     EXPECT_EQ(Ctl()->CustomizationForm(), nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The form in the standard look: "Şehir" and "Kredi" hidden, listed as raised header cells.
+TEST_F(TableCustomizationFormTest, TheColumnsCustomizationFormPicture) {
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  Sehir->SetVisible(false);
+  Kredi->SetVisible(false);
+  Ctl()->SetCustomizationFormBounds(TRect{400, 300, 580, 460});
+  TvlGridTableCustomizationForm* F = OpenForm();
+  ASSERT_TRUE(F);
+  F->Invalidate();
+  Pump();
+  Display.Compose();
+  const TRect R = F->BoundsRect();
+  std::vector<uint32_t> Pixels;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
+  testing_support::ExpectMatchesReference(
+      Pixels.data(), R.Width(), R.Height(),
+      std::string(CL_SOURCE_DIR) + "/tests/lib/grid/table/reference/grid-table-columns-customization-form.png",
+      "grid-table-columns-customization-form");
 }
 
 }  // namespace
