@@ -6,6 +6,7 @@
 #include "lib/data/vlDataController.h"
 #include "lib/grid/table/vlGridColumnsCustomizationPopup.h"
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableCustomizationForm.h"
 #include "lib/grid/table/vlGridTableMasterRows.h"
 #include "lib/grid/table/vlGridTableRowsViewInfo.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
@@ -322,6 +323,8 @@ void TvlGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
 }
 
 TClass TvlGridTableController::GetItemsCustomizationPopupClass() { return vlGridColumnsCustomizationPopupClass(); }
+
+TClass TvlGridTableController::GetCustomizationFormClass() { return ClassOf<TvlGridTableCustomizationForm>(); }
 
 void TvlGridTableController::CheckCustomizationFormBounds(TRect& R) {
   inherited::CheckCustomizationFormBounds(R);

@@ -66,6 +66,8 @@ class TvlGridTableController : public TvlCustomGridTableController {
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
   // The customization form opens no higher than the top of the view's header.
   void CheckCustomizationFormBounds(TRect& R) override;
+  // The columns' customization form (vlGridTableCustomizationForm.h).
+  TClass GetCustomizationFormClass() override;
   // The columns' quick customization popup (vlGridColumnsCustomizationPopup.h).
   TClass GetItemsCustomizationPopupClass() override;
   // Over a master row's detail tab: that tab opens after the drag-opening wait; else the base's.

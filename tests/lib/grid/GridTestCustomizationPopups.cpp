@@ -117,4 +117,9 @@ std::vector<std::string> ItemsListBoxEntries(TvlCustomGridItemsListBox* AListBox
   return R;
 }
 
+TPoint ItemsListBoxEntryPoint(TvlCustomGridItemsListBox* AListBox, int AIndex) {
+  const TRect R = AListBox->ItemRect(AIndex);
+  return AListBox->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+}
+
 }  // namespace gridtest

@@ -47,5 +47,7 @@ namespace gridtest {
 
 // The entries of an item list box (UTF-8), in list order.
 std::vector<std::string> ItemsListBoxEntries(TvlCustomGridItemsListBox* AListBox);
+// The middle of an item list box's entry AIndex on the screen.
+TPoint ItemsListBoxEntryPoint(TvlCustomGridItemsListBox* AListBox, int AIndex);
 
 }  // namespace gridtest

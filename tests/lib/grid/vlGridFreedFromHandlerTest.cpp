@@ -20,6 +20,7 @@
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridOperationHelpers.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
+#include "lib/grid/table/vlGridTableCustomizationForm.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
@@ -665,6 +666,33 @@ void DragInQuickCustomization(TControl* C) {
   TheDisplay->MouseUp(To.X, To.Y);
   Application->ProcessMessages();
 }
+// The first column hidden and dragged from the open customization form onto the second's header.
+TControl* MakeCustomizationFormGrid(TFixture& F) {
+  TControl* G = MakeColumnsGrid(F);
+  FirstColumn(G)->SetVisible(false);
+  Application->ProcessMessages();
+  return G;
+}
+void DragFromTheCustomizationForm(TControl* C) {
+  TvlGridTableView* V = ColumnsView(C);
+  V->Controller()->SetCustomization(true);
+  Application->ProcessMessages();
+  TvlCustomGridCustomizationForm* Form = V->Controller()->CustomizationForm();
+  if (!Form) return;
+  auto* VI = static_cast<TvlGridTableViewInfo*>(V->ViewInfo());
+  const TRect R = VI->HeaderViewInfo()->Items(0)->Bounds;
+  const TPoint From = gridtest::ItemsListBoxEntryPoint(static_cast<TvlGridTableCustomizationForm*>(Form)->ItemsListBox(), 0);
+  const TPoint To = V->Site()->ClientToScreen(TPoint{R.Left + 4, (R.Top + R.Bottom) / 2});
+  TheDisplay->MouseMove(From.X, From.Y);
+  TheDisplay->MouseDown(From.X, From.Y);
+  Application->ProcessMessages();
+  for (int Step = 1; Step <= 4; ++Step) {
+    TheDisplay->MouseMove(From.X + (To.X - From.X) * Step / 4, From.Y + (To.Y - From.Y) * Step / 4);
+    Application->ProcessMessages();
+  }
+  TheDisplay->MouseUp(To.X, To.Y);
+  Application->ProcessMessages();
+}
 
 TControl* MakeFilterGrid(TFixture& F) {
   TControl* G = MakeColumnsGrid(F);
@@ -941,6 +969,10 @@ std::vector<TRow> Rows() {
           CheckInQuickCustomization},
          {"view OnColumnPosChanged by a drag in the quick customization popup", OnColumnPosChanged, TInput::Code,
           DragInQuickCustomization}}}},
+      {"table view customization form",
+       MakeCustomizationFormGrid,
+       {{{"view OnColumnPosChanged by a drag from the customization form", OnColumnPosChanged, TInput::Code,
+          DragFromTheCustomizationForm}}}},
       {"table view filter box",
        MakeFilterBoxGrid,
        {{{"filter OnChanged by the close button", OnFilterBoxFilterChanged, TInput::Code, ClickFilterBoxClose},

@@ -1,0 +1,26 @@
+// What the table customization form tests read of its columns list, made
+// where the list's container headers may be included (they cannot meet the
+// view's style values in one unit).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Geometry.h"
+#include "platform/vcl/Graphics.h"
+
+class TvlCustomGridItemsListBox;
+
+namespace tablecustomizationtest {
+
+struct TListProbe {
+  std::vector<std::string> Entries;  // UTF-8, in list order
+  int ItemHeight{};
+  TColor Color{};
+  bool IsColumnsList{};
+};
+TListProbe Probe(TvlCustomGridItemsListBox* AList);
+// The middle of entry AIndex on the screen.
+TPoint EntryScreenPoint(TvlCustomGridItemsListBox* AList, int AIndex);
+
+}  // namespace tablecustomizationtest
