@@ -208,6 +208,8 @@ TAlignment TvlGridGroupSummaryCellViewInfo::GetAlignmentHorz() {
   return taLeftJustify;
 }
 
+TRect TvlGridGroupSummaryCellViewInfo::GetFocusRectBounds() { return ShrunkVertically(Bounds, 1); }
+
 TvlAlignmentVert TvlGridGroupSummaryCellViewInfo::GetAlignmentVert() { return FRowViewInfo->CellAlignmentVert(); }
 
 TRect TvlGridGroupSummaryCellViewInfo::GetTextAreaBounds() {
@@ -527,9 +529,14 @@ void TvlGridGroupRowViewInfo::ApplyHeight(Integer AValue) {
   if (AValue != Height()) GridView()->OptionsView()->SetGroupRowHeight(AValue - GetFixedHeight());
 }
 
+// As for data rows: the fixed part is taken off, the group row's least height
+// checked, and the fixed part added back.
 void TvlGridGroupRowViewInfo::CheckHeight(Integer& AValue) {
+  const Integer Fixed = GetFixedHeight();
+  AValue -= Fixed;
   inherited::CheckHeight(AValue);
   AValue = std::max(AValue, RecordsViewInfo()->CalculateGroupRowDefaultHeight(true));
+  AValue += Fixed;
 }
 
 Integer TvlGridGroupRowViewInfo::CalculateHeight() { return GetRowHeight() + inherited::CalculateHeight(); }

@@ -83,6 +83,9 @@ class TvlGridGroupSummaryCellViewInfo : public TvlCustomGridViewCellViewInfo {
   TvlGridGroupRowSpacerViewInfo* SeparatorViewInfo() const { return FSeparatorViewInfo; }
   TvlDataSummaryItem* SummaryItem() const { return FSummaryItem; }
   const Variant& Value() const { return FValue; }
+  // The cell's bounds shrunk by 1 at the top and bottom.
+  virtual TRect GetFocusRectBounds();
+  TRect FocusRectBounds() { return GetFocusRectBounds(); }
 
   void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth = -1, Integer AHeight = -1) override;
   using inherited::Calculate;
@@ -157,6 +160,8 @@ class TvlGridGroupRowViewInfo : public TvlCustomGridRowViewInfo {
   Boolean CanSize() override;
   void ApplyHeight(Integer AValue) override;
   void CheckHeight(Integer& AValue) override;
+  // The separator and group footers below are the fixed part.
+  Integer GetSizableHeight() override { return DataHeight(); }
   Integer CalculateHeight() override;
   Integer GetRowHeight() override;
   TRect GetSeparatorBounds() override;

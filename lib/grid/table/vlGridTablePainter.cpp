@@ -209,7 +209,7 @@ void TvlGridGroupRowPainter::DrawSummaryCells() {
 void TvlGridGroupRowPainter::DrawSeparator() {
   auto* Row = static_cast<TvlGridGroupRowViewInfo*>(ViewInfo());
   const TRect R = Row->SeparatorIndentBounds();
-  if (!win::IsRectEmpty(&R)) DrawIndent(Row->VisualLevel(), R);
+  if (!win::IsRectEmpty(&R)) DrawIndent(Row->Level(), R);
   inherited::DrawSeparator();
 }
 

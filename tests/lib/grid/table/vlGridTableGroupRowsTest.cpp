@@ -149,6 +149,55 @@ TEST_F(GroupRowsTest, TheOffice2003RowIsTallerWithItsCaptionAtTheBottom) {
   }
 }
 
+// Sizing a group row: the separator below is the fixed part, taken off the
+// height stored in the options and kept out of the least height's check, so
+// a row sized by N grows by N (it grew by N plus the separator before).
+TEST_F(GroupRowsTest, SizingAGroupRowKeepsItsSeparatorOutOfTheStoredHeight) {
+  GroupWithSummaries();
+  View->OptionsView()->SetRowSeparatorWidth(3);
+  Relayout();
+  TvlGridGroupRowViewInfo* R = GroupRow(0);
+  ASSERT_EQ(3, R->SeparatorWidth());
+  EXPECT_EQ(3, R->GetFixedHeight());
+  const Integer Least = Rows()->CalculateGroupRowDefaultHeight(true);
+  struct Case {
+    Integer Asked, Checked;
+  };
+  for (Case C : {Case{Least + 3 - 1, Least + 3}, Case{0, Least + 3}, Case{Least + 10, Least + 10}}) {
+    SCOPED_TRACE(C.Asked);
+    Integer H = C.Asked;
+    R->CheckHeight(H);
+    EXPECT_EQ(C.Checked, H);
+  }
+  const Integer Before = R->Height();
+  R->ApplyHeight(Before + 5);
+  EXPECT_EQ(Before + 5 - 3, View->OptionsView()->GroupRowHeight());
+  Relayout();
+  EXPECT_EQ(Before + 5, GroupRow(0)->Height());
+}
+
+// A summary cut by the group cell's right end: its focus rectangle is its
+// bounds shrunk by 1 vertically, and its text is drawn with an ellipsis.
+TEST_F(GroupRowsTest, ACutSummaryCellEndsWithAnEllipsis) {
+  GroupWithSummaries();
+  SeriNo->SetWidth(70);
+  Fiyat->SetWidth(90);
+  Relayout();
+  TvlGridGroupRowViewInfo* R = GroupRow(0);
+  ASSERT_EQ(3, R->SummaryCellViewInfoCount());
+  TvlGridGroupSummaryCellViewInfo* Cut = nullptr;
+  for (Integer I = 0; I < R->SummaryCellViewInfoCount(); ++I)
+    if (TvlGridGroupSummaryCellViewInfo* C = R->SummaryCellViewInfos(I);
+        C->Bounds.Width() > 0 && C->Bounds.Width() < C->CalculateWidth())
+      Cut = C;
+  ASSERT_NE(nullptr, Cut) << "a summary is cut";
+  EXPECT_TRUE(Cut->GetTextAttributes(true) & vlShowEndEllipsis);
+  TRect Expected = Cut->Bounds;
+  Expected.Top += 1;
+  Expected.Bottom -= 1;
+  EXPECT_EQ(Expected, Cut->FocusRectBounds());
+}
+
 }  // namespace
 
 namespace {
