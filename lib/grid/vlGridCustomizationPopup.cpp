@@ -383,6 +383,8 @@ void TvlCustomGridCustomizationPopup::CheckListBoxDragDrop(TObject* Sender, TObj
   {
     Finally End([&] { vlGridViewEndUpdate(View); });
     for (TObject* Object : Objects) {
+      // A handler of an earlier move may have freed this item (its entry left the list).
+      if (FCheckListBox->Items()->IndexOfObject(Object) == -1) continue;
       SetObjectIndex(Object, Target);
       if (IsGone(this)) return;
       Target = GetObjectIndex(Object) + 1;
