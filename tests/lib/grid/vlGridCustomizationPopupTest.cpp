@@ -426,9 +426,9 @@ TEST_F(QuickCustomizationTest, AColumnRemovedWhileListedLeavesTheList) {
   EXPECT_FALSE(Shown());
 }
 
-// A handler of the first moved column frees the second dragged one: the drop
-// moves the first and skips the freed one. Before, the drop went on with the
-// freed column.
+// A handler told of the first moved column frees that column or the second
+// dragged one: the drop goes on with the columns left. Before, the drop went
+// on with the freed column.
 class TFreeOnPosChanged : public TObject {
   CL_CLASS(TFreeOnPosChanged, TObject)
  public:
@@ -441,19 +441,28 @@ CL_IMPLEMENT_CLASS(TFreeOnPosChanged)
 
 TEST_F(QuickCustomizationTest, ADraggedColumnFreedByAHandlerDuringTheDrop) {
   View->OptionsCustomize()->SetItemsQuickCustomizationReordering(qcrEnabled);
-  auto* Freer = New<TFreeOnPosChanged>();
-  Finally FreeFreer([&] { Free(Freer); });
-  Open();
-  ASSERT_TRUE(Shown());
-  QuickSelectEntries(Popup(), {0, 1});
-  Freer->Victim = Column("SeriNo");
-  View->SetOnColumnPosChanged(TvlGridColumnEvent(Freer, &TFreeOnPosChanged::Changed));
-  DragEntry(1, 2);
-  View->SetOnColumnPosChanged(TvlGridColumnEvent());
-  EXPECT_EQ(nullptr, Freer->Victim);
-  EXPECT_EQ(std::vector<std::string>({"FaturaNo", "Kredi", "T0", "T1", "KartSeriNo"}), Order());
-  EXPECT_EQ(Order(), QuickEntries(Popup()));
-  EXPECT_TRUE(Shown());
+  struct Case {
+    const char* Freed;
+    std::vector<std::string> Order;
+  };
+  for (const Case& C : {Case{"SeriNo", {"FaturaNo", "Kredi", "T0", "T1", "KartSeriNo"}},
+                        Case{"FaturaNo", {"T0", "Kredi", "T1", "KartSeriNo"}}}) {
+    SCOPED_TRACE(C.Freed);
+    auto* Freer = New<TFreeOnPosChanged>();
+    Finally FreeFreer([&] { Free(Freer); });
+    Open();
+    ASSERT_TRUE(Shown());
+    QuickSelectEntries(Popup(), {0, 1});
+    Freer->Victim = Column(C.Freed);
+    View->SetOnColumnPosChanged(TvlGridColumnEvent(Freer, &TFreeOnPosChanged::Changed));
+    DragEntry(1, 2);
+    View->SetOnColumnPosChanged(TvlGridColumnEvent());
+    EXPECT_EQ(nullptr, Freer->Victim);
+    EXPECT_EQ(C.Order, Order());
+    EXPECT_EQ(Order(), QuickEntries(Popup()));
+    EXPECT_TRUE(Shown());
+    Press(VK_ESCAPE);
+  }
 }
 
 // Esc during a drag ends the drag only: the mark goes, the popup stays open
