@@ -383,9 +383,16 @@ void TvlCustomGridCustomizationPopup::CheckListBoxDragDrop(TObject* Sender, TObj
   {
     Finally End([&] { vlGridViewEndUpdate(View); });
     for (TObject* Object : Objects) {
+      // A handler may free a moved item (its entry leaves the list): the next
+      // goes where that one landed.
+      if (FCheckListBox->Items()->IndexOfObject(Object) == -1) continue;
+      const Integer OldIndex = GetObjectIndex(Object);
       SetObjectIndex(Object, Target);
       if (IsGone(this)) return;
-      Target = GetObjectIndex(Object) + 1;
+      if (FCheckListBox->Items()->IndexOfObject(Object) == -1)
+        Target = OldIndex < Target ? Target - 1 : Target;
+      else
+        Target = GetObjectIndex(Object) + 1;
     }
   }
   if (IsGone(this)) return;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/grid/table/vlGridTableColumn.h"
@@ -21,6 +22,7 @@
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
+#include "platform/rtl/Finally.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "tests/lib/foundation/ReferencePicture.h"
@@ -420,6 +422,90 @@ TEST_F(QuickCustomizationTest, AColumnRemovedWhileListedLeavesTheList) {
   EXPECT_FALSE(Column("FaturaNo")->Visible());
   DragEntry(0, 1);
   EXPECT_EQ(std::vector<std::string>({"FaturaNo", "Kredi", "T0", "T1", "KartSeriNo"}), Order());
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Shown());
+}
+
+// A handler told of the first moved column frees that column or the second
+// dragged one: the drop goes on with the columns left. Before, the drop went
+// on with the freed column.
+class TFreeOnPosChanged : public TObject {
+  CL_CLASS(TFreeOnPosChanged, TObject)
+ public:
+  TvlGridColumn* Victim{};
+  void Changed(TvlGridTableView*, TvlGridColumn*) {
+    if (Victim) Free(std::exchange(Victim, nullptr));
+  }
+};
+CL_IMPLEMENT_CLASS(TFreeOnPosChanged)
+
+TEST_F(QuickCustomizationTest, ADraggedColumnFreedByAHandlerDuringTheDrop) {
+  View->OptionsCustomize()->SetItemsQuickCustomizationReordering(qcrEnabled);
+  struct Case {
+    const char* Freed;
+    std::vector<std::string> Order;
+  };
+  for (const Case& C : {Case{"SeriNo", {"FaturaNo", "Kredi", "T0", "T1", "KartSeriNo"}},
+                        Case{"FaturaNo", {"T0", "Kredi", "T1", "KartSeriNo"}}}) {
+    SCOPED_TRACE(C.Freed);
+    auto* Freer = New<TFreeOnPosChanged>();
+    Finally FreeFreer([&] { Free(Freer); });
+    Open();
+    ASSERT_TRUE(Shown());
+    QuickSelectEntries(Popup(), {0, 1});
+    Freer->Victim = Column(C.Freed);
+    View->SetOnColumnPosChanged(TvlGridColumnEvent(Freer, &TFreeOnPosChanged::Changed));
+    DragEntry(1, 2);
+    View->SetOnColumnPosChanged(TvlGridColumnEvent());
+    EXPECT_EQ(nullptr, Freer->Victim);
+    EXPECT_EQ(C.Order, Order());
+    EXPECT_EQ(Order(), QuickEntries(Popup()));
+    EXPECT_TRUE(Shown());
+    Press(VK_ESCAPE);
+  }
+}
+
+// Esc during a drag ends the drag only: the mark goes, the popup stays open
+// and the release moves nothing. The popup of a view without items opens
+// empty and takes a drag and Esc.
+TEST_F(QuickCustomizationTest, EscDuringADragAndThePopupOfAnEmptyView) {
+  View->OptionsCustomize()->SetItemsQuickCustomizationReordering(qcrEnabled);
+  Open();
+  ASSERT_TRUE(Shown());
+  const std::vector<std::string> Before = Order();
+  const TPoint From = QuickEntryPoint(Popup(), 0), To = QuickEntryLowerPoint(Popup(), 3);
+  Display.MouseDown(From.X, From.Y);
+  Pump();
+  Display.MouseMove(From.X, From.Y + 8);
+  Pump();
+  Display.MouseMove(To.X, To.Y);
+  Pump();
+  EXPECT_EQ(4, QuickDragItemIndex(Popup()));
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(Shown());
+  EXPECT_EQ(-1, QuickDragItemIndex(Popup()));
+  Display.MouseMove(To.X, To.Y + 2);
+  Pump();
+  Display.MouseUp(To.X, To.Y + 2);
+  Pump();
+  EXPECT_EQ(Before, Order());
+  Press(VK_ESCAPE);
+  EXPECT_FALSE(Shown());
+  Wait(1000);
+
+  while (View->ItemCount() > 0) Free(View->Items(0));
+  Pump();
+  Open();
+  ASSERT_TRUE(Shown());
+  EXPECT_TRUE(QuickEntries(Popup()).empty());
+  const TRect B = QuickScreenBounds(Popup());
+  Display.MouseDown(B.Left + 3, B.Top + 3);
+  Pump();
+  Display.MouseMove(B.Left + 3, B.Top + 12);
+  Pump();
+  EXPECT_EQ(-1, QuickDragItemIndex(Popup()));
+  Display.MouseUp(B.Left + 3, B.Top + 12);
+  Pump();
   Press(VK_ESCAPE);
   EXPECT_FALSE(Shown());
 }
