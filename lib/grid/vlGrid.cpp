@@ -533,7 +533,6 @@ void TvlGridViewInfo::DestroyDetailsSiteViewInfo() {
 }
 
 void TvlGridViewInfo::MainCalculate() {
-  TvlGridUse Use(Control());
   const Boolean Was = FIsCalculating;
   FIsCalculating = true;
   Finally done([&] { FIsCalculating = Was; });
@@ -555,26 +554,6 @@ TvlCustomGridHitTest* TvlGridViewInfo::GetHitTest(Integer X, Integer Y) {
 TRect TvlGridViewInfo::Bounds() const { return Control()->Bounds(); }
 TRect TvlGridViewInfo::ClientBounds() const { return Control()->ClientBounds(); }
 TColor TvlGridViewInfo::EmptyAreaColor() const { return Control()->Color(); }
-
-// --- The grid in use ----------------------------------------------------------------------------
-
-TvlGridUse::TvlGridUse(TvlCustomGrid* AGrid) : FGrid(AGrid) {
-  if (!FGrid) return;
-  FGridHold.emplace(FGrid);
-  FGrid->BeginUpdate();
-}
-
-TvlGridUse::TvlGridUse(TvlCustomGridView* AView) : TvlGridUse(AView->Grid()) {
-  FViewHold.emplace(AView, TDispatchHold::Contents);
-}
-
-TvlGridUse::~TvlGridUse() noexcept(false) {
-  // The items freed meanwhile go first: their removal queues its change.
-  Finally unlock([&] {
-    if (FGrid) FGrid->EndUpdate();
-  });
-  FViewHold.reset();
-}
 
 // --- The grid control ---------------------------------------------------------------------------
 
@@ -879,8 +858,6 @@ void TvlCustomGrid::Changed(TvlCustomGridChange* AGridChange) {
 }
 
 void TvlCustomGrid::ExecuteChange(TvlCustomGridChange* AGridChange) {
-  // A handler the change runs may free the grid: it goes when the change ends.
-  TDispatchHold hold(this);
   Finally done([&] { Free(AGridChange); });
   if (IsDestroying()) return;
   AGridChange->FControl = this;

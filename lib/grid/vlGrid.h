@@ -5,7 +5,6 @@
 // the grid view info).
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "lib/editors/buttons/vlNavigator.h"
@@ -409,27 +408,6 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   TvlGridActiveTabChangedEvent FOnActiveTabChanged;
   TvlGridFocusedViewChangedEvent FOnFocusedViewChanged;
   TvlGridLayoutChangedEvent FOnLayoutChanged;
-};
-
-// The grid or one of its views in use: painted or laid out. A handler run
-// meanwhile (a custom draw, a summary's text) may free an item of the view,
-// the view or the grid, or ask for a new layout; none of it may free or
-// rebuild the view infos the work still reads. So the grid and the view with
-// its items are held (what is freed meanwhile is detached at once and
-// destroyed when the outermost use ends) and the grid's changes queue until
-// the use ends; then they run: the view is laid out and painted anew.
-class TvlGridUse {
- public:
-  explicit TvlGridUse(TvlCustomGrid* AGrid);
-  explicit TvlGridUse(TvlCustomGridView* AView);
-  TvlGridUse(const TvlGridUse&) = delete;
-  TvlGridUse& operator=(const TvlGridUse&) = delete;
-  ~TvlGridUse() noexcept(false);
-
- private:
-  std::optional<TDispatchHold> FGridHold;
-  std::optional<TDispatchHold> FViewHold;
-  TvlCustomGrid* FGrid{};
 };
 
 // The grid with its properties published for form streaming.

@@ -2,7 +2,6 @@
 // routing through hit tests, drag start, cell hints, the customization
 // form), the grid's drag-and-drop object base, the design controllers and
 // the view painter with its background region.
-#include <optional>
 #include <algorithm>
 
 #include "lib/foundation/vlGeometry.h"
@@ -416,13 +415,6 @@ TvlCanvas* TvlCustomGridPainter::Canvas() const { return FCanvas ? FCanvas : Pai
 TvlCustomGridViewInfo* TvlCustomGridPainter::PaintViewInfo() const { return FViewInfo ? FViewInfo : ViewInfo(); }
 
 void TvlCustomGridPainter::Paint(TvlCanvas* ACanvas, TvlCustomGridViewInfo* AViewInfo) {
-  // A handler run by the paint (a custom draw) may free an item of the view,
-  // the view or the grid: they are destroyed when the paint ends, so the view
-  // infos it reads stay whole. The grid's changes are not held back here: the
-  // paint asks for repaints that must not run it again.
-  std::optional<TDispatchHold> GridHold;
-  if (TvlCustomGrid* G = GridView()->Grid()) GridHold.emplace(G);
-  TDispatchHold ViewHold(GridView(), TDispatchHold::Contents);
   FCanvas = ACanvas;
   FViewInfo = AViewInfo;
   Finally forget([&] {

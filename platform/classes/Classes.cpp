@@ -152,9 +152,7 @@ bool Encloses(TComponent* AOuter, TComponent* AInner) {
 TDispatchHold* TDispatchHold::OutermostWithin(TComponent* AComponent) {
   TDispatchHold* found = nullptr;
   for (TDispatchHold* h = FInnermost; h; h = h->FOuter)
-    if (h->FComponent == AComponent || Encloses(AComponent, h->FComponent) ||
-        (h->FWithContents && Encloses(h->FComponent, AComponent)))
-      found = h;
+    if (h->FComponent == AComponent || Encloses(AComponent, h->FComponent)) found = h;
   return found;
 }
 

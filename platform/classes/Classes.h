@@ -221,18 +221,12 @@ class TComponent : public TPersistent, public virtual IInterface {
 //   TDispatchHold hold(this);
 //   if (FOnChange) FOnChange(this);  // may free this control or its parent
 //   FState = ...;                    // still safe: this is alive, detached
-//
-// A hold with its contents (TDispatchHold::Contents) also holds what the
-// component encloses: a grid view painting or laying out its items, whose
-// handlers may free an item the work still reads.
 class TDispatchHold {
  public:
-  enum TContents { Contents };
   explicit TDispatchHold(TComponent* AComponent) : FComponent(AComponent), FOuter(FInnermost) {
     ++AComponent->FDispatchDepth;
     FInnermost = this;
   }
-  TDispatchHold(TComponent* AComponent, TContents) : TDispatchHold(AComponent) { FWithContents = true; }
   TDispatchHold(const TDispatchHold&) = delete;
   TDispatchHold& operator=(const TDispatchHold&) = delete;
   ~TDispatchHold() noexcept(false) {
@@ -245,14 +239,12 @@ class TDispatchHold {
   // Finishes the freeing of the held component (when ALast) and of the
   // enclosing ones freed during this hold.
   void Release(bool ALast) noexcept(false);
-  // The outermost hold on AComponent, on a component it encloses, or with
-  // contents on one that encloses it; or nil.
+  // The outermost hold on AComponent or on a component it encloses, or nil.
   static TDispatchHold* OutermostWithin(TComponent* AComponent);
 
   TComponent* FComponent;
   TDispatchHold* FOuter;
-  TComponent* FDeferred{};  // enclosing (or, with contents, enclosed) components freed meanwhile, linked by FNextDeferred
-  bool FWithContents{};
+  TComponent* FDeferred{};  // enclosing components freed meanwhile, linked by FNextDeferred
   static inline thread_local TDispatchHold* FInnermost = nullptr;
 
   friend class TComponent;
