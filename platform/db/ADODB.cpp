@@ -1012,10 +1012,8 @@ void TCustomADODataSet::LoadRows() {
     bool done = false;
     try {
       done = ReadChangedRows(db, st, expanded);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (...) {
-      done = false;
+    } catch (const Exception&) {
+      done = false;  // read everything again below
     }
     if (done) return;
   }

@@ -738,7 +738,7 @@ std::shared_ptr<TKeyIndex> MakeKeyIndex(const TRowStore& Store, size_t Column, b
     bool hashed;
     try {
       hashed = Text ? IsUnicodeText(v) && (h = TextHash(v), true) : NumberHash(v, h);
-    } catch (...) {
+    } catch (const Exception&) {
       hashed = false;  // the search meets the row and fails on it as a scan does
     }
     if (!hashed) {
@@ -818,7 +818,7 @@ Integer TCustomMemDataSet::FindRow(const String& KeyFields, const Variant& KeyVa
         hash = TextHash(keys[k]);
       else if (!NumberHash(f->ConvertValue(keys[k]), hash))
         continue;
-    } catch (...) {
+    } catch (const Exception&) {
       continue;  // the scan meets the same failure
     }
     index = KeyIndexFor(col, text);

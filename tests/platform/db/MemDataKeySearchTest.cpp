@@ -55,7 +55,7 @@ std::string Describe(const String& Fields, const Variant& Key, TLocateOptions Op
   std::string s = UTF16ToUTF8(Fields) + " = ";
   try {
     s += VarIsArray(Key) ? "[array]" : UTF16ToUTF8(VarToStr(Key)) + " (type " + std::to_string(Key.VType()) + ")";
-  } catch (...) {
+  } catch (const Exception&) {
     s += "?";
   }
   if (Options.Contains(loCaseInsensitive)) s += " case-insensitive";
