@@ -9,6 +9,7 @@
 #include "lib/grid/vlGridPopupBridge.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
 
 CL_IMPLEMENT_CLASS(TvlGridFilterPopupListBox)
@@ -111,21 +112,37 @@ Boolean TvlGridFilterPopup::ApplyChangesImmediately() {
 
 Boolean TvlGridFilterPopup::NeedsApplyButton() { return FListBox->ShowChecks() && !ApplyChangesImmediately(); }
 
+void TvlGridFilterPopup::Popup() {
+  TDispatchHold Hold(this);
+  try {
+    inherited::Popup();
+  } catch (const EAbort&) {
+    if (!FOpeningLost) throw;
+  }
+}
+
 void TvlGridFilterPopup::InitPopup() {
   auto* Owner = dynamic_cast<IvlGridFilterPopupOwner*>(this->Owner());
   FItem = Owner ? Owner->GetItem() : nullptr;
+  TvlCustomGridTableItem* Item = FItem;
+  FOpeningLost = false;
   vlBeginWaitCursor();
   {
     Finally EndWait([] { vlEndWaitCursor(); });
     inherited::InitPopup();
     InitFilterValues();
+    // The item's filter handlers may free the grid (and this popup) or the item.
+    FOpeningLost = IsGone(this) || FItem != Item;
+    if (FOpeningLost) Abort();
     SetupButton();
   }
   SetFilterChangedByCheck(false);
 }
 
 void TvlGridFilterPopup::InitFilterValues() {
+  TvlCustomGridTableItem* Item = FItem;
   GetFilterValues();
+  if (IsGone(this) || FItem != Item) return;
   InitListBox();
   FListBox->Items()->Assign(FListBoxItems);
   std::vector<Integer> Checked;

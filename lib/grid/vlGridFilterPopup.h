@@ -32,6 +32,9 @@ class TvlGridFilterPopup : public TvlCustomGridPopup {
  public:
   void Create(TvlCustomGridView* AGridView) override;
   void Destroy() override;
+  // Opens for the owner's item; a handler that frees the grid or the item
+  // while the values are gathered ends the opening quietly.
+  void Popup() override;
   void CloseUp() override;
 
   TvlButton* Button() const { return FButton; }
@@ -71,6 +74,8 @@ class TvlGridFilterPopup : public TvlCustomGridPopup {
   TvlButton* FButton{};
   Boolean FFilterChangedByCheck{};
   TvlCustomGridTableItem* FItem{};
+  // A handler freed the grid or the item while the popup was opening.
+  Boolean FOpeningLost{};
   TvlGridFilterPopupListBox* FListBox{};
   TStringList* FListBoxItems{};
   TvlGridFilterValueList* FValueList{};

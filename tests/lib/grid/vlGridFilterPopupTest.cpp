@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/grid/table/vlGridDBTableView.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewController.h"
@@ -22,6 +23,8 @@
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
+#include "platform/rtl/Finally.h"
+#include "platform/vcl/Forms.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variants.h"
 #include "tests/lib/foundation/ReferencePicture.h"
@@ -59,6 +62,22 @@ class TDialogs : public TObject {
   }
 };
 CL_IMPLEMENT_CLASS(TDialogs)
+
+// Filter handlers of an item that raise on demand.
+class TRaisingFilterHandlers : public TObject {
+  CL_CLASS(TRaisingFilterHandlers, TObject)
+ public:
+  Boolean Raise = true;
+  void Values(TvlCustomGridTableItem*, TvlDataFilterValueList*) {
+    if (Raise) throw Exception(u"no values");
+  }
+  void Text(TvlCustomGridTableItem*, const Variant&, String&) {
+    if (Raise) throw Exception(u"no text");
+  }
+  // Frees the item whose values are being gathered.
+  void FreeItem(TvlCustomGridTableItem* Sender, TvlDataFilterValueList*) { Free(Sender); }
+};
+CL_IMPLEMENT_CLASS(TRaisingFilterHandlers)
 
 class FilterPopupTest : public controltest::ControlFixture {
  protected:
@@ -323,6 +342,151 @@ TEST_F(FilterPopupTest, TheGridFreedWhileThePopupIsOpen) {
   ClickAt(Entry);
   Display.KeyPress(VK_ESCAPE);
   Pump();
+}
+
+// A filter handler of the item that raises while the popup opens: the
+// error reaches the caller, the popup stays closed, the wait cursor is
+// gone, and the next opening lists the entries whole.
+TEST_F(FilterPopupTest, AFilterHandlerRaisingAtOpeningLeavesThePopupClosed) {
+  auto* Raiser = New<TRaisingFilterHandlers>();
+  Finally Done([&] { Free(Raiser); });
+  const TCursor Before = Screen->Cursor();
+  for (const Boolean ByText : {false, true}) {
+    if (ByText)
+      Sehir->SetOnGetFilterDisplayText(TvlGetFilterDisplayTextEvent(Raiser, &TRaisingFilterHandlers::Text));
+    else
+      Sehir->SetOnGetFilterValues(TvlGetFilterValuesEvent(Raiser, &TRaisingFilterHandlers::Values));
+    Raiser->Raise = true;
+    Button->Item = Sehir;
+    vlGridPopupSetOwner(Popup(), Button);
+    EXPECT_ANY_THROW(vlGridPopupOpen(Popup())) << ByText;
+    Pump();
+    EXPECT_FALSE(vlGridPopupVisible(Popup())) << ByText;
+    EXPECT_EQ(Before, Screen->Cursor()) << ByText;
+    Raiser->Raise = false;
+    Open(Sehir);
+    ASSERT_TRUE(vlGridPopupVisible(Popup())) << ByText;
+    EXPECT_EQ(std::vector<std::string>({"(All)", "(Custom...)", "Adana", "Ankara", "Bursa", "Isparta", "İzmir"}),
+              PopupEntries(Popup()))
+        << ByText;
+    ClickEntry("Adana");
+    EXPECT_EQ(Selected(u"Sehir = 'Adana'"), Shown()) << ByText;
+    Display.KeyPress(VK_ESCAPE);
+    Pump();
+    Sehir->DataBinding()->SetFiltered(false);
+  }
+}
+
+// The item freed by its own filter handler while its popup opens: the popup
+// stays closed (no empty list), and opens for another item as before.
+TEST_F(FilterPopupTest, TheItemFreedByItsHandlerWhileThePopupOpens) {
+  auto* Handlers = New<TRaisingFilterHandlers>();
+  Finally Done([&] { Free(Handlers); });
+  Kredi->SetOnGetFilterValues(TvlGetFilterValuesEvent(Handlers, &TRaisingFilterHandlers::FreeItem));
+  Open(Kredi);
+  EXPECT_EQ(1, View->ItemCount());
+  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  Open(Sehir);
+  ASSERT_TRUE(vlGridPopupVisible(Popup()));
+  ClickEntry("Bursa");
+  EXPECT_EQ(Selected(u"Sehir = 'Bursa'"), Shown());
+}
+
+// A second opening while the popup is open changes nothing: the entries are
+// not listed twice and the checks stay.
+TEST_F(FilterPopupTest, ASecondOpeningWhileOpenKeepsTheList) {
+  Open(Sehir);
+  ClickEntry("Bursa");
+  const std::vector<std::string> Entries = PopupEntries(Popup());
+  Open(Sehir);
+  EXPECT_TRUE(vlGridPopupVisible(Popup()));
+  EXPECT_EQ(Entries, PopupEntries(Popup()));
+  EXPECT_EQ(std::vector<int>({Entry("Bursa")}), PopupCheckedEntries(Popup()));
+  Display.KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(1, View->Filtering()->MRUItems()->Count());
+}
+
+// A column without records lists the fixed entries only (a date column also
+// its relative entries, with nothing after their separator); choosing them
+// filters nothing away and breaks nothing.
+TEST_F(FilterPopupTest, AColumnWithoutRecordsListsOnlyTheFixedEntries) {
+  TvlGridColumn* Tarih = AddColumn(u"Tarih", ClassOf<TvlDateTimeValueType>());
+  View->DateTimeHandling()->SetFilters({dtfRelativeDays, dtfMonths, dtfYears});
+  View->Filtering()->ColumnPopup()->SetMultiSelect(false);
+  DC()->SetRecordCount(0);
+  Pump();
+  Open(Sehir);
+  EXPECT_EQ(std::vector<std::string>({"(All)", "(Custom...)"}), PopupEntries(Popup()));
+  ClickEntry("(All)");
+  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  Open(Tarih);
+  EXPECT_EQ(std::vector<std::string>({"(All)", "(Custom...)", "Yesterday", "Today", "Tomorrow", ""}),
+            PopupEntries(Popup()));
+  ClickEntry("Today");
+  EXPECT_EQ(0, DC()->GetRowCount());
+  EXPECT_TRUE(Tarih->DataBinding()->Filtered());
+  // The separator does nothing: the popup stays open.
+  Open(Tarih);
+  Display.KeyPress(VK_END);
+  Display.KeyPress(VK_RETURN);
+  Pump();
+  EXPECT_TRUE(Tarih->DataBinding()->Filtered());
+  Display.KeyPress(VK_ESCAPE);
+  Pump();
+}
+
+// The data set of a bound view closed while the popup is open: a check
+// still applies to the view's filter, which takes effect when the data set
+// opens again; the popup reopened on the closed set lists no values.
+TEST_F(FilterPopupTest, TheDataSetClosedWhileThePopupIsOpen) {
+  auto* Set = New<TADODataSet>(static_cast<TComponent*>(Form));
+  Set->SetConnection(Conn);
+  Set->SetCursorType(ctStatic);
+  Set->SetCommandText(u"select * from loads order by Id");
+  auto* Source = New<TDataSource>(static_cast<TComponent*>(Form));
+  Source->SetDataSet(Set);
+  auto* G = Add<TvlGrid>(0, 210, 300, 200);
+  auto* V = static_cast<TvlGridDBTableView*>(G->CreateView(ClassOf<TvlGridDBTableView>()));
+  G->Levels()->Add()->SetGridView(V);
+  V->DataController()->SetKeyFieldNames(u"Id");
+  V->DataController()->SetDataSource(Source);
+  Set->Open();
+  static_cast<IvlGridOwnerLink*>(V->DataController())->CreateAllItems(false);
+  Pump();
+  TvlCustomGridPopup* P = V->Controller()->FilterPopup();
+  auto OpenSehir = [&] {
+    Button->Item = V->GetColumnByFieldName(u"Sehir");
+    vlGridPopupSetOwner(P, Button);
+    vlGridPopupOpen(P);
+    Pump();
+  };
+  auto Click = [&](const std::string& AText) {
+    const std::vector<std::string> E = PopupEntries(P);
+    const auto It = std::find(E.begin(), E.end(), AText);
+    ASSERT_NE(It, E.end()) << AText;
+    ClickAt(PopupEntryPoint(P, int(It - E.begin())));
+  };
+  OpenSehir();
+  ASSERT_TRUE(vlGridPopupVisible(P));
+  Click("Ankara");
+  EXPECT_EQ(2, V->DataController()->GetRowCount());
+  const TPoint Bursa = PopupEntryPoint(P, 4);
+  ASSERT_EQ("Bursa", PopupEntries(P).at(4));
+  Set->Close();
+  Pump();
+  EXPECT_EQ(0, V->DataController()->GetRowCount());
+  ClickAt(Bursa);
+  Display.KeyPress(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(vlGridPopupVisible(P));
+  OpenSehir();
+  EXPECT_EQ(std::vector<std::string>({"(All)", "(Custom...)"}), PopupEntries(P));
+  Display.KeyPress(VK_ESCAPE);
+  Pump();
+  Set->Open();
+  Pump();
+  EXPECT_EQ(3, V->DataController()->GetRowCount());
 }
 
 // The remembered filters' popup: which lines it lists and how many show

@@ -103,6 +103,8 @@ class TGridFreer : public TFreer {
   void FooterDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void IndicatorDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridIndicatorItemViewInfo*, Boolean&) { Drop(); }
   void UserFiltering(TvlCustomGridTableItem*, const Variant&, const String&) { Drop(); }
+  void FilterValues(TvlCustomGridTableItem*, TvlDataFilterValueList*) { Drop(); }
+  void FilterDisplayText(TvlCustomGridTableItem*, const Variant&, String&) { Drop(); }
   void FilterCustomization(TvlCustomGridTableView*, Boolean& ADone) {
     ADone = true;
     Drop();
@@ -723,6 +725,8 @@ void ApplyChecksInFilterPopup(TControl* C) {
   gridtest::ChoosePopupEntry(P, "b");
   gridtest::PressPopupApplyButton(P);
 }
+void OpenTheFilterPopup(TControl* C) { OpenFilterPopup(C, true); }
+void OpenTheFilterPopupToPick(TControl* C) { OpenFilterPopup(C, false); }
 void PickCustomInFilterPopup(TControl* C) { gridtest::ChoosePopupEntry(OpenFilterPopup(C, false), "(Custom...)"); }
 void PickRememberedFilter(TControl* C) {
   TvlCustomGridPopup* P = ColumnsView(C)->Controller()->FilterMRUItemsPopup();
@@ -731,6 +735,13 @@ void PickRememberedFilter(TControl* C) {
 }
 const THook OnFilterChanged = [](TControl* C, TFreer* F) {
   ColumnsView(C)->DataController()->Filter()->SetOnChanged(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnGetFilterValuesOfColumn = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->Columns(1)->SetOnGetFilterValues(TvlGetFilterValuesEvent(Gf(F), &TGridFreer::FilterValues));
+};
+const THook OnGetFilterDisplayTextOfColumn = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->Columns(1)->SetOnGetFilterDisplayText(
+      TvlGetFilterDisplayTextEvent(Gf(F), &TGridFreer::FilterDisplayText));
 };
 const THook OnFilterDialogShowOfColumns = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnFilterDialogShow(TvlGridFilterDialogShowEvent(Gf(F), &TGridFreer::FilterDialog));
@@ -953,7 +964,11 @@ std::vector<TRow> Rows() {
          {"filter OnChanged by the Apply Filter button", OnFilterChanged, TInput::Code, ApplyChecksInFilterPopup},
          {"view OnFilterDialogShow by (Custom...)", OnFilterDialogShowOfColumns, TInput::Code,
           PickCustomInFilterPopup},
-         {"filter OnChanged by a remembered filter", OnFilterChanged, TInput::Code, PickRememberedFilter}}}},
+         {"filter OnChanged by a remembered filter", OnFilterChanged, TInput::Code, PickRememberedFilter},
+         {"column OnGetFilterValues by opening the filter popup", OnGetFilterValuesOfColumn, TInput::Code,
+          OpenTheFilterPopup},
+         {"column OnGetFilterDisplayText by opening the filter popup", OnGetFilterDisplayTextOfColumn,
+          TInput::Code, OpenTheFilterPopupToPick}}}},
       {"table view quick customization",
        MakeQuickCustomizationGrid,
        {{{"view OnColumnPosChanged by a check in the quick customization popup", OnColumnPosChanged, TInput::Code,
