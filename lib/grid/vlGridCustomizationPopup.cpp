@@ -147,6 +147,15 @@ void TvlCustomGridCustomizationPopup::SetListColumns(Integer AColumns) {
   if (AColumns == FCheckListBox->Columns()) return;
   FCheckListBox->SetColumns(AColumns);
   ListWindowRecreated();
+  HideVerticalScrollBarInColumns();
+}
+
+// A list in columns scrolls sideways only; the list window is made with a
+// vertical bar as well, which would stand over the last column's right edge.
+void TvlCustomGridCustomizationPopup::HideVerticalScrollBarInColumns() {
+  if (FCheckListBox->Columns() < 2) return;
+  TWinControl* List = FCheckListBox->InnerCheckListBox();
+  win::ShowScrollBar(List->Handle(), win::SB_VERT, false);
 }
 
 void TvlCustomGridCustomizationPopup::CalculateSize(Boolean AUseCurrentHeight) {

@@ -80,6 +80,7 @@ class TvlCustomGridCustomizationPopup : public TvlCustomGridPopup {
   Integer ListBestFitWidth();
   void SetListColumns(Integer AColumns);
   void ListWindowRecreated();
+  void HideVerticalScrollBarInColumns();
   void DrawDragItemIndexMark();
   void EraseDragItemIndexMark();
   void SetDragItemIndex(Integer Value);

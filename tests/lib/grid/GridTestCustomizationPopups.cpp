@@ -87,6 +87,12 @@ TPoint QuickListClientSize(TvlCustomGridPopup* APopup) {
   return TPoint{ListOf(APopup)->ClientWidth(), ListOf(APopup)->ClientHeight()};
 }
 
+int QuickInnerListClientWidth(TvlCustomGridPopup* APopup) {
+  win::RECT R{};
+  win::GetClientRect(ListOf(APopup)->InnerCheckListBox()->Handle(), &R);
+  return int(R.right - R.left);
+}
+
 int QuickBestFitWidth(TvlCustomGridPopup* APopup) { return ListOf(APopup)->GetBestFitWidth(); }
 int QuickTopIndex(TvlCustomGridPopup* APopup) { return ListOf(APopup)->TopIndex(); }
 int QuickDragItemIndex(TvlCustomGridPopup* APopup) { return Of(APopup)->DragItemIndex(); }

@@ -29,6 +29,8 @@ TRect QuickEntryScreenRect(TvlCustomGridPopup* APopup, int AIndex);
 int QuickColumns(TvlCustomGridPopup* APopup);
 int QuickShownRows(TvlCustomGridPopup* APopup);
 TPoint QuickListClientSize(TvlCustomGridPopup* APopup);
+// The inner list window's client width (less any vertical scroll bar it shows).
+int QuickInnerListClientWidth(TvlCustomGridPopup* APopup);
 int QuickBestFitWidth(TvlCustomGridPopup* APopup);
 int QuickTopIndex(TvlCustomGridPopup* APopup);
 // The drop place during a drag (-1: none) and its left arrow (screen).

@@ -279,6 +279,11 @@ TEST_F(QuickCustomizationTest, RowsAndWidthFollowTheDropDownCount) {
   }
 }
 
+// A caption long enough that three columns of it do not fit the screen's width.
+String LongCaption(Integer I) {
+  return Format(u"Uzun bir alan adı numarası %d, kartın yükleme kaydındaki yeri ve tarifesi", {I});
+}
+
 // Too tall for the screen the entries stand in several columns and the popup
 // fits the work area's height; too wide as well, as many columns as fit are
 // shown and the list scrolls sideways.
@@ -291,6 +296,8 @@ TEST_F(QuickCustomizationTest, ATallListTakesSeveralColumnsWithinTheWorkArea) {
   EXPECT_GE(QuickColumns(Popup()), 2);
   // Every column as wide as the entries' best fit and 10 more.
   EXPECT_EQ(QuickColumns(Popup()) * (QuickBestFitWidth(Popup()) + 10), QuickListClientSize(Popup()).X);
+  // A list in columns scrolls sideways only: no vertical bar over the last column.
+  EXPECT_EQ(QuickListClientSize(Popup()).X, QuickInnerListClientWidth(Popup()));
   EXPECT_GT(QuickBestFitWidth(Popup()), 40);
   EXPECT_GE(Bounds.Top, Work.Top);
   EXPECT_LE(Bounds.Bottom, Work.Bottom);
@@ -302,9 +309,9 @@ TEST_F(QuickCustomizationTest, ATallListTakesSeveralColumnsWithinTheWorkArea) {
   EXPECT_FALSE(View->Items(Rows + 1)->Visible());
   Press(VK_ESCAPE);
 
-  // Long captions: the columns that fit, scrolled sideways.
-  for (Integer I = 6; I < View->ItemCount(); ++I)
-    View->Items(I)->SetCaption(Format(u"Uzun bir alan adı numarası %d", {I}));
+  // Captions too long for every column to fit the screen: the columns that
+  // fit, scrolled sideways.
+  for (Integer I = 6; I < View->ItemCount(); ++I) View->Items(I)->SetCaption(LongCaption(I));
   Open();
   ASSERT_TRUE(Shown());
   Bounds = QuickScreenBounds(Popup());
@@ -313,18 +320,17 @@ TEST_F(QuickCustomizationTest, ATallListTakesSeveralColumnsWithinTheWorkArea) {
   EXPECT_LE(Bounds.Bottom, Work.Bottom);
   const int Columns = QuickColumns(Popup());
   EXPECT_GE(Columns, 1);
+  if (Columns >= 2) EXPECT_EQ(QuickListClientSize(Popup()).X, QuickInnerListClientWidth(Popup()));
   EXPECT_LT(Columns * QuickShownRows(Popup()), 156);  // not all entries are in view
 }
 
 // A drag near the left edge of a list in several columns scrolled sideways
-// scrolls it back every 400 ms; away from the edges the scrolling stops.
-// (Near the right edge the list's own vertical scroll bar, which a list in
-// columns should not show, covers the scrolling zone.)
+// scrolls it back every 400 ms; away from the edges the scrolling stops;
+// near the right edge it scrolls forward.
 TEST_F(QuickCustomizationTest, ADragNearTheEdgeOfSeveralColumnsScrollsTheList) {
   View->OptionsCustomize()->SetItemsQuickCustomizationReordering(qcrEnabled);
-  for (Integer I = 6; I < View->ItemCount(); ++I)
-    View->Items(I)->SetCaption(Format(u"Uzun bir alan adı %d", {I}));
-  for (int I = 0; I < 150; ++I) AddColumn(Format(u"Uzun bir alan adı numarası %d", {I}));
+  for (Integer I = 6; I < View->ItemCount(); ++I) View->Items(I)->SetCaption(LongCaption(I));
+  for (int I = 0; I < 150; ++I) AddColumn(LongCaption(I));
   Open();
   ASSERT_TRUE(Shown());
   ASSERT_GE(QuickColumns(Popup()), 2);
@@ -349,6 +355,11 @@ TEST_F(QuickCustomizationTest, ADragNearTheEdgeOfSeveralColumnsScrollsTheList) {
   Pump();
   Wait(1000);
   EXPECT_EQ(Scrolled, QuickTopIndex(Popup()));
+  // Near the right edge (no vertical bar covers it) it scrolls forward.
+  Display.MouseMove(List.Right - 4, From.Y + 3);
+  Pump();
+  Wait(410);
+  EXPECT_GT(QuickTopIndex(Popup()), Scrolled);
   Display.KeyPress(VK_ESCAPE);
   Pump();
 }
@@ -357,7 +368,7 @@ TEST_F(QuickCustomizationTest, ADragNearTheEdgeOfSeveralColumnsScrollsTheList) {
 // refused wherever it goes: no drop place, nothing moves.
 TEST_F(QuickCustomizationTest, ADragBegunOffTheEntriesGoesNowhere) {
   View->OptionsCustomize()->SetItemsQuickCustomizationReordering(qcrEnabled);
-  for (int I = 0; I < 150; ++I) AddColumn(Format(u"Alan%d", {I}));
+  for (int I = 0; I < 148; ++I) AddColumn(Format(u"Alan%d", {I}));
   Open();
   ASSERT_TRUE(Shown());
   Press(VK_END);
