@@ -381,10 +381,30 @@ void TvlGridFilterMRUItems::DeleteEmptyItems() {
   Boolean Deleted = false;
   for (Integer I = Count() - 1; I >= 0; --I)
     if (!FilterItems(I)->Filter || FilterItems(I)->Filter->IsEmpty()) {
-      Delete(I);
+      TvlMRUItems::Delete(I);
       Deleted = true;
     }
   if (Deleted) RefreshVisibleItemsList();
+}
+
+void TvlGridFilterMRUItems::ClearItems() {
+  TvlMRUItems::ClearItems();
+  RefreshVisibleItemsList();
+}
+
+void TvlGridFilterMRUItems::Delete(Integer AIndex) {
+  TvlMRUItems::Delete(AIndex);
+  RefreshVisibleItemsList();
+}
+
+void TvlGridFilterMRUItems::SetCount(Integer AValue) {
+  TvlMRUItems::SetCount(AValue);
+  RefreshVisibleItemsList();
+}
+
+void TvlGridFilterMRUItems::SetMaxCount(Integer AValue) {
+  TvlMRUItems::SetMaxCount(AValue);
+  RefreshVisibleItemsList();
 }
 
 // --- Filtering ----------------------------------------------------------------------------------
@@ -394,7 +414,7 @@ void TvlCustomGridTableFiltering::Create(TvlCustomGridView* AGridView) {
   FItemPopup = static_cast<TvlGridItemFilterPopupOptions*>(
       CreateFrom(TvlCustomGridOptionsClass(GetItemFilterPopupOptionsClass()), &TvlCustomGridOptions::Create, AGridView));
   FMRUItems = CreateFrom(GetFilterMRUListClass(), &TvlGridFilterMRUItems::Create, this);
-  FMRUItems->SetMaxCount(FMRUItemsListCount + 1);
+  FMRUItems->TvlMRUItems::SetMaxCount(FMRUItemsListCount + 1);  // the view has no data controller yet
 }
 
 void TvlCustomGridTableFiltering::Destroy() {

@@ -150,6 +150,12 @@ class TvlGridFilterMRUItems : public TvlMRUItems {
   TvlCustomGridTableFiltering* Filtering() const { return FFiltering; }
   void RefreshVisibleItemsList();
   void DeleteEmptyItems();
+  // The list's own changes refresh the visible items, which must not keep
+  // the items these free.
+  void ClearItems();
+  void Delete(Integer AIndex);
+  void SetCount(Integer AValue);
+  void SetMaxCount(Integer AValue);
   Integer VisibleCount() const { return Integer(FVisibleItems.size()); }
   TvlGridFilterMRUItem* VisibleItems(Integer AIndex) const { return FVisibleItems[size_t(AIndex)]; }
   TvlGridFilterMRUItem* FilterItems(Integer AIndex) const {

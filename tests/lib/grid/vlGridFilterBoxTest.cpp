@@ -286,6 +286,11 @@ TEST_F(FilterBoxTest, TheTextAndTheArrowOpenTheRememberedFilters) {
   Display.MouseMove(Text2.X, Text2.Y);
   Pump();
   EXPECT_EQ(gcsNone, Box()->State());
+  // A click on the text then opens nothing and leaves it plain.
+  Click(Box()->TextBounds());
+  EXPECT_FALSE(vlGridPopupVisible(Popup));
+  EXPECT_EQ(gcsNone, Box()->State());
+  EXPECT_EQ(Bursa, Filter()->FilterCaption());
 }
 
 // The strip in the standard look: a filter with every button (close,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -541,6 +542,39 @@ TEST_F(FilterPopupTest, TheMRUPopupListsTheRememberedFiltersAndAppliesThePickedO
   EXPECT_EQ(Selected(u"Sehir = 'Adana'"), Shown());
   EXPECT_EQ(Captions[u"Adana"], MRUTop());
   EXPECT_EQ(3, View->Filtering()->MRUItems()->Count());
+}
+
+// The remembered filters shortened by a smaller count or cleared by the
+// program: the popup lists only those still kept, the filter box's arrow
+// goes with the last of them.
+TEST_F(FilterPopupTest, TheMRUPopupAfterTheRememberedFiltersAreCutOrCleared) {
+  TvlDataFilterCriteria* F = DC()->Filter();
+  for (const char16_t* T : {u"Adana", u"Bursa", u"İzmir", u"Ankara"}) {
+    F->Clear();
+    Sehir->DataBinding()->AddToFilter(nullptr, foEqual, Variant(String(T)), T);
+    View->Filtering()->AddFilterToMRUItems();
+  }
+  F->Clear();
+  TvlCustomGridPopup* M = View->Controller()->FilterMRUItemsPopup();
+  vlGridPopupSetOwner(M, Button);
+  const struct {
+    const char* Step;
+    std::function<void()> Change;
+    size_t Lines;
+  } Steps[] = {
+      {"count 1", [&] { View->Filtering()->SetMRUItemsListCount(1); }, 2},
+      {"one deleted", [&] { View->Filtering()->MRUItems()->Delete(0); }, 1},
+      {"cleared", [&] { View->Filtering()->MRUItems()->ClearItems(); }, 0},
+  };
+  for (const auto& S : Steps) {
+    S.Change();
+    EXPECT_EQ(S.Lines > 0, View->Filtering()->IsMRUItemsListAvailable()) << S.Step;
+    vlGridPopupOpen(M);
+    Pump();
+    EXPECT_EQ(S.Lines, PopupEntries(M).size()) << S.Step;
+    vlGridPopupClose(M);
+    Pump();
+  }
 }
 
 // The popup in the standard look, multi-select by the button: the check
