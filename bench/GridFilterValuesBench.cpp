@@ -1,18 +1,24 @@
 // Opening a date column's filter drop-down: the value list of 1,000,000
 // records holding 100,000 distinct dates, with the year and month entries
-// added over every value entry. The reference, measured in the same run, is
-// the data controller's value list of the same column alone (no date
-// entries). Goal: within 1.5 times the reference.
+// added over every value entry; and the whole opening of the column filter
+// popup on the headless screen (the list above, the entries' texts, the list
+// box filled and sized to its widest text, shown), then its closing. The
+// reference, measured in the same run, is the data controller's value list
+// of the same column alone (no date entries). Goal: within 1.5 times the
+// reference.
 #include <benchmark/benchmark.h>
 
 #include "lib/data/vlDataController.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/vlGridFilterPopupBridge.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableController.h"
 #include "lib/grid/vlGridTableFiltering.h"
 #include "lib/grid/vlGridTableItem.h"
 #include "lib/grid/vlGridTableOptions.h"
+#include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variants.h"
@@ -31,10 +37,31 @@ TModulesScope* Modules() {
   return &Scope;
 }
 
+// The date column's filter button: the popup opens against it for the column.
+class TFilterButton : public TComponent, public IvlGridFilterPopupOwner {
+  CL_CLASS(TFilterButton, TComponent)
+ public:
+  TvlCustomGridTableItem* Item{};
+  Boolean ClosePopupWhenOwnerLost() override { return true; }
+  TRect GetOwnerBounds() override { return TRect{0, 0, 120, 18}; }
+  void PopupClosed() override {}
+  TvlCustomGridTableItem* GetItem() override { return Item; }
+};
+CL_IMPLEMENT_CLASS(TFilterButton)
+
+backend::THeadlessBackend* Display() {
+  static backend::THeadlessBackend D(1280, 1024);
+  return &D;
+}
+
 struct TFixture {
   TFixture() {
+    Display();
     Form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+    Form->SetBounds(100, 100, 500, 400);
+    Form->Show();
     auto* Grid = New<TvlGrid>(static_cast<TComponent*>(Form));
+    Grid->SetBounds(0, 0, 480, 380);
     Grid->SetParent(Form);
     View = static_cast<TTestTableView*>(Grid->CreateView(ClassOf<TTestTableView>()));
     Grid->Levels()->Add()->SetGridView(View);
@@ -48,6 +75,9 @@ struct TFixture {
       DC->SetValue(R, 1, VarFromDateTime(Start + Integer((R * 7919LL) % kDates) * 0.25));
     DC->EndUpdate();
     List = New<TvlGridFilterValueList>(static_cast<TvlFilterCriteria*>(DC->Filter()));
+    Button = New<TFilterButton>(static_cast<TComponent*>(Form));
+    Button->Item = View->Items(1);
+    Application->ProcessMessages();
   }
   ~TFixture() {
     Free(List);
@@ -56,6 +86,7 @@ struct TFixture {
   TForm* Form{};
   TTestTableView* View{};
   TvlGridFilterValueList* List{};
+  TFilterButton* Button{};
 };
 
 TFixture* Fixture() {
@@ -72,6 +103,20 @@ void BM_DateColumnFilterList(benchmark::State& State) {
   State.counters["entries"] = F->List->Count();
 }
 BENCHMARK(BM_DateColumnFilterList)->Unit(benchmark::kMillisecond);
+
+void BM_DateColumnFilterPopupOpenClose(benchmark::State& State) {
+  TFixture* F = Fixture();
+  TvlCustomGridPopup* P = F->View->Controller()->FilterPopup();
+  vlGridPopupSetOwner(P, F->Button);
+  Integer Shown = 0;
+  for (auto _ : State) {
+    vlGridPopupOpen(P);
+    Shown += vlGridPopupVisible(P) ? 1 : 0;
+    vlGridPopupClose(P);
+  }
+  if (Shown != Integer(State.iterations())) State.SkipWithError("the popup did not open");
+}
+BENCHMARK(BM_DateColumnFilterPopupOpenClose)->Unit(benchmark::kMillisecond);
 
 void BM_Reference_DataControllerValueList(benchmark::State& State) {
   TFixture* F = Fixture();
