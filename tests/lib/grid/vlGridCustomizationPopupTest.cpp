@@ -549,4 +549,29 @@ TEST_F(QuickCustomizationTest, TheQuickCustomizationPopupPicture) {
   Press(VK_ESCAPE);
 }
 
+// The popup in several columns, its lower right corner: the last column's
+// entries, their 10-pixel margin and the frame, no vertical scroll bar over
+// them.
+TEST_F(QuickCustomizationTest, TheQuickCustomizationPopupInColumnsPicture) {
+  for (Integer I = 6; I < View->ItemCount(); ++I) View->Items(I)->SetCaption(LongCaption(I));
+  for (int I = 0; I < 90; ++I) AddColumn(LongCaption(I));
+  Open();
+  ASSERT_TRUE(Shown());
+  ASSERT_GE(QuickColumns(Popup()), 2);
+  Display.MouseMove(0, 0);
+  Pump();
+  Display.Compose();
+  const TRect B = QuickScreenBounds(Popup());
+  const TRect R{B.Right - 120, B.Bottom - 80, B.Right, B.Bottom};
+  std::vector<uint32_t> Pixels;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x)
+      Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
+  testing_support::ExpectMatchesReference(
+      Pixels.data(), R.Width(), R.Height(),
+      std::string(CL_SOURCE_DIR) + "/tests/lib/grid/reference/grid-quick-customization-columns.png",
+      "grid-quick-customization-columns");
+  Press(VK_ESCAPE);
+}
+
 }  // namespace
