@@ -79,6 +79,12 @@ Integer vlGridFilterMRUItemsDropDownCount(TvlCustomGridView* AView) {
 
 void vlGridApplyFilterMRUItem(TvlCustomGridView* AView, TObject* AMRUItem) {
   auto* View = static_cast<TvlCustomGridTableView*>(AView);
+  // The program may have changed the list since the popup opened: a line
+  // whose filter has gone applies nothing.
+  TvlGridFilterMRUItems* Items = View->Filtering()->MRUItems();
+  Boolean Listed = false;
+  for (Integer I = 0; I < Items->Count() && !Listed; ++I) Listed = Items->Items(I) == AMRUItem;
+  if (!Listed) return;
   TDispatchHold Hold(View);  // the filter's change handlers may free the grid
   TvlDataFilterCriteria* Filter = View->DataController()->Filter();
   Filter->BeginUpdate();

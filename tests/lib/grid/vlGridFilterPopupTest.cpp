@@ -427,7 +427,7 @@ TEST_F(FilterPopupTest, AColumnWithoutRecordsListsOnlyTheFixedEntries) {
   ClickEntry("Today");
   EXPECT_EQ(0, DC()->GetRowCount());
   EXPECT_TRUE(Tarih->DataBinding()->Filtered());
-  // The separator does nothing: the popup stays open.
+  // Enter on the separator applies nothing.
   Open(Tarih);
   Display.KeyPress(VK_END);
   Display.KeyPress(VK_RETURN);
@@ -546,7 +546,8 @@ TEST_F(FilterPopupTest, TheMRUPopupListsTheRememberedFiltersAndAppliesThePickedO
 
 // The remembered filters shortened by a smaller count or cleared by the
 // program: the popup lists only those still kept, the filter box's arrow
-// goes with the last of them.
+// goes with the last of them; cleared while the popup is open, its lines
+// apply nothing.
 TEST_F(FilterPopupTest, TheMRUPopupAfterTheRememberedFiltersAreCutOrCleared) {
   TvlDataFilterCriteria* F = DC()->Filter();
   for (const char16_t* T : {u"Adana", u"Bursa", u"İzmir", u"Ankara"}) {
@@ -575,6 +576,20 @@ TEST_F(FilterPopupTest, TheMRUPopupAfterTheRememberedFiltersAreCutOrCleared) {
     vlGridPopupClose(M);
     Pump();
   }
+
+  // Cleared while the popup is open: a click on a line that stood there applies nothing.
+  F->Clear();
+  Sehir->DataBinding()->AddToFilter(nullptr, foEqual, Variant(String(u"Bursa")), u"Bursa");
+  View->Filtering()->AddFilterToMRUItems();
+  F->Clear();
+  vlGridPopupOpen(M);
+  Pump();
+  ASSERT_EQ(1u, PopupEntries(M).size());
+  View->Filtering()->MRUItems()->ClearItems();
+  ClickAt(PopupEntryPoint(M, 0));
+  EXPECT_FALSE(vlGridPopupVisible(M));
+  EXPECT_TRUE(F->IsEmpty());
+  EXPECT_EQ(Selected(u"1 = 1"), Shown());
 }
 
 // The popup in the standard look, multi-select by the button: the check
