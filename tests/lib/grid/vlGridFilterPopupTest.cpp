@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/grid/table/vlGridDBTableView.h"
@@ -389,6 +390,51 @@ TEST_F(FilterPopupTest, TheItemFreedByItsHandlerWhileThePopupOpens) {
   EXPECT_FALSE(vlGridPopupVisible(Popup()));
   Open(Sehir);
   ASSERT_TRUE(vlGridPopupVisible(Popup()));
+  ClickEntry("Bursa");
+  EXPECT_EQ(Selected(u"Sehir = 'Bursa'"), Shown());
+}
+
+// Frees a column when the view's filter changes.
+class TColumnFreer : public TObject {
+  CL_CLASS(TColumnFreer, TObject)
+ public:
+  TvlGridColumn* Victim{};
+  void Changed(TObject*) {
+    if (Victim) Free(std::exchange(Victim, nullptr));
+  }
+};
+CL_IMPLEMENT_CLASS(TColumnFreer)
+
+// The listed column freed by the filter's change handler as a check, a
+// pick or the "Apply Filter" button applies it: the popup closes and
+// forgets the column, the grid goes on with the other one.
+TEST_F(FilterPopupTest, TheColumnFreedByTheFiltersHandlerWhileItsPopupApplies) {
+  auto* Freer = New<TColumnFreer>();
+  Finally Done([&] { Free(Freer); });
+  DC()->Filter()->SetOnChanged(TNotifyEvent(Freer, &TColumnFreer::Changed));
+  const struct {
+    const char* Mode;
+    Boolean Multi;
+    TvlGridItemFilterPopupApplyChangesMode Apply;
+  } Modes[] = {{"check", true, fpacImmediately}, {"pick", false, fpacImmediately}, {"button", true, fpacOnButtonClick}};
+  for (const auto& M : Modes) {
+    TvlGridColumn* Column = AddColumn(u"Ek", ClassOf<TvlStringValueType>());
+    for (Integer R = 0; R < DC()->RecordCount(); ++R) DC()->SetValue(R, Column->Index(), Variant(String(u"x")));
+    View->Filtering()->ColumnPopup()->SetMultiSelect(M.Multi);
+    View->Filtering()->ColumnPopup()->SetApplyMultiSelectChanges(M.Apply);
+    Freer->Victim = Column;
+    Open(Column);
+    ASSERT_TRUE(vlGridPopupVisible(Popup())) << M.Mode;
+    ClickEntry("x");
+    if (M.Apply == fpacOnButtonClick) ClickAt(PopupApplyButtonPoint(Popup()));
+    EXPECT_EQ(nullptr, Freer->Victim) << M.Mode;
+    EXPECT_FALSE(vlGridPopupVisible(Popup())) << M.Mode;
+    EXPECT_EQ(2, View->ItemCount()) << M.Mode;
+    DC()->Filter()->Clear();
+  }
+  DC()->Filter()->SetOnChanged(TNotifyEvent());
+  View->Filtering()->ColumnPopup()->SetApplyMultiSelectChanges(fpacImmediately);
+  Open(Sehir);
   ClickEntry("Bursa");
   EXPECT_EQ(Selected(u"Sehir = 'Bursa'"), Shown());
 }
