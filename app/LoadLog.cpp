@@ -365,8 +365,10 @@ Boolean TLoadLog::SaveJournal() {
   loads.insert(loads.end(), FUnsure.begin(), FUnsure.end());
   if (FIntent) loads.push_back(FIntended);
   if (loads.empty()) {
+    // Not synced: a removal that a crash undoes leaves confirmed loads the
+    // log is found to hold (not logged twice) or an intended one that is
+    // named as uncertain, both safe.
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail("removed");
-    SyncFolderOf(path);
     FJournalError.clear();
     return true;
   }
