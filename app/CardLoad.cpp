@@ -3,6 +3,7 @@
 #include "app/CardReader.h"
 #include "app/LoadLog.h"
 #include "app/ReaderPort.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
 
 Byte LoadCard(TReaderPort* Port, Byte PortNumber, TCardRecord& Rec, TLoadLog& Log) {
@@ -19,7 +20,25 @@ Byte LoadCard(TReaderPort* Port, Byte PortNumber, TCardRecord& Rec, TLoadLog& Lo
     if (Log.Reserved()) Log.Release();
   });
   TCardRecord rec = Rec;
-  if (!WriteCard(rec)) return 5;
+  // Journaled before the card is written, so that a crash from here on
+  // leaves the load named (as uncertain until the card is known to hold it).
+  Log.Intend(rec, serial);
+  Finally unsure([&] {
+    if (Log.Intending()) Log.Abandon();
+  });
+  Boolean written;
+  try {
+    written = WriteCard(rec);
+  } catch (Exception& E) {
+    // Whether the card holds the load is not known: the operator is told.
+    const String text = Log.Abandon();
+    if (!text.empty()) E.SetMessage(E.Message() + u" " + text);
+    throw;
+  }
+  if (!written) {
+    Log.Drop();
+    return 5;
+  }
   Port->Close();
   Rec = rec;
   Log.Append(Rec, serial);

@@ -14,5 +14,7 @@ class TLoadLog;
 // card was written (and logged, or kept for logging: Log.PendingCount()).
 // Rec becomes the record read back on success. The port is closed at the
 // end. When the load could not be logged the card is not written and the
-// log's EDatabaseError goes on (the port closed); so does an ECardError.
+// log's EDatabaseError goes on (the port closed); so does an ECardError,
+// and one raised while the card is written names the load as uncertain
+// (see TLoadLog::Abandon).
 Byte LoadCard(TReaderPort* Port, Byte PortNumber, TCardRecord& Rec, TLoadLog& Log);

@@ -42,8 +42,11 @@ void SetLoadParameters(TParameters* Params, const TCardRecord& Rec, const TCardS
 // bits of each double, hex), tariff structure, multi-tariff (0/1), alarm,
 // collection point bytes (hex), time of loading (bits, hex), card serial
 // (value and the 5 bytes, hex), the log's mark, then the CRC-32 of what
-// precedes it on the line (hex). Written whole to a new file, synced and
-// renamed over the old one, so that it is always one whole journal.
+// precedes it on the line (hex). A load journaled before its card was
+// written (intended) has "? " before its credit, inside the CRC. Written
+// whole to a new file, synced and renamed over the old one, so that it is
+// always one whole journal. The uncertain file holds intended loads in the
+// same form, added at its end.
 
 namespace {
 
@@ -113,6 +116,7 @@ bool FromDecimal(const std::string& Text, Int64 Low, Int64 High, Int64& V) {
 std::string JournalLine(const TJournalLoad& L) {
   const TCardRecord& r = L.Rec;
   std::ostringstream o;
+  if (L.Intended) o << "? ";
   o << r.Kontor << ' ' << r.SeriNo << ' ' << Hex(r.FaturaNo.ToAnsi());
   for (double t : {r.T1, r.T2, r.T3, r.T4, r.T0}) o << ' ' << Bits(t);
   o << ' ' << int(r.TarifeYapisi) << ' ' << (r.CokluTarife ? 1 : 0) << ' ' << int(r.DusukAlarm) << ' '
@@ -130,11 +134,13 @@ bool ParseJournalLine(const std::string& Line, TJournalLoad& L) {
   char crc[12];
   std::snprintf(crc, sizeof crc, "%08X", Crc32(Line.substr(0, last)));
   if (Line.substr(last + 1) != crc) return false;
+  const bool intended = Line.compare(0, 2, "? ") == 0;
   std::vector<std::string> f;
-  std::istringstream in(Line.substr(0, last));
+  std::istringstream in(Line.substr(intended ? 2 : 0, last - (intended ? 2 : 0)));
   for (std::string w; in >> w;) f.push_back(w);
   if (f.size() != 16) return false;
   L = TJournalLoad{};
+  L.Intended = intended;
   TCardRecord& r = L.Rec;
   Int64 v;
   std::string bytes;
@@ -253,6 +259,10 @@ void TLoadLog::Execute(const TLoad& Load) {
 }
 
 Boolean TLoadLog::Append(const TCardRecord& Rec, const TCardSerial& Serial) {
+  Step(TLoadStep::Written);
+  // The card holds the load: it is confirmed in the journal in the same
+  // write that drops the intended one.
+  FIntent = false;
   FPending.push_back({Rec, Serial, FReserved ? FMark : 0});
   if (!FReserved) {
     try {
@@ -264,6 +274,7 @@ Boolean TLoadLog::Append(const TCardRecord& Rec, const TCardSerial& Serial) {
   // In the journal, synced, before the log is asked: a crash from here on
   // loses nothing.
   SaveJournal();
+  Step(TLoadStep::Confirmed);
   if (FReserved) {
     // Inside the reservation: the write lock is held, so only the disk or
     // the file can fail it.
@@ -271,6 +282,7 @@ Boolean TLoadLog::Append(const TCardRecord& Rec, const TCardSerial& Serial) {
     try {
       Execute(FPending.back());
       FConnection->CommitTrans();
+      Step(TLoadStep::Logged);
       FPending.pop_back();
       FLastError.clear();
     } catch (const Exception& E) {
@@ -349,13 +361,18 @@ Boolean TLoadLog::SaveJournal() {
                     UTF8ToUTF16(What) + u": " + UTF8ToUTF16(std::strerror(errno));
     return false;
   };
-  if (FPending.empty()) {
+  std::vector<TJournalLoad> loads(FPending.begin(), FPending.end());
+  loads.insert(loads.end(), FUnsure.begin(), FUnsure.end());
+  if (FIntent) loads.push_back(FIntended);
+  if (loads.empty()) {
+    // Not synced: a removal that a crash undoes leaves confirmed loads the
+    // log is found to hold (not logged twice) or an intended one that is
+    // named as uncertain, both safe.
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail("removed");
-    SyncFolderOf(path);
     FJournalError.clear();
     return true;
   }
-  const std::string text = JournalText(std::vector<TJournalLoad>(FPending.begin(), FPending.end()));
+  const std::string text = JournalText(loads);
   const std::string temp = path + ".new";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail("written");
@@ -408,8 +425,21 @@ void TLoadLog::ReadJournal() {
   ::close(fd);
   std::vector<TJournalLoad> loads;
   if (readOk && ParseJournal(text, loads)) {
-    for (const TJournalLoad& l : loads) FPending.push_back(l);
-    return;
+    std::vector<TLoad> unsure;
+    for (const TJournalLoad& l : loads) {
+      if (l.Intended)
+        unsure.push_back(l);
+      else
+        FPending.push_back(l);
+    }
+    if (unsure.empty()) return;
+    // Intended loads stay in the journal until the uncertain file has them.
+    if (!KeepUncertain(unsure)) {
+      FUnsure = unsure;
+      DatabaseError(UncertainText(unsure) + u" They stay in '" + FJournalFile + u"'; " + FJournalError, FConnection);
+    }
+    SaveJournal();
+    DatabaseError(UncertainText(unsure), FConnection);
   }
   // Kept whole under a name of its own, so that a later journal cannot
   // overwrite it; its loads are to be logged by hand.
@@ -420,6 +450,76 @@ void TLoadLog::ReadJournal() {
                     (moved ? u"it is kept as '" + UTF8ToUTF16(aside) + u"'" : String(u"it is left where it is")) +
                     u". The loads in it are not logged: log them by hand.",
                 FConnection);
+}
+
+void TLoadLog::Intend(const TCardRecord& Rec, const TCardSerial& Serial) {
+  if (FJournalFile.empty()) return;
+  FIntended = {Rec, Serial, FReserved ? FMark : 0, true};
+  FIntent = true;
+  if (!SaveJournal()) {
+    FIntent = false;
+    DatabaseError(FJournalError, FConnection);
+  }
+  Step(TLoadStep::Intended);
+}
+
+void TLoadLog::Drop() {
+  if (!FIntent) return;
+  FIntent = false;
+  // Not removed: the next start names it as uncertain, which is safe.
+  SaveJournal();
+}
+
+String TLoadLog::Abandon() {
+  if (!FIntent) return String();
+  FIntent = false;
+  const std::vector<TLoad> unsure{FIntended};
+  if (!KeepUncertain(unsure)) {
+    FUnsure.push_back(FIntended);
+    SaveJournal();
+    return UncertainText(unsure) + u" It stays in '" + FJournalFile + u"'; " + FJournalError;
+  }
+  SaveJournal();
+  return UncertainText(unsure);
+}
+
+String TLoadLog::UncertainText(const std::vector<TLoad>& Loads) const {
+  String list;
+  for (const TLoad& load : Loads) {
+    if (!list.empty()) list += u"; ";
+    list += IntToHex(load.Serial.Value, 10) + u": " + IntToStr(load.Rec.Kontor);
+  }
+  return u"These cards may or may not have been loaded; their loads are not logged (card serial: credit): " + list +
+         u". Read each card: log a load that is on its card by hand. They are kept in '" + FJournalFile +
+         u".uncertain'.";
+}
+
+Boolean TLoadLog::KeepUncertain(const std::vector<TLoad>& Loads) {
+  const std::string path = UTF16ToUTF8(FJournalFile) + ".uncertain";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    FJournalError = u"'" + FJournalFile + u".uncertain' cannot be written: " + UTF8ToUTF16(std::strerror(errno));
+    return false;
+  }
+  struct stat st{};
+  std::string text = ::fstat(fd, &st) == 0 && st.st_size == 0 ? JournalText(Loads) : std::string();
+  if (text.empty())
+    for (const TLoad& l : Loads) text += JournalLine(l) + "\n";
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    done += static_cast<size_t>(w);
+  }
+  bool ok = done == text.size() && ::fsync(fd) == 0;
+  const int err = errno;
+  ok = ::close(fd) == 0 && ok && SyncFolderOf(path);
+  if (!ok) {
+    FJournalError = u"'" + FJournalFile + u".uncertain' cannot be written: " + UTF8ToUTF16(std::strerror(err ? err : EIO));
+    return false;
+  }
+  return true;
 }
 
 Boolean TLoadLog::RetryPending() {

@@ -8,12 +8,19 @@
 // read back from the card and ends the reservation; Release ends it when
 // no card was written.
 //
-// With a journal file, a load whose card was written survives a crash: it
-// is written to the journal and synced before the log is asked to take it,
-// and leaves the journal when the log has it (the file is removed when it
-// holds none). A journal left by an earlier run is read by ReadJournal and
-// retried; a load the log turns out to hold already (the program died after
-// the log took it) is not logged twice.
+// With a journal file, a load survives a crash at any moment: it is written
+// to the journal as intended and synced before the card is written
+// (Intend), confirmed there (the record read back) and synced again once
+// the card holds it, before the log is asked to take it, and leaves the
+// journal when the log has it (the file is removed when it holds none). A
+// card the device refused to write drops its intended load (Drop). A
+// journal left by an earlier run is read by ReadJournal: its confirmed
+// loads are retried, and a load the log turns out to hold already (the
+// program died after the log took it) is not logged twice; an intended
+// load (the program died around the card's write, or the write raised:
+// Abandon) may or may not be on its card, so it is never logged by itself:
+// it is moved to the uncertain file ("<journal>.uncertain") and named to the
+// operator, who checks the card.
 #pragma once
 
 #include <deque>
@@ -39,6 +46,18 @@ struct TJournalLoad {
   // The log's highest "Index" before the load was appended: a row of the
   // load after it means the log took it already.
   Int64 Mark{};
+  // Journaled before its card was written: whether the card holds it is
+  // not known.
+  Boolean Intended{};
+};
+
+// The moments of a load at which the journal on disk changes, for tests
+// that stop the program there.
+enum class TLoadStep {
+  Intended,   // the intended load synced; the card not written yet
+  Written,    // the card written; the journal still says intended
+  Confirmed,  // the load confirmed in the journal; the log not asked yet
+  Logged,     // the log committed it; the journal still holds it
 };
 
 class TLoadLog {
@@ -60,6 +79,18 @@ class TLoadLog {
   // when the append failed: the load is then kept (PendingCount) and
   // appended first by the next Append or RetryPending.
   Boolean Append(const TCardRecord& Rec, const TCardSerial& Serial);
+  // Before the card is written: the load as intended goes to the journal,
+  // synced; EDatabaseError (write no card) when the journal cannot take it.
+  // Nothing without a journal file.
+  void Intend(const TCardRecord& Rec, const TCardSerial& Serial);
+  Boolean Intending() const { return FIntent; }
+  // The device refused the write: the intended load leaves the journal.
+  void Drop();
+  // The write's outcome is unknown (it raised): the intended load moves to
+  // the uncertain file; answers the operator's text ("" when none).
+  String Abandon();
+  // Stops the program in tests: called at each step of a load.
+  void SetStepHook(void (*Hook)(TLoadStep)) { FStepHook = Hook; }
   // Appends the kept loads in order; true when none is left.
   Boolean RetryPending();
   Integer PendingCount() const { return static_cast<Integer>(FPending.size()); }
@@ -75,6 +106,8 @@ class TLoadLog {
   // Takes in the loads a journal left by an earlier run holds (kept, for
   // RetryPending); nothing while loads are kept already. A damaged journal is moved aside whole, never
   // overwritten, and EDatabaseError names it; its loads are not taken in.
+  // Intended loads are moved to the uncertain file and EDatabaseError
+  // names them and it (the confirmed ones are taken in first).
   void ReadJournal();
   // Why the journal could not be written last ("" when it was).
   const String& JournalError() const { return FJournalError; }
@@ -91,6 +124,12 @@ class TLoadLog {
   // Writes the kept loads to the journal and syncs it (removes it when none
   // is kept); false, with FJournalError, when that failed.
   Boolean SaveJournal();
+  // Adds Loads to the uncertain file, synced; false when that failed.
+  Boolean KeepUncertain(const std::vector<TLoad>& Loads);
+  String UncertainText(const std::vector<TLoad>& Loads) const;
+  void Step(TLoadStep S) {
+    if (FStepHook) FStepHook(S);
+  }
 
   TADOConnection* FConnection;
   TADOStoredProc* FEkle;
@@ -102,6 +141,13 @@ class TLoadLog {
   String FJournalError;
   Int64 FMark{};
   std::vector<Int64> FClaimed;  // rows of the log that kept loads turned out to be
+  // The load intended for the card being written (FIntent), and intended
+  // loads that could not be moved to the uncertain file: both stay in the
+  // journal.
+  Boolean FIntent = false;
+  TLoad FIntended;
+  std::vector<TLoad> FUnsure;
+  void (*FStepHook)(TLoadStep) = nullptr;
 };
 
 // The journal's text for kept loads, and the loads back from it; false when

@@ -553,6 +553,13 @@ class TvlDBDataController : public TvlCustomDataController {
 
   // Reads the whole data set (or, in grid mode, its window) into the storage.
   void LoadFromDataSet();
+  // After a reopen or refresh: takes in only the rows the data set tells
+  // changed since the records were last read (appended, changed, gone),
+  // ending as a whole read would (sorting, grouping, filter, focus, keys).
+  // False, with nothing done, when it cannot: read everything then.
+  Boolean LoadChangedRows();
+  // Whether the last read of the data set took in only the changed rows.
+  Boolean LastLoadChangedOnly() const { return FLastLoadChangedOnly; }
   // Re-reads the values of one stored record from the data set's current record.
   void ReadCurrentRecord(Integer ARecordIndex);
   // Focuses the stored record of the data set's current record.
@@ -611,4 +618,26 @@ class TvlDBDataController : public TvlCustomDataController {
   // Keeps one stored record's key in the index (AAdd) or takes it out.
   void IndexRecord(Integer ARecordIndex, Boolean AAdd);
   Boolean FInSync{};
+  // What the records were read from, for LoadChangedRows: the data set's
+  // rows mark (0 when unknown), the record count and each stored value's
+  // data-set field (name and type) at that read.
+  struct TRowsSlot {
+    TvlValueDef* Def;
+    String FieldName;
+    Integer DataType;
+    bool operator==(const TRowsSlot& O) const {
+      return Def == O.Def && FieldName == O.FieldName && DataType == O.DataType;
+    }
+  };
+  UInt64 FRowsMark{};
+  TDataSet* FRowsMarkDataSet{};
+  Integer FRowsMarkCount{};
+  std::vector<TRowsSlot> FRowsMarkSlots;
+  Boolean RowsSlots(TvlValueDefReader* AReader, std::vector<TRowsSlot>& ASlots);
+  Boolean CanLoadChangedRows(TvlValueDefReader* AReader);
+  void NoteRowsMark();
+  Boolean TakeChangedRows(TvlValueDefReader* AReader);
+  Boolean FTakeChangedRows{};
+  Boolean FLastLoadChangedOnly{};
+  std::vector<TDataSet::TRowChange> FRowChanges;
 };

@@ -146,6 +146,8 @@ static Boolean IntKey(const Variant& AValue, Int64& AKey) {
 }
 
 void TvlDBDataController::RebuildKeyIndex() {
+  // The records changed (or were read): LoadChangedRows reads them all next.
+  FRowsMark = 0;
   FKeyIndex.clear();
   FIntKeyIndex.clear();
   FKeyIndexValid = false;
@@ -204,6 +206,7 @@ Integer TvlDBDataController::IndexedRecord(const Variant& AKey) {
 }
 
 void TvlDBDataController::IndexRecord(Integer ARecordIndex, Boolean AAdd) {
+  FRowsMark = 0;
   if (!FKeyIndexValid) return;
   const Variant Key = GetRecordId(ARecordIndex);
   if (FIntKeys) {
@@ -550,6 +553,7 @@ void TvlDBDataController::LoadFromDataSet() {
     return;
   }
   const Variant Bookmark = BookmarkKey();
+  Boolean TakenChanged = false;
   P->FLoading = true;
   {
     // Selection and expanded details come back by key after the load.
@@ -568,6 +572,15 @@ void TvlDBDataController::LoadFromDataSet() {
       TvlValueDefReader* Reader = CreateFrom(P->GetValueDefReaderClass(), &TvlValueDefReader::Create);
       Finally FreeReader([&] { Free(Reader); });
       P->SavePos();
+      if (FTakeChangedRows) {
+        P->DisableDataSetControls();
+        Finally Enable([&] { P->EnableDataSetControls(); });
+        TakenChanged = TakeChangedRows(Reader);
+      }
+    }
+    if (!IsGridMode() && !TakenChanged) {
+      TvlValueDefReader* Reader = CreateFrom(P->GetValueDefReaderClass(), &TvlValueDefReader::Create);
+      Finally FreeReader([&] { Free(Reader); });
       P->DisableDataSetControls();
       Finally Enable([&] { P->EnableDataSetControls(); });
       TvlDataStorage* Storage = DataStorage();
@@ -615,12 +628,187 @@ void TvlDBDataController::LoadFromDataSet() {
       FLoadedStorage = P->IsActiveChanging();
       P->RestorePos();
     }
-    RebuildKeyIndex();
+    if (!TakenChanged) RebuildKeyIndex();
+    FLastLoadChangedOnly = TakenChanged;
     RestoreBookmarkKey(Bookmark);
   }
+  NoteRowsMark();
   P->ClearPostLocateFlag();
   AfterLoadStorage();
   SyncFocusWithDataSet();
+}
+
+// --- Taking in only the rows that changed -----------------------------------------------
+//
+// After a full read the controller notes the data set's rows mark with what
+// the records were read from. A later reopen or refresh asks the data set
+// which rows changed since (by key) and takes in only those: a record whose
+// row changed is read again in place, one whose row went is deleted, a new
+// row's record is put at its place by key (the records stand in the data
+// set's order, rising by key). The sort, groups, filter, focus, selection and
+// bookmark are then rebuilt as after a full read. Only a plain view of one
+// key field qualifies: records read from data-set fields alone (no computed,
+// calculated, lookup or self-formatting field), no grid mode, details,
+// custom data source, relations or pending edit.
+
+Boolean TvlDBDataController::RowsSlots(TvlValueDefReader* AReader, std::vector<TRowsSlot>& ASlots) {
+  ASlots.clear();
+  TvlValueDefs* Defs = DataStorage()->ValueDefs();
+  for (Integer I = 0; I < Defs->Count(); ++I) {
+    TvlValueDef* D = Defs->Items(I);
+    if (!D->Stored() || AReader->IsInternal(D)) continue;
+    auto* F = dynamic_cast<TvlDBDataField*>(D->GetLinkObject());
+    TField* Field = F ? F->Field() : nullptr;
+    if (!Field || Field->FieldKind() != fkData || D->TextStored()) return false;
+    ASlots.push_back({D, Field->FieldName(), static_cast<Integer>(Field->DataType())});
+  }
+  return true;
+}
+
+void TvlDBDataController::NoteRowsMark() {
+  FRowsMark = 0;
+  TDataSet* DS = DataSet();
+  TvlDBDataProvider* P = DBProvider();
+  if (!DS || !DS->Active() || DS->State() != dsBrowse || IsGridMode() || IsPattern() || IsProviderMode() ||
+      P->IsDetailLoad() || Relations()->Count() != 0)
+    return;
+  const UInt64 Mark = DS->RowsMark();
+  if (Mark == 0 || DS->RecordCount() != RecordCount()) return;
+  TvlValueDefReader* Reader = CreateFrom(P->GetValueDefReaderClass(), &TvlValueDefReader::Create);
+  Finally FreeReader([&] { Free(Reader); });
+  if (!RowsSlots(Reader, FRowsMarkSlots)) return;
+  FRowsMark = Mark;
+  FRowsMarkDataSet = DS;
+  FRowsMarkCount = RecordCount();
+}
+
+Boolean TvlDBDataController::CanLoadChangedRows(TvlValueDefReader* AReader) {
+  TDataSet* DS = DataSet();
+  TvlDBDataProvider* P = DBProvider();
+  if (FRowsMark == 0 || !DS || DS != FRowsMarkDataSet || !DS->Active() || DS->State() != dsBrowse ||
+      IsGridMode() || IsPattern() || IsProviderMode() || P->IsDetailLoad() || P->HasEditingRecord() ||
+      Relations()->Count() != 0 || RecordCount() != FRowsMarkCount)
+    return false;
+  const std::vector<TvlDBDataField*> Keys = KeyLeaves();
+  if (Keys.size() != 1 || !Keys[0]->Field()) return false;
+  std::vector<TRowsSlot> Slots;
+  if (!RowsSlots(AReader, Slots) || Slots != FRowsMarkSlots) return false;
+  String KeyName;
+  if (!DS->ChangedRows(FRowsMark, KeyName, FRowChanges)) return false;
+  return AnsiCompareText(KeyName, Keys[0]->Field()->FieldName()) == 0;
+}
+
+Boolean TvlDBDataController::LoadChangedRows() {
+  if (FRowsMark == 0) return false;
+  {
+    TvlValueDefReader* Reader = CreateFrom(DBProvider()->GetValueDefReaderClass(), &TvlValueDefReader::Create);
+    Finally FreeReader([&] { Free(Reader); });
+    if (!CanLoadChangedRows(Reader)) {
+      FRowsMark = 0;
+      FRowChanges.clear();
+      return false;
+    }
+  }
+  FTakeChangedRows = true;
+  Finally Clear([&] {
+    FTakeChangedRows = false;
+    FRowChanges.clear();
+  });
+  LoadFromDataSet();
+  return true;
+}
+
+// Inside LoadFromDataSet, the data set's controls disabled and its position
+// saved. False when the records turn out not to match the data set's rows
+// (then the whole data set is read, from an empty storage).
+Boolean TvlDBDataController::TakeChangedRows(TvlValueDefReader* AReader) {
+  TDataSet* DS = DataSet();
+  TvlDBDataProvider* P = DBProvider();
+  TvlDataStorage* Storage = DataStorage();
+  TvlDBDataField* KeyLeaf = KeyLeaves()[0];
+  std::vector<TRowsSlot> Slots;
+  RowsSlots(AReader, Slots);
+  std::vector<TField*> Fields;
+  for (const TRowsSlot& S : Slots) Fields.push_back(DS->FieldByName(S.FieldName));
+  // The record holding Key, or where it goes (-1 - index); false when a
+  // record's key is no whole number.
+  Boolean Bad = false;
+  auto Find = [&](Int64 Key) -> Integer {
+    Integer Lo = 0, Hi = RecordCount();
+    while (Lo < Hi) {
+      const Integer Mid = Lo + (Hi - Lo) / 2;
+      Int64 K;
+      if (!IntKey(GetValue(Mid, KeyLeaf), K)) {
+        Bad = true;
+        return -1;
+      }
+      if (K < Key)
+        Lo = Mid + 1;
+      else
+        Hi = Mid;
+    }
+    Int64 K;
+    if (Lo < RecordCount() && IntKey(GetValue(Lo, KeyLeaf), K) && K == Key) return Lo;
+    return -1 - Lo;
+  };
+  auto Read = [&](Integer R, const TBookmark& ABookmark) {
+    DS->GotoBookmark(ABookmark);
+    for (size_t I = 0; I < Slots.size(); ++I) {
+      Variant V = Fields[I]->TakeValue();
+      Storage->TakeValue(R, Slots[I].Def, V);
+    }
+  };
+  Boolean Shifted = false;
+  // Rows changed or gone, from the last: a delete moves only records after it.
+  for (auto It = FRowChanges.rbegin(); It != FRowChanges.rend(); ++It) {
+    const Integer R = Find(It->Key);
+    if (Bad) return false;
+    if (R < 0) continue;
+    if (It->RecNo > 0) {
+      Read(R, It->Bookmark);
+    } else {
+      DeleteRecord(R);
+      P->ForgetRecord(R);
+      Shifted = true;
+    }
+  }
+  // New rows, from the first, each at its place by key.
+  for (const TDataSet::TRowChange& C : FRowChanges) {
+    if (C.RecNo <= 0) continue;
+    Integer R = Find(C.Key);
+    if (Bad) return false;
+    if (R >= 0) continue;
+    R = -1 - R;
+    if (R == RecordCount()) {
+      AppendRecord();
+    } else {
+      InsertRecord(R);
+      Shifted = true;
+    }
+    Read(R, C.Bookmark);
+  }
+  // Each changed row now stands where the data set has it.
+  if (RecordCount() != DS->RecordCount()) return false;
+  for (const TDataSet::TRowChange& C : FRowChanges) {
+    Int64 K;
+    if (C.RecNo > 0 && !(IntKey(GetValue(C.RecNo - 1, KeyLeaf), K) && K == C.Key)) return false;
+  }
+  if (Shifted || !FRowChanges.empty()) RebuildKeyIndex();
+  DataChanged(dcTotal, -1, -1);
+  // The data set back where it stood, and its record, as a full read leaves them.
+  const Boolean FindSaved = !P->FSavePosInfo.Bookmark.empty();
+  P->FRecordIndex = -1;
+  if (FindSaved && DS->BookmarkValid(P->FSavePosInfo.Bookmark)) {
+    P->RestorePos();
+    if (DS->CompareBookmarks(DS->Bookmark(), P->FSavePosInfo.Bookmark) == 0) P->FRecordIndex = DS->RecNo() - 1;
+  } else {
+    DS->Last();
+    if (!DS->Eof()) DS->Next();
+    if (!FindSaved && RecordCount() > 0) P->FRecordIndex = 0;
+  }
+  FLoadedStorage = P->IsActiveChanging();
+  LayoutChanged({lckData});
+  return true;
 }
 
 void TvlDBDataController::AfterLoadStorage() {
@@ -652,6 +840,10 @@ void TvlDBDataController::SmartRefreshRecord() {
   TDataSet* DS = DataSet();
   TvlDBDataProvider* P = DBProvider();
   const Integer DSCount = DS->RecordCount();
+  // Records read or removed here are no longer the data set's rows at the
+  // mark; only a refresh that touches none of them keeps it.
+  const UInt64 Mark = FRowsMark;
+  FRowsMark = 0;
   Boolean Done;
   {
     BeginFullUpdate();
@@ -695,13 +887,14 @@ void TvlDBDataController::SmartRefreshRecord() {
       // refresh showing rows others inserted and deleted) may have replaced
       // rows without changing the count, so everything is read again.
       Done = DSCount == RecordCount() && P->FInOwnChange;
+      if (!Done) FRowsMark = Mark;
     }
     if (Done) FilterChanged();
   }
   P->ClearPostLocateFlag();
   // Mended: rows added or removed elsewhere (a refresh) are read again.
   if (!Done) {
-    LoadFromDataSet();
+    if (!LoadChangedRows()) LoadFromDataSet();
     return;
   }
   SyncFocusWithDataSet();

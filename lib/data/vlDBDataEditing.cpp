@@ -462,9 +462,14 @@ void TvlDBDataProvider::LayoutChanged() {
   DC->SaveKeys();
   const Variant Bookmark = DC->BookmarkKey();
   Finally Restore([&] { DC->RestoreKeys(); });
-  DC->RebuildData();
+  // A reopen of the same rows (the fields bound again first) takes in only
+  // the rows that changed.
   DC->BindFieldTypes();
-  DC->LoadFromDataSet();
+  if (!DC->LoadChangedRows()) {
+    DC->RebuildData();
+    DC->BindFieldTypes();
+    DC->LoadFromDataSet();
+  }
   DC->RestoreBookmarkKey(Bookmark);
 }
 
@@ -537,7 +542,7 @@ void TvlDBDataProvider::DataSetChanged() {
   if (!IsEditState(DS)) {
     if (IsSmartRefresh())
       DC->SmartRefreshRecord();
-    else
+    else if (!DC->LoadChangedRows())
       DC->LoadFromDataSet();
     ClearUpdatingBookkeeping();
     return;

@@ -1018,6 +1018,7 @@ void TCustomADODataSet::LoadRows() {
     if (done) return;
   }
   FKept.Valid = false;
+  FRowsSteps.clear();
   FLastReadPartial = false;
   FLastReadRows = 0;
   // Taken before the read: a commit by another connection in between makes
@@ -1073,6 +1074,7 @@ void TCustomADODataSet::LoadRows() {
     FConnection->RaiseError(Name());
   }
   KeepRead(db, st, expanded, dataVersion, schemaVersion, types, declared, keysRise);
+  if (FKept.Valid) AddRowsStep({}, true);
 }
 
 std::vector<TFieldType> TCustomADODataSet::DefineColumns(sqlite3_stmt* St, int Rc, std::vector<bool>* Declared) {
@@ -1310,11 +1312,76 @@ bool TCustomADODataSet::ReadChangedRows(sqlite3* Db, sqlite3_stmt* St, const std
   }
   FKept.Mark = FConnection->ChangeMark();
   FLastReadPartial = true;
+  if (!ids.empty()) AddRowsStep(std::move(ids), false);
+  return true;
+}
+
+namespace {
+UInt64 GRowsMarks = 0;  // marks are unique among all data sets
+// Past this many changed keys the oldest marks are forgotten (a reader
+// holding one reads everything again).
+constexpr size_t kMaxRowsStepKeys = 65536;
+}  // namespace
+
+void TCustomADODataSet::AddRowsStep(std::vector<Int64> Keys, bool Full) {
+  if (Full) {
+    FRowsSteps.clear();
+    FRowsStepKeys = 0;
+  }
+  FRowsStepKeys += Keys.size();
+  while (FRowsStepKeys > kMaxRowsStepKeys && !FRowsSteps.empty()) {
+    FRowsStepKeys -= FRowsSteps.front().Keys.size();
+    FRowsSteps.erase(FRowsSteps.begin());
+  }
+  FRowsSteps.push_back({++GRowsMarks, std::move(Keys), Store().RowCount()});
+}
+
+UInt64 TCustomADODataSet::RowsMark() {
+  // Rows emptied or written here, or a filter, are not what the marks say.
+  if (!Active() || Filtered() || !FKept.Valid || FRowsSteps.empty() ||
+      Store().RowCount() != FRowsSteps.back().Rows)
+    return 0;
+  return FRowsSteps.back().Mark;
+}
+
+Boolean TCustomADODataSet::ChangedRows(UInt64 Mark, String& KeyField, std::vector<TRowChange>& Changes) {
+  Changes.clear();
+  if (Mark == 0 || RowsMark() == 0) return false;
+  size_t from = 0;
+  while (from < FRowsSteps.size() && FRowsSteps[from].Mark != Mark) ++from;
+  if (from == FRowsSteps.size()) return false;
+  const auto keyCol = static_cast<size_t>(FKept.Key);
+  if (FKept.Key < 0 || keyCol >= static_cast<size_t>(FieldDefs()->Count())) return false;
+  KeyField = FieldDefs()->Items(FKept.Key)->Name();
+  std::vector<Int64> keys;
+  for (size_t i = from + 1; i < FRowsSteps.size(); ++i)
+    keys.insert(keys.end(), FRowsSteps[i].Keys.begin(), FRowsSteps[i].Keys.end());
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  TRowStore& store = Store();
+  for (Int64 key : keys) {
+    size_t lo = 0, hi = store.RowCount();
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (store.Value(mid, keyCol).AsInt64() < key)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    TRowChange change;
+    change.Key = key;
+    if (lo < store.RowCount() && store.Value(lo, keyCol).AsInt64() == key) {
+      change.RecNo = static_cast<Integer>(lo) + 1;
+      change.Bookmark = MakeBookmark(store.Id(lo));
+    }
+    Changes.push_back(std::move(change));
+  }
   return true;
 }
 
 void TCustomADODataSet::ForgetKeptRows() {
   FKept.Valid = false;
+  FRowsSteps.clear();
   if (!Active()) ClearRows();
 }
 
@@ -1344,6 +1411,7 @@ void TCustomADODataSet::ApplyInsert(TMemRow& Row) {
   // The rows no longer follow the table's order (a row inserted at the
   // cursor, a key changed): the next read is a full one.
   FKept.Valid = false;
+  FRowsSteps.clear();
   CheckConnection();
   FConnection->CheckFileInPlace();
   String table = TableForUpdate();
@@ -1402,6 +1470,7 @@ void TCustomADODataSet::ApplyInsert(TMemRow& Row) {
 
 void TCustomADODataSet::ApplyUpdate(const TMemRow& OldRow, TMemRow& NewRow) {
   FKept.Valid = false;
+  FRowsSteps.clear();
   CheckConnection();
   FConnection->CheckFileInPlace();
   String table = TableForUpdate();
@@ -1443,6 +1512,7 @@ void TCustomADODataSet::ApplyUpdate(const TMemRow& OldRow, TMemRow& NewRow) {
 
 void TCustomADODataSet::ApplyDelete(const TMemRow& Row) {
   FKept.Valid = false;
+  FRowsSteps.clear();
   CheckConnection();
   FConnection->CheckFileInPlace();
   String table = TableForUpdate();

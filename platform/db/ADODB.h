@@ -210,6 +210,10 @@ class TCustomADODataSet : public TCustomMemDataSet {
   // read (Partial), or all of them; and how many rows came from the database.
   Boolean LastReadPartial() const { return FLastReadPartial; }
   Integer LastReadRows() const { return FLastReadRows; }
+  // The rows' marks: a full read starts a new one, each partial read that
+  // changed rows adds one; the data set's own writes forget them.
+  UInt64 RowsMark() override;
+  Boolean ChangedRows(UInt64 Mark, String& KeyField, std::vector<TRowChange>& Changes) override;
 
  protected:
   void LoadRows() override;
@@ -252,6 +256,16 @@ class TCustomADODataSet : public TCustomMemDataSet {
                 const std::vector<TFieldType>& Types, const std::vector<bool>& Declared, bool KeysRise);
   bool ReadChangedRows(sqlite3* Db, sqlite3_stmt* St, const std::string& Sql);
   TKeptRead FKept;
+  // Each state of the kept rows since the full read (the first): its mark,
+  // the keys changed to reach it from the one before, its row count.
+  struct TRowsStep {
+    UInt64 Mark{};
+    std::vector<Int64> Keys;
+    size_t Rows{};
+  };
+  void AddRowsStep(std::vector<Int64> Keys, bool Full);
+  std::vector<TRowsStep> FRowsSteps;
+  size_t FRowsStepKeys{};
   Boolean FLastReadPartial{};
   Integer FLastReadRows{};
 

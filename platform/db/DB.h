@@ -1175,6 +1175,20 @@ class TDataSet : public TComponent {
   Integer RecordCount() { return GetRecordCount(); }
   virtual Boolean IsSequenced() { return true; }
   Boolean IsUniDirectional() const { return FUniDirectional; }
+  // For readers that keep a copy of every row (a grid's controller), so that
+  // after a reopen or refresh they take in only the rows that changed.
+  // RowsMark names the rows as they are now (0: this data set cannot tell).
+  // ChangedRows answers, from the rows as they were at Mark, the key field
+  // and each key whose row changed, appeared or went, rising by key, with
+  // the row's number and bookmark now (RecNo 0 when gone); true only while
+  // the rows stand in rising order of that key and nothing else changed.
+  struct TRowChange {
+    Int64 Key{};
+    Integer RecNo{};
+    TBookmark Bookmark;
+  };
+  virtual UInt64 RowsMark() { return 0; }
+  virtual Boolean ChangedRows(UInt64 Mark, String& KeyField, std::vector<TRowChange>& Changes) { return false; }
   void Refresh();
   void Resync(TResyncMode Mode);
 

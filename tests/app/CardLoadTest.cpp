@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -316,3 +317,158 @@ TEST_F(CardLoadTest, ADamagedJournalIsKeptAsideAndNamed) {
 }
 
 }  // namespace
+
+// The program is killed at each step of a load (the log's step hook kills
+// it). The next run logs the load once where its card was known to hold it;
+// where that was not known it logs nothing and names the load as uncertain,
+// kept in the uncertain file. The journal goes either way; nothing is lost.
+TEST_F(CardLoadTest, AKillAtEachStepOfALoadLosesNothingAndLogsNothingTwice) {
+  struct Case {
+    const char* What;
+    int KillAt;  // a TLoadStep; -1: not killed
+    const char* Logged;
+    bool Uncertain;
+  };
+  const Case cases[] = {
+      {"journaled as intended, the card not written", int(TLoadStep::Intended), "0", true},
+      {"the card written, the load not confirmed", int(TLoadStep::Written), "0", true},
+      {"confirmed, not logged", int(TLoadStep::Confirmed), "1", false},
+      {"logged, the journal not emptied", int(TLoadStep::Logged), "1", false},
+      {"not killed", -1, "1", false},
+  };
+  static int killAt;
+  const std::string uncertain = Journal() + ".uncertain";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    killAt = c.KillAt;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        Conn->Open();
+        TLoadLog log(Conn, Ekle);
+        log.SetJournalFile(UTF8ToUTF16(Journal()));
+        log.SetStepHook([](TLoadStep Step) {
+          if (int(Step) == killAt) kill(getpid(), SIGKILL);
+        });
+        TCardRecord rec = Sample();
+        _exit(LoadCard(&Port, 1, rec, log) == 4 ? 0 : 4);
+      } catch (...) {
+        _exit(2);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (c.KillAt >= 0)
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    else
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    Conn->Open();
+    TLoadLog log(Conn, Ekle);
+    log.SetJournalFile(UTF8ToUTF16(Journal()));
+    std::string error;
+    try {
+      log.ReadJournal();
+    } catch (const Exception& E) {
+      error = UTF16ToUTF8(E.Message());
+    }
+    EXPECT_EQ(!error.empty(), c.Uncertain) << error;
+    std::vector<TJournalLoad> kept;
+    if (c.Uncertain) {
+      EXPECT_NE(error.find("0A1B2C3D4E: 40000"), std::string::npos) << error;
+      EXPECT_NE(error.find(uncertain), std::string::npos) << error;
+      ASSERT_TRUE(ParseJournal(ReadAll(uncertain), kept));
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_TRUE(kept[0].Intended);
+      EXPECT_EQ(kept[0].Rec.Kontor, 40000);
+    } else {
+      EXPECT_NE(access(uncertain.c_str(), F_OK), 0);
+    }
+    EXPECT_TRUE(log.RetryPending());
+    EXPECT_EQ(Scalar("select count(*) from log"), c.Logged);
+    EXPECT_NE(access(Journal().c_str(), F_OK), 0) << "the journal stays";
+    // The next start finds nothing more to log or to name.
+    TLoadLog next(Conn, Ekle);
+    next.SetJournalFile(UTF8ToUTF16(Journal()));
+    EXPECT_NO_THROW(next.ReadJournal());
+    EXPECT_EQ(next.PendingCount(), 0);
+    Conn->Execute(u"DELETE FROM log");
+    Conn->Close();
+    ::unlink(uncertain.c_str());
+  }
+}
+
+// A write the device refuses drops the intended load; a write that raises
+// (the device gone) names the load as uncertain at once, in the error, and
+// keeps it in the uncertain file; neither is logged. A journal that cannot
+// take the intended load writes no card.
+TEST_F(CardLoadTest, AWriteThatFailsOrRaisesLeavesNoLoadUnnamed) {
+  Conn->Open();
+  TLoadLog log(Conn, Ekle);
+  log.SetJournalFile(UTF8ToUTF16(Journal()));
+  const std::string uncertain = Journal() + ".uncertain";
+  TCardRecord rec = Sample();
+  Port.Device().Options().FailWrite = true;
+  EXPECT_EQ(LoadCard(&Port, 1, rec, log), 5);
+  EXPECT_NE(access(Journal().c_str(), F_OK), 0);
+  EXPECT_NE(access(uncertain.c_str(), F_OK), 0);
+  Port.Device().Options().FailWrite = false;
+
+  // Raised while the card is written: armed once the load is journaled.
+  log.SetStepHook([](TLoadStep Step) {
+    if (Step == TLoadStep::Intended) SetReaderIdleCallback([](Boolean&) { throw ECardError(u"device gone"); });
+  });
+  try {
+    LoadCard(&Port, 1, rec, log);
+    ADD_FAILURE() << "no error";
+  } catch (const ECardError& E) {
+    const std::string msg = UTF16ToUTF8(E.Message());
+    EXPECT_EQ(msg.rfind("device gone", 0), 0u) << msg;
+    EXPECT_NE(msg.find("0A1B2C3D4E: 40000"), std::string::npos) << msg;
+  }
+  SetReaderIdleCallback(nullptr);
+  log.SetStepHook(nullptr);
+  EXPECT_FALSE(Port.Connected());
+  EXPECT_FALSE(log.Intending());
+  EXPECT_NE(access(Journal().c_str(), F_OK), 0);
+  std::vector<TJournalLoad> kept;
+  ASSERT_TRUE(ParseJournal(ReadAll(uncertain), kept));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(kept[0].Intended);
+  EXPECT_EQ(Scalar("select count(*) from log"), "0");
+
+  // A second uncertain load is added to the same file.
+  EXPECT_EQ(log.Abandon(), String());
+  log.Intend(rec, TCardSerial{});
+  EXPECT_FALSE(log.Abandon().empty());
+  ASSERT_TRUE(ParseJournal(ReadAll(uncertain), kept));
+  EXPECT_EQ(kept.size(), 2u);
+
+  // The journal's folder cannot be written: Reserve refuses before the card
+  // is asked anything; a journal that cannot be replaced refuses in Intend.
+  const std::string blocker = Journal() + ".new";
+  ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
+  EXPECT_THROW(log.Intend(rec, TCardSerial{}), EDatabaseError);
+  EXPECT_FALSE(log.Intending());
+  rmdir(blocker.c_str());
+}
+
+// Journals written before intended loads existed read as they did, and an
+// intended load's line survives the trip.
+TEST_F(CardLoadTest, JournalLinesOfBothKindsReadBack) {
+  const TCardSerial serial{};
+  TJournalLoad confirmed{Sample(), serial, 7};
+  TJournalLoad intended{Sample(), serial, 8, true};
+  const std::string old = JournalText({confirmed});
+  EXPECT_EQ(old.find("? "), std::string::npos);
+  std::vector<TJournalLoad> back;
+  ASSERT_TRUE(ParseJournal(JournalText({confirmed, intended}), back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_FALSE(back[0].Intended);
+  EXPECT_TRUE(back[1].Intended);
+  EXPECT_EQ(back[1].Mark, 8);
+  // The mark "? " is inside the line's check: taking it away is damage.
+  std::string stripped = JournalText({intended});
+  stripped.erase(stripped.find("? "), 2);
+  EXPECT_FALSE(ParseJournal(stripped, back));
+}

@@ -20,6 +20,7 @@
 #include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/buttons/vlLabel.h"
 #include "lib/editors/text/vlTextEdit.h"
+#include "lib/data/vlDBData.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"
@@ -223,6 +224,12 @@ TEST_F(MainFormTest, LoadingTypedValuesWritesTheCardAndLogsTheLoad) {
                     "limit 1"),
               "2024-02-29 09:07");
     EXPECT_EQ(Form->aSet->RecordCount(), logged);  // the grid's data set read again
+    // the grid took in only the new row
+    for (TvlDBDataProvider* p : TvlDBDataProvider::ProviderList())
+      if (p->DataSet() == Form->aSet) {
+        EXPECT_TRUE(p->DBDataController()->LastLoadChangedOnly());
+        EXPECT_EQ(p->DBDataController()->RecordCount(), logged);
+      }
   }
   // the typed values are not kept: the settings written at close are the file's
   Form->Close();

@@ -843,6 +843,76 @@ TEST_F(AdoTest, AReopenReadsOnlyWhatChangedAndEqualsAFreshRead) {
   }
 }
 
+// Which rows changed since a mark, for a reader that keeps every row: each
+// key changed, new or gone since then, rising, with its row and bookmark now;
+// no answer after a full read, the data set's own writes, a filter or a mark
+// it does not know.
+TEST_F(AdoTest, ChangedRowsSinceAMark) {
+  const std::string path = Dir + "/cardloader.mdb";
+  const TLoad load{7, 1, u"A", {1.25, 0, 0, 0, 0}, 1, true, 10, u"X", 45000.5, u"0012ABCDEF"};
+  Conn->Open();
+  for (int i = 0; i < 5; ++i) AddLog(load);  // Index 1..5
+  Set->Open();
+  auto changes = [&](UInt64 Mark) {
+    String key;
+    std::vector<TDataSet::TRowChange> list;
+    if (!Set->ChangedRows(Mark, key, list)) return std::string("none");
+    std::string out = UTF16ToUTF8(key);
+    for (const TDataSet::TRowChange& c : list) {
+      out += " " + std::to_string(c.Key) + "@" + std::to_string(c.RecNo);
+      if (c.RecNo == 0) continue;
+      Set->GotoBookmark(c.Bookmark);
+      if (Set->FieldByName(u"Index")->AsLargeInt() != c.Key || Set->RecNo() != c.RecNo) out += "(wrong row)";
+    }
+    return out;
+  };
+  const UInt64 m0 = Set->RowsMark();
+  ASSERT_NE(m0, 0u);
+  EXPECT_EQ(changes(m0), "Index");
+  Conn->Execute(u"DELETE FROM log WHERE \"Index\" = 2");
+  AddLog(load);  // 6
+  Conn->Execute(u"UPDATE log SET Kontor = 9 WHERE \"Index\" = 4");
+  Set->Close();
+  Set->Open();
+  ASSERT_TRUE(Set->LastReadPartial());
+  const UInt64 m1 = Set->RowsMark();
+  EXPECT_NE(m1, m0);
+  EXPECT_EQ(changes(m0), "Index 2@0 4@3 6@5");
+  EXPECT_EQ(changes(m1), "Index");
+  Conn->Execute(u"INSERT INTO log (\"Index\", Kontor) VALUES (2, 3)");
+  Set->Refresh();
+  EXPECT_EQ(changes(m0), "Index 2@2 4@4 6@6");
+  EXPECT_EQ(changes(m1), "Index 2@2");
+  EXPECT_EQ(changes(m1 + 1000), "none");
+  // A filter hides rows: no mark while it is on.
+  Set->SetFilter(u"Kontor = 7");
+  Set->SetFiltered(true);
+  EXPECT_EQ(Set->RowsMark(), 0u);
+  EXPECT_EQ(changes(m1), "none");
+  Set->SetFiltered(false);
+  EXPECT_EQ(changes(m1), "Index 2@2");
+  // Another connection's commit: the next read is a full one, the old marks go.
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO log (Kontor) VALUES (8)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  Set->Close();
+  Set->Open();
+  ASSERT_FALSE(Set->LastReadPartial());
+  EXPECT_EQ(changes(m1), "none");
+  const UInt64 m2 = Set->RowsMark();
+  EXPECT_NE(m2, 0u);
+  // The data set's own write: its rows are no longer what any mark says.
+  Set->First();
+  Set->Edit();
+  Set->FieldByName(u"Kontor")->SetAsInteger(11);
+  Set->Post();
+  EXPECT_EQ(Set->RowsMark(), 0u);
+  EXPECT_EQ(changes(m2), "none");
+}
+
 // What the connection cannot account for reads everything: a transaction
 // rolled back after the rows were read inside it, the file replaced under
 // the connection, statements whose rows do not follow the table's rowid.

@@ -1,0 +1,223 @@
+// The data-set controller taking in only the rows that changed after a
+// reopen or refresh, against a real SQLite file: over random appends, rows
+// put back under freed keys, edits and deletes, with a sort, a group and a
+// filter active, it must end exactly as a controller that read everything.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lib/data/vlDBData.h"
+#include "lib/data/vlFilter.h"
+#include "platform/db/ADODB.h"
+#include "platform/db/LogDatabase.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Variants.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using TComponentPtr = std::unique_ptr<TComponent, TObjectFree>;
+
+enum { iId, iGrp, iName, iAmount };
+
+// The table "item" (Id the key, a group, a name, an amount) with ACount rows.
+// Changes go through Conn, whose data set may read only what changed; the
+// reference reads through Other, which sees another connection's commits
+// and so reads everything.
+struct TItemFile {
+  TComponentPtr Owner{New<TComponent>(nullptr)};
+  TADOConnection* Conn{};
+  TADOConnection* Other{};
+  explicit TItemFile(Integer ACount) {
+    const String File = UTF8ToUTF16(testing_support::MakeTempDir("changedrows") + "/items.mdb");
+    CreateLogDatabase(File);
+    Conn = Connect(File);
+    Conn->Execute(u"CREATE TABLE item (Id INTEGER PRIMARY KEY, Grp INTEGER, Name VARCHAR(20), Amount INTEGER)");
+    Conn->BeginTrans();
+    for (Integer I = 1; I <= ACount; ++I)
+      Conn->Execute(Format(u"INSERT INTO item VALUES (%d, %d, 'n%d', %d)", {I, I % 4, I, (I * 37) % 100}));
+    Conn->CommitTrans();
+    Other = Connect(File);
+  }
+  TADOConnection* Connect(const String& AFile) {
+    auto* C = New<TADOConnection>(Owner.get());
+    C->SetLoginPrompt(false);
+    C->SetConnectionString(LogConnectionString(AFile));
+    C->Open();
+    return C;
+  }
+};
+
+// A controller over "select * from item" with the four items, keyed by Id,
+// grouped by Grp, sorted by Amount descending, Amount < 80 filtered.
+struct TItemView {
+  TComponentPtr Owner{New<TComponent>(nullptr)};
+  TADODataSet* Set{};
+  TvlDBDataController* DC{};
+  TItemView(TADOConnection* AConn, Boolean ASmartRefresh) {
+    Set = New<TADODataSet>(Owner.get());
+    Set->SetConnection(AConn);
+    Set->SetCommandText(u"select * from item");
+    auto* Source = New<TDataSource>(Owner.get());
+    Source->SetDataSet(Set);
+    DC = New<TvlDBDataController>(static_cast<TComponent*>(nullptr));
+    for (const char16_t* Name : {u"Id", u"Grp", u"Name", u"Amount"})
+      DC->AddItemForField(New<TComponent>(Owner.get()), Name);
+    DC->SetKeyFieldNames(u"Id");
+    DC->DataModeController()->SetSmartRefresh(ASmartRefresh);
+    DC->SetDataSource(Source);
+    Set->Open();
+    DC->ChangeGrouping(iGrp, 0);
+    DC->ChangeSorting(iAmount, soDescending);
+    DC->Filter()->AddItem(nullptr, DC->GetItemField(iAmount), foLess, Variant(80), String());
+    DC->Filter()->SetActive(true);
+    DC->FullExpand();
+  }
+  ~TItemView() { Free(DC); }
+  // Reopened as the program's window does, or refreshed.
+  void ReadAgain(Boolean ARefresh) {
+    if (ARefresh) {
+      Set->Refresh();
+      return;
+    }
+    Set->DisableControls();
+    Set->Close();
+    Set->Open();
+    Set->EnableControls();
+  }
+  // Every row as shown (level, expanded, its record's values), the filtered
+  // count and the focus.
+  std::string Shown() {
+    std::string S = "filtered " + std::to_string(DC->FilteredRecordCount()) + ", focused row " +
+                    std::to_string(DC->FocusedRowIndex());
+    const Integer F = DC->FocusedRecordIndex();
+    S += ", focused Id " + (F >= 0 ? UTF16ToUTF8(VarToStr(DC->GetValue(F, iId))) : std::string("-")) + "\n";
+    for (Integer R = 0; R < DC->GetRowCount(); ++R) {
+      const TvlRowInfo Info = DC->GetRowInfo(R);
+      S += std::to_string(Info.Level) + (Info.Expanded ? "+" : " ");
+      if (Info.RecordIndex >= 0)
+        for (Integer I = 0; I < DC->GetItemCount(); ++I)
+          S += " " + UTF16ToUTF8(VarToStr(DC->GetValue(Info.RecordIndex, I)));
+      S += "\n";
+    }
+    return S;
+  }
+};
+
+}  // namespace
+
+TEST(vlDBDataChangedRows, EndsAsAWholeReadOverRandomChanges) {
+  struct TCase {
+    const char* What;
+    Boolean SmartRefresh;
+    Boolean Refresh;
+  };
+  const TCase Cases[] = {
+      {"reopened", true, false},
+      {"refreshed with smart refresh", true, true},
+      {"refreshed without smart refresh", false, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TItemFile File(120);
+    TItemView Kept(File.Conn, C.SmartRefresh);
+    TItemView Whole(File.Other, C.SmartRefresh);
+    ASSERT_EQ(Kept.Shown(), Whole.Shown());
+    std::mt19937 Random(86);
+    std::vector<Int64> Keys, Freed;
+    for (Int64 K = 1; K <= 120; ++K) Keys.push_back(K);
+    for (Integer Round = 0; Round < 25; ++Round) {
+      SCOPED_TRACE("round " + std::to_string(Round));
+      // Both stand on the same record, which stays.
+      const Int64 Focus = Keys[Random() % Keys.size()];
+      ASSERT_TRUE(Kept.Set->Locate(u"Id", Variant(Focus), TLocateOptions()));
+      ASSERT_TRUE(Whole.Set->Locate(u"Id", Variant(Focus), TLocateOptions()));
+      const Integer Steps = 1 + static_cast<Integer>(Random() % 6);
+      for (Integer Step = 0; Step < Steps; ++Step) {
+        const Int64 Some = Keys[Random() % Keys.size()];
+        switch (Random() % 4) {
+          case 0: {  // appended
+            const Int64 K = Keys.back() + 1;
+            File.Conn->Execute(Format(u"INSERT INTO item VALUES (%d, %d, 'a%d', %d)",
+                                      {Integer(K), Integer(Random() % 4), Integer(K), Integer(Random() % 100)}));
+            Keys.push_back(K);
+            break;
+          }
+          case 1: {  // put back under a freed key (or a new group value)
+            if (Freed.empty()) {
+              File.Conn->Execute(Format(u"UPDATE item SET Grp = 7 WHERE Id = %d", {Integer(Some)}));
+              break;
+            }
+            const Int64 K = Freed.back();
+            Freed.pop_back();
+            File.Conn->Execute(Format(u"INSERT INTO item VALUES (%d, %d, 'b%d', %d)",
+                                      {Integer(K), Integer(Random() % 4), Integer(K), Integer(Random() % 100)}));
+            Keys.insert(std::lower_bound(Keys.begin(), Keys.end(), K), K);
+            break;
+          }
+          case 2:  // changed: another group, amount (in or out of the filter) and name
+            File.Conn->Execute(Format(u"UPDATE item SET Grp = %d, Amount = %d, Name = 'c%d' WHERE Id = %d",
+                                      {Integer(Random() % 4), Integer(Random() % 100), Integer(Round), Integer(Some)}));
+            break;
+          default:  // deleted
+            if (Some == Focus || Keys.size() < 10) break;
+            File.Conn->Execute(Format(u"DELETE FROM item WHERE Id = %d", {Integer(Some)}));
+            Keys.erase(std::find(Keys.begin(), Keys.end(), Some));
+            Freed.push_back(Some);
+            break;
+        }
+      }
+      Kept.ReadAgain(C.Refresh);
+      Whole.ReadAgain(C.Refresh);
+      ASSERT_TRUE(Kept.Set->LastReadPartial());
+      ASSERT_FALSE(Whole.Set->LastReadPartial());
+      EXPECT_TRUE(Kept.DC->LastLoadChangedOnly());
+      EXPECT_FALSE(Whole.DC->LastLoadChangedOnly());
+      ASSERT_EQ(Kept.DC->RecordCount(), static_cast<Integer>(Keys.size()));
+      ASSERT_EQ(Kept.Shown(), Whole.Shown());
+      // The focused record is the data set's (unless the filter hides it).
+      const Integer F = Kept.DC->FocusedRecordIndex();
+      if (F >= 0) EXPECT_EQ(VarToStr(Kept.DC->GetValue(F, iId)), Kept.Set->FieldByName(u"Id")->AsString());
+      // Found by key where it now stands.
+      const Int64 Last = Keys.back();
+      EXPECT_EQ(Kept.DC->FindRecordIndexByKey(Variant(Last)), static_cast<Integer>(Keys.size()) - 1);
+    }
+  }
+}
+
+// What the rows cannot be taken in for reads everything: the data set's own
+// edit, an item bound to another field, a filter on the data set.
+TEST(vlDBDataChangedRows, ReadsEverythingWhenTheRowsMayDifferOtherwise) {
+  TItemFile File(30);
+  TItemView View(File.Conn, true);
+  auto Append = [&](Integer K) {
+    File.Conn->Execute(Format(u"INSERT INTO item VALUES (%d, 1, 'x', 5)", {K}));
+    View.ReadAgain(false);
+  };
+  Append(31);
+  ASSERT_TRUE(View.DC->LastLoadChangedOnly());
+  // An edit through the data set itself.
+  View.Set->Edit();
+  View.Set->FieldByName(u"Name")->SetAsString(u"edited");
+  View.Set->Post();
+  Append(32);
+  EXPECT_FALSE(View.DC->LastLoadChangedOnly());
+  Append(33);
+  EXPECT_TRUE(View.DC->LastLoadChangedOnly());
+  // An item bound to another field reads every record's value of it.
+  View.DC->ChangeFieldName(iName, u"Amount");
+  EXPECT_FALSE(View.DC->LastLoadChangedOnly());
+  Append(34);
+  for (Integer R : {0, View.DC->RecordCount() - 1})
+    EXPECT_EQ(VarToStr(View.DC->GetValue(R, iName)), VarToStr(View.DC->GetValue(R, iAmount)));
+  // The data set's filter.
+  View.Set->SetFilter(u"Grp = 1");
+  View.Set->SetFiltered(true);
+  Append(35);
+  EXPECT_FALSE(View.DC->LastLoadChangedOnly());
+  EXPECT_EQ(View.DC->RecordCount(), View.Set->RecordCount());
+}
