@@ -1379,6 +1379,12 @@ Boolean TCustomADODataSet::ChangedRows(UInt64 Mark, String& KeyField, std::vecto
   return true;
 }
 
+// Rows emptied in memory are still in the table: the next read is a full one.
+void TCustomADODataSet::RowsEmptied() {
+  FKept.Valid = false;
+  FRowsSteps.clear();
+}
+
 void TCustomADODataSet::ForgetKeptRows() {
   FKept.Valid = false;
   FRowsSteps.clear();

@@ -222,6 +222,7 @@ class TCustomADODataSet : public TCustomMemDataSet {
   void ApplyInsert(TMemRow& Row) override;
   void ApplyUpdate(const TMemRow& OldRow, TMemRow& NewRow) override;
   void ApplyDelete(const TMemRow& Row) override;
+  void RowsEmptied() override;
   Boolean GetCanModify() override;
   void CheckConnection();
 

@@ -878,10 +878,12 @@ void TCustomMemDataSet::EmptyDataSet() {
   if (Active()) {
     CheckBrowseMode();
     ClearRows();
+    RowsEmptied();
     Resync(TResyncMode());
     First();
   } else {
     ClearRows();
+    RowsEmptied();
   }
 }
 

@@ -75,6 +75,9 @@ class TCustomMemDataSet : public TDataSet {
   virtual void ApplyInsert(TMemRow& Row) {}
   virtual void ApplyUpdate(const TMemRow& OldRow, TMemRow& NewRow) {}
   virtual void ApplyDelete(const TMemRow& Row) {}
+  // The rows were emptied in memory only (EmptyDataSet): the store behind
+  // them still holds them.
+  virtual void RowsEmptied() {}
 
   // The rows, one column per field definition.
   TRowStore& Store() { return FStore; }

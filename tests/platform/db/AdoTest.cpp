@@ -944,6 +944,23 @@ TEST_F(AdoTest, AReopenReadsEverythingWhenChangesCannotBeAccountedFor) {
   EXPECT_EQ(Set->RecordCount(), 3);
   same(Set);
 
+  // The data set's rows emptied in memory (the table keeps them), open or
+  // closed: the next read brings every row back.
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "emptied while open" : "emptied while closed");
+    Set->Close();
+    Set->Open();
+    if (!open) Set->Close();
+    Set->EmptyDataSet();
+    AddLog(load);
+    Set->Close();
+    Set->Open();
+    EXPECT_FALSE(Set->LastReadPartial());
+    EXPECT_EQ(Set->RecordCount(), 4);
+    same(Set);
+    Conn->Execute(u"DELETE FROM log WHERE \"Index\" = (SELECT max(\"Index\") FROM log)");
+  }
+
   // The file replaced by another log: the connection keeps the file it opened.
   {
     const std::string copy = Dir + "/other.mdb";
