@@ -8,12 +8,14 @@
 
 #include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/table/vlGridTableCustomizationForm.h"
+#include "lib/grid/table/vlGridTableViewStyles.h"
 #include "lib/grid/vlGridTableItemOptions.h"
 #include "lib/lookandfeel/vlDragImages.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "lib/pagecontrol/vlPC.h"
 #include "tests/lib/grid/table/RowsLayoutFixture.h"
 #include "tests/lib/grid/table/TableCustomizationFormProbe.h"
+#include "platform/rtl/Finally.h"
 #include "tests/support/ReferencePictures.h"
 
 namespace {
@@ -105,6 +107,28 @@ TEST_F(TableCustomizationFormTest, ItemHeightAndColourFollowTheLook) {
     if (TextPart != -1) EXPECT_EQ(Text, TextPart);
     TextPart = Text;
   }
+}
+
+// The entries stand on the view's header background picture, as its headers do.
+TEST_F(TableCustomizationFormTest, EntriesStandOnTheHeadersBackgroundPicture) {
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  TBitmap* Picture = New<TBitmap>();
+  Finally freePicture([&] { Free(Picture); });
+  Picture->SetWidth(4);
+  Picture->SetHeight(4);
+  Picture->Canvas()->Brush()->SetColor(clLime);
+  Picture->Canvas()->FillRect(TRect{0, 0, 4, 4});
+  View->BackgroundBitmaps()->SetBitmapByIndex(TvlGridTableBackgroundBitmaps::bbHeader, Picture);
+  Sehir->SetVisible(false);
+  Kredi->SetVisible(false);
+  TvlGridTableCustomizationForm* F = OpenForm();
+  ASSERT_TRUE(F);
+  F->Invalidate();
+  Pump();
+  Display.Compose();
+  // The unfocused second entry, right of its text and inside its borders.
+  const TRect E = probe::EntryScreenRect(F->ItemsListBox(), 1);
+  EXPECT_EQ(0x00FF00u, Display.Pixel(E.Right - 8, (E.Top + E.Bottom) / 2) & 0xFFFFFFu);
 }
 
 // A hidden column pulled from the form into the header with the mouse shows at the drop place.
