@@ -9,6 +9,7 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridDataChange.h"
 #include "lib/grid/vlGridDataController.h"
+#include "lib/grid/vlGridCustomizationForm.h"
 #include "lib/grid/vlGridCustomizationPopupBridge.h"
 #include "lib/grid/vlGridFilterPopupBridge.h"
 #include "lib/grid/vlGridItemDataBinding.h"
@@ -265,9 +266,11 @@ void TvlCustomGridTableView::RemoveItem(TvlCustomGridTableItem* AItem) {
       if (C->EditingItem() == AItem) C->SetEditingItem(nullptr);
       if (C->IncSearchingItem() == AItem) C->CancelIncSearching();
       if (C->ForcingWidthItem() == AItem) C->SetForcingWidthItem(nullptr);
+      if (C->MovingItem() == AItem) C->SetMovingItem(nullptr);
       if (C->HasFilterPopup()) vlGridFilterPopupItemRemoved(C->FilterPopup(), AItem);
       if (C->HasItemsCustomizationPopup()) vlGridCustomizationPopupObjectRemoved(C->ItemsCustomizationPopup(), AItem);
     }
+    TvlCustomGridMovingObject::ItemRemoved(Site(), AItem);
     AItem->SetVisible(false);
     if (TvlCustomGridTableController* C = Controller())
       if (C->FocusedItem() == AItem) C->SetFocusedItem(nullptr);

@@ -53,6 +53,12 @@ TRect TvlCustomGridMovingObject::GetArrowsClientBounds() { return ViewInfo()->Bo
 TvlCustomGridItemsListBox* TvlCustomGridMovingObject::GetCustomizationFormListBox() { return nullptr; }
 Boolean TvlCustomGridMovingObject::IsSourceCustomizationForm() { return false; }
 
+void TvlCustomGridMovingObject::ItemRemoved(TvlGridSite* ASite, TObject* AItem) {
+  if (!ASite || ASite->DragAndDropState() == ddsNone) return;  // no drag: no object to ask (asking makes one)
+  auto* Moving = dynamic_cast<TvlCustomGridMovingObject*>(ASite->DragAndDropObject());
+  if (Moving && Moving->FSourceItem == AItem) Moving->FSourceItem = nullptr;
+}
+
 TRect TvlCustomGridMovingObject::GetSourceItemBounds() {
   if (TvlCustomGridCellViewInfo* V = GetSourceItemViewInfo()) return V->Bounds;
   TvlCustomGridItemsListBox* List = IsSourceCustomizationForm() ? GetCustomizationFormListBox() : nullptr;

@@ -32,6 +32,9 @@ class TvlCustomGridMovingObject : public TvlCustomGridDragAndDropObject {
   TvlDragAndDropArrow* Arrows(Integer AIndex) const { return FArrows[AIndex]; }
   TObject* SourceItem() const { return FSourceItem; }
   void SetSourceItem(TObject* Value) { FSourceItem = Value; }
+  // AItem leaves its view: a moving object of ASite that drags it forgets
+  // it, and the drag goes on with nothing to drop.
+  static void ItemRemoved(TvlGridSite* ASite, TObject* AItem);
 
  protected:
   // True: the arrows stand above and below the drop place; False: left and right.

@@ -117,7 +117,7 @@ void TvlCustomGridTableItemMovingObject::DragAndDrop(const TPoint& P, Boolean& A
   TvlGridItemContainerZone* Zone = nullptr;
   {
     TvlGridHitTestHold Hold(HitTest);
-    CalculateDestination(HitTest, Kind, Zone);
+    if (SourceItem()) CalculateDestination(HitTest, Kind, Zone);  // an item freed during the drag goes nowhere
   }
   SetDestZone(Zone);
   SetDestItemContainerKind(Kind);
@@ -127,7 +127,9 @@ void TvlCustomGridTableItemMovingObject::DragAndDrop(const TPoint& P, Boolean& A
 
 void TvlCustomGridTableItemMovingObject::AfterDragAndDrop(Boolean Accepted) {
   inherited::AfterDragAndDrop(Accepted);
-  Controller()->SetMovingItem(nullptr);
+  // The site ends the drag also while its view goes.
+  TvlCustomGridView* V = inherited::GridView();
+  if (V && !V->IsDestroying()) Controller()->SetMovingItem(nullptr);
 }
 
 void TvlCustomGridTableItemMovingObject::CalculateDestination(TvlCustomGridHitTest* AHitTest,

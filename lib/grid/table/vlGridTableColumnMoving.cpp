@@ -12,7 +12,9 @@
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridHitTest.h"
 #include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableCustomization.h"
 #include "lib/grid/vlGridTableRecordViewInfo.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "platform/rtl/Finally.h"
@@ -64,6 +66,14 @@ void TvlGridColumnHeaderMovingObject::SetDestinationAt(const TPoint& P) {
     return;
   }
   TvlGridTableViewInfo* VI = GridView()->ViewInfo();
+  {
+    TvlCustomGridHitTest* H = VI->GetHitTest(P);
+    TvlGridHitTestHold Hold(H);
+    if (dynamic_cast<TvlGridCustomizationFormHitTest*>(H)) {
+      SetDestination(vlGridItemContainerCustomizationForm, -1);
+      return;
+    }
+  }
   const std::pair<TvlGridColumnContainerViewInfo*, Integer> Containers[] = {
       {VI->GroupByBoxViewInfo(), vlGridItemContainerGroupByBox}, {VI->HeaderViewInfo(), vlGridItemContainerHeader}};
   for (const auto& [Container, Kind] : Containers) {
@@ -169,6 +179,29 @@ void TvlGridColumnHeaderDragObject::Init(const TPoint& P, TvlCustomGridHitTest* 
   SetSourceItem(H->Column());
 }
 
+void TvlGridColumnHeaderDragObject::BeginDragAndDrop() {
+  if (auto* Form = dynamic_cast<TvlCustomGridTableCustomizationForm*>(CustomizationForm()))
+    Form->ActivatePage(Form->ItemsPage());
+  if (FMoving) static_cast<TvlGridTableView*>(GridView())->Controller()->SetMovingItem(FMoving->SourceItem());
+  inherited::BeginDragAndDrop();
+}
+
+void TvlGridColumnHeaderDragObject::AfterDragAndDrop(Boolean Accepted) {
+  inherited::AfterDragAndDrop(Accepted);
+  // The site ends the drag also while its view goes.
+  TvlCustomGridView* V = GridView();
+  if (V && !V->IsDestroying()) static_cast<TvlGridTableView*>(V)->Controller()->SetMovingItem(nullptr);
+}
+
+TvlCustomGridItemsListBox* TvlGridColumnHeaderDragObject::GetCustomizationFormListBox() {
+  auto* Form = dynamic_cast<TvlCustomGridTableCustomizationForm*>(CustomizationForm());
+  return Form ? Form->ItemsListBox() : nullptr;
+}
+
+Boolean TvlGridColumnHeaderDragObject::IsSourceCustomizationForm() {
+  return FMoving && FMoving->SourceItemContainerKind() == vlGridItemContainerCustomizationForm;
+}
+
 TvlCustomGridCellViewInfo* TvlGridColumnHeaderDragObject::GetSourceItemViewInfo() {
   if (!FMoving) return nullptr;
   auto* VI = static_cast<TvlGridTableViewInfo*>(ViewInfo());
@@ -186,8 +219,10 @@ void TvlGridColumnHeaderDragObject::DragAndDrop(const TPoint& P, Boolean& Accept
     FMoving->SetDestinationAt(P);
     // A new destination: the arrows go now and come back at the new place when the base cleans up.
     if (Kind != FMoving->DestItemContainerKind() || Zone != FMoving->DestZoneIndex()) SetDirty(true);
-    Accepted = FMoving->CanDrop() ||
-               (FMoving->DestItemContainerKind() == vlGridItemContainerNone && FMoving->CanRemove());
+    // The form stands as a destination only where it takes the column (one from it always goes back).
+    const Integer Dest = FMoving->DestItemContainerKind();
+    Accepted = FMoving->CanDrop() || Dest == vlGridItemContainerCustomizationForm ||
+               (Dest == vlGridItemContainerNone && FMoving->CanRemove());
   }
   inherited::DragAndDrop(P, Accepted);
 }

@@ -44,8 +44,9 @@ class TvlGridColumnHeaderMovingObject : public TObject {
   void SetDestination(Integer AKind, Integer AZoneIndex);
   // Whether the customization form is open (the controller's, or as the caller says).
   Boolean CustomizationFormOpen() const;
-  // The destination at P (site coordinates): the group-by box's zone there,
-  // else the header's, else none; then corrected as above.
+  // The destination at P (site coordinates): the customization form when it
+  // is there, else the group-by box's zone there, else the header's, else
+  // none; then corrected as above.
   void SetDestinationAt(const TPoint& P);
   void SetCustomizationFormOpen(Boolean Value) { FCustomizationFormOpen = Value; }
 
@@ -82,7 +83,12 @@ class TvlGridColumnHeaderDragObject : public TvlCustomGridMovingObject {
   void Destroy() override;
   // Takes the column and its container from the header's hit test.
   void Init(const TPoint& P, TvlCustomGridHitTest* AParams) override;
-  // Accepted where the drop changes something or may take the column away.
+  // An open customization form shows its columns page; the column is the controller's MovingItem.
+  void BeginDragAndDrop() override;
+  // The controller's MovingItem is cleared.
+  void AfterDragAndDrop(Boolean Accepted) override;
+  // Accepted where the drop changes something or may take the column away,
+  // and over the customization form where it takes the column.
   void DragAndDrop(const TPoint& P, Boolean& Accepted) override;
   void EndDragAndDrop(Boolean Accepted) override;
   // Dirty (the destination changed): the arrows and the picture hide; clean:
@@ -102,6 +108,9 @@ class TvlGridColumnHeaderDragObject : public TvlCustomGridMovingObject {
 
  protected:
   TvlCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  // A column dragged out of the customization form: its picture is its entry of the form's list.
+  TvlCustomGridItemsListBox* GetCustomizationFormListBox() override;
+  Boolean IsSourceCustomizationForm() override;
   // The view's bounds, held horizontally to its client bounds.
   TRect GetArrowsClientBounds() override;
 

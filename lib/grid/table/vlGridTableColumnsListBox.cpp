@@ -45,8 +45,13 @@ void TvlGridTableItemsListBox::PaintItem(TvlCanvas* ACanvas, const TRect& R, Int
   P->DrawHeader(ACanvas, R, vlInflateRectBy(Inner, -2, 0), TvlNeighbors(), vlBordersAll,
                 AFocused ? vlbsHot : vlbsNormal, taLeftJustify, vaCenter, false,
                 vlGridTableViewHeaderEndEllipsis(GridView()), Items()->Strings(AIndex), ACanvas->Font(),
-                P->DefaultHeaderTextColor(), Style()->Color());
+                P->DefaultHeaderTextColor(), Style()->Color(),
+                TvlDrawBackgroundEvent(this, &TvlGridTableItemsListBox::DrawItemBackground));
   if (AFocused) P->DrawHeaderPressed(ACanvas, Inner);
+}
+
+Boolean TvlGridTableItemsListBox::DrawItemBackground(TvlCanvas* ACanvas, const TRect& ABounds) {
+  return GridView() && vlGridTableViewDrawHeaderBackground(GridView(), ACanvas, ABounds);
 }
 
 // --- The columns list -------------------------------------------------------------------------------

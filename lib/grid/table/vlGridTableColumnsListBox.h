@@ -20,6 +20,8 @@ class TvlGridTableItemsListBox : public TvlCustomGridTableItemsListBox {
 
  private:
   void UpdateColor();
+  // An entry's background: the view's header background picture, when it has one.
+  Boolean DrawItemBackground(TvlCanvas* ACanvas, const TRect& ABounds);
 };
 
 // The hidden columns that can be moved (by their alternate captions); an
@@ -36,6 +38,9 @@ TClass vlGridTableColumnsListBoxClass();
 
 // The view's HeaderEndEllipsis (false for a view that is no table view).
 Boolean vlGridTableViewHeaderEndEllipsis(TvlCustomGridView* AView);
+// Draws the background of AView's headers into ABounds as its header view
+// info does; false when it draws nothing (no picture, no table view).
+Boolean vlGridTableViewDrawHeaderBackground(TvlCustomGridView* AView, TvlCanvas* ACanvas, const TRect& ABounds);
 // A column header hit test of AView for AColumn from the customization form
 // (nil when AColumn is no column of a table view).
 TvlCustomGridHitTest* vlGridTableColumnFormHitTest(TvlCustomGridView* AView, TObject* AColumn);

@@ -2,9 +2,11 @@
 
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/vlGridConsts.h"
 #include "lib/foundation/nbCore.h"
 
@@ -25,6 +27,12 @@ TClass TvlGridTableCustomizationForm::GetHiddenItemsListBoxClass() { return vlGr
 Boolean vlGridTableViewHeaderEndEllipsis(TvlCustomGridView* AView) {
   auto* View = dynamic_cast<TvlGridTableView*>(AView);
   return View && View->OptionsView()->HeaderEndEllipsis();
+}
+
+Boolean vlGridTableViewDrawHeaderBackground(TvlCustomGridView* AView, TvlCanvas* ACanvas, const TRect& ABounds) {
+  auto* View = dynamic_cast<TvlGridTableView*>(AView);
+  TvlGridHeaderViewInfo* Header = View && View->ViewInfo() ? View->ViewInfo()->HeaderViewInfo() : nullptr;
+  return Header && Header->DrawItemsAreaBackground(ACanvas, ABounds);
 }
 
 TvlCustomGridHitTest* vlGridTableColumnFormHitTest(TvlCustomGridView* AView, TObject* AColumn) {

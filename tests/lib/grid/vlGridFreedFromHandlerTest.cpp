@@ -100,6 +100,7 @@ class TGridFreer : public TFreer {
     Drop();
   }
   void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
+  void MouseMove(TObject*, TShiftState, Integer, Integer) { Drop(); }
   void FooterDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void IndicatorDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridIndicatorItemViewInfo*, Boolean&) { Drop(); }
   void UserFiltering(TvlCustomGridTableItem*, const Variant&, const String&) { Drop(); }
@@ -688,6 +689,49 @@ void DragFromTheCustomizationForm(TControl* C) {
   Application->ProcessMessages();
 }
 
+// The form opened over the columns grid with its first column hidden; closing it as its close button does.
+TControl* MakeOpenCustomizationFormGrid(TFixture& F) {
+  TControl* G = MakeCustomizationFormGrid(F);
+  ColumnsView(G)->Controller()->SetCustomization(true);
+  Application->ProcessMessages();
+  return G;
+}
+void OpenTheColumnsForm(TControl* C) { ColumnsView(C)->Controller()->SetCustomization(true); }
+void CloseTheCustomizationForm(TControl* C) {
+  if (TvlCustomGridCustomizationForm* Form = ColumnsView(C)->Controller()->CustomizationForm()) Form->Close();
+  Application->ProcessMessages();
+}
+const THook OnCustomization = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnCustomization(TNotifyEvent(F, &TFreer::Notify));
+};
+const THook OnViewMouseMove = [](TControl* C, TFreer* F) {
+  ColumnsView(C)->SetOnMouseMove(TMouseMoveEvent(Gf(F), &TGridFreer::MouseMove));
+};
+// The first of two shown headers dragged onto the open customization form (which hides it).
+void DragAHeaderOntoTheCustomizationForm(TControl* C) {
+  TvlGridTableView* V = ColumnsView(C);
+  const TPoint At = V->Site()->ClientToScreen(TPoint{0, 0});  // the form beside the grid, clear of its header
+  V->Controller()->SetCustomizationFormBounds(TRect{At.X + 220, At.Y, At.X + 400, At.Y + 200});
+  V->Controller()->SetCustomization(true);
+  Application->ProcessMessages();
+  TvlCustomGridCustomizationForm* Form = V->Controller()->CustomizationForm();
+  if (!Form) return;
+  auto* VI = static_cast<TvlGridTableViewInfo*>(V->ViewInfo());
+  const TRect R = VI->HeaderViewInfo()->Items(0)->Bounds;
+  const TPoint From = V->Site()->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  const TRect B = Form->BoundsRect();
+  const TPoint To{(B.Left + B.Right) / 2, B.Bottom - 20};
+  TheDisplay->MouseMove(From.X, From.Y);
+  TheDisplay->MouseDown(From.X, From.Y);
+  Application->ProcessMessages();
+  for (int Step = 1; Step <= 4; ++Step) {
+    TheDisplay->MouseMove(From.X + (To.X - From.X) * Step / 4, From.Y + (To.Y - From.Y) * Step / 4);
+    Application->ProcessMessages();
+  }
+  TheDisplay->MouseUp(To.X, To.Y);
+  Application->ProcessMessages();
+}
+
 TControl* MakeFilterGrid(TFixture& F) {
   TControl* G = MakeColumnsGrid(F);
   TvlGridTableView* V = ColumnsView(G);
@@ -978,7 +1022,17 @@ std::vector<TRow> Rows() {
       {"table view customization form",
        MakeCustomizationFormGrid,
        {{{"view OnColumnPosChanged by a drag from the customization form", OnColumnPosChanged, TInput::Code,
-          DragFromTheCustomizationForm}}}},
+          DragFromTheCustomizationForm},
+         {"view OnMouseMove during a drag from the customization form", OnViewMouseMove, TInput::Code,
+          DragFromTheCustomizationForm},
+         {"view OnCustomization by opening the form", OnCustomization, TInput::Code, OpenTheColumnsForm}}}},
+      {"table view open customization form",
+       MakeOpenCustomizationFormGrid,
+       {{{"view OnCustomization by closing the form", OnCustomization, TInput::Code, CloseTheCustomizationForm}}}},
+      {"table view headers and the customization form",
+       MakeColumnsGrid,
+       {{{"view OnColumnPosChanged by a header dropped on the customization form", OnColumnPosChanged, TInput::Code,
+          DragAHeaderOntoTheCustomizationForm}}}},
       {"table view filter box",
        MakeFilterBoxGrid,
        {{{"filter OnChanged by the close button", OnFilterBoxFilterChanged, TInput::Code, ClickFilterBoxClose},

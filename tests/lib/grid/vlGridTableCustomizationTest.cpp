@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/grid/vlGrid.h"
@@ -199,6 +200,68 @@ TEST_F(TableCustomizationTest, ADraggedItemIsTheControllersMovingItemAndTargetsT
     EXPECT_EQ(nullptr, View->Controller()->MovingItem());
     Free(M);
   }
+}
+
+// An item freed during its drag (a handler of the view's mouse moves frees
+// it): the controller's MovingItem and the moving object forget it at once,
+// the drag goes on with nothing to drop (not even onto the form) and the
+// release ends it. Before, both kept the freed item.
+TEST_F(TableCustomizationTest, AnItemFreedDuringItsDragIsForgotten) {
+  View->OptionsCustomize()->SetItemMoving(true);
+  THiddenItemsForm* Form = OpenForm();
+  ASSERT_TRUE(Form);
+  struct TItemFreer {
+    TvlCustomGridTableItem* Item{};
+    void MouseMove(TObject*, TShiftState, Integer, Integer) {
+      if (Item) Free(std::exchange(Item, nullptr));
+    }
+  } Freer;
+  TvlGridSite* Site = View->Site();
+  const TPoint Start = Site->ClientToScreen(TPoint{20, 20});
+  Display.MouseMove(Start.X, Start.Y);
+  Display.MouseDown(Start.X, Start.Y);
+  Pump();
+  Site->SetDragAndDropObjectClass(ClassOf<TTestItemMoving>());
+  auto* M = static_cast<TTestItemMoving*>(Site->DragAndDropObject());
+  M->Removable = true;
+  M->SetSourceItem(Item("Kredi"));
+  M->SetSourceItemContainerKind(2);
+  Site->BeginDragAndDrop();
+  ASSERT_EQ(Item("Kredi"), View->Controller()->MovingItem());
+  const Integer Count = View->ItemCount();
+  Freer.Item = Item("Kredi");
+  View->SetOnMouseMove(TMouseMoveEvent(&Freer, &TItemFreer::MouseMove));
+  Display.MouseMove(Start.X + 10, Start.Y + 10);
+  Pump();
+  EXPECT_EQ(nullptr, Freer.Item);
+  EXPECT_EQ(nullptr, Item("Kredi"));
+  EXPECT_EQ(nullptr, View->Controller()->MovingItem());
+  EXPECT_EQ(nullptr, M->SourceItem());
+  // Over the form: the freed item goes nowhere.
+  const TRect F = Form->BoundsRect();
+  const TPoint OverForm{(F.Left + F.Right) / 2, (F.Top + F.Bottom) / 2};
+  Display.MouseMove(OverForm.X, OverForm.Y);
+  Pump();
+  EXPECT_EQ(vlGridItemContainerKindNone, M->DestItemContainerKind());
+  Display.MouseUp(OverForm.X, OverForm.Y);
+  Pump();
+  EXPECT_EQ(ddsNone, Site->DragAndDropState());
+  EXPECT_EQ(Count - 1, View->ItemCount());
+  View->SetOnMouseMove(TMouseMoveEvent());
+}
+
+// The grid freed while an item is dragged: the site ends the drag as it goes.
+TEST_F(TableCustomizationTest, AGridFreedDuringAnItemDragEndsIt) {
+  TvlGridSite* Site = View->Site();
+  Site->SetDragAndDropObjectClass(ClassOf<TTestItemMoving>());
+  auto* M = static_cast<TTestItemMoving*>(Site->DragAndDropObject());
+  M->SetSourceItem(Item("Kredi"));
+  M->SetSourceItemContainerKind(2);
+  Site->BeginDragAndDrop();
+  ASSERT_EQ(Item("Kredi"), View->Controller()->MovingItem());
+  FreeAndNil(Grid);
+  View = nullptr;
+  Pump();
 }
 
 // The form in the standard look with its items page of two hidden items.

@@ -20,4 +20,11 @@ TPoint EntryScreenPoint(TvlCustomGridItemsListBox* AList, int AIndex) {
   return AList->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
 }
 
+TRect EntryScreenRect(TvlCustomGridItemsListBox* AList, int AIndex) {
+  // The inner list's client area: inside its frame.
+  const TRect R = AList->ItemRect(AIndex);
+  const TPoint P = AList->InnerListBox()->ClientToScreen(TPoint{R.Left, R.Top});
+  return TRect{P.X, P.Y, P.X + R.Width(), P.Y + R.Height()};
+}
+
 }  // namespace tablecustomizationtest

@@ -22,5 +22,7 @@ struct TListProbe {
 TListProbe Probe(TvlCustomGridItemsListBox* AList);
 // The middle of entry AIndex on the screen.
 TPoint EntryScreenPoint(TvlCustomGridItemsListBox* AList, int AIndex);
+// Entry AIndex on the screen.
+TRect EntryScreenRect(TvlCustomGridItemsListBox* AList, int AIndex);
 
 }  // namespace tablecustomizationtest
