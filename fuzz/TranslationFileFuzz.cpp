@@ -5,8 +5,10 @@
 // loaded is stable: once a file has been through one save and load, saving,
 // loading and saving again gives the same text (a save may refuse what it
 // cannot store, with ELanguageError; what was saved always loads).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -16,22 +18,68 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Finally.h"
 
+// Bytes read where they are: the input and the saved texts are read
+// without a copy (each copy is an allocation the sanitizer fills).
+class TFuzzReadStream : public TCustomMemoryStream {
+  CL_CLASS(TFuzzReadStream, TCustomMemoryStream)
+ public:
+  void Create(const void* Data, size_t Size) {
+    inherited::Create();
+    SetPointer(const_cast<void*>(Data), NativeInt(Size));
+  }
+};
+CL_IMPLEMENT_CLASS(TFuzzReadStream)
+
+// A save into a string of the saved size (a memory stream takes 8 KB at a
+// time, a fresh block for every save under the sanitizer's quarantine).
+class TFuzzWriteStream : public TStream {
+  CL_CLASS(TFuzzWriteStream, TStream)
+ public:
+  std::string Bytes;
+  Integer Read(void* Buffer, Integer Count) override {
+    const Integer n = Integer(std::min<Int64>(Count, Int64(Bytes.size()) - FPos));
+    if (n <= 0) return 0;
+    std::memcpy(Buffer, Bytes.data() + FPos, size_t(n));
+    FPos += n;
+    return n;
+  }
+  Integer Write(const void* Buffer, Integer Count) override {
+    if (Count <= 0) return 0;
+    if (FPos + Count > Int64(Bytes.size())) Bytes.resize(size_t(FPos + Count));
+    std::memcpy(Bytes.data() + FPos, Buffer, size_t(Count));
+    FPos += Count;
+    return Count;
+  }
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+    const Int64 base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPos : Int64(Bytes.size());
+    FPos = std::max<Int64>(0, base + Offset);
+    return FPos;
+  }
+  void SetSize(Int64 NewSize) override {
+    Bytes.resize(size_t(std::max<Int64>(0, NewSize)));
+    FPos = std::min<Int64>(FPos, NewSize);
+  }
+
+ protected:
+  Int64 GetSize() override { return Int64(Bytes.size()); }
+
+ private:
+  Int64 FPos = 0;
+};
+CL_IMPLEMENT_CLASS(TFuzzWriteStream)
+
 namespace {
 
-using TStreamPtr = std::unique_ptr<TMemoryStream, TObjectFree>;
+using TStreamPtr = std::unique_ptr<TStream, TObjectFree>;
 using TRootPtr = std::unique_ptr<TComponent, TObjectFree>;
 
 std::string SaveAll(TqlLang* Lang) {
-  TStreamPtr s(New<TMemoryStream>());
+  std::unique_ptr<TFuzzWriteStream, TObjectFree> s(New<TFuzzWriteStream>());
   Lang->SaveAllToStream(s.get(), u"~!@#");
-  return std::string(static_cast<const char*>(s->Memory()), size_t(s->Size()));
+  return std::move(s->Bytes);
 }
 
-// The bytes in a stream of their size (a memory stream would take 8 KB).
-TStreamPtr StreamOf(const void* Data, size_t Size) {
-  const auto* bytes = static_cast<const Byte*>(Data);
-  return TStreamPtr(New<TBytesStream>(TBytes(bytes, bytes + Size)));
-}
+TStreamPtr StreamOf(const void* Data, size_t Size) { return TStreamPtr(New<TFuzzReadStream>(Data, Size)); }
 
 // A component of three languages, the second shown, with lines, options and
 // an extended translation of its own.
@@ -58,10 +106,11 @@ TqlLang* Filled(TComponent* Root) {
 }
 
 // Every line of every list, the languages, the options and the extended
-// translations, in one string (built line by line, without each list's text).
-String StateOf(TqlLang* Lang) {
-  String s;
-  s.reserve(1024);
+// translations, in one string (built line by line, without each list's
+// text) held in AState (its room is kept from one call to the next).
+void StateOf(TqlLang* Lang, String& AState) {
+  String& s = AState;
+  s.clear();
   auto add = [&s](TStrings* List) {
     for (Integer i = 0; i < List->Count(); ++i) {
       s += List->Strings(i);
@@ -83,7 +132,13 @@ String StateOf(TqlLang* Lang) {
     s += item->StoredIdentifier();
     s += item->Values();
   }
-  return s;
+}
+
+// Whether the component is as it was (StateOf).
+Boolean Unchanged(TqlLang* Lang, const String& ABefore) {
+  static String now;
+  StateOf(Lang, now);
+  return now == ABefore;
 }
 
 // A fresh component on a root of its own loads the bytes and saves them.
@@ -107,15 +162,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     lang = Filled(root.get());
   }
   // Every filled component starts alike: its state is taken from the first.
-  static const String before = StateOf(lang);
+  static const String before = [] {
+    String s;
+    StateOf(lang, s);
+    return s;
+  }();
   TStreamPtr s = StreamOf(Data, Size);
   try {
     lang->LoadAllFromStream(s.get(), true, false);
   } catch (const ELanguageError&) {
-    if (StateOf(lang) != before) __builtin_trap();
+    if (!Unchanged(lang, before)) __builtin_trap();
     // The mergers swallow the refusal and keep everything.
     lang->MergeAllFromStream(s.get());
-    if (StateOf(lang) != before) __builtin_trap();
+    if (!Unchanged(lang, before)) __builtin_trap();
     return 0;
   }
   // The component holds the file now: the next input gets a new one.

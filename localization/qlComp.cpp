@@ -2,6 +2,7 @@
 // bookkeeping and property access by name.
 #include "localization/qlComp.h"
 
+#include <array>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -230,9 +231,43 @@ void TqlCustomLang::Destroy() {
   inherited::Destroy();
 }
 
-void TqlCustomLang::TakeLocaleSnapshot() {
+namespace {
+
+using TLocaleTexts = std::array<String, 15>;
+
+// Whether AJoined is the names joined by commas (nothing is joined).
+Boolean IsJoined(const String& AJoined, const String* Names, Integer Count) {
+  size_t at = 0;
+  for (Integer i = 0; i < Count; ++i) {
+    if (i > 0) {
+      if (at >= AJoined.size() || AJoined[at] != u',') return false;
+      ++at;
+    }
+    if (AJoined.compare(at, Names[i].size(), Names[i]) != 0) return false;
+    at += Names[i].size();
+  }
+  return at == AJoined.size();
+}
+
+Boolean IsLocaleOf(const TLocaleTexts& S, const TFormatSettings& Fs) {
+  auto one = [](const String& A, Char C) { return A.size() == 1 && A[0] == C; };
+  return S[0] == Fs.CurrencyString && one(S[1], Fs.ThousandSeparator) && one(S[2], Fs.DecimalSeparator) &&
+         one(S[3], Fs.DateSeparator) && S[4] == Fs.ShortDateFormat && S[5] == Fs.LongDateFormat &&
+         one(S[6], Fs.TimeSeparator) && S[7] == Fs.TimeAMString && S[8] == Fs.TimePMString &&
+         S[9] == Fs.ShortTimeFormat && S[10] == Fs.LongTimeFormat && IsJoined(S[11], Fs.ShortMonthNames, 12) &&
+         IsJoined(S[12], Fs.LongMonthNames, 12) && IsJoined(S[13], Fs.ShortDayNames, 7) &&
+         IsJoined(S[14], Fs.LongDayNames, 7);
+}
+
+// The texts of the locale now: those kept for it, else new ones kept from
+// now on (a process sees a handful of locales at most). Main thread only.
+const String* LocaleTextsNow() {
+  static std::vector<std::unique_ptr<TLocaleTexts>> kept;
   const TFormatSettings& fs = FormatSettings();
-  String* s = FLocaleSnapshot;
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+    if (IsLocaleOf(**it, fs)) return (*it)->data();
+  auto texts = std::make_unique<TLocaleTexts>();
+  TLocaleTexts& s = *texts;
   s[0] = fs.CurrencyString;
   s[1] = String(1, fs.ThousandSeparator);
   s[2] = String(1, fs.DecimalSeparator);
@@ -248,7 +283,13 @@ void TqlCustomLang::TakeLocaleSnapshot() {
   s[12] = JoinNames(fs.LongMonthNames, 12);
   s[13] = JoinNames(fs.ShortDayNames, 7);
   s[14] = JoinNames(fs.LongDayNames, 7);
+  kept.push_back(std::move(texts));
+  return kept.back()->data();
 }
+
+}  // namespace
+
+void TqlCustomLang::TakeLocaleSnapshot() { FLocaleSnapshot = LocaleTextsNow(); }
 
 Boolean TqlCustomLang::IsLoading() const { return ComponentState().Contains(csLoading); }
 Boolean TqlCustomLang::IsDesigning() const { return ComponentState().Contains(csDesigning); }

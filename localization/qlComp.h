@@ -689,7 +689,9 @@ class TqlCustomLang : public TComponent {
   Boolean FDontFireChanging{};
   Boolean FDontChange{};
   TqlLangDispatcher* FLangDispatcher{};
-  String FLocaleSnapshot[15];
+  // Fifteen texts kept for the process while it runs: components made
+  // under the same locale share them.
+  const String* FLocaleSnapshot{};
   // The language being converted while legacy data is read (for the error).
   Integer FDecodingLanguage{};
 

@@ -439,6 +439,39 @@ TUtf8Check CheckUtf8(const unsigned char* P, size_t N) {
   return r;
 }
 
+// Well-formed UTF-8 (checked by CheckUtf8) as UTF-16, straight from the
+// bytes into one string of the right size.
+String DecodeCheckedUtf8(const unsigned char* P, size_t N) {
+  size_t units = 0;
+  for (size_t i = 0; i < N; ++i) {
+    const unsigned char c = P[i];
+    // A lead byte counts one unit, a four-byte sequence two.
+    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+  }
+  String text(units, u'\0');
+  Char* out = text.data();
+  for (size_t i = 0; i < N;) {
+    const unsigned char c = P[i];
+    if (c < 0x80) {
+      *out++ = Char(c);
+      ++i;
+    } else if (c < 0xE0) {
+      *out++ = Char(((c & 0x1Fu) << 6) | (P[i + 1] & 0x3Fu));
+      i += 2;
+    } else if (c < 0xF0) {
+      *out++ = Char(((c & 0x0Fu) << 12) | ((P[i + 1] & 0x3Fu) << 6) | (P[i + 2] & 0x3Fu));
+      i += 3;
+    } else {
+      const char32_t cp = ((c & 0x07u) << 18) | ((P[i + 1] & 0x3Fu) << 12) | ((P[i + 2] & 0x3Fu) << 6) |
+                          (P[i + 3] & 0x3Fu);
+      *out++ = Char(0xD800 + ((cp - 0x10000) >> 10));
+      *out++ = Char(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      i += 4;
+    }
+  }
+  return text;
+}
+
 Boolean IsKnownSection(const Char* S, size_t Len) {
   const std::u16string_view name(S, Len);
   auto same = [&](std::u16string_view Known) {
@@ -463,8 +496,16 @@ Boolean IsValueSection(const String& Name) {
 }
 
 [[noreturn]] void Refuse(const String& Source, const String& Why) {
-  if (Source.empty()) throw ELanguageError(u"The translation text cannot be read: " + Why);
-  throw ELanguageError(u"The translation file \"" + Source + u"\" cannot be read: " + Why);
+  // The message is put together in one string (damaged files are common).
+  String message;
+  if (Source.empty()) {
+    message.reserve(40 + Why.size());
+    message.append(u"The translation text cannot be read: ").append(Why);
+  } else {
+    message.reserve(50 + Source.size() + Why.size());
+    message.append(u"The translation file \"").append(Source).append(u"\" cannot be read: ").append(Why);
+  }
+  throw ELanguageError(message);
 }
 
 String Shown(const String& Line) { return Line.size() <= 40 ? Line : Line.substr(0, 40) + u"..."; }
@@ -505,7 +546,7 @@ TqlMemIniFile* ReadTranslationFile(TStream* AStream, const String& Source, Boole
     if (check.CutAtEnd) Refuse(name, u"it is cut short (it ends inside a character).");
     if (check.Bad != std::string::npos)
       Refuse(name, u"it is not UTF-8 text after its UTF-8 mark (byte " + IntToStr(Int64(check.Bad + 3)) + u").");
-    text = DecodeTextAs(bytes + 3, size - 3, TTextEncoding::UTF8);
+    text = DecodeCheckedUtf8(bytes + 3, size - 3);
   } else if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
     if (size % 2) Refuse(name, u"it is cut short (it ends inside a character).");
     text = DecodeTextAs(bytes + 2, size - 2, bytes[0] == 0xFF ? TTextEncoding::UTF16LE : TTextEncoding::UTF16BE);
@@ -513,7 +554,7 @@ TqlMemIniFile* ReadTranslationFile(TStream* AStream, const String& Source, Boole
     marked = false;
     const TUtf8Check check = CheckUtf8(bytes, size);
     if (check.Bad == std::string::npos) {
-      text = DecodeTextAs(bytes, size, TTextEncoding::UTF8);
+      text = DecodeCheckedUtf8(bytes, size);
     } else if (check.Multibyte) {
       if (check.CutAtEnd) Refuse(name, u"it is cut short (it ends inside a character).");
       Refuse(name, u"it mixes UTF-8 with 8-bit text (byte " + IntToStr(Int64(check.Bad)) + u").");

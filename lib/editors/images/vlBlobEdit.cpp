@@ -231,6 +231,15 @@ TvlEditSupportedOperations TvlCustomBlobEditProperties::GetSupportedOperations()
 
 Boolean TvlCustomBlobEditProperties::ValidationSupported() { return ResolvedKind() == bekMemo; }
 
+void TvlCustomBlobEditProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue,
+                                                      Boolean AEditFocused) {
+  if (VarIsArray(AEditValue)) {
+    DisplayValue = Variant(String());
+    return;
+  }
+  inherited::PrepareDisplayValue(AEditValue, DisplayValue, AEditFocused);
+}
+
 void TvlCustomBlobEditProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, Boolean& AError,
                                                        TvlCustomEdit* AEdit) {
   if (ResolvedKind() != bekMemo) return;
@@ -799,6 +808,24 @@ void TvlCustomBlobEdit::MouseDown(TMouseButton Button, TShiftState Shift, Intege
   if (Button == mbLeft && Focused() && !DroppedDown() && CanDropDown() &&
       PtInRect(&ViewInfo()->ClientRect, TPoint{X, Y}))
     DropDown();
+}
+
+String TvlCustomBlobEdit::GetTextForMessage() {
+  if (!IsDesigning())
+    return ActiveProperties()->ResolvedKind() == bekMemo ? inherited::GetTextForMessage() : String();
+  // A byte array has no text form: it shows as no text.
+  if (VarIsArray(FEditValue)) return String();
+  return VarToStr(FEditValue);
+}
+
+Boolean TvlCustomBlobEdit::SetTextFromMessage(const String& AText) {
+  if (!IsDesigning()) {
+    // A picture's or other BLOB's bytes are never replaced by a text.
+    if (ActiveProperties()->ResolvedKind() != bekMemo) return false;
+    return inherited::SetTextFromMessage(AText);
+  }
+  SetEditValue(Variant(AText));
+  return true;
 }
 
 // --- The unit ------------------------------------------------------------------------------------------------

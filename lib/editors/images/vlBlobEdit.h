@@ -51,6 +51,8 @@ class TvlCustomBlobEditProperties : public TvlCustomPopupEditProperties {
   TvlEditSpecialFeatures GetSpecialFeatures() override;
   TvlEditSupportedOperations GetSupportedOperations() override;
   Boolean IsEditValueValid(Variant& EditValue, Boolean AEditFocused) override { return true; }
+  // A byte array has no text form: it shows as no text (never a conversion error).
+  void PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, Boolean AEditFocused) override;
   Boolean ValidationSupported() override;
   void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, Boolean& AError,
                             TvlCustomEdit* AEdit) override;
@@ -239,6 +241,11 @@ class TvlCustomBlobEdit : public TvlCustomPopupEdit {
   void StyleChanged(TObject* Sender) override;
   void SetUpInnerControl() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // In design state (csDesigning, set by a form designer) the text is the
+  // value converted to a string, and setting it sets the value. Outside it
+  // only a memo editor has a text: other kinds show none and ignore one set.
+  String GetTextForMessage() override;
+  Boolean SetTextFromMessage(const String& AText) override;
 
  private:
   // Writes the storage's content into the value when the rules allow it.

@@ -579,6 +579,7 @@ void TvlCustomImage::PictureChanged(TObject*) {
   if (AutoSizingActive()) UpdateInnerControlBounds();
   ShortRefreshContainer(false);
   Invalidate();
+  UpdateScrollBars();
 }
 
 void TvlCustomImage::PropertiesChanged(TObject* Sender) {
@@ -588,6 +589,8 @@ void TvlCustomImage::PropertiesChanged(TObject* Sender) {
     ApplyTransparency();
   }
   inherited::PropertiesChanged(Sender);
+  // Centring, stretching or scaling may have started or ended scrolling.
+  UpdateScrollBars();
 }
 
 Boolean TvlCustomImage::ValidateEdit(Boolean) {
@@ -841,13 +844,21 @@ void TvlCustomImage::AutoSizeLimits(TvlEditSizeProperties& AEditSizeProperties) 
   inherited::AutoSizeLimits(AEditSizeProperties);
 }
 
-void TvlCustomImage::ClampScroll() {
+Boolean TvlCustomImage::CanScrollPicture() {
   TvlCustomImageProperties* p = ActiveProperties();
   const TRect client = ClientBounds();
-  if (IsInplace() || AutoSizingActive() || p->Center() || p->Stretch() || PictureEmpty() || client.Width() <= 0 || client.Height() <= 0) {
+  // A proportional picture is never larger than the area (it is scaled
+  // down to fit): moving it would only uncover the background.
+  return !IsInplace() && !AutoSizingActive() && !p->Center() && !p->Stretch() && !p->Proportional() &&
+         !PictureEmpty() && client.Width() > 0 && client.Height() > 0;
+}
+
+void TvlCustomImage::ClampScroll() {
+  if (!CanScrollPicture()) {
     FScrollOffset = TPoint{};
   } else {
     // Ranges 0 .. size - 1 with pages of the client size: a position is at most size - page.
+    const TRect client = ClientBounds();
     const Integer maxX = std::max(0, FPicture->Width() - client.Width());
     const Integer maxY = std::max(0, FPicture->Height() - client.Height());
     FScrollOffset.X = std::clamp(FScrollOffset.X, 0, maxX);
@@ -856,11 +867,74 @@ void TvlCustomImage::ClampScroll() {
   ViewInfo()->TopLeft = FScrollOffset;
 }
 
-void TvlCustomImage::ScrollTo(Integer AX, Integer AY) {
-  FScrollOffset = TPoint{AX, AY};
+void TvlCustomImage::SetScrollOffset(TPoint AOffset) {
+  const TPoint was = FScrollOffset;
+  FScrollOffset = AOffset;
   ClampScroll();
-  ShortRefreshContainer(false);
+  if (FScrollOffset.X == was.X && FScrollOffset.Y == was.Y) return;
   Invalidate();
+}
+
+void TvlCustomImage::ScrollTo(Integer AX, Integer AY) {
+  SetScrollOffset(TPoint{AX, AY});
+  UpdateScrollBars();
+}
+
+void TvlCustomImage::FillViewDataState(TvlCustomEditViewData* AViewData) {
+  inherited::FillViewDataState(AViewData);
+  FViewHasHScrollBar = HScrollBarVisible();
+  FViewHasVScrollBar = VScrollBarVisible();
+  AViewData->HScrollBar = FViewHasHScrollBar ? HScrollBar() : nullptr;
+  AViewData->VScrollBar = FViewHasVScrollBar ? VScrollBar() : nullptr;
+}
+
+void TvlCustomImage::InitScrollBarsParameters() {
+  // The client area with the bars of this round (the view info is worked
+  // out again: the bars asked for so far take their room).
+  if (!AutoSizingActive()) ShortRefreshContainer(false);
+  if (IsDestroying()) return;
+  const Boolean can = CanScrollPicture();
+  const TRect client = ClientBounds();
+  // The offset as this round's client area limits it (it is limited for
+  // good once the bars have settled: a round without bars must not cut it).
+  const Integer x = std::clamp(FScrollOffset.X, 0, std::max(0, FPicture->Width() - client.Width()));
+  const Integer y = std::clamp(FScrollOffset.Y, 0, std::max(0, FPicture->Height() - client.Height()));
+  SetScrollBarInfo(sbHorizontal, 0, FPicture->Width() - 1, ScrollLineStep, client.Width(), x, can, true);
+  SetScrollBarInfo(sbVertical, 0, FPicture->Height() - 1, ScrollLineStep, client.Height(), y, can, true);
+}
+
+void TvlCustomImage::UpdateScrollBars() {
+  if (IsDestroying()) return;
+  inherited::UpdateScrollBars();
+  if (IsDestroying() || !ViewInfo()) return;
+  // The view info is worked out with the bars as they stand now.
+  if (HScrollBarVisible() != FViewHasHScrollBar || VScrollBarVisible() != FViewHasVScrollBar) {
+    ShortRefreshContainer(false);
+    if (IsDestroying()) return;
+    Invalidate();
+  }
+  ClampScroll();
+}
+
+void TvlCustomImage::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) {
+  const Boolean horizontal = AScrollBarKind == sbHorizontal;
+  const TRect client = ClientBounds();
+  Integer pos = horizontal ? FScrollOffset.X : FScrollOffset.Y;
+  const Integer page = horizontal ? client.Width() : client.Height();
+  switch (AScrollCode) {
+    case scLineUp: pos -= ScrollLineStep; break;
+    case scLineDown: pos += ScrollLineStep; break;
+    case scPageUp: pos -= page; break;
+    case scPageDown: pos += page; break;
+    case scPosition:
+    case scTrack: pos = AScrollPos; break;
+    case scTop: pos = 0; break;
+    case scBottom: pos = MaxInt / 2; break;
+    default: return;
+  }
+  // The bar takes the limited offset as its position itself.
+  SetScrollOffset(horizontal ? TPoint{pos, FScrollOffset.Y} : TPoint{FScrollOffset.X, pos});
+  AScrollPos = horizontal ? FScrollOffset.X : FScrollOffset.Y;
 }
 
 void TvlCustomImage::Dispatch(TMessage& Message) { inherited::Dispatch(Message); }

@@ -300,10 +300,16 @@ class TvlCustomImage : public TvlCustomEdit {
   void Dispatch(TMessage& Message) override;
   // OnAssignPicture (own properties, then the repository item's); never fails.
   Boolean ValidateEdit(Boolean ARaiseExceptionOnError) override;
-  // The scroll offset limits of a stand-alone, not auto-sized, not centred
-  // or stretched editor; empty ranges otherwise.
+  // Scrolls a stand-alone, not auto-sized editor whose picture is drawn at
+  // its own size from the top left and is larger than its client area (the offset is limited to
+  // picture size - client size; 0 otherwise); the scroll bars follow.
   void ScrollTo(Integer AX, Integer AY);
   TPoint ScrollOffset() const { return FScrollOffset; }
+  // The scroll bars (the library's own, made with the window) follow the
+  // picture, the client size and the scroll offset.
+  void UpdateScrollBars() override;
+  // The line step of the scroll bars, in pixels.
+  static constexpr Integer ScrollLineStep = 8;
 
  protected:
   void Initialize() override;
@@ -316,6 +322,12 @@ class TvlCustomImage : public TvlCustomEdit {
   void AutoSizeLimits(TvlEditSizeProperties& AEditSizeProperties) override;
   Boolean ValueCanBeModified() override;
   virtual void DoClosePopup(TvlEditCloseUpReason AReason);
+  // Only a stand-alone editor has scroll bars.
+  Boolean HasScrollBars() override { return !IsInplace(); }
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
+  // The visible scroll bars take their room from the client area.
+  void FillViewDataState(TvlCustomEditViewData* AViewData) override;
 
   // Load from a BLOB with the class for reading (not pasting).
   void LoadPictureFromValue(const Variant& AValue);
@@ -326,7 +338,13 @@ class TvlCustomImage : public TvlCustomEdit {
   Boolean CanModifyNow();
   Boolean PictureEmpty() const { return !FPicture->Graphic() || FPicture->Graphic()->Empty(); }
   void ApplyTransparency();
+  // Whether the picture can scroll (stand-alone, not auto-sized, drawn at
+  // its own size from the top left: neither centred, stretched nor
+  // proportional; a picture and a client area).
+  Boolean CanScrollPicture();
   void ClampScroll();
+  // The offset set and limited, the view info and the picture repainted.
+  void SetScrollOffset(TPoint AOffset);
 
   TPopupMenu* FEditPopupMenu{};
   Boolean FInternalChanging{};
@@ -335,6 +353,9 @@ class TvlCustomImage : public TvlCustomEdit {
   Boolean FUnreadable{};
   String FUnreadableReason;
   TPoint FScrollOffset{};
+  // The bars the view info was last worked out with.
+  Boolean FViewHasHScrollBar{};
+  Boolean FViewHasVScrollBar{};
   TvlImageEditGraphicClassEvent FOnGetGraphicClass;
   TvlImageClosePopupEvent FOnClosePopup;
 };

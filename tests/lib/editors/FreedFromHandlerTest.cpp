@@ -213,6 +213,22 @@ TControl* MakeHyperLink(TFixture& F) { return F.Put<TvlHyperLinkEdit>(21); }
 TControl* MakeMemo(TFixture& F) { return F.Put<TvlMemo>(80); }
 TControl* MakePlatformMemo(TFixture& F) { return F.Put<TMemo>(80); }
 TControl* MakeImage(TFixture& F) { return F.Put<TvlImage>(80); }
+// A picture larger than the editor at its own size: it scrolls with its bars.
+TControl* MakeScrolledImage(TFixture& F) {
+  auto* c = F.Put<TvlImage>(80);
+  c->Properties()->SetCenter(false);
+  c->Properties()->SetProportional(false);
+  TBitmap* b = New<TBitmap>();
+  b->SetSize(400, 300);
+  c->Picture()->SetGraphic(b);
+  Free(b);
+  return c;
+}
+// The right arrow of the image's horizontal bar.
+TPoint ImageRightArrow(TControl* C) {
+  TvlScrollBar* bar = static_cast<TvlImage*>(C)->HScrollBar();
+  return TPoint{bar->Left() + bar->Width() - 3, bar->Top() + bar->Height() / 2};
+}
 TControl* MakeBlobMemo(TFixture& F) {
   auto* c = F.Put<TvlBlobEdit>(21);
   c->Properties()->SetBlobEditKind(bekMemo);
@@ -756,6 +772,11 @@ std::vector<TRow> Rows() {
          {"OnEditValueChanged", OnEditValueChanged, TInput::Code, PasteBitmap},
          {"OnCustomClick", OnCustomClick, TInput::Code, RunCustomCommand},
          {"OnAssignPicture", OnAssignPicture, TInput::Code, ValidateImage}}}},
+      {"scrolled image", MakeScrolledImage, {freedtest::Mouse(), Focusable()}},
+      {"scrolled image's scroll bar",
+       MakeScrolledImage,
+       {{{"OnMouseEnter", OnMouseEnter, TInput::MouseIn}, {"OnMouseLeave", OnMouseLeave, TInput::MouseOut}}},
+       ImageRightArrow},
       {"BLOB editor", MakeBlobMemo, {freedtest::Mouse(), Focusable(), DropDown()}},
       {"image combo", MakeImageCombo, {ComboMouse(), Focusable(), DropDown(), {{"OnChange", OnChange, TInput::Down}}}},
       {"button edit's button",

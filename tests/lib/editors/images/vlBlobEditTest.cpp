@@ -1,5 +1,6 @@
 // The BLOB editor: the closed display (icons and texts by kind and paint
-// style), the picture class by name, the popup's buttons, the save rules
+// style), the picture class by name, the text by kind and in design state,
+// the popup's buttons, the save rules
 // driven with real keys (Escape never saves; F4 saves with AlwaysSaveData;
 // Enter where the storage does not take it; OK), a picture pasted into the
 // popup landing in a real SQLite BLOB column, and the reference pictures of
@@ -133,6 +134,43 @@ class BlobEditTest : public controltest::ControlFixture {
     ControlFixture::TearDown();
   }
 };
+
+// The editor's text: a memo editor's is its value; a picture's or other
+// BLOB's is none, and a text set there leaves the bytes alone (they were
+// replaced by the text); a byte array is no text (its conversion raised).
+// In design state (a form designer's) the text is the value as a string
+// and setting the text sets the value, for every kind.
+TEST_F(BlobEditTest, TheTextByKindAndInDesignState) {
+  struct Case {
+    const char* name;
+    TvlBlobEditKind kind;
+    Boolean hasText;
+  };
+  const Case cases[] = {{"memo", bekMemo, true}, {"picture", bekPict, false}, {"binary", bekBlob, false}};
+  const String value = u"first line\r\nsecond";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TvlBlobEdit* e = AddEdit(c.kind);
+    e->SetEditValue(VarArrayOf({Variant(65), Variant(66)}));
+    EXPECT_EQ(e->Text(), String());
+    e->SetEditValue(Variant(value));
+    EXPECT_EQ(e->Text(), c.hasText ? value : String());
+    e->SetTextProp(u"typed");
+    EXPECT_EQ(VarToStr(e->EditValue()), c.hasText ? String(u"typed") : value);
+    e->SetEditValue(Variant(value));
+    e->SetDesigning(true);
+    EXPECT_EQ(e->Text(), value);
+    e->SetTextProp(u"set through the text");
+    EXPECT_EQ(VarToStr(e->EditValue()), u"set through the text");
+    EXPECT_EQ(e->Text(), u"set through the text");
+    e->SetEditValue(VarArrayOf({Variant(65), Variant(66)}));
+    EXPECT_EQ(e->Text(), String());
+    e->SetEditValue(Null());
+    EXPECT_EQ(e->Text(), String());
+    e->SetDesigning(false);
+    Free(e);
+  }
+}
 
 TEST_F(BlobEditTest, MemoSaveRules) {
   struct Case {

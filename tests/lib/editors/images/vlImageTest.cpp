@@ -3,9 +3,11 @@
 // context menu's item states, a bitmap pasted from the clipboard, the
 // cleared graphic class through a form file, a picture typed into a real
 // SQLite BLOB column and read back byte for byte, a damaged BLOB left as it
-// is in the file, and the reference picture.
+// is in the file, the scroll bars (when they show, the offset's limits, the
+// real mouse on arrows, track and thumb) and the reference pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -657,6 +659,236 @@ TEST_F(ImageEditTest, ReferencePicture) {
   sheet.Put(Display, Edit, 0, 0);
   sheet.PutArea(Display, small->ClientToScreen(TPoint{0, 0}), 1, 0);
   sheet.Expect("image-edit");
+}
+
+// --- Scrolling ---------------------------------------------------------------------------------------------
+
+// The editor with a client area of 200 x 200 drawing its picture at its own
+// size from the top left, where a picture larger than the area scrolls.
+class ImageScrollTest : public ImageEditTest {
+ protected:
+  void SetUp() override {
+    ImageEditTest::SetUp();
+    Edit->SetBounds(10, 10, 202, 202);
+    Edit->Properties()->SetCenter(false);
+    Edit->Properties()->SetProportional(false);
+    Edit->Properties()->SetShowFocusRect(false);
+    Pump();
+  }
+  void Show(TvlImage* AEdit, Integer AWidth, Integer AHeight) {
+    TBitmap* b = MakeBitmap(AWidth, AHeight, clBlue);
+    Finally freeBitmap([&] { Free(b); });
+    AEdit->Picture()->SetGraphic(b);
+    Pump();
+  }
+  static Boolean Shown(TvlScrollBar* ABar) { return ABar && ABar->Visible(); }
+  const Integer BarW = GetSystemMetrics(SM_CXVSCROLL);
+  const Integer BarH = GetSystemMetrics(SM_CYHSCROLL);
+};
+
+// Bars only where the picture is larger than the area left beside the other
+// bar, and none while the picture is centred, stretched or proportional.
+TEST_F(ImageScrollTest, TheBarsFollowThePictureAndTheSettings) {
+  struct Case {
+    const char* name;
+    TSize picture;
+    Boolean center, stretch, proportional, autoSize;
+    Boolean h, v;
+  };
+  const Case cases[] = {
+      {"fits", {150, 150}, false, false, false, false, false, false},
+      {"as large as the area", {200, 200}, false, false, false, false, false, false},
+      {"wider", {400, 100}, false, false, false, false, true, false},
+      {"higher", {100, 400}, false, false, false, false, false, true},
+      {"wider; the horizontal bar leaves too little height", {400, 200 - BarH / 2}, false, false, false, false, true, true},
+      {"larger both ways", {400, 300}, false, false, false, false, true, true},
+      {"centred", {400, 300}, true, false, false, false, false, false},
+      {"stretched", {400, 300}, false, true, false, false, false, false},
+      {"proportional: scaled down to fit", {400, 300}, false, false, true, false, false, false},
+      {"auto-sized", {400, 300}, false, false, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->SetAutoSize(false);
+    Edit->SetBounds(10, 10, 202, 202);
+    Edit->Properties()->SetCenter(c.center);
+    Edit->Properties()->SetStretch(c.stretch);
+    Edit->Properties()->SetProportional(c.proportional);
+    Show(Edit, c.picture.Width, c.picture.Height);
+    Edit->SetAutoSize(c.autoSize);
+    Pump();
+    EXPECT_EQ(Shown(Edit->HScrollBar()), c.h);
+    EXPECT_EQ(Shown(Edit->VScrollBar()), c.v);
+    // The bars take their room from the client area.
+    if (!c.autoSize) {
+      EXPECT_EQ(Edit->ClientBounds().Width(), 200 - (c.v ? BarW : 0));
+      EXPECT_EQ(Edit->ClientBounds().Height(), 200 - (c.h ? BarH : 0));
+    }
+    // Only a way with a bar scrolls, up to picture size - client size.
+    Edit->ScrollTo(30, 30);
+    const TRect client = Edit->ClientBounds();
+    const TPoint expected{c.h ? std::min(30, c.picture.Width - client.Width()) : 0,
+                          c.v ? std::min(30, c.picture.Height - client.Height()) : 0};
+    EXPECT_EQ(Edit->ScrollOffset(), expected);
+    EXPECT_EQ(Edit->ViewInfo()->TopLeft, expected);
+  }
+  // An editor grown past its picture loses its bars and its offset.
+  Edit->SetAutoSize(false);
+  Edit->SetBounds(10, 10, 202, 202);
+  Edit->Properties()->SetCenter(false);
+  Edit->Properties()->SetStretch(false);
+  Edit->Properties()->SetProportional(false);
+  Show(Edit, 400, 300);
+  Edit->ScrollTo(100, 100);
+  EXPECT_EQ(Edit->ScrollOffset(), (TPoint{100, 100}));
+  Edit->SetBounds(10, 10, 452, 352);
+  Pump();
+  EXPECT_FALSE(Shown(Edit->HScrollBar()));
+  EXPECT_FALSE(Shown(Edit->VScrollBar()));
+  EXPECT_EQ(Edit->ScrollOffset(), TPoint{});
+}
+
+// The offset stays within 0 .. picture size - client size, and the bars
+// stand where it is.
+TEST_F(ImageScrollTest, OffsetsAreLimitedToThePicture) {
+  Show(Edit, 400, 300);
+  const Integer cw = 200 - BarW, ch = 200 - BarH;
+  struct Case {
+    const char* name;
+    TPoint asked, expected;
+  };
+  const Case cases[] = {
+      {"inside", {50, 40}, {50, 40}},
+      {"before the start", {-5, -7}, {0, 0}},
+      {"past the end", {10000, 10000}, {400 - cw, 300 - ch}},
+      {"at the end exactly", {400 - cw, 300 - ch}, {400 - cw, 300 - ch}},
+      {"one past the end", {401 - cw, 301 - ch}, {400 - cw, 300 - ch}},
+      {"one way only", {-1, 100}, {0, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->ScrollTo(c.asked.X, c.asked.Y);
+    EXPECT_EQ(Edit->ScrollOffset(), c.expected);
+    EXPECT_EQ(Edit->HScrollBar()->Position(), c.expected.X);
+    EXPECT_EQ(Edit->VScrollBar()->Position(), c.expected.Y);
+  }
+  // The bars' ranges: 0 .. size - 1 in pages of the client size, 8-pixel lines.
+  EXPECT_EQ(Edit->HScrollBar()->Max(), 399);
+  EXPECT_EQ(Edit->HScrollBar()->PageSize(), cw);
+  EXPECT_EQ(Edit->VScrollBar()->Max(), 299);
+  EXPECT_EQ(Edit->VScrollBar()->PageSize(), ch);
+  // Another picture starts at the top left again.
+  Show(Edit, 500, 500);
+  EXPECT_EQ(Edit->ScrollOffset(), TPoint{});
+  EXPECT_EQ(Edit->HScrollBar()->Position(), 0);
+  EXPECT_EQ(Edit->VScrollBar()->Max(), 499);
+}
+
+// The user scrolls with the mouse: the arrows by 8 pixels, the track by a
+// page, the thumb where it is dragged; the picture follows the bars.
+TEST_F(ImageScrollTest, TheMouseScrollsThePicture) {
+  Show(Edit, 400, 300);
+  TvlScrollBar* h = Edit->HScrollBar();
+  TvlScrollBar* v = Edit->VScrollBar();
+  ASSERT_TRUE(Shown(h));
+  ASSERT_TRUE(Shown(v));
+  const Integer cw = 200 - BarW, ch = 200 - BarH;
+  struct Case {
+    const char* name;
+    TvlScrollBar* bar;
+    TPoint at;  // in the bar
+    TPoint expected;
+  };
+  const Case clicks[] = {
+      {"right arrow", h, {h->Width() - 3, h->Height() / 2}, {8, 0}},
+      {"right arrow again", h, {h->Width() - 3, h->Height() / 2}, {16, 0}},
+      {"down arrow", v, {v->Width() / 2, v->Height() - 3}, {16, 8}},
+      {"left arrow", h, {3, h->Height() / 2}, {8, 8}},
+      {"the track right of the thumb: a page", h, {h->Width() - h->Height() - 3, h->Height() / 2}, {8 + cw, 8}},
+      {"the track below the thumb: a page, up to the end", v, {v->Width() / 2, v->Height() - v->Width() - 3},
+       {8 + cw, 300 - ch}},
+      {"up arrow", v, {v->Width() / 2, 3}, {8 + cw, 300 - ch - 8}},
+  };
+  for (const Case& c : clicks) {
+    SCOPED_TRACE(c.name);
+    ClickAt(c.bar, c.at.X, c.at.Y);
+    EXPECT_EQ(Edit->ScrollOffset(), c.expected);
+    EXPECT_EQ(Edit->ViewInfo()->TopLeft, c.expected);
+    EXPECT_EQ(h->Position(), c.expected.X);
+    EXPECT_EQ(v->Position(), c.expected.Y);
+  }
+  // Dragging the horizontal thumb to the left end and the vertical one
+  // down by 40 pixels: the picture follows while the thumb moves.
+  auto drag = [&](TvlScrollBar* ABar, TPoint AFrom, TPoint ATo) {
+    const TPoint from = ABar->ClientToScreen(AFrom), to = ABar->ClientToScreen(ATo);
+    Display.MouseDown(from.X, from.Y);
+    Pump();
+    Display.MouseMove((from.X + to.X) / 2, (from.Y + to.Y) / 2);
+    Pump();
+    Display.MouseMove(to.X, to.Y);
+    Pump();
+    const TPoint during = Edit->ScrollOffset();
+    Display.MouseUp(to.X, to.Y);
+    Pump();
+    return during;
+  };
+  // The horizontal thumb stands at 8 + cw of 400 along the track between the arrows.
+  const Integer hTrack = h->Width() - 2 * h->Height();
+  const Integer hThumbX = h->Height() + Integer((Int64(8 + cw) * hTrack) / 400) + 4;
+  TPoint during = drag(h, {hThumbX, h->Height() / 2}, {h->Height() + 1, h->Height() / 2});
+  EXPECT_EQ(during.X, 0);
+  EXPECT_EQ(Edit->ScrollOffset().X, 0);
+  EXPECT_EQ(h->Position(), 0);
+  // The vertical thumb from the top.
+  Edit->ScrollTo(0, 0);
+  EXPECT_EQ(v->Position(), 0);
+  during = drag(v, {v->Width() / 2, v->Width() + 4}, {v->Width() / 2, v->Width() + 44});
+  EXPECT_GT(during.Y, 0);
+  EXPECT_GT(Edit->ScrollOffset().Y, 8);
+  EXPECT_EQ(Edit->ScrollOffset().Y, v->Position());
+  EXPECT_EQ(Edit->ViewInfo()->TopLeft.Y, v->Position());
+  EXPECT_EQ(Edit->ScrollOffset().X, 0);
+}
+
+// A picture scrolled to (60, 50) with both bars, in two looks: the red band
+// at the left has gone, the yellow square at (100, 80) of the picture stands
+// at (40, 30) of the client area, the grid lines every 50 pixels of the
+// picture at 40, 90 and 140 across and at 0, 50, 100 and 150 down.
+TEST_F(ImageScrollTest, ReferencePicture) {
+  Form->SetBounds(100, 100, 460, 260);
+  TvlImage* flat = Add<TvlImage>(230, 10, 202, 202);
+  flat->Properties()->SetCenter(false);
+  flat->Properties()->SetProportional(false);
+  flat->Properties()->SetShowFocusRect(false);
+  Edit->Style()->LookAndFeel()->SetNativeStyle(false);
+  Edit->Style()->LookAndFeel()->SetKind(lfStandard);
+  flat->Style()->LookAndFeel()->SetNativeStyle(false);
+  flat->Style()->LookAndFeel()->SetKind(lfUltraFlat);
+  TBitmap* b = MakeBitmap(400, 300, clBlue);
+  Finally freeBitmap([&] { Free(b); });
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetColor(clRed);
+  c->FillRect(TRect{0, 0, 40, 300});
+  c->Brush()->SetColor(clYellow);
+  c->FillRect(TRect{100, 80, 140, 120});
+  c->Brush()->SetColor(clWhite);
+  for (Integer x = 0; x < 400; x += 50) c->FillRect(TRect{x, 0, x + 1, 300});
+  for (Integer y = 0; y < 300; y += 50) c->FillRect(TRect{0, y, 400, y + 1});
+  for (TvlImage* e : {Edit, flat}) {
+    e->Picture()->SetGraphic(b);
+    e->ScrollTo(60, 50);
+  }
+  Display.MouseMove(1270, 1010);
+  Pump();
+  for (TvlImage* e : {Edit, flat}) {
+    EXPECT_EQ(e->ScrollOffset(), (TPoint{60, 50}));
+    EXPECT_TRUE(Shown(e->HScrollBar()));
+    EXPECT_TRUE(Shown(e->VScrollBar()));
+  }
+  editors_test::TScreenSheet sheet(202, 202, 2, 1);
+  sheet.Put(Display, Edit, 0, 0);
+  sheet.Put(Display, flat, 1, 0);
+  sheet.Expect("image-scrolled");
 }
 
 }  // namespace
