@@ -533,6 +533,7 @@ void TvlGridViewInfo::DestroyDetailsSiteViewInfo() {
 }
 
 void TvlGridViewInfo::MainCalculate() {
+  TvlGridUse Use(Control());
   const Boolean Was = FIsCalculating;
   FIsCalculating = true;
   Finally done([&] { FIsCalculating = Was; });
@@ -554,6 +555,17 @@ TvlCustomGridHitTest* TvlGridViewInfo::GetHitTest(Integer X, Integer Y) {
 TRect TvlGridViewInfo::Bounds() const { return Control()->Bounds(); }
 TRect TvlGridViewInfo::ClientBounds() const { return Control()->ClientBounds(); }
 TColor TvlGridViewInfo::EmptyAreaColor() const { return Control()->Color(); }
+
+// --- The grid in use ----------------------------------------------------------------------------
+
+namespace {
+TComponent* UsedBy(TvlCustomGridView* AView) {
+  if (TvlCustomGrid* G = AView->Grid()) return G;
+  return AView;
+}
+}  // namespace
+
+TvlGridUse::TvlGridUse(TvlCustomGridView* AView) : FHold(UsedBy(AView), TDispatchHold::Contents) {}
 
 // --- The grid control ---------------------------------------------------------------------------
 
@@ -858,6 +870,8 @@ void TvlCustomGrid::Changed(TvlCustomGridChange* AGridChange) {
 }
 
 void TvlCustomGrid::ExecuteChange(TvlCustomGridChange* AGridChange) {
+  // A handler the change runs may free the grid: it goes when the change ends.
+  TDispatchHold hold(this);
   Finally done([&] { Free(AGridChange); });
   if (IsDestroying()) return;
   AGridChange->FControl = this;

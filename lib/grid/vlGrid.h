@@ -410,6 +410,26 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   TvlGridLayoutChangedEvent FOnLayoutChanged;
 };
 
+// The grid or one of its views in use: painted or laid out. A handler run
+// meanwhile (a custom draw, a summary's text) may free an item of a view, a
+// view or the grid, none of which may be destroyed while the work still reads
+// the view infos that name it. So the grid is held with all it encloses: what
+// is freed meanwhile is detached at once and destroyed when the outermost use
+// ends; an item's removal then lays the view out and repaints it. The grid's
+// changes are not held back: a layout's own size changes (its scroll bars
+// showing or hiding) run within it, where they settle.
+class TvlGridUse {
+ public:
+  explicit TvlGridUse(TvlCustomGrid* AGrid) : FHold(AGrid, TDispatchHold::Contents) {}
+  // A view outside any grid holds itself with its items.
+  explicit TvlGridUse(TvlCustomGridView* AView);
+  TvlGridUse(const TvlGridUse&) = delete;
+  TvlGridUse& operator=(const TvlGridUse&) = delete;
+
+ private:
+  TDispatchHold FHold;
+};
+
 // The grid with its properties published for form streaming.
 class TvlGrid : public TvlCustomGrid {
   CL_CLASS(TvlGrid, TvlCustomGrid)

@@ -112,7 +112,7 @@ void TvlGridLayoutChange::Execute() {
       }
     }
   }
-  if (Grid) Grid->DoLayoutChanged(V);
+  if (Grid && !Grid->IsDestroying()) Grid->DoLayoutChanged(V);
 }
 
 void TvlGridSizeChange::Create(TvlCustomGridView* AGridView, Boolean AKeepMaster, Boolean AUpdateGridViewOnly) {
@@ -385,6 +385,7 @@ TvlCustomGridHitTest* TvlCustomGridViewInfo::GetHitTest(Integer X, Integer Y) {
 
 void TvlCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
   if (FIsCalculating) return;
+  TvlGridUse Use(GridView());
   BeforeCalculating();
   FIsCalculating = true;
   Finally done([&] {
@@ -414,12 +415,14 @@ void TvlCustomGridViewInfo::DoVisibilityChanged(Boolean AVisible) {
 }
 
 void TvlCustomGridViewInfo::GetHeight(const TPoint& AMaxSize, Integer& AHeight, Boolean& AFullyVisible) {
+  TvlGridUse Use(GridView());
   FSizeCalculating = true;
   Finally done([&] { FSizeCalculating = false; });
   CalculateHeight(AMaxSize, AHeight, AFullyVisible);
 }
 
 void TvlCustomGridViewInfo::GetWidth(const TPoint& AMaxSize, Integer& AWidth) {
+  TvlGridUse Use(GridView());
   FSizeCalculating = true;
   Finally done([&] { FSizeCalculating = false; });
   CalculateWidth(AMaxSize, AWidth);

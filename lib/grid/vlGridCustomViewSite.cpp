@@ -415,6 +415,9 @@ TvlCanvas* TvlCustomGridPainter::Canvas() const { return FCanvas ? FCanvas : Pai
 TvlCustomGridViewInfo* TvlCustomGridPainter::PaintViewInfo() const { return FViewInfo ? FViewInfo : ViewInfo(); }
 
 void TvlCustomGridPainter::Paint(TvlCanvas* ACanvas, TvlCustomGridViewInfo* AViewInfo) {
+  // A custom draw may free an item, the view or the grid: it goes when the
+  // paint ends.
+  TvlGridUse Use(GridView());
   FCanvas = ACanvas;
   FViewInfo = AViewInfo;
   Finally forget([&] {

@@ -363,6 +363,10 @@ TvlCustomEditProperties* TvlCustomGridTableItem::GetProperties() {
 }
 
 TvlCustomEditProperties* TvlCustomGridTableItem::GetProperties(TvlCustomGridRecord* ARecord) {
+  // Freed earlier in a paint or layout that still holds it (TvlGridUse): it
+  // is laid out to the end of that with its own properties, which stay until
+  // it is destroyed; its handler runs no more.
+  if (FreePending()) return GetProperties();
   TDispatchHold Hold(this);  // OnGetProperties may free the item
   TvlCustomEditProperties* Result = DoGetProperties(ARecord);
   if (IsDestroying()) return nullptr;  // its own properties go with it

@@ -152,7 +152,9 @@ bool Encloses(TComponent* AOuter, TComponent* AInner) {
 TDispatchHold* TDispatchHold::OutermostWithin(TComponent* AComponent) {
   TDispatchHold* found = nullptr;
   for (TDispatchHold* h = FInnermost; h; h = h->FOuter)
-    if (h->FComponent == AComponent || Encloses(AComponent, h->FComponent)) found = h;
+    if (h->FComponent == AComponent || Encloses(AComponent, h->FComponent) ||
+        (h->FWithContents && Encloses(h->FComponent, AComponent)))
+      found = h;
   return found;
 }
 

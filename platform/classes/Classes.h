@@ -221,12 +221,18 @@ class TComponent : public TPersistent, public virtual IInterface {
 //   TDispatchHold hold(this);
 //   if (FOnChange) FOnChange(this);  // may free this control or its parent
 //   FState = ...;                    // still safe: this is alive, detached
+//
+// A hold with its contents (TDispatchHold::Contents) also holds what the
+// component encloses: a grid view painting or laying out its items, whose
+// handlers may free an item the work still reads.
 class TDispatchHold {
  public:
+  enum TContents { Contents };
   explicit TDispatchHold(TComponent* AComponent) : FComponent(AComponent), FOuter(FInnermost) {
     ++AComponent->FDispatchDepth;
     FInnermost = this;
   }
+  TDispatchHold(TComponent* AComponent, TContents) : TDispatchHold(AComponent) { FWithContents = true; }
   TDispatchHold(const TDispatchHold&) = delete;
   TDispatchHold& operator=(const TDispatchHold&) = delete;
   ~TDispatchHold() noexcept(false) {
@@ -239,12 +245,14 @@ class TDispatchHold {
   // Finishes the freeing of the held component (when ALast) and of the
   // enclosing ones freed during this hold.
   void Release(bool ALast) noexcept(false);
-  // The outermost hold on AComponent or on a component it encloses, or nil.
+  // The outermost hold on AComponent, on a component it encloses, or with
+  // contents on one that encloses it; or nil.
   static TDispatchHold* OutermostWithin(TComponent* AComponent);
 
   TComponent* FComponent;
   TDispatchHold* FOuter;
-  TComponent* FDeferred{};  // enclosing components freed meanwhile, linked by FNextDeferred
+  TComponent* FDeferred{};  // enclosing (or, with contents, enclosed) components freed meanwhile, linked by FNextDeferred
+  bool FWithContents{};
   static inline thread_local TDispatchHold* FInnermost = nullptr;
 
   friend class TComponent;

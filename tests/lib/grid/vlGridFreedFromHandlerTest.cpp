@@ -69,6 +69,7 @@ class TGridFreer : public TFreer {
   void ItemDraw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Drop(); }
   void ViewDraw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void HeaderDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
+  void SummaryText(TvlDataSummaryItem*, const Variant&, Boolean, String&) { Drop(); }
   void GroupCellDraw(TvlCustomGridTableView*, TvlCanvas*, TvlGridTableCellViewInfo*, Boolean&) { Drop(); }
   void GroupSummaryDraw(TObject*, TvlCanvas*, TvlGridGroupRow*, TvlGridColumn*, TvlDataSummaryItem*,
                         TvlCustomGridCellViewInfo*, Boolean&) {
@@ -426,6 +427,13 @@ const THook OnViewCustomDrawFooterCell = [](TControl* C, TFreer* F) {
 const THook OnColumnCustomDrawFooterCell = [](TControl* C, TFreer* F) {
   GridTableView(C)->Columns(0)->SetOnCustomDrawFooterCell(
       TvlGridColumnCustomDrawHeaderEvent(Gf(F), &TGridFreer::FooterDraw));
+};
+// The footer's texts are asked for as the footer is laid out: from code that
+// sizes the grid anew, with nothing holding the grid.
+void SizeTheGrid(TControl* C) { static_cast<TvlCustomGrid*>(C)->SizeChanged(); }
+const THook OnFooterSummaryGetText = [](TControl* C, TFreer* F) {
+  GridTableView(C)->DataController()->Summary()->FooterSummaryItems()->Items(0)->SetOnGetText(
+      TvlDataSummaryItemGetTextEvent(Gf(F), &TGridFreer::SummaryText));
 };
 const THook OnCustomDrawIndicatorCell = [](TControl* C, TFreer* F) {
   GridTableView(C)->SetOnCustomDrawIndicatorCell(
@@ -962,7 +970,8 @@ std::vector<TRow> Rows() {
        MakeFooterGrid,
        {{{"view OnCustomDrawFooterCell", OnViewCustomDrawFooterCell, TInput::Code, RepaintTableView},
          {"column OnCustomDrawFooterCell", OnColumnCustomDrawFooterCell, TInput::Code, RepaintTableView},
-         {"view OnCustomDrawIndicatorCell", OnCustomDrawIndicatorCell, TInput::Code, RepaintTableView}}}},
+         {"view OnCustomDrawIndicatorCell", OnCustomDrawIndicatorCell, TInput::Code, RepaintTableView},
+         {"footer summary OnGetText by a layout from code", OnFooterSummaryGetText, TInput::Code, SizeTheGrid}}}},
       {"data cells",
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},

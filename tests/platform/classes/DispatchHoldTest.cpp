@@ -133,4 +133,33 @@ TEST_F(DispatchHold, AFreeOutsideTheHeldComponentsIsImmediate) {
   EXPECT_EQ(FLog, "destroy 2;destroy 3;destroy 1;");
 }
 
+// A hold with its contents also holds what the component encloses: a
+// component it owns, freed meanwhile, is detached at once and destroyed when
+// the hold ends; a plain hold leaves it to go at once.
+TEST_F(DispatchHold, AHoldWithContentsKeepsAnEnclosedComponentFreedMeanwhile) {
+  TLogged* held = New<TLogged>(nullptr);
+  held->SetTag(1);
+  TLogged* inner = New<TLogged>(held);
+  inner->SetTag(2);
+  TWeakRef<TLogged> weak(inner);
+  {
+    TDispatchHold hold(held, TDispatchHold::Contents);
+    Free(inner);
+    EXPECT_EQ(FLog, "");
+    EXPECT_FALSE(weak);
+    EXPECT_EQ(held->ComponentCount(), 0);
+    EXPECT_TRUE(inner->FreePending());
+  }
+  EXPECT_EQ(FLog, "destroy 2;");
+  TLogged* plain = New<TLogged>(held);
+  plain->SetTag(3);
+  {
+    TDispatchHold hold(held);
+    Free(plain);
+    EXPECT_EQ(FLog, "destroy 2;destroy 3;");
+  }
+  Free(held);
+  EXPECT_EQ(FLog, "destroy 2;destroy 3;destroy 1;");
+}
+
 }  // namespace

@@ -106,13 +106,14 @@ TEST_F(TableLayoutUseTest, HugeAndZeroSizesLayOutPaintAndHitTest) {
 }
 
 // Handlers that take a column away while the view paints its headers, its
-// footer or measures its rows: the paint ends or goes on over the view as it
-// is now, never over the freed column.
-TEST_F(TableLayoutUseTest, DISABLED_AColumnFreedByAHandlerDuringPaintingOrLayout) {
+// footer or its indicator, or while it lays out its footer: the paint or
+// the layout ends over the view as it was (the column is destroyed when it
+// ends), then the view is laid out and painted without the column.
+TEST_F(TableLayoutUseTest, AColumnFreedByAHandlerDuringPaintingOrLayout) {
   AddLoads();
   View->OptionsView()->SetFooter(true);
   View->OptionsView()->SetIndicator(true);
-  DC()->Summary()->FooterSummaryItems()->Add(Kredi, spFooter, skSum);
+  TvlDataSummaryItem* Sum = DC()->Summary()->FooterSummaryItems()->Add(Kredi, spFooter, skSum);
   DC()->Summary()->FooterSummaryItems()->Add(Sehir, spFooter, skCount);
   struct TTaker {
     TvlGridColumn* Victim{};
@@ -127,6 +128,7 @@ TEST_F(TableLayoutUseTest, DISABLED_AColumnFreedByAHandlerDuringPaintingOrLayout
     }
     void Header(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Take(); }
     void Indicator(TvlGridTableView*, TvlCanvas*, TvlCustomGridIndicatorItemViewInfo*, Boolean&) { Take(); }
+    void Text(TvlDataSummaryItem*, const Variant&, Boolean, String&) { Take(); }
   } Taker;
   const struct {
     const char* Case;
@@ -139,22 +141,33 @@ TEST_F(TableLayoutUseTest, DISABLED_AColumnFreedByAHandlerDuringPaintingOrLayout
       {"indicator cell custom draw", [&] {
          View->SetOnCustomDrawIndicatorCell(TvlGridIndicatorCellCustomDrawEvent(&Taker, &TTaker::Indicator));
        }},
+      // The footer's texts are asked for as the footer is laid out, here
+      // from code with nothing holding the grid.
+      {"footer summary text as the view is laid out", [&] {
+         Sum->SetOnGetText(TvlDataSummaryItemGetTextEvent(&Taker, &TTaker::Text));
+         Grid->SizeChanged();
+       }},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Case);
     TvlGridColumn* Extra = AddColumn(u"Ek", ClassOf<TvlIntegerValueType>(), 60);
     Pump();
+    TWeakRef<TvlGridColumn> Held(Extra);
     Taker.Victim = Extra;
     Taker.Calls = 0;
     C.Hook();
     PaintAndProbe();
     EXPECT_GT(Taker.Calls, 0);
     EXPECT_EQ(nullptr, Taker.Victim);
+    EXPECT_FALSE(Held);
     EXPECT_EQ(3, View->ColumnCount());
     View->SetOnCustomDrawColumnHeader(TvlGridColumnCustomDrawHeaderEvent());
     View->SetOnCustomDrawFooterCell(TvlGridColumnCustomDrawHeaderEvent());
     View->SetOnCustomDrawIndicatorCell(TvlGridIndicatorCellCustomDrawEvent());
-    // The view is whole again: laid out for the three columns left.
+    Sum->SetOnGetText(TvlDataSummaryItemGetTextEvent());
+    // The view was laid out again for the three columns left, before any
+    // code asks.
+    EXPECT_EQ(3, Info()->HeaderViewInfo()->Count());
     PaintAndProbe();
     EXPECT_EQ(3, Info()->HeaderViewInfo()->Count());
   }
@@ -502,8 +515,18 @@ TEST_F(TableLayoutUseTest, AViewScrolledByRowsIsTheViewLaidOutThere) {
 namespace {
 
 // A footer summary's text handler that frees the grid while the footer is
-// laid out after a value changed: the layout ends quietly and the grid goes.
-TEST_F(TableLayoutUseTest, ASummaryTextHandlerFreesTheGridWhileTheFooterIsLaidOut) {
+// laid out: after a value changed, or from code that asks the grid to size
+// itself anew with nothing holding it. The layout ends quietly and the grid
+// goes when it has ended.
+struct TSummaryFreesTheGridCase {
+  const char* Case;
+  void (*LayOut)(TvlGrid*, TvlCustomDataController*);
+};
+
+class SummaryTextFreesTheGrid : public TableLayoutUseTest,
+                                public testing::WithParamInterface<TSummaryFreesTheGridCase> {};
+
+TEST_P(SummaryTextFreesTheGrid, WhileTheFooterIsLaidOut) {
   struct TFreer {
     TvlGrid* Grid{};
     void GetText(TvlDataSummaryItem*, const Variant&, Boolean, String& AText) {
@@ -521,13 +544,25 @@ TEST_F(TableLayoutUseTest, ASummaryTextHandlerFreesTheGridWhileTheFooterIsLaidOu
   Pump();
   TWeakRef<TControl> Held(Grid);
   Freer.Grid = Grid;
-  // The text is asked for when a value changes and the footer is laid out again.
   Sum->SetOnGetText(TvlDataSummaryItemGetTextEvent(&Freer, &TFreer::GetText));
-  DC()->SetValue(0, 2, 55);
-  Pump();
+  GetParam().LayOut(Grid, DC());
+  EXPECT_EQ(nullptr, Freer.Grid);
   EXPECT_FALSE(Held);
   Grid = nullptr;
+  Pump();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TableLayoutUseTest, SummaryTextFreesTheGrid,
+    testing::Values(TSummaryFreesTheGridCase{"AValueChange",
+                                             [](TvlGrid*, TvlCustomDataController* D) {
+                                               D->SetValue(0, 2, 55);
+                                               Application->ProcessMessages();
+                                             }},
+                    TSummaryFreesTheGridCase{"SizeChangedFromCode", [](TvlGrid* G, TvlCustomDataController*) {
+                                               G->SizeChanged();
+                                             }}),
+    [](const testing::TestParamInfo<TSummaryFreesTheGridCase>& I) { return std::string(I.param.Case); });
 
 }  // namespace
 

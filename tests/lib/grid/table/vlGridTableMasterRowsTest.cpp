@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "lib/data/vlDataController.h"
 #include "lib/foundation/vlClasses.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableMasterRows.h"
 #include "lib/grid/vlGridDetailsSite.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
@@ -294,6 +297,42 @@ TEST_F(MasterRowsTest, TabsCollapsingAndTheMastersDataGoneUnderAnExpandedRow) {
   Relayout();
   EXPECT_EQ(0, Data()->RowCount());
   EXPECT_EQ(0, Rows()->Count());
+}
+
+// A detail's footer text, asked for as the detail is laid out within its
+// master row, frees a column of the master: the master's layout ends over
+// the columns it began with, then the master is laid out and painted
+// without the column.
+TEST_F(MasterRowsTest, AMasterColumnFreedByADetailsFooterTextDuringTheMastersLayout) {
+  TvlGridTableView* Detail = FillDetail(0, Payments, 3);
+  Detail->OptionsView()->SetFooter(true);
+  TvlDataSummaryItem* Sum =
+      Detail->DataController()->Summary()->FooterSummaryItems()->Add(Detail->Columns(0), spFooter, skSum);
+  MasterRow(0)->SetExpanded(true);
+  Relayout();
+  ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  struct TTaker {
+    TvlGridColumn* Victim{};
+    Integer Calls{};
+    void Text(TvlDataSummaryItem*, const Variant&, Boolean, String&) {
+      ++Calls;
+      if (TvlGridColumn* C = Victim) {
+        Victim = nullptr;
+        Free(C);
+      }
+    }
+  } Taker;
+  TWeakRef<TvlGridColumn> Held(Fiyat);
+  Taker.Victim = Fiyat;
+  Sum->SetOnGetText(TvlDataSummaryItemGetTextEvent(&Taker, &TTaker::Text));
+  Relayout();
+  Sum->SetOnGetText(TvlDataSummaryItemGetTextEvent());
+  EXPECT_GT(Taker.Calls, 0);
+  EXPECT_FALSE(Held);
+  EXPECT_EQ(2, View->ColumnCount());
+  EXPECT_EQ(2, Info()->HeaderViewInfo()->Count());
+  ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  Relayout();
 }
 
 using MasterRowsPictureTest = MasterDetailFixture<TablePictureTest>;
