@@ -198,7 +198,6 @@ void BM_GridTableFrame(benchmark::State& state) {
   }
   state.counters["pixels_unlike_window"] = double(Differ);
 
-  if (getenv("P70_FRAMES")) { for (int i = 0; i < atoi(getenv("P70_FRAMES")); ++i) Frame(); }
   double Best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
   for (auto _ : state) {
     {
