@@ -1,6 +1,7 @@
 // The text layout engine's placement, drawing and entry points.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -206,8 +207,11 @@ void vlDrawTextRowsHighlighted(HDC ADC, const TRect& ATextRect, const TvlTextPar
                               : nullptr;
   const Boolean highlightText = !IsNoColor(AHighlightTextColor);
   // The highlighted areas are excluded from the clip while the rows are
-  // drawn; the caller's clip comes back at the end.
-  TSavedClip callersClip(ADC);
+  // drawn; the caller's clip comes back at the end. Without a highlight the
+  // clip is left as it is (a row that does not fit clips and restores
+  // itself), so that a plain cell makes no region.
+  std::optional<TSavedClip> callersClip;
+  if (highlightBrush) callersClip.emplace(ADC);
   Finally restore([&] {
     if (highlightBrush) DeleteObject(highlightBrush);
     SetBkMode(ADC, oldBkMode);

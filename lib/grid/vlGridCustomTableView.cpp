@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlVariants.h"
@@ -943,6 +945,86 @@ void AppendClipboardField(String& AText, const String& AField) {
   AText += u'"';
 }
 
+// The clipboard's text block, written as the copy goes: the rows gather in
+// a small text (kept in the cache) and move into the block, which is the
+// one handed to the clipboard, so that a large copy touches its memory once
+// instead of building a text and copying it into a second fresh block.
+class TClipboardTextBlock {
+ public:
+  TClipboardTextBlock() = default;
+  TClipboardTextBlock(const TClipboardTextBlock&) = delete;
+  TClipboardTextBlock& operator=(const TClipboardTextBlock&) = delete;
+  ~TClipboardTextBlock() {
+    if (FHandle) {
+      win::GlobalUnlock(FHandle);
+      win::GlobalFree(FHandle);
+    }
+  }
+  size_t Size() const { return FSize; }
+  size_t Capacity() const { return FCapacity; }
+  // Room for ACount characters and the terminating zero; false when the
+  // memory cannot be had.
+  bool Reserve(size_t ACount) {
+    if (FHandle && ACount <= FCapacity) return true;
+    if (ACount >= (size_t(1) << 30)) return false;
+    win::HGLOBAL H = win::GlobalAlloc(win::GMEM_MOVEABLE, (ACount + 1) * sizeof(Char));
+    if (!H) return false;
+    auto* P = static_cast<Char*>(win::GlobalLock(H));
+    if (FSize) std::copy(FText, FText + FSize, P);
+    if (FHandle) {
+      win::GlobalUnlock(FHandle);
+      win::GlobalFree(FHandle);
+    }
+    FHandle = H;
+    FText = P;
+    FCapacity = ACount;
+    return true;
+  }
+  bool Append(const String& AText) {
+    const size_t Needed = FSize + AText.size();
+    if (!FHandle || Needed > FCapacity)
+      if (!Reserve(FHandle ? std::max(Needed, FCapacity + FCapacity / 2) : Needed)) return false;
+    std::copy(AText.begin(), AText.end(), FText + FSize);
+    FSize += AText.size();
+    return true;
+  }
+  // Drops a closing line break.
+  void TrimLineBreak() {
+    if (FSize >= 2 && FText[FSize - 2] == u'\r' && FText[FSize - 1] == u'\n') FSize -= 2;
+  }
+  // The finished block (its text ends with a zero), no longer this object's.
+  win::HGLOBAL Release() {
+    if (!Reserve(FSize)) return nullptr;
+    FText[FSize] = 0;
+    win::GlobalUnlock(FHandle);
+    return std::exchange(FHandle, nullptr);
+  }
+
+ private:
+  win::HGLOBAL FHandle{};
+  Char* FText{};
+  size_t FSize{}, FCapacity{};
+};
+
+// The block of the copy under way (copies nest only through handlers,
+// each restoring the one before).
+thread_local TClipboardTextBlock* CopyBlock = nullptr;
+// The rows gathered before they move into the block.
+constexpr size_t kCopyChunk = 32768;
+
+// Puts a finished block on the clipboard; it is freed when it cannot be.
+void PutClipboardBlock(win::HGLOBAL H) {
+  using namespace win;
+  if (!H) return;
+  if (!OpenClipboard(nullptr)) {
+    GlobalFree(H);
+    return;
+  }
+  Finally Close([] { CloseClipboard(); });
+  EmptyClipboard();
+  if (!SetClipboardData(CF_UNICODETEXT, H)) GlobalFree(H);
+}
+
 }  // namespace
 
 void TvlCustomGridTableView::CopyRowToClipboard(Integer, const TvlRowInfo& ARowInfo) {
@@ -956,13 +1038,26 @@ void TvlCustomGridTableView::CopyRowToClipboard(Integer, const TvlRowInfo& ARowI
     AppendClipboardField(FCopyToClipboardStr, DC->GetRowDisplayText(ARowInfo, List[I]->Index()));
   }
   FCopyToClipboardStr += u"\r\n";
-  // A large copy takes its room once, from the length of its first rows
-  // (and a little more), instead of growing step by step.
+  TClipboardTextBlock* Block = CopyBlock;
+  if (!Block) return;
+  // A large copy takes its room from the length of its rows so far, instead
+  // of growing step by step: twice the estimate after the first rows (pages
+  // the text does not reach are never touched), a quarter more than a new
+  // estimate should the rows grow longer still.
   constexpr Integer kSampleRows = 1024;
-  if (++FCopyToClipboardRowsDone == kSampleRows && FCopyToClipboardRowCount > kSampleRows) {
-    const double PerRow = double(FCopyToClipboardStr.size()) / kSampleRows;
-    const double Estimate = PerRow * double(FCopyToClipboardRowCount) * 1.0625 + 64;
-    if (Estimate < double(FCopyToClipboardStr.max_size()) / 2) FCopyToClipboardStr.reserve(size_t(Estimate));
+  ++FCopyToClipboardRowsDone;
+  const size_t Written = Block->Size() + FCopyToClipboardStr.size();
+  auto Estimate = [&](double AFactor) {
+    const double E = double(Written) / FCopyToClipboardRowsDone * FCopyToClipboardRowCount * AFactor + 64;
+    return E < double(size_t(1) << 29) ? size_t(E) : Written;
+  };
+  if (FCopyToClipboardRowsDone == kSampleRows && FCopyToClipboardRowCount > kSampleRows)
+    Block->Reserve(Estimate(2));
+  if (FCopyToClipboardStr.size() >= kCopyChunk) {
+    if (Written > Block->Capacity() && FCopyToClipboardRowsDone < FCopyToClipboardRowCount)
+      Block->Reserve(Estimate(1.25));
+    if (!Block->Append(FCopyToClipboardStr)) throw std::bad_alloc();
+    FCopyToClipboardStr.clear();
   }
 }
 
@@ -972,11 +1067,15 @@ void TvlCustomGridTableView::CopyToClipboard(Boolean ACopyAll) {
   GetItemsListForClipboard(List);
   FCopyToClipboardAll = false;
   FCopyToClipboardItems = &List;
+  TClipboardTextBlock Block;
+  TClipboardTextBlock* OuterBlock = std::exchange(CopyBlock, &Block);
   Finally Done([&] {
+    CopyBlock = OuterBlock;
     FCopyToClipboardItems = nullptr;
     FCopyToClipboardStr = String();
   });
   FCopyToClipboardStr.clear();
+  FCopyToClipboardStr.reserve(kCopyChunk + 1024);
   FCopyToClipboardRowsDone = 0;
   FCopyToClipboardRowCount = ACopyAll ? DataController()->GetRowCount() : DataController()->GetSelectedCount();
   if (TableOptionsBehavior()->CopyCaptionsToClipboard()) {
@@ -993,23 +1092,14 @@ void TvlCustomGridTableView::CopyToClipboard(Boolean ACopyAll) {
                                  TvlDataControllerEachRowProc(this, &TvlCustomGridTableView::CopyRowToClipboard));
     if (DataController()->IsGridMode()) Controller()->MakeFocusedRecordVisible();
   }
-  if (FCopyToClipboardStr.size() > 1 && FCopyToClipboardStr.ends_with(u"\r\n"))
-    FCopyToClipboardStr.resize(FCopyToClipboardStr.size() - 2);
-  vlGridPutClipboardText(FCopyToClipboardStr);
+  if (!Block.Append(FCopyToClipboardStr)) throw std::bad_alloc();
+  Block.TrimLineBreak();
+  PutClipboardBlock(Block.Release());
 }
 
 void vlGridPutClipboardText(const String& AText) {
-  using namespace win;
-  if (!OpenClipboard(nullptr)) return;
-  Finally Close([] { CloseClipboard(); });
-  EmptyClipboard();
-  HGLOBAL H = GlobalAlloc(GMEM_MOVEABLE, (AText.size() + 1) * sizeof(Char));
-  if (!H) return;
-  auto* P = static_cast<Char*>(GlobalLock(H));
-  std::copy(AText.begin(), AText.end(), P);
-  P[AText.size()] = 0;
-  GlobalUnlock(H);
-  if (!SetClipboardData(CF_UNICODETEXT, H)) GlobalFree(H);
+  TClipboardTextBlock Block;
+  if (Block.Reserve(AText.size()) && Block.Append(AText)) PutClipboardBlock(Block.Release());
 }
 
 // --- Other operations ---------------------------------------------------------------------------

@@ -1,7 +1,10 @@
 // System information (metrics, parameters, monitors, version), the backend
 // slot and the virtual screen, the clipboard and global memory.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -9,7 +12,6 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/win/WindowsInternal.h"
-#include "platform/win/ZeroedAlloc.h"
 
 namespace win {
 
@@ -57,9 +59,58 @@ UINT WheelLines = 3;
 // Global memory blocks
 
 constexpr uint32_t GlobalMagic = 0x474D454D;  // "GMEM"
+// A global block's bytes, zeros as the system's fresh pages are. A large
+// block (a clipboard text of a million rows) is mapped on its own, aligned
+// to huge pages and asking for them: written once, it costs a page fault
+// every 2 MB instead of every 4 KB, and pages it never reaches stay
+// untouched.
+class TGlobalBytes {
+ public:
+  static constexpr size_t kHugePage = size_t(2) << 20;
+  TGlobalBytes() = default;
+  TGlobalBytes(const TGlobalBytes&) = delete;
+  TGlobalBytes& operator=(const TGlobalBytes&) = delete;
+  ~TGlobalBytes() { Release(); }
+  // n bytes of zeros; false when the memory cannot be had.
+  bool Reset(size_t n) {
+    Release();
+    if (n >= kHugePage) {
+      const size_t bytes = (n + kHugePage - 1) / kHugePage * kHugePage;
+      void* p = ::mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) return false;
+      auto* base = static_cast<BYTE*>(p);
+      BYTE* aligned = reinterpret_cast<BYTE*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1));
+      if (aligned > base) ::munmap(base, size_t(aligned - base));
+      if (BYTE* end = aligned + bytes; end < base + bytes + kHugePage) ::munmap(end, size_t(base + bytes + kHugePage - end));
+      ::madvise(aligned, bytes, MADV_HUGEPAGE);
+      FData = aligned;
+      FMapped = bytes;
+    } else {
+      FData = static_cast<BYTE*>(std::calloc(std::max<size_t>(n, 1), 1));
+      if (!FData) return false;
+    }
+    FSize = n;
+    return true;
+  }
+  BYTE* data() const { return FData; }
+  size_t size() const { return FSize; }
+
+ private:
+  void Release() {
+    if (FMapped)
+      ::munmap(FData, FMapped);
+    else
+      std::free(FData);
+    FData = nullptr;
+    FSize = FMapped = 0;
+  }
+  BYTE* FData{};
+  size_t FSize{}, FMapped{};
+};
+
 struct TGlobal {
   uint32_t Magic = GlobalMagic;
-  TZeroedVector<BYTE> Data;  // zeros, as the system's fresh pages are
+  TGlobalBytes Data;
   int Locks = 0;
 };
 std::mutex& GlobalLockMutex() {
@@ -601,7 +652,11 @@ HGLOBAL GlobalAlloc(UINT, size_t n) {
     return nullptr;
   }
   auto* g = new TGlobal();
-  ZeroedResize(g->Data, std::max<size_t>(n, 1));
+  if (!g->Data.Reset(std::max<size_t>(n, 1))) {
+    delete g;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   std::lock_guard<std::mutex> l(GlobalLockMutex());
   Globals().insert(g);
   return g;

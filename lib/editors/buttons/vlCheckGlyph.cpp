@@ -1,6 +1,11 @@
 // The check mark: its size, border offset, the cell of a user glyph strip,
 // and the drawing by glyph, painter, theme or classic frame.
 #include "lib/editors/buttons/vlCheckBox.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "lib/editors/framework/vlEditUtils.h"
 #include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlGraphics.h"
@@ -137,6 +142,141 @@ void DrawFrameControlContent(TvlCanvas* ACanvas, const TRect& ACheckRect, const 
   DrawFrameControl(ACanvas->Handle(), &r, DFC_BUTTON, flags);
 }
 
+// The classic mark: border, frame and content drawn one by one.
+void DrawClassicCheck(TvlCanvas* ACanvas, const TRect& ACheckRect, TvlCheckBoxState AState,
+                      TvlCheckBoxNullValueShowingStyle ANull, Boolean AFocused, Boolean AIsDesigning,
+                      Boolean AFillBackground, TColor ABackgroundColor, TColor ABorderColor,
+                      TvlEditBorderStyle ABorderStyle, TvlEditCheckState AEditCheckState) {
+  TRect r = ACheckRect;
+  const Integer offset = vlCheckGlyphBorderOffset(ABorderStyle, false, false, nullptr);
+  if (AFillBackground && offset > 0) ACanvas->FrameRect(r, ABackgroundColor, offset);
+  r = vlInflateRectBy(r, -offset, -offset);
+  DrawFrame(ACanvas, r, ABorderStyle, ABorderColor, AEditCheckState, AIsDesigning, AFocused);
+  const TRect content = vlInflateRectBy(ACheckRect, -2, -2);
+  if (ABorderStyle == ebsUltraFlat || ABorderStyle == ebsOffice11)
+    DrawFlatContent(ACanvas, ACheckRect, content, AState, ANull, ABorderStyle, AEditCheckState);
+  else
+    DrawFrameControlContent(ACanvas, ACheckRect, content, AState, ANull, ABorderStyle, AEditCheckState);
+}
+
+// Pictures of classic marks, one for each look met (a grid paints the same
+// few looks in every row): made once by drawing the mark, then copied. A
+// look is kept only when its picture covers the mark's rectangle whatever
+// lay under it (drawn on black and on white alike); the system colours the
+// drawing reads are part of the look, so a colour change makes new ones.
+struct TCheckPicture {
+  std::vector<uint32_t> Key;
+  HDC DC{};
+  HBITMAP Bitmap{};
+  HGDIOBJ OldBitmap{};
+  void* Bits{};  // the picture's pixels, 32 bits each, top row first
+  Boolean Opaque{};
+};
+std::vector<TCheckPicture>* gCheckPictures = nullptr;
+constexpr size_t kMaxCheckPictures = 64;
+
+void FreeCheckPictures() {
+  if (!gCheckPictures) return;
+  for (TCheckPicture& P : *gCheckPictures) {
+    SelectObject(P.DC, P.OldBitmap);
+    DeleteObject(P.Bitmap);
+    DeleteDC(P.DC);
+  }
+  delete gCheckPictures;
+  gCheckPictures = nullptr;
+}
+
+// Draws the classic mark into its picture over AUnder and reads the pixels.
+void DrawCheckPicture(TCheckPicture& APicture, Integer AWidth, Integer AHeight, COLORREF AUnder,
+                      const std::function<void(TvlCanvas*, const TRect&)>& ADraw, std::vector<uint32_t>& APixels) {
+  const RECT all{0, 0, AWidth, AHeight};
+  HBRUSH under = CreateSolidBrush(AUnder);
+  FillRect(APicture.DC, &all, under);
+  DeleteObject(under);
+  TCanvas* Canvas = New<TCanvas>();
+  TvlCanvas* Drawing = New<TvlCanvas>(Canvas);
+  Finally done([&] {
+    Free(Drawing);
+    Canvas->SetHandle(nullptr);
+    Free(Canvas);
+  });
+  Canvas->SetHandle(APicture.DC);
+  ADraw(Drawing, TRect{0, 0, AWidth, AHeight});
+  Canvas->SetHandle(nullptr);
+  const auto* bits = static_cast<const uint32_t*>(APicture.Bits);
+  APixels.assign(bits, bits + size_t(AWidth) * size_t(AHeight));
+}
+
+// Copies the mark from its picture; false where it must be drawn directly
+// (a device with scaling or few colours, a look that does not cover its
+// rectangle, no picture to be had).
+Boolean DrawCachedClassicCheck(TvlCanvas* ACanvas, const TRect& ACheckRect, TvlCheckBoxState AState,
+                               TvlCheckBoxNullValueShowingStyle ANull, Boolean AFocused, Boolean AIsDesigning,
+                               TColor ABackgroundColor, TColor ABorderColor, TvlEditBorderStyle ABorderStyle,
+                               TvlEditCheckState AEditCheckState) {
+  const Integer w = ACheckRect.Width(), h = ACheckRect.Height();
+  if (w <= 0 || h <= 0 || w > 64 || h > 64 || !gCheckMarkMask) return false;
+  const HDC dc = ACanvas->Handle();
+  const DWORD kind = GetObjectType(dc);
+  if ((kind != OBJ_DC && kind != OBJ_MEMDC) || GetMapMode(dc) != MM_TEXT || GetGraphicsMode(dc) != GM_COMPATIBLE ||
+      GetDeviceCaps(dc, BITSPIXEL) < 24)
+    return false;
+  const Boolean office11 = ABorderStyle == ebsOffice11;
+  const std::vector<uint32_t> key{uint32_t(w), uint32_t(h), uint32_t(AState), uint32_t(ANull),
+                                  uint32_t(AFocused), uint32_t(AIsDesigning), uint32_t(ABorderStyle),
+                                  uint32_t(AEditCheckState), uint32_t(ColorToRGB(ABackgroundColor)),
+                                  uint32_t(ColorToRGB(ABorderColor)), uint32_t(ColorToRGB(clBtnFace)),
+                                  uint32_t(ColorToRGB(clBtnShadow)), uint32_t(ColorToRGB(clBtnText)),
+                                  uint32_t(ColorToRGB(clBtnHighlight)), uint32_t(ColorToRGB(clWindow)),
+                                  uint32_t(ColorToRGB(cl3DDkShadow)), uint32_t(ColorToRGB(cl3DLight)),
+                                  uint32_t(ColorToRGB(clWindowFrame)),
+                                  uint32_t(ColorToRGB(vlGetFlatEditBorderColor(office11))),
+                                  uint32_t(ColorToRGB(vlGetFlatButtonColor(false, office11))),
+                                  uint32_t(ColorToRGB(vlGetFlatButtonColor(true, office11)))};
+  if (!gCheckPictures) gCheckPictures = new std::vector<TCheckPicture>();
+  TCheckPicture* Picture = nullptr;
+  for (TCheckPicture& P : *gCheckPictures)
+    if (P.Key == key) {
+      Picture = &P;
+      break;
+    }
+  if (!Picture) {
+    if (gCheckPictures->size() >= kMaxCheckPictures) {
+      FreeCheckPictures();
+      gCheckPictures = new std::vector<TCheckPicture>();
+    }
+    TCheckPicture P;
+    P.Key = key;
+    P.DC = CreateCompatibleDC(nullptr);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    P.Bitmap = P.DC ? CreateDIBSection(P.DC, &bi, DIB_RGB_COLORS, &P.Bits, nullptr, 0) : nullptr;
+    if (!P.Bitmap || !P.Bits) {
+      if (P.Bitmap) DeleteObject(P.Bitmap);
+      if (P.DC) DeleteDC(P.DC);
+      return false;
+    }
+    P.OldBitmap = SelectObject(P.DC, P.Bitmap);
+    auto draw = [&](TvlCanvas* ACanvasOfPicture, const TRect& R) {
+      DrawClassicCheck(ACanvasOfPicture, R, AState, ANull, AFocused, AIsDesigning, true, ABackgroundColor,
+                       ABorderColor, ABorderStyle, AEditCheckState);
+    };
+    std::vector<uint32_t> onWhite, onBlack;
+    DrawCheckPicture(P, w, h, 0xFFFFFF, draw, onWhite);
+    DrawCheckPicture(P, w, h, 0, draw, onBlack);
+    P.Opaque = onWhite == onBlack;
+    gCheckPictures->push_back(std::move(P));
+    Picture = &gCheckPictures->back();
+  }
+  if (!Picture->Opaque) return false;
+  return BitBlt(dc, ACheckRect.Left, ACheckRect.Top, w, h, Picture->DC, 0, 0, SRCCOPY) != FALSE;
+}
+
 }  // namespace
 
 // A strip with cells (shared with vlCheckBoxView.cpp).
@@ -221,18 +361,12 @@ void vlPaintCheckGlyph(TvlCanvas* ACanvas, const TRect& ACheckRect, TvlCheckBoxS
     return;
   }
 
-  TRect r = ACheckRect;
-  const Integer offset = vlCheckGlyphBorderOffset(ABorderStyle, false, false, nullptr);
-  if (AFillBackground && offset > 0) ACanvas->FrameRect(r, ABackgroundColor, offset);
-  r = vlInflateRectBy(r, -offset, -offset);
-  DrawFrame(ACanvas, r, ABorderStyle, ABorderColor, AEditCheckState, AIsDesigning, AFocused);
-
-  const TRect content = vlInflateRectBy(ACheckRect, -2, -2);
-  if (ABorderStyle == ebsUltraFlat || ABorderStyle == ebsOffice11)
-    DrawFlatContent(ACanvas, ACheckRect, content, AState, ANullValueShowingStyle, ABorderStyle, AEditCheckState);
-  else
-    DrawFrameControlContent(ACanvas, ACheckRect, content, AState, ANullValueShowingStyle, ABorderStyle,
-                            AEditCheckState);
+  if (AFillBackground && DrawCachedClassicCheck(ACanvas, ACheckRect, AState, ANullValueShowingStyle, AFocused,
+                                                 AIsDesigning, ABackgroundColor, ABorderColor, ABorderStyle,
+                                                 AEditCheckState))
+    return;
+  DrawClassicCheck(ACanvas, ACheckRect, AState, ANullValueShowingStyle, AFocused, AIsDesigning, AFillBackground,
+                   ABackgroundColor, ABorderColor, ABorderStyle, AEditCheckState);
 }
 
 // --- The check-mark mask --------------------------------------------------------------------------------
@@ -259,4 +393,7 @@ void vlCreateCheckMarkMask() {
   DeleteObject(system);
 }
 
-void vlFreeCheckMarkMask() { FreeAndNil(gCheckMarkMask); }
+void vlFreeCheckMarkMask() {
+  FreeCheckPictures();
+  FreeAndNil(gCheckMarkMask);
+}

@@ -512,7 +512,9 @@ CL_EDIT_PROPERTY_SETTER(ValidateOnEnter, Boolean, FValidateOnEnter)
 
 void TvlCustomEditProperties::SetIDefaultValuesProvider(IvlEditDefaultValuesProvider* Value) {
   FIDefaultValuesProvider = Value;
-  if (dynamic_cast<TvlCustomEdit*>(Owner())) Changed();
+  // A grid asks this for every value it shows or copies: the class check
+  // is the framework's own, not a dynamic_cast.
+  if (Is<TvlCustomEdit>(Owner())) Changed();
 }
 
 TAlignment TvlCustomEditProperties::DefaultHorzAlignment() {

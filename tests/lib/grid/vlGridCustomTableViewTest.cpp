@@ -465,6 +465,22 @@ TEST_F(ClipboardTest, AnEmptyViewPutsTheCaptionLineAlone) {
   EXPECT_EQ("Name\tTotal", Copy(true));
 }
 
+// A copy of many rows is written in pieces into the clipboard's block, whose
+// size is estimated from the first rows: rows far longer after those (the
+// estimate falls short) and a quoted cell still give the whole text.
+TEST_F(ClipboardTest, ALargeCopyOutgrowingItsEstimateKeepsEveryRow) {
+  const String Long(60, u'x');
+  std::string Expected = "Name\tTotal";
+  DC()->BeginUpdate();
+  for (Integer I = 0; I < 6000; ++I) {
+    const String Name = I < 1500 ? u"r" : I == 4000 ? u"a\tb" : Long + IntToStr(I);
+    AddRecord(Name, I);
+    Expected += "\r\n" + (I == 4000 ? std::string("\"a\tb\"") : S(Name)) + "\t" + std::to_string(I);
+  }
+  DC()->EndUpdate();
+  EXPECT_EQ(Expected, Copy(true));
+}
+
 // --- Stored filters ---------------------------------------------------------------------------------
 
 class StoredFilterTest : public TableViewTest {

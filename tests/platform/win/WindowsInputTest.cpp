@@ -493,6 +493,30 @@ TEST_F(WindowsInputTest, ClipboardKeepsUnicodeTextAndConvertsToAnsi) {
   EXPECT_EQ(RegisterClipboardFormatW(u"Picture"), RegisterClipboardFormatW(u"PICTURE"));
 }
 
+// Blocks of every size, small ones and large ones mapped on their own (a
+// few bytes either side of a huge page): zeros to their last byte, their
+// exact size, writable throughout, and freed.
+TEST_F(WindowsInputTest, GlobalBlocksAreZeroedAndKeepTheirSize) {
+  const size_t Huge = size_t(2) << 20;
+  for (size_t n : {size_t(1), size_t(4096), Huge - 1, Huge, Huge + 1, 3 * Huge + 12345}) {
+    SCOPED_TRACE(n);
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, n);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(GlobalSize(g), n);
+    auto* p = static_cast<unsigned char*>(GlobalLock(g));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[n / 2], 0);
+    EXPECT_EQ(p[n - 1], 0);
+    std::memset(p, 0xA5, n);
+    EXPECT_EQ(p[n - 1], 0xA5);
+    GlobalUnlock(g);
+    EXPECT_EQ(GlobalFree(g), nullptr);
+    EXPECT_EQ(GlobalSize(g), 0u);  // gone
+  }
+  EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, (size_t(1) << 31) + 1), nullptr);
+}
+
 }  // namespace
 
 namespace {

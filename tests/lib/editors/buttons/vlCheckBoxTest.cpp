@@ -521,6 +521,58 @@ TEST(CheckGlyphTest, UncheckedNullStyleDrawsGrayedAsUnchecked) {
   }
 }
 
+// A classic mark with its background is copied from a picture kept for its
+// look; without its background it is drawn directly. On a background of
+// the same colour both give the same pixels, in every state and style, at
+// any position, and again after a system colour the mark uses changes.
+TEST(CheckGlyphTest, KeptPicturesMatchTheMarkDrawnDirectly) {
+  using namespace win;
+  TBitmap* kept = New<TBitmap>();
+  TBitmap* direct = New<TBitmap>();
+  const INT shadowIndex = COLOR_BTNSHADOW, textIndex = COLOR_BTNTEXT;
+  const COLORREF shadow = GetSysColor(shadowIndex), text = GetSysColor(textIndex);
+  Finally freed([&] {
+    SetSysColors(1, &shadowIndex, &shadow);
+    SetSysColors(1, &textIndex, &text);
+    Free(kept);
+    Free(direct);
+  });
+  for (TBitmap* bmp : {kept, direct}) {
+    bmp->SetPixelFormat(pf32bit);
+    bmp->SetSize(24, 24);
+  }
+  auto paint = [&](TBitmap* ABitmap, Boolean AFill, TvlCheckBoxState AState, TvlEditBorderStyle ABorder,
+                   TvlEditCheckState AEditState, Boolean AFocused, Integer AAt) {
+    ABitmap->Canvas()->Brush()->SetColor(clWindow);
+    ABitmap->Canvas()->FillRect(TRect{0, 0, 24, 24});
+    TvlCanvas* c = New<TvlCanvas>(ABitmap->Canvas());
+    Finally freeCanvas([&] { Free(c); });
+    vlPaintCheckGlyph(c, TRect{AAt, AAt + 1, AAt + 13, AAt + 14}, AState, nssGrayedChecked, nullptr, true, AFocused,
+                      false, AFill, clWindow, clBlack, false, ABorder, 0, nullptr, AEditState);
+  };
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {  // the mark's system colours change
+      const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 180);
+      SetSysColors(1, &shadowIndex, &red);
+      SetSysColors(1, &textIndex, &blue);
+    }
+    for (TvlEditBorderStyle border : {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsUltraFlat, ebsOffice11})
+      for (TvlCheckBoxState state : {cbsUnchecked, cbsChecked, cbsGrayed})
+        for (TvlEditCheckState editState : {ecsNormal, ecsHot, ecsPressed, ecsDisabled})
+          for (Boolean focused : {false, true})
+            for (Integer at : {0, 5}) {
+              SCOPED_TRACE(testing::Message() << "round " << round << " border " << int(border) << " state "
+                                              << int(state) << " edit " << int(editState) << " focused " << focused
+                                              << " at " << at);
+              paint(kept, true, state, border, editState, focused, at);
+              paint(direct, false, state, border, editState, focused, at);
+              for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 24; ++x)
+                  ASSERT_EQ(kept->Canvas()->Pixels(x, y), direct->Canvas()->Pixels(x, y)) << x << "," << y;
+            }
+  }
+}
+
 // --- Check states of item lists ----------------------------------------------------------------------
 
 TvlCaptionItems* MakeItems(std::initializer_list<const char16_t*> ACaptions) {
