@@ -3,6 +3,7 @@
 // columns made from the fields, key field "Index", smart refresh, as the
 // program's grid), beside opening the same data set into a data-set
 // controller with one item per field and no view, in the same iteration.
+// The view's time includes its first frame painted on the headless screen.
 // Both are printed with SQLite alone stepping "select * from log" and
 // reading every column (the floor). Times are the thread's CPU seconds,
 // best of the iterations (the machine is shared with parallel builds).
@@ -128,8 +129,14 @@ struct TLogController {
   }
 };
 
+backend::THeadlessBackend* Display() {
+  static backend::THeadlessBackend D(1200, 700);
+  return &D;
+}
+
 void BM_OpenLogGrid(benchmark::State& state) {
   Modules();
+  Display();
   static TLogFile file;
   if (!file.Ok()) {
     state.SkipWithError("no log");
@@ -138,6 +145,12 @@ void BM_OpenLogGrid(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(file.Path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   TLogGrid grid(file.Path());
+  // Shown, so that its first frame is painted once the data set opens.
+  grid.Form->SetPosition(poDesigned);
+  grid.Form->SetBorderStyle(bsNone);
+  grid.Form->SetBounds(0, 0, 1200, 700);
+  grid.Form->Show();
+  Application->ProcessMessages();
   TLogController alone(file.Path());
   double view = 1e9, controller = 1e9, floor = 1e9;
   Integer shown = 0, loaded = 0;
@@ -157,6 +170,7 @@ void BM_OpenLogGrid(benchmark::State& state) {
     t0 = ThreadCpu();
     grid.Set->Open();
     Application->ProcessMessages();
+    grid.View->Site()->Update();
     view = std::min(view, ThreadCpu() - t0);
     shown = grid.View->ViewData()->RecordCount();
     grid.Set->Close();
@@ -203,11 +217,6 @@ struct TShownLogGrid : TLogGrid {
   }
   void Paint() { View->Site()->Update(); }
 };
-
-backend::THeadlessBackend* Display() {
-  static backend::THeadlessBackend D(1200, 700);
-  return &D;
-}
 
 void BM_HeaderClickSort(benchmark::State& state) {
   Modules();

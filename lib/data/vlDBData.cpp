@@ -499,6 +499,7 @@ static T ReadWindowRecord(TvlDBDataProvider* P, Integer ARecordIndex, TvlCustomD
   TField* Field = P->DBDataController()->GetDBFieldOf(AField);
   TvlDBDataLink* Link = P->DataLink();
   if (!Field) return T();
+  if (ARecordIndex >= 0 && ARecordIndex == P->WalkedWindowRecord()) return ARead(Field);
   if (ARecordIndex < 0 || ARecordIndex >= Link->RecordCount())
     // While inserting or searching the data set: the current record.
     return P->IsInsertingRecord() || P->IsIncrementalSearching() ? ARead(Field) : T();

@@ -218,6 +218,12 @@ class TvlDBDataProvider : public TvlCustomDataProvider {
   Boolean IsInCanInitEditing() const { return FInCanInitEditing; }
   Boolean IsInInsert() const { return FInInsert; }
   Boolean IsIncrementalSearching() const { return FIncrementalSearching; }
+  // While a grid-mode walk asks about the data set's current record through
+  // the window record that shows it: that record (else -1), whose values are
+  // then read from the data set's current record (the walk moved the data set
+  // with its controls disabled, so the window's buffers no longer hold it).
+  Integer WalkedWindowRecord() const { return FWalkedWindowRecord; }
+  void SetWalkedWindowRecord(Integer Value) { FWalkedWindowRecord = Value; }
   // Grid mode: incremental search over the data set itself.
   Boolean SearchInGridMode(const String& AText, Boolean AForward, Boolean ANext);
   // The data set's own controls disabled by this provider (not a layout change).
@@ -298,6 +304,7 @@ class TvlDBDataProvider : public TvlCustomDataProvider {
   Boolean FIncrementalSearching{};
   Boolean FInInsert{};
   Boolean FInInserting{};
+  Integer FWalkedWindowRecord = -1;
   Boolean FInsertOperation{};
   Boolean FInUpdateGridMode{};
   Boolean FIsDataSetCurrent{};
@@ -562,6 +569,15 @@ class TvlDBDataController : public TvlCustomDataController {
   Boolean LastLoadChangedOnly() const { return FLastLoadChangedOnly; }
   // Re-reads the values of one stored record from the data set's current record.
   void ReadCurrentRecord(Integer ARecordIndex);
+  // While a grid-mode walk asks whether a record the window does not show may
+  // be selected (CanSelectRow(-1)): an internal record holding a copy of it,
+  // the data set's current record; 0 otherwise. Its values are read by
+  // record index (GetValue with the field), as the view's stand-in record does.
+  Integer WalkedRecordIndex() const { return FWalkedRecordIndex; }
+  // Copies the data set's current record (which the window does not show)
+  // and asks CanSelectRow(-1) about it; the walk drops the copy at its end.
+  Boolean CanSelectWalkedRecord();
+  void DropWalkedRecord();
   // Focuses the stored record of the data set's current record.
   void SyncFocusWithDataSet();
   // The key index is read again on its next use.
@@ -599,6 +615,8 @@ class TvlDBDataController : public TvlCustomDataController {
   Boolean FInResetDataSetCurrent{};
   Boolean FInCheckBrowseMode{};
   Boolean FInUpdateGridModeBufferCount{};
+  Integer FWalkedRecordIndex{};
+  Integer FWalkedRecordCopy{};
   Boolean FInAfterLoadStorage{};
   Boolean FLoaded{};
   // Set while the controller is freed: leaving the data source then tells

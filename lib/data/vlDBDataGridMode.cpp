@@ -64,7 +64,12 @@ Boolean TvlDBDataSelection::CanSelectBookmark(const TBookmark& ABookmark) {
       Hi = Mid;
   }
   const Boolean Shown = Lo < FWindow.size() && DS->CompareBookmarks(FWindow[Lo].first, ABookmark) == 0;
-  return FController->CanSelectRow(Shown ? FWindow[Lo].second : -1);
+  if (!Shown) return FController->CanSelectWalkedRecord();
+  const Integer Row = FWindow[Lo].second;
+  TvlDBDataProvider* P = FController->DBProvider();
+  P->SetWalkedWindowRecord(FController->GetRowInfo(Row).RecordIndex);
+  Finally Done([&] { P->SetWalkedWindowRecord(-1); });
+  return FController->CanSelectRow(Row);
 }
 
 Boolean TvlDBDataSelection::FindBookmark(const TBookmark& ABookmark, Integer& AIndex) const {
@@ -156,6 +161,7 @@ static void WalkDataSet(TvlDBDataSelection* S, TvlDBDataController* DC, Boolean&
   Finally Back([&] {
     AInSelectAll = false;
     S->DropWindow();
+    DC->DropWalkedRecord();
     P->RestorePos();
     P->UnlockDataSet();
     S->Changed();
@@ -281,6 +287,29 @@ void TvlDBDataSelection::SelectFromAnchor(const TBookmark& AToBookmark, Boolean 
 }
 
 // --- Controller: selection and bookmark in grid mode -----------------------------------
+
+Boolean TvlDBDataController::CanSelectWalkedRecord() {
+  if (FWalkedRecordCopy == 0) FWalkedRecordCopy = DataStorage()->AddInternalRecord();
+  for (Integer I = 0; I < GetItemCount(); ++I) {
+    TvlCustomDataField* F = GetItemField(I);
+    TField* Field = F ? GetDBFieldOf(F) : nullptr;
+    if (!F || !F->ValueDef()) continue;
+    DataStorage()->SetValue(FWalkedRecordCopy, F->ValueDef(), Field ? FieldValue(Field) : Variant(Null()));
+    if (F->ValueDef()->TextStored())
+      DataStorage()->SetDisplayText(FWalkedRecordCopy, F->ValueDef(), Field ? Field->DisplayText() : String());
+  }
+  FWalkedRecordIndex = FWalkedRecordCopy;
+  Finally Done([&] { FWalkedRecordIndex = 0; });
+  return CanSelectRow(-1);
+}
+
+void TvlDBDataController::DropWalkedRecord() {
+  FWalkedRecordIndex = 0;
+  if (FWalkedRecordCopy == 0) return;
+  const Integer Copy = FWalkedRecordCopy;
+  FWalkedRecordCopy = 0;
+  DataStorage()->DeleteRecord(Copy);
+}
 
 TvlDBDataSelection* TvlDBDataController::DBSelection() const {
   return static_cast<TvlDBDataSelection*>(DataControllerInfo()->Selection());

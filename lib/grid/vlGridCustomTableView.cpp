@@ -760,8 +760,13 @@ Boolean TvlCustomGridTableView::IgnoresPropertiesChanges() {
 // --- Events -------------------------------------------------------------------------------------
 
 Boolean TvlCustomGridTableView::CanSelectRecord(Integer ARecordIndex) {
+  if (!Assigned(FOnCanSelectRecord)) return true;
+  return CanSelectRecord(ViewData()->GetRecordByIndex(ARecordIndex));
+}
+
+Boolean TvlCustomGridTableView::CanSelectRecord(TvlCustomGridRecord* ARecord) {
   Boolean Allow = true;
-  if (Assigned(FOnCanSelectRecord)) FOnCanSelectRecord(this, ViewData()->GetRecordByIndex(ARecordIndex), Allow);
+  if (Assigned(FOnCanSelectRecord)) FOnCanSelectRecord(this, ARecord, Allow);
   return Allow;
 }
 

@@ -200,6 +200,8 @@ class TvlCustomGridTableView : public TvlCustomGridView, public IvlNavigator, pu
 
   // --- Event firing ---
   virtual Boolean CanSelectRecord(Integer ARecordIndex);
+  // OnCanSelectRecord for ARecord (a record outside the rows too).
+  Boolean CanSelectRecord(TvlCustomGridRecord* ARecord);
   virtual void DoCanFocusRecord(TvlCustomGridRecord* ARecord, Boolean& AAllow);
   virtual void DoCellClick(TvlCustomGridCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift,
                            Boolean& AHandled);

@@ -102,14 +102,21 @@ Boolean TvlCustomGridRecord::GetVisible() {
   return Shown && Shown->FullyVisible();
 }
 
+Boolean TvlCustomGridRecord::IsOutsideRows() const { return FIndex < 0 && FViewData->OutsideRecord() == this; }
+
+// A record outside the rows has no row: its values are read by record index.
 String TvlCustomGridRecord::GetDisplayText(Integer AItemIndex) {
-  return DataController()->GetRowDisplayText(RecordInfo, AItemIndex);
+  TvlCustomDataController* DC = DataController();
+  if (IsOutsideRows()) return DC->GetDisplayText(RecordIndex(), DC->GetItemField(AItemIndex));
+  return DC->GetRowDisplayText(RecordInfo, AItemIndex);
 }
 
 Integer TvlCustomGridRecord::GetValueCount() { return DataController()->GetItemCount(); }
 
 Variant TvlCustomGridRecord::GetValue(Integer AItemIndex) {
-  return DataController()->GetRowValue(RecordInfo, AItemIndex);
+  TvlCustomDataController* DC = DataController();
+  if (IsOutsideRows()) return DC->GetValue(RecordIndex(), DC->GetItemField(AItemIndex));
+  return DC->GetRowValue(RecordInfo, AItemIndex);
 }
 
 void TvlCustomGridRecord::SetDisplayText(Integer AItemIndex, const String& AText) {
@@ -221,6 +228,7 @@ void TvlCustomGridTableViewData::Destroy() {
   DestroyRecords();
   FRecords.clear();
   FreeAndNil(FNewItemRecord);
+  FreeAndNil(FOutsideRecord);
   inherited::Destroy();
 }
 
@@ -281,6 +289,19 @@ Integer TvlCustomGridTableViewData::CreatedRecordCount() const {
   for (TvlCustomGridRecord* R : FRecords)
     if (R) ++N;
   return N;
+}
+
+TvlCustomGridRecord* TvlCustomGridTableViewData::RecordOutsideRows(Integer ARecordIndex) {
+  TvlRowInfo Info{};
+  Info.RecordIndex = ARecordIndex;
+  Info.Level = DataController()->GroupingItemCount();  // a data record's
+  const TvlCustomGridRecordClass Class = GetRecordClass(Info);
+  if (FOutsideRecord && FOutsideRecord->ClassType() != Class) FreeAndNil(FOutsideRecord);
+  if (!FOutsideRecord)
+    FOutsideRecord = CreateFrom(Class, &TvlCustomGridRecord::Create, this, -1, Info);
+  else
+    FOutsideRecord->RecordInfo = Info;
+  return FOutsideRecord;
 }
 
 void TvlCustomGridTableViewData::DestroyRecords() {

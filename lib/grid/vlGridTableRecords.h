@@ -90,6 +90,8 @@ class TvlCustomGridRecord : public TObject {
   Boolean IsFirst() { return GetIsFirst(); }
   Boolean IsLast() { return GetIsLast(); }
   Boolean IsNewItemRecord();
+  // A record that no row shows (the view data's record outside the rows).
+  Boolean IsOutsideRows() const;
   Integer Level() const { return RecordInfo.Level; }
   TvlCustomGridRecord* ParentRecord() { return GetParentRecord(); }
   Boolean PartVisible() const { return FViewInfo != nullptr; }
@@ -175,6 +177,12 @@ class TvlCustomGridTableViewData : public TvlCustomGridViewData {
   TvlCustomGridRecord* EditingRecord() const { return FEditingRecord; }
   // The record objects made (for tests and the memory figure).
   Integer CreatedRecordCount() const;
+  // A data record for ARecordIndex, a record of the data controller that no
+  // row shows (Index -1; in grid mode, a record outside the window), kept
+  // until the next call or the view data goes: a handler asked about such a
+  // record gets this one.
+  TvlCustomGridRecord* RecordOutsideRows(Integer ARecordIndex);
+  TvlCustomGridRecord* OutsideRecord() const { return FOutsideRecord; }
 
  protected:
   void DestroyRecords();
@@ -183,6 +191,7 @@ class TvlCustomGridTableViewData : public TvlCustomGridViewData {
  private:
   TvlCustomGridRecord* CreateNewItemRecord();
   std::vector<TvlCustomGridRecord*> FRecords;
+  TvlCustomGridRecord* FOutsideRecord{};
   TvlCustomGridRecord* FNewItemRecord{};
   TvlCustomGridRecord* FEditingRecord{};
 };

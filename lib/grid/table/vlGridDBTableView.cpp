@@ -283,7 +283,15 @@ Boolean TvlGridDBDataController::NeedsValueComparison(TvlCustomDataField* AField
          ViewData->NeedsCustomDataComparison(AField, dccmGrouping);
 }
 
-Boolean TvlGridDBDataController::CanSelectRow(Integer ARowIndex) { return GridView()->CanSelectRecord(ARowIndex); }
+// A grid-mode walk asks about a record the window does not show as row -1,
+// with a copy of it kept as an internal record: the handler gets a record
+// standing for that copy.
+Boolean TvlGridDBDataController::CanSelectRow(Integer ARowIndex) {
+  TvlCustomGridTableView* View = GridView();
+  if (ARowIndex < 0 && WalkedRecordIndex() != 0)
+    return View->CanSelectRecord(View->ViewData()->RecordOutsideRows(WalkedRecordIndex()));
+  return View->CanSelectRecord(ARowIndex);
+}
 
 Integer TvlGridDBDataController::GetDefaultActiveRelationIndex() { return GridView()->GetDefaultActiveDetailIndex(); }
 

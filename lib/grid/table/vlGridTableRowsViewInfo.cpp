@@ -287,6 +287,28 @@ Integer TvlGridRowsViewInfo::CalculateVisibleCount() {
   return Visible;
 }
 
+// The loop of CalculateVisibleCount over rows of one height H in an area of
+// height A: the rows that fit whole, at most the records there are, at least one.
+Boolean TvlGridRowsViewInfo::GetEqualHeightVisibleCount(Integer AFirstRecordIndex, Boolean ACalculateDown,
+                                                       Integer& ACount) {
+  TvlGridTableView* View = GridView();
+  TvlGridTableViewInfo* Info = GridViewInfo();
+  const Integer Records = View->ViewData()->RecordCount();
+  if (AFirstRecordIndex < 0 || Records == 0 || Info->IsInternalUse() || Info->IsCalculating() ||
+      View->IsUpdateLocked() || (View->Grid() && View->Grid()->UpdateLocked()) || !View->IsEqualHeightRecords())
+    return false;
+  const int64_t Height = CommonDataRowHeight();
+  const int64_t Area = int64_t{ContentBounds().Bottom} - ContentBounds().Top;
+  if (FRowHeight <= 0 || Height <= 0 || Area < 0 || vlIsRectEmpty(Info->Bounds())) return false;
+  const int64_t Possible = ACalculateDown ? int64_t{Records} - AFirstRecordIndex : int64_t{AFirstRecordIndex} + 1;
+  if (Possible <= 0) {
+    ACount = 0;
+    return true;
+  }
+  ACount = static_cast<Integer>(std::max<int64_t>(1, std::min(Possible, Area / Height)));
+  return true;
+}
+
 Integer TvlGridRowsViewInfo::GetItemLeftBound(Integer AIndex) { return ContentBounds().Left; }
 
 Integer TvlGridRowsViewInfo::GetItemTopBound(Integer AIndex) {

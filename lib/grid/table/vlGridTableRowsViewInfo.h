@@ -85,6 +85,11 @@ class TvlGridRowsViewInfo : public TvlCustomGridRecordsViewInfo {
 
   // The widest group footer cell of AColumn over the rows that have footers.
   Integer GetFooterCellBestFitWidth(TvlGridColumn* AColumn);
+  // How many rows from the record at AFirstRecordIndex (downward, or upward)
+  // the shown layout would count as visible, worked out from the common row
+  // height when every row is a data row of that height; False (the rows must
+  // be laid out to know) otherwise or while the layout is not current.
+  Boolean GetEqualHeightVisibleCount(Integer AFirstRecordIndex, Boolean ACalculateDown, Integer& ACount);
 
   Integer CommonDataRowHeight() { return GetCommonDataRowHeight(); }
   Integer DataRowHeight() const { return FDataRowHeight; }

@@ -161,6 +161,14 @@ Integer TvlGridTableController::GetMaxTopRecordIndex() {
   return NeedsAdditionalRowsScrolling() ? TopRecordIndex() + 1 : inherited::GetMaxTopRecordIndex();
 }
 
+Integer TvlGridTableController::GetVisibleRecordCount(Integer AFirstRecordIndex, Boolean ACalculateDown) {
+  Integer Count = 0;
+  if (static_cast<TvlGridTableViewInfo*>(ViewInfo())->RowsViewInfo()->GetEqualHeightVisibleCount(
+          AFirstRecordIndex, ACalculateDown, Count))
+    return Count;
+  return inherited::GetVisibleRecordCount(AFirstRecordIndex, ACalculateDown);
+}
+
 Integer TvlGridTableController::GetScrollBarRecordCount() {
   return inherited::GetScrollBarRecordCount() + (NeedsAdditionalRowsScrolling() ? 1 : 0);
 }

@@ -84,6 +84,8 @@ class TvlGridTableController : public TvlCustomGridTableController {
   virtual Boolean NeedsAdditionalRowsScrolling(Boolean AIsCallFromMaster = false);
   Integer GetMaxTopRecordIndex() override;
   Integer GetScrollBarRecordCount() override;
+  // Rows of one height are counted without laying them out.
+  Integer GetVisibleRecordCount(Integer AFirstRecordIndex, Boolean ACalculateDown = true) override;
   // The base's answer, no extra scroll step pending, and the first row shown whole.
   Boolean IsDataFullyVisible(Boolean AIsCallFromMaster = false) override;
 

@@ -419,3 +419,50 @@ TEST_F(DBTableViewTest, RegisteredAsDBTableAndReadFromAFormFile) {
 }
 
 }  // namespace
+
+// In grid mode the controller holds only a window of the log; selecting every
+// record walks the data set and asks the view about each. The handler gets a
+// record whose values are the walked record's, inside the window and outside
+// it, wherever the window stands.
+TEST_F(DBTableViewTest, GridModeSelectionAsksTheViewWithTheWalkedRecord) {
+  constexpr Integer kMore = 40 - kLoads;
+  for (Integer I = 0; I < kMore; ++I)
+    Conn->Execute(Format(u"INSERT INTO log (Kontor, SeriNo) VALUES (%d, '%d')", {200 + I, 20000000 + I}));
+  DC()->DataModeController()->SetGridModeBufferCount(10);
+  DC()->DataModeController()->SetGridMode(true);
+  OpenWithAllColumns();
+  View->OptionsSelection()->SetMultiSelect(true);
+  ASSERT_TRUE(DC()->IsGridMode());
+  const Integer IndexItem = Column(u"Index")->Index();
+  struct THandler {
+    TADODataSet* Set;
+    Integer Item, SeriNo;
+    Integer Asked = 0, Nil = 0, NotWalked = 0;
+    void Run(TvlCustomGridTableView*, TvlCustomGridRecord* R, Boolean& AAllow) {
+      ++Asked;
+      if (!R) {
+        ++Nil;
+        return;
+      }
+      const Integer Index = R->GetValue(Item).AsInteger();
+      if (Index != Set->FieldByName(u"Index")->AsInteger() ||
+          R->GetDisplayText(SeriNo) != Set->FieldByName(u"SeriNo")->DisplayText())
+        ++NotWalked;
+      AAllow = Index % 3 != 0;
+    }
+  } H{Set, IndexItem, Column(u"SeriNo")->Index()};
+  View->SetOnCanSelectRecord(TvlGridCanFocusRecordEvent(&H, &THandler::Run));
+  // The window at the log's start, then in its middle (records 21 to 30).
+  for (Integer RecNo : {1, 30}) {
+    SCOPED_TRACE(RecNo);
+    Set->SetRecNo(RecNo);
+    H.Asked = H.Nil = H.NotWalked = 0;
+    DC()->SelectAll();
+    EXPECT_EQ(H.Asked, 40);
+    EXPECT_EQ(H.Nil, 0);
+    EXPECT_EQ(H.NotWalked, 0);
+    EXPECT_EQ(DC()->SelectedBookmarks()->Count(), 40 - 13);
+    EXPECT_EQ(Set->RecNo(), RecNo);
+  }
+  View->SetOnCanSelectRecord(TvlGridCanFocusRecordEvent());
+}

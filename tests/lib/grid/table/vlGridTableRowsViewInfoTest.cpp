@@ -4,6 +4,7 @@
 // the last row of nested groups, cell merging and the preview's heights.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "lib/foundation/vlGraphicsUtils.h"
@@ -57,6 +58,59 @@ TEST_F(RowsLayoutTest, VisibleRowsAreTheRowsShownWhole) {
     EXPECT_EQ(C.FirstFully, Rows()->IsFirstRowFullyVisible());
     // A row shown in part is painted, though not counted as visible.
     if (C.PartVisible > C.Visible) EXPECT_TRUE(Rows()->Items(C.PartVisible - 1)->GetIsVisibleForPainting());
+  }
+}
+
+// Scrolling asks how many rows fit from other records than the top one (the
+// last record upward, for the greatest top record). Rows of one height are
+// counted without being laid out; the count is the one the laid-out rows give,
+// and views whose rows differ keep laying them out.
+TEST_F(RowsLayoutTest, RowsOfOneHeightAreCountedAsTheLayoutCountsThem) {
+  for (Integer I = 0; I < 30; ++I) AddLoad(I, u"İzmir", I);
+  const struct {
+    const char* Case;
+    std::function<void()> Set;
+    Boolean Counted;  // without a layout
+  } Cases[] = {
+      {"plain", [] {}, true},
+      {"a row separator", [this] { View->OptionsView()->SetRowSeparatorWidth(3); }, true},
+      {"a set height leaving part of a row", [this] { View->OptionsView()->SetDataRowHeight(37); },
+       true},
+      {"filter and new-item rows on top",
+       [this] {
+         View->FilterRow()->SetVisible(true);
+         View->NewItemRow()->SetVisible(true);
+       },
+       true},
+      {"no grid lines", [this] { View->OptionsView()->SetGridLines(glNone); }, true},
+      {"a horizontal scroll bar", [this] { Grid->SetBounds(0, 0, 150, 260); }, true},
+      {"rows taller than the area", [this] { View->OptionsView()->SetDataRowHeight(400); }, true},
+      {"the last row closed by its own line",
+       [this] { View->OptionsView()->SetGridLines(glVertical); }, false},
+      {"grouped", [this] { SeriNo->SetGroupIndex(0); }, false},
+  };
+  TvlGridTableController* C = View->Controller();
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Case);
+    K.Set();
+    Pump();
+    Relayout();
+    const Integer Count = Data()->RecordCount();
+    for (Integer First : {0, 1, 7, Count - 3, Count - 1})
+      for (Boolean Down : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "from " << First << (Down ? " down" : " up"));
+        Integer Counted = -1;
+        EXPECT_EQ(K.Counted, Rows()->GetEqualHeightVisibleCount(First, Down, Counted));
+        EXPECT_EQ(C->TvlCustomGridTableController::GetVisibleRecordCount(First, Down),
+                  C->GetVisibleRecordCount(First, Down));
+      }
+    SeriNo->SetGroupIndex(-1);
+    Grid->SetBounds(0, 0, 380, 260);
+    View->FilterRow()->SetVisible(false);
+    View->NewItemRow()->SetVisible(false);
+    View->OptionsView()->SetRowSeparatorWidth(0);
+    View->OptionsView()->SetDataRowHeight(0);
+    View->OptionsView()->SetGridLines(glBoth);
   }
 }
 
