@@ -35,6 +35,10 @@ TvlCustomGridPopup* vlGridCreatePopup(TClass AClass, TvlCustomGridView* AView) {
 
 void vlGridFreePopup(TvlCustomGridPopup* APopup) { Free(APopup); }
 
+TvlCustomGridTableItem* vlGridFilterPopupItem(TvlCustomGridPopup* APopup) {
+  return APopup ? static_cast<TvlGridFilterPopup*>(APopup)->Item() : nullptr;
+}
+
 void vlGridFilterPopupItemRemoved(TvlCustomGridPopup* APopup, TvlCustomGridTableItem* AItem) {
   static_cast<TvlGridFilterPopup*>(APopup)->ItemRemoved(AItem);
 }

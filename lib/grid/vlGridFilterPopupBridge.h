@@ -33,6 +33,8 @@ TvlCustomGridPopup* vlGridCreatePopup(TClass AClass, TvlCustomGridView* AView);
 void vlGridFreePopup(TvlCustomGridPopup* APopup);
 // The view lost AItem: a filter popup open for it closes and forgets it.
 void vlGridFilterPopupItemRemoved(TvlCustomGridPopup* APopup, TvlCustomGridTableItem* AItem);
+// The item a filter popup lists (nil: none, or no popup).
+TvlCustomGridTableItem* vlGridFilterPopupItem(TvlCustomGridPopup* APopup);
 // How far the filter MRU popup's texts stand right of its left edge (its
 // border and its text offset), so that they can line up with another text.
 Integer vlGridFilterMRUPopupTextIndent(TvlCustomGridPopup* APopup);

@@ -17,6 +17,7 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridConsts.h"
 #include "platform/rtl/Finally.h"
+#include "platform/win/Windows.h"
 
 CL_IMPLEMENT_CLASS(TvlGridColumnContainerViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridColumnHeaderViewInfo)
@@ -597,6 +598,78 @@ Boolean TvlGridColumnHeaderFilterButtonViewInfo::MouseMove(TvlCustomGridHitTest*
   if (State() == gcsPressed && ColumnHeaderViewInfo()->HasHitTestPoint(AHitTest->Pos()))
     ColumnHeaderViewInfo()->SetState(gcsSelected);
   return Result;
+}
+
+TvlCustomGridTableItem* TvlGridColumnHeaderFilterButtonViewInfo::GetItem() { return Column(); }
+
+static TvlGridTableController* TableController(TvlCustomGridView* AView) {
+  return static_cast<TvlGridTableView*>(AView)->Controller();
+}
+
+Boolean TvlGridColumnHeaderFilterButtonViewInfo::HasPopup() { return TableController(GridView()) != nullptr; }
+
+TvlCustomGridPopup* TvlGridColumnHeaderFilterButtonViewInfo::GetPopup() {
+  TvlGridTableController* C = TableController(GridView());
+  return C && C->HasFilterPopup() ? C->FilterPopup() : nullptr;
+}
+
+TRect TvlGridColumnHeaderFilterButtonViewInfo::GetPopupOwnerBounds() {
+  // Below the button, against the whole header's width.
+  const TRect Header = ColumnHeaderViewInfo()->Bounds;
+  return TRect{Header.Left, Bounds.Top, Header.Right, Bounds.Bottom};
+}
+
+static Boolean IsHeaderRow(TvlGridColumnContainerViewInfo* AContainer) {
+  return AContainer->Kind() == vlGridContainerKindHeader;
+}
+
+Boolean TvlGridColumnHeaderFilterButtonViewInfo::CanReclaimPopup() {
+  TvlGridTableController* C = TableController(GridView());
+  return inherited::CanReclaimPopup() && vlGridFilterPopupItem(GetPopup()) == Column() &&
+         C->IsFilterPopupOpenedFromHeader() == IsHeaderRow(ColumnHeaderViewInfo()->Container());
+}
+
+void TvlGridColumnHeaderFilterButtonViewInfo::ShowPopup() {
+  TvlGridTableController* C = TableController(GridView());
+  if (!C) return;
+  C->FilterPopup();
+  C->SetIsFilterPopupOpenedFromHeader(IsHeaderRow(ColumnHeaderViewInfo()->Container()));
+  inherited::ShowPopup();
+}
+
+void TvlGridColumnHeaderFilterButtonViewInfo::CellPopupClosed() {
+  // The popup closes at a press outside it, before that press reaches the
+  // grid: a close at a message over this button (its press) is remembered
+  // so that the press does not open the popup again.
+  FClosedByPressTime = 0;
+  if (GridView()->Site() && GridView()->Site()->HandleAllocated()) {
+    const win::DWORD Pos = win::GetMessagePos();
+    const TPoint P = GridView()->Site()->ScreenToClient(
+        TPoint{Integer(int16_t(Pos & 0xFFFF)), Integer(int16_t((Pos >> 16) & 0xFFFF))});
+    if (vlPointInRect(Bounds, P)) FClosedByPressTime = Integer(win::GetMessageTime()) | 1;
+  }
+  inherited::CellPopupClosed();
+}
+
+Boolean TvlGridColumnHeaderFilterButtonViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton,
+                                                           TShiftState AShift) {
+  const Integer ClosedBy = FClosedByPressTime;
+  FClosedByPressTime = 0;
+  if (AButton == mbLeft && IsOwnHitTest(AHitTest) && State() == gcsPressed)
+    if (TvlCustomGridPopup* Popup = GetPopup(); Popup && vlGridPopupVisible(Popup)) {
+      // The second press closes the popup it opened.
+      vlGridPopupClose(Popup);
+      FClosedByPressTime = 0;
+      SetState(gcsSelected);
+      return true;
+    }
+  if (ClosedBy != 0 && AButton == mbLeft && IsOwnHitTest(AHitTest) &&
+      ClosedBy == (Integer(win::GetMessageTime()) | 1)) {
+    // The press that closed the popup: the button stays hot, closed.
+    SetState(gcsSelected);
+    return true;
+  }
+  return inherited::MouseDown(AHitTest, AButton, AShift);
 }
 
 // Sorting mark

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "lib/grid/vlGridFilterPopupBridge.h"
 #include "lib/grid/vlGridItemContainerZone.h"
 #include "lib/grid/vlGridTableViewInfo.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
@@ -246,10 +247,29 @@ class TvlGridColumnHeaderHorzSizingEdgeViewInfo : public TvlGridColumnHeaderArea
   static constexpr Integer SizingEdgeWidth = 8;
 };
 
-// The filter drop-down button: shows always, or while the header is hot or pressed.
-class TvlGridColumnHeaderFilterButtonViewInfo : public TvlGridColumnHeaderAreaViewInfo {
+// The filter drop-down button: shows always, or while the header is hot or
+// pressed. A click opens the controller's filter popup for the column, below
+// the button and against the whole header's width; a second click closes it.
+class TvlGridColumnHeaderFilterButtonViewInfo : public TvlGridColumnHeaderAreaViewInfo,
+                                                public IvlGridFilterPopupOwner {
   CL_CLASS(TvlGridColumnHeaderFilterButtonViewInfo, TvlGridColumnHeaderAreaViewInfo)
  public:
+  // IvlCustomGridPopupOwner, IvlGridFilterPopupOwner
+  Boolean ClosePopupWhenOwnerLost() override { return ClosePopupOnOwnerLoss(); }
+  TRect GetOwnerBounds() override { return GetPopupOwnerBounds(); }
+  void PopupClosed() override { CellPopupClosed(); }
+  TvlCustomGridTableItem* GetItem() override;
+  // The popup stays open while the header is made anew: the new button of
+  // the same column in the same kind of container takes it over.
+  Boolean HasPopup() override;
+  TvlCustomGridPopup* GetPopup() override;
+  TRect GetPopupOwnerBounds() override;
+  Boolean ClosePopupOnOwnerLoss() override { return false; }
+  Boolean CanReclaimPopup() override;
+  void ShowPopup() override;
+  // A press on the button closes its open popup; that press opens nothing.
+  void CellPopupClosed() override;
+  Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   Boolean DependsOnHeaderState() override;
   Boolean OccupiesSpace() override;
   Integer GetAreaWidth() override;
@@ -263,6 +283,10 @@ class TvlGridColumnHeaderFilterButtonViewInfo : public TvlGridColumnHeaderAreaVi
   Boolean MouseMove(TvlCustomGridHitTest* AHitTest, TShiftState AShift) override;
   // The column is filtered (the button shows active).
   Boolean Active();
+
+ private:
+  // The time of the mouse press that closed the popup (0: none).
+  Integer FClosedByPressTime{};
 };
 
 class TvlGridColumnHeaderSortingMarkViewInfo : public TvlGridColumnHeaderAreaViewInfo {

@@ -97,6 +97,10 @@ class TvlGridTableController : public TvlCustomGridTableController {
   TvlGridColumn* FocusedColumn() const;
   // The column whose header is pressed; a change repaints both headers.
   TvlGridColumn* PressedColumn() const { return FPressedColumn; }
+  // The filter popup was last opened from a button of the header row (not
+  // of the group-by box): a remade header takes an open popup over only then.
+  Boolean IsFilterPopupOpenedFromHeader() const { return FIsFilterPopupOpenedFromHeader; }
+  void SetIsFilterPopupOpenedFromHeader(Boolean Value) { FIsFilterPopupOpenedFromHeader = Value; }
   void SetPressedColumn(TvlGridColumn* Value);
   // The column the user is resizing.
   TvlGridColumn* HorzSizingColumn() const { return FHorzSizingColumn; }
@@ -206,6 +210,7 @@ class TvlGridTableController : public TvlCustomGridTableController {
   Boolean FKeepFilterRowFocusing{};
   Integer FLeftPos{};
   TvlGridColumn* FPressedColumn{};
+  Boolean FIsFilterPopupOpenedFromHeader{};
   std::vector<TvlGridColumn*> FSelectedColumns;
   Integer FSelectionReportLock{};
   Boolean FSelectionReportPending{};

@@ -6,6 +6,7 @@
 // in-place editor and popups add their rows here as they come.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridOperationHelpers.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/table/vlGridTableCustomizationForm.h"
@@ -780,6 +782,33 @@ void ApplyChecksInFilterPopup(TControl* C) {
 void OpenTheFilterPopup(TControl* C) { OpenFilterPopup(C, true); }
 void OpenTheFilterPopupToPick(TControl* C) { OpenFilterPopup(C, false); }
 void PickCustomInFilterPopup(TControl* C) { gridtest::ChoosePopupEntry(OpenFilterPopup(C, false), "(Custom...)"); }
+// The value picked with the mouse in the popup of the column's own header filter button.
+void PickValueFromTheHeaderButton(TControl* C) {
+  TvlGridTableView* V = ColumnsView(C);
+  V->Filtering()->ColumnPopup()->SetMultiSelect(false);
+  V->OptionsView()->SetShowColumnFilterButtons(sfbAlways);
+  Application->ProcessMessages();
+  auto* VI = static_cast<TvlGridTableViewInfo*>(V->ViewInfo());
+  TvlGridColumnHeaderViewInfo* H = VI->GetColumnHeaderViewInfo(V->Columns(1));
+  if (!H) return;
+  for (Integer I = 0; I < H->AreaViewInfoCount(); ++I)
+    if (auto* B = dynamic_cast<TvlGridColumnHeaderFilterButtonViewInfo*>(H->AreaViewInfos(I))) {
+      const TPoint P = V->Site()->ClientToScreen(
+          TPoint{(B->Bounds.Left + B->Bounds.Right) / 2, (B->Bounds.Top + B->Bounds.Bottom) / 2});
+      TheDisplay->MouseMove(P.X, P.Y);
+      Application->ProcessMessages();
+      TheDisplay->Click(P.X, P.Y);
+      Application->ProcessMessages();
+      break;
+    }
+  TvlCustomGridPopup* Popup = V->Controller()->FilterPopup();
+  const std::vector<std::string> E = gridtest::PopupEntries(Popup);
+  const auto It = std::find(E.begin(), E.end(), std::string("b"));
+  if (!vlGridPopupVisible(Popup) || It == E.end()) return;
+  const TPoint At = gridtest::PopupEntryPoint(Popup, Integer(It - E.begin()));
+  TheDisplay->Click(At.X, At.Y);
+  Application->ProcessMessages();
+}
 void PickRememberedFilter(TControl* C) {
   TvlCustomGridPopup* P = ColumnsView(C)->Controller()->FilterMRUItemsPopup();
   vlGridPopupOpen(P);
@@ -1012,6 +1041,8 @@ std::vector<TRow> Rows() {
       {"table view filter popups",
        MakeFilterGrid,
        {{{"filter OnChanged by a pick in the filter popup", OnFilterChanged, TInput::Code, PickValueInFilterPopup},
+         {"filter OnChanged by a pick in the header filter button's popup", OnFilterChanged, TInput::Code,
+          PickValueFromTheHeaderButton},
          {"filter OnChanged by a check in the filter popup", OnFilterChanged, TInput::Code,
           CheckValueInFilterPopup},
          {"filter OnChanged by the Apply Filter button", OnFilterChanged, TInput::Code, ApplyChecksInFilterPopup},

@@ -33,7 +33,9 @@
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Locale.h"
 #include "platform/vcl/Menus.h"
+#include "lib/grid/vlGridFilterPopupBridge.h"
 #include "tests/lib/foundation/ReferencePicture.h"
+#include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/ReferencePictures.h"
 #include "tests/support/TestSupport.h"
@@ -149,8 +151,9 @@ class LogGridPicturesTest : public controltest::ControlFixture {
 
   // The form's pixels, and beside them those of every shown menu window;
   // white elsewhere.
-  void Capture(std::vector<uint32_t>& APixels, TRect& AArea) {
+  void Capture(std::vector<uint32_t>& APixels, TRect& AArea, const std::vector<TRect>& AMoreWindows = {}) {
     std::vector<TRect> Windows{Form->BoundsRect()};
+    Windows.insert(Windows.end(), AMoreWindows.begin(), AMoreWindows.end());
     win::EnumWindows(
         [](win::HWND h, win::LPARAM p) -> win::BOOL {
           win::WCHAR Class[32];
@@ -338,6 +341,34 @@ TEST_F(LogGridPicturesTest, TheHeaderMenuOpenOverTheGroupedGrid) {
   HeaderMenu->SetOnPopup(TNotifyEvent());
   ASSERT_FALSE(Pixels.empty()) << "the header menu did not show";
   Expect(Pixels, Area, "log-grid-header-menu");
+}
+
+// The log grid with the filter popup of "Seri No" open from its header's
+// filter button, clicked with the mouse: the three meters listed under the
+// button, the popup's right edge at the header's.
+TEST_F(LogGridPicturesTest, TheFilterPopupOpenFromAHeaderButton) {
+  TvlGridColumnHeaderViewInfo* H =
+      static_cast<TvlGridTableViewInfo*>(View->ViewInfo())->GetColumnHeaderViewInfo(Column(u"SeriNo"));
+  ASSERT_NE(nullptr, H);
+  TPoint P = View->Site()->ClientToScreen(TPoint{(H->Bounds.Left + H->Bounds.Right) / 2, H->Bounds.Top + 4});
+  Display.MouseMove(P.X, P.Y);
+  Pump();
+  TvlCustomGridCellViewInfo* Button = nullptr;
+  for (Integer I = 0; I < H->AreaViewInfoCount(); ++I)
+    if (auto* B = dynamic_cast<TvlGridColumnHeaderFilterButtonViewInfo*>(H->AreaViewInfos(I))) Button = B;
+  ASSERT_NE(nullptr, Button) << "no filter button on the hot header";
+  P = View->Site()->ClientToScreen(
+      TPoint{(Button->Bounds.Left + Button->Bounds.Right) / 2, (Button->Bounds.Top + Button->Bounds.Bottom) / 2});
+  Display.MouseMove(P.X, P.Y);
+  Pump();
+  Display.Click(P.X, P.Y);
+  Pump();
+  TvlCustomGridPopup* Popup = View->Controller()->FilterPopup();
+  ASSERT_TRUE(vlGridPopupVisible(Popup));
+  std::vector<uint32_t> Pixels;
+  TRect Area{};
+  Capture(Pixels, Area, {gridtest::PopupScreenBounds(Popup)});
+  Expect(Pixels, Area, "log-grid-header-filter-popup");
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+// The column header's filter button with the real mouse on the headless
+// screen, over a real SQLite card-load log: it opens the column's filter
+// popup below itself, a second click closes it, a picked value filters the
+// rows, and a remade header keeps the open popup.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lib/data/vlDataController.h"
+#include "lib/data/vlFilter.h"
+#include "lib/grid/table/vlGridDBTableView.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
+#include "lib/grid/table/vlGridTableViewController.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
+#include "lib/grid/vlGrid.h"
+#include "lib/grid/vlGridFilterPopupBridge.h"
+#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/vlGridTableFiltering.h"
+#include "platform/db/ADODB.h"
+#include "platform/db/LogDatabase.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Strings.h"
+#include "tests/lib/grid/GridTestFilterPopups.h"
+#include "tests/lib/lookandfeel/ControlFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class HeaderFilterButtonTest : public controltest::ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    const String File = UTF8ToUTF16(testing_support::MakeTempDir("grid_header_filter_button") + "/log.mdb");
+    CreateLogDatabase(File);
+    Conn = New<TADOConnection>(static_cast<TComponent*>(Form));
+    Conn->SetLoginPrompt(false);
+    Conn->SetConnectionString(LogConnectionString(File));
+    Conn->Open();
+    // Six loads on three meters.
+    for (Integer I = 0; I < 6; ++I)
+      Conn->Execute(Format(u"INSERT INTO log (Kontor, SeriNo, FaturaNo, YuklemeTS, KartSeriNo) "
+                           u"VALUES (%d, '%d', 'F%d', 46300.5, 'K%d')",
+                           {100 + I, 10000001 + I % 3, I, I}));
+    Set = New<TADODataSet>(static_cast<TComponent*>(Form));
+    Set->SetConnection(Conn);
+    Set->SetCursorType(ctStatic);
+    Set->SetCommandText(u"select \"Index\", SeriNo, Kontor from log order by \"Index\"");
+    Source = New<TDataSource>(static_cast<TComponent*>(Form));
+    Source->SetDataSet(Set);
+    Grid = Add<TvlGrid>(0, 0, 400, 300);
+    View = static_cast<TvlGridDBTableView*>(Grid->CreateView(ClassOf<TvlGridDBTableView>()));
+    Grid->Levels()->Add()->SetGridView(View);
+    View->DataController()->SetKeyFieldNames(u"Index");
+    View->DataController()->SetDataSource(Source);
+    Set->Open();
+    static_cast<IvlGridOwnerLink*>(View->DataController())->CreateAllItems(false);
+    View->OptionsView()->SetShowColumnFilterButtons(sfbAlways);
+    // One click picks one value.
+    View->Filtering()->ColumnPopup()->SetMultiSelect(false);
+    Pump();
+  }
+
+  TvlGridDBColumn* SeriNo() { return View->GetColumnByFieldName(u"SeriNo"); }
+  TvlGridColumnHeaderViewInfo* Header(TvlGridColumn* AColumn) {
+    return static_cast<TvlGridTableViewInfo*>(View->ViewInfo())->GetColumnHeaderViewInfo(AColumn);
+  }
+  TvlGridColumnHeaderFilterButtonViewInfo* Button(TvlGridColumn* AColumn) {
+    TvlGridColumnHeaderViewInfo* H = Header(AColumn);
+    for (Integer I = 0; H && I < H->AreaViewInfoCount(); ++I)
+      if (auto* B = dynamic_cast<TvlGridColumnHeaderFilterButtonViewInfo*>(H->AreaViewInfos(I))) return B;
+    return nullptr;
+  }
+  TPoint ButtonPoint(TvlGridColumn* AColumn) {
+    TvlGridColumnHeaderFilterButtonViewInfo* B = Button(AColumn);
+    EXPECT_NE(nullptr, B);
+    if (!B) return TPoint{};
+    return View->Site()->ClientToScreen(
+        TPoint{(B->Bounds.Left + B->Bounds.Right) / 2, (B->Bounds.Top + B->Bounds.Bottom) / 2});
+  }
+  void ClickButton(TvlGridColumn* AColumn) {
+    const TPoint P = ButtonPoint(AColumn);
+    Display.MouseMove(P.X, P.Y);
+    Pump();
+    Display.Click(P.X, P.Y);
+    Pump();
+  }
+  TvlCustomGridPopup* Popup() { return View->Controller()->FilterPopup(); }
+  Boolean Open() { return View->Controller()->HasFilterPopup() && vlGridPopupVisible(Popup()); }
+  void ClickEntry(const std::string& AText) {
+    const std::vector<std::string> E = gridtest::PopupEntries(Popup());
+    const auto It = std::find(E.begin(), E.end(), AText);
+    ASSERT_NE(E.end(), It) << AText;
+    const TPoint P = gridtest::PopupEntryPoint(Popup(), Integer(It - E.begin()));
+    Display.MouseMove(P.X, P.Y);
+    Pump();
+    Display.Click(P.X, P.Y);
+    Pump();
+  }
+
+  TADOConnection* Conn{};
+  TADODataSet* Set{};
+  TDataSource* Source{};
+  TvlGrid* Grid{};
+  TvlGridDBTableView* View{};
+};
+
+// A click on the button opens the column's values below it, aligned with the
+// header's right edge; a second click closes it; a click on a value filters.
+TEST_F(HeaderFilterButtonTest, AClickOpensTheColumnsValuesASecondClosesAPickFilters) {
+  ClickButton(SeriNo());
+  ASSERT_TRUE(Open()) << "the filter button opened nothing";
+  const std::vector<std::string> E = gridtest::PopupEntries(Popup());
+  for (const char* V : {"(All)", "(Custom...)", "10000001", "10000002", "10000003"})
+    EXPECT_NE(E.end(), std::find(E.begin(), E.end(), std::string(V))) << V;
+  EXPECT_EQ(SeriNo(), vlGridFilterPopupItem(Popup()));
+  EXPECT_TRUE(View->Controller()->IsFilterPopupOpenedFromHeader());
+  const TRect Screen = gridtest::PopupScreenBounds(Popup());
+  const TRect HeaderR = Header(SeriNo())->Bounds, ButtonR = Button(SeriNo())->Bounds;
+  EXPECT_EQ(View->Site()->ClientToScreen(TPoint{0, ButtonR.Bottom}).Y, Screen.Top);
+  EXPECT_EQ(View->Site()->ClientToScreen(TPoint{HeaderR.Right, 0}).X, Screen.Right);
+
+  ClickButton(SeriNo());
+  EXPECT_FALSE(Open()) << "a second click left the popup open";
+  EXPECT_NE(gcsPressed, Button(SeriNo())->State());
+
+  ClickButton(SeriNo());
+  ASSERT_TRUE(Open()) << "a third click did not open it again";
+  ClickEntry("10000002");
+  EXPECT_FALSE(Open());
+  TvlGridDBDataController* DC = View->DataController();
+  ASSERT_EQ(2, DC->GetRowCount());
+  for (Integer I = 0; I < DC->GetRowCount(); ++I)
+    EXPECT_EQ("10000002", UTF16ToUTF8(DC->GetRowDisplayText(DC->GetRowInfo(I), SeriNo()->Index())));
+  EXPECT_TRUE(Button(SeriNo())->Active());
+}
+
+// Another column's button moves the popup to that column; a header remade
+// while the popup is open (the columns sized anew) keeps it open for the new
+// button, which closes it with the next click.
+TEST_F(HeaderFilterButtonTest, TheOpenPopupFollowsItsColumnThroughARemadeHeader) {
+  TvlGridDBColumn* Kontor = View->GetColumnByFieldName(u"Kontor");
+  ClickButton(SeriNo());
+  ASSERT_TRUE(Open());
+  ClickButton(Kontor);
+  ASSERT_TRUE(Open()) << "the other column's button closed the popup only";
+  EXPECT_EQ(Kontor, vlGridFilterPopupItem(Popup()));
+
+  Kontor->SetWidth(Kontor->Width() + 20);
+  Pump();
+  ASSERT_TRUE(Open());
+  auto* Owner = vlGridPopupOwner(Popup());
+  ASSERT_NE(nullptr, Owner);
+  EXPECT_EQ(dynamic_cast<void*>(Button(Kontor)), dynamic_cast<void*>(Owner));
+  EXPECT_EQ(gcsPressed, Button(Kontor)->State());
+  ClickButton(Kontor);
+  EXPECT_FALSE(Open());
+}
+
+// The filter's change handler frees the column whose popup made the change:
+// the popup forgets it and the grid goes on.
+class TColumnFreer : public TObject {
+  CL_CLASS(TColumnFreer, TObject)
+ public:
+  TvlGridColumn* Column{};
+  void Changed(TObject*) {
+    if (TvlGridColumn* C = Column) {
+      Column = nullptr;
+      Free(C);
+    }
+  }
+};
+CL_IMPLEMENT_CLASS(TColumnFreer)
+
+TEST_F(HeaderFilterButtonTest, TheFilterChangeHandlerFreesTheColumn) {
+  for (const Boolean MultiSelect : {false, true}) {
+    SCOPED_TRACE(MultiSelect ? "checks" : "a pick");
+    View->Filtering()->ColumnPopup()->SetMultiSelect(MultiSelect);
+    View->DataController()->Filter()->Clear();
+    TvlGridDBColumn* Column = SeriNo();
+    if (!Column) {
+      Column = static_cast<TvlGridDBColumn*>(View->CreateColumn());
+      Column->DataBinding()->SetFieldName(u"SeriNo");
+    }
+    Pump();
+    TColumnFreer Freer;
+    Freer.Column = Column;
+    View->DataController()->Filter()->SetOnChanged(TNotifyEvent(&Freer, &TColumnFreer::Changed));
+    ClickButton(Column);
+    ASSERT_TRUE(Open());
+    ClickEntry("10000003");
+    View->DataController()->Filter()->SetOnChanged(TNotifyEvent());
+    EXPECT_EQ(nullptr, SeriNo()) << "the handler did not run";
+    EXPECT_EQ(nullptr, vlGridFilterPopupItem(Popup()));
+    EXPECT_FALSE(Open());
+    Pump();
+  }
+}
+
+}  // namespace
