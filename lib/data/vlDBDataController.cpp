@@ -910,5 +910,14 @@ void TvlDBDataController::SyncFocusWithDataSet() {
   DBProvider()->SetRecordIndex(R);
   FInSync = true;
   Finally Clear([&] { FInSync = false; });
-  if (R >= 0 && FocusedRecordIndex() != R) ChangeFocusedRecordIndex(R);
+  if (R < 0 || FocusedRecordIndex() == R) return;
+  // The data set opening again (the log reopens after every load) keeps the
+  // collapsed groups collapsed: a record shown by its collapsed group row (the
+  // group's first) focuses that row instead of opening the group.
+  if (DBProvider()->IsActiveChanging())
+    if (const Integer Row = DataControllerInfo()->CollapsedGroupRowOfRecord(R); Row >= 0) {
+      ChangeFocusedRowIndex(Row);
+      return;
+    }
+  ChangeFocusedRecordIndex(R);
 }

@@ -414,6 +414,9 @@ class TvlCustomDataControllerInfo : public TObject {
   Integer GetRowCount() const;
   TvlRowInfo GetRowInfo(Integer ARowIndex) const;
   Integer GetRowIndexByRecordIndex(Integer ARecordIndex, Boolean AMakeVisible);
+  // The collapsed group row that shows ARecordIndex as its own record (the
+  // group's first), or -1 where the record is visible or its group row shows another.
+  Integer CollapsedGroupRowOfRecord(Integer ARecordIndex) const;
   Integer GetNearestRowIndex(Integer ARowIndex) const;
   Integer FocusedRowIndex() const { return FFocusingInfo->RowIndex; }
   Integer FocusedRecordIndex() const;

@@ -1718,6 +1718,15 @@ Integer TvlCustomDataControllerInfo::GetRowIndexByRecordIndex(Integer ARecordInd
   return P + Info->RowIndex - Info->BeginRecordListIndex + 1;
 }
 
+Integer TvlCustomDataControllerInfo::CollapsedGroupRowOfRecord(Integer ARecordIndex) const {
+  const Integer P = FindRecordListIndex(ARecordIndex);
+  if (P < 0 || !IsGrouped() || RowIndexOfRecordListIndex(P) >= 0) return -1;
+  const Integer G = FDataGroups->FindDeepestByRecordListIndex(P);
+  if (G < 0) return -1;
+  const Integer Row = FDataGroups->Items(FDataGroups->GetVisibleGroup(G))->RowIndex;
+  return Row >= 0 && Row < GetRowCount() && GetRowInfo(Row).RecordIndex == ARecordIndex ? Row : -1;
+}
+
 Integer TvlCustomDataControllerInfo::GetNearestRowIndex(Integer ARowIndex) const {
   CheckRowIndex(ARowIndex);
   const Integer Count = GetRowCount();

@@ -14,6 +14,7 @@
 #include "lib/data/vlFilter.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
+#include "platform/rtl/Finally.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Variants.h"
 #include "tests/support/TestSupport.h"
@@ -220,4 +221,66 @@ TEST(vlDBDataChangedRows, ReadsEverythingWhenTheRowsMayDifferOtherwise) {
   Append(35);
   EXPECT_FALSE(View.DC->LastLoadChangedOnly());
   EXPECT_EQ(View.DC->RecordCount(), View.Set->RecordCount());
+}
+
+// A grouped (collapsed), sorted or filtered controller closed and opened
+// again, or refreshed, shows the rows it showed before: its groups, order
+// and filter are applied to the records read again.
+TEST(vlDBDataChangedRows, ReopenedOrRefreshedKeepsGroupsSortingAndFilter) {
+  struct TCase {
+    const char* Name;
+    Boolean Group, Sort, Filter;
+  };
+  for (const TCase& C : {TCase{"grouped", true, false, false}, TCase{"sorted", false, true, false},
+                         TCase{"filtered", false, false, true}, TCase{"grouped+sorted", true, true, false}})
+    for (const char* How : {"close+open", "quiet reopen", "refresh"})
+      for (Boolean Smart : {false, true}) {
+        SCOPED_TRACE(std::string(C.Name) + ", " + How + (Smart ? ", changed rows only" : ", full read"));
+        TItemFile File(5);
+        TComponentPtr Owner{New<TComponent>(nullptr)};
+        auto* Set = New<TADODataSet>(Owner.get());
+        Set->SetConnection(File.Conn);
+        Set->SetCommandText(u"select * from item order by Id");
+        auto* Source = New<TDataSource>(Owner.get());
+        Source->SetDataSet(Set);
+        auto* DC = New<TvlDBDataController>(static_cast<TComponent*>(nullptr));
+        Finally FreeDC([&] { Free(DC); });
+        for (const char16_t* Name : {u"Id", u"Grp", u"Name", u"Amount"})
+          DC->AddItemForField(New<TComponent>(Owner.get()), Name);
+        DC->SetKeyFieldNames(u"Id");
+        DC->DataModeController()->SetSmartRefresh(Smart);
+        DC->SetDataSource(Source);
+        Set->Open();
+        if (C.Group) DC->ChangeGrouping(iGrp, 0);
+        // Grouped, the data set's first record stays the first of its group.
+        if (C.Sort) DC->ChangeSorting(C.Group ? iId : iAmount, C.Group ? soAscending : soDescending);
+        if (C.Filter) {
+          DC->Filter()->AddItem(nullptr, DC->GetItemField(iAmount), foLess, Variant(80), String());
+          DC->Filter()->SetActive(true);
+        }
+        auto Rows = [&] {
+          std::string S = std::to_string(DC->GetRowCount()) + ":";
+          for (Integer R = 0; R < DC->GetRowCount(); ++R) {
+            const TvlRowInfo Info = DC->GetRowInfo(R);
+            S += " " + std::to_string(Info.Level) + "/" +
+                 (Info.RecordIndex >= 0 ? UTF16ToUTF8(VarToStr(DC->GetValue(Info.RecordIndex, iId))) : "-");
+          }
+          return S;
+        };
+        const std::string Before = Rows();
+        for (Integer Time = 0; Time < 2; ++Time) {
+          if (std::string(How) == "refresh") {
+            Set->Refresh();
+          } else {
+            const Boolean Quiet = std::string(How) == "quiet reopen";
+            if (Quiet) Set->DisableControls();
+            Set->Close();
+            // Under disabled controls the close reaches the controller at their enabling.
+            if (!Quiet) EXPECT_EQ(0, DC->GetRowCount());
+            Set->Open();
+            if (Quiet) Set->EnableControls();
+          }
+          EXPECT_EQ(Before, Rows());
+        }
+      }
 }

@@ -18,6 +18,7 @@
 #include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridDataController.h"
+#include "lib/data/vlFilter.h"
 #include "lib/grid/vlGridLevel.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/db/ADODB.h"
@@ -25,6 +26,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Variants.h"
 #include "tests/lib/grid/table/TableCustomizationFormProbe.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/TestSupport.h"
@@ -315,18 +317,61 @@ TEST_F(CustomizationFormUseTest, TheDataSetClosedDuringAHeaderDragToTheGroupByBo
   EXPECT_TRUE(Log.Failures.empty());
 }
 
-// Open (not this unit's: the data-set controller's reopen): a log grouped by
-// a column shows its group rows; closed and opened again it keeps the
-// grouping column but shows its five loads ungrouped.
-TEST_F(CustomizationFormUseTest, DISABLED_AGroupedLogReopenedShowsItsGroupRows) {
-  Column(u"SeriNo")->GroupBy(0, true);
-  Pump();
-  ASSERT_EQ(2, View->ViewData()->RowCount());
-  Set->Close();
-  Pump();
-  Set->Open();
-  Pump();
-  EXPECT_EQ(2, View->ViewData()->RowCount());
+// The log is reopened after every card load: a grouped (collapsed), sorted
+// or filtered view shows the same rows after its data set is closed and
+// opened again, or refreshed.
+TEST_F(CustomizationFormUseTest, AGroupedSortedOrFilteredLogShowsTheSameRowsAfterAReopen) {
+  struct TCase {
+    const char* Name;
+    Boolean Group, Sort, Filter;
+    const char* Rows;  // each row: its level and, for a record row, its Kontor
+  };
+  // SeriNo 5000 holds Kontor 100, 102, 104; SeriNo 5001 holds 101, 103.
+  const TCase Cases[] = {{"grouped", true, false, false, "0/- 0/-"},
+                         {"sorted", false, true, false, "0/104 0/103 0/102 0/101 0/100"},
+                         {"filtered", false, false, true, "0/102 0/103 0/104"},
+                         {"grouped+sorted", true, true, false, "0/- 0/-"}};
+  for (const TCase& C : Cases)
+    for (const char* How : {"close+open", "refresh"}) {
+      SCOPED_TRACE(std::string(C.Name) + ", " + How);
+      auto* DC = View->DataController();
+      auto Rows = [&] {
+        std::string S;
+        for (Integer R = 0; R < DC->GetRowCount(); ++R) {
+          const TvlRowInfo Info = DC->GetRowInfo(R);
+          const Boolean Record = Info.Level == DC->Groups()->GroupingItemCount();
+          S += (R ? " " : "") + std::to_string(Info.Level) + "/" +
+               (Record ? UTF16ToUTF8(VarToStr(DC->GetValue(Info.RecordIndex, Column(u"Kontor")->Index()))) : "-");
+        }
+        return S;
+      };
+      Column(u"SeriNo")->SetGroupIndex(C.Group ? 0 : -1);
+      // Ascending: the data set's first record stays the first of its group.
+      Column(u"Kontor")->SetSortOrder(C.Sort ? (C.Group ? soAscending : soDescending) : soNone);
+      DC->Filter()->Clear();
+      if (C.Filter) {
+        Column(u"Kontor")->DataBinding()->AddToFilter(nullptr, foGreaterEqual, Variant(102), u"102");
+        DC->Filter()->SetActive(true);
+      }
+      Pump();
+      ASSERT_EQ(C.Rows, Rows());
+      const Integer ViewRows = View->ViewData()->RowCount();
+      for (Integer Time = 0; Time < 2; ++Time) {
+        if (std::string(How) == "refresh") {
+          Set->Refresh();
+        } else {
+          Set->Close();
+          Pump();
+          EXPECT_EQ(0, View->ViewData()->RowCount());
+          Set->Open();
+        }
+        Pump();
+        EXPECT_EQ(C.Rows, Rows());
+        EXPECT_EQ(ViewRows, View->ViewData()->RowCount());
+        EXPECT_EQ(C.Group ? 1 : 0, DC->Groups()->GroupingItemCount());
+      }
+    }
+  EXPECT_TRUE(Log.Failures.empty());
 }
 
 }  // namespace
