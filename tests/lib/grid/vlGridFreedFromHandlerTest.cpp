@@ -732,15 +732,15 @@ void DragAHeaderOntoTheCustomizationForm(TControl* C) {
   Application->ProcessMessages();
 }
 
-// The second header pulled with the mouse to the view's right edge (the
-// first column wider than the view) and held there while the controller's
+// The first header pulled with the mouse to the view's right edge (the
+// column wider than the view) and held there while the controller's
 // timer scrolls the view under it, then dropped.
 void HoldAHeaderAtTheRightEdge(TControl* C) {
   TvlGridTableView* V = ColumnsView(C);
   FirstColumn(C)->SetWidth(400);
   Application->ProcessMessages();
   auto* VI = static_cast<TvlGridTableViewInfo*>(V->ViewInfo());
-  const TRect R = VI->HeaderViewInfo()->Items(1)->Bounds;
+  const TRect R = VI->HeaderViewInfo()->Items(0)->Bounds;
   const TRect A = VI->ScrollableAreaBoundsHorz();
   const TPoint From = V->Site()->ClientToScreen(TPoint{R.Left + 20, (R.Top + R.Bottom) / 2});
   const TPoint To = V->Site()->ClientToScreen(TPoint{A.Right - 5, (R.Top + R.Bottom) / 2});
