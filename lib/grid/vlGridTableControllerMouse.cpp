@@ -596,18 +596,27 @@ void TvlCustomGridTableController::SetScrollDirection(TvlDirection ADirection) {
   FScrollTimer->SetEnabled(true);
 }
 
+// The scroll's reports (the view's position changed, the repaint) may free
+// the grid or end the drag: the view is held, and the site's drag object is
+// asked for again after each of them.
 void TvlCustomGridTableController::ScrollTimerHandler(TObject*) {
   if (!CanScroll(FScrollDirection)) return;
-  TvlGridSite* S = Site();
-  auto* Obj = S ? dynamic_cast<TvlCustomGridDragAndDropObject*>(S->DragAndDropObject()) : nullptr;
-  if (Obj) Obj->BeforeScrolling();
+  TvlCustomGridTableView* V = GridView();
+  TDispatchHold Hold(V);
+  auto DragObject = [this, V]() -> TvlCustomGridDragAndDropObject* {
+    TvlGridSite* S = ViewGone(V) ? nullptr : Site();
+    return S ? dynamic_cast<TvlCustomGridDragAndDropObject*>(S->DragAndDropObject()) : nullptr;
+  };
+  if (TvlCustomGridDragAndDropObject* Obj = DragObject()) Obj->BeforeScrolling();
+  if (ViewGone(V)) return;
   DoScroll(FScrollDirection);
-  if (S) S->Update();
-  if (Obj) {
-    Obj->AfterScrolling();
-    Boolean Accepted = false;
-    win::POINT P{};
-    win::GetCursorPos(&P);
-    Obj->DragAndDrop(S->ScreenToClient(TPoint{P.x, P.y}), Accepted);
-  }
+  if (ViewGone(V)) return;
+  if (TvlGridSite* S = Site()) S->Update();
+  if (TvlCustomGridDragAndDropObject* Obj = DragObject()) Obj->AfterScrolling();
+  TvlCustomGridDragAndDropObject* Obj = DragObject();
+  if (!Obj) return;
+  Boolean Accepted = false;
+  win::POINT P{};
+  win::GetCursorPos(&P);
+  Obj->DragAndDrop(Site()->ScreenToClient(TPoint{P.x, P.y}), Accepted);
 }

@@ -7,6 +7,7 @@
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridCustomizationForm.h"
+#include "lib/grid/vlGridTableCustomization.h"
 #include "platform/classes/WeakRef.h"
 
 class TvlCustomGridRow;
@@ -76,9 +77,10 @@ class TvlGridColumnHeaderMovingObject : public TObject {
 // The site's drag object for a column header dragged with the mouse, from
 // the header or the group-by box: a picture of the header follows the mouse,
 // the destination is the zone under it, and the drop moves, groups, ungroups
-// or hides the column as the moving object above decides.
-class TvlGridColumnHeaderDragObject : public TvlCustomGridMovingObject {
-  CL_CLASS(TvlGridColumnHeaderDragObject, TvlCustomGridMovingObject)
+// or hides the column as the moving object above decides. The mouse at the
+// data area's left or right edge scrolls the view under the drag.
+class TvlGridColumnHeaderDragObject : public TvlCustomGridTableMovingObject {
+  CL_CLASS(TvlGridColumnHeaderDragObject, TvlCustomGridTableMovingObject)
  public:
   void Destroy() override;
   // Takes the column and its container from the header's hit test.

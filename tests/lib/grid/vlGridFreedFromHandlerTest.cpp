@@ -742,6 +742,33 @@ void DragAHeaderOntoTheCustomizationForm(TControl* C) {
   Application->ProcessMessages();
 }
 
+// The first header pulled with the mouse to the view's right edge (the
+// column wider than the view) and held there while the controller's
+// timer scrolls the view under it, then dropped.
+void HoldAHeaderAtTheRightEdge(TControl* C) {
+  TvlGridTableView* V = ColumnsView(C);
+  FirstColumn(C)->SetWidth(400);
+  Application->ProcessMessages();
+  auto* VI = static_cast<TvlGridTableViewInfo*>(V->ViewInfo());
+  const TRect R = VI->HeaderViewInfo()->Items(0)->Bounds;
+  const TRect A = VI->ScrollableAreaBoundsHorz();
+  const TPoint From = V->Site()->ClientToScreen(TPoint{R.Left + 20, (R.Top + R.Bottom) / 2});
+  const TPoint To = V->Site()->ClientToScreen(TPoint{A.Right - 5, (R.Top + R.Bottom) / 2});
+  TheDisplay->MouseMove(From.X, From.Y);
+  TheDisplay->MouseDown(From.X, From.Y);
+  Application->ProcessMessages();
+  for (int Step = 1; Step <= 4; ++Step) {
+    TheDisplay->MouseMove(From.X + (To.X - From.X) * Step / 4, To.Y);
+    Application->ProcessMessages();
+  }
+  for (int T = 0; T < 200; T += 10) {
+    win::AdvanceManualClock(10);
+    Application->ProcessMessages();
+  }
+  TheDisplay->MouseUp(To.X, To.Y);
+  Application->ProcessMessages();
+}
+
 TControl* MakeFilterGrid(TFixture& F) {
   TControl* G = MakeColumnsGrid(F);
   TvlGridTableView* V = ColumnsView(G);
@@ -1032,6 +1059,8 @@ std::vector<TRow> Rows() {
          {"view OnColumnSizeChanged by a best fit", OnColumnSizeChanged, TInput::Code, BestFitByTheUser},
          {"view OnFocusedRecordChanged by the filter row", OnFilterRowFocused, TInput::Code, FocusFilterRow},
          {"view OnLeftPosChanged", OnLeftPosChanged, TInput::Code, ScrollRight},
+         {"view OnLeftPosChanged by a header held at the right edge", OnLeftPosChanged, TInput::Code,
+          HoldAHeaderAtTheRightEdge},
          {"view OnColumnPosChanged by a header move", OnColumnPosChanged, TInput::Code, MoveFirstColumnToTheEnd},
          {"view OnColumnSizeChanged by sizing", OnColumnSizeChanged, TInput::Code, SizeFirstColumn},
          {"view OnSelectionChanged by selected columns", OnColumnsSelectionChanged, TInput::Code,

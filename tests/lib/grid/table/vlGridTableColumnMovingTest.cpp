@@ -272,3 +272,118 @@ TEST_F(ColumnMovingTest, AColumnFreedWhileTheMouseHoldsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wide log (five columns of 150 pixels in a 380-pixel view): a header held
+// at the data area's right edge scrolls the view right until it ends, and
+// the drop there places the column at the end, out of the first visible
+// area; held at the left edge, the view scrolls back to its start.
+class EdgeScrollingTest : public ColumnMovingTest {
+ protected:
+  void SetUp() override {
+    ColumnMovingTest::SetUp();
+    AddLoads();
+    AddColumn(u"Tutar", ClassOf<TvlIntegerValueType>(), 150);
+    Tarih = AddColumn(u"Tarih", ClassOf<TvlIntegerValueType>(), 150);
+    for (TvlGridColumn* C : {SeriNo, Sehir, Kredi}) C->SetWidth(150);
+    Relayout();
+    Pump();
+  }
+  Integer LeftPos() const { return View->Controller()->LeftPos(); }
+  TRect Area() { return Info()->ScrollableAreaBoundsHorz(); }
+  // The point AOffset pixels inside the data area's left (negative) or right edge, at the header's height.
+  TPoint AtEdge(Integer AOffset) {
+    const TRect H = HeaderCell(0)->Bounds;
+    return TPoint{AOffset < 0 ? Area().Left - AOffset : Area().Right - AOffset, (H.Top + H.Bottom) / 2};
+  }
+  TvlGridColumn* Tarih{};
+  TPoint HeaderOf(TvlGridColumn* C) {
+    const TRect R = HeaderCell(C->VisibleIndex())->Bounds;
+    return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  }
+};
+
+TEST_F(EdgeScrollingTest, AHeaderHeldAtAnEdgeScrollsTheViewUnderIt) {
+  const Integer FirstAreaEnd = Area().Right;  // the columns starting left of it show at LeftPos 0
+  ASSERT_EQ(0, LeftPos());
+  ASSERT_TRUE(Pull(HeaderOf(SeriNo), AtEdge(5)));
+  Wait(100);  // the timer steps 10 pixels every 35 ms
+  const Integer Early = LeftPos();
+  EXPECT_GE(Early, 20);
+  EXPECT_LE(Early, 30);
+  Wait(2000);
+  const Integer End = View->ViewInfo()->DataWidth() - Area().Width();
+  EXPECT_EQ(End, LeftPos());
+  Drop(AtEdge(5));
+  EXPECT_EQ(4, SeriNo->VisibleIndex());
+  TRect R;
+  Info()->GetColumnHeaderBounds(SeriNo, R);
+  EXPECT_GT(R.Left + LeftPos(), FirstAreaEnd);
+
+  // Outside the edge zones nothing scrolls; inside the left one the view goes back.
+  const Integer Before = LeftPos();
+  // Tarih shows at the scrolled view's left.
+  ASSERT_TRUE(Pull(HeaderOf(Tarih), AtEdge(-20)));
+  Wait(300);
+  EXPECT_EQ(Before, LeftPos());
+  const TPoint Edge = Site()->ClientToScreen(AtEdge(-5));
+  Display.MouseMove(Edge.X, Edge.Y);
+  Pump();
+  Wait(3000);
+  EXPECT_EQ(0, LeftPos());
+  Drop(AtEdge(-5));
+  EXPECT_EQ(0, Tarih->VisibleIndex());
+  EXPECT_EQ(ddsNone, Site()->DragAndDropState());
+}
+
+// A handler of the scroll under the drag frees the dragged column or the
+// grid: the timer's step stops there; without its column the drag goes on
+// and its drop changes nothing of the other columns.
+TEST_F(EdgeScrollingTest, TheScrollUnderTheDragFreesTheColumnOrTheGrid) {
+  struct TFreeing : TObject {
+    TComponent* Victim{};
+    TvlGrid** Grid{};
+    int Runs = 0;
+    void Changed(TObject*) {
+      ++Runs;
+      if (Grid) FreeAndNil(*Grid);
+      else if (Victim) FreeAndNil(Victim);
+    }
+  };
+  for (const bool FreeGrid : {false, true}) {
+    SCOPED_TRACE(FreeGrid ? "the grid" : "the column");
+    TFreeing H;
+    if (FreeGrid)
+      H.Grid = &Grid;
+    else
+      H.Victim = Sehir;
+    View->SetOnLeftPosChanged(TNotifyEvent(&H, &TFreeing::Changed));
+    const TPoint To = AtEdge(5), S = Site()->ClientToScreen(To);
+    ASSERT_TRUE(Pull(HeaderOf(FreeGrid ? Kredi : Sehir), To));
+    Wait(300);
+    if (FreeGrid)
+      EXPECT_EQ(1, H.Runs) << "a handler of the freed grid ran";
+    else
+      EXPECT_LE(1, H.Runs);
+    Display.MouseUp(S.X, S.Y);
+    Pump();
+    Wait(300);
+    if (FreeGrid) {
+      EXPECT_EQ(nullptr, Grid);
+      View = nullptr;
+      break;
+    }
+    View->SetOnLeftPosChanged(TNotifyEvent());
+    Sehir = nullptr;
+    EXPECT_EQ(ddsNone, Site()->DragAndDropState());
+    ASSERT_EQ(4, View->ColumnCount());
+    EXPECT_EQ(0, SeriNo->VisibleIndex());
+    EXPECT_EQ(1, Kredi->VisibleIndex());
+    Wait(1000);
+    View->Controller()->SetLeftPos(0);
+    Pump();
+  }
+}
+
+}  // namespace
