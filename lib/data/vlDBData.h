@@ -641,10 +641,11 @@ class TvlDBDataController : public TvlCustomDataController {
   // data-set field (name and type) at that read.
   struct TRowsSlot {
     TvlValueDef* Def;
+    UInt64 Serial;  // the definition's, since a new one can take a freed one's address
     String FieldName;
     Integer DataType;
     bool operator==(const TRowsSlot& O) const {
-      return Def == O.Def && FieldName == O.FieldName && DataType == O.DataType;
+      return Serial == O.Serial && FieldName == O.FieldName && DataType == O.DataType;
     }
   };
   UInt64 FRowsMark{};

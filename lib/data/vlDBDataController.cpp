@@ -660,7 +660,7 @@ Boolean TvlDBDataController::RowsSlots(TvlValueDefReader* AReader, std::vector<T
     auto* F = dynamic_cast<TvlDBDataField*>(D->GetLinkObject());
     TField* Field = F ? F->Field() : nullptr;
     if (!Field || Field->FieldKind() != fkData || D->TextStored()) return false;
-    ASlots.push_back({D, Field->FieldName(), static_cast<Integer>(Field->DataType())});
+    ASlots.push_back({D, D->Serial(), Field->FieldName(), static_cast<Integer>(Field->DataType())});
   }
   return true;
 }
@@ -703,7 +703,7 @@ Boolean TvlDBDataController::LoadChangedRows() {
   {
     TvlValueDefReader* Reader = CreateFrom(DBProvider()->GetValueDefReaderClass(), &TvlValueDefReader::Create);
     Finally FreeReader([&] { Free(Reader); });
-    if (!CanLoadChangedRows(Reader)) {
+      if (!CanLoadChangedRows(Reader)) {
       FRowsMark = 0;
       FRowChanges.clear();
       return false;

@@ -1,3 +1,4 @@
+#include <atomic>
 #include "lib/data/vlDataStorage.h"
 
 #include <cstdlib>
@@ -110,6 +111,8 @@ void TvlValueDef::SetLinkObject(TObject* Value) { FLinkObject = Value; }
 
 void TvlValueDef::Create(TvlValueDefs* AValueDefs, TvlValueTypeClass AValueTypeClass) {
   inherited::Create();
+  static std::atomic<UInt64> Serials{0};
+  FSerial = ++Serials;
   FValueDefs = AValueDefs;
   FValueTypeClass = AValueTypeClass;
   FStored = true;

@@ -58,8 +58,12 @@ class TvlValueDef : public TObject {
   Integer BufferSize() const { return FBufferSize; }
   Boolean IsNeedConversion() const { return FValueTypeClass->IsString(); }
   Boolean OwnStored() const { return FStored; }
+  // Unique to this definition for the process's life: a definition made
+  // later at a freed one's address has another serial.
+  UInt64 Serial() const { return FSerial; }
 
  private:
+  UInt64 FSerial{};
   friend class TvlValueDefs;
   friend class TvlDataStorage;
   void Changed(Boolean AResyncNeeded);
