@@ -466,3 +466,77 @@ TEST_F(DBTableViewTest, GridModeSelectionAsksTheViewWithTheWalkedRecord) {
   }
   View->SetOnCanSelectRecord(TvlGridCanFocusRecordEvent());
 }
+
+// OnCanSelectRecord freeing the grid or the view in the middle of a
+// select-all or range walk over the log, in grid mode and outside it: the
+// walk stops on the freed view, the data set is back at its record with its
+// controls enabled, and nothing runs on the freed controller.
+TEST_F(DBTableViewTest, OnCanSelectRecordFreesTheGridOrTheViewDuringASelectionWalk) {
+  struct TFreer {
+    TvlGrid** Grid;
+    TvlGridDBTableView** View;
+    Boolean FreeView;
+    Integer Runs = 0;
+    void Run(TvlCustomGridTableView*, TvlCustomGridRecord*, Boolean&) {
+      if (++Runs != 1) return;
+      if (FreeView) {
+        FreeAndNil(*View);
+      } else {
+        FreeAndNil(*Grid);
+        *View = nullptr;
+      }
+    }
+  };
+  enum TWalk { SelectAllOfTheController, SelectAllOfTheData, Range };
+  for (Boolean GridMode : {true, false})
+    for (Boolean FreeView : {false, true})
+      for (TWalk Walk : {SelectAllOfTheController, SelectAllOfTheData, Range}) {
+        SCOPED_TRACE(testing::Message() << "grid mode " << GridMode << ", free the view " << FreeView << ", walk "
+                                        << Walk);
+        if (!Grid) {
+          Grid = New<TvlGrid>(static_cast<TComponent*>(Form));
+          Grid->SetParent(Form);
+          Grid->SetBounds(0, 0, 900, 300);
+        }
+        if (!View) {
+          View = static_cast<TvlGridDBTableView*>(Grid->CreateView(ClassOf<TvlGridDBTableView>()));
+          if (Grid->Levels()->Count() == 0) Grid->Levels()->Add();
+          Grid->Levels()->Items(0)->SetGridView(View);
+          DC()->SetKeyFieldNames(u"Index");
+          DC()->SetDataSource(Source);
+        }
+        Set->Close();
+        DC()->DataModeController()->SetGridModeBufferCount(3);
+        DC()->DataModeController()->SetGridMode(GridMode);
+        OpenWithAllColumns();
+        View->OptionsSelection()->SetMultiSelect(true);
+        ASSERT_EQ(DC()->IsGridMode(), GridMode);
+        Set->SetRecNo(2);
+        TFreer F{&Grid, &View, FreeView};
+        View->SetOnCanSelectRecord(TvlGridCanFocusRecordEvent(&F, &TFreer::Run));
+        switch (Walk) {
+          case SelectAllOfTheController:
+            View->Controller()->SelectAll();
+            break;
+          case SelectAllOfTheData:
+            DC()->SelectAll();
+            break;
+          case Range: {
+            auto* C = View->Controller();
+            // A Shift+click on the last record with the anchor on the first.
+            Set->First();
+            C->SetSelectionAnchor(C->FocusedRecordIndex());
+            Set->Last();
+            C->DoRangeSelection(true);
+            break;
+          }
+        }
+        Application->ProcessMessages();
+        EXPECT_EQ(F.Runs, 1);
+        EXPECT_EQ(FreeView ? static_cast<void*>(View) : static_cast<void*>(Grid), nullptr);
+        EXPECT_EQ(Set->RecNo(), Walk == Range ? kLoads : 2);
+        EXPECT_FALSE(Set->ControlsDisabled());
+        EXPECT_EQ(Set->State(), dsBrowse);
+        if (View) View->SetOnCanSelectRecord(TvlGridCanFocusRecordEvent());
+      }
+}
