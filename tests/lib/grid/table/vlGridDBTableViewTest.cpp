@@ -36,6 +36,8 @@
 #include "platform/rtl/Variants.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/table/LogTableViewFixture.h"
+#include "platform/win/Backend.h"
+#include "platform/win/Windows.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -487,10 +489,10 @@ TEST_F(DBTableViewTest, OnCanSelectRecordFreesTheGridOrTheViewDuringASelectionWa
       }
     }
   };
-  enum TWalk { SelectAllOfTheController, SelectAllOfTheData, Range };
+  enum TWalk { CtrlA, SelectAllOfTheController, SelectAllOfTheData, Range };
   for (Boolean GridMode : {true, false})
     for (Boolean FreeView : {false, true})
-      for (TWalk Walk : {SelectAllOfTheController, SelectAllOfTheData, Range}) {
+      for (TWalk Walk : {CtrlA, SelectAllOfTheController, SelectAllOfTheData, Range}) {
         SCOPED_TRACE(testing::Message() << "grid mode " << GridMode << ", free the view " << FreeView << ", walk "
                                         << Walk);
         if (!Grid) {
@@ -515,6 +517,15 @@ TEST_F(DBTableViewTest, OnCanSelectRecordFreesTheGridOrTheViewDuringASelectionWa
         TFreer F{&Grid, &View, FreeView};
         View->SetOnCanSelectRecord(TvlGridCanFocusRecordEvent(&F, &TFreer::Run));
         switch (Walk) {
+          case CtrlA:
+            Form->Show();
+            View->Site()->SetFocus();
+            Application->ProcessMessages();
+            win::InjectKey(win::VK_CONTROL, true);
+            win::InjectKey('A', true);
+            win::InjectKey('A', false);
+            win::InjectKey(win::VK_CONTROL, false);
+            break;
           case SelectAllOfTheController:
             View->Controller()->SelectAll();
             break;
