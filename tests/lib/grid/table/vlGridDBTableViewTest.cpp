@@ -489,10 +489,10 @@ TEST_F(DBTableViewTest, OnCanSelectRecordFreesTheGridOrTheViewDuringASelectionWa
       }
     }
   };
-  enum TWalk { CtrlA, SelectAllOfTheController, SelectAllOfTheData, Range };
+  enum TWalk { CtrlA, ShiftClick, SelectAllOfTheController, SelectAllOfTheData, Range };
   for (Boolean GridMode : {true, false})
     for (Boolean FreeView : {false, true})
-      for (TWalk Walk : {CtrlA, SelectAllOfTheController, SelectAllOfTheData, Range}) {
+      for (TWalk Walk : {CtrlA, ShiftClick, SelectAllOfTheController, SelectAllOfTheData, Range}) {
         SCOPED_TRACE(testing::Message() << "grid mode " << GridMode << ", free the view " << FreeView << ", walk "
                                         << Walk);
         if (!Grid) {
@@ -516,6 +516,7 @@ TEST_F(DBTableViewTest, OnCanSelectRecordFreesTheGridOrTheViewDuringASelectionWa
         Set->SetRecNo(2);
         TFreer F{&Grid, &View, FreeView};
         View->SetOnCanSelectRecord(TvlGridCanFocusRecordEvent(&F, &TFreer::Run));
+        Integer Expected = Walk == Range ? kLoads : 2;
         switch (Walk) {
           case CtrlA:
             Form->Show();
@@ -526,6 +527,24 @@ TEST_F(DBTableViewTest, OnCanSelectRecordFreesTheGridOrTheViewDuringASelectionWa
             win::InjectKey('A', false);
             win::InjectKey(win::VK_CONTROL, false);
             break;
+          case ShiftClick: {
+            // The anchor on the first record, then a Shift+click on the last row shown.
+            Form->Show();
+            View->Site()->SetFocus();
+            Set->First();
+            Application->ProcessMessages();
+            View->Controller()->SetSelectionAnchor(View->Controller()->FocusedRecordIndex());
+            const Integer Last = View->ViewData()->RecordCount() - 1;
+            Expected = Last + 1;
+            const TRect R = View->ViewData()->GetRecordByIndex(Last)->ViewInfo()->Bounds;
+            const TPoint P = View->Site()->ClientToScreen(TPoint{R.Left + 40, (R.Top + R.Bottom) / 2});
+            win::InjectKey(win::VK_SHIFT, true);
+            win::InjectMouseMove(win::POINT{P.X, P.Y});
+            win::InjectMouseButton(win::VK_LBUTTON, true, win::POINT{P.X, P.Y});
+            win::InjectMouseButton(win::VK_LBUTTON, false, win::POINT{P.X, P.Y});
+            win::InjectKey(win::VK_SHIFT, false);
+            break;
+          }
           case SelectAllOfTheController:
             View->Controller()->SelectAll();
             break;
@@ -545,7 +564,7 @@ TEST_F(DBTableViewTest, OnCanSelectRecordFreesTheGridOrTheViewDuringASelectionWa
         Application->ProcessMessages();
         EXPECT_EQ(F.Runs, 1);
         EXPECT_EQ(FreeView ? static_cast<void*>(View) : static_cast<void*>(Grid), nullptr);
-        EXPECT_EQ(Set->RecNo(), Walk == Range ? kLoads : 2);
+        EXPECT_EQ(Set->RecNo(), Expected);
         EXPECT_FALSE(Set->ControlsDisabled());
         EXPECT_EQ(Set->State(), dsBrowse);
         if (View) View->SetOnCanSelectRecord(TvlGridCanFocusRecordEvent());
