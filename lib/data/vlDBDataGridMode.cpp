@@ -9,6 +9,7 @@
 #include "lib/data/vlDataUtils.h"
 #include "lib/data/vlDB.h"
 #include "lib/data/vlDBDataPrivate.h"
+#include "lib/data/vlDataControllerPrivate.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/StringLists.h"
 #include "platform/rtl/Strings.h"
@@ -148,8 +149,12 @@ Boolean TvlDBDataSelection::CheckBookmarks() {
 
 // Runs AWork over the data set with its events locked and its position kept;
 // on an exception the bookmarks are dropped. The change is reported after.
+// The walk holds the controller's owner: a handler asked for a record may
+// free the view or its grid, and the walk stops then and still
+// puts the data set back.
 template <class F>
 static void WalkDataSet(TvlDBDataSelection* S, TvlDBDataController* DC, Boolean& AInSelectAll, F AWork) {
+  vl_data_controller::TOwnerHold Hold(DC->Owner());
   TvlDBDataProvider* P = DC->DBProvider();
   // Locking would cancel a pending edit: it is posted first (a failed post
   // raises and nothing is selected).
@@ -183,7 +188,7 @@ void TvlDBDataSelection::SelectAll() {
     DS->First();
     inherited::Clear();
     FBookmarks->Clear();
-    while (!DS->Eof()) {
+    while (!DS->Eof() && !vl_data_controller::OwnerFreed(FController->Owner())) {
       const TBookmark B = DS->Bookmark();
       if (CanSelectBookmark(B)) FBookmarks->Add(B);
       DS->Next();
@@ -246,7 +251,7 @@ void TvlDBDataSelection::WalkRange(const TBookmark& S, const TBookmark& E, Boole
     if (I >= L->Count()) Merge = false;
   }
   DS->GotoBookmark(S);
-  while (!DS->Eof()) {
+  while (!DS->Eof() && !vl_data_controller::OwnerFreed(FController->Owner())) {
     const TBookmark B = DS->Bookmark();
     Boolean Placed = false;
     if (Merge) {

@@ -1244,7 +1244,8 @@ void TvlCustomDataController::SelectRows(Integer AStart, Integer AEnd) {
   if (AEnd < AStart) std::swap(AStart, AEnd);
   BeginUpdate();
   Finally End([&] { EndUpdate(); });
-  for (Integer R = AStart; R <= AEnd; ++R) FDataControllerInfo->ChangeRowSelection(R, true);
+  // A handler asked whether a row may be selected may free the owner: the walk stops there.
+  for (Integer R = AStart; R <= AEnd && !vl_data_controller::OwnerFreed(FOwner); ++R) FDataControllerInfo->ChangeRowSelection(R, true);
 }
 
 void TvlCustomDataController::SelectAll() {

@@ -28,4 +28,13 @@ class TOwnerHold {
   std::optional<TDispatchHold> FHold;
 };
 
+// Whether a walk over the records held by TOwnerHold stops: the owner (the
+// view), or what encloses it (its grid, the grid's parents), was freed by a
+// handler the walk reached, or is being destroyed.
+inline bool OwnerFreed(TComponent* AOwner) {
+  for (TComponent* C = AOwner; C; C = C->GetParentComponent())
+    if (C->FreePending() || C->ComponentState().Contains(csDestroying)) return true;
+  return false;
+}
+
 }  // namespace vl_data_controller

@@ -36,6 +36,8 @@
 #include "platform/rtl/Variants.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/table/LogTableViewFixture.h"
+#include "platform/win/Backend.h"
+#include "platform/win/Windows.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -465,4 +467,106 @@ TEST_F(DBTableViewTest, GridModeSelectionAsksTheViewWithTheWalkedRecord) {
     EXPECT_EQ(Set->RecNo(), RecNo);
   }
   View->SetOnCanSelectRecord(TvlGridCanFocusRecordEvent());
+}
+
+// OnCanSelectRecord freeing the grid or the view in the middle of a
+// select-all or range walk over the log, in grid mode and outside it: the
+// walk stops on the freed view, the data set is back at its record with its
+// controls enabled, and nothing runs on the freed controller.
+TEST_F(DBTableViewTest, OnCanSelectRecordFreesTheGridOrTheViewDuringASelectionWalk) {
+  struct TFreer {
+    TvlGrid** Grid;
+    TvlGridDBTableView** View;
+    Boolean FreeView;
+    Integer Runs = 0;
+    void Run(TvlCustomGridTableView*, TvlCustomGridRecord*, Boolean&) {
+      if (++Runs != 1) return;
+      if (FreeView) {
+        FreeAndNil(*View);
+      } else {
+        FreeAndNil(*Grid);
+        *View = nullptr;
+      }
+    }
+  };
+  enum TWalk { CtrlA, ShiftClick, SelectAllOfTheController, SelectAllOfTheData, Range };
+  for (Boolean GridMode : {true, false})
+    for (Boolean FreeView : {false, true})
+      for (TWalk Walk : {CtrlA, ShiftClick, SelectAllOfTheController, SelectAllOfTheData, Range}) {
+        SCOPED_TRACE(testing::Message() << "grid mode " << GridMode << ", free the view " << FreeView << ", walk "
+                                        << Walk);
+        if (!Grid) {
+          Grid = New<TvlGrid>(static_cast<TComponent*>(Form));
+          Grid->SetParent(Form);
+          Grid->SetBounds(0, 0, 900, 300);
+        }
+        if (!View) {
+          View = static_cast<TvlGridDBTableView*>(Grid->CreateView(ClassOf<TvlGridDBTableView>()));
+          if (Grid->Levels()->Count() == 0) Grid->Levels()->Add();
+          Grid->Levels()->Items(0)->SetGridView(View);
+          DC()->SetKeyFieldNames(u"Index");
+          DC()->SetDataSource(Source);
+        }
+        Set->Close();
+        DC()->DataModeController()->SetGridModeBufferCount(3);
+        DC()->DataModeController()->SetGridMode(GridMode);
+        OpenWithAllColumns();
+        View->OptionsSelection()->SetMultiSelect(true);
+        ASSERT_EQ(DC()->IsGridMode(), GridMode);
+        Set->SetRecNo(2);
+        TFreer F{&Grid, &View, FreeView};
+        View->SetOnCanSelectRecord(TvlGridCanFocusRecordEvent(&F, &TFreer::Run));
+        Integer Expected = Walk == Range ? kLoads : 2;
+        switch (Walk) {
+          case CtrlA:
+            Form->Show();
+            View->Site()->SetFocus();
+            Application->ProcessMessages();
+            win::InjectKey(win::VK_CONTROL, true);
+            win::InjectKey('A', true);
+            win::InjectKey('A', false);
+            win::InjectKey(win::VK_CONTROL, false);
+            break;
+          case ShiftClick: {
+            // The anchor on the first record, then a Shift+click on the last row shown.
+            Form->Show();
+            View->Site()->SetFocus();
+            Set->First();
+            Application->ProcessMessages();
+            View->Controller()->SetSelectionAnchor(View->Controller()->FocusedRecordIndex());
+            const Integer Last = View->ViewData()->RecordCount() - 1;
+            Expected = Last + 1;
+            const TRect R = View->ViewData()->GetRecordByIndex(Last)->ViewInfo()->Bounds;
+            const TPoint P = View->Site()->ClientToScreen(TPoint{R.Left + 40, (R.Top + R.Bottom) / 2});
+            win::InjectKey(win::VK_SHIFT, true);
+            win::InjectMouseMove(win::POINT{P.X, P.Y});
+            win::InjectMouseButton(win::VK_LBUTTON, true, win::POINT{P.X, P.Y});
+            win::InjectMouseButton(win::VK_LBUTTON, false, win::POINT{P.X, P.Y});
+            win::InjectKey(win::VK_SHIFT, false);
+            break;
+          }
+          case SelectAllOfTheController:
+            View->Controller()->SelectAll();
+            break;
+          case SelectAllOfTheData:
+            DC()->SelectAll();
+            break;
+          case Range: {
+            auto* C = View->Controller();
+            // A Shift+click on the last record with the anchor on the first.
+            Set->First();
+            C->SetSelectionAnchor(C->FocusedRecordIndex());
+            Set->Last();
+            C->DoRangeSelection(true);
+            break;
+          }
+        }
+        Application->ProcessMessages();
+        EXPECT_EQ(F.Runs, 1);
+        EXPECT_EQ(FreeView ? static_cast<void*>(View) : static_cast<void*>(Grid), nullptr);
+        EXPECT_EQ(Set->RecNo(), Expected);
+        EXPECT_FALSE(Set->ControlsDisabled());
+        EXPECT_EQ(Set->State(), dsBrowse);
+        if (View) View->SetOnCanSelectRecord(TvlGridCanFocusRecordEvent());
+      }
 }
