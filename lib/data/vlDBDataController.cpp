@@ -703,7 +703,7 @@ Boolean TvlDBDataController::LoadChangedRows() {
   {
     TvlValueDefReader* Reader = CreateFrom(DBProvider()->GetValueDefReaderClass(), &TvlValueDefReader::Create);
     Finally FreeReader([&] { Free(Reader); });
-      if (!CanLoadChangedRows(Reader)) {
+    if (!CanLoadChangedRows(Reader)) {
       FRowsMark = 0;
       FRowChanges.clear();
       return false;
