@@ -180,6 +180,27 @@ bool SyncFolderOf(const std::string& Path) {
   return ok;
 }
 
+// Writes Text whole to Fd, syncs it and closes Fd; false with errno set
+// (EIO for a short write) when any step fails.
+bool WriteSyncClose(int Fd, const std::string& Text) {
+  errno = 0;
+  size_t done = 0;
+  while (done < Text.size()) {
+    const ssize_t w = ::write(Fd, Text.data() + done, Text.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    done += static_cast<size_t>(w);
+  }
+  bool ok = done == Text.size() && ::fsync(Fd) == 0;
+  int err = ok ? 0 : errno;
+  if (::close(Fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) errno = err ? err : EIO;
+  return ok;
+}
+
 }  // namespace
 
 std::string JournalText(const std::vector<TJournalLoad>& Loads) {
@@ -376,19 +397,10 @@ Boolean TLoadLog::SaveJournal() {
   const std::string temp = path + ".new";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail("written");
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) break;
-    done += static_cast<size_t>(w);
-  }
-  bool ok = done == text.size() && ::fsync(fd) == 0;
-  const int err = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0 || !SyncFolderOf(path)) {
-    if (!ok) errno = err ? err : EIO;
+  if (!WriteSyncClose(fd, text) || ::rename(temp.c_str(), path.c_str()) != 0 || !SyncFolderOf(path)) {
+    const int err = errno;
     ::unlink(temp.c_str());
+    errno = err;
     return fail("written");
   }
   FJournalError.clear();
@@ -496,29 +508,17 @@ String TLoadLog::UncertainText(const std::vector<TLoad>& Loads) const {
 
 Boolean TLoadLog::KeepUncertain(const std::vector<TLoad>& Loads) {
   const std::string path = UTF16ToUTF8(FJournalFile) + ".uncertain";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  auto fail = [&] {
     FJournalError = u"'" + FJournalFile + u".uncertain' cannot be written: " + UTF8ToUTF16(std::strerror(errno));
     return false;
-  }
+  };
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return fail();
   struct stat st{};
   std::string text = ::fstat(fd, &st) == 0 && st.st_size == 0 ? JournalText(Loads) : std::string();
   if (text.empty())
     for (const TLoad& l : Loads) text += JournalLine(l) + "\n";
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) break;
-    done += static_cast<size_t>(w);
-  }
-  bool ok = done == text.size() && ::fsync(fd) == 0;
-  const int err = errno;
-  ok = ::close(fd) == 0 && ok && SyncFolderOf(path);
-  if (!ok) {
-    FJournalError = u"'" + FJournalFile + u".uncertain' cannot be written: " + UTF8ToUTF16(std::strerror(err ? err : EIO));
-    return false;
-  }
+  if (!WriteSyncClose(fd, text) || !SyncFolderOf(path)) return fail();
   return true;
 }
 
