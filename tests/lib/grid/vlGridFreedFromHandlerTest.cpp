@@ -653,6 +653,21 @@ TvlCustomGridPopup* OpenQuickCustomization(TControl* C) {
   Application->ProcessMessages();
   return V->Controller()->ItemsCustomizationPopup();
 }
+// Presses at From, moves to To in Steps even steps, each followed by the
+// messages it brings; releases at To unless Release is false.
+void DragInSteps(TPoint From, TPoint To, int Steps, bool Release = true) {
+  TheDisplay->MouseMove(From.X, From.Y);
+  TheDisplay->MouseDown(From.X, From.Y);
+  Application->ProcessMessages();
+  for (int Step = 1; Step <= Steps; ++Step) {
+    TheDisplay->MouseMove(From.X + (To.X - From.X) * Step / Steps, From.Y + (To.Y - From.Y) * Step / Steps);
+    Application->ProcessMessages();
+  }
+  if (!Release) return;
+  TheDisplay->MouseUp(To.X, To.Y);
+  Application->ProcessMessages();
+}
+
 void CheckInQuickCustomization(TControl* C) {
   TvlCustomGridPopup* P = OpenQuickCustomization(C);
   const TPoint At = gridtest::QuickCheckPoint(P, 0);
@@ -661,15 +676,7 @@ void CheckInQuickCustomization(TControl* C) {
 }
 void DragInQuickCustomization(TControl* C) {
   TvlCustomGridPopup* P = OpenQuickCustomization(C);
-  const TPoint From = gridtest::QuickEntryPoint(P, 0), To = gridtest::QuickEntryLowerPoint(P, 1);
-  TheDisplay->MouseDown(From.X, From.Y);
-  Application->ProcessMessages();
-  for (int Step = 1; Step <= 3; ++Step) {
-    TheDisplay->MouseMove(From.X + (To.X - From.X) * Step / 3, From.Y + (To.Y - From.Y) * Step / 3);
-    Application->ProcessMessages();
-  }
-  TheDisplay->MouseUp(To.X, To.Y);
-  Application->ProcessMessages();
+  DragInSteps(gridtest::QuickEntryPoint(P, 0), gridtest::QuickEntryLowerPoint(P, 1), 3);
 }
 // The first column hidden and dragged from the open customization form onto the second's header.
 TControl* MakeCustomizationFormGrid(TFixture& F) {
@@ -688,15 +695,7 @@ void DragFromTheCustomizationForm(TControl* C) {
   const TRect R = VI->HeaderViewInfo()->Items(0)->Bounds;
   const TPoint From = gridtest::ItemsListBoxEntryPoint(static_cast<TvlGridTableCustomizationForm*>(Form)->ItemsListBox(), 0);
   const TPoint To = V->Site()->ClientToScreen(TPoint{R.Left + 4, (R.Top + R.Bottom) / 2});
-  TheDisplay->MouseMove(From.X, From.Y);
-  TheDisplay->MouseDown(From.X, From.Y);
-  Application->ProcessMessages();
-  for (int Step = 1; Step <= 4; ++Step) {
-    TheDisplay->MouseMove(From.X + (To.X - From.X) * Step / 4, From.Y + (To.Y - From.Y) * Step / 4);
-    Application->ProcessMessages();
-  }
-  TheDisplay->MouseUp(To.X, To.Y);
-  Application->ProcessMessages();
+  DragInSteps(From, To, 4);
 }
 
 // The form opened over the columns grid with its first column hidden; closing it as its close button does.
@@ -731,15 +730,7 @@ void DragAHeaderOntoTheCustomizationForm(TControl* C) {
   const TPoint From = V->Site()->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
   const TRect B = Form->BoundsRect();
   const TPoint To{(B.Left + B.Right) / 2, B.Bottom - 20};
-  TheDisplay->MouseMove(From.X, From.Y);
-  TheDisplay->MouseDown(From.X, From.Y);
-  Application->ProcessMessages();
-  for (int Step = 1; Step <= 4; ++Step) {
-    TheDisplay->MouseMove(From.X + (To.X - From.X) * Step / 4, From.Y + (To.Y - From.Y) * Step / 4);
-    Application->ProcessMessages();
-  }
-  TheDisplay->MouseUp(To.X, To.Y);
-  Application->ProcessMessages();
+  DragInSteps(From, To, 4);
 }
 
 // The first header pulled with the mouse to the view's right edge (the
@@ -754,13 +745,7 @@ void HoldAHeaderAtTheRightEdge(TControl* C) {
   const TRect A = VI->ScrollableAreaBoundsHorz();
   const TPoint From = V->Site()->ClientToScreen(TPoint{R.Left + 20, (R.Top + R.Bottom) / 2});
   const TPoint To = V->Site()->ClientToScreen(TPoint{A.Right - 5, (R.Top + R.Bottom) / 2});
-  TheDisplay->MouseMove(From.X, From.Y);
-  TheDisplay->MouseDown(From.X, From.Y);
-  Application->ProcessMessages();
-  for (int Step = 1; Step <= 4; ++Step) {
-    TheDisplay->MouseMove(From.X + (To.X - From.X) * Step / 4, To.Y);
-    Application->ProcessMessages();
-  }
+  DragInSteps(From, To, 4, false);
   for (int T = 0; T < 200; T += 10) {
     win::AdvanceManualClock(10);
     Application->ProcessMessages();
