@@ -59,4 +59,14 @@ void ExpectMatchesReference(const uint32_t* Pixels, int Width, int Height, const
   }
 }
 
+void ExpectRegionMatchesReference(const uint32_t* Screen, int Stride, int Left, int Top, int Width, int Height,
+                                  const std::string& Path, const std::string& Name) {
+  std::vector<uint32_t> pixels;
+  pixels.reserve(size_t(Width) * size_t(Height));
+  for (int y = Top; y < Top + Height; ++y)
+    pixels.insert(pixels.end(), Screen + size_t(y) * size_t(Stride) + size_t(Left),
+                  Screen + size_t(y) * size_t(Stride) + size_t(Left) + size_t(Width));
+  ExpectMatchesReference(pixels.data(), Width, Height, Path, Name);
+}
+
 }  // namespace testing_support

@@ -14,4 +14,9 @@ namespace testing_support {
 void ExpectMatchesReference(const uint32_t* Pixels, int Width, int Height, const std::string& Path,
                             const std::string& Name);
 
+// The same for the rectangle Left, Top, Width x Height of a screen Stride
+// words wide.
+void ExpectRegionMatchesReference(const uint32_t* Screen, int Stride, int Left, int Top, int Width, int Height,
+                                  const std::string& Path, const std::string& Name);
+
 }  // namespace testing_support

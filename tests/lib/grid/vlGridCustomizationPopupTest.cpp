@@ -538,12 +538,8 @@ TEST_F(QuickCustomizationTest, TheQuickCustomizationPopupPicture) {
   ASSERT_EQ(1, QuickDragItemIndex(Popup()));
   Display.Compose();
   const TRect R = QuickScreenBounds(Popup());
-  std::vector<uint32_t> Pixels;
-  for (int y = R.Top; y < R.Bottom; ++y)
-    for (int x = R.Left; x < R.Right; ++x)
-      Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
-  testing_support::ExpectMatchesReference(
-      Pixels.data(), R.Width(), R.Height(),
+  testing_support::ExpectRegionMatchesReference(
+      Display.Pixels().data(), Display.Width(), R.Left, R.Top, R.Width(), R.Height(),
       std::string(CL_SOURCE_DIR) + "/tests/lib/grid/reference/grid-quick-customization.png",
       "grid-quick-customization");
   Press(VK_ESCAPE);
@@ -563,12 +559,8 @@ TEST_F(QuickCustomizationTest, TheQuickCustomizationPopupInColumnsPicture) {
   Display.Compose();
   const TRect B = QuickScreenBounds(Popup());
   const TRect R{B.Right - 120, B.Bottom - 80, B.Right, B.Bottom};
-  std::vector<uint32_t> Pixels;
-  for (int y = R.Top; y < R.Bottom; ++y)
-    for (int x = R.Left; x < R.Right; ++x)
-      Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
-  testing_support::ExpectMatchesReference(
-      Pixels.data(), R.Width(), R.Height(),
+  testing_support::ExpectRegionMatchesReference(
+      Display.Pixels().data(), Display.Width(), R.Left, R.Top, R.Width(), R.Height(),
       std::string(CL_SOURCE_DIR) + "/tests/lib/grid/reference/grid-quick-customization-columns.png",
       "grid-quick-customization-columns");
   Press(VK_ESCAPE);

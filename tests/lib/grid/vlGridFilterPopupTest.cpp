@@ -653,11 +653,9 @@ TEST_F(FilterPopupTest, TheFilterPopupPicture) {
   Pump();
   Display.Compose();
   const TRect R = PopupScreenBounds(Popup());
-  std::vector<uint32_t> Pixels;
-  for (int y = R.Top; y < R.Bottom; ++y)
-    for (int x = R.Left; x < R.Right; ++x) Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
-  testing_support::ExpectMatchesReference(Pixels.data(), R.Width(), R.Height(),
-                                          std::string(CL_SOURCE_DIR) +
+  testing_support::ExpectRegionMatchesReference(
+      Display.Pixels().data(), Display.Width(), R.Left, R.Top, R.Width(), R.Height(),
+      std::string(CL_SOURCE_DIR) +
                                               "/tests/lib/grid/reference/grid-filter-popup.png",
                                           "grid-filter-popup");
 }

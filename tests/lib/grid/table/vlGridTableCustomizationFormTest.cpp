@@ -216,11 +216,8 @@ TEST_F(TableCustomizationFormTest, AColumnPulledOutOfTheFormCarriesItsEntrysPict
   EXPECT_EQ(Sehir, Ctl()->MovingItem());
   Display.Compose();
   const TRect R{GridAt.X, GridAt.Y, F->BoundsRect().Right, F->BoundsRect().Bottom};
-  std::vector<uint32_t> Pixels;
-  for (int y = R.Top; y < R.Bottom; ++y)
-    for (int x = R.Left; x < R.Right; ++x) Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
-  testing_support::ExpectMatchesReference(
-      Pixels.data(), R.Width(), R.Height(),
+  testing_support::ExpectRegionMatchesReference(
+      Display.Pixels().data(), Display.Width(), R.Left, R.Top, R.Width(), R.Height(),
       std::string(CL_SOURCE_DIR) + "/tests/lib/grid/table/reference/grid-table-column-from-customization-form.png",
       "grid-table-column-from-customization-form");
   Release(To);
@@ -278,11 +275,8 @@ TEST_F(TableCustomizationFormTest, TheColumnsCustomizationFormPicture) {
   Pump();
   Display.Compose();
   const TRect R = F->BoundsRect();
-  std::vector<uint32_t> Pixels;
-  for (int y = R.Top; y < R.Bottom; ++y)
-    for (int x = R.Left; x < R.Right; ++x) Pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + size_t(x)]);
-  testing_support::ExpectMatchesReference(
-      Pixels.data(), R.Width(), R.Height(),
+  testing_support::ExpectRegionMatchesReference(
+      Display.Pixels().data(), Display.Width(), R.Left, R.Top, R.Width(), R.Height(),
       std::string(CL_SOURCE_DIR) + "/tests/lib/grid/table/reference/grid-table-columns-customization-form.png",
       "grid-table-columns-customization-form");
 }
