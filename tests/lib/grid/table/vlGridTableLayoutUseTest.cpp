@@ -552,6 +552,41 @@ TEST_P(SummaryTextFreesTheGrid, WhileTheFooterIsLaidOut) {
   Pump();
 }
 
+// One handler frees a column, then the grid, while the footer is laid out:
+// the column waits for the layout's end as the grid does, and goes first.
+TEST_F(TableLayoutUseTest, ASummaryTextFreesAColumnThenTheGrid) {
+  struct TFreer {
+    TvlGrid* Grid{};
+    TvlGridColumn* Column{};
+    void GetText(TvlDataSummaryItem*, const Variant&, Boolean, String& AText) {
+      AText = u"?";
+      if (!Grid) return;
+      TvlGrid* G = Grid;
+      TvlGridColumn* C = Column;
+      Grid = nullptr;
+      Column = nullptr;
+      Free(C);
+      Free(G);
+    }
+  } Freer;
+  AddLoads();
+  View->OptionsView()->SetFooter(true);
+  TvlDataSummaryItem* Sum = DC()->Summary()->FooterSummaryItems()->Add(Kredi, spFooter, skSum);
+  TvlGridColumn* Extra = AddColumn(u"Ek", ClassOf<TvlIntegerValueType>(), 60);
+  Pump();
+  TWeakRef<TControl> HeldGrid(Grid);
+  TWeakRef<TvlGridColumn> HeldColumn(Extra);
+  Freer.Grid = Grid;
+  Freer.Column = Extra;
+  Sum->SetOnGetText(TvlDataSummaryItemGetTextEvent(&Freer, &TFreer::GetText));
+  Grid->SizeChanged();
+  EXPECT_EQ(nullptr, Freer.Grid);
+  EXPECT_FALSE(HeldColumn);
+  EXPECT_FALSE(HeldGrid);
+  Grid = nullptr;
+  Pump();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     TableLayoutUseTest, SummaryTextFreesTheGrid,
     testing::Values(TSummaryFreesTheGridCase{"AValueChange",
