@@ -112,8 +112,13 @@ void StateOf(TqlLang* Lang, String& AState) {
   String& s = AState;
   s.clear();
   auto add = [&s](TStrings* List) {
+    // A string list's lines are read where they stand (no copy a line).
+    TStringList* lines = Is<TStringList>(List) ? static_cast<TStringList*>(List) : nullptr;
     for (Integer i = 0; i < List->Count(); ++i) {
-      s += List->Strings(i);
+      if (lines)
+        s += lines->StringRef(i);
+      else
+        s += List->Strings(i);
       s += u"\r\n";
     }
     s += u'\n';

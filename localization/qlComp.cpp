@@ -11,6 +11,7 @@
 #include "localization/qlCompPublish.h"
 #include "localization/qlDispatcher.h"
 #include "localization/qlFormPos.h"
+#include "localization/qlHelpers.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/ModuleInit.h"
@@ -892,10 +893,12 @@ Byte TqlCustomLang::GetFontCharset(TObject* AObject) {
 void TqlCustomLang::NormalizeList(TStrings* AList) {
   if (!AList) return;
   const String d(1, D());
-  // The longer line is made in one buffer kept from line to line.
-  String line;
+  // The longer line is made in one buffer kept from line to line; a string
+  // list's lines are read where they stand.
+  String line, copy;
+  TStringList* const lines = ql_internal::AsStringList(AList);
   for (Integer i = 0; i < AList->Count(); ++i) {
-    const String current = AList->Strings(i);
+    const String& current = ql_internal::LineOf(AList, lines, i, copy);
     Integer count = CountDelimiters(current, d);
     if (count > FNumOfLanguages) continue;
     line.assign(current.data(), current.size()).append(size_t(FNumOfLanguages + 1 - count), D());

@@ -314,7 +314,7 @@ TqlExtendedItem* TqlExtendedItems::Find(const String& Identifier) {
 void TqlCustomLang::FillStringsCollection(TqlStringsCollection* Collection, Integer Index) {
   Collection->Clear();
   for (Integer i = 0; i < FStrings->Count(); ++i) {
-    String line = FStrings->Strings(i);
+    const String& line = FStrings->StringRef(i);
     TqlStringsCollectionItem* item = Collection->Add();
     item->SetID(ExtractField(line, D(), 0));
     for (Integer n = 1; n <= FNumOfLanguages; ++n) item->Values()->Add(ExtractField(line, D(), n));

@@ -9,6 +9,18 @@
 
 namespace ql_internal {
 
+// The list as a string list, whose lines LineOf reads without a copy; nil
+// for another kind of list.
+inline TStringList* AsStringList(TStrings* List) {
+  return Is<TStringList>(List) ? static_cast<TStringList*>(List) : nullptr;
+}
+
+// Line Index of List: where the string list SL (AsStringList(List)) holds
+// it, else copied into Buffer. Valid until the list or Buffer changes.
+inline const String& LineOf(TStrings* List, TStringList* SL, Integer Index, String& Buffer) {
+  return SL ? SL->StringRef(Index) : (Buffer = List->Strings(Index));
+}
+
 // Whether the list holds S (ignoring ASCII case).
 inline Boolean ListHas(TStrings* List, const String& S) {
   for (Integer i = 0; i < List->Count(); ++i)

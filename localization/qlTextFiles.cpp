@@ -676,9 +676,10 @@ void CheckListStorable(TqlCustomLang* Lang, Integer Kind, const String& Delimite
   }
   TStrings* list = Lang->GetPropListByType(TStringsType(Kind));
   if (!list) return;
+  TStringList* const lines = ql_internal::AsStringList(list);
+  String copy;
   for (Integer i = 0; i < list->Count(); ++i) {
-    const String line = list->Strings(i);
-    const std::u16string_view view(line);
+    const std::u16string_view view(ql_internal::LineOf(list, lines, i, copy));
     const size_t d = view.find(Lang->D());
     CheckStorable(view.substr(0, d), d == String::npos ? std::u16string_view() : view.substr(d + 1), Lang->D(),
                   StringsTypeDisplayName(TStringsType(Kind)), Delimiter);
@@ -726,9 +727,10 @@ Integer TqlCustomLang::SaveToStream(TStringsType PropType, TStream* AStream, con
   const Char d = D();
   const Boolean bracket = BracketKind(PropType);
   auto fileBreaks = [](Char C) { return C == u'\r' ? kFileCR : C == u'\n' ? kFileLF : C; };
-  String key, value;
+  String key, value, copy;
+  TStringList* const lines = ql_internal::AsStringList(list);
   for (Integer i = 0; i < list->Count(); ++i) {
-    const String line = list->Strings(i);
+    const String& line = ql_internal::LineOf(list, lines, i, copy);
     const size_t end = std::min(line.find(d), line.size());
     key.assign(cls).append(1, u'.');
     for (size_t k = 0; k < end; ++k) {
@@ -1093,10 +1095,7 @@ void TqlCustomLang::LoadAllFromFileDNC(const String& AFileName, Boolean CanRewri
 namespace {
 
 // A line's path: the text before the first D, the whole line without one.
-std::u16string_view PathOf(const String& Line, Char D) {
-  const size_t d = Line.find(D);
-  return std::u16string_view(Line).substr(0, d);
-}
+std::u16string_view PathOf(std::u16string_view Line, Char D) { return Line.substr(0, Line.find(D)); }
 
 // Paths ordered and compared as SameText compares them (ASCII letters
 // without regard to case).
@@ -1112,8 +1111,8 @@ Boolean PathLess(std::u16string_view A, std::u16string_view B) {
 // Of Lines[From..], the lines to keep: not empty, and whose path neither
 // Taken (sorted by PathLess) nor an earlier line of them has
 // (FindLineByPath's rule).
-std::vector<Boolean> NewPaths(const std::vector<String>& Lines, size_t From, const std::vector<std::u16string_view>& Taken,
-                              Char D) {
+std::vector<Boolean> NewPaths(const std::vector<std::u16string_view>& Lines, size_t From,
+                              const std::vector<std::u16string_view>& Taken, Char D) {
   std::vector<Boolean> keep(Lines.size() - From, false);
   std::vector<size_t> order;
   order.reserve(keep.size());
@@ -1131,15 +1130,30 @@ std::vector<Boolean> NewPaths(const std::vector<String>& Lines, size_t From, con
   return keep;
 }
 
+// List's lines appended to Views: where a string list holds them, else
+// copied into Copies (which keeps them while the views are used).
+void ViewLines(TStrings* List, std::vector<std::u16string_view>& Views, std::vector<String>& Copies) {
+  if (TStringList* lines = ql_internal::AsStringList(List)) {
+    for (Integer i = 0; i < lines->Count(); ++i) Views.emplace_back(lines->StringRef(i));
+    return;
+  }
+  const size_t first = Copies.size();
+  for (Integer i = 0; i < List->Count(); ++i) Copies.push_back(List->Strings(i));
+  for (size_t i = first; i < Copies.size(); ++i) Views.emplace_back(Copies[i]);
+}
+
 // The lines of Saved whose path no line of List has (ignoring case) appended
 // (FindLineByPath's rule, each line's path taken once).
 void AppendMissingLines(TStrings* List, TStrings* Saved, Char D) {
   if (Saved->Count() == 0) return;
-  std::vector<String> lines;
+  // The lines are read where the lists hold them (copied only for another
+  // kind of list); List's own are read before it grows.
+  std::vector<String> copies;
+  std::vector<std::u16string_view> lines;
   lines.reserve(size_t(List->Count() + Saved->Count()));
-  for (Integer i = 0; i < List->Count(); ++i) lines.push_back(List->Strings(i));
+  ViewLines(List, lines, copies);
   const size_t own = lines.size();
-  for (Integer i = 0; i < Saved->Count(); ++i) lines.push_back(Saved->Strings(i));
+  ViewLines(Saved, lines, copies);
   std::vector<std::u16string_view> taken;
   taken.reserve(own);
   for (size_t i = 0; i < own; ++i)
@@ -1147,16 +1161,17 @@ void AppendMissingLines(TStrings* List, TStrings* Saved, Char D) {
   std::sort(taken.begin(), taken.end(), PathLess);
   const std::vector<Boolean> keep = NewPaths(lines, own, taken, D);
   for (size_t i = 0; i < keep.size(); ++i)
-    if (keep[i]) List->Add(lines[own + i]);
+    if (keep[i]) List->Add(String(lines[own + i]));
 }
 
 // What merging a file without lines of its kind leaves of a list: its own
 // lines that AppendMissingLines would bring back into the emptied list
 // (empty lines and repeated paths go), without emptying it.
 void DropRepeatedPaths(TStrings* List, Char D) {
-  std::vector<String> lines;
+  std::vector<String> copies;
+  std::vector<std::u16string_view> lines;
   lines.reserve(size_t(List->Count()));
-  for (Integer i = 0; i < List->Count(); ++i) lines.push_back(List->Strings(i));
+  ViewLines(List, lines, copies);
   const std::vector<Boolean> keep = NewPaths(lines, 0, {}, D);
   for (Integer i = List->Count() - 1; i >= 0; --i)
     if (!keep[size_t(i)]) List->Delete(i);
@@ -1187,9 +1202,11 @@ std::vector<Integer> ColumnSources(TStrings* FileNames, TStrings* OwnNames) {
 // dropped.
 void ReorderColumns(TStrings* List, const std::vector<Integer>& Source, Char D) {
   std::vector<size_t> ends;  // where each field of the line ends (its delimiter)
-  String result;
+  String result, copy;
+  TStringList* const lines = ql_internal::AsStringList(List);
   for (Integer i = 0; i < List->Count(); ++i) {
-    const String line = List->Strings(i);
+    // Read where it stands: the line is replaced only once result is made.
+    const String& line = ql_internal::LineOf(List, lines, i, copy);
     ends.clear();
     for (size_t p = line.find(D); p != String::npos; p = line.find(D, p + 1)) ends.push_back(p);
     // Field n (ExtractField's) lies before ends[n], after ends[n - 1].

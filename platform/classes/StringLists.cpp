@@ -589,6 +589,11 @@ String TStringList::Get(Integer Index) {
   return FList[static_cast<size_t>(Index)].FString;
 }
 
+const String& TStringList::StringRef(Integer Index) {
+  CheckIndex(Index);
+  return FList[static_cast<size_t>(Index)].FString;
+}
+
 Integer TStringList::GetCapacity() { return static_cast<Integer>(FList.size()); }
 
 Integer TStringList::GetCount() { return FCount; }

@@ -153,6 +153,10 @@ class TStringList : public TStrings {
   // is, or where it would be inserted. With Duplicates other than dupAccept,
   // the first of equal strings is found.
   virtual Boolean Find(const String& S, Integer& Index);
+  // The string at Index where the list holds it, without the copy that
+  // Strings makes; valid until the list changes. An index out of range
+  // raises EStringListError as Strings does.
+  const String& StringRef(Integer Index);
   Integer IndexOf(const String& S) override;
   void Insert(Integer Index, const String& S) override;
   // Sorts with the platform's quicksort (unstable, middle pivot), swapping

@@ -396,6 +396,8 @@ TEST(TStringListTest, IndexErrors) {
     const char16_t* Message;
   } cases[] = {
       {[&] { l->Strings(1); }, u"List index out of bounds (1)"},
+      {[&] { l->StringRef(-1); }, u"List index out of bounds (-1)"},
+      {[&] { l->StringRef(1); }, u"List index out of bounds (1)"},
       {[&] { l->Objects(-1); }, u"List index out of bounds (-1)"},
       {[&] { l->Delete(3); }, u"List index out of bounds (3)"},
       {[&] { l->Insert(2, u"x"); }, u"List index out of bounds (2)"},
@@ -412,6 +414,7 @@ TEST(TStringListTest, IndexErrors) {
     }
   }
   EXPECT_EQ(Items(l.get()), (std::vector<String>{u"a"}));
+  EXPECT_EQ(l->StringRef(0), u"a");
 }
 
 TEST(TStringListTest, OnChangeAndUpdates) {
