@@ -2,6 +2,7 @@
 // extended translations, and published properties read and written as text
 // by a path from the owner.
 #include <memory>
+#include <string_view>
 
 #include "localization/qlComp.h"
 #include "localization/qlDispatcher.h"
@@ -336,8 +337,9 @@ TObject* TqlCustomLang::GetObjByPath(const String& Path) {
   if (!owner) return nullptr;
   TObject* obj = nullptr;
   Integer dot = Pos(u'.', Path);
-  // The owner's class name and "." start the path (compared where it stands).
-  const String cls = owner->ClassName();
+  // The owner's class name and "." start the path (compared where both
+  // stand: the class's name is read without making a string of it).
+  const std::u16string_view cls(owner->ClassType()->Name);
   if (Path.size() > cls.size() && Path[cls.size()] == u'.' && Path.compare(0, cls.size(), cls) == 0) {
     obj = owner;
   } else {
