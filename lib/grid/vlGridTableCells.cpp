@@ -1,5 +1,7 @@
 #include "lib/grid/vlGridTableCells.h"
 
+#include <vector>
+
 #include "lib/foundation/vlGeometry.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridTableCellsEditors.h"
@@ -520,8 +522,87 @@ void TvlGridTableDataCellViewInfo::GetInplaceEditPosition(TvlCustomGridTableItem
   ARecordIndex = Record ? Record->RecordIndex() : -1;
 }
 
+Boolean TvlGridTableDataCellViewInfo::GetSharedBackground(TRect& ARect, TColor& AColor) {
+  if (!Calculated() || !GetIsVisibleForPainting() || Transparent() || HasCustomDraw()) return false;
+  const TClass Painter = GetPainterClass();
+  if (!Painter || !Painter->InheritsFrom(TvlGridTableDataCellPainter::StaticClass())) return false;
+  return vlGridEditViewInfoPlainBackground(FEditViewInfo, ARect, AColor);
+}
+
 Boolean TvlGridTableDataCellViewInfo::Editing() {
   return FItem->Editing() && RecordViewInfo()->Focused();
+}
+
+// --- A record's data cells ---------------------------------------------------------------------
+
+namespace {
+
+// The cells of a run, filled at once and then painted in order.
+class TDataCellRun {
+ public:
+  TDataCellRun(TvlCanvas* ACanvas, Integer ACapacity) : FCanvas(ACanvas) { FCells.reserve(size_t(ACapacity)); }
+
+  // Joins the cell to the run, or paints the run and starts another with it;
+  // a cell that shares no fill is painted after the run, alone.
+  void Add(TvlGridTableDataCellViewInfo* ACell) {
+    TRect R{};
+    TColor Color{};
+    if (!ACell->GetSharedBackground(R, Color)) {
+      Paint();
+      ACell->Paint(FCanvas);
+      return;
+    }
+    if (!FCells.empty() && !Joins(R, Color)) Paint();
+    if (FCells.empty()) {
+      FFill = R;
+      FColor = Color;
+    } else {
+      FFill.Right = R.Right;
+    }
+    FCells.push_back(ACell);
+  }
+
+  void Paint() {
+    if (FCells.empty()) return;
+    if (FCells.size() == 1) {
+      FCells.front()->Paint(FCanvas);
+    } else {
+      vlGridFillPlainBackground(FCanvas ? FCanvas : FCells.front()->GetCanvas(), FFill, FColor);
+      for (TvlGridTableDataCellViewInfo* Cell : FCells) {
+        Cell->SetBackgroundFilled(true);
+        Finally Reset([&] { Cell->SetBackgroundFilled(false); });
+        Cell->Paint(FCanvas);
+      }
+    }
+    FCells.clear();
+  }
+
+ private:
+  // R lies right of the run at its height, in its colour; a gap between
+  // them is the last cell's right border, one pixel wide and as tall.
+  Boolean Joins(const TRect& R, TColor AColor) {
+    if (AColor != FColor || R.Top != FFill.Top || R.Bottom != FFill.Bottom || R.Left < FFill.Right) return false;
+    if (R.Left == FFill.Right) return true;
+    if (R.Left != FFill.Right + 1) return false;
+    TvlGridTableDataCellViewInfo* Last = FCells.back();
+    if (!Last->Borders().Contains(bRight)) return false;
+    const TRect Border = Last->GetBorderBounds(bRight);
+    return Border.Left == FFill.Right && Border.Right == R.Left && Border.Top <= R.Top && Border.Bottom >= R.Bottom;
+  }
+
+  TvlCanvas* FCanvas;
+  std::vector<TvlGridTableDataCellViewInfo*> FCells;
+  TRect FFill{};
+  TColor FColor{};
+};
+
+}  // namespace
+
+void vlGridPaintDataCells(TvlCanvas* ACanvas, TvlGridTableDataCellViewInfo* const* ACells, Integer ACount) {
+  TDataCellRun Run(ACanvas, ACount);
+  for (Integer I = 0; I < ACount; ++I)
+    if (ACells[I]) Run.Add(ACells[I]);
+  Run.Paint();
 }
 
 // --- Data cell painter --------------------------------------------------------------------------
@@ -529,7 +610,7 @@ Boolean TvlGridTableDataCellViewInfo::Editing() {
 void TvlGridTableDataCellPainter::DrawContent() {
   TvlGridTableDataCellViewInfo* Cell = DataCell();
   if (Cell->Transparent()) DrawBackgroundBitmap(Canvas(), Cell->ContentBounds());
-  vlGridPaintEditViewInfo(Cell->EditViewInfo(), Canvas());
+  vlGridPaintEditViewInfo(Cell->EditViewInfo(), Canvas(), Cell->BackgroundFilled());
 }
 
 void TvlGridTableDataCellPainter::DoPaint() {

@@ -138,6 +138,15 @@ class TvlGridTableDataCellViewInfo : public TvlGridTableCellViewInfo {
   // The item is being freed before the cell: the cell forgets it and its style.
   void ItemDestroyed();
 
+  // The fill the cell's painting starts with (ARect in AColor), when its
+  // neighbours may share it: the cell paints, no handler draws it, no bitmap
+  // lies under it and its editor's whole background is that fill.
+  virtual Boolean GetSharedBackground(TRect& ARect, TColor& AColor);
+  // Its record filled the cell's background (a fill shared with its
+  // neighbours): its painting leaves the fill out.
+  Boolean BackgroundFilled() const { return FBackgroundFilled; }
+  void SetBackgroundFilled(Boolean AValue) { FBackgroundFilled = AValue; }
+
   Variant DisplayValue() { return GetDisplayValue(); }
   TRect EditBounds() { return GetEditBounds(); }
   // The item is being edited in this cell's record.
@@ -162,11 +171,20 @@ class TvlGridTableDataCellViewInfo : public TvlGridTableCellViewInfo {
   TvlCustomEditProperties* FProperties{};
   TvlCustomEditStyle* FStyle{};
   Boolean FWasFocusedBeforeClick{};
+  Boolean FBackgroundFilled{};
   // SaveParams copied the editor view info's look (there is a custom draw handler).
   Boolean FIsLookSaved{};
   TvlViewParams FSavedLook{};
 };
 using TvlGridTableDataCellViewInfoClass = TClassOf<TvlGridTableDataCellViewInfo>;
+
+// Paints a record's data cells in order (nil entries are skipped), each on
+// ACanvas or, when nil, on its own. Neighbours whose painting starts with the
+// same fill share one fill (one call for a run of equal backgrounds instead
+// of one per cell), then each paints without its own. A gap between two
+// neighbours joins the fill only where the left one's right border, drawn
+// after it, covers the gap exactly (a grid line one pixel wide).
+void vlGridPaintDataCells(TvlCanvas* ACanvas, TvlGridTableDataCellViewInfo* const* ACells, Integer ACount);
 
 // Paints a data cell: the background bitmap of a transparent cell, the
 // editor view info, and the focus rectangle.

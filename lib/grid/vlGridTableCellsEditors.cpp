@@ -1,8 +1,11 @@
 // The editors' side of the data cells (see vlGridTableCellsEditors.h).
 #include "lib/grid/vlGridTableCellsEditors.h"
 
+#include "lib/editors/framework/vlEditUtils.h"
 #include "lib/editors/framework/vlEditViewInfo.h"
 #include "lib/editors/text/vlTextEditViewInfo.h"
+#include "lib/foundation/vlGeometry.h"
+#include "platform/rtl/Finally.h"
 
 namespace {
 
@@ -73,7 +76,37 @@ void vlGridOffsetEditViewInfo(TvlCustomEditViewInfo* AViewInfo, Integer DX, Inte
   AViewInfo->Offset(DX, DY);
 }
 
-void vlGridPaintEditViewInfo(TvlCustomEditViewInfo* AViewInfo, TvlCanvas* ACanvas) { AViewInfo->Paint(ACanvas); }
+void vlGridPaintEditViewInfo(TvlCustomEditViewInfo* AViewInfo, TvlCanvas* ACanvas, Boolean ABackgroundFilled) {
+  if (!ABackgroundFilled) {
+    AViewInfo->Paint(ACanvas);
+    return;
+  }
+  // Painted as over a background of its own (a cell's bitmap): without the fill.
+  const Boolean WasTransparent = AViewInfo->Transparent;
+  AViewInfo->Transparent = true;
+  Finally Restore([&] { AViewInfo->Transparent = WasTransparent; });
+  AViewInfo->Paint(ACanvas);
+}
+
+// Only the text editor's own view info, not native: its painting is the fill
+// of its bounds by a solid brush of its colour (whatever the canvas's brush),
+// then the buttons and the text over it; a transparent one leaves out the
+// fill and nothing else.
+Boolean vlGridEditViewInfoPlainBackground(TvlCustomEditViewInfo* AViewInfo, TRect& ABounds, TColor& AColor) {
+  if (AViewInfo->ClassType() != TvlCustomTextEditViewInfo::StaticClass()) return false;
+  auto* Info = static_cast<TvlCustomTextEditViewInfo*>(AViewInfo);
+  if (!Info->IsInplace || Info->NativeStyle || Info->Transparent || Info->DrawSelectionBar || Info->Shadow ||
+      Info->BorderStyle != ebsNone || Info->BorderWidth != 0 || Info->DrawsCustomBackground() ||
+      Assigned(Info->OnPaint) || (Info->IsOwnerDrawing && Assigned(Info->CustomDrawHandler)))
+    return false;
+  AColor = Info->BackgroundColor();
+  ABounds = Info->Bounds;
+  return AColor != clNone && AColor != clDefault && !vlIsRectEmpty(ABounds);
+}
+
+void vlGridFillPlainBackground(TvlCanvas* ACanvas, const TRect& ABounds, TColor AColor) {
+  vlFillRectByColor(ACanvas, ABounds, AColor);
+}
 
 Boolean vlGridEditViewInfoNeedShowHint(TvlCustomEditViewInfo* AViewInfo, TvlCanvas* ACanvas, const TPoint& P,
                                        const TRect& AVisibleBounds, TRect& ATextRect, Boolean& AIsMultiLine,

@@ -43,7 +43,16 @@ Boolean vlGridEditViewInfoText(TvlCustomEditViewInfo* AViewInfo, String& AText);
 void vlGridGetEditViewInfoLook(TvlCustomEditViewInfo* AViewInfo, TColor& AColor, TFont*& AFont, TColor& ATextColor);
 void vlGridSetEditViewInfoLook(TvlCustomEditViewInfo* AViewInfo, TColor AColor, TFont* AFont, TColor ATextColor);
 void vlGridOffsetEditViewInfo(TvlCustomEditViewInfo* AViewInfo, Integer DX, Integer DY);
-void vlGridPaintEditViewInfo(TvlCustomEditViewInfo* AViewInfo, TvlCanvas* ACanvas);
+// Paints the view info; without its background fill when ABackgroundFilled
+// (the caller filled what vlGridEditViewInfoPlainBackground gave).
+void vlGridPaintEditViewInfo(TvlCustomEditViewInfo* AViewInfo, TvlCanvas* ACanvas, Boolean ABackgroundFilled = false);
+// The fill the view info's painting starts with, when that fill is its whole
+// background (one colour over ABounds) and nothing of it lies under the
+// fill: a text editor's in-place view info, not native, without border,
+// shadow, selection bar or handlers of its own. False for every other kind of view info.
+Boolean vlGridEditViewInfoPlainBackground(TvlCustomEditViewInfo* AViewInfo, TRect& ABounds, TColor& AColor);
+// Fills ABounds as such a view info fills its background (a solid brush of AColor).
+void vlGridFillPlainBackground(TvlCanvas* ACanvas, const TRect& ABounds, TColor AColor);
 Boolean vlGridEditViewInfoNeedShowHint(TvlCustomEditViewInfo* AViewInfo, TvlCanvas* ACanvas, const TPoint& P,
                                        const TRect& AVisibleBounds, TRect& ATextRect, Boolean& AIsMultiLine,
                                        String& AText);

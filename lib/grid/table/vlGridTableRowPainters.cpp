@@ -1,5 +1,8 @@
 #include "lib/grid/table/vlGridTableRowPainters.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridTableRowsViewInfo.h"
@@ -52,9 +55,12 @@ void TvlGridRowsPainter::Paint() {
   inherited::Paint();
 }
 
+// Runs of neighbouring cells with equal backgrounds are filled once.
 void TvlGridRowsPainter::DrawDataRowCells(TvlGridDataRowViewInfo* ARowViewInfo) {
-  for (Integer I = 0; I < ARowViewInfo->CellViewInfoCount(); ++I)
-    if (TvlGridDataCellViewInfo* Cell = ARowViewInfo->InternalCellViewInfo(I)) Cell->Paint();
+  const Integer Count = ARowViewInfo->CellViewInfoCount();
+  std::vector<TvlGridTableDataCellViewInfo*> Cells(size_t(std::max<Integer>(Count, 0)));
+  for (Integer I = 0; I < Count; ++I) Cells[size_t(I)] = ARowViewInfo->InternalCellViewInfo(I);
+  vlGridPaintDataCells(nullptr, Cells.data(), Count);
   ARowViewInfo->CellsAreaViewInfo()->Paint();
 }
 

@@ -103,9 +103,7 @@ void TRowViewInfo::OffsetBounds(Integer AOffsetX, Integer AOffsetY) {
   for (TvlGridTableDataCellViewInfo* Cell : Cells) Cell->DoOffset(AOffsetX, AOffsetY);
 }
 
-void TRowViewInfo::Paint(TvlCanvas* ACanvas) {
-  for (TvlGridTableDataCellViewInfo* Cell : Cells) Cell->Paint(ACanvas);
-}
+void TRowViewInfo::Paint(TvlCanvas* ACanvas) { vlGridPaintDataCells(ACanvas, Cells.data(), Integer(Cells.size())); }
 
 TvlCustomGridCellPainterClass TRowViewInfo::GetPainterClass() { return ClassOf<TvlCustomGridCellPainter>(); }
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "lib/grid/vlGridTableCells.h"
 #include "lib/foundation/vlStyles.h"
+#include "lib/grid/vlGridBackgroundBitmaps.h"
 #include "lib/grid/vlGridTableHitTests.h"
 #include "lib/grid/vlGridTableStyles.h"
 #include "platform/vcl/Graphics.h"
@@ -294,6 +296,135 @@ TEST_F(DataCellTest, ACustomDrawnLookLastsForItsPaintOnly) {
   for (int I = 0; I < 2; ++I) EXPECT_GT(Reds(CellPixels(Cell)), long(Plain.size() / 2));
   View->SetOnCustomDrawCell(nullptr);
   EXPECT_EQ(Plain, CellPixels(Cell));
+}
+
+}  // namespace
+
+namespace {
+
+// Gives a cell a red background of its own (as the item's or the view's handler).
+struct TRedCell {
+  void ItemDraw(TvlCustomGridView*, TvlCanvas* ACanvas, TObject*, Boolean&) { ACanvas->Brush()->SetColor(clRed); }
+  void ViewDraw(TvlCustomGridTableView*, TvlCanvas* ACanvas, TvlCustomGridCellViewInfo*, Boolean&) {
+    ACanvas->Brush()->SetColor(clRed);
+  }
+};
+
+class SharedBackgroundTest : public DataCellTest {
+ protected:
+  void SetUp() override {
+    DataCellTest::SetUp();
+    Name->SetWidth(70);
+    Place = View->AddColumn(u"Place", ClassOf<TvlStringValueType>(), 44);
+    Count = View->AddColumn(u"Count", ClassOf<TvlIntegerValueType>(), 36);
+    Note = View->AddColumn(u"Note", ClassOf<TvlStringValueType>(), 44);
+    for (Integer R = 0; R < 100; ++R) {
+      View->DataController()->SetValue(R, Place->Index(), Variant(String(u"Şube")));
+      View->DataController()->SetValue(R, Count->Index(), R * 7);
+      View->DataController()->SetValue(R, Note->Index(), Variant(String(u"Ödeme")));
+    }
+    View->ViewInfoCache()->UnassignValues(true);
+    Calculate();
+  }
+  // The shown rows on a white bitmap: each row's Paint (its cells together)
+  // or each cell's own.
+  std::vector<TColor> Frame(Boolean ATogether) {
+    TBitmap* B = New<TBitmap>();
+    B->SetPixelFormat(pf32bit);
+    B->SetSize(View->Site()->ClientWidth(), View->Site()->ClientHeight());
+    B->Canvas()->Brush()->SetColor(clWhite);
+    B->Canvas()->FillRect(TRect{0, 0, B->Width(), B->Height()});
+    TvlCanvas* C = New<TvlCanvas>(B->Canvas());
+    for (Integer I = 0; I < Rows()->Count(); ++I) {
+      auto* Row = static_cast<gridtest::TRowViewInfo*>(Rows()->GetItem(I));
+      if (!Row) continue;
+      if (ATogether)
+        Row->Paint(C);
+      else
+        for (TvlGridTableDataCellViewInfo* Cell : Row->Cells) Cell->Paint(C);
+    }
+    std::vector<TColor> Result;
+    for (Integer Y = 0; Y < B->Height(); ++Y)
+      for (Integer X = 0; X < B->Width(); ++X) Result.push_back(B->Canvas()->Pixels(X, Y));
+    Free(C);
+    Free(B);
+    return Result;
+  }
+
+  TvlCustomGridTableItem* Place{};
+  TvlCustomGridTableItem* Count{};
+  TvlCustomGridTableItem* Note{};
+};
+
+// Text cells share their row's fill; a check box, a cell drawn by a handler
+// and a cell over a background bitmap paint their own backgrounds.
+TEST_F(SharedBackgroundTest, OnlyPlainTextCellsShareTheirFill) {
+  TRect R{};
+  TColor Color{};
+  TvlGridTableDataCellViewInfo* Cell = CellOf(1, Place);
+  ASSERT_TRUE(Cell->GetSharedBackground(R, Color));
+  EXPECT_EQ(Cell->ContentBounds(), R);
+  EXPECT_EQ(Cell->Params.Color, Color);
+  EXPECT_TRUE(CellOf(1, Total)->GetSharedBackground(R, Color)) << "a number is a text too";
+  EXPECT_FALSE(CellOf(1, Ok)->GetSharedBackground(R, Color)) << "a check box";
+  TRedCell Red;
+  Count->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Red, &TRedCell::ItemDraw));
+  EXPECT_FALSE(CellOf(1, Count)->GetSharedBackground(R, Color)) << "the item's handler";
+  EXPECT_TRUE(CellOf(1, Note)->GetSharedBackground(R, Color));
+  Count->SetOnCustomDrawCell(nullptr);
+  View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Red, &TRedCell::ViewDraw));
+  EXPECT_FALSE(CellOf(1, Note)->GetSharedBackground(R, Color)) << "the view's handler";
+  View->SetOnCustomDrawCell(nullptr);
+  TBitmap* Bitmap = New<TBitmap>();
+  Bitmap->SetSize(8, 8);
+  auto* Bitmaps = static_cast<TvlCustomGridTableBackgroundBitmaps*>(View->BackgroundBitmaps());
+  Bitmaps->SetContent(Bitmap);
+  Calculate();
+  EXPECT_FALSE(CellOf(1, Place)->GetSharedBackground(R, Color)) << "a background bitmap";
+  Bitmaps->SetContent(nullptr);
+  Free(Bitmap);
+}
+
+// A row's cells painted together (neighbours of one background share one
+// fill) look exactly as each painted alone, whatever breaks the runs.
+TEST_F(SharedBackgroundTest, CellsPaintedTogetherLookAsEachPaintedAlone) {
+  TRedCell Red;
+  TvlStyleRepository* Repository = New<TvlStyleRepository>(static_cast<TComponent*>(Form));
+  auto* Look = static_cast<TvlStyle*>(Repository->CreateItem(ClassOf<TvlStyle>()));
+  Look->SetColor(clYellow);
+  Look->SetTextColor(clRed);
+  const struct {
+    const char* What;
+    std::function<void()> Set;
+  } Cases[] = {
+      {"the rows' alternating colours", [] {}},
+      {"a handler's background between cells of the row's colour",
+       [&] { Count->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Red, &TRedCell::ItemDraw)); }},
+      {"a selected row and the focused cell",
+       [&] {
+         View->TableOptionsSelection()->SetMultiSelect(true);
+         View->TableOptionsSelection()->SetInvertSelect(false);
+         View->DataController()->ChangeFocusedRowIndex(3);
+         Place->SetFocused(true);
+         View->DataController()->ChangeRowSelection(1, true);
+       }},
+      {"the incremental-search highlight",
+       [&] {
+         View->Styles()->SetIncSearch(Look);
+         View->Controller()->SetIncSearchingItem(Place);
+         View->Controller()->SetIncSearchingText(u"Şu");
+       }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    Case.Set();
+    Calculate();
+    EXPECT_EQ(Frame(false), Frame(true));
+  }
+  const std::vector<TColor> Drawn = Frame(true);
+  TvlGridTableDataCellViewInfo* Cell = CellOf(0, Count);
+  EXPECT_EQ(TColor(clRed), Drawn[size_t(Cell->Bounds.Top + 1) * size_t(View->Site()->ClientWidth()) +
+                                 size_t(Cell->Bounds.Left + 1)]);
 }
 
 }  // namespace

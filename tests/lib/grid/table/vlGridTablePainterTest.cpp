@@ -74,6 +74,36 @@ TEST_F(TablePainterTest, AllGridLinesOfAPaintAreOnePolyPolyline) {
 }
 
 
+// Neighbouring cells of one background share one fill, across the grid line
+// between them (drawn over it after); a cell whose handler gives it a
+// background of its own keeps it, and the grid lines around it stay.
+TEST_F(TablePainterTest, CellsSharingAFillKeepTheirGridLinesAndAHandlersBackground) {
+  AddManyLoads(8);
+  View->OptionsView()->SetGridLineColor(clMaroon);
+  View->OptionsView()->SetGridLines(glBoth);
+  struct TRed {
+    void Draw(TvlCustomGridView*, TvlCanvas* ACanvas, TObject*, Boolean&) { ACanvas->Brush()->SetColor(clRed); }
+  } Red;
+  for (Boolean Handler : {false, true}) {
+    SCOPED_TRACE(Handler ? "a handler's background in the middle" : "one background");
+    Sehir->SetOnCustomDrawCell(Handler ? TvlGridTableDataCellCustomDrawEvent(&Red, &TRed::Draw)
+                                       : TvlGridTableDataCellCustomDrawEvent());
+    Relayout();
+    auto* Second = static_cast<TvlGridDataRowViewInfo*>(Row(1));
+    const TRect A = Second->CellViewInfos(0)->Bounds, B = Second->CellViewInfos(1)->Bounds,
+                C = Second->CellViewInfos(2)->Bounds;
+    const TColor Content = TColor(ColorToRGB(Second->CellViewInfos(0)->Params.Color));
+    const Integer Y = (A.Top + A.Bottom) / 2;
+    EXPECT_EQ(Content, PixelAt(A.Left + 1, Y));
+    EXPECT_EQ(clMaroon, PixelAt(A.Right - 1, Y));
+    EXPECT_EQ(Handler ? TColor(clRed) : Content, PixelAt(B.Left + 1, Y));
+    EXPECT_EQ(Handler ? TColor(clRed) : Content, PixelAt(B.Right - 2, Y));
+    EXPECT_EQ(clMaroon, PixelAt(B.Right - 1, Y));
+    EXPECT_EQ(Content, PixelAt(C.Left + 1, Y));
+    EXPECT_EQ(clMaroon, PixelAt(C.Left + 2, A.Bottom - 1)) << "the row's bottom line";
+  }
+}
+
 // Which settings let a scroll move the window's picture: by rows (18
 // pixels) and sideways (20 pixels). A special row counts only while its info
 // text is on screen: a focused new-item row shows its cells, which move.
