@@ -444,18 +444,26 @@ void BitmapCommit(TBitmapObj* bm, int y0, int y1, int x0, int x1) {
     // A row nobody drew on still matches its pixels.
     uint32_t* clean = bm->ShadowClean.data() + size_t(y) * bm->Width + x0;
     if (std::memcmp(in, clean, size_t(x1 - x0) * 4) == 0) continue;
-    // The written part of the shadow becomes what decoding it gives (no
-    // alpha byte), and the remembered pixels follow the written ones; the
-    // drawing stayed inside, so the rest still matches.
+    // Only the pixels that differ from the clean shadow are written, in one
+    // pass: each becomes what decoding it gives (no alpha byte), and the
+    // pixels and the remembered copy follow. A pixel equal to the clean
+    // shadow already is the encoding of the remembered bytes (the load
+    // before the drawing checked the pixels against them), so the row ends
+    // as a whole write-back would leave it.
+    uint8_t* of = bm->ShadowOf.data() + (out - bm->Bits);
     for (int x = 0; x < x1 - x0; ++x) {
+      if (in[x] == clean[x]) continue;
       const uint32_t v = in[x] & 0x00FFFFFFu;
       in[x] = v;
-      out[3 * x] = uint8_t(v);
-      out[3 * x + 1] = uint8_t(v >> 8);
-      out[3 * x + 2] = uint8_t(v >> 16);
+      clean[x] = v;
+      const uint8_t b0 = uint8_t(v), b1 = uint8_t(v >> 8), b2 = uint8_t(v >> 16);
+      out[3 * x] = b0;
+      out[3 * x + 1] = b1;
+      out[3 * x + 2] = b2;
+      of[3 * x] = b0;
+      of[3 * x + 1] = b1;
+      of[3 * x + 2] = b2;
     }
-    std::memcpy(bm->ShadowOf.data() + (out - bm->Bits), out, size_t(x1 - x0) * 3);
-    std::memcpy(clean, in, size_t(x1 - x0) * 4);
   }
 }
 
