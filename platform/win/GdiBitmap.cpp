@@ -491,6 +491,15 @@ TDrawTarget::TDrawTarget(TDCObj* dc, bool access, bool readOnly, const RECT* bou
         FRow1 = std::max<int>(bounds->bottom, FRow0);
         FCol0 = std::max<int>(bounds->left, 0);
         FCol1 = std::max<int>(bounds->right, FCol0);
+        // Nothing outside the DC's clipping is drawn: a converted bitmap
+        // loads and writes back only the part of the bounds inside it.
+        if (bounds != &clipBox && !readOnly && !FBitmap->IsDirect32() && DeviceClip(dc, dev)) {
+          const RECT box = dev.Box();
+          FRow0 = std::max<int>(FRow0, box.top);
+          FRow1 = std::max<int>(std::min<int>(FRow1, box.bottom), FRow0);
+          FCol0 = std::max<int>(FCol0, box.left);
+          FCol1 = std::max<int>(std::min<int>(FCol1, box.right), FCol0);
+        }
       }
       FSurface = BitmapSurface(FBitmap, true, FRow0, FRow1, FCol0, FCol1);
     } else {
