@@ -444,18 +444,26 @@ void BitmapCommit(TBitmapObj* bm, int y0, int y1, int x0, int x1) {
     // A row nobody drew on still matches its pixels.
     uint32_t* clean = bm->ShadowClean.data() + size_t(y) * bm->Width + x0;
     if (std::memcmp(in, clean, size_t(x1 - x0) * 4) == 0) continue;
-    // The written part of the shadow becomes what decoding it gives (no
-    // alpha byte), and the remembered pixels follow the written ones; the
-    // drawing stayed inside, so the rest still matches.
+    // Only the pixels that differ from the clean shadow are written, in one
+    // pass: each becomes what decoding it gives (no alpha byte), and the
+    // pixels and the remembered copy follow. A pixel equal to the clean
+    // shadow already is the encoding of the remembered bytes (the load
+    // before the drawing checked the pixels against them), so the row ends
+    // as a whole write-back would leave it.
+    uint8_t* of = bm->ShadowOf.data() + (out - bm->Bits);
     for (int x = 0; x < x1 - x0; ++x) {
+      if (in[x] == clean[x]) continue;
       const uint32_t v = in[x] & 0x00FFFFFFu;
       in[x] = v;
-      out[3 * x] = uint8_t(v);
-      out[3 * x + 1] = uint8_t(v >> 8);
-      out[3 * x + 2] = uint8_t(v >> 16);
+      clean[x] = v;
+      const uint8_t b0 = uint8_t(v), b1 = uint8_t(v >> 8), b2 = uint8_t(v >> 16);
+      out[3 * x] = b0;
+      out[3 * x + 1] = b1;
+      out[3 * x + 2] = b2;
+      of[3 * x] = b0;
+      of[3 * x + 1] = b1;
+      of[3 * x + 2] = b2;
     }
-    std::memcpy(bm->ShadowOf.data() + (out - bm->Bits), out, size_t(x1 - x0) * 3);
-    std::memcpy(clean, in, size_t(x1 - x0) * 4);
   }
 }
 
@@ -483,6 +491,15 @@ TDrawTarget::TDrawTarget(TDCObj* dc, bool access, bool readOnly, const RECT* bou
         FRow1 = std::max<int>(bounds->bottom, FRow0);
         FCol0 = std::max<int>(bounds->left, 0);
         FCol1 = std::max<int>(bounds->right, FCol0);
+        // Nothing outside the DC's clipping is drawn: a converted bitmap
+        // loads and writes back only the part of the bounds inside it.
+        if (bounds != &clipBox && !readOnly && !FBitmap->IsDirect32() && DeviceClip(dc, dev)) {
+          const RECT box = dev.Box();
+          FRow0 = std::max<int>(FRow0, box.top);
+          FRow1 = std::max<int>(std::min<int>(FRow1, box.bottom), FRow0);
+          FCol0 = std::max<int>(FCol0, box.left);
+          FCol1 = std::max<int>(std::min<int>(FCol1, box.right), FCol0);
+        }
       }
       FSurface = BitmapSurface(FBitmap, true, FRow0, FRow1, FCol0, FCol1);
     } else {
