@@ -180,9 +180,9 @@ bool SyncFolderOf(const std::string& Path) {
   return ok;
 }
 
-// Writes Text whole to Fd, syncs it and closes Fd; false with errno set
-// (EIO for a short write) when any step fails.
-bool WriteSyncClose(int Fd, const std::string& Text) {
+// Writes Text whole to Fd, syncs it (unless not Sync) and closes Fd; false
+// with errno set (EIO for a short write) when any step fails.
+bool WriteSyncClose(int Fd, const std::string& Text, bool Sync = true) {
   errno = 0;
   size_t done = 0;
   while (done < Text.size()) {
@@ -191,7 +191,7 @@ bool WriteSyncClose(int Fd, const std::string& Text) {
     if (w <= 0) break;
     done += static_cast<size_t>(w);
   }
-  bool ok = done == Text.size() && ::fsync(Fd) == 0;
+  bool ok = done == Text.size() && (!Sync || ::fsync(Fd) == 0);
   int err = ok ? 0 : errno;
   if (::close(Fd) != 0 && ok) {
     ok = false;
@@ -292,9 +292,12 @@ Boolean TLoadLog::Append(const TCardRecord& Rec, const TCardSerial& Serial) {
       // Unknown: the load is looked for in the whole log before a retry.
     }
   }
-  // In the journal, synced, before the log is asked: a crash from here on
-  // loses nothing.
-  SaveJournal();
+  // In the journal before the log is asked, not synced: a crash of the
+  // program from here on loses nothing, and where the system's crash loses
+  // the confirmation, the synced intended load is found in the log if the log
+  // took it (ReadJournal) or else named as uncertain. The confirmation is
+  // synced below when the log does not take it now.
+  SaveJournal(false);
   Step(TLoadStep::Confirmed);
   if (FReserved) {
     // Inside the reservation: the write lock is held, so only the disk or
@@ -312,6 +315,7 @@ Boolean TLoadLog::Append(const TCardRecord& Rec, const TCardSerial& Serial) {
     }
   }
   const Boolean logged = AppendPending();
+  if (!logged) SaveJournal();
   ReopenView();
   return logged;
 }
@@ -354,18 +358,25 @@ Int64 TLoadLog::HighestIndex() {
 }
 
 Int64 TLoadLog::LoggedRow(const TLoad& Load) {
+  // An intended load is the record as typed: the card's invoice ends in its
+  // check character (made here as the card's bytes make it; the clock only
+  // sets their time) and its time is the minute of the write, which the
+  // intended load does not know.
+  TCardRecord rec = Load.Rec;
+  if (Load.Intended && !CardBytesToRecord(CardRecordToBytes(Load.Rec), rec)) return 0;
   auto* q = New<TADODataSet>(static_cast<TComponent*>(nullptr));
   Finally freeQuery([&] { Free(q); });
   q->SetConnection(FConnection);
   q->SetCommandText(
-      u"SELECT \"Index\" FROM log WHERE \"Index\" > :Mark AND KartSeriNo = :Serial AND Kontor = :Kontor AND "
-      u"SeriNo = :SeriNo AND FaturaNo = :FaturaNo AND YuklemeTS = :YuklemeTS ORDER BY \"Index\"");
+      String(u"SELECT \"Index\" FROM log WHERE \"Index\" > :Mark AND KartSeriNo = :Serial AND Kontor = :Kontor AND "
+             u"SeriNo = :SeriNo AND FaturaNo = :FaturaNo") +
+      (Load.Intended ? u"" : u" AND YuklemeTS = :YuklemeTS") + u" ORDER BY \"Index\"");
   q->Parameters()->ParamByName(u"Mark")->SetValue(Variant(Load.Mark));
   q->Parameters()->ParamByName(u"Serial")->SetValue(Variant(IntToHex(Load.Serial.Value, 10)));
-  q->Parameters()->ParamByName(u"Kontor")->SetValue(Variant(Integer(Load.Rec.Kontor)));
-  q->Parameters()->ParamByName(u"SeriNo")->SetValue(Variant(UIntToStr(Load.Rec.SeriNo)));
-  q->Parameters()->ParamByName(u"FaturaNo")->SetValue(Variant(AnsiToString(Load.Rec.FaturaNo.ToAnsi())));
-  q->Parameters()->ParamByName(u"YuklemeTS")->SetValue(VarFromDateTime(Load.Rec.YuklemeTS));
+  q->Parameters()->ParamByName(u"Kontor")->SetValue(Variant(Integer(rec.Kontor)));
+  q->Parameters()->ParamByName(u"SeriNo")->SetValue(Variant(UIntToStr(rec.SeriNo)));
+  q->Parameters()->ParamByName(u"FaturaNo")->SetValue(Variant(AnsiToString(rec.FaturaNo.ToAnsi())));
+  if (!Load.Intended) q->Parameters()->ParamByName(u"YuklemeTS")->SetValue(VarFromDateTime(rec.YuklemeTS));
   q->Open();
   for (; !q->Eof(); q->Next()) {
     const Int64 row = q->Fields()->Fields(0)->AsLargeInt();
@@ -374,7 +385,7 @@ Int64 TLoadLog::LoggedRow(const TLoad& Load) {
   return 0;
 }
 
-Boolean TLoadLog::SaveJournal() {
+Boolean TLoadLog::SaveJournal(Boolean Sync) {
   if (FJournalFile.empty()) return true;
   const std::string path = UTF16ToUTF8(FJournalFile);
   auto fail = [&](const char* What) {
@@ -397,7 +408,7 @@ Boolean TLoadLog::SaveJournal() {
   const std::string temp = path + ".new";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail("written");
-  if (!WriteSyncClose(fd, text) || ::rename(temp.c_str(), path.c_str()) != 0 || !SyncFolderOf(path)) {
+  if (!WriteSyncClose(fd, text, Sync) || ::rename(temp.c_str(), path.c_str()) != 0 || (Sync && !SyncFolderOf(path))) {
     const int err = errno;
     ::unlink(temp.c_str());
     errno = err;
@@ -438,13 +449,32 @@ void TLoadLog::ReadJournal() {
   std::vector<TJournalLoad> loads;
   if (readOk && ParseJournal(text, loads)) {
     std::vector<TLoad> unsure;
+    Boolean found = false;
     for (const TJournalLoad& l : loads) {
-      if (l.Intended)
-        unsure.push_back(l);
-      else
+      if (!l.Intended) {
         FPending.push_back(l);
+        continue;
+      }
+      // Only a card written and read back is logged: an intended load the
+      // log holds was on its card (its confirmation was lost with the
+      // system, not synced).
+      Int64 row = 0;
+      try {
+        row = LoggedRow(l);
+      } catch (const Exception&) {
+      }
+      if (row) {
+        FClaimed.push_back(row);
+        found = true;
+      } else {
+        unsure.push_back(l);
+      }
     }
-    if (unsure.empty()) return;
+    if (FPending.empty()) FClaimed.clear();
+    if (unsure.empty()) {
+      if (found) SaveJournal();
+      return;
+    }
     // Intended loads stay in the journal until the uncertain file has them.
     if (!KeepUncertain(unsure)) {
       FUnsure = unsure;

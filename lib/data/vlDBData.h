@@ -578,8 +578,10 @@ class TvlDBDataController : public TvlCustomDataController {
   // and asks CanSelectRow(-1) about it; the walk drops the copy at its end.
   Boolean CanSelectWalkedRecord();
   void DropWalkedRecord();
-  // Focuses the stored record of the data set's current record.
-  void SyncFocusWithDataSet();
+  // Focuses the stored record of the data set's current record; after the
+  // records were read again while a group row was focused (AGroupFocused), a
+  // record hidden in a collapsed group focuses that group's row instead.
+  void SyncFocusWithDataSet(Boolean AGroupFocused = false);
   // The key index is read again on its next use.
   void RebuildKeyIndex();
   // The records from the stream are indexed anew.

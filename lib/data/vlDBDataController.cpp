@@ -553,6 +553,9 @@ void TvlDBDataController::LoadFromDataSet() {
     return;
   }
   const Variant Bookmark = BookmarkKey();
+  // A collapsed group's row focused before stays focused (below).
+  const Integer Focused = FocusedRowIndex();
+  const Boolean GroupFocused = Focused >= 0 && Focused < GetRowCount() && GetRowInfo(Focused).Level < GroupingItemCount();
   Boolean TakenChanged = false;
   P->FLoading = true;
   {
@@ -635,7 +638,7 @@ void TvlDBDataController::LoadFromDataSet() {
   NoteRowsMark();
   P->ClearPostLocateFlag();
   AfterLoadStorage();
-  SyncFocusWithDataSet();
+  SyncFocusWithDataSet(GroupFocused);
 }
 
 // --- Taking in only the rows that changed -----------------------------------------------
@@ -900,7 +903,7 @@ void TvlDBDataController::SmartRefreshRecord() {
   SyncFocusWithDataSet();
 }
 
-void TvlDBDataController::SyncFocusWithDataSet() {
+void TvlDBDataController::SyncFocusWithDataSet(Boolean AGroupFocused) {
   if (FInSync || !DBProvider()->IsSyncMode()) return;
   if (IsPattern()) {
     SyncPatternMasterPos();
@@ -911,11 +914,13 @@ void TvlDBDataController::SyncFocusWithDataSet() {
   FInSync = true;
   Finally Clear([&] { FInSync = false; });
   if (R < 0 || FocusedRecordIndex() == R) return;
-  // The data set opening again (the log reopens after every load) keeps the
-  // collapsed groups collapsed: a record shown by its collapsed group row (the
-  // group's first) focuses that row instead of opening the group.
-  if (DBProvider()->IsActiveChanging())
-    if (const Integer Row = DataControllerInfo()->CollapsedGroupRowOfRecord(R); Row >= 0) {
+  // The data set opening again or read again (the log reopens after every
+  // load) keeps the collapsed groups collapsed: a record hidden in a collapsed
+  // group focuses the group's row instead of opening the group. Opening, the
+  // group's row shows the record; read again while a group row was focused,
+  // it may show another (a new row now sorting ahead of it).
+  if (AGroupFocused || DBProvider()->IsActiveChanging())
+    if (const Integer Row = DataControllerInfo()->CollapsedGroupRowOfRecord(R, !AGroupFocused); Row >= 0) {
       ChangeFocusedRowIndex(Row);
       return;
     }

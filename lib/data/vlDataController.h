@@ -296,6 +296,8 @@ class TvlDataFocusingInfo : public TObject {
   void UpdateFromRow();
 
   Boolean ChangedFlag{};
+  // The focused row was a group row of the groups it was taken from.
+  Boolean GroupRow{};
   Integer Level{-1};
   Integer PrevRecordIndex{-1};
   Integer RecordIndex{-1};
@@ -414,9 +416,10 @@ class TvlCustomDataControllerInfo : public TObject {
   Integer GetRowCount() const;
   TvlRowInfo GetRowInfo(Integer ARowIndex) const;
   Integer GetRowIndexByRecordIndex(Integer ARecordIndex, Boolean AMakeVisible);
-  // The collapsed group row that shows ARecordIndex as its own record (the
-  // group's first), or -1 where the record is visible or its group row shows another.
-  Integer CollapsedGroupRowOfRecord(Integer ARecordIndex) const;
+  // The row of the collapsed group that hides ARecordIndex (the outermost
+  // collapsed one), or -1 where the record is visible; with AOwn only a
+  // group row that shows ARecordIndex as its own record (the group's first).
+  Integer CollapsedGroupRowOfRecord(Integer ARecordIndex, Boolean AOwn) const;
   Integer GetNearestRowIndex(Integer ARowIndex) const;
   Integer FocusedRowIndex() const { return FFocusingInfo->RowIndex; }
   Integer FocusedRecordIndex() const;

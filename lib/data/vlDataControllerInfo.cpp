@@ -395,6 +395,7 @@ void TvlDataFocusingInfo::Create(TvlCustomDataControllerInfo* AInfo) { FInfo = A
 
 void TvlDataFocusingInfo::Assign(TvlDataFocusingInfo* ASource) {
   Level = ASource->Level;
+  GroupRow = ASource->GroupRow;
   PrevRecordIndex = ASource->PrevRecordIndex;
   RecordIndex = ASource->RecordIndex;
   RowIndex = ASource->RowIndex;
@@ -403,6 +404,7 @@ void TvlDataFocusingInfo::Assign(TvlDataFocusingInfo* ASource) {
 
 void TvlDataFocusingInfo::Clear() {
   Level = -1;
+  GroupRow = false;
   RecordIndex = -1;
   RowIndex = -1;
 }
@@ -414,16 +416,19 @@ Boolean TvlDataFocusingInfo::IsEqual(TvlDataFocusingInfo* AOther) const {
 
 void TvlDataFocusingInfo::ResetToController() {
   Level = -1;
+  GroupRow = false;
   RecordIndex = FInfo->FocusedRecordIndex();
 }
 
 void TvlDataFocusingInfo::UpdateFromRow() {
   if (RowIndex < 0) {
     Level = -1;
+    GroupRow = false;
     RecordIndex = -1;
   } else {
     TvlRowInfo R = FInfo->GetRowInfo(RowIndex);
     Level = R.Level;
+    GroupRow = FInfo->IsGrouped() && R.Level < FInfo->FDataGroups->LevelCount();
     RecordIndex = R.RecordIndex;
   }
   PrevRecordIndex = RecordIndex;
@@ -1718,13 +1723,13 @@ Integer TvlCustomDataControllerInfo::GetRowIndexByRecordIndex(Integer ARecordInd
   return P + Info->RowIndex - Info->BeginRecordListIndex + 1;
 }
 
-Integer TvlCustomDataControllerInfo::CollapsedGroupRowOfRecord(Integer ARecordIndex) const {
+Integer TvlCustomDataControllerInfo::CollapsedGroupRowOfRecord(Integer ARecordIndex, Boolean AOwn) const {
   const Integer P = FindRecordListIndex(ARecordIndex);
   if (P < 0 || !IsGrouped() || RowIndexOfRecordListIndex(P) >= 0) return -1;
   const Integer G = FDataGroups->FindDeepestByRecordListIndex(P);
   if (G < 0) return -1;
   const Integer Row = FDataGroups->Items(FDataGroups->GetVisibleGroup(G))->RowIndex;
-  return Row >= 0 && Row < GetRowCount() && GetRowInfo(Row).RecordIndex == ARecordIndex ? Row : -1;
+  return Row >= 0 && Row < GetRowCount() && (!AOwn || GetRowInfo(Row).RecordIndex == ARecordIndex) ? Row : -1;
 }
 
 Integer TvlCustomDataControllerInfo::GetNearestRowIndex(Integer ARowIndex) const {
@@ -1812,6 +1817,17 @@ Integer TvlCustomDataControllerInfo::LocateFocusedRow(Boolean AAfterCollapse) {
         Cur = Par;
       }
       if (Level < 0 || FDataGroups->Items(Cur)->Level == Level) {
+        if (FDataGroups->MakeVisible(Cur, false)) ExpandingChanged();
+        return FDataGroups->Items(Cur)->RowIndex;
+      }
+    }
+    if (FFocusingInfo->GroupRow && Level >= 0 && Level < Levels) {
+      // A group row stays focused, not opened, when its record no longer
+      // leads the group (a new row sorted ahead of it): the row of the
+      // record's group at that level.
+      Integer Cur = G;
+      while (Cur >= 0 && FDataGroups->Items(Cur)->Level > Level) Cur = FDataGroups->GetParentIndex(Cur);
+      if (Cur >= 0 && FDataGroups->Items(Cur)->Level == Level) {
         if (FDataGroups->MakeVisible(Cur, false)) ExpandingChanged();
         return FDataGroups->Items(Cur)->RowIndex;
       }

@@ -398,6 +398,61 @@ TEST_F(CardLoadTest, AKillAtEachStepOfALoadLosesNothingAndLogsNothingTwice) {
   }
 }
 
+// The confirmation of a load is not synced (the log's commit follows it at
+// once): a crash of the system may leave the journal as it was synced before
+// the card was written, the load intended, while the log took the load or
+// not. The next start finds the load in the log and lets it go (not logged
+// twice, not named), or, when the log lacks it, names it as uncertain.
+TEST_F(CardLoadTest, AnIntendedLoadTheLogHoldsIsNotNamedNorLoggedTwice) {
+  struct Case {
+    const char* What;
+    bool InTheLog;
+  };
+  static std::string intendedJournal;
+  static std::string journalPath;
+  journalPath = Journal();
+  const std::string uncertain = Journal() + ".uncertain";
+  for (const Case& c : {Case{"the log took it", true}, Case{"the log did not", false}}) {
+    SCOPED_TRACE(c.What);
+    Conn->Open();
+    {
+      TLoadLog log(Conn, Ekle);
+      log.SetJournalFile(UTF8ToUTF16(Journal()));
+      // The journal as the system's crash may leave it: as synced before the write.
+      log.SetStepHook([](TLoadStep Step) {
+        if (Step == TLoadStep::Intended) intendedJournal = ReadAll(journalPath);
+      });
+      TCardRecord rec = Sample();
+      ASSERT_EQ(LoadCard(&Port, 1, rec, log), 4);
+    }
+    std::vector<TJournalLoad> was;
+    ASSERT_TRUE(ParseJournal(intendedJournal, was));
+    ASSERT_EQ(was.size(), 1u);
+    ASSERT_TRUE(was[0].Intended);
+    {
+      std::ofstream out(Journal(), std::ios::binary);
+      out << intendedJournal;
+    }
+    if (!c.InTheLog) Conn->Execute(u"DELETE FROM log");
+    TLoadLog log(Conn, Ekle);
+    log.SetJournalFile(UTF8ToUTF16(Journal()));
+    std::string error;
+    try {
+      log.ReadJournal();
+    } catch (const Exception& E) {
+      error = UTF16ToUTF8(E.Message());
+    }
+    EXPECT_TRUE(log.RetryPending());
+    EXPECT_EQ(Scalar("select count(*) from log"), c.InTheLog ? "1" : "0");
+    EXPECT_NE(access(Journal().c_str(), F_OK), 0) << "the journal stays";
+    EXPECT_EQ(error.empty(), c.InTheLog) << error;
+    EXPECT_EQ(access(uncertain.c_str(), F_OK) == 0, !c.InTheLog);
+    Conn->Execute(u"DELETE FROM log");
+    Conn->Close();
+    ::unlink(uncertain.c_str());
+  }
+}
+
 // A write the device refuses drops the intended load; a write that raises
 // (the device gone) names the load as uncertain at once, in the error, and
 // keeps it in the uncertain file; neither is logged. A journal that cannot

@@ -284,3 +284,60 @@ TEST(vlDBDataChangedRows, ReopenedOrRefreshedKeepsGroupsSortingAndFilter) {
         }
       }
 }
+
+// A collapsed group stays collapsed when the view reads its data set again,
+// also when the data set stands on one of the group's records that its group
+// row no longer shows: a new row (a load appended) sorted ahead of it. A
+// reopened data set stands on its first row, Id 1. The rows and the focused
+// row stay as they were.
+TEST(vlDBDataChangedRows, CollapsedGroupStaysCollapsedAroundTheDataSetsRecord) {
+  struct TCase {
+    const char* What;
+    Boolean Partial;  // the new row inserted through the view's connection: only it is taken in
+    Boolean Refresh;
+  };
+  const TCase Cases[] = {
+      {"changed rows only, reopened", true, false},
+      {"changed rows only, refreshed", true, true},
+      {"full read, reopened", false, false},
+      {"full read, refreshed", false, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TItemFile File(12);
+    TItemView View(File.Conn, true);
+    // Group 1 shows Id 1 (amount 37) and 9 (33), in that order.
+    auto GroupRow = [&] {
+      for (Integer R = 0; R < View.DC->GetRowCount(); ++R) {
+        const TvlRowInfo Info = View.DC->GetRowInfo(R);
+        if (Info.Level == 0 && Info.RecordIndex >= 0 && VarToStr(View.DC->GetValue(Info.RecordIndex, iGrp)) == u"1")
+          return R;
+      }
+      return -1;
+    };
+    ASSERT_TRUE(View.Set->Locate(u"Id", Variant(1), TLocateOptions()));
+    const Integer Row = GroupRow();
+    ASSERT_GE(Row, 0);
+    View.DC->ChangeExpanding(Row, false, false);
+    ASSERT_FALSE(View.DC->GetRowInfo(Row).Expanded);
+    auto Layout = [&] {
+      std::string S = "focused row " + std::to_string(View.DC->FocusedRowIndex()) + ":";
+      for (Integer R = 0; R < View.DC->GetRowCount(); ++R) {
+        const TvlRowInfo Info = View.DC->GetRowInfo(R);
+        S += " " + std::to_string(Info.Level) + (Info.Expanded ? "+" : "-");
+      }
+      return S;
+    };
+    const std::string Before = Layout();
+    ASSERT_EQ(View.DC->FocusedRowIndex(), Row) << Before;
+    // A new row of group 1 sorts ahead of the data set's record.
+    (C.Partial ? File.Conn : File.Other)->Execute(u"INSERT INTO item VALUES (13, 1, 'new', 79)");
+    View.ReadAgain(C.Refresh);
+    EXPECT_EQ(C.Partial, View.DC->LastLoadChangedOnly());
+    EXPECT_EQ(u"1", View.Set->FieldByName(u"Id")->AsString());
+    EXPECT_EQ(Before, Layout());
+    // Once more without a change.
+    View.ReadAgain(C.Refresh);
+    EXPECT_EQ(Before, Layout());
+  }
+}
