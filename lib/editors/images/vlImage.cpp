@@ -516,7 +516,9 @@ void TvlCustomImage::LoadPictureFromValue(const Variant& AValue) {
   Finally restore([&] { FInternalChanging = saved; });
   String reason;
   const Boolean was = FUnreadable;
-  FUnreadable = vlLoadPicture(FPicture, GetGraphicClass(false), AValue, &reason) == prrUnreadable;
+  FLoadedGraphicClass = GetGraphicClass(false);
+  if (IsDestroying()) return;
+  FUnreadable = vlLoadPicture(FPicture, FLoadedGraphicClass, AValue, &reason) == prrUnreadable;
   FUnreadableReason = reason;
   // The picture's change was shown before the outcome was known.
   if (was != FUnreadable && ViewInfo() && !IsDestroying()) {
@@ -584,8 +586,16 @@ void TvlCustomImage::PictureChanged(TObject*) {
 
 void TvlCustomImage::PropertiesChanged(TObject* Sender) {
   if (!IsDestroying() && FPicture && !FInternalChanging) {
-    // The graphic class or the transparency may have changed.
-    LoadPictureFromValue(FEditValue);
+    // Another graphic class reads the value anew; otherwise the picture
+    // stays as it is (it may be one the user gave, of another format than
+    // the class reads) and only goes back to the top left.
+    if (GetGraphicClass(false) != FLoadedGraphicClass) {
+      LoadPictureFromValue(FEditValue);
+    } else if (ViewInfo() && !ComponentState().Contains(csLoading)) {
+      FScrollOffset = TPoint{};
+      ViewInfo()->TopLeft = FScrollOffset;
+    }
+    if (IsDestroying()) return;
     ApplyTransparency();
   }
   inherited::PropertiesChanged(Sender);
@@ -932,9 +942,12 @@ void TvlCustomImage::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCo
     case scBottom: pos = MaxInt / 2; break;
     default: return;
   }
-  // The bar takes the limited offset as its position itself.
   SetScrollOffset(horizontal ? TPoint{pos, FScrollOffset.Y} : TPoint{FScrollOffset.X, pos});
   AScrollPos = horizontal ? FScrollOffset.X : FScrollOffset.Y;
+  // A bar takes the limited offset as its position itself; the wheel and
+  // panning scroll without the bar, which then follows here.
+  TvlControlScrollBar* bar = horizontal ? HScrollBar() : VScrollBar();
+  if (bar && bar->Position() != AScrollPos) UpdateScrollBars();
 }
 
 void TvlCustomImage::Dispatch(TMessage& Message) { inherited::Dispatch(Message); }

@@ -350,6 +350,8 @@ class TvlCustomImage : public TvlCustomEdit {
   Boolean FInternalChanging{};
   Boolean FIsDialogShowed{};
   TPicture* FPicture{};
+  // The class the value was last read with.
+  TGraphicClass FLoadedGraphicClass{};
   Boolean FUnreadable{};
   String FUnreadableReason;
   TPoint FScrollOffset{};

@@ -360,8 +360,16 @@ Integer TvlImageComboBoxListBox::GetHeight(Integer ARowCount, Integer AMaxHeight
   const Boolean multi = p && p->MultiLineText();
   FHasScrollbar = false;
   if (multi && combo && combo->PopupWindow()) {
-    const TRect ext = combo->PopupWindow()->ViewInfo()->GetClientExtent();
-    FClientWidth = combo->PopupWindow()->Width() - ext.Left - ext.Right;
+    // The popup's size is worked out after its content's: the width it
+    // takes when the list imposes none (the user's or the set width, else
+    // the editor's), not the width it had last.
+    TvlCustomEditPopupWindow* popup = combo->PopupWindow();
+    const TRect ext = popup->ViewInfo()->GetClientExtent();
+    Integer w = popup->OwnerBounds().Width();
+    if ((combo->PopupSizeChanged() && popup->Sizeable()) || (!popup->PopupAutoSize() && popup->PopupWidth() > 0))
+      w = popup->PopupWidth();
+    if (popup->Sizeable()) w = std::max(w, popup->MinWidth());
+    FClientWidth = w - ext.Left - ext.Right;
   } else {
     FClientWidth = 0;
   }
@@ -377,6 +385,24 @@ Integer TvlImageComboBoxListBox::GetHeight(Integer ARowCount, Integer AMaxHeight
     h = sum();
   }
   return h;
+}
+
+void TvlImageComboBoxListBox::AfterInitialize() {
+  inherited::AfterInitialize();
+  // Wrapped descriptions make items of their own heights (the combo box's
+  // list is of fixed height unless its items are measured by the program).
+  TvlCustomImageComboBoxProperties* p = ImageProperties();
+  if (p && p->MultiLineText() && Style() != lbOwnerDrawVariable) SetStyle(lbOwnerDrawVariable);
+}
+
+void TvlImageComboBoxListBox::FitItemHeights(Integer AClientWidth) {
+  FClientWidth = AClientWidth - (FHasScrollbar ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  if (!HandleAllocated()) return;
+  TvlCustomImageComboBoxProperties* p = ImageProperties();
+  const Integer count = p ? p->Items()->Count() : 0;
+  for (Integer i = 0; i < count; ++i)
+    SendMessageW(WindowHandle(), LB_SETITEMHEIGHT, WPARAM(i), LPARAM(GetItemHeight(i)));
+  Invalidate();
 }
 
 Integer TvlImageComboBoxListBox::GetItemWidth(Integer AIndex) {
@@ -619,8 +645,27 @@ TvlImageComboBoxListBox* TvlCustomImageComboBox::ImageList() {
 
 void TvlCustomImageComboBox::GetPopupContentPreferredSize(TSize& ASize) {
   inherited::GetPopupContentPreferredSize(ASize);
-  if (ActiveProperties()->MultiLineText()) return;
-  if (TvlImageComboBoxListBox* list = ImageList()) ASize.cx = std::max(ASize.cx, list->PreferredWidth());
+  TvlImageComboBoxListBox* list = ImageList();
+  if (!list) return;
+  TvlCustomImageComboBoxProperties* p = ActiveProperties();
+  if (p->MultiLineText()) {
+    // Wrapped descriptions impose no width and never scroll sideways: the
+    // height is that of the rows wrapped in the popup's width.
+    TSize maxSize{};
+    PopupWindow()->GetMaxContentSize(maxSize);
+    list->SetListScrollWidth(0);
+    ASize = TSize{0, list->GetHeight(std::min(p->DropDownRows(), p->Items()->Count()), maxSize.cy)};
+    return;
+  }
+  ASize.cx = std::max(ASize.cx, list->PreferredWidth());
+}
+
+void TvlCustomImageComboBox::PositionPopupContent(const TRect& AClientRect) {
+  inherited::PositionPopupContent(AClientRect);
+  if (IsDestroying() || !ActiveProperties()->MultiLineText()) return;
+  // The list's own item heights follow the descriptions wrapped in the
+  // popup's width, as it opens and as the user sizes it.
+  if (TvlImageComboBoxListBox* list = ImageList()) list->FitItemHeights(AClientRect.Width());
 }
 
 Boolean TvlCustomImageComboBox::IsCharAcceptable(Char AChar) { return AChar >= u' ' && inherited::IsCharAcceptable(AChar); }

@@ -144,6 +144,10 @@ class TvlImageComboBoxListBox : public TvlComboBoxListBox {
   Integer MeasureItemHeight(Integer AIndex);
   // How often items were measured (the cache's misses).
   Integer MeasureCount() const { return FMeasureCount; }
+  // With MultiLineText: the items measured for a list AClientWidth wide
+  // (less its scroll bar), and the list's own item heights set to them.
+  void FitItemHeights(Integer AClientWidth);
+  void AfterInitialize() override;
   TCustomImageList* ListImages();
 
   Integer FClientWidth{};
@@ -211,6 +215,7 @@ class TvlCustomImageComboBox : public TvlCustomComboBox {
   }
   void PrepareEditValue(const Variant& ADisplayValue, Variant& EditValue, Boolean AEditFocused) override;
   void GetPopupContentPreferredSize(TSize& ASize) override;
+  void PositionPopupContent(const TRect& AClientRect) override;
 
   TvlCustomImageComboBoxProperties* ActiveProperties() {
     return static_cast<TvlCustomImageComboBoxProperties*>(TvlCustomEdit::ActiveProperties());

@@ -79,6 +79,7 @@ class TEditorFreer : public TFreer {
   void PageChanging(TObject*, TvlTabSheet*, Boolean&) { Drop(); }
   void CloseUp(TObject*, Boolean) { Drop(); }
   void AssignPicture(TObject*, TPicture* const) { Drop(); }
+  void GraphicClass(TObject*, Boolean, TGraphicClass&) { Drop(); }
 };
 CL_IMPLEMENT_CLASS(TEditorFreer)
 TEditorFreer* Ed(TFreer* F) { return static_cast<TEditorFreer*>(F); }
@@ -232,6 +233,11 @@ TPoint ImageRightArrow(TControl* C) {
 TControl* MakeBlobMemo(TFixture& F) {
   auto* c = F.Put<TvlBlobEdit>(21);
   c->Properties()->SetBlobEditKind(bekMemo);
+  return c;
+}
+TControl* MakeBlobPicture(TFixture& F) {
+  auto* c = F.Put<TvlBlobEdit>(21);
+  c->Properties()->SetBlobEditKind(bekPict);
   return c;
 }
 TControl* MakeImageCombo(TFixture& F) {
@@ -487,6 +493,16 @@ THook OnInitPopup = [](TControl* C, TFreer* F) {
 THook OnAssignPicture = [](TControl* C, TFreer* F) {
   static_cast<TvlImage*>(C)->Properties()->SetOnAssignPicture(TvlImageAssignPictureEvent(Ed(F), &TEditorFreer::AssignPicture));
 };
+THook OnGetGraphicClass = [](TControl* C, TFreer* F) {
+  static_cast<TvlImage*>(C)->SetOnGetGraphicClass(TvlImageEditGraphicClassEvent(Ed(F), &TEditorFreer::GraphicClass));
+};
+THook BlobOnAssignPicture = [](TControl* C, TFreer* F) {
+  static_cast<TvlBlobEdit*>(C)->Properties()->SetOnAssignPicture(
+      TvlImageAssignPictureEvent(Ed(F), &TEditorFreer::AssignPicture));
+};
+THook BlobOnGetGraphicClass = [](TControl* C, TFreer* F) {
+  static_cast<TvlBlobEdit*>(C)->SetOnGetGraphicClass(TvlImageEditGraphicClassEvent(Ed(F), &TEditorFreer::GraphicClass));
+};
 THook OnCustomClick = [](TControl* C, TFreer* F) {
   static_cast<TvlImage*>(C)->Properties()->SetOnCustomClick(TNotifyEvent(F, &TFreer::Notify));
 };
@@ -577,6 +593,34 @@ void PasteBitmap(TControl* C) {
   static_cast<TvlImage*>(C)->RunCommand(2);
 }
 void RunCustomCommand(TControl* C) { static_cast<TvlImage*>(C)->RunCommand(6); }
+// The BLOB editor's popup opened by the program, changed by the user (a
+// typed character in the memo, a pasted bitmap in the picture) and closed
+// with F4, which saves (AlwaysSaveData).
+void ChangeInThePopupAndPressF4(TControl* C) {
+  auto* e = static_cast<TvlBlobEdit*>(C);
+  e->PopupWindow()->SetModalMode(false);
+  e->SetDroppedDown(true);
+  Application->ProcessMessages();
+  if (auto* image = dynamic_cast<TvlImage*>(e->Storage())) {
+    TBitmap* b = New<TBitmap>();
+    b->SetSize(4, 4);
+    Clipboard()->Assign(b);
+    Free(b);
+    image->RunCommand(2);
+  } else {
+    InjectChar(u'k');
+  }
+  Application->ProcessMessages();
+  InjectKey(VK_F4, true);
+  InjectKey(VK_F4, false);
+}
+// The picture popup opened by the program: the class its value is read with is asked for.
+void OpenPicturePopup(TControl* C) {
+  auto* e = static_cast<TvlBlobEdit*>(C);
+  e->SetEditValue(Variant(AnsiString("BM")));
+  e->PopupWindow()->SetModalMode(false);
+  e->SetDroppedDown(true);
+}
 void ValidateImage(TControl* C) { static_cast<TvlImage*>(C)->ValidateEdit(false); }
 // The tab control's own events, reached by the program.
 void SelectSecondTab(TControl* C) { Tabs(C)->SetTabIndex(1); }
@@ -777,8 +821,25 @@ std::vector<TRow> Rows() {
        MakeScrolledImage,
        {{{"OnMouseEnter", OnMouseEnter, TInput::MouseIn}, {"OnMouseLeave", OnMouseLeave, TInput::MouseOut}}},
        ImageRightArrow},
-      {"BLOB editor", MakeBlobMemo, {freedtest::Mouse(), Focusable(), DropDown()}},
-      {"image combo", MakeImageCombo, {ComboMouse(), Focusable(), DropDown(), {{"OnChange", OnChange, TInput::Down}}}},
+      {"image's graphic class", MakeImage, {{{"OnGetGraphicClass", OnGetGraphicClass, TInput::Code, SetValueByProgram}}}},
+      {"image's graphic class for pasting",
+       MakeImage,
+       {{{"OnGetGraphicClass", OnGetGraphicClass, TInput::Code, PasteBitmap}}}},
+      {"BLOB editor",
+       MakeBlobMemo,
+       {freedtest::Mouse(), Focusable(), DropDown(),
+        {{"OnChange", OnChange, TInput::Code, ChangeInThePopupAndPressF4},
+         {"OnEditValueChanged", OnEditValueChanged, TInput::Code, ChangeInThePopupAndPressF4}}}},
+      {"BLOB picture editor",
+       MakeBlobPicture,
+       {DropDown(),
+        {{"OnAssignPicture", BlobOnAssignPicture, TInput::Code, ChangeInThePopupAndPressF4},
+         {"OnChange", OnChange, TInput::Code, ChangeInThePopupAndPressF4},
+         {"OnGetGraphicClass", BlobOnGetGraphicClass, TInput::Code, OpenPicturePopup}}}},
+      {"image combo",
+       MakeImageCombo,
+       {ComboMouse(), Focusable(), DropDown(),
+        {{"OnChange", OnChange, TInput::Down}, {"OnEditValueChanged", OnEditValueChanged, TInput::Down}}}},
       {"button edit's button",
        MakeButtonEdit,
        {{{"OnButtonClick", OnButtonClick, TInput::Click}, {"OnButtonClick", OnButtonClick, TInput::CtrlEnter}}},

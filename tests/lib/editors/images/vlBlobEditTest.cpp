@@ -537,4 +537,153 @@ TEST_F(BlobEditTest, ARefusedChangeLosesNothing) {
   EXPECT_EQ(VarToStr(e->EditValue()).size(), 7u);
 }
 
+// The picture popup of an editor on a real SQLite BLOB column, driven with
+// the mouse: a damaged BLOB shows as unreadable, and F4, OK, the Cancel
+// button, a second opening and the popup's own menu leave its bytes as they
+// are in the file (read back through a connection of its own); a pasted
+// picture accepted with the OK button lands there byte for byte.
+TEST_F(BlobEditTest, ThePicturePopupOnASQLiteColumnDrivenByTheMouse) {
+  const std::string file = testing_support::MakeTempDir("blobpopup") + "/pictures.db";
+  std::unique_ptr<TComponent, TObjectFree> owner{New<TComponent>(nullptr)};
+  CreateLogDatabase(UTF8ToUTF16(file));
+  auto open = [&](const String& ASql) {
+    auto* conn = New<TADOConnection>(owner.get());
+    conn->SetLoginPrompt(false);
+    conn->SetConnectionString(LogConnectionString(UTF8ToUTF16(file)));
+    auto* set = New<TADODataSet>(owner.get());
+    set->SetConnection(conn);
+    set->SetCursorType(ctStatic);
+    set->SetCommandText(ASql);
+    return std::make_pair(conn, set);
+  };
+  const auto opened = open(u"select * from pictures");
+  TADOConnection* conn = opened.first;
+  TADODataSet* set = opened.second;
+  conn->Execute(u"create table pictures (id integer primary key, picture blob)");
+  conn->Execute(u"insert into pictures (id, picture) values (1, x'424d0000dead00beef')");
+  set->Open();
+  const AnsiString damaged = set->FieldByName(u"picture")->Value().AsAnsiString();
+  ASSERT_EQ(damaged.size(), 9u);
+  // What the file holds, through another connection.
+  auto inFile = [&] {
+    const auto other = open(u"select picture from pictures where id = 1");
+    other.second->Open();
+    const AnsiString bytes = other.second->FieldByName(u"picture")->Value().AsAnsiString();
+    other.second->Close();
+    other.first->Close();
+    return bytes;
+  };
+  TvlBlobEdit* e = AddEdit(bekPict);
+  struct TAssigned : TObject {
+    int Count = 0;
+    Integer Width = -1;
+    void Assigned(TObject*, TPicture* const APicture) {
+      ++Count;
+      Width = APicture->Width();
+    }
+  } assigned;
+  e->Properties()->SetOnAssignPicture(TvlImageAssignPictureEvent(&assigned, &TAssigned::Assigned));
+  e->SetEditValue(set->FieldByName(u"picture")->Value());
+  auto store = [&] {
+    set->Edit();
+    set->FieldByName(u"picture")->SetValue(e->EditValue());
+    set->Post();
+  };
+  auto openByButton = [&] {
+    Display.MouseMove(1270, 10);
+    ClickAt(e, e->Width() - 8, e->Height() / 2);
+    Pump();
+    ASSERT_TRUE(e->DroppedDown());
+    ASSERT_NE(dynamic_cast<TvlPopupImage*>(e->Storage()), nullptr);
+  };
+  auto click = [&](TControl* AControl) {
+    ClickAt(AControl, 5, 5);
+    Pump();
+  };
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening == 0 ? "first opening" : "second opening");
+    openByButton();
+    auto* image = static_cast<TvlPopupImage*>(e->Storage());
+    EXPECT_TRUE(image->IsPictureUnreadable());
+    EXPECT_EQ(e->CancelButton()->Caption(), u"&Cancel");
+    EXPECT_FALSE(e->OkButton()->Enabled());
+    // Nothing changed: F4 (AlwaysSaveData) saves nothing.
+    Key(VK_F4);
+    EXPECT_FALSE(e->DroppedDown());
+    EXPECT_EQ(e->EditValue().AsAnsiString(), damaged);
+    // The popup's menu opened and left; then the Cancel button.
+    openByButton();
+    const TPoint p = e->Storage()->ClientToScreen(TPoint{30, 30});
+    Display.Click(p.X, p.Y, VK_RBUTTON);
+    Display.KeyPress(VK_ESCAPE);
+    Pump();
+    ASSERT_TRUE(e->DroppedDown());
+    click(e->CancelButton());
+    EXPECT_FALSE(e->DroppedDown());
+    EXPECT_EQ(e->EditValue().AsAnsiString(), damaged);
+    EXPECT_EQ(assigned.Count, 0);
+    store();
+    EXPECT_EQ(inFile(), damaged);
+  }
+  // A pasted picture, accepted with the OK button.
+  TBitmap* b = New<TBitmap>();
+  b->SetSize(17, 6);
+  Clipboard()->Assign(b);
+  Free(b);
+  openByButton();
+  Key('V', VK_CONTROL);
+  ASSERT_TRUE(e->OkButton()->Enabled());
+  click(e->OkButton());
+  EXPECT_FALSE(e->DroppedDown());
+  EXPECT_EQ(assigned.Count, 1);
+  EXPECT_EQ(assigned.Width, 17);
+  const AnsiString pasted = e->EditValue().AsAnsiString();
+  ASSERT_NE(pasted, damaged);
+  store();
+  EXPECT_EQ(inFile(), pasted);
+  // Opened once more: the saved picture; deleted and cancelled: kept.
+  openByButton();
+  auto* image = static_cast<TvlPopupImage*>(e->Storage());
+  EXPECT_EQ(image->Picture()->Width(), 17);
+  image->DeletePicture();
+  EXPECT_TRUE(e->OkButton()->Enabled());
+  click(e->CancelButton());
+  EXPECT_EQ(e->EditValue().AsAnsiString(), pasted);
+  set->Close();
+  EXPECT_EQ(inFile(), pasted);
+}
+
+// A memo popup opened a second time after the editor was disabled while it
+// was open, and an image popup disabled while open: each opens again and
+// saves as before.
+TEST_F(BlobEditTest, OpenedAgainAfterBeingDisabledWhileOpen) {
+  for (const TvlBlobEditKind kind : {bekMemo, bekPict}) {
+    SCOPED_TRACE(int(kind));
+    TvlBlobEdit* e = AddEdit(kind);
+    Finally freeEdit([&] { Free(e); });
+    Open(e);
+    e->SetEnabledProp(false);
+    Pump();
+    EXPECT_FALSE(e->DroppedDown());
+    EXPECT_TRUE(VarIsNull(e->EditValue()));
+    e->SetEnabledProp(true);
+    e->SetFocus();
+    Pump();
+    Open(e);
+    if (kind == bekMemo) {
+      Display.TypeText(u"ok");
+      Pump();
+    } else {
+      TBitmap* b = New<TBitmap>();
+      b->SetSize(5, 5);
+      Clipboard()->Assign(b);
+      Free(b);
+      Key('V', VK_CONTROL);
+    }
+    Key(VK_F4);
+    EXPECT_FALSE(e->DroppedDown());
+    EXPECT_FALSE(VarIsNull(e->EditValue()));
+  }
+}
+
 }  // namespace

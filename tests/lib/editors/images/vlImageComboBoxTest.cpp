@@ -302,4 +302,100 @@ TEST_F(ImageComboBoxTest, ReferencePicture) {
   sheet.Expect("image-combo");
 }
 
+// The open list driven by the mouse and the keys: the button opens it, a
+// click on an item chooses it and closes the list, keys move and Enter
+// chooses, Escape keeps the value; each item shows its large image; a
+// second opening measures nothing again; disabling the editor closes it.
+TEST_F(ImageComboBoxTest, TheListDrivenByTheUser) {
+  TImageList* large = MakeImages(24, {clRed, clLime, clBlue});
+  Finally freeLarge([&] { Free(large); });
+  TvlImageComboBox* c = AddCombo(10, 10);
+  c->Properties()->SetLargeImages(large);
+  struct TCounter : TObject {
+    int Changes = 0;
+    void Changed(TObject*) { ++Changes; }
+  } counter;
+  c->Properties()->SetOnChange(TNotifyEvent(&counter, &TCounter::Changed));
+  c->SetFocus();
+  Pump();
+  Display.MouseMove(1270, 10);
+  auto openByButton = [&] {
+    ClickAt(c, c->Width() - 8, c->Height() / 2);
+    Pump();
+    ASSERT_TRUE(c->DroppedDown());
+    ASSERT_NE(c->ImageList(), nullptr);
+  };
+  openByButton();
+  TvlImageComboBoxListBox* list = c->ImageList();
+  const Integer measured = list->MeasureCount();
+  // Each item: 24-pixel image + 2 high, its image 1 pixel in from the left.
+  const TColor colours[] = {clRed, clLime, clBlue};
+  Display.Compose();
+  for (Integer i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TRect r = list->ItemRect(i);
+    EXPECT_EQ(r.Height(), 26);
+    const TPoint inImage = list->ClientToScreen(TPoint{r.Left + 1 + 12, r.Top + 13});
+    EXPECT_EQ(TColor(Display.Pixel(inImage.X, inImage.Y)), ColorToRGB(colours[i]));
+  }
+  // A click on the third item.
+  const TRect third = list->ItemRect(2);
+  ClickAt(list, third.Left + 60, third.Top + third.Height() / 2);
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(c->EditValue().AsInteger(), 3);
+  EXPECT_EQ(c->Text(), u"Gece");
+  EXPECT_EQ(counter.Changes, 1);
+  // Opened again: nothing changed, no item is measured again (the list's
+  // default height is).
+  openByButton();
+  ASSERT_EQ(c->ImageList(), list);
+  EXPECT_LE(list->MeasureCount(), measured + 1);
+  EXPECT_EQ(c->ImageList()->ItemIndex(), 2);
+  Key(VK_UP);
+  Key(VK_UP);
+  Key(VK_RETURN);
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(c->EditValue().AsInteger(), 1);
+  // Escape keeps the value.
+  openByButton();
+  Key(VK_DOWN);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(c->EditValue().AsInteger(), 1);
+  // Disabled while open: the list closes and the value stays.
+  openByButton();
+  c->SetEnabledProp(false);
+  Pump();
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_EQ(c->EditValue().AsInteger(), 1);
+  c->SetEnabledProp(true);
+  Pump();
+  openByButton();
+  Key(VK_ESCAPE);
+}
+
+// Word-wrapped descriptions: each item is as high as its wrapped text in
+// the list's width, the list scrolls when they outgrow the rows.
+TEST_F(ImageComboBoxTest, MultiLineItemsInTheOpenList) {
+  TvlImageComboBox* c = AddCombo(10, 10, 120);
+  c->Properties()->SetMultiLineText(true);
+  c->Properties()->Items()->Items(1)->SetDescription(u"Çok zamanlı tarife, gündüz puant ve gece saatleri ayrı");
+  c->SetFocus();
+  Pump();
+  c->SetDroppedDown(true);
+  Pump();
+  ASSERT_TRUE(c->DroppedDown());
+  TvlImageComboBoxListBox* list = c->ImageList();
+  const Integer one = list->ItemRect(0).Height();
+  const Integer wrapped = list->ItemRect(1).Height();
+  EXPECT_GE(one, 18);
+  EXPECT_GT(wrapped, 2 * one - 4) << "the long description wraps onto several lines";
+  EXPECT_EQ(list->ItemRect(2).Height(), one);
+  EXPECT_EQ(c->PopupWindow()->Width(), c->Width()) << "the descriptions impose no width";
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(c->EditValue().AsInteger(), 2);
+}
+
 }  // namespace

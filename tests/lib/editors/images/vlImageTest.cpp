@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -889,6 +890,379 @@ TEST_F(ImageScrollTest, ReferencePicture) {
   sheet.Put(Display, Edit, 0, 0);
   sheet.Put(Display, flat, 1, 0);
   sheet.Expect("image-scrolled");
+}
+
+
+// --- Driven as a user -----------------------------------------------------------------------------------------
+
+// A picture whose every 8 x 8 block has a colour of its own: the colour at a
+// point of the client area tells which point of the picture is drawn there.
+TColor BlockColour(Integer AX, Integer AY) { return TColor(RGB(Byte(AX / 8 * 5), Byte(AY / 8 * 5), 100)); }
+TBitmap* MakeBlockBitmap(Integer AWidth, Integer AHeight) {
+  TBitmap* b = New<TBitmap>();
+  b->SetPixelFormat(pf24bit);
+  b->SetSize(AWidth, AHeight);
+  for (Integer y = 0; y < AHeight; y += 8)
+    for (Integer x = 0; x < AWidth; x += 8) {
+      b->Canvas()->Brush()->SetColor(BlockColour(x, y));
+      b->Canvas()->FillRect(TRect{x, y, x + 8, y + 8});
+    }
+  return b;
+}
+
+// Answers the image editor's context menu as it shows (its OnPopup) and
+// the next modal dialog as it becomes the active form, with keys the menu's
+// or the dialog's loop then reads.
+class TUserAnswers : public TObject {
+  CL_CLASS(TUserAnswers, TObject)
+ public:
+  void Start(TvlImage* AEdit) {
+    AEdit->PrepareEditPopupMenu();
+    AEdit->EditPopupMenu()->SetOnPopup(TNotifyEvent(this, &TUserAnswers::MenuShows));
+    Screen->SetOnActiveFormChange(TNotifyEvent(this, &TUserAnswers::ActiveFormChanged));
+    FWnd = AllocateHWnd(TWndMethod(this, &TUserAnswers::WndProc));
+  }
+  void Destroy() override {
+    Screen->SetOnActiveFormChange(TNotifyEvent());
+    if (FWnd) DeallocateHWnd(FWnd);
+    inherited::Destroy();
+  }
+  std::vector<std::function<void()>> Menu, Dialog;
+  Integer Ran = 0;
+
+ private:
+  void MenuShows(TObject*) { RunNext(Menu); }
+  // The dialog is answered from inside its loop, once it has shown.
+  void ActiveFormChanged(TObject*) {
+    TForm* f = Screen->ActiveForm();
+    if (f && f->FormState().Contains(fsModal) && !Dialog.empty()) PostMessageW(FWnd, WM_USER, 0, 0);
+  }
+  void WndProc(TMessage& Message) {
+    if (Message.Msg == WM_USER)
+      RunNext(Dialog);
+    else
+      Message.Result = DefWindowProcW(FWnd, Message.Msg, Message.WParam, Message.LParam);
+  }
+  void RunNext(std::vector<std::function<void()>>& ASteps) {
+    if (ASteps.empty()) return;
+    std::function<void()> step = std::move(ASteps.front());
+    ASteps.erase(ASteps.begin());
+    ++Ran;
+    step();
+  }
+  HWND FWnd{};
+};
+CL_IMPLEMENT_CLASS(TUserAnswers)
+
+// The picture is where the scroll offset says: client points show the
+// picture's points moved by the offset, and the bars stand at the offset.
+class ImageDrivenTest : public ImageScrollTest {
+ protected:
+  void SetUp() override {
+    ImageScrollTest::SetUp();
+    Form->SetBounds(100, 100, 600, 450);
+    Pump();
+  }
+  void ShowBlocks(Integer AWidth, Integer AHeight) {
+    TBitmap* b = MakeBlockBitmap(AWidth, AHeight);
+    Finally freeBitmap([&] { Free(b); });
+    Edit->Picture()->SetGraphic(b);
+    Pump();
+  }
+  TColor ScreenAt(TPoint AClient) {
+    const TRect client = Edit->ClientBounds();
+    const TPoint p = Edit->ClientToScreen(TPoint{client.Left + AClient.X, client.Top + AClient.Y});
+    Display.Compose();
+    return TColor(Display.Pixel(p.X, p.Y));
+  }
+  // The client area's corners and centre show the picture at the offset.
+  void ExpectDrawnAtTheOffset(Integer APictureWidth, Integer APictureHeight) {
+    const TRect client = Edit->ClientBounds();
+    const TPoint off = Edit->ScrollOffset();
+    EXPECT_EQ(Edit->ViewInfo()->TopLeft, off);
+    EXPECT_LE(off.X + client.Width(), std::max(APictureWidth, client.Width()));
+    EXPECT_LE(off.Y + client.Height(), std::max(APictureHeight, client.Height()));
+    if (Shown(Edit->HScrollBar())) EXPECT_EQ(Edit->HScrollBar()->Position(), off.X);
+    if (Shown(Edit->VScrollBar())) EXPECT_EQ(Edit->VScrollBar()->Position(), off.Y);
+    const Integer w = std::min(client.Width(), APictureWidth), h = std::min(client.Height(), APictureHeight);
+    for (TPoint p : {TPoint{0, 0}, TPoint{w - 1, h - 1}, TPoint{w / 2, h / 2}, TPoint{w - 1, 0}}) {
+      SCOPED_TRACE(testing::Message() << "client point " << p.X << ", " << p.Y);
+      EXPECT_EQ(ScreenAt(p), BlockColour(p.X + off.X, p.Y + off.Y));
+    }
+  }
+};
+
+// The control resized while scrolled far: bars come and go with the room,
+// the offset stays within the picture and the picture stays where the bars say.
+TEST_F(ImageDrivenTest, ResizedWhileScrolled) {
+  Edit->SetBounds(10, 10, 452, 352);
+  ShowBlocks(400, 300);
+  EXPECT_FALSE(Shown(Edit->HScrollBar()));
+  EXPECT_FALSE(Shown(Edit->VScrollBar()));
+  ExpectDrawnAtTheOffset(400, 300);
+  struct Case {
+    const char* name;
+    TSize size;  // of the control
+    Boolean h, v;
+  };
+  const Case cases[] = {
+      {"shrunk: both bars", {202, 202}, true, true},
+      {"grown a little at the far end", {302, 252}, true, true},
+      {"wide enough: the vertical bar alone", {452, 252}, false, true},
+      {"high enough: the horizontal bar alone", {252, 352}, true, false},
+      {"shrunk again", {150, 120}, true, true},
+      {"large: no bars", {452, 352}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->ScrollTo(10000, 10000);
+    Edit->SetBounds(10, 10, c.size.cx, c.size.cy);
+    Pump();
+    EXPECT_EQ(Shown(Edit->HScrollBar()), c.h);
+    EXPECT_EQ(Shown(Edit->VScrollBar()), c.v);
+    ExpectDrawnAtTheOffset(400, 300);
+    // Scrolled to the far end in the new size: the picture's last pixel
+    // stands at the client area's bottom right.
+    Edit->ScrollTo(10000, 10000);
+    Pump();
+    const TRect client = Edit->ClientBounds();
+    EXPECT_EQ(Edit->ScrollOffset(),
+              (TPoint{std::max(0, 400 - client.Width()), std::max(0, 300 - client.Height())}));
+    ExpectDrawnAtTheOffset(400, 300);
+  }
+}
+
+// Another picture while scrolled far starts at the top left; a smaller one
+// loses the bars. Centre, stretch and proportion switched on while scrolled
+// take the offset and the bars away; switched off, the bars come back at 0.
+TEST_F(ImageDrivenTest, PictureAndSettingsChangedWhileScrolled) {
+  ShowBlocks(400, 300);
+  Edit->ScrollTo(150, 120);
+  ShowBlocks(380, 290);
+  EXPECT_EQ(Edit->ScrollOffset(), TPoint{});
+  ExpectDrawnAtTheOffset(380, 290);
+  Edit->ScrollTo(10000, 10000);
+  ShowBlocks(120, 90);
+  EXPECT_FALSE(Shown(Edit->HScrollBar()));
+  EXPECT_FALSE(Shown(Edit->VScrollBar()));
+  ExpectDrawnAtTheOffset(120, 90);
+  ShowBlocks(400, 300);
+  using TSetter = void (TvlCustomImageProperties::*)(Boolean);
+  struct Case {
+    const char* name;
+    TSetter set;
+  };
+  const Case cases[] = {{"centred", &TvlCustomImageProperties::SetCenter},
+                        {"stretched", &TvlCustomImageProperties::SetStretch},
+                        {"proportional", &TvlCustomImageProperties::SetProportional}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit->ScrollTo(10000, 10000);
+    ASSERT_NE(Edit->ScrollOffset(), TPoint{});
+    (Edit->Properties()->*c.set)(true);
+    Pump();
+    EXPECT_FALSE(Shown(Edit->HScrollBar()));
+    EXPECT_FALSE(Shown(Edit->VScrollBar()));
+    EXPECT_EQ(Edit->ScrollOffset(), TPoint{});
+    EXPECT_EQ(Edit->ViewInfo()->TopLeft, TPoint{});
+    (Edit->Properties()->*c.set)(false);
+    Pump();
+    EXPECT_TRUE(Shown(Edit->HScrollBar()));
+    EXPECT_TRUE(Shown(Edit->VScrollBar()));
+    ExpectDrawnAtTheOffset(400, 300);
+  }
+  // Centred without scaling: the middle of the picture in the middle.
+  Edit->Properties()->SetCenter(true);
+  Pump();
+  const TRect client = Edit->ClientBounds();
+  EXPECT_EQ(ScreenAt(TPoint{0, 0}), BlockColour((400 - client.Width()) / 2, (300 - client.Height()) / 2));
+}
+
+// A picture loaded from a file of another format than the editor's graphic
+// class is what the user gave: a later change of the settings keeps it.
+TEST_F(ImageDrivenTest, ALoadedPictureOfAnotherFormatSurvivesASettingsChange) {
+  const std::string dir = testing_support::MakeTempDir("imageformat");
+  const String jpegFile = UTF8ToUTF16(dir + "/picture.jpg");
+  {
+    TBitmap* b = MakeBitmap(40, 30, clTeal);
+    Finally freeBitmap([&] { Free(b); });
+    TJPEGImage* jpeg = New<TJPEGImage>();
+    Finally freeJpeg([&] { Free(jpeg); });
+    jpeg->Assign(b);
+    jpeg->SaveToFile(jpegFile);
+  }
+  for (const char16_t* className : {u"TBitmap", u""}) {
+    SCOPED_TRACE(UTF16ToUTF8(className));
+    Edit->Properties()->SetGraphicClassName(className);
+    Edit->SetEditValue(Null());
+    Edit->LoadPictureFromFile(jpegFile);
+    ASSERT_TRUE(Is<TJPEGImage>(Edit->Picture()->Graphic()));
+    const AnsiString loaded = Edit->EditValue().AsAnsiString();
+    Edit->Properties()->SetCaption(u"Resim");
+    Edit->Properties()->SetCenter(!Edit->Properties()->Center());
+    Pump();
+    EXPECT_FALSE(Edit->IsPictureUnreadable());
+    EXPECT_TRUE(Is<TJPEGImage>(Edit->Picture()->Graphic()));
+    EXPECT_EQ(Edit->Picture()->Width(), 40);
+    EXPECT_EQ(Edit->EditValue().AsAnsiString(), loaded);
+  }
+  // A change of the graphic class itself reads the value with the new class.
+  Edit->Properties()->SetGraphicClassName(u"TBitmap");
+  Edit->SetEditValue(Variant(BitmapBytes(9, 9)));
+  Edit->Properties()->SetGraphicClassName(u"TJPEGImage");
+  EXPECT_TRUE(Edit->IsPictureUnreadable());
+  Edit->Properties()->SetGraphicClassName(u"TBitmap");
+  EXPECT_FALSE(Edit->IsPictureUnreadable());
+  EXPECT_EQ(Edit->Picture()->Width(), 9);
+}
+
+// The wheel over a scrolled picture keeps the picture and the bars in step.
+TEST_F(ImageDrivenTest, TheWheelKeepsPictureAndBarsInStep) {
+  ShowBlocks(400, 300);
+  const TPoint centre = Edit->ClientToScreen(TPoint{50, 50});
+  for (Integer delta : {-120, -120, 120, -360}) {
+    Display.Wheel(centre.X, centre.Y, delta);
+    Pump();
+    ExpectDrawnAtTheOffset(400, 300);
+  }
+}
+
+// The context menu through the real mouse and keys: item states as it
+// shows, each command by its accelerator, cut and paste through the
+// clipboard, save and load through the file dialogs.
+TEST_F(ImageEditTest, TheContextMenuDrivenByTheUser) {
+  const std::string dir = testing_support::MakeTempDir("imagemenu");
+  TUserAnswers* answers = New<TUserAnswers>();
+  Finally freeAnswers([&] { Free(answers); });
+  answers->Start(Edit);
+  struct TCloses : TObject {
+    std::vector<TvlEditCloseUpReason> Reasons;
+    void Closed(TObject*, TvlEditCloseUpReason AReason) { Reasons.push_back(AReason); }
+  } closes;
+  Edit->SetOnClosePopup(TvlCustomImage::TvlImageClosePopupEvent(&closes, &TCloses::Closed));
+  // The menu's items as it shows: "E" enabled, "V" visible only, "-" hidden.
+  std::string shown;
+  auto rightClick = [&](UINT AKey, std::function<void()> AInDialog = nullptr) {
+    answers->Menu.push_back([&, AKey] {
+      shown.clear();
+      TMenuItem* root = Edit->EditPopupMenu()->Items();
+      for (Integer i = 0; i < root->Count(); ++i)
+        shown += !root->Items(i)->Visible() ? '-' : root->Items(i)->Enabled() ? 'E' : 'V';
+      Display.KeyPress(AKey);
+    });
+    if (AInDialog) answers->Dialog.push_back(AInDialog);
+    const TPoint p = Edit->ClientToScreen(TPoint{60, 60});
+    Display.Click(p.X, p.Y, VK_RBUTTON);
+    Pump();
+  };
+  auto typeName = [&](const String& AName) {
+    return [this, AName] {
+      Display.TypeText(AName);
+      Display.KeyPress(VK_RETURN);
+    };
+  };
+  Clipboard()->Clear();
+  rightClick(VK_ESCAPE);
+  //             Cut Copy Paste Delete - Load Save - Custom
+  EXPECT_EQ(shown, "VVVVEEV--");
+  PutBitmapOnClipboard(30, 20);
+  rightClick('P');
+  EXPECT_EQ(shown, "VVEVEEV--");
+  ASSERT_EQ(Edit->Picture()->Width(), 30);
+  EXPECT_TRUE(Edit->ModifiedAfterEnter());
+  Clipboard()->Clear();
+  rightClick('T');
+  EXPECT_EQ(shown, "EEVEEEE--");
+  EXPECT_EQ(Edit->Picture()->Width(), 0);
+  EXPECT_TRUE(VarIsNull(Edit->EditValue()));
+  // The cut picture is on the clipboard: pasted back.
+  rightClick('P');
+  ASSERT_EQ(Edit->Picture()->Width(), 30);
+  const AnsiString pasted = Edit->EditValue().AsAnsiString();
+  // Save As: the dialog answered with a file name.
+  const String saved = UTF8ToUTF16(dir + "/saved.bmp");
+  rightClick('A', typeName(saved));
+  {
+    TFileStream* f = New<TFileStream>(saved, fmOpenRead);
+    Finally freeFile([&] { Free(f); });
+    AnsiString bytes(size_t(f->Size()), '\0');
+    f->ReadBuffer(bytes.data(), Integer(bytes.size()));
+    EXPECT_EQ(bytes, pasted);
+  }
+  rightClick('D');
+  EXPECT_EQ(Edit->Picture()->Width(), 0);
+  // Load: cancelled, then the saved file chosen.
+  rightClick('L', [this] { Display.KeyPress(VK_ESCAPE); });
+  EXPECT_EQ(Edit->Picture()->Width(), 0);
+  rightClick('L', typeName(saved));
+  EXPECT_EQ(Edit->Picture()->Width(), 30);
+  EXPECT_EQ(Edit->EditValue().AsAnsiString(), pasted);
+  EXPECT_EQ(closes.Reasons, (std::vector<TvlEditCloseUpReason>{crCancel, crEnter}));
+  // The keyboard's menu key opens the same menu; a read-only editor offers
+  // only what reads the picture.
+  Edit->Properties()->SetReadOnly(true);
+  Edit->SetFocus();
+  Pump();
+  answers->Menu.push_back([&] {
+    shown.clear();
+    TMenuItem* root = Edit->EditPopupMenu()->Items();
+    for (Integer i = 0; i < root->Count(); ++i)
+      shown += !root->Items(i)->Visible() ? '-' : root->Items(i)->Enabled() ? 'E' : 'V';
+    Display.KeyPress(VK_ESCAPE);
+  });
+  Display.KeyDown(VK_SHIFT);
+  Display.KeyPress(VK_F10);
+  Display.KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(shown, "VEVVEVE--");
+  EXPECT_EQ(answers->Ran, 12);
+}
+
+// A file that is no picture, chosen in the load dialog: a clear error
+// through the application, the picture and the value stay.
+TEST_F(ImageEditTest, ADamagedFileChosenInTheLoadDialog) {
+  const std::string dir = testing_support::MakeTempDir("imagedamaged");
+  const String file = UTF8ToUTF16(dir + "/broken.bmp");
+  {
+    TFileStream* f = New<TFileStream>(file, fmCreate);
+    const char bytes[] = "BM this is not a bitmap";
+    f->WriteBuffer(bytes, Integer(sizeof bytes));
+    Free(f);
+  }
+  PutBitmapOnClipboard(12, 12);
+  Key('V', VK_CONTROL);
+  const AnsiString before = Edit->EditValue().AsAnsiString();
+  struct TErrors : TObject {
+    std::vector<String> Messages;
+    void Failed(TObject*, const Exception& E) { Messages.push_back(E.Message()); }
+  } errors;
+  Application->SetOnException(TExceptionEvent(&errors, &TErrors::Failed));
+  Finally noHandler([&] { Application->SetOnException(TExceptionEvent()); });
+  TUserAnswers* answers = New<TUserAnswers>();
+  Finally freeAnswers([&] { Free(answers); });
+  answers->Start(Edit);
+  answers->Menu.push_back([this] { Display.KeyPress('L'); });
+  answers->Dialog.push_back([this, file] {
+    Display.TypeText(file);
+    Display.KeyPress(VK_RETURN);
+  });
+  const TPoint p = Edit->ClientToScreen(TPoint{60, 60});
+  Display.Click(p.X, p.Y, VK_RBUTTON);
+  // The menu command's error reaches the application's handler, or leaves
+  // the message loop the test runs (the program's own loop hands it on).
+  try {
+    Pump();
+  } catch (const EInvalidGraphic& E) {
+    errors.Messages.push_back(E.Message());
+  }
+  Pump();
+  EXPECT_EQ(answers->Ran, 2);
+  EXPECT_EQ(errors.Messages.size(), 1u);
+  EXPECT_EQ(Edit->Picture()->Width(), 12);
+  EXPECT_EQ(Edit->EditValue().AsAnsiString(), before);
+  // The editor goes on working.
+  Key(VK_DELETE, VK_SHIFT);
+  EXPECT_EQ(Edit->Picture()->Width(), 0);
 }
 
 }  // namespace
