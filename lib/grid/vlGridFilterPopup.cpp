@@ -1,5 +1,7 @@
 #include "lib/grid/vlGridFilterPopup.h"
 
+#include <algorithm>
+
 #include "lib/data/vlFilter.h"
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/foundation/nbCore.h"
@@ -11,6 +13,7 @@
 #include "lib/lookandfeel/vlWindowUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/Strings.h"
 
 CL_IMPLEMENT_CLASS(TvlGridFilterPopupListBox)
 CL_IMPLEMENT_CLASS(TvlGridFilterPopup)
@@ -60,6 +63,33 @@ Boolean TvlGridFilterPopupListBox::GetShowChecks(Integer AIndex) {
 
 Boolean TvlGridFilterPopupListBox::IsCheckItem(Integer AIndex) {
   return ShowChecks() && FilterPopup()->IsCheckableValue(AIndex);
+}
+
+void TvlGridFilterPopupListBox::InitStyle() {
+  inherited::InitStyle();
+  SetListStyle(lbVirtualOwnerDraw);
+  SetOnData(TLBGetDataEvent(this, &TvlGridFilterPopupListBox::GetData));
+  SetOnDataObject(TLBGetDataObjectEvent(this, &TvlGridFilterPopupListBox::GetDataObject));
+  SetOnDataFind(TLBFindDataEvent(this, &TvlGridFilterPopupListBox::FindData));
+}
+
+void TvlGridFilterPopupListBox::GetData(TWinControl*, Integer AIndex, String& AData) {
+  TStringList* Strings = FilterPopup()->ListBoxItems();
+  if (AIndex >= 0 && AIndex < Strings->Count()) AData = Strings->Strings(AIndex);
+}
+
+void TvlGridFilterPopupListBox::GetDataObject(TWinControl*, Integer AIndex, TObject*& AObject) {
+  TStringList* Strings = FilterPopup()->ListBoxItems();
+  if (AIndex >= 0 && AIndex < Strings->Count()) AObject = Strings->Objects(AIndex);
+}
+
+Integer TvlGridFilterPopupListBox::FindData(TWinControl*, String AText) {
+  // As a list holding its texts searches: from the top, the first entry it starts.
+  TStringList* Strings = FilterPopup()->ListBoxItems();
+  const Integer Count = std::min(Strings->Count(), this->Count());
+  for (Integer I = 0; I < Count; ++I)
+    if (StartsText(AText, Strings->Strings(I))) return I;
+  return -1;
 }
 
 void TvlGridFilterPopupListBox::DrawItem(TvlCanvas* ACanvas, Integer AIndex, const TRect& R,
@@ -148,7 +178,7 @@ void TvlGridFilterPopup::InitFilterValues() {
   GetFilterValues();
   if (IsGone(this) || FItem != Item) return;
   InitListBox();
-  FListBox->Items()->Assign(FListBoxItems);
+  FListBox->SetCount(FListBoxItems->Count());
   std::vector<Integer> Checked;
   if (FListBox->ShowChecks()) Checked = GetFilterActiveValueIndexes();
   FListBox->SetItemIndex(Checked.empty() ? GetFocusedValueIndex() : -1);
@@ -223,13 +253,22 @@ void TvlGridFilterPopup::ItemRemoved(TvlCustomGridTableItem* AItem) {
   if (IsVisible()) CloseUp();
   if (IsGone(this)) return;
   FItem = nullptr;
-  FListBoxItems->Clear();
   FListBox->Items()->Clear();
+  FListBoxItems->Clear();
+}
+
+Boolean TvlGridFilterPopup::RefusesToAct() {
+  if (!OwnerLost()) return false;
+  // The item's filter button left the layout (the item hidden or moved away):
+  // nothing is applied to it.
+  if (IsVisible()) CloseUp();
+  return true;
 }
 
 void TvlGridFilterPopup::ListBoxAction(TvlGridPopupListBox* Sender, Integer AIndex) {
   if (AIndex < 0 || AIndex >= FListBoxItems->Count() || ValueKind(AIndex) == fviMRUSeparator) return;
   TDispatchHold Hold(this);
+  if (RefusesToAct()) return;
   if (FListBox->ShowChecks() && IsCheckableValue(AIndex)) {
     if (ApplyChangesImmediately()) SetFilterActiveValueIndexes(FListBox->CheckedIndexes());
     if (!IsGone(this)) SetFilterChangedByCheck(true);
@@ -240,6 +279,7 @@ void TvlGridFilterPopup::ListBoxAction(TvlGridPopupListBox* Sender, Integer AInd
 
 void TvlGridFilterPopup::ApplyButtonClick(TObject* Sender) {
   TDispatchHold Hold(this);
+  if (RefusesToAct()) return;
   const std::vector<Integer> Checked = FListBox->CheckedIndexes();
   CloseUp();
   if (IsGone(this)) return;

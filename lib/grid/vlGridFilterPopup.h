@@ -15,7 +15,11 @@ class TvlGridFilterValueList;
 
 // The filter popup's list: check boxes for all entries but the separator,
 // checks only on values, blanks and date entries; the separator drawn as
-// two lines.
+// two lines. The list holds no texts of its own (a virtual owner-drawn
+// list): it knows how many entries the popup lists and asks the popup's
+// strings for an entry's text or value-list entry only when it paints,
+// searches or reads that entry, so that a column of many values opens
+// without copying each text into the list.
 class TvlGridFilterPopupListBox : public TvlGridPopupListBox {
   CL_CLASS(TvlGridFilterPopupListBox, TvlGridPopupListBox)
  public:
@@ -25,6 +29,13 @@ class TvlGridFilterPopupListBox : public TvlGridPopupListBox {
  protected:
   Boolean GetShowChecks(Integer AIndex) override;
   void DrawItem(TvlCanvas* ACanvas, Integer AIndex, const TRect& R, TOwnerDrawState AState) override;
+  void InitStyle() override;
+
+ private:
+  void GetData(TWinControl* Control, Integer AIndex, String& AData);
+  void GetDataObject(TWinControl* Control, Integer AIndex, TObject*& AObject);
+  // The first entry whose text starts with AText (case-insensitive), -1 when none.
+  Integer FindData(TWinControl* Control, String AText);
 };
 
 class TvlGridFilterPopup : public TvlCustomGridPopup {
@@ -65,8 +76,12 @@ class TvlGridFilterPopup : public TvlCustomGridPopup {
   virtual void UpdateButtonState();
 
   void InitPopup() override;
+  // The item's filter button left the layout (hidden, moved away).
+  Boolean CloseWithoutSuccessor() override { return true; }
 
  private:
+  // The popup lost its owner while open: it closes instead of applying.
+  Boolean RefusesToAct();
   void ApplyButtonClick(TObject* Sender);
   void ListBoxAction(TvlGridPopupListBox* Sender, Integer AIndex);
   void SetFilterChangedByCheck(Boolean Value);

@@ -23,6 +23,9 @@ namespace {
 // Canvas text flags of a list entry: single line, vertically centred, left.
 constexpr Integer kItemTextFlags = 97;
 
+// Posted to a popup that lost its owner and stays open for a successor.
+constexpr Cardinal VLM_GRIDPOPUPOWNERCHECK = 0x80A4;
+
 // The item height of a list: "Qq" in its font plus AExtra.
 Integer ListFontHeight(TvlListBox* AList, Integer AExtra) {
   TvlScreenCanvas* C = vlGetScreenCanvas();
@@ -250,7 +253,13 @@ void TvlCustomGridPopup::SetOwner(IvlCustomGridPopupOwner* Value) {
   if (FOwner == Value) return;
   IvlCustomGridPopupOwner* Old = FOwner;
   FOwner = Value;
-  if (!Value && Old && IsVisible() && Old->ClosePopupWhenOwnerLost()) {
+  if (Value) FOwnerLost = false;
+  if (!Value && Old && IsVisible()) {
+    if (!Old->ClosePopupWhenOwnerLost()) {
+      FOwnerLost = true;
+      if (HandleAllocated()) win::PostMessageW(WindowHandle(), VLM_GRIDPOPUPOWNERCHECK, 0, 0);
+      return;
+    }
     // The closing events may free the popup: it stays readable until here.
     TDispatchHold hold(this);
     FOwner = Old;  // the closing tells the old owner
@@ -259,8 +268,18 @@ void TvlCustomGridPopup::SetOwner(IvlCustomGridPopupOwner* Value) {
   }
 }
 
+void TvlCustomGridPopup::Dispatch(TMessage& Message) {
+  if (Message.Msg != VLM_GRIDPOPUPOWNERCHECK) {
+    inherited::Dispatch(Message);
+    return;
+  }
+  // No successor took the popup over: what it shows belongs to nothing shown.
+  if (FOwnerLost && IsVisible() && CloseWithoutSuccessor()) CloseUp();
+}
+
 void TvlCustomGridPopup::InitPopup() {
   inherited::InitPopup();
+  FOwnerLost = false;
   SetBorderStyle(vlGridViewLookAndFeelPainter(FGridView)->PopupBorderStyle());
   if (TFont* F = vlGridViewGridFont(FGridView)) Font()->Assign(F);
   if (FOwner) {

@@ -98,9 +98,15 @@ class TvlCustomGridPopup : public TvlCustomPopupWindow {
 
   TvlCustomGridView* GridView() const { return FGridView; }
   // A new owner replaces the old; losing its owner while open closes the
-  // popup when the old owner asks so.
+  // popup when the old owner asks so. Otherwise the popup waits for the
+  // old owner's successor (a cell made anew by a relayout takes it over);
+  // a popup that CloseWithoutSuccessor closes when none has taken it by the
+  // time the posted check arrives (the owner's item left the layout).
   IvlCustomGridPopupOwner* Owner() const { return FOwner; }
   void SetOwner(IvlCustomGridPopupOwner* Value);
+  // The owner left the open popup and no successor has taken it over yet
+  // (kept after the closing, until the next opening or owner).
+  Boolean OwnerLost() const { return FOwnerLost; }
   // Never narrower than the owner cell (its width minus the popup's borders).
   Integer ClientMinWidth() const { return FClientMinWidth; }
 
@@ -108,10 +114,14 @@ class TvlCustomGridPopup : public TvlCustomPopupWindow {
   void InitPopup() override;
   void Paint() override;
   void VisibleChanged() override;
+  void Dispatch(TMessage& Message) override;
+  // Closes when its owner leaves it open and no successor takes it over.
+  virtual Boolean CloseWithoutSuccessor() { return false; }
 
  private:
   TvlCustomGridView* FGridView{};
   IvlCustomGridPopupOwner* FOwner{};
+  Boolean FOwnerLost{};
   Integer FClientMinWidth{};
 };
 

@@ -1,11 +1,14 @@
 // The column header's filter button with the real mouse on the headless
 // screen, over a real SQLite card-load log: it opens the column's filter
 // popup below itself, a second click closes it, a picked value filters the
-// rows, and a remade header keeps the open popup.
+// rows, a remade header keeps the open popup, and a column that leaves the
+// header (hidden, freed, its view freed) closes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/data/vlDataController.h"
@@ -21,7 +24,9 @@
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Finally.h"
 #include "platform/rtl/Strings.h"
+#include "platform/win/Windows.h"
 #include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/TestSupport.h"
@@ -196,6 +201,115 @@ TEST_F(HeaderFilterButtonTest, TheFilterChangeHandlerFreesTheColumn) {
     EXPECT_FALSE(Open());
     Pump();
   }
+}
+
+// Runs a change once when the view's filter changes.
+class TFilterChangeAction : public TObject {
+  CL_CLASS(TFilterChangeAction, TObject)
+ public:
+  std::function<void()> Action;
+  void Changed(TObject*) {
+    if (auto A = std::exchange(Action, nullptr)) A();
+  }
+};
+CL_IMPLEMENT_CLASS(TFilterChangeAction)
+
+// The column whose popup is open leaves the header (hidden, or its view
+// freed), by the program or from the filter's change handler as a check is
+// clicked: the popup closes, and a click where its entries stood filters
+// nothing (a freed column: the tests above). A grouped column the header
+// still shows keeps the popup. The grid goes on: the other column's popup
+// opens and filters.
+TEST_F(HeaderFilterButtonTest, ThePopupClosesWhenItsColumnLeavesTheHeader) {
+  View->Filtering()->ColumnPopup()->SetMultiSelect(true);
+  const struct {
+    const char* Change;
+    std::function<void(TvlGridColumn*)> Apply;
+    Boolean FromHandlerToo;
+  } Changes[] = {
+      {"hidden", [](TvlGridColumn* C) { C->SetVisible(false); }, true},
+      {"view freed", [this](TvlGridColumn*) { FreeAndNil(View); }, false},
+      {"grouped", [](TvlGridColumn* C) { C->SetGroupIndex(0); }, true},
+  };
+  for (const auto& C : Changes)
+    for (const Boolean FromHandler : {false, true}) {
+      if (FromHandler && !C.FromHandlerToo) continue;
+      SCOPED_TRACE(std::string(C.Change) + (FromHandler ? ", from the filter's handler" : ", by the program"));
+      if (!View) {
+        View = static_cast<TvlGridDBTableView*>(Grid->CreateView(ClassOf<TvlGridDBTableView>()));
+        Grid->Levels()->Items(0)->SetGridView(View);
+        View->DataController()->SetKeyFieldNames(u"Index");
+        View->DataController()->SetDataSource(Source);
+        View->OptionsView()->SetShowColumnFilterButtons(sfbAlways);
+      }
+      if (View->ItemCount() < 3) {
+        View->ClearItems();
+        static_cast<IvlGridOwnerLink*>(View->DataController())->CreateAllItems(false);
+      }
+      View->DataController()->Filter()->Clear();
+      Pump();
+      TvlGridColumn* Column = SeriNo();
+      ASSERT_NE(nullptr, Column);
+      ClickButton(Column);
+      ASSERT_TRUE(Open());
+      TvlGridDBTableView* OpenView = View;
+      const std::vector<std::string> Entries = gridtest::PopupEntries(Popup());
+      const auto It = std::find(Entries.begin(), Entries.end(), std::string("10000002"));
+      ASSERT_NE(Entries.end(), It);
+      const TPoint Entry = gridtest::PopupEntryPoint(Popup(), Integer(It - Entries.begin()));
+      Integer Rows = View->DataController()->GetRowCount();
+      if (FromHandler) {
+        auto* Action = New<TFilterChangeAction>();
+        Finally Done([&] { Free(Action); });
+        Action->Action = [&] { C.Apply(Column); };
+        View->DataController()->Filter()->SetOnChanged(TNotifyEvent(Action, &TFilterChangeAction::Changed));
+        ClickEntry("10000001");
+        if (View) {
+          View->DataController()->Filter()->SetOnChanged(TNotifyEvent());
+          Rows = View->DataController()->GetRowCount();
+        }
+      } else {
+        C.Apply(Column);
+        Pump();
+      }
+      if (View != OpenView) {
+        // The popup went with its view: a click where it stood reaches nothing.
+        Display.MouseMove(Entry.X, Entry.Y);
+        Display.Click(Entry.X, Entry.Y);
+        Pump();
+        continue;
+      }
+      if (Open() && vlGridPopupOwner(Popup())) {
+        // A grouped column the header still shows keeps its popup: it follows the column's new button.
+        EXPECT_EQ(std::string("grouped"), C.Change);
+        EXPECT_EQ(SeriNo(), vlGridFilterPopupItem(Popup()));
+        Display.KeyPress(win::VK_ESCAPE);
+        Pump();
+      } else {
+        EXPECT_FALSE(Open()) << "the popup stayed open for a column out of the header";
+        const String FilterText = View->DataController()->Filter()->FilterText();
+        Display.MouseMove(Entry.X, Entry.Y);
+        Pump();
+        Display.Click(Entry.X, Entry.Y);
+        Pump();
+        EXPECT_EQ(FilterText, View->DataController()->Filter()->FilterText()) << "a click acted on the column";
+        EXPECT_EQ(Rows, View->DataController()->GetRowCount());
+      }
+      if (TvlGridDBColumn* S = SeriNo()) {
+        S->SetGroupIndex(-1);
+        S->SetVisible(true);
+      }
+      Pump();
+      // The other column's popup still works.
+      View->DataController()->Filter()->Clear();
+      TvlGridDBColumn* Kontor = View->GetColumnByFieldName(u"Kontor");
+      ClickButton(Kontor);
+      ASSERT_TRUE(Open());
+      ClickEntry("100");
+      EXPECT_EQ(1, View->DataController()->GetRowCount());
+      Display.KeyPress(win::VK_ESCAPE);
+      Pump();
+    }
 }
 
 }  // namespace
