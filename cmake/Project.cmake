@@ -31,6 +31,20 @@ function(cl_unity target srcs)
       set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+  # Names that every unit defines file-locally in the same pattern (its
+  # start-up steps, Startup and Shutdown, and their counters, listed in
+  # CL_UNITY_RENAMED): in a group each source's are renamed after the
+  # source's unique id while it is read. ModuleInit.h, whose members are
+  # named Startup and Shutdown too, is read before the first rename (and its
+  # own source is compiled alone); no other header uses these names.
+  set(before "#include \"platform/classes/ModuleInit.h\"\n#ifndef CL_UNITY_NAME\n#define CL_UNITY_JOIN(a, b) a##b\n#define CL_UNITY_NAME(a, b) CL_UNITY_JOIN(a, b)\n#endif")
+  set(after "")
+  foreach(name ${CL_UNITY_RENAMED})
+    string(APPEND before "\n#define ${name} CL_UNITY_NAME(${name}_, CL_UNITY_ID)")
+    string(APPEND after "#undef ${name}\n")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_UNIQUE_ID CL_UNITY_ID
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "${before}" UNITY_BUILD_CODE_AFTER_INCLUDE "${after}")
 endfunction()
 
 function(cl_library_of name srcs hdrs)
