@@ -13,6 +13,40 @@ function(cl_library_tree name dir)
   cl_library_of(${name} "${srcs}" "${hdrs}" ${ARGN})
 endfunction()
 
+# cl_unity(TARGET SOURCES): with CL_UNITY, TARGET's sources are compiled
+# CL_UNITY_BATCH at a time, each group as one source that includes them
+# (CMake's unity build) when TARGET is one of CL_UNITY_LIBRARIES: the headers are read, and their inline functions
+# (the strings' members, the property templates) compiled, once per group
+# instead of once per source. A source whose file-local names clash with a
+# neighbour's is listed in CL_UNITY_ALONE (paths from the source root) and
+# is compiled alone.
+function(cl_unity target srcs)
+  if(NOT CL_UNITY OR NOT target IN_LIST CL_UNITY_LIBRARIES)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CL_UNITY_BATCH})
+  foreach(src ${srcs})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    if(rel IN_LIST CL_UNITY_ALONE)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  # Names that every unit defines file-locally in the same pattern (its
+  # start-up steps, Startup and Shutdown, and their counters, listed in
+  # CL_UNITY_RENAMED): in a group each source's are renamed after the
+  # source's unique id while it is read. ModuleInit.h, whose members are
+  # named Startup and Shutdown too, is read before the first rename (and its
+  # own source is compiled alone); no other header uses these names.
+  set(before "#include \"platform/classes/ModuleInit.h\"\n#ifndef CL_UNITY_NAME\n#define CL_UNITY_JOIN(a, b) a##b\n#define CL_UNITY_NAME(a, b) CL_UNITY_JOIN(a, b)\n#endif")
+  set(after "")
+  foreach(name ${CL_UNITY_RENAMED})
+    string(APPEND before "\n#define ${name} CL_UNITY_NAME(${name}_, CL_UNITY_ID)")
+    string(APPEND after "#undef ${name}\n")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_UNIQUE_ID CL_UNITY_ID
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "${before}" UNITY_BUILD_CODE_AFTER_INCLUDE "${after}")
+endfunction()
+
 function(cl_library_of name srcs hdrs)
   if(NOT srcs)
     # A folder that holds no source yet: headers only.
@@ -25,6 +59,7 @@ function(cl_library_of name srcs hdrs)
   endif()
   add_library(${name} STATIC ${srcs} ${hdrs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  cl_unity(${name} "${srcs}")
   if(ARGN)
     target_link_libraries(${name} PUBLIC ${ARGN})
   endif()

@@ -89,10 +89,10 @@ class TvlStyle : public TvlCustomStyle {
   TColor TextColor() const { return FTextColor; }
   void SetTextColor(TColor Value);
 
-  Boolean IsBitmapStored() { return FAssignedValues.Contains(svBitmap); }
-  Boolean IsColorStored() { return FAssignedValues.Contains(svColor); }
-  Boolean IsFontStored() { return FAssignedValues.Contains(svFont); }
-  Boolean IsTextColorStored() { return FAssignedValues.Contains(svTextColor); }
+  Boolean IsBitmapStored() { return FAssignedValues.Contains(TvlStyleValue::svBitmap); }
+  Boolean IsColorStored() { return FAssignedValues.Contains(TvlStyleValue::svColor); }
+  Boolean IsFontStored() { return FAssignedValues.Contains(TvlStyleValue::svFont); }
+  Boolean IsTextColorStored() { return FAssignedValues.Contains(TvlStyleValue::svTextColor); }
 
  private:
   void BitmapChanged(TObject* Sender);

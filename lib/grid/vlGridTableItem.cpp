@@ -67,7 +67,7 @@ void vlGridEditConstantPartSize(TvlCustomEditViewData* AViewData, TvlCanvas* ACa
                                 TSize& AConstantPartSize, TSize& AMinContentSize);
 Integer vlGridEditEmptyHeight(TvlCustomEditProperties* AProperties, TvlCanvas* ACanvas, TvlCustomEditStyle* AStyle);
 void vlGridClearEditData(TvlCustomEditData* AEditData);
-void vlGridFreeEditData(TvlCustomEditData* AEditData);
+void vlGridItemFreeEditData(TvlCustomEditData* AEditData);
 TObject* vlGridCreateRepositoryListener(const TDelegate<void(TvlEditRepositoryItem* Sender)>& AFreed,
                                         const TDelegate<void(TvlEditRepositoryItem* Sender)>& APropertiesChanged);
 void vlGridFreeRepositoryListener(TObject* AListener);
@@ -134,7 +134,7 @@ void TvlCustomGridTableItem::Destroy() {
   SetRepositoryItem(nullptr);
   if (FGridView) FGridView->RemoveItem(this);
   DestroySubObjects();
-  vlGridFreeEditData(FEditData);
+  vlGridItemFreeEditData(FEditData);
   FEditData = nullptr;
   if (FEditViewData) {
     vlGridFreeEditViewData(FEditViewData);

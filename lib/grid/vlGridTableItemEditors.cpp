@@ -85,7 +85,7 @@ void vlGridClearEditData(TvlCustomEditData* AEditData) {
   if (AEditData) AEditData->Clear();
 }
 
-void vlGridFreeEditData(TvlCustomEditData* AEditData) { Free(AEditData); }
+void vlGridItemFreeEditData(TvlCustomEditData* AEditData) { Free(AEditData); }
 
 // --- Following repository items ------------------------------------------------------------------
 

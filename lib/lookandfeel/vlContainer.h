@@ -66,11 +66,19 @@ constexpr Cardinal VLM_SCROLLBARSUPDATE = 0x8080;
 constexpr Cardinal VLM_GLASSREPAINT = 0x8081;
 
 // The values of a container style (descendant styles add values after them).
+// They live in a namespace of their own, brought in by a using-directive:
+// three of them (svColor, svFont, svTextColor) share their names with the
+// enumerators of TvlStyleValue (lib/foundation/vlStyles.h), so a source that
+// sees both headers names either one qualified (vlContainerValues::svColor,
+// TvlStyleValue::svColor); a bare name there does not compile.
 using TvlContainerStyleValue = Integer;
 using TvlContainerStyleValues = TSet<Byte, 4>;
+namespace vlContainerValues {
 constexpr TvlContainerStyleValue svBorderColor = 0, svBorderStyle = 1, svColor = 2, svEdges = 3, svFont = 4,
                                  svHotTrack = 5, svShadow = 6, svTextColor = 7, svTextStyle = 8,
                                  svTransparentBorder = 9;
+}  // namespace vlContainerValues
+using namespace vlContainerValues;
 
 struct TvlContainerStyleData {
   TColor Color{};

@@ -49,7 +49,7 @@ void CreateIndicatorImages() {
   TBitmap* bitmap = New<TBitmap>();
   Finally freeBitmap([&] { Free(bitmap); });
   for (const char16_t* name : IndicatorResourceNames) {
-    bitmap->LoadFromResourceName(HInstance, name);
+    bitmap->LoadFromResourceName(::HInstance, name);
     if (!IndicatorImages) IndicatorImages = NewBy<TImageList>(&TImageList::CreateSize, bitmap->Width(), bitmap->Height());
     IndicatorImages->AddMasked(bitmap, static_cast<TColor>(win::RGB(255, 255, 255)));
   }
