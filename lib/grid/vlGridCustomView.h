@@ -761,7 +761,9 @@ class TvlCustomGridViewCellViewInfo : public TvlCustomGridCellViewInfo {
   TvlCustomGridViewInfo* FGridViewInfo{};
 };
 
-// Paints one cell once: made over a canvas and the cell, MainPaint, freed.
+// Paints one cell once: made over a canvas and the cell, MainPaint, freed;
+// or, while a TvlGridCellPainterReuse lives, kept and turned to the next
+// cell of its class (Reuse).
 //
 // The paint order (MainPaint): CanPaint, BeforePaint, DoPaint (the Params
 // saved; DrawContent unless custom drawing handled the cell; the Params
@@ -772,6 +774,12 @@ class TvlCustomGridCellPainter : public TObject {
  public:
   virtual void Create(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo);
   void MainPaint();
+  // Turns a kept painter to another cell of its class; only painters
+  // without state of their own beyond the canvas and the cell are kept.
+  void Reuse(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo) {
+    FCanvas = ACanvas;
+    FViewInfo = AViewInfo;
+  }
   // Only when the cell is design-selected and ACanvas is the cell's own (class operation).
   void DoDrawDesignSelection(TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo) const;
 
@@ -801,6 +809,36 @@ class TvlCustomGridCellPainter : public TObject {
  private:
   TvlCanvas* FCanvas{};
   TvlCustomGridCellViewInfo* FViewInfo{};
+};
+
+// While it lives (on the stack, innermost wins), cells painted through
+// TvlCustomGridCellViewInfo::Paint whose painter class descends from
+// AReusableBase share one painter per class instead of one made and freed
+// per cell. A painter still painting (a handler or a cell painting another
+// cell of its class) is not handed out again: that cell gets its own.
+class TvlGridCellPainterReuse {
+ public:
+  explicit TvlGridCellPainterReuse(TClass AReusableBase);
+  ~TvlGridCellPainterReuse();
+  TvlGridCellPainterReuse(const TvlGridCellPainterReuse&) = delete;
+  TvlGridCellPainterReuse& operator=(const TvlGridCellPainterReuse&) = delete;
+
+  static TvlGridCellPainterReuse* Current();
+  // Paints AViewInfo on ACanvas with a kept painter of AClass, made on first
+  // use; False (nothing painted) when none may be used for it.
+  Boolean Paint(TvlCustomGridCellPainterClass AClass, TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo);
+
+ private:
+  struct TKept {
+    TClass Class{};
+    TvlCustomGridCellPainter* Painter{};
+    Boolean Busy{};
+  };
+  static constexpr int MaxKept = 4;
+  TClass FReusableBase;
+  TvlGridCellPainterReuse* FPrevious;
+  TKept FKept[MaxKept]{};
+  int FCount{};
 };
 
 // The design-time view selector: a right triangle at the view's top-left

@@ -359,8 +359,10 @@ void TvlCustomGridCellViewInfo::Paint(TvlCanvas* ACanvas) {
   if (!GetIsVisibleForPainting()) return;
   TvlCustomGridCellPainterClass PainterClass = GetPainterClass();
   if (!PainterClass) return;
-  TvlCustomGridCellPainter* Painter = CreateFrom(PainterClass, &TvlCustomGridCellPainter::Create,
-                                                 ACanvas ? ACanvas : GetCanvas(), this);
+  TvlCanvas* Canvas = ACanvas ? ACanvas : GetCanvas();
+  if (TvlGridCellPainterReuse* Reuse = TvlGridCellPainterReuse::Current())
+    if (Reuse->Paint(PainterClass, Canvas, this)) return;
+  TvlCustomGridCellPainter* Painter = CreateFrom(PainterClass, &TvlCustomGridCellPainter::Create, Canvas, this);
   Finally done([&] { Free(Painter); });
   Painter->MainPaint();
 }
@@ -669,6 +671,43 @@ void TvlCustomGridCellPainter::DoPaint() {
     if (!FViewInfo->DoCustomDraw(FCanvas)) DrawContent();
   }
   DrawBorders();
+}
+
+// --- Kept cell painters ------------------------------------------------------------------------
+
+namespace {
+thread_local TvlGridCellPainterReuse* CurrentPainterReuse = nullptr;
+}  // namespace
+
+TvlGridCellPainterReuse::TvlGridCellPainterReuse(TClass AReusableBase)
+    : FReusableBase(AReusableBase), FPrevious(CurrentPainterReuse) {
+  CurrentPainterReuse = this;
+}
+
+TvlGridCellPainterReuse::~TvlGridCellPainterReuse() {
+  CurrentPainterReuse = FPrevious;
+  for (int I = 0; I < FCount; ++I) Free(FKept[I].Painter);
+}
+
+TvlGridCellPainterReuse* TvlGridCellPainterReuse::Current() { return CurrentPainterReuse; }
+
+Boolean TvlGridCellPainterReuse::Paint(TvlCustomGridCellPainterClass AClass, TvlCanvas* ACanvas,
+                                       TvlCustomGridCellViewInfo* AViewInfo) {
+  TKept* Kept = nullptr;
+  for (int I = 0; I < FCount && !Kept; ++I)
+    if (FKept[I].Class == AClass.Class() && !FKept[I].Busy) Kept = &FKept[I];
+  if (!Kept) {
+    if (FCount == MaxKept || !AClass.Class()->InheritsFrom(FReusableBase)) return false;
+    Kept = &FKept[FCount];
+    Kept->Painter = CreateFrom(AClass, &TvlCustomGridCellPainter::Create, ACanvas, AViewInfo);
+    Kept->Class = AClass.Class();
+    ++FCount;
+  }
+  Kept->Painter->Reuse(ACanvas, AViewInfo);
+  Kept->Busy = true;
+  Finally done([&] { Kept->Busy = false; });
+  Kept->Painter->MainPaint();
+  return true;
 }
 
 // --- The design selector ------------------------------------------------------------------------

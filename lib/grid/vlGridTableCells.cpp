@@ -1,7 +1,5 @@
 #include "lib/grid/vlGridTableCells.h"
 
-#include <vector>
-
 #include "lib/foundation/vlGeometry.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridTableCellsEditors.h"
@@ -537,44 +535,51 @@ Boolean TvlGridTableDataCellViewInfo::Editing() {
 
 namespace {
 
-// The cells of a run, filled at once and then painted in order.
+// The cells of a run, filled at once and then painted in order. The run is
+// a stretch of the caller's array (nil entries within it are skipped).
 class TDataCellRun {
  public:
-  TDataCellRun(TvlCanvas* ACanvas, Integer ACapacity) : FCanvas(ACanvas) { FCells.reserve(size_t(ACapacity)); }
+  TDataCellRun(TvlCanvas* ACanvas, TvlGridTableDataCellViewInfo* const* ACells)
+      : FCanvas(ACanvas), FCells(ACells) {}
 
-  // Joins the cell to the run, or paints the run and starts another with it;
-  // a cell that shares no fill is painted after the run, alone.
-  void Add(TvlGridTableDataCellViewInfo* ACell) {
+  // Joins the cell at AIndex to the run, or paints the run and starts
+  // another with it; a cell that shares no fill is painted after the run, alone.
+  void Add(Integer AIndex) {
+    TvlGridTableDataCellViewInfo* Cell = FCells[AIndex];
     TRect R{};
     TColor Color{};
-    if (!ACell->GetSharedBackground(R, Color)) {
+    if (!Cell->GetSharedBackground(R, Color)) {
       Paint();
-      ACell->Paint(FCanvas);
+      Cell->Paint(FCanvas);
       return;
     }
-    if (!FCells.empty() && !Joins(R, Color)) Paint();
-    if (FCells.empty()) {
+    if (FCount != 0 && !Joins(R, Color)) Paint();
+    if (FCount == 0) {
       FFill = R;
       FColor = Color;
+      FFirst = AIndex;
     } else {
       FFill.Right = R.Right;
     }
-    FCells.push_back(ACell);
+    FLast = AIndex;
+    ++FCount;
   }
 
   void Paint() {
-    if (FCells.empty()) return;
-    if (FCells.size() == 1) {
-      FCells.front()->Paint(FCanvas);
+    if (FCount == 0) return;
+    if (FCount == 1) {
+      FCells[FFirst]->Paint(FCanvas);
     } else {
-      vlGridFillPlainBackground(FCanvas ? FCanvas : FCells.front()->GetCanvas(), FFill, FColor);
-      for (TvlGridTableDataCellViewInfo* Cell : FCells) {
+      vlGridFillPlainBackground(FCanvas ? FCanvas : FCells[FFirst]->GetCanvas(), FFill, FColor);
+      for (Integer I = FFirst; I <= FLast; ++I) {
+        TvlGridTableDataCellViewInfo* Cell = FCells[I];
+        if (!Cell) continue;
         Cell->SetBackgroundFilled(true);
         Finally Reset([&] { Cell->SetBackgroundFilled(false); });
         Cell->Paint(FCanvas);
       }
     }
-    FCells.clear();
+    FCount = 0;
   }
 
  private:
@@ -584,24 +589,29 @@ class TDataCellRun {
     if (AColor != FColor || R.Top != FFill.Top || R.Bottom != FFill.Bottom || R.Left < FFill.Right) return false;
     if (R.Left == FFill.Right) return true;
     if (R.Left != FFill.Right + 1) return false;
-    TvlGridTableDataCellViewInfo* Last = FCells.back();
+    TvlGridTableDataCellViewInfo* Last = FCells[FLast];
     if (!Last->Borders().Contains(bRight)) return false;
     const TRect Border = Last->GetBorderBounds(bRight);
     return Border.Left == FFill.Right && Border.Right == R.Left && Border.Top <= R.Top && Border.Bottom >= R.Bottom;
   }
 
   TvlCanvas* FCanvas;
-  std::vector<TvlGridTableDataCellViewInfo*> FCells;
+  TvlGridTableDataCellViewInfo* const* FCells;
+  Integer FFirst{};
+  Integer FLast{};
+  Integer FCount{};
   TRect FFill{};
   TColor FColor{};
 };
 
 }  // namespace
 
+// The cells' painters are kept for the row: one per painter class.
 void vlGridPaintDataCells(TvlCanvas* ACanvas, TvlGridTableDataCellViewInfo* const* ACells, Integer ACount) {
-  TDataCellRun Run(ACanvas, ACount);
+  TvlGridCellPainterReuse Painters(TvlGridTableDataCellPainter::StaticClass());
+  TDataCellRun Run(ACanvas, ACells);
   for (Integer I = 0; I < ACount; ++I)
-    if (ACells[I]) Run.Add(ACells[I]);
+    if (ACells[I]) Run.Add(I);
   Run.Paint();
 }
 
@@ -613,8 +623,15 @@ void TvlGridTableDataCellPainter::DrawContent() {
   vlGridPaintEditViewInfo(Cell->EditViewInfo(), Canvas(), Cell->BackgroundFilled());
 }
 
+// Without a custom draw handler nothing changes the cell's look while it
+// paints: it is neither saved nor restored.
 void TvlGridTableDataCellPainter::DoPaint() {
-  inherited::DoPaint();
+  if (DataCell()->HasCustomDraw()) {
+    inherited::DoPaint();
+  } else {
+    DrawContent();
+    DrawBorders();
+  }
   DrawFocusRect();
 }
 

@@ -55,12 +55,21 @@ void TvlGridRowsPainter::Paint() {
   inherited::Paint();
 }
 
-// Runs of neighbouring cells with equal backgrounds are filled once.
+// Runs of neighbouring cells with equal backgrounds are filled once. The
+// row's cells are gathered on the stack (a heap block only for a row of more
+// than RowCellsOnStack cells).
 void TvlGridRowsPainter::DrawDataRowCells(TvlGridDataRowViewInfo* ARowViewInfo) {
-  const Integer Count = ARowViewInfo->CellViewInfoCount();
-  std::vector<TvlGridTableDataCellViewInfo*> Cells(size_t(std::max<Integer>(Count, 0)));
-  for (Integer I = 0; I < Count; ++I) Cells[size_t(I)] = ARowViewInfo->InternalCellViewInfo(I);
-  vlGridPaintDataCells(nullptr, Cells.data(), Count);
+  constexpr Integer RowCellsOnStack = 64;
+  const Integer Count = std::max<Integer>(ARowViewInfo->CellViewInfoCount(), 0);
+  TvlGridTableDataCellViewInfo* OnStack[RowCellsOnStack];
+  std::vector<TvlGridTableDataCellViewInfo*> OnHeap;
+  TvlGridTableDataCellViewInfo** Cells = OnStack;
+  if (Count > RowCellsOnStack) {
+    OnHeap.resize(size_t(Count));
+    Cells = OnHeap.data();
+  }
+  for (Integer I = 0; I < Count; ++I) Cells[I] = ARowViewInfo->InternalCellViewInfo(I);
+  vlGridPaintDataCells(nullptr, Cells, Count);
   ARowViewInfo->CellsAreaViewInfo()->Paint();
 }
 

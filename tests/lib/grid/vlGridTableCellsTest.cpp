@@ -427,4 +427,31 @@ TEST_F(SharedBackgroundTest, CellsPaintedTogetherLookAsEachPaintedAlone) {
                                  size_t(Cell->Bounds.Left + 1)]);
 }
 
+// A handler that paints another cell of its row (the same painter class)
+// before the cell it was called for goes on painting.
+struct TNestedPaint {
+  std::function<TvlGridTableDataCellViewInfo*(TObject*)> Other;
+  void ItemDraw(TvlCustomGridView*, TvlCanvas* ACanvas, TObject* ACell, Boolean&) {
+    if (TvlGridTableDataCellViewInfo* Cell = Other ? Other(ACell) : nullptr) Cell->Paint(ACanvas);
+  }
+};
+
+// The cells of a row share their painters; a cell painted from a handler
+// while another is painting gets a painter of its own, and the interrupted
+// cell finishes as if nothing had happened.
+TEST_F(SharedBackgroundTest, ACellPaintedFromAHandlerLeavesThePaintingCellWhole) {
+  TNestedPaint Handler;
+  Place->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Handler, &TNestedPaint::ItemDraw));
+  Calculate();
+  const std::vector<TColor> Plain = Frame(true);
+  Handler.Other = [&](TObject* ACell) -> TvlGridTableDataCellViewInfo* {
+    auto* Cell = static_cast<TvlGridTableDataCellViewInfo*>(ACell);
+    for (Integer I = 0; I < Rows()->Count(); ++I)
+      if (Rows()->GetItem(I) == Cell->RecordViewInfo()) return CellOf(I, Note);
+    return nullptr;
+  };
+  EXPECT_EQ(Plain, Frame(true));
+  Place->SetOnCustomDrawCell(nullptr);
+}
+
 }  // namespace
