@@ -1,6 +1,7 @@
 #include "lib/data/vlDBDataFields.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "lib/data/vlDBData.h"
 #include "lib/data/vlDBFilter.h"
@@ -580,6 +581,11 @@ void TvlDBDataFilterCriteria::FireChanged() {
     inherited::FireChanged();
     return;
   }
+  // The handlers below (the data set's events, OnBeforeChange, OnChanged) may
+  // free the owner (a view, or its grid) and this filter with it: the
+  // destruction waits until this is done.
+  std::optional<TDispatchHold> Hold;
+  if (DC->Owner()) Hold.emplace(DC->Owner());
   TDataSet* DS = DC->DataSet();
   if (DS && (DS->State() == dsEdit || DS->State() == dsInsert || DS->State() == dsSetKey)) {
     try {
@@ -609,7 +615,8 @@ void TvlDBDataFilterCriteria::FireChanged() {
     }
   }
   inherited::FireChanged();
-  if (!FDestroyingFilter && DC->DBProvider()->IsSyncMode()) DC->DataControllerInfo()->CheckFocusedRow();
+  if (!FDestroyingFilter && !DC->IsOwnerDestroying() && DC->DBProvider()->IsSyncMode())
+    DC->DataControllerInfo()->CheckFocusedRow();
 }
 
 // --- Summary items -------------------------------------------------------------------------

@@ -49,9 +49,14 @@ void TvlGridRecordChange::Execute() {
 
 Boolean TvlGridRecordChange::IsCompatibleWith(TvlCustomGridChange* AChange) {
   auto* C = dynamic_cast<TvlCustomGridViewChange*>(AChange);
-  return C && C->GridView() == TvlCustomGridViewChange::GridView() &&
-         (dynamic_cast<TvlGridLayoutChange*>(C) || dynamic_cast<TvlGridSizeChange*>(C) ||
-          dynamic_cast<TvlGridDataChange*>(C));
+  if (!C) return false;
+  // A layout or size change of the whole grid, or of a master view, lays out
+  // this view's records anew too: the record's view info may stand for an
+  // item list that changed since (an item removed), so it must not run first.
+  TvlCustomGridView* V = TvlCustomGridViewChange::GridView();
+  if (dynamic_cast<TvlGridLayoutChange*>(C) || dynamic_cast<TvlGridSizeChange*>(C))
+    return C->GridView() == V || !C->GridView() || (V && V->HasAsMaster(C->GridView()));
+  return C->GridView() == V && dynamic_cast<TvlGridDataChange*>(C);
 }
 
 Boolean TvlGridRecordChange::IsEqual(TvlCustomGridChange* AChange) {

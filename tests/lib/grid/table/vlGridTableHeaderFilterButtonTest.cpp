@@ -214,8 +214,8 @@ class TFilterChangeAction : public TObject {
 };
 CL_IMPLEMENT_CLASS(TFilterChangeAction)
 
-// The column whose popup is open leaves the header (hidden, or its view
-// freed), by the program or from the filter's change handler as a check is
+// The column whose popup is open leaves the header (hidden, or its view or
+// grid freed), by the program or from the filter's change handler as a check is
 // clicked: the popup closes, and a click where its entries stood filters
 // nothing (a freed column: the tests above). A grouped column the header
 // still shows keeps the popup. The grid goes on: the other column's popup
@@ -228,13 +228,23 @@ TEST_F(HeaderFilterButtonTest, ThePopupClosesWhenItsColumnLeavesTheHeader) {
     Boolean FromHandlerToo;
   } Changes[] = {
       {"hidden", [](TvlGridColumn* C) { C->SetVisible(false); }, true},
-      {"view freed", [this](TvlGridColumn*) { FreeAndNil(View); }, false},
+      {"view freed", [this](TvlGridColumn*) { FreeAndNil(View); }, true},
+      {"grid freed",
+       [this](TvlGridColumn*) {
+         View = nullptr;
+         FreeAndNil(Grid);
+       },
+       true},
       {"grouped", [](TvlGridColumn* C) { C->SetGroupIndex(0); }, true},
   };
   for (const auto& C : Changes)
     for (const Boolean FromHandler : {false, true}) {
       if (FromHandler && !C.FromHandlerToo) continue;
       SCOPED_TRACE(std::string(C.Change) + (FromHandler ? ", from the filter's handler" : ", by the program"));
+      if (!Grid) {
+        Grid = Add<TvlGrid>(0, 0, 400, 300);
+        Grid->Levels()->Add();
+      }
       if (!View) {
         View = static_cast<TvlGridDBTableView*>(Grid->CreateView(ClassOf<TvlGridDBTableView>()));
         Grid->Levels()->Items(0)->SetGridView(View);
@@ -303,6 +313,61 @@ TEST_F(HeaderFilterButtonTest, ThePopupClosesWhenItsColumnLeavesTheHeader) {
       // The other column's popup still works.
       View->DataController()->Filter()->Clear();
       TvlGridDBColumn* Kontor = View->GetColumnByFieldName(u"Kontor");
+      ClickButton(Kontor);
+      ASSERT_TRUE(Open());
+      ClickEntry("100");
+      EXPECT_EQ(1, View->DataController()->GetRowCount());
+      Display.KeyPress(win::VK_ESCAPE);
+      Pump();
+    }
+}
+
+
+// The program frees a column after an earlier change of it in the same view
+// (hidden and shown again, grouped and ungrouped), with its filter popup
+// open or not: the rows and the header are laid out again without it. A
+// record's repaint queued before the removal must not lay out the record's
+// old cells, the freed column's among them.
+TEST_F(HeaderFilterButtonTest, AColumnChangedEarlierIsFreedByTheProgram) {
+  const struct {
+    const char* Change;
+    std::function<void(TvlGridColumn*)> Apply;
+  } Changes[] = {
+      {"hidden and shown", [](TvlGridColumn* C) { C->SetVisible(false); C->SetVisible(true); }},
+      {"hidden and shown apart",
+       [this](TvlGridColumn* C) {
+         C->SetVisible(false);
+         Pump();
+         EXPECT_EQ(nullptr, Header(C)) << "a hidden column has a header";
+         C->SetVisible(true);
+       }},
+      {"grouped and ungrouped", [](TvlGridColumn* C) { C->SetGroupIndex(0); C->SetGroupIndex(-1); }},
+      {"grouped and ungrouped apart",
+       [this](TvlGridColumn* C) { C->SetGroupIndex(0); Pump(); C->SetGroupIndex(-1); }},
+  };
+  for (const auto& C : Changes)
+    for (const Boolean PopupOpen : {false, true}) {
+      SCOPED_TRACE(std::string(C.Change) + (PopupOpen ? ", its popup open" : ""));
+      View->ClearItems();
+      static_cast<IvlGridOwnerLink*>(View->DataController())->CreateAllItems(false);
+      View->DataController()->Filter()->Clear();
+      Pump();
+      TvlGridColumn* Column = SeriNo();
+      ASSERT_NE(nullptr, Column);
+      C.Apply(Column);
+      Pump();
+      if (PopupOpen) {
+        ClickButton(Column);
+        ASSERT_TRUE(Open());
+      }
+      Free(Column);
+      Pump();
+      EXPECT_EQ(nullptr, SeriNo());
+      EXPECT_FALSE(Open());
+      EXPECT_EQ(6, View->DataController()->GetRowCount());
+      // The other columns show, and their popup filters.
+      TvlGridDBColumn* Kontor = View->GetColumnByFieldName(u"Kontor");
+      ASSERT_NE(nullptr, Header(Kontor));
       ClickButton(Kontor);
       ASSERT_TRUE(Open());
       ClickEntry("100");
