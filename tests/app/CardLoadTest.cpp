@@ -482,6 +482,60 @@ TEST_F(CardLoadTest, AnIntendedLoadTheLogHoldsIsNotNamedNorLoggedTwice) {
   }
 }
 
+// The same card loaded twice with the same values in one session: the
+// second load's journal is put back as a crash of the system may leave it
+// (intended, its confirmation's rename lost). The first load's row, before
+// the second's mark, is never taken for the second.
+TEST_F(CardLoadTest, AnIntendedLoadIsNotTakenForAnEqualLoadBeforeIt) {
+  struct Case {
+    const char* What;
+    bool SecondInTheLog;
+  };
+  static std::string intendedJournal;
+  static std::string journalPath;
+  journalPath = Journal();
+  const std::string uncertain = Journal() + ".uncertain";
+  for (const Case& c : {Case{"the log took the second", true}, Case{"the log did not take the second", false}}) {
+    SCOPED_TRACE(c.What);
+    Conn->Open();
+    {
+      TLoadLog log(Conn, Ekle);
+      log.SetJournalFile(UTF8ToUTF16(Journal()));
+      log.SetStepHook([](TLoadStep Step) {
+        if (Step == TLoadStep::Intended) intendedJournal = ReadAll(journalPath);
+      });
+      for (int i = 0; i < 2; ++i) {
+        TCardRecord rec = Sample();
+        ASSERT_EQ(LoadCard(&Port, 1, rec, log), 4);
+      }
+    }
+    ASSERT_EQ(Scalar("select count(distinct FaturaNo || Kontor || SeriNo || KartSeriNo) || ' ' || count(*) from log"),
+              "1 2");
+    std::vector<TJournalLoad> was;
+    ASSERT_TRUE(ParseJournal(intendedJournal, was));
+    ASSERT_EQ(was.size(), 1u);
+    EXPECT_EQ(std::to_string(was[0].Mark), Scalar("select min(\"Index\") from log"));
+    std::ofstream(Journal(), std::ios::binary) << intendedJournal;
+    if (!c.SecondInTheLog) Conn->Execute(u"DELETE FROM log WHERE \"Index\" = (SELECT max(\"Index\") FROM log)");
+    TLoadLog log(Conn, Ekle);
+    log.SetJournalFile(UTF8ToUTF16(Journal()));
+    std::string error;
+    try {
+      log.ReadJournal();
+    } catch (const Exception& E) {
+      error = UTF16ToUTF8(E.Message());
+    }
+    EXPECT_EQ(error.empty(), c.SecondInTheLog) << error;
+    EXPECT_EQ(access(uncertain.c_str(), F_OK) == 0, !c.SecondInTheLog);
+    EXPECT_TRUE(log.RetryPending());
+    EXPECT_EQ(Scalar("select count(*) from log"), c.SecondInTheLog ? "2" : "1");
+    EXPECT_NE(access(Journal().c_str(), F_OK), 0) << "the journal stays";
+    Conn->Execute(u"DELETE FROM log");
+    Conn->Close();
+    ::unlink(uncertain.c_str());
+  }
+}
+
 // A crash of the system keeps of the journal either the last name its
 // folder synced or a later one (a rename), and of the file under that name
 // no more than its last synced text. At each step of a load the text under
