@@ -576,14 +576,8 @@ void TLoadLog::ReopenView() {
   FView->DisableControls();
   Finally enable([&] { FView->EnableControls(); });
   try {
-    // Back on the record it stood on (the grid's focused one): opened again
-    // it would stand on its first, and the grid's focus follow it there,
-    // opening its group.
-    TField* key = FView->Active() && !FView->IsEmpty() ? FView->FindField(u"Index") : nullptr;
-    const Variant at = key ? key->Value() : Variant();
     FView->Close();
     FView->Open();
-    if (key) FView->Locate(u"Index", at, TLocateOptions());
   } catch (const Exception&) {
     // The grid shows the log again at the next append; the loads are in it.
   }

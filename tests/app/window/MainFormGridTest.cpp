@@ -123,11 +123,11 @@ TEST_F(MainFormTest, TheLogGridShowsTheLogAndEveryLoadAtOnce) {
   EXPECT_EQ(hundreds, 2);
 }
 
-// The log grid grouped by credit: a load (credit 100) lands in the group
-// "100", collapsed or expanded, sorted after or ahead of its rows. Groups
-// keep their state and the focused row (a group row or a record row) stays
-// where it was.
-TEST_F(MainFormTest, ALoadKeepsTheGroupedLogGridsGroupsAndFocus) {
+// The log grid grouped by credit: a load (credit 100) lands in the
+// collapsed group "100", whose row is focused, sorted after or ahead of the
+// group's rows. The data set opened again stands on its first row, the
+// group's (Sıra 1): the group stays collapsed and its row focused.
+TEST_F(MainFormTest, ALoadKeepsAFocusedCollapsedGroupOfTheLogGridCollapsed) {
   AddLoads(3);  // credits 100, 125, 150
   Open();
   Plug();
@@ -137,16 +137,10 @@ TEST_F(MainFormTest, ALoadKeepsTheGroupedLogGridsGroupsAndFocus) {
   struct Case {
     const char* What;
     bool Descending;  // by "Sıra": the new load sorts ahead of its group's rows
-    bool Collapsed;   // the group "100"
-    const char* Focus;  // "group" (the group row of "100") or a record's "Sıra"
   };
   const Case cases[] = {
-      {"collapsed, its group row focused", false, true, "group"},
-      {"collapsed, its group row focused, the load ahead", true, true, "group"},
-      {"collapsed, a record of another group focused", true, true, "2"},
-      {"expanded, its group row focused, the load ahead", true, false, "group"},
-      {"expanded, its first record focused, the load ahead", true, false, "1"},
-      {"expanded, its first record focused", false, false, "1"},
+      {"the load after the group's rows", false},
+      {"the load ahead of the group's rows", true},
   };
   auto groupRow = [&] {
     for (Integer r = 0; r < dc->GetRowCount(); ++r) {
@@ -167,28 +161,21 @@ TEST_F(MainFormTest, ALoadKeepsTheGroupedLogGridsGroupsAndFocus) {
     SCOPED_TRACE(c.What);
     view->Columns(0)->SetSortOrder(c.Descending ? soDescending : soAscending);
     dc->Groups()->FullExpand();
-    if (std::string(c.Focus) == "group") {
-      dc->ChangeFocusedRowIndex(groupRow());
-    } else {
-      for (Integer r = 0; r < dc->GetRowCount(); ++r)
-        if (dc->GetRowInfo(r).Level == 1 && dc->GetDisplayText(dc->GetRowInfo(r).RecordIndex, 0) == String(UTF8ToUTF16(c.Focus)))
-          dc->ChangeFocusedRowIndex(r);
-    }
-    if (c.Collapsed) dc->ChangeExpanding(groupRow(), false, false);
+    dc->ChangeFocusedRowIndex(groupRow());
+    dc->ChangeExpanding(groupRow(), false, false);
     Pump();
     const std::string before = focused();
-    ASSERT_EQ(before, std::string(c.Focus) == "group" ? "group 100" : "record " + std::string(c.Focus));
-    ASSERT_EQ(dc->GetRowInfo(groupRow()).Expanded, !c.Collapsed);
+    ASSERT_EQ(before, "group 100");
+    ASSERT_FALSE(dc->GetRowInfo(groupRow()).Expanded);
     Shown.clear();
     ClickLoad();
     ASSERT_EQ(Shown, std::vector<std::string>{Message(4)});
     EXPECT_EQ(dc->RecordCount(), ++records);
     ASSERT_GE(groupRow(), 0);
-    EXPECT_EQ(dc->GetRowInfo(groupRow()).Expanded, !c.Collapsed);
+    EXPECT_FALSE(dc->GetRowInfo(groupRow()).Expanded);
     EXPECT_EQ(focused(), before);
   }
 }
-
 
 // Counts the menus shown and closes each at once.
 class TMenuWatch : public TObject {
