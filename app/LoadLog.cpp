@@ -180,9 +180,9 @@ bool SyncFolderOf(const std::string& Path) {
   return ok;
 }
 
-// Writes Text whole to Fd, syncs it (unless not Sync) and closes Fd; false
-// with errno set (EIO for a short write) when any step fails.
-bool WriteSyncClose(int Fd, const std::string& Text, bool Sync = true) {
+// Writes Text whole to Fd, syncs it and closes Fd; false with errno set
+// (EIO for a short write) when any step fails.
+bool WriteSyncClose(int Fd, const std::string& Text) {
   errno = 0;
   size_t done = 0;
   while (done < Text.size()) {
@@ -191,7 +191,7 @@ bool WriteSyncClose(int Fd, const std::string& Text, bool Sync = true) {
     if (w <= 0) break;
     done += static_cast<size_t>(w);
   }
-  bool ok = done == Text.size() && (!Sync || ::fsync(Fd) == 0);
+  bool ok = done == Text.size() && ::fsync(Fd) == 0;
   int err = ok ? 0 : errno;
   if (::close(Fd) != 0 && ok) {
     ok = false;
@@ -292,11 +292,13 @@ Boolean TLoadLog::Append(const TCardRecord& Rec, const TCardSerial& Serial) {
       // Unknown: the load is looked for in the whole log before a retry.
     }
   }
-  // In the journal before the log is asked, not synced: a crash of the
-  // program from here on loses nothing, and where the system's crash loses
-  // the confirmation, the synced intended load is found in the log if the log
-  // took it (ReadJournal) or else named as uncertain. The confirmation is
-  // synced below when the log does not take it now.
+  // In the journal before the log is asked, its text synced but not its
+  // folder: a crash of the program from here on loses nothing, and where the
+  // system's crash loses the rename, the synced intended load is found in
+  // the log if the log took it (ReadJournal) or else named as uncertain. (A
+  // text left unsynced could come back empty under the journal's name, the
+  // intended load gone.) The folder is synced below when the log does not
+  // take the load now.
   SaveJournal(false);
   Step(TLoadStep::Confirmed);
   if (FReserved) {
@@ -385,7 +387,7 @@ Int64 TLoadLog::LoggedRow(const TLoad& Load) {
   return 0;
 }
 
-Boolean TLoadLog::SaveJournal(Boolean Sync) {
+Boolean TLoadLog::SaveJournal(Boolean SyncFolder) {
   if (FJournalFile.empty()) return true;
   const std::string path = UTF16ToUTF8(FJournalFile);
   auto fail = [&](const char* What) {
@@ -408,7 +410,8 @@ Boolean TLoadLog::SaveJournal(Boolean Sync) {
   const std::string temp = path + ".new";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail("written");
-  if (!WriteSyncClose(fd, text, Sync) || ::rename(temp.c_str(), path.c_str()) != 0 || (Sync && !SyncFolderOf(path))) {
+  if (!WriteSyncClose(fd, text) || ::rename(temp.c_str(), path.c_str()) != 0 ||
+      (SyncFolder && !SyncFolderOf(path))) {
     const int err = errno;
     ::unlink(temp.c_str());
     errno = err;

@@ -10,15 +10,15 @@
 //
 // With a journal file, a load survives a crash at any moment: it is written
 // to the journal as intended and synced before the card is written
-// (Intend), confirmed there (the record read back, not synced: the log's
-// commit follows at once; synced when the log does not take it) once the
-// card holds it, before the log is asked to take it, and leaves the journal
-// when the log has it (the file is removed when it holds none). A card the
+// (Intend), confirmed there (the record read back; its folder not synced:
+// the log's commit follows at once; synced when the log does not take it)
+// once the card holds it, before the log is asked to take it, and leaves
+// the journal when the log has it (the file is removed when it holds none). A card the
 // device refused to write drops its intended load (Drop). A journal left by
 // an earlier run is read by ReadJournal: its confirmed loads are retried,
 // and a load the log turns out to hold already (the program died after the
 // log took it) is not logged twice; an intended load the log holds was
-// written (the system's crash lost its confirmation) and goes; any other
+// written (the system's crash lost its confirmation's rename) and goes; any other
 // intended load (the program died around the card's write, or the write
 // raised: Abandon) may or may not be on its card, so it is never logged by
 // itself: it is moved to the uncertain file ("<journal>.uncertain") and named
@@ -123,9 +123,10 @@ class TLoadLog {
   // The row of the log after Load.Mark holding Load that no other kept
   // load claimed; 0 when there is none.
   Int64 LoggedRow(const TLoad& Load);
-  // Writes the kept loads to the journal and syncs it unless not Sync
-  // (removes it when none is kept); false, with FJournalError, when that failed.
-  Boolean SaveJournal(Boolean Sync = true);
+  // Writes the kept loads to the journal, synced, and syncs its folder
+  // unless not SyncFolder (removes it when none is kept); false, with
+  // FJournalError, when that failed.
+  Boolean SaveJournal(Boolean SyncFolder = true);
   // Adds Loads to the uncertain file, synced; false when that failed.
   Boolean KeepUncertain(const std::vector<TLoad>& Loads);
   String UncertainText(const std::vector<TLoad>& Loads) const;

@@ -71,6 +71,18 @@ inline long long ReadColumns(sqlite3_stmt* st) {
   return sink;
 }
 
+// The statement of the log's procedure AProcedure, read from the open log
+// db ("" when there is none).
+inline std::string ProcedureSql(sqlite3* db, const char* AProcedure) {
+  std::string sql;
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, "select sql from __procedures where name = ?", -1, &q, nullptr);
+  sqlite3_bind_text(q, 1, AProcedure, -1, SQLITE_STATIC);
+  if (sqlite3_step(q) == SQLITE_ROW) sql = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+  sqlite3_finalize(q);
+  return sql;
+}
+
 // Appends ARows rows to the log at APath in one transaction through ASql,
 // prepared once; ABind(statement, row) binds each row before its step. An
 // empty ASql reads the statement of the log's procedure AProcedure. False
@@ -79,13 +91,7 @@ template <class F>
 bool FillLog(const std::string& APath, std::string ASql, const char* AProcedure, int ARows, F ABind) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(APath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  if (ASql.empty()) {
-    sqlite3_stmt* q = nullptr;
-    sqlite3_prepare_v2(db, "select sql from __procedures where name = ?", -1, &q, nullptr);
-    sqlite3_bind_text(q, 1, AProcedure, -1, SQLITE_STATIC);
-    if (sqlite3_step(q) == SQLITE_ROW) ASql = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-    sqlite3_finalize(q);
-  }
+  if (ASql.empty()) ASql = ProcedureSql(db, AProcedure);
   sqlite3_stmt* st = nullptr;
   if (ASql.empty() || sqlite3_prepare_v2(db, ASql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
@@ -103,35 +109,38 @@ bool FillLog(const std::string& APath, std::string ASql, const char* AProcedure,
   return true;
 }
 
-// Appends ARows loads to the log at APath through the statement of "Ekle":
-// serial numbers repeat every 5000 rows (200 loads per card), the times are
-// scattered. False when the statement cannot be prepared.
-inline bool FillLogWithLoads(const std::string& APath, int ARows) {
+// Binds the values of load I to a statement of "Ekle": serial numbers repeat
+// every 5000 loads (200 loads per card), the times are scattered.
+inline void BindLoad(sqlite3_stmt* st, int i) {
   char text[32];
-  return FillLog(APath, "", "Ekle", ARows, [&](sqlite3_stmt* st, int i) {
-    auto bindText = [&](const char* name, const char* value) {
-      sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), value, -1, SQLITE_TRANSIENT);
-    };
-    auto bindInt = [&](const char* name, int v) { sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, name), v); };
-    auto bindReal = [&](const char* name, double v) {
-      sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, name), v);
-    };
-    bindInt(":Kontor", 50 + i % 900);
-    std::snprintf(text, sizeof text, "%d", 10000000 + i % 5000);
-    bindText(":SeriNo", text);
-    std::snprintf(text, sizeof text, "F%05d", i % 100000);
-    bindText(":FaturaNo", text);
-    const char* tariffs[] = {":T1", ":T2", ":T3", ":T4", ":T0"};
-    for (int t = 0; t < 5; ++t) bindReal(tariffs[t], 0.25 * (i % 7) + t);
-    bindInt(":TarifeYapisi", i % 4);
-    bindInt(":CokluTarife", i & 1);
-    bindInt(":DusukAlarm", 10 + i % 20);
-    bindText(":TahsilatYeri", "AB12");
-    bindReal(":YuklemeTS", 40000.0 + double((unsigned(i) * 2654435761u) % 4000000u) / 1440.0);
-    std::snprintf(text, sizeof text, "%010X", unsigned(i) * 2654435761u);
-    bindText(":KartSeriNo", text);
-    bindInt(":CihazID", 0);
-  });
+  auto bindText = [&](const char* name, const char* value) {
+    sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), value, -1, SQLITE_TRANSIENT);
+  };
+  auto bindInt = [&](const char* name, int v) { sqlite3_bind_int(st, sqlite3_bind_parameter_index(st, name), v); };
+  auto bindReal = [&](const char* name, double v) {
+    sqlite3_bind_double(st, sqlite3_bind_parameter_index(st, name), v);
+  };
+  bindInt(":Kontor", 50 + i % 900);
+  std::snprintf(text, sizeof text, "%d", 10000000 + i % 5000);
+  bindText(":SeriNo", text);
+  std::snprintf(text, sizeof text, "F%05d", i % 100000);
+  bindText(":FaturaNo", text);
+  const char* tariffs[] = {":T1", ":T2", ":T3", ":T4", ":T0"};
+  for (int t = 0; t < 5; ++t) bindReal(tariffs[t], 0.25 * (i % 7) + t);
+  bindInt(":TarifeYapisi", i % 4);
+  bindInt(":CokluTarife", i & 1);
+  bindInt(":DusukAlarm", 10 + i % 20);
+  bindText(":TahsilatYeri", "AB12");
+  bindReal(":YuklemeTS", 40000.0 + double((unsigned(i) * 2654435761u) % 4000000u) / 1440.0);
+  std::snprintf(text, sizeof text, "%010X", unsigned(i) * 2654435761u);
+  bindText(":KartSeriNo", text);
+  bindInt(":CihazID", 0);
+}
+
+// Appends ARows loads to the log at APath through the statement of "Ekle"
+// (BindLoad's values). False when the statement cannot be prepared.
+inline bool FillLogWithLoads(const std::string& APath, int ARows) {
+  return FillLog(APath, "", "Ekle", ARows, BindLoad);
 }
 
 // SQLite alone: the query (its one text parameter bound when given) stepped

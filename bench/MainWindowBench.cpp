@@ -9,9 +9,11 @@
 // BM_Load: one load from the button to the message, through the window's
 // port to the device emulator on a pseudo-terminal, logged and shown
 // (`window_ms`), against the device's own time (the protocol's exchange
-// alone on a port of its own, `device_ms`) plus one append through the
-// log's procedure statement in its own transaction with SQLite
-// (`insert_ms`); goal: within 1.1.
+// alone on a port of its own, `device_ms`) plus one append with SQLite on
+// a connection opened beforehand as the log's connection is (write-ahead,
+// synced at each commit): the procedure's statement prepared, its values
+// bound, stepped and committed in its own transaction (`insert_ms`); goal:
+// within 1.1.
 //
 // Wall times, best of the rounds; the machine's load is printed beside.
 #include <benchmark/benchmark.h>
@@ -175,9 +177,16 @@ void BM_Load(benchmark::State& state) {
   }
   // The device alone, on a port of its own (the window's reader port is
   // put back when the window is freed), and one append with SQLite, synced
-  // as the log's connection syncs.
+  // as the log's connection syncs, on a connection opened and a statement
+  // read before the clock starts.
   TDirectReaderPort port;
   SetReaderPort(&port);
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(World().Log.Path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  Finally closeDb([&] { sqlite3_close(db); });
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  const std::string ekle = ProcedureSql(db, "Ekle");
   for (int round = 0; round < 3; ++round) {
     double t0 = Now();
     TCardSerial serial;
@@ -192,8 +201,21 @@ void BM_Load(benchmark::State& state) {
       return;
     }
     t0 = Now();
-    FillLogWithLoads(World().Log.Path(), 1);
+    sqlite3_stmt* st = nullptr;
+    bool inserted = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                    sqlite3_prepare_v2(db, ekle.c_str(), -1, &st, nullptr) == SQLITE_OK;
+    if (inserted) {
+      BindLoad(st, kRows + round);
+      inserted = sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+    inserted = sqlite3_exec(db, inserted ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK && inserted;
     insert = std::min(insert, Now() - t0);
+    if (!inserted) {
+      SetReaderPort(nullptr);
+      state.SkipWithError("the floor's insert failed");
+      return;
+    }
   }
   SetReaderPort(nullptr);
   state.counters["window_ms"] = window * 1e3;

@@ -7,12 +7,15 @@
 #include <sqlite3.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,8 +26,34 @@
 #include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Finally.h"
 #include "platform/rtl/Locale.h"
 #include "tests/support/TestSupport.h"
+
+namespace {
+
+// While set, each fsync of the process adds the file's path and text at
+// that moment: all that a crash of the system is sure to keep of the file.
+std::vector<std::pair<std::string, std::string>>* gSynced = nullptr;
+
+}  // namespace
+
+extern "C" int fsync(int Fd) {
+  if (gSynced) {
+    char link[40];
+    char path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", Fd);
+    const ssize_t n = readlink(link, path, sizeof path - 1);
+    if (n > 0) {
+      path[n] = 0;
+      std::ifstream in(path, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      gSynced->emplace_back(path, text.str());
+    }
+  }
+  return static_cast<int>(syscall(SYS_fsync, Fd));
+}
 
 namespace {
 
@@ -451,6 +480,90 @@ TEST_F(CardLoadTest, AnIntendedLoadTheLogHoldsIsNotNamedNorLoggedTwice) {
     Conn->Close();
     ::unlink(uncertain.c_str());
   }
+}
+
+// The same card loaded twice with the same values in one session: the
+// second load's journal is put back as a crash of the system may leave it
+// (intended, its confirmation's rename lost). The first load's row, before
+// the second's mark, is never taken for the second.
+TEST_F(CardLoadTest, AnIntendedLoadIsNotTakenForAnEqualLoadBeforeIt) {
+  struct Case {
+    const char* What;
+    bool SecondInTheLog;
+  };
+  static std::string intendedJournal;
+  static std::string journalPath;
+  journalPath = Journal();
+  const std::string uncertain = Journal() + ".uncertain";
+  for (const Case& c : {Case{"the log took the second", true}, Case{"the log did not take the second", false}}) {
+    SCOPED_TRACE(c.What);
+    Conn->Open();
+    {
+      TLoadLog log(Conn, Ekle);
+      log.SetJournalFile(UTF8ToUTF16(Journal()));
+      log.SetStepHook([](TLoadStep Step) {
+        if (Step == TLoadStep::Intended) intendedJournal = ReadAll(journalPath);
+      });
+      for (int i = 0; i < 2; ++i) {
+        TCardRecord rec = Sample();
+        ASSERT_EQ(LoadCard(&Port, 1, rec, log), 4);
+      }
+    }
+    ASSERT_EQ(Scalar("select count(distinct FaturaNo || Kontor || SeriNo || KartSeriNo) || ' ' || count(*) from log"),
+              "1 2");
+    std::vector<TJournalLoad> was;
+    ASSERT_TRUE(ParseJournal(intendedJournal, was));
+    ASSERT_EQ(was.size(), 1u);
+    EXPECT_EQ(std::to_string(was[0].Mark), Scalar("select min(\"Index\") from log"));
+    std::ofstream(Journal(), std::ios::binary) << intendedJournal;
+    if (!c.SecondInTheLog) Conn->Execute(u"DELETE FROM log WHERE \"Index\" = (SELECT max(\"Index\") FROM log)");
+    TLoadLog log(Conn, Ekle);
+    log.SetJournalFile(UTF8ToUTF16(Journal()));
+    std::string error;
+    try {
+      log.ReadJournal();
+    } catch (const Exception& E) {
+      error = UTF16ToUTF8(E.Message());
+    }
+    EXPECT_EQ(error.empty(), c.SecondInTheLog) << error;
+    EXPECT_EQ(access(uncertain.c_str(), F_OK) == 0, !c.SecondInTheLog);
+    EXPECT_TRUE(log.RetryPending());
+    EXPECT_EQ(Scalar("select count(*) from log"), c.SecondInTheLog ? "2" : "1");
+    EXPECT_NE(access(Journal().c_str(), F_OK), 0) << "the journal stays";
+    Conn->Execute(u"DELETE FROM log");
+    Conn->Close();
+    ::unlink(uncertain.c_str());
+  }
+}
+
+// A crash of the system keeps of the journal either the last name its
+// folder synced or a later one (a rename), and of the file under that name
+// no more than its last synced text. At each step of a load the text under
+// the journal's name was synced, or the journal's new file (renamed over it
+// unsynced) could come back empty and take the intended load with it.
+TEST_F(CardLoadTest, TheJournalAtEachStepOfALoadWasSynced) {
+  static std::vector<std::pair<std::string, std::string>> synced;
+  static std::vector<std::string> unsynced;
+  static std::string journalPath;
+  journalPath = Journal();
+  synced.clear();
+  unsynced.clear();
+  gSynced = &synced;
+  Finally stop([] { gSynced = nullptr; });
+  Conn->Open();
+  TLoadLog log(Conn, Ekle);
+  log.SetJournalFile(UTF8ToUTF16(Journal()));
+  log.SetStepHook([](TLoadStep Step) {
+    if (access(journalPath.c_str(), F_OK) != 0) return;
+    const std::string text = ReadAll(journalPath);
+    for (const auto& s : synced)
+      if ((s.first == journalPath || s.first == journalPath + ".new") && s.second == text) return;
+    unsynced.push_back(std::to_string(int(Step)) + ": " + text);
+  });
+  TCardRecord rec = Sample();
+  ASSERT_EQ(LoadCard(&Port, 1, rec, log), 4);
+  EXPECT_TRUE(unsynced.empty()) << "not synced at step " << unsynced.front();
+  EXPECT_EQ(Scalar("select count(*) from log"), "1");
 }
 
 // A write the device refuses drops the intended load; a write that raises

@@ -123,6 +123,59 @@ TEST_F(MainFormTest, TheLogGridShowsTheLogAndEveryLoadAtOnce) {
   EXPECT_EQ(hundreds, 2);
 }
 
+// The log grid grouped by credit: a load (credit 100) lands in the
+// collapsed group "100", whose row is focused, sorted after or ahead of the
+// group's rows. The data set opened again stands on its first row, the
+// group's (Sıra 1): the group stays collapsed and its row focused.
+TEST_F(MainFormTest, ALoadKeepsAFocusedCollapsedGroupOfTheLogGridCollapsed) {
+  AddLoads(3);  // credits 100, 125, 150
+  Open();
+  Plug();
+  TvlGridDBTableView* view = Form->twGrid;
+  TvlGridDBDataController* dc = view->DataController();
+  view->Columns(1)->GroupBy(0);
+  struct Case {
+    const char* What;
+    bool Descending;  // by "Sıra": the new load sorts ahead of its group's rows
+  };
+  const Case cases[] = {
+      {"the load after the group's rows", false},
+      {"the load ahead of the group's rows", true},
+  };
+  auto groupRow = [&] {
+    for (Integer r = 0; r < dc->GetRowCount(); ++r) {
+      const TvlRowInfo info = dc->GetRowInfo(r);
+      if (info.Level == 0 && info.RecordIndex >= 0 && dc->GetDisplayText(info.RecordIndex, 1) == u"100") return r;
+    }
+    return Integer(-1);
+  };
+  auto focused = [&] {
+    const Integer row = dc->FocusedRowIndex();
+    if (row < 0) return std::string("none");
+    const TvlRowInfo info = dc->GetRowInfo(row);
+    if (info.Level == 0) return "group " + UTF16ToUTF8(dc->GetDisplayText(info.RecordIndex, 1));
+    return "record " + UTF16ToUTF8(dc->GetDisplayText(info.RecordIndex, 0));
+  };
+  Integer records = dc->RecordCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    view->Columns(0)->SetSortOrder(c.Descending ? soDescending : soAscending);
+    dc->Groups()->FullExpand();
+    dc->ChangeFocusedRowIndex(groupRow());
+    dc->ChangeExpanding(groupRow(), false, false);
+    Pump();
+    const std::string before = focused();
+    ASSERT_EQ(before, "group 100");
+    ASSERT_FALSE(dc->GetRowInfo(groupRow()).Expanded);
+    Shown.clear();
+    ClickLoad();
+    ASSERT_EQ(Shown, std::vector<std::string>{Message(4)});
+    EXPECT_EQ(dc->RecordCount(), ++records);
+    ASSERT_GE(groupRow(), 0);
+    EXPECT_FALSE(dc->GetRowInfo(groupRow()).Expanded);
+    EXPECT_EQ(focused(), before);
+  }
+}
 
 // Counts the menus shown and closes each at once.
 class TMenuWatch : public TObject {
