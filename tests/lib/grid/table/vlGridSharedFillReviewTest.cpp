@@ -320,12 +320,14 @@ TEST_F(SharedFillReviewTest, AColumnFreedByACellHandlerWhileTheRowPaints) {
 // A cell's handler changes the view while the row paints: the row's cells
 // are painted safely, and the next paint equals a cell-by-cell one.
 class CellHandlerChangingTheView : public SharedFillReviewTest {
- protected:
+ public:
+  using TablePaintTest::Relayout;
   struct TChanger {
     std::function<void(Integer)> Change;
     Integer Calls{};
     void Draw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Change(++Calls); }
   };
+ protected:
   void Run(const char* AName, std::function<void(Integer)> AChange) {
     SCOPED_TRACE(AName);
     TChanger Changer;
@@ -347,14 +349,45 @@ TEST_F(CellHandlerChangingTheView, AStyle) {
   Run("style", [&](Integer N) { Sehir->Styles()->SetContent(N % 2 ? Yellow : nullptr); });
 }
 
-// A change that lays the view out at once frees the row's view infos under
-// the painter of the handler's cell (a use after free in
-// TvlGridTableDataCellViewInfo::CustomDraw). Changes are run within a paint,
-// not queued behind it (docs/grid.md, "items freed while a view paints").
-TEST_F(CellHandlerChangingTheView, DISABLED_ALayoutChange) {
-  Run("width", [&](Integer N) { Fiyat->SetWidth(N % 2 ? 90 : 120); });
-  Run("value", [&](Integer N) { DC()->SetValue(N % 6, 2, Double(N)); });
-  Run("lines", [&](Integer N) { View->OptionsView()->SetGridLines(N % 2 ? glVertical : glBoth); });
+// A change that lays the view out at once would free the row's view infos
+// under the painter of the handler's cell. Such a change waits for the end
+// of the paint, then lays the view out and repaints it: the next paint is
+// the one a fresh layout gives. Each change is made once, by the first call
+// of the handler, on top of the ones before it.
+void ExpectNextPaintFresh(CellHandlerChangingTheView& T, const char* AName, std::function<void()> AChange) {
+  SCOPED_TRACE(AName);
+  const std::vector<uint32_t> Before = T.Picture();
+  CellHandlerChangingTheView::TChanger Changer;
+  Changer.Change = [&](Integer N) {
+    if (N == 1) AChange();
+  };
+  T.SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Changer, &CellHandlerChangingTheView::TChanger::Draw));
+  T.Picture();
+  ASSERT_GT(Changer.Calls, 0);
+  // The repaint the change asked for, after the paint that ran the handler.
+  T.Pump();
+  const std::vector<uint32_t> Next = T.SitePixels();
+  EXPECT_NE(Before, Next) << "the change was not shown";
+  T.SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent());
+  T.Relayout();
+  T.ExpectSame(Next, T.SitePixels(), std::string("changedWhilePainting-") + AName);
+}
+
+TEST_F(CellHandlerChangingTheView, ALayoutChange) {
+  const std::pair<const char*, std::function<void()>> Cases[] = {
+      {"width", [&] { Fiyat->SetWidth(Fiyat->Width() + 40); }},
+      {"lines", [&] { View->OptionsView()->SetGridLines(glVertical); }},
+      {"hidden", [&] { Sehir->SetVisible(false); }},
+      {"gridSize", [&] { Grid->SetHeight(Grid->Height() - 70); }},
+  };
+  for (const auto& C : Cases) ExpectNextPaintFresh(*this, C.first, C.second);
+}
+
+// A value set through the data controller renews the view's records at once
+// (a data change runs past the queue): the rows being painted lose their
+// records. Not yet mended.
+TEST_F(CellHandlerChangingTheView, DISABLED_ADataValue) {
+  ExpectNextPaintFresh(*this, "value", [&] { DC()->SetValue(1, 2, Double(12345.5)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedFillReviewTest, testing::ValuesIn(kCases),
