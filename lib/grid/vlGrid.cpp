@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <unordered_map>
 
@@ -565,7 +566,32 @@ TComponent* UsedBy(TvlCustomGridView* AView) {
 }
 }  // namespace
 
-TvlGridUse::TvlGridUse(TvlCustomGridView* AView) : FHold(UsedBy(AView), TDispatchHold::Contents) {}
+TvlGridUse::TvlGridUse(TComponent* AHeld, TvlCustomGrid* AGrid, Boolean APainting)
+    : FHold(AHeld, TDispatchHold::Contents), FGrid(AGrid), FPainting(APainting) {
+  if (FGrid) ++(FPainting ? FGrid->FPaintDepth : FGrid->FLayoutDepth);
+}
+
+TvlGridUse::TvlGridUse(TvlCustomGridView* AView) : TvlGridUse(UsedBy(AView), AView->Grid(), false) {}
+
+TvlGridUse::TvlGridUse(TvlCustomGridView* AView, TPainting) : TvlGridUse(UsedBy(AView), AView->Grid(), true) {}
+
+TvlGridUse::~TvlGridUse() noexcept(false) {
+  if (!FGrid) return;
+  if (!FPainting) {
+    --FGrid->FLayoutDepth;
+    return;
+  }
+  if (--FGrid->FPaintDepth != 0 || FGrid->FPaintChanges.empty()) return;
+  // The grid is still held here (FHold lets go after this body).
+  if (std::uncaught_exceptions() == 0) {
+    FGrid->RunPaintChanges();
+    return;
+  }
+  try {
+    FGrid->RunPaintChanges();
+  } catch (...) {
+  }
+}
 
 // --- The grid control ---------------------------------------------------------------------------
 
@@ -616,6 +642,8 @@ void TvlCustomGrid::Destroy() {
   FreeAndNil(FLevelTabs);
   for (TvlCustomGridChange* C : FChanges) Free(C);
   FChanges.clear();
+  for (TvlCustomGridChange* C : FPaintChanges) Free(C);
+  FPaintChanges.clear();
   inherited::Destroy();
 }
 
@@ -863,7 +891,11 @@ void TvlCustomGrid::CancelUpdate() {
 }
 
 void TvlCustomGrid::Changed(TvlCustomGridChange* AGridChange) {
-  if (AGridChange->IsLockable() && UpdateLocked())
+  // Asked for by a handler while a view paints, outside a layout: laid out
+  // at once, it would free the view infos being painted (TvlGridUse).
+  if (AGridChange->IsLockable() && FPaintDepth > 0 && FLayoutDepth == 0)
+    FPaintChanges.push_back(AGridChange);
+  else if (AGridChange->IsLockable() && UpdateLocked())
     FChanges.push_back(AGridChange);
   else
     ExecuteChange(AGridChange);
@@ -876,6 +908,12 @@ void TvlCustomGrid::ExecuteChange(TvlCustomGridChange* AGridChange) {
   if (IsDestroying()) return;
   AGridChange->FControl = this;
   AGridChange->Execute();
+}
+
+void TvlCustomGrid::RunPaintChanges() {
+  FChanges.insert(FChanges.end(), FPaintChanges.begin(), FPaintChanges.end());
+  FPaintChanges.clear();
+  if (!UpdateLocked()) ProcessChanges();
 }
 
 void TvlCustomGrid::ProcessChanges() {
@@ -947,6 +985,7 @@ void TvlCustomGrid::RemoveChangesIf(F ARemove) {
     }
   };
   Remove(FChanges);
+  Remove(FPaintChanges);
   // Changes of a running queue that have not run yet.
   for (std::vector<TvlCustomGridChange*>* L : FRunningChanges) Remove(*L);
 }

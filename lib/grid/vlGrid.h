@@ -376,6 +376,7 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
 
  private:
   friend class TvlGridLevel;
+  friend class TvlGridUse;
   void SetLevels(TvlGridLevel* Value);
   void ProcessChanges();
   // Frees the queued and not yet run changes for which ARemove answers true.
@@ -389,6 +390,12 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   // The working lists of the queue runs in progress (nested runs stack up):
   // a removed view's changes leave them too.
   std::vector<std::vector<TvlCustomGridChange*>*> FRunningChanges;
+  // The changes asked for while a view paints (TvlGridUse), run when the
+  // outermost paint ends; the depths of the paints and layouts in progress.
+  std::vector<TvlCustomGridChange*> FPaintChanges;
+  Integer FPaintDepth{};
+  Integer FLayoutDepth{};
+  void RunPaintChanges();
   TvlGridController* FController{};
   Boolean FDragOpening{};
   Integer FDragOpeningWaitTime{};
@@ -415,19 +422,28 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
 // view or the grid, none of which may be destroyed while the work still reads
 // the view infos that name it. So the grid is held with all it encloses: what
 // is freed meanwhile is detached at once and destroyed when the outermost use
-// ends; an item's removal then lays the view out and repaints it. The grid's
-// changes are not held back: a layout's own size changes (its scroll bars
-// showing or hiding) run within it, where they settle.
+// ends; an item's removal then lays the view out and repaints it.
+// A change a handler asks for while a view paints (a column's width, a value,
+// the grid lines) would lay the view out at once and free the view infos the
+// paint still reads: it waits until the outermost paint ends, then runs. A
+// layout's changes are not held back: its own size changes (its scroll bars
+// showing or hiding) run within it, where they settle, also in a paint.
 class TvlGridUse {
  public:
-  explicit TvlGridUse(TvlCustomGrid* AGrid) : FHold(AGrid, TDispatchHold::Contents) {}
+  enum TPainting { Painting };
+  explicit TvlGridUse(TvlCustomGrid* AGrid) : TvlGridUse(AGrid, AGrid, false) {}
   // A view outside any grid holds itself with its items.
   explicit TvlGridUse(TvlCustomGridView* AView);
+  TvlGridUse(TvlCustomGridView* AView, TPainting);
+  ~TvlGridUse() noexcept(false);
   TvlGridUse(const TvlGridUse&) = delete;
   TvlGridUse& operator=(const TvlGridUse&) = delete;
 
  private:
+  TvlGridUse(TComponent* AHeld, TvlCustomGrid* AGrid, Boolean APainting);
   TDispatchHold FHold;
+  TvlCustomGrid* FGrid;
+  Boolean FPainting;
 };
 
 // The grid with its properties published for form streaming.

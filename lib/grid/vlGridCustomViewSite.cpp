@@ -416,8 +416,8 @@ TvlCustomGridViewInfo* TvlCustomGridPainter::PaintViewInfo() const { return FVie
 
 void TvlCustomGridPainter::Paint(TvlCanvas* ACanvas, TvlCustomGridViewInfo* AViewInfo) {
   // A custom draw may free an item, the view or the grid: it goes when the
-  // paint ends.
-  TvlGridUse Use(GridView());
+  // paint ends; so do the changes it asks for.
+  TvlGridUse Use(GridView(), TvlGridUse::Painting);
   FCanvas = ACanvas;
   FViewInfo = AViewInfo;
   Finally forget([&] {

@@ -371,4 +371,48 @@ TEST_F(LogGridPicturesTest, TheFilterPopupOpenFromAHeaderButton) {
   Expect(Pixels, Area, "log-grid-header-filter-popup");
 }
 
+// The log grid painted with a row's equal cell backgrounds filled once
+// equals the grid painted cell by cell (a view handler that draws nothing
+// keeps every cell to itself): plain, grouped, a focused row being edited,
+// scrolled sideways, and one row repainted after the data set changed it.
+TEST_F(LogGridPicturesTest, SharedCellFillsPaintAsCellByCell) {
+  struct TNoDraw {
+    void Draw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) {}
+  } NoDraw;
+  auto Whole = [&] {
+    View->Site()->Invalidate();
+    Pump();
+    return SitePixels();
+  };
+  auto ExpectCellByCell = [&](const char* AName) {
+    SCOPED_TRACE(AName);
+    const std::vector<uint32_t> Shared = Whole();
+    View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&NoDraw, &TNoDraw::Draw));
+    const std::vector<uint32_t> Alone = Whole();
+    View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent());
+    EXPECT_TRUE(Shared == Alone);
+  };
+  View->Site()->SetFocus();
+  View->DataController()->ChangeFocusedRowIndex(3);
+  Pump();
+  ExpectCellByCell("plain");
+  View->Controller()->SetLeftPos(90);
+  Pump();
+  ExpectCellByCell("scrolled sideways");
+  View->Controller()->SetLeftPos(0);
+  GroupAndFilter();
+  ExpectCellByCell("grouped and filtered");
+  View->Controller()->EditingController()->ShowEdit();
+  Pump();
+  ExpectCellByCell("editing");
+  View->Controller()->EditingController()->HideEdit(false);
+  Pump();
+  Whole();
+  Set->Edit();
+  Set->FieldByName(u"KartSeriNo")->SetAsString(u"K99");
+  Set->Post();
+  Pump();
+  ExpectAsWholeRepaint();
+}
+
 }  // namespace

@@ -1,0 +1,396 @@
+// A row's cells sharing one background fill must paint the pixels the cells
+// paint one by one. The one-by-one picture is the same view with a view
+// handler of OnCustomDrawCell that draws nothing (a cell a handler may draw
+// never shares a fill).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/classes/WeakRef.h"
+
+#include "lib/data/vlDataController.h"
+#include "lib/grid/table/vlGridTableViewStyles.h"
+#include "lib/grid/vlGridTableController.h"
+#include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/vlGridTableStyles.h"
+#include "lib/grid/vlGridTableItemOptions.h"
+#include "lib/editors/text/vlTextEditProperties.h"
+#include "lib/foundation/vlStyles.h"
+#include "lib/grid/vlGridCustomView.h"
+#include "tests/lib/grid/table/TablePaintFixture.h"
+
+namespace {
+
+using tablepainttest::TablePaintTest;
+
+struct TSharedFillCase {
+  const char* Name;
+  std::function<void(class SharedFillReviewTest&)> Apply;
+};
+
+class SharedFillReviewTest : public TablePaintTest, public testing::WithParamInterface<TSharedFillCase> {
+ public:
+  using TablePaintTest::DC;
+  using TablePaintTest::Grid;
+  using TablePaintTest::Pump;
+  using TablePaintTest::Fiyat;
+  using TablePaintTest::Sehir;
+  using TablePaintTest::SeriNo;
+  using TablePaintTest::View;
+  void SetUp() override {
+    TablePaintTest::SetUp();
+    Repository = New<TvlStyleRepository>(static_cast<TComponent*>(Form));
+    for (Integer I = 0; I < 30; ++I)
+      AddRecord(1000 + I * 37, I % 3 ? u"İzmir Karşıyaka" : u"Rize", 2.5 * I);
+  }
+  TvlStyle* NewStyle(TColor AColor, TColor ATextColor = clDefault) {
+    auto* S = static_cast<TvlStyle*>(Repository->CreateItem(ClassOf<TvlStyle>()));
+    if (AColor != clDefault) S->SetColor(AColor);
+    if (ATextColor != clDefault) S->SetTextColor(ATextColor);
+    return S;
+  }
+  // The site's pixels after a whole paint.
+  std::vector<uint32_t> Picture() {
+    Site()->Invalidate();
+    Pump();
+    return SitePixels();
+  }
+  std::vector<uint32_t> SitePixels() {
+    Display.Compose();
+    const TPoint Origin = Site()->ClientToScreen(TPoint{0, 0});
+    std::vector<uint32_t> P;
+    for (int y = 0; y < Site()->Height(); ++y)
+      for (int x = 0; x < Site()->Width(); ++x)
+        P.push_back(Display.Pixels()[size_t(Origin.Y + y) * Display.Width() + size_t(Origin.X + x)] & 0xFFFFFF);
+    return P;
+  }
+  void NoDraw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) {}
+  // Paints the view with shared fills and cell by cell; the pixels must agree.
+  void ExpectSameAsCellByCell(const std::string& AName) {
+    const std::vector<uint32_t> Shared = Picture();
+    View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(this, &SharedFillReviewTest::NoDraw));
+    const std::vector<uint32_t> Alone = Picture();
+    View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent());
+    ExpectSame(Shared, Alone, AName);
+  }
+  void ExpectSame(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B, const std::string& AName) {
+    ASSERT_EQ(A.size(), B.size());
+    const int W = Site()->Width();
+    size_t Diffs = 0, First = A.size();
+    for (size_t I = 0; I < A.size(); ++I)
+      if (A[I] != B[I]) {
+        ++Diffs;
+        if (First == A.size()) First = I;
+      }
+    EXPECT_EQ(0u, Diffs) << AName << ": first at " << First % W << "," << First / W << " " << std::hex << A[First]
+                         << " vs " << B[First];
+    if (std::getenv("CL_DUMP_SHARED_FILL")) {
+      for (int K = 0; K < 2; ++K) {
+        const std::string Path = "/tmp/q70-" + AName + (K ? "-alone.ppm" : "-shared.ppm");
+        FILE* F = std::fopen(Path.c_str(), "wb");
+        std::fprintf(F, "P6 %d %d 255\n", W, int(A.size()) / W);
+        for (uint32_t Px : K ? B : A) {
+          const unsigned char C[3] = {uint8_t(Px >> 16), uint8_t(Px >> 8), uint8_t(Px)};
+          std::fwrite(C, 1, 3, F);
+        }
+        std::fclose(F);
+      }
+    }
+  }
+
+  // Handlers of the cases below.
+  void YellowHeading(TvlCustomGridTableView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
+                     TvlStyle*& AStyle) {
+    if (ARecord && ARecord->Index() == 4 && AItem == SeriNo) AStyle = Yellow;
+  }
+  void ItemBrush(TvlCustomGridView*, TvlCanvas* ACanvas, TObject*, Boolean&) { ACanvas->Brush()->SetColor(clAqua); }
+  void ItemPaints(TvlCustomGridView*, TvlCanvas* ACanvas, TObject* AViewInfo, Boolean& ADone) {
+    ACanvas->FillRect(static_cast<TvlCustomGridCellViewInfo*>(AViewInfo)->Bounds, clLime);
+    ADone = true;
+  }
+  void ItemBackgroundOnly(TvlCustomGridView*, TvlCanvas* ACanvas, TObject* AViewInfo, Boolean&) {
+    ACanvas->FillRect(static_cast<TvlCustomGridCellViewInfo*>(AViewInfo)->Bounds, clLime);
+  }
+
+  TvlStyleRepository* Repository{};
+  TvlStyle* Yellow{};
+};
+
+TEST_P(SharedFillReviewTest, PaintsAsCellByCell) {
+  View->OptionsView()->SetGridLineColor(clMaroon);
+  GetParam().Apply(*this);
+  Relayout();
+  ExpectSameAsCellByCell(GetParam().Name);
+}
+
+const TSharedFillCase kCases[] = {
+    {"plain", [](SharedFillReviewTest&) {}},
+    {"linesNone", [](SharedFillReviewTest& T) { T.View->OptionsView()->SetGridLines(glNone); }},
+    {"linesHorz", [](SharedFillReviewTest& T) { T.View->OptionsView()->SetGridLines(glHorizontal); }},
+    {"linesVert", [](SharedFillReviewTest& T) { T.View->OptionsView()->SetGridLines(glVertical); }},
+    {"lookFlat", [](SharedFillReviewTest& T) { T.Grid->LookAndFeel()->SetKind(lfFlat); }},
+    {"lookStandard", [](SharedFillReviewTest& T) { T.Grid->LookAndFeel()->SetKind(lfStandard); }},
+    {"lookUltraFlat", [](SharedFillReviewTest& T) { T.Grid->LookAndFeel()->SetKind(lfUltraFlat); }},
+    {"lookOffice11", [](SharedFillReviewTest& T) { T.Grid->LookAndFeel()->SetKind(lfOffice11); }},
+    {"focused",
+     [](SharedFillReviewTest& T) {
+       T.View->Site()->SetFocus();
+       T.DC()->SetFocusedRowIndex(2);
+     }},
+    {"focusedCellSelect",
+     [](SharedFillReviewTest& T) {
+       T.View->OptionsSelection()->SetCellSelect(true);
+       T.View->OptionsSelection()->SetInvertSelect(false);
+       T.View->Site()->SetFocus();
+       T.DC()->SetFocusedRowIndex(2);
+     }},
+    {"selectedUnfocused", [](SharedFillReviewTest& T) { T.DC()->SetFocusedRowIndex(3); }},
+    {"hideSelection",
+     [](SharedFillReviewTest& T) {
+       T.View->OptionsSelection()->SetHideSelection(true);
+       T.DC()->SetFocusedRowIndex(3);
+     }},
+    {"multiSelect",
+     [](SharedFillReviewTest& T) {
+       T.View->OptionsSelection()->SetMultiSelect(true);
+       T.View->Site()->SetFocus();
+       T.DC()->SetFocusedRowIndex(1);
+       T.View->Controller()->SelectAll();
+     }},
+    {"evenOdd",
+     [](SharedFillReviewTest& T) {
+       T.View->Styles()->SetContentEven(T.NewStyle(clInfoBk));
+       T.View->Styles()->SetContentOdd(T.NewStyle(clMoneyGreen));
+     }},
+    {"columnStyle", [](SharedFillReviewTest& T) { T.Sehir->Styles()->SetContent(T.NewStyle(clYellow)); }},
+    {"ellipsis",
+     [](SharedFillReviewTest& T) {
+       T.Sehir->SetWidth(40);
+       T.View->OptionsView()->SetCellEndEllipsis(true);
+     }},
+    {"narrow", [](SharedFillReviewTest& T) { T.Sehir->SetWidth(30); }},
+    {"autoHeight",
+     [](SharedFillReviewTest& T) {
+       T.Sehir->SetWidth(50);
+       T.View->OptionsView()->SetCellAutoHeight(true);
+     }},
+    {"merging", [](SharedFillReviewTest& T) { T.Sehir->Options()->SetCellMerging(true); }},
+    {"scrolledSideways",
+     [](SharedFillReviewTest& T) {
+       T.SeriNo->SetWidth(200);
+       T.Sehir->SetWidth(200);
+       T.View->LayoutChanged();
+       T.Pump();
+       T.View->Controller()->SetLeftPos(57);
+     }},
+    {"noIndicator", [](SharedFillReviewTest& T) { T.View->OptionsView()->SetIndicator(false); }},
+    {"contentStyleHandler",
+     [](SharedFillReviewTest& T) {
+       T.Yellow = T.NewStyle(clYellow);
+       T.View->Styles()->SetOnGetContentStyle(
+           TvlGridGetContentStyleEvent(&T, &SharedFillReviewTest::YellowHeading));
+     }},
+    {"itemHandlerBrush",
+     [](SharedFillReviewTest& T) {
+       T.Sehir->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&T, &SharedFillReviewTest::ItemBrush));
+     }},
+    {"itemHandlerDone",
+     [](SharedFillReviewTest& T) {
+       T.SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&T, &SharedFillReviewTest::ItemPaints));
+     }},
+    {"itemHandlerBackgroundOnly",
+     [](SharedFillReviewTest& T) {
+       T.Sehir->SetOnCustomDrawCell(
+           TvlGridTableDataCellCustomDrawEvent(&T, &SharedFillReviewTest::ItemBackgroundOnly));
+     }},
+    {"centred",
+     [](SharedFillReviewTest& T) {
+       T.Fiyat->SetPropertiesClass(ClassOf<TvlTextEditProperties>());
+       T.Fiyat->GetProperties()->Alignment()->SetHorz(taCenter);
+       T.SeriNo->SetPropertiesClass(ClassOf<TvlTextEditProperties>());
+       T.SeriNo->GetProperties()->Alignment()->SetHorz(taRightJustify);
+     }},
+    {"indicatorScrolledSideways",
+     [](SharedFillReviewTest& T) {
+       T.View->OptionsView()->SetIndicator(true);
+       T.SeriNo->SetWidth(200);
+       T.Sehir->SetWidth(200);
+       T.View->LayoutChanged();
+       T.Pump();
+       T.View->Controller()->SetLeftPos(57);
+     }},
+    {"grouped",
+     [](SharedFillReviewTest& T) {
+       T.View->OptionsView()->SetIndicator(true);
+       T.Sehir->SetGroupIndex(0);
+       T.DC()->Groups()->FullExpand();
+       T.DC()->ChangeFocusedRowIndex(2);
+       T.View->Site()->SetFocus();
+     }},
+    {"italicBold",
+     [](SharedFillReviewTest& T) {
+       TvlStyle* S = T.NewStyle(clWhite);
+       S->Font()->SetStyle(TFontStyles{fsBold, fsItalic});
+       S->Font()->SetSize(11);
+       T.View->Styles()->SetContent(S);
+       T.Sehir->SetWidth(60);
+     }},
+    {"newItemAndFilterRows",
+     [](SharedFillReviewTest& T) {
+       T.View->FilterRow()->SetVisible(true);
+       T.View->NewItemRow()->SetVisible(true);
+     }},
+    {"editing",
+     [](SharedFillReviewTest& T) {
+       T.View->Site()->SetFocus();
+       T.DC()->ChangeFocusedRowIndex(2);
+       T.View->Controller()->SetFocusedItem(T.Sehir);
+       T.View->Controller()->EditingController()->ShowEdit();
+     }},
+    {"incSearch",
+     [](SharedFillReviewTest& T) {
+       T.DC()->ChangeFocusedRowIndex(1);
+       T.View->Site()->SetFocus();
+       T.Sehir->Options()->SetIncSearch(true);
+       T.View->Controller()->SetFocusedItem(T.Sehir);
+       T.View->Controller()->SetIncSearchingItem(T.Sehir);
+       T.View->Controller()->SetIncSearchingText(u"Ri");
+       EXPECT_TRUE(T.View->Controller()->IsIncSearching());
+       T.View->Styles()->SetIncSearch(T.NewStyle(clYellow, clRed));
+     }},
+};
+
+// A value changed in one row repaints that row alone; its pixels are those of
+// a whole paint of the view.
+TEST_F(SharedFillReviewTest, ARowRepaintedAloneAfterAValueChangeLooksAsAWholePaint) {
+  View->OptionsView()->SetGridLineColor(clMaroon);
+  for (Boolean Focus : {false, true}) {
+    SCOPED_TRACE(Focus ? "focused grid" : "grid without focus");
+    if (Focus) View->Site()->SetFocus();
+    DC()->SetFocusedRowIndex(2);
+    Relayout();
+    Picture();
+    DC()->SetValue(2, 1, Variant(String(u"Ordu")));
+    DC()->SetValue(5, 2, 1234.5);
+    Pump();
+    const std::vector<uint32_t> Partial = SitePixels();
+    ExpectSame(Partial, Picture(), Focus ? "rowRepaintFocused" : "rowRepaint");
+  }
+}
+
+// A cell's handler frees a column while the row paints (its own, or one
+// whose cells follow in a run): the paint ends over the view as it was, then
+// the view paints without the column as it would cell by cell.
+TEST_F(SharedFillReviewTest, AColumnFreedByACellHandlerWhileTheRowPaints) {
+  struct TTaker {
+    TvlGridColumn* Victim{};
+    Integer Calls{};
+    void Draw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) {
+      ++Calls;
+      if (TvlGridColumn* C = Victim) {
+        Victim = nullptr;
+        Free(C);
+      }
+    }
+  } Taker;
+  for (Boolean Own : {false, true}) {
+    SCOPED_TRACE(Own ? "its own column" : "a column after it");
+    TvlGridColumn* Extra = AddColumn(View, u"Ek", ClassOf<TvlIntegerValueType>(), 60);
+    TvlGridColumn* Last = AddColumn(View, u"Son", ClassOf<TvlIntegerValueType>(), 60);
+    TvlGridColumn* Drawn = Own ? Extra : SeriNo;
+    Relayout();
+    TWeakRef<TvlGridColumn> Held(Extra);
+    Taker.Victim = Extra;
+    Taker.Calls = 0;
+    Drawn->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Taker, &TTaker::Draw));
+    Picture();
+    EXPECT_GT(Taker.Calls, 0);
+    EXPECT_FALSE(Held);
+    if (!Own) SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent());
+    Relayout();
+    ExpectSameAsCellByCell("columnFreed");
+    Free(Last);
+  }
+}
+
+// A cell's handler changes the view while the row paints: the row's cells
+// are painted safely, and the next paint equals a cell-by-cell one.
+class CellHandlerChangingTheView : public SharedFillReviewTest {
+ public:
+  using TablePaintTest::Relayout;
+  struct TChanger {
+    std::function<void(Integer)> Change;
+    Integer Calls{};
+    void Draw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Change(++Calls); }
+  };
+ protected:
+  void Run(const char* AName, std::function<void(Integer)> AChange) {
+    SCOPED_TRACE(AName);
+    TChanger Changer;
+    Changer.Change = std::move(AChange);
+    SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Changer, &TChanger::Draw));
+    Relayout();
+    Picture();
+    EXPECT_GT(Changer.Calls, 0);
+    SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent());
+    Relayout();
+    ExpectSameAsCellByCell(std::string("changedWhilePainting-") + AName);
+  }
+};
+
+// A later cell's style: the cells after the handler's in the row take the
+// colour they are painted in, not the one the row was measured with.
+TEST_F(CellHandlerChangingTheView, AStyle) {
+  Yellow = NewStyle(clYellow);
+  Run("style", [&](Integer N) { Sehir->Styles()->SetContent(N % 2 ? Yellow : nullptr); });
+}
+
+// A change that lays the view out at once would free the row's view infos
+// under the painter of the handler's cell. Such a change waits for the end
+// of the paint, then lays the view out and repaints it: the next paint is
+// the one a fresh layout gives. Each change is made once, by the first call
+// of the handler, on top of the ones before it.
+void ExpectNextPaintFresh(CellHandlerChangingTheView& T, const char* AName, std::function<void()> AChange) {
+  SCOPED_TRACE(AName);
+  const std::vector<uint32_t> Before = T.Picture();
+  CellHandlerChangingTheView::TChanger Changer;
+  Changer.Change = [&](Integer N) {
+    if (N == 1) AChange();
+  };
+  T.SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Changer, &CellHandlerChangingTheView::TChanger::Draw));
+  T.Picture();
+  ASSERT_GT(Changer.Calls, 0);
+  // The repaint the change asked for, after the paint that ran the handler.
+  T.Pump();
+  const std::vector<uint32_t> Next = T.SitePixels();
+  EXPECT_NE(Before, Next) << "the change was not shown";
+  T.SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent());
+  T.Relayout();
+  T.ExpectSame(Next, T.SitePixels(), std::string("changedWhilePainting-") + AName);
+}
+
+TEST_F(CellHandlerChangingTheView, ALayoutChange) {
+  const std::pair<const char*, std::function<void()>> Cases[] = {
+      {"width", [&] { Fiyat->SetWidth(Fiyat->Width() + 40); }},
+      {"lines", [&] { View->OptionsView()->SetGridLines(glVertical); }},
+      {"hidden", [&] { Sehir->SetVisible(false); }},
+      {"gridSize", [&] { Grid->SetHeight(Grid->Height() - 70); }},
+  };
+  for (const auto& C : Cases) ExpectNextPaintFresh(*this, C.first, C.second);
+}
+
+// A value set through the data controller renews the view's records at once
+// (a data change runs past the queue): the rows being painted lose their
+// records. Not yet mended.
+TEST_F(CellHandlerChangingTheView, DISABLED_ADataValue) {
+  ExpectNextPaintFresh(*this, "value", [&] { DC()->SetValue(1, 2, Double(12345.5)); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedFillReviewTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<TSharedFillCase>& I) { return std::string(I.param.Name); });
+
+}  // namespace
