@@ -118,12 +118,16 @@ TEST(CardReaderFrame, FindReplyFrame) {
 }
 
 TEST(CardReaderTicks, DeadlineAcrossTheWrap) {
+  // The clock runs on between the calls (a loaded machine can take a few
+  // milliseconds), so the checks stand at distances from the deadline made,
+  // not at fixed ticks.
   SetTickCount64(0xFFFFFFF0ull);
-  const Cardinal d = TickDeadline(0x40);  // wraps to 0x30
+  const Cardinal d = TickDeadline(0x10000);  // wraps to about 0xFFF0
+  ASSERT_LT(d, 0x20000u);
   EXPECT_FALSE(DeadlinePassed(d));
-  SetTickCount64(0x100000020ull);
+  SetTickCount64(0x100000000ull + d - 0x1000);
   EXPECT_FALSE(DeadlinePassed(d));
-  SetTickCount64(0x100000031ull);
+  SetTickCount64(0x100000000ull + d + 1);
   EXPECT_TRUE(DeadlinePassed(d));
   SetTickCount64(GetTickCount64() + 0);  // keep counting from here
 }
