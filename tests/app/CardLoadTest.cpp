@@ -119,6 +119,37 @@ class CardLoadTest : public ::testing::Test {
     out << in.rdbuf();
     return out.str();
   }
+  // Loads the sample card Count times; answers the journal as it stood,
+  // synced, before the last card was written (the load intended).
+  std::string IntendedJournalOfLoads(int Count) {
+    static std::string kept, path;
+    path = Journal();
+    TLoadLog log(Conn, Ekle);
+    log.SetJournalFile(UTF8ToUTF16(Journal()));
+    log.SetStepHook([](TLoadStep Step) {
+      if (Step == TLoadStep::Intended) kept = ReadAll(path);
+    });
+    for (int i = 0; i < Count; ++i) {
+      TCardRecord rec = Sample();
+      EXPECT_EQ(LoadCard(&Port, 1, rec, log), 4);
+    }
+    return kept;
+  }
+  // Puts Text back as the journal and reads it as the next start does,
+  // retrying the loads pending; answers the error reading it raised, if any.
+  std::string StartOnJournal(const std::string& Text) {
+    std::ofstream(Journal(), std::ios::binary) << Text;
+    TLoadLog log(Conn, Ekle);
+    log.SetJournalFile(UTF8ToUTF16(Journal()));
+    std::string error;
+    try {
+      log.ReadJournal();
+    } catch (const Exception& E) {
+      error = UTF16ToUTF8(E.Message());
+    }
+    EXPECT_TRUE(log.RetryPending());
+    return error;
+  }
 
   std::string Dir, Path;
   TEmulatedReaderPort Port;
@@ -437,41 +468,17 @@ TEST_F(CardLoadTest, AnIntendedLoadTheLogHoldsIsNotNamedNorLoggedTwice) {
     const char* What;
     bool InTheLog;
   };
-  static std::string intendedJournal;
-  static std::string journalPath;
-  journalPath = Journal();
   const std::string uncertain = Journal() + ".uncertain";
   for (const Case& c : {Case{"the log took it", true}, Case{"the log did not", false}}) {
     SCOPED_TRACE(c.What);
     Conn->Open();
-    {
-      TLoadLog log(Conn, Ekle);
-      log.SetJournalFile(UTF8ToUTF16(Journal()));
-      // The journal as the system's crash may leave it: as synced before the write.
-      log.SetStepHook([](TLoadStep Step) {
-        if (Step == TLoadStep::Intended) intendedJournal = ReadAll(journalPath);
-      });
-      TCardRecord rec = Sample();
-      ASSERT_EQ(LoadCard(&Port, 1, rec, log), 4);
-    }
+    const std::string intended = IntendedJournalOfLoads(1);
     std::vector<TJournalLoad> was;
-    ASSERT_TRUE(ParseJournal(intendedJournal, was));
+    ASSERT_TRUE(ParseJournal(intended, was));
     ASSERT_EQ(was.size(), 1u);
     ASSERT_TRUE(was[0].Intended);
-    {
-      std::ofstream out(Journal(), std::ios::binary);
-      out << intendedJournal;
-    }
     if (!c.InTheLog) Conn->Execute(u"DELETE FROM log");
-    TLoadLog log(Conn, Ekle);
-    log.SetJournalFile(UTF8ToUTF16(Journal()));
-    std::string error;
-    try {
-      log.ReadJournal();
-    } catch (const Exception& E) {
-      error = UTF16ToUTF8(E.Message());
-    }
-    EXPECT_TRUE(log.RetryPending());
+    const std::string error = StartOnJournal(intended);
     EXPECT_EQ(Scalar("select count(*) from log"), c.InTheLog ? "1" : "0");
     EXPECT_NE(access(Journal().c_str(), F_OK), 0) << "the journal stays";
     EXPECT_EQ(error.empty(), c.InTheLog) << error;
@@ -491,43 +498,21 @@ TEST_F(CardLoadTest, AnIntendedLoadIsNotTakenForAnEqualLoadBeforeIt) {
     const char* What;
     bool SecondInTheLog;
   };
-  static std::string intendedJournal;
-  static std::string journalPath;
-  journalPath = Journal();
   const std::string uncertain = Journal() + ".uncertain";
   for (const Case& c : {Case{"the log took the second", true}, Case{"the log did not take the second", false}}) {
     SCOPED_TRACE(c.What);
     Conn->Open();
-    {
-      TLoadLog log(Conn, Ekle);
-      log.SetJournalFile(UTF8ToUTF16(Journal()));
-      log.SetStepHook([](TLoadStep Step) {
-        if (Step == TLoadStep::Intended) intendedJournal = ReadAll(journalPath);
-      });
-      for (int i = 0; i < 2; ++i) {
-        TCardRecord rec = Sample();
-        ASSERT_EQ(LoadCard(&Port, 1, rec, log), 4);
-      }
-    }
+    const std::string intended = IntendedJournalOfLoads(2);
     ASSERT_EQ(Scalar("select count(distinct FaturaNo || Kontor || SeriNo || KartSeriNo) || ' ' || count(*) from log"),
               "1 2");
     std::vector<TJournalLoad> was;
-    ASSERT_TRUE(ParseJournal(intendedJournal, was));
+    ASSERT_TRUE(ParseJournal(intended, was));
     ASSERT_EQ(was.size(), 1u);
     EXPECT_EQ(std::to_string(was[0].Mark), Scalar("select min(\"Index\") from log"));
-    std::ofstream(Journal(), std::ios::binary) << intendedJournal;
     if (!c.SecondInTheLog) Conn->Execute(u"DELETE FROM log WHERE \"Index\" = (SELECT max(\"Index\") FROM log)");
-    TLoadLog log(Conn, Ekle);
-    log.SetJournalFile(UTF8ToUTF16(Journal()));
-    std::string error;
-    try {
-      log.ReadJournal();
-    } catch (const Exception& E) {
-      error = UTF16ToUTF8(E.Message());
-    }
+    const std::string error = StartOnJournal(intended);
     EXPECT_EQ(error.empty(), c.SecondInTheLog) << error;
     EXPECT_EQ(access(uncertain.c_str(), F_OK) == 0, !c.SecondInTheLog);
-    EXPECT_TRUE(log.RetryPending());
     EXPECT_EQ(Scalar("select count(*) from log"), c.SecondInTheLog ? "2" : "1");
     EXPECT_NE(access(Journal().c_str(), F_OK), 0) << "the journal stays";
     Conn->Execute(u"DELETE FROM log");
