@@ -462,58 +462,34 @@ TEST_F(CardLoadTest, AKillAtEachStepOfALoadLosesNothingAndLogsNothingTwice) {
 // once): a crash of the system may leave the journal as it was synced before
 // the card was written, the load intended, while the log took the load or
 // not. The next start finds the load in the log and lets it go (not logged
-// twice, not named), or, when the log lacks it, names it as uncertain.
+// twice, not named), or, when the log lacks it, names it as uncertain. With
+// the same card loaded twice with the same values in one session, the first
+// load's row, before the second's mark, is never taken for the second.
 TEST_F(CardLoadTest, AnIntendedLoadTheLogHoldsIsNotNamedNorLoggedTwice) {
   struct Case {
     const char* What;
-    bool InTheLog;
+    int Loads;
+    bool LastInTheLog;
   };
   const std::string uncertain = Journal() + ".uncertain";
-  for (const Case& c : {Case{"the log took it", true}, Case{"the log did not", false}}) {
+  for (const Case& c : {Case{"the log took it", 1, true}, Case{"the log did not", 1, false},
+                        Case{"the log took the second of two equal", 2, true},
+                        Case{"the log did not take the second of two equal", 2, false}}) {
     SCOPED_TRACE(c.What);
     Conn->Open();
-    const std::string intended = IntendedJournalOfLoads(1);
+    const std::string intended = IntendedJournalOfLoads(c.Loads);
+    ASSERT_EQ(Scalar("select count(distinct FaturaNo || Kontor || SeriNo || KartSeriNo) || ' ' || count(*) from log"),
+              "1 " + std::to_string(c.Loads));
     std::vector<TJournalLoad> was;
     ASSERT_TRUE(ParseJournal(intended, was));
     ASSERT_EQ(was.size(), 1u);
     ASSERT_TRUE(was[0].Intended);
-    if (!c.InTheLog) Conn->Execute(u"DELETE FROM log");
+    if (c.Loads == 2) EXPECT_EQ(std::to_string(was[0].Mark), Scalar("select min(\"Index\") from log"));
+    if (!c.LastInTheLog) Conn->Execute(u"DELETE FROM log WHERE \"Index\" = (SELECT max(\"Index\") FROM log)");
     const std::string error = StartOnJournal(intended);
-    EXPECT_EQ(Scalar("select count(*) from log"), c.InTheLog ? "1" : "0");
-    EXPECT_NE(access(Journal().c_str(), F_OK), 0) << "the journal stays";
-    EXPECT_EQ(error.empty(), c.InTheLog) << error;
-    EXPECT_EQ(access(uncertain.c_str(), F_OK) == 0, !c.InTheLog);
-    Conn->Execute(u"DELETE FROM log");
-    Conn->Close();
-    ::unlink(uncertain.c_str());
-  }
-}
-
-// The same card loaded twice with the same values in one session: the
-// second load's journal is put back as a crash of the system may leave it
-// (intended, its confirmation's rename lost). The first load's row, before
-// the second's mark, is never taken for the second.
-TEST_F(CardLoadTest, AnIntendedLoadIsNotTakenForAnEqualLoadBeforeIt) {
-  struct Case {
-    const char* What;
-    bool SecondInTheLog;
-  };
-  const std::string uncertain = Journal() + ".uncertain";
-  for (const Case& c : {Case{"the log took the second", true}, Case{"the log did not take the second", false}}) {
-    SCOPED_TRACE(c.What);
-    Conn->Open();
-    const std::string intended = IntendedJournalOfLoads(2);
-    ASSERT_EQ(Scalar("select count(distinct FaturaNo || Kontor || SeriNo || KartSeriNo) || ' ' || count(*) from log"),
-              "1 2");
-    std::vector<TJournalLoad> was;
-    ASSERT_TRUE(ParseJournal(intended, was));
-    ASSERT_EQ(was.size(), 1u);
-    EXPECT_EQ(std::to_string(was[0].Mark), Scalar("select min(\"Index\") from log"));
-    if (!c.SecondInTheLog) Conn->Execute(u"DELETE FROM log WHERE \"Index\" = (SELECT max(\"Index\") FROM log)");
-    const std::string error = StartOnJournal(intended);
-    EXPECT_EQ(error.empty(), c.SecondInTheLog) << error;
-    EXPECT_EQ(access(uncertain.c_str(), F_OK) == 0, !c.SecondInTheLog);
-    EXPECT_EQ(Scalar("select count(*) from log"), c.SecondInTheLog ? "2" : "1");
+    EXPECT_EQ(error.empty(), c.LastInTheLog) << error;
+    EXPECT_EQ(access(uncertain.c_str(), F_OK) == 0, !c.LastInTheLog);
+    EXPECT_EQ(Scalar("select count(*) from log"), std::to_string(c.Loads - (c.LastInTheLog ? 0 : 1)));
     EXPECT_NE(access(Journal().c_str(), F_OK), 0) << "the journal stays";
     Conn->Execute(u"DELETE FROM log");
     Conn->Close();
