@@ -199,6 +199,7 @@ class TPopupList : public TObject {
     return nullptr;
   }
   void WndProc(TMessage& Message);
+  void MenuMessage(TMessage& Message);
 
   HWND FWindow{};
   std::vector<TPopupMenu*> FMenus;
@@ -222,7 +223,14 @@ void SelectMenuFont(TCanvas* Canvas) {
   }
 }
 
+// An exception of a menu's handler (a command, measuring or drawing an item)
+// goes to the application's handler: nothing above this window's procedure
+// would catch it before the message loop.
 void TPopupList::WndProc(TMessage& Message) {
+  HandleExceptionsOf(this, [&] { MenuMessage(Message); });
+}
+
+void TPopupList::MenuMessage(TMessage& Message) {
   switch (Message.Msg) {
     case WM_COMMAND:
       for (TPopupMenu* m : std::vector<TPopupMenu*>(FMenus))

@@ -3,6 +3,7 @@
 // streaming of the item tree.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/backend/Headless.h"
@@ -11,6 +12,7 @@
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
@@ -412,6 +414,65 @@ TEST_F(MenusTest, AcceleratorsOfOwnerDrawnItems) {
   Screen.ProcessMessages();
   EXPECT_EQ(clicks.Count, 1);
   DestroyWindow(focus);
+}
+
+// An exception of a menu's handler goes to the application's handler and the
+// message loop goes on: the command after the menu closes, and measuring and
+// drawing while it is open.
+namespace {
+std::vector<std::string>* gHandled = nullptr;
+void RecordHandled(TObject*) {
+  try {
+    throw;
+  } catch (const Exception& E) {
+    gHandled->push_back(UTF16ToUTF8(E.Message()));
+  }
+}
+}  // namespace
+
+TEST_F(MenusTest, AHandlersExceptionGoesToTheApplication) {
+  struct TSink : TObject {
+    void Click(TObject*) { throw Exception(u"komut"); }
+    void Measure(TObject*, TCanvas*, Integer&, Integer&) { throw Exception(u"ölçü"); }
+    void Draw(TObject*, TCanvas*, TRect, TOwnerDrawState) { throw Exception(u"çizim"); }
+  } sink;
+  struct TCase {
+    const char* Name;
+    std::function<void(TMenuItem*)> Set;
+    std::vector<UINT> Keys;
+  } cases[] = {
+      {"command", [&](TMenuItem* it) { it->SetOnClick(TNotifyEvent(&sink, &TSink::Click)); }, {VK_DOWN, VK_RETURN}},
+      {"measure", [&](TMenuItem* it) { it->SetOnMeasureItem(TMenuMeasureItemEvent(&sink, &TSink::Measure)); },
+       {VK_ESCAPE}},
+      {"draw", [&](TMenuItem* it) { it->SetOnAdvancedDrawItem(TAdvancedMenuDrawItemEvent(&sink, &TSink::Draw)); },
+       {VK_ESCAPE}},
+  };
+  std::vector<std::string> handled;
+  gHandled = &handled;
+  auto* saved = ApplicationHandleException;
+  ApplicationHandleException = &RecordHandled;
+  Finally restore([&] {
+    ApplicationHandleException = saved;
+    gHandled = nullptr;
+  });
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HWND focus = FocusWindow(50, 50);
+    TPopupMenu* menu = New<TPopupMenu>(Root.get());
+    menu->SetOwnerDraw(true);
+    TMenuItem* item = Item(Root.get(), u"&Bir", menu->Items());
+    c.Set(item);
+    handled.clear();
+    for (UINT k : c.Keys) Screen.KeyPress(k);
+    EXPECT_NO_THROW({
+      menu->Popup(100, 100);
+      Screen.ProcessMessages();
+    });
+    ASSERT_FALSE(handled.empty());
+    for (const std::string& m : handled) EXPECT_TRUE(m == "komut" || m == "ölçü" || m == "çizim") << m;
+    Free(menu);
+    DestroyWindow(focus);
+  }
 }
 
 // The default drawing: selection colours, the check mark, grayed text.
