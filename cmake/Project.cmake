@@ -97,6 +97,7 @@ function(cl_test_program name srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
+  set_property(GLOBAL APPEND PROPERTY CL_TEST_PROGRAMS ${name})
   # Whole: the support library's shared set-up registers itself.
   target_link_libraries(${name} PRIVATE ${ARGN} $<LINK_LIBRARY:WHOLE_ARCHIVE,cl_test_support> GTest::gtest_main
                                         GTest::gmock)
@@ -122,6 +123,66 @@ function(cl_test_program name srcs)
   target_precompile_headers(${name} REUSE_FROM cl_test_pch)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "CL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+endfunction()
+
+# cl_group_test_programs(): with CL_UNITY_TESTS, every test program's
+# sources are compiled CL_UNITY_BATCH at a time, as the libraries' are: the
+# headers (the platform's, GoogleTest's beyond the precompiled one) are read
+# and their inline functions compiled once per group. Test sources define
+# their fixtures and helpers file-locally under names that recur across
+# sources, and a helper overload chosen silently in a group would change
+# what a test checks, so the sources compiled alone are not kept by hand:
+# scripts/unity-alone.py --tests lists them at every configure from the
+# programs' sources as they are then (a new source falls in place), and the
+# test unity_test_groups fails when a source edited since has a new clash.
+# Called once every test program has all its sources.
+function(cl_group_test_programs)
+  if(NOT CL_UNITY_TESTS)
+    return()
+  endif()
+  find_program(CL_PYTHON3 python3)
+  if(NOT CL_PYTHON3)
+    message(FATAL_ERROR "CL_UNITY_TESTS needs python3 (scripts/setup.sh installs it) to find the test "
+                        "sources compiled alone; or configure with -DCL_UNITY_TESTS=OFF")
+  endif()
+  get_property(programs GLOBAL PROPERTY CL_TEST_PROGRAMS)
+  set(lines "")
+  foreach(program ${programs})
+    get_target_property(srcs ${program} SOURCES)
+    get_target_property(dir ${program} SOURCE_DIR)
+    foreach(src ${srcs})
+      if(src MATCHES "\\.cpp$")
+        get_filename_component(src "${src}" ABSOLUTE BASE_DIR ${dir})
+        string(APPEND lines "${program}\t${src}\n")
+      endif()
+    endforeach()
+  endforeach()
+  set(sources ${CMAKE_BINARY_DIR}/unity-test-sources.txt)
+  set(alone_file ${CMAKE_BINARY_DIR}/unity-test-alone.txt)
+  file(WRITE ${sources} "${lines}")
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_SOURCE_DIR}/scripts/unity-alone.py)
+  execute_process(COMMAND ${CL_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/unity-alone.py --tests ${sources}
+                  OUTPUT_VARIABLE alone ERROR_VARIABLE why RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "scripts/unity-alone.py --tests failed (${rc}):\n${why}")
+  endif()
+  file(WRITE ${alone_file} "${alone}")
+  string(REPLACE "\n" ";" alone "${alone}")
+  foreach(program ${programs})
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CL_UNITY_BATCH})
+    get_target_property(srcs ${program} SOURCES)
+    get_target_property(dir ${program} SOURCE_DIR)
+    foreach(src ${srcs})
+      get_filename_component(abs "${src}" ABSOLUTE BASE_DIR ${dir})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+      if(rel IN_LIST alone)
+        set_source_files_properties(${abs} TARGET_DIRECTORY ${program} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+  add_test(NAME unity_test_groups
+           COMMAND ${CL_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/unity-alone.py --tests ${sources} --expect ${alone_file})
 endfunction()
 
 # cl_embed_resources(TARGET INPUT...): embeds resource files in TARGET.

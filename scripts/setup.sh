@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang lld
+  build-essential cmake ninja-build pkg-config clang lld python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libpixman-1-dev libfreetype-dev libfontconfig-dev libicu-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libsqlite3-dev

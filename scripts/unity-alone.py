@@ -15,6 +15,24 @@ source, not a proof: the grouped build's compile and the suite have the last
 word.
 
 Usage: scripts/unity-alone.py   (from anywhere; exit 1 when the lists differ)
+
+The test programs are grouped too (cl_group_test_programs in
+cmake/Project.cmake), and their list is not kept by hand: at configure time
+CMake writes each program's sources ("program<TAB>source" lines) and takes
+the sources this prints as the ones compiled alone, so a new source falls in
+place. A test source's file-local names are its fixtures and helpers, named
+alike across sources (MakeGrid, Repaint), and a helper overload chosen
+silently would change what a test checks, so two rules are stricter there:
+a test source goes alone when it shares any name with another source of its
+program, and also when it defines a file-local function named like a free
+function declared in a header of the tree (which a neighbour's call might
+then reach).
+
+    scripts/unity-alone.py --tests SOURCES [--expect ALONE]
+
+prints the test sources to compile alone; with --expect it compares them
+with a list written before (the build's, at its configure) and exits 1 when
+they differ: a source edited since then has a new clash.
 """
 import collections
 import glob
@@ -46,6 +64,7 @@ global_variable = re.compile(r'^(?!return|using|namespace|typedef|template|class
                              r'[A-Za-z_][\w:<>,\s*&]*?\s[*&]?([A-Za-z_]\w*)\s*[={;\[]')
 typename = re.compile(r'^(?:class|struct|enum(?:\s+class)?|union)\s+([A-Za-z_]\w*)\s*(?:[:{]|final)')
 alias = re.compile(r'^using\s+([A-Za-z_]\w*)\s*=')
+using_declaration = re.compile(r'^using\s+(?:typename\s+)?((?:[\w:]*::)?([A-Za-z_]\w*))\s*;')
 macro = re.compile(r'^#\s*define\s+([A-Za-z_]\w*)')
 keywords = {'if', 'for', 'while', 'switch', 'sizeof', 'decltype', 'operator', 'alignas', 'static_assert', 'new',
             'delete'}
@@ -73,14 +92,12 @@ def defined_names(path):
     return out
 
 
-renamed = set(cmake_list('CL_UNITY_RENAMED'))
-wanted = []
-for lib in cmake_list('CL_UNITY_LIBRARIES'):
-    names = {}
-    for d in folders.get(lib, []):
-        for src in sorted(glob.glob(os.path.join(top, d, '*.cpp'))):
-            names[os.path.relpath(src, top)] = defined_names(src) - renamed
+def alone(names):
+    """Of each set of sources (a dict: source -> names) that define a name,
+    all but one: the sources to compile alone, each with the names it
+    shares. The source in the most clashes goes first."""
     grouped = set(names)
+    out = []
     while True:
         where = collections.defaultdict(set)
         for src in grouped:
@@ -88,12 +105,104 @@ for lib in cmake_list('CL_UNITY_LIBRARIES'):
                 where[n].add(src)
         clashes = collections.Counter(src for srcs in where.values() if len(srcs) > 1 for src in srcs)
         if not clashes:
-            break
-        # The source in the most clashes goes alone first.
+            return out
         src = max(sorted(clashes), key=lambda s: clashes[s])
         grouped.discard(src)
+        out.append((src, sorted(n for n, srcs in where.items() if len(srcs) > 1 and src in srcs)))
+
+
+def declared_functions(with_tests):
+    """Free functions declared at the first column of the tree's headers
+    (those under tests/ too when asked): name -> headers."""
+    declared = collections.defaultdict(set)
+    for header in glob.glob(os.path.join(top, '**/*.h'), recursive=True):
+        rel = os.path.relpath(header, top)
+        if rel.startswith('build') or (not with_tests and rel.startswith('tests/')):
+            continue
+        for line in open(header, errors='replace'):
+            m = function.match(line)
+            if m and '::' not in line[:m.end(1)]:
+                declared[m.group(1)].add(rel)
+    return declared
+
+
+def local_functions(path):
+    """The file-local functions a source defines at the first column (in an
+    unnamed namespace, or static)."""
+    local = False
+    for line in open(path, errors='replace'):
+        if re.match(r'^namespace \{', line):
+            local = True
+        elif re.match(r'^\}\s*//\s*(anonymous )?namespace\s*$', line):
+            local = False
+        m = function.match(line)
+        if m and (local or line.startswith('static ')) and line[:m.start(1)].strip() and \
+                m.group(1) not in keywords:
+            yield m.group(1)
+
+
+def tests_alone(sources_file):
+    """The test sources to compile alone, from "program<TAB>source" lines."""
+    programs = collections.defaultdict(list)
+    for line in open(sources_file):
+        if line.strip():
+            program, src = line.rstrip('\n').split('\t')
+            programs[program].append(os.path.relpath(src, top))
+    declared = declared_functions(True)
+    out = set()
+    for program, srcs in sorted(programs.items()):
+        names = {src: defined_names(os.path.join(top, src)) for src in srcs}
+        # A using-declaration (using gridrows::TRowsView;) names a thing in
+        # the sources after it: it clashes with a definition of that name
+        # elsewhere, or with one of the name that names another thing.
+        uses = {src: {m.group(2): m.group(1) for m in map(using_declaration.match,
+                                                          open(os.path.join(top, src), errors='replace'))
+                      if m} for src in srcs}
+        targets = collections.defaultdict(set)
+        for src in srcs:
+            for name, target in uses[src].items():
+                targets[name].add(target)
+        for src in srcs:
+            for name in uses[src]:
+                if len(targets[name]) > 1 or any(name in names[other] for other in srcs if other != src):
+                    names[src] = names[src] | {name}
+        for src, shared in alone(names):
+            out.add(src)
+            print(f'{program}: {src} ({", ".join(shared)})', file=sys.stderr)
+        for src in srcs:
+            hits = sorted(set(local_functions(os.path.join(top, src))) & set(declared))
+            if src not in out and hits:
+                out.add(src)
+                print(f'{program}: {src} (like a header\'s: {", ".join(hits)})', file=sys.stderr)
+    return sorted(out)
+
+
+if len(sys.argv) > 1:
+    if sys.argv[1] != '--tests' or len(sys.argv) not in (3, 5) or (len(sys.argv) == 5 and sys.argv[3] != '--expect'):
+        sys.exit(__doc__)
+    wanted = tests_alone(sys.argv[2])
+    if len(sys.argv) == 3:
+        print('\n'.join(wanted))
+        sys.exit(0)
+    before = [line.strip() for line in open(sys.argv[4]) if line.strip()]
+    if wanted != before:
+        for src in sorted(set(wanted) - set(before)):
+            print(f'now to be compiled alone: {src}', file=sys.stderr)
+        for src in sorted(set(before) - set(wanted)):
+            print(f'no longer to be compiled alone: {src}', file=sys.stderr)
+        print('the grouped test sources changed since the build was configured: run cmake again', file=sys.stderr)
+        sys.exit(1)
+    sys.exit(0)
+
+renamed = set(cmake_list('CL_UNITY_RENAMED'))
+wanted = []
+for lib in cmake_list('CL_UNITY_LIBRARIES'):
+    names = {}
+    for d in folders.get(lib, []):
+        for src in sorted(glob.glob(os.path.join(top, d, '*.cpp'))):
+            names[os.path.relpath(src, top)] = defined_names(src) - renamed
+    for src, shared in alone(names):
         wanted.append(src)
-        shared = sorted(n for n, srcs in where.items() if len(srcs) > 1 and src in srcs)
         print(f'{lib}: {src} ({", ".join(shared)})')
 
 listed = set(cmake_list('CL_UNITY_ALONE'))
@@ -102,30 +211,16 @@ listed = set(cmake_list('CL_UNITY_ALONE'))
 # project header: an earlier source of the group may show that header to it,
 # and it is shown to the later ones, so their overloads meet. Printed for a
 # look (most differ in their parameters' count or types).
-declared = collections.defaultdict(set)
-for header in glob.glob(os.path.join(top, '**/*.h'), recursive=True):
-    if '/build' in header or '/tests/' in header:
-        continue
-    for line in open(header, errors='replace'):
-        m = function.match(line)
-        if m and '::' not in line[:m.end(1)]:
-            declared[m.group(1)].add(os.path.relpath(header, top))
+declared = declared_functions(False)
 for lib in cmake_list('CL_UNITY_LIBRARIES'):
     for d in folders.get(lib, []):
         for src in sorted(glob.glob(os.path.join(top, d, '*.cpp'))):
             rel = os.path.relpath(src, top)
             if rel in listed:
                 continue
-            local = False
-            for line in open(src, errors='replace'):
-                if re.match(r'^namespace \{', line):
-                    local = True
-                elif re.match(r'^\}\s*//\s*(anonymous )?namespace\s*$', line):
-                    local = False
-                m = function.match(line)
-                if m and (local or line.startswith('static ')) and line[:m.start(1)].strip() and \
-                        m.group(1) in declared and m.group(1) not in renamed | keywords:
-                    print(f'review: {rel}: {m.group(1)} (also in {", ".join(sorted(declared[m.group(1)]))})')
+            for name in local_functions(src):
+                if name in declared and name not in renamed:
+                    print(f'review: {rel}: {name} (also in {", ".join(sorted(declared[name]))})')
 missing = sorted(set(wanted) - listed)
 for src in missing:
     print(f'missing from CL_UNITY_ALONE: {src}', file=sys.stderr)

@@ -259,15 +259,15 @@ TEST(ImageList, LoadsBitmapResources) {
     ~TUnregister() { UnregisterResources(E, 1); }
   } unregister{entries};
   Owned<TBitmap> b(New<TBitmap>());
-  b->LoadFromResourceName(HInstance, u"teststrip");
+  b->LoadFromResourceName(::HInstance, u"teststrip");
   EXPECT_EQ(b->Width(), 32);
   EXPECT_EQ(Px(b.get(), 20, 5), clBlue);
-  EXPECT_THROW(b->LoadFromResourceName(HInstance, u"NOSUCHBITMAP"), EResNotFound);
+  EXPECT_THROW(b->LoadFromResourceName(::HInstance, u"NOSUCHBITMAP"), EResNotFound);
   Owned<TImageList> list = MakeList(8, 8);
   EXPECT_TRUE(list->GetResource(rtBitmap, u"TESTSTRIP", 0, {}, clNone));
   EXPECT_EQ(list->Width(), 16);
   EXPECT_EQ(Colors(list.get()), (std::vector<TColor>{clRed, clBlue}));
-  EXPECT_TRUE(list->ResInstLoad(HInstance, rtBitmap, u"TESTSTRIP", clNone));
+  EXPECT_TRUE(list->ResInstLoad(::HInstance, rtBitmap, u"TESTSTRIP", clNone));
   EXPECT_EQ(list->Count(), 4);
   EXPECT_FALSE(list->ResourceLoad(rtBitmap, u"NOSUCHBITMAP", clNone));
   EXPECT_FALSE(list->ResourceLoad(rtIcon, u"TESTSTRIP", clNone));

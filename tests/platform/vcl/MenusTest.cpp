@@ -104,7 +104,7 @@ class MenusTest : public ::testing::Test {
   // destroys it).
   static HWND FocusWindow(int Width, int Height) {
     HWND h = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, Width, Height, nullptr, nullptr,
-                             HInstance, nullptr);
+                             win::HInstance, nullptr);
     SetActiveWindow(h);
     SetFocus(h);
     return h;
