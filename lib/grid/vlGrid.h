@@ -266,6 +266,11 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   // for a change that runs at once, past the queue.
   void RemoveChangesCoveredBy(TvlCustomGridChange* AChange);
   Integer QueuedChangeCount() const { return static_cast<Integer>(FChanges.size()); }
+  // Takes AObject, which the data no longer names but a paint in progress
+  // may still read (a record of the rows being painted), and frees it when
+  // the outermost paint ends, after the changes held back meanwhile ran.
+  // False when no view paints: then the caller frees it.
+  Boolean KeepUntilPaintEnds(TObject* AObject);
   virtual void LayoutChanged();
   virtual void SizeChanged();
   virtual void RootViewDataChanged(TvlCustomGridView* AView);
@@ -395,7 +400,12 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   std::vector<TvlCustomGridChange*> FPaintChanges;
   Integer FPaintDepth{};
   Integer FLayoutDepth{};
+  // What the data let go of while a view painted (KeepUntilPaintEnds).
+  std::vector<TObject*> FPaintLeftovers;
   void RunPaintChanges();
+  // The outermost paint ended: the held-back changes run, then the leftovers go.
+  void EndPaint();
+  void FreePaintLeftovers();
   TvlGridController* FController{};
   Boolean FDragOpening{};
   Integer FDragOpeningWaitTime{};

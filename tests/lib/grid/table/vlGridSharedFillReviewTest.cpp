@@ -386,7 +386,7 @@ TEST_F(CellHandlerChangingTheView, ALayoutChange) {
 // A value set through the data controller renews the view's records at once
 // (a data change runs past the queue): the rows being painted lose their
 // records. Not yet mended.
-TEST_F(CellHandlerChangingTheView, DISABLED_ADataValue) {
+TEST_F(CellHandlerChangingTheView, ADataValue) {
   ExpectNextPaintFresh(*this, "value", [&] { DC()->SetValue(1, 2, Double(12345.5)); });
 }
 
