@@ -433,9 +433,11 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
 // the view infos that name it. So the grid is held with all it encloses: what
 // is freed meanwhile is detached at once and destroyed when the outermost use
 // ends; an item's removal then lays the view out and repaints it.
-// A change a handler asks for while a view paints (a column's width, a value,
-// the grid lines) would lay the view out at once and free the view infos the
+// A change a handler asks for while a view paints (a column's width, the
+// grid lines) would lay the view out at once and free the view infos the
 // paint still reads: it waits until the outermost paint ends, then runs. A
+// data change renews the view's records at once; those the paint still reads
+// wait, detached, until it ends (KeepUntilPaintEnds). A
 // layout's changes are not held back: its own size changes (its scroll bars
 // showing or hiding) run within it, where they settle, also in a paint.
 class TvlGridUse {
