@@ -581,14 +581,15 @@ TvlGridUse::~TvlGridUse() noexcept(false) {
     --FGrid->FLayoutDepth;
     return;
   }
-  if (--FGrid->FPaintDepth != 0 || FGrid->FPaintChanges.empty()) return;
+  if (--FGrid->FPaintDepth != 0) return;
+  if (FGrid->FPaintChanges.empty() && FGrid->FPaintLeftovers.empty()) return;
   // The grid is still held here (FHold lets go after this body).
   if (std::uncaught_exceptions() == 0) {
-    FGrid->RunPaintChanges();
+    FGrid->EndPaint();
     return;
   }
   try {
-    FGrid->RunPaintChanges();
+    FGrid->EndPaint();
   } catch (...) {
   }
 }
@@ -632,6 +633,7 @@ void TvlCustomGrid::Create(TComponent* AOwner) {
 }
 
 void TvlCustomGrid::Destroy() {
+  FreePaintLeftovers();  // before the view infos that may still name them
   for (Integer I = 0; FLevels && I < FLevels->VisibleCount(); ++I)
     if (TvlCustomGridView* V = FLevels->VisibleItems(I)->GridView())
       if (V->ViewInfo()) V->ViewInfo()->DoVisibilityChanged(false);
@@ -914,6 +916,25 @@ void TvlCustomGrid::RunPaintChanges() {
   FChanges.insert(FChanges.end(), FPaintChanges.begin(), FPaintChanges.end());
   FPaintChanges.clear();
   if (!UpdateLocked()) ProcessChanges();
+}
+
+Boolean TvlCustomGrid::KeepUntilPaintEnds(TObject* AObject) {
+  if (FPaintDepth == 0) return false;
+  FPaintLeftovers.push_back(AObject);
+  return true;
+}
+
+void TvlCustomGrid::EndPaint() {
+  // The changes lay the views out anew first: the view infos that still name
+  // a leftover let go of it before it goes.
+  Finally leftovers([&] { FreePaintLeftovers(); });
+  if (!FPaintChanges.empty()) RunPaintChanges();
+}
+
+void TvlCustomGrid::FreePaintLeftovers() {
+  std::vector<TObject*> L;
+  L.swap(FPaintLeftovers);
+  for (TObject* O : L) Free(O);
 }
 
 void TvlCustomGrid::ProcessChanges() {

@@ -266,6 +266,11 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   // for a change that runs at once, past the queue.
   void RemoveChangesCoveredBy(TvlCustomGridChange* AChange);
   Integer QueuedChangeCount() const { return static_cast<Integer>(FChanges.size()); }
+  // Takes AObject, which the data no longer names but a paint in progress
+  // may still read (a record of the rows being painted), and frees it when
+  // the outermost paint ends, after the changes held back meanwhile ran.
+  // False when no view paints: then the caller frees it.
+  Boolean KeepUntilPaintEnds(TObject* AObject);
   virtual void LayoutChanged();
   virtual void SizeChanged();
   virtual void RootViewDataChanged(TvlCustomGridView* AView);
@@ -395,7 +400,12 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   std::vector<TvlCustomGridChange*> FPaintChanges;
   Integer FPaintDepth{};
   Integer FLayoutDepth{};
+  // What the data let go of while a view painted (KeepUntilPaintEnds).
+  std::vector<TObject*> FPaintLeftovers;
   void RunPaintChanges();
+  // The outermost paint ended: the held-back changes run, then the leftovers go.
+  void EndPaint();
+  void FreePaintLeftovers();
   TvlGridController* FController{};
   Boolean FDragOpening{};
   Integer FDragOpeningWaitTime{};
@@ -423,9 +433,11 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
 // the view infos that name it. So the grid is held with all it encloses: what
 // is freed meanwhile is detached at once and destroyed when the outermost use
 // ends; an item's removal then lays the view out and repaints it.
-// A change a handler asks for while a view paints (a column's width, a value,
-// the grid lines) would lay the view out at once and free the view infos the
+// A change a handler asks for while a view paints (a column's width, the
+// grid lines) would lay the view out at once and free the view infos the
 // paint still reads: it waits until the outermost paint ends, then runs. A
+// data change renews the view's records at once; those the paint still reads
+// wait, detached, until it ends (KeepUntilPaintEnds). A
 // layout's changes are not held back: its own size changes (its scroll bars
 // showing or hiding) run within it, where they settle, also in a paint.
 class TvlGridUse {

@@ -2,11 +2,13 @@
 #include "lib/grid/vlGridTableFiltering.h"
 
 #include <cmath>
+#include <utility>
 
 #include "lib/data/vlDataUtils.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/editors/framework/vlEditProperties.h"
 #include "lib/foundation/vlVariants.h"
+#include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridDataChange.h"
 #include "lib/grid/vlGridDateRanges.h"
@@ -75,9 +77,10 @@ TvlCustomGridRecord* TvlCustomGridRecord::GetParentRecord() {
     if (!MasterView) return nullptr;
     return MasterView->ViewData()->GetRecordByIndex(GridView()->MasterGridRecordIndex());
   }
+  // A detached record's index may lie past the renewed rows.
   for (Integer I = FIndex - 1; I >= 0; --I) {
-    TvlCustomGridRecord* R = FViewData->GetRecord(I);
-    if (R->Level() < Level()) return R;
+    TvlCustomGridRecord* R = FViewData->GetRecordByIndex(I);
+    if (R && R->Level() < Level()) return R;
   }
   return nullptr;
 }
@@ -105,7 +108,15 @@ Boolean TvlCustomGridRecord::GetVisible() {
 Boolean TvlCustomGridRecord::IsOutsideRows() const { return FIndex < 0 && FViewData->OutsideRecord() == this; }
 
 // A record outside the rows has no row: its values are read by record index.
+Boolean TvlCustomGridRecord::HasDataRecord() const {
+  if (!FDetached) return true;
+  TvlCustomDataController* DC = DataController();
+  const Integer R = RecordIndex();
+  return (R >= 0 && R < DC->RecordCount()) || DC->IsNewItemRecord(R);
+}
+
 String TvlCustomGridRecord::GetDisplayText(Integer AItemIndex) {
+  if (!HasDataRecord()) return String();
   TvlCustomDataController* DC = DataController();
   if (IsOutsideRows()) return DC->GetDisplayText(RecordIndex(), DC->GetItemField(AItemIndex));
   return DC->GetRowDisplayText(RecordInfo, AItemIndex);
@@ -114,6 +125,7 @@ String TvlCustomGridRecord::GetDisplayText(Integer AItemIndex) {
 Integer TvlCustomGridRecord::GetValueCount() { return DataController()->GetItemCount(); }
 
 Variant TvlCustomGridRecord::GetValue(Integer AItemIndex) {
+  if (!HasDataRecord()) return Null();
   TvlCustomDataController* DC = DataController();
   if (IsOutsideRows()) return DC->GetValue(RecordIndex(), DC->GetItemField(AItemIndex));
   return DC->GetRowValue(RecordInfo, AItemIndex);
@@ -208,7 +220,8 @@ Boolean TvlCustomGridRecord::IsNewItemRecord() { return FViewData->NewItemRecord
 
 Boolean TvlCustomGridRecord::IsLastAtLevel(Integer ALevel) {
   if (IsLast()) return true;
-  return FViewData->GetRecord(FIndex + 1)->Level() < Level() - ALevel;
+  TvlCustomGridRecord* Next = FViewData->GetRecordByIndex(FIndex + 1);
+  return !Next || Next->Level() < Level() - ALevel;
 }
 
 Integer TvlCustomGridRecord::GetLastAtLevelCount() {
@@ -324,12 +337,26 @@ void TvlCustomGridTableViewData::CheckNewItemRecord() {
   }
 }
 
+void TvlCustomGridTableViewData::DiscardRecord(TvlCustomGridRecord* ARecord) {
+  TvlCustomGrid* G = ARecord->PartVisible() ? GridView()->Grid() : nullptr;
+  if (G && G->KeepUntilPaintEnds(ARecord))
+    ARecord->FDetached = true;
+  else
+    Free(ARecord);
+}
+
 void TvlCustomGridTableViewData::Refresh(Integer ARecordCount) {
+  // A handler run while the rows paint may change the data: the records the
+  // paint still reads go when it ends.
   if (HasNewItemRecord()) {
-    FreeAndNil(FNewItemRecord);
+    TvlCustomGridRecord* Old = FNewItemRecord;
+    FNewItemRecord = nullptr;
+    DiscardRecord(Old);
     CreateNewItemRecord();
   }
-  DestroyRecords();
+  FEditingRecord = nullptr;
+  for (TvlCustomGridRecord*& R : FRecords)
+    if (TvlCustomGridRecord* Old = std::exchange(R, nullptr)) DiscardRecord(Old);
   FRecords.clear();
   FRecords.resize(size_t(std::max(ARecordCount, 0)));
   FRecords.shrink_to_fit();

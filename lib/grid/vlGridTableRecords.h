@@ -75,6 +75,10 @@ class TvlCustomGridRecord : public TObject {
   // The number of levels at which the record is the last (group tree lines).
   Integer GetLastAtLevelCount();
   Boolean IsValidRecordIndex();
+  // Let go of by the view data while a paint still showed it (the data
+  // changed from a handler): kept until the paint ends, reading no value the
+  // data no longer has.
+  Boolean Detached() const { return FDetached; }
 
   Boolean DragHighlighted();
   Boolean Expandable() { return GetExpandable(); }
@@ -114,6 +118,10 @@ class TvlCustomGridRecord : public TObject {
   Integer FIndex{};
   TvlCustomGridTableViewData* FViewData{};
   TvlCustomGridRecordViewInfo* FViewInfo{};
+  Boolean FDetached{};
+  // False for a detached record whose data record is gone.
+  Boolean HasDataRecord() const;
+  friend class TvlCustomGridTableViewData;
 };
 using TvlCustomGridRecordClass = TClassOf<TvlCustomGridRecord>;
 
@@ -187,6 +195,9 @@ class TvlCustomGridTableViewData : public TvlCustomGridViewData {
  protected:
   void DestroyRecords();
   void UpdateEditingRecord();
+  // Frees a record let go of; one that a paint in progress shows waits,
+  // detached, until the paint ends.
+  void DiscardRecord(TvlCustomGridRecord* ARecord);
 
  private:
   TvlCustomGridRecord* CreateNewItemRecord();

@@ -13,6 +13,7 @@
 #include "platform/classes/WeakRef.h"
 
 #include "lib/data/vlDataController.h"
+#include "lib/data/vlFilter.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
 #include "lib/grid/vlGridTableController.h"
 #include "lib/grid/vlGridTableOptions.h"
@@ -326,6 +327,10 @@ class CellHandlerChangingTheView : public SharedFillReviewTest {
     std::function<void(Integer)> Change;
     Integer Calls{};
     void Draw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Change(++Calls); }
+    void DrawIndicator(TvlGridTableView*, TvlCanvas*, TvlCustomGridIndicatorItemViewInfo*, Boolean&) {
+      Change(++Calls);
+    }
+    void DrawHeader(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Change(++Calls); }
   };
  protected:
   void Run(const char* AName, std::function<void(Integer)> AChange) {
@@ -353,22 +358,47 @@ TEST_F(CellHandlerChangingTheView, AStyle) {
 // under the painter of the handler's cell. Such a change waits for the end
 // of the paint, then lays the view out and repaints it: the next paint is
 // the one a fresh layout gives. Each change is made once, by the first call
-// of the handler, on top of the ones before it.
-void ExpectNextPaintFresh(CellHandlerChangingTheView& T, const char* AName, std::function<void()> AChange) {
+// of the handler (a data cell's by default), on top of the ones before it.
+enum class TDrawnBy { Cell, Indicator, Header, Footer };
+
+void ExpectNextPaintFresh(CellHandlerChangingTheView& T, const char* AName, std::function<void()> AChange,
+                          TDrawnBy ABy = TDrawnBy::Cell) {
   SCOPED_TRACE(AName);
   const std::vector<uint32_t> Before = T.Picture();
   CellHandlerChangingTheView::TChanger Changer;
   Changer.Change = [&](Integer N) {
     if (N == 1) AChange();
   };
-  T.SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Changer, &CellHandlerChangingTheView::TChanger::Draw));
+  using TChanger = CellHandlerChangingTheView::TChanger;
+  auto SetHandler = [&](Boolean AOn) {
+    switch (ABy) {
+      case TDrawnBy::Cell:
+        T.SeriNo->SetOnCustomDrawCell(AOn ? TvlGridTableDataCellCustomDrawEvent(&Changer, &TChanger::Draw)
+                                          : TvlGridTableDataCellCustomDrawEvent());
+        break;
+      case TDrawnBy::Indicator:
+        T.View->SetOnCustomDrawIndicatorCell(AOn ? TvlGridIndicatorCellCustomDrawEvent(&Changer, &TChanger::DrawIndicator)
+                                                 : TvlGridIndicatorCellCustomDrawEvent());
+        break;
+      case TDrawnBy::Header:
+        T.View->SetOnCustomDrawColumnHeader(AOn ? TvlGridColumnCustomDrawHeaderEvent(&Changer, &TChanger::DrawHeader)
+                                                : TvlGridColumnCustomDrawHeaderEvent());
+        break;
+      case TDrawnBy::Footer:
+        T.View->SetOnCustomDrawFooterCell(AOn ? TvlGridColumnCustomDrawHeaderEvent(&Changer, &TChanger::DrawHeader)
+                                              : TvlGridColumnCustomDrawHeaderEvent());
+        break;
+    }
+  };
+  SetHandler(true);
+  T.View->LayoutChanged();  // the cells around the rows take their handlers at layout
   T.Picture();
   ASSERT_GT(Changer.Calls, 0);
   // The repaint the change asked for, after the paint that ran the handler.
   T.Pump();
   const std::vector<uint32_t> Next = T.SitePixels();
   EXPECT_NE(Before, Next) << "the change was not shown";
-  T.SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent());
+  SetHandler(false);
   T.Relayout();
   T.ExpectSame(Next, T.SitePixels(), std::string("changedWhilePainting-") + AName);
 }
@@ -383,11 +413,43 @@ TEST_F(CellHandlerChangingTheView, ALayoutChange) {
   for (const auto& C : Cases) ExpectNextPaintFresh(*this, C.first, C.second);
 }
 
-// A value set through the data controller renews the view's records at once
-// (a data change runs past the queue): the rows being painted lose their
-// records. Not yet mended.
-TEST_F(CellHandlerChangingTheView, DISABLED_ADataValue) {
-  ExpectNextPaintFresh(*this, "value", [&] { DC()->SetValue(1, 2, Double(12345.5)); });
+// A value or the records changed through the data controller renew the
+// view's records at once (a data change runs past the queue): the records
+// the rows being painted still show stay, detached, until the paint ends.
+// The rows after the handler's paint over them; a deleted record reads as
+// empty. Each case on top of the ones before it, from a data cell and from
+// the cells painted around the rows.
+TEST_F(CellHandlerChangingTheView, ADataValue) {
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetIndicator(true);
+  DC()->Summary()->FooterSummaryItems()->Add(Fiyat, spFooter, skSum);
+  Relayout();
+  Integer Seri = 5000;
+  const std::pair<const char*, std::function<void()>> Cases[] = {
+      {"value", [&] { DC()->SetValue(DC()->GetRowInfo(1).RecordIndex, 2, Double(12345.5 + Seri++)); }},
+      {"deleted", [&] { DC()->DeleteRecord(0); }},
+      {"deletedShown", [&] { DC()->DeleteRecord(DC()->RecordCount() - 1 - Seri++ % 3); }},
+      {"inserted",
+       [&] {
+         const Integer R = DC()->InsertRecord(1);
+         DC()->SetValue(R, 0, Seri++);
+         DC()->SetValue(R, 1, Variant(String(u"Çanakkale")));
+       }},
+      {"sorted", [&] { SeriNo->SetSortOrder(SeriNo->SortOrder() == soDescending ? soAscending : soDescending); }},
+      {"filtered",
+       [&] {
+         DC()->Filter()->Clear();
+         Fiyat->DataBinding()->AddToFilter(nullptr, foGreaterEqual, Variant(Double(10 + Seri++ % 7)), u"10");
+         DC()->Filter()->SetActive(true);
+       }},
+      {"filterOff", [&] { DC()->Filter()->SetActive(false); }},
+      {"emptied", [&] { DC()->SetRecordCount(0); }},
+  };
+  for (TDrawnBy By : {TDrawnBy::Cell, TDrawnBy::Indicator, TDrawnBy::Header, TDrawnBy::Footer}) {
+    SCOPED_TRACE(int(By));
+    for (const auto& C : Cases) ExpectNextPaintFresh(*this, C.first, C.second, By);
+    for (Integer I = 0; I < 20; ++I) AddRecord(700 + I * 3, I % 2 ? u"Bursa" : u"Van", I);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedFillReviewTest, testing::ValuesIn(kCases),
