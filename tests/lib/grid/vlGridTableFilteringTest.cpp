@@ -387,6 +387,53 @@ TEST_P(TableFilteringTest, YearAndMonthEntriesFollowTheValuesTheirFirstOccurrenc
   }
 }
 
+// A list whose AddDateRangeEntries passes over the year range, adds an entry
+// of its own for it, or adds one after the range's entries.
+class TOwnYearEntriesList : public TvlGridFilterValueList {
+  CL_CLASS(TOwnYearEntriesList, TvlGridFilterValueList)
+ public:
+  enum TMode { omSkip, omOwn, omAfter } Mode{};
+  void AddDateRangeEntries(TvlCustomGridDateRange* ARange, Boolean AIgnoreTime) override {
+    if (!dynamic_cast<TvlGridYearRange*>(ARange)) return inherited::AddDateRangeEntries(ARange, AIgnoreTime);
+    if (Mode == omAfter) inherited::AddDateRangeEntries(ARange, AIgnoreTime);
+    if (Mode != omSkip) Add(fviSpecial, Variant(String(u"own")), u"own", false);
+  }
+};
+CL_IMPLEMENT_CLASS(TOwnYearEntriesList)
+
+TEST_P(TableFilteringTest, AnOverrideOfARangesEntriesKeepsItsPlaceAmongTheRanges) {
+  View->DateTimeHandling()->SetMonthFormat(u"mm.yyyy");
+  SetDateFilters({dtfMonths, dtfYears});
+  TRangesHandler Handler;
+  View->SetOnInitFilteringDateRanges(TvlGridViewInitDateRangesEvent(&Handler, &TRangesHandler::Init));
+  DC()->SetRecordCount(3);
+  const char* Loads[] = {"2011-03-14 09:00", "2012-01-02 00:00", "2011-04-01 12:00"};
+  for (Integer R = 0; R < 3; ++R) DC()->SetValue(R, 1, Moment(Loads[R]));
+  const std::vector<std::string> Months = {"03.2011", "04.2011", "01.2012"};
+  const std::vector<std::string> Years = {"2011", "2012"};
+  struct TCase {
+    TOwnYearEntriesList::TMode Mode;
+    TRangesHandler::TKind Ranges;
+    std::vector<std::string> Dates;
+  } Cases[] = {
+      {TOwnYearEntriesList::omSkip, TRangesHandler::rhNone, Months},
+      {TOwnYearEntriesList::omOwn, TRangesHandler::rhNone, Join({"own"}, Months)},
+      {TOwnYearEntriesList::omAfter, TRangesHandler::rhNone, Join(Join(Years, {"own"}), Months)},
+      {TOwnYearEntriesList::omOwn, TRangesHandler::rhMonthsFirst, Join(Months, {"own"})},
+      {TOwnYearEntriesList::omAfter, TRangesHandler::rhMonthsFirst, Join(Join(Months, Years), {"own"})},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << C.Mode << ", ranges " << C.Ranges);
+    Handler.Kind = C.Ranges;
+    auto* L = New<TOwnYearEntriesList>(static_cast<TvlFilterCriteria*>(Filter()));
+    Lists.push_back(L);
+    L->Mode = C.Mode;
+    Loaded->DataBinding()->GetFilterValues(L, false, false, false);
+    std::vector<std::string> Got = Entries(L);
+    EXPECT_EQ(Join(Join({"All", "Custom"}, C.Dates), Values(3)), Got);
+  }
+}
+
 TEST_P(TableFilteringTest, IgnoringTheTimeEndsAMonthAtItsLastDayRatherThanItsLastMoment) {
   SetDateFilters({dtfMonths});
   for (Boolean Ignore : {false, true}) {
