@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <memory>
 #include <numeric>
@@ -1029,6 +1030,12 @@ void TvlFilterValueList::AddFirstArrivals(const std::vector<Integer>& AKept, TVa
     return;
   }
   for (size_t K = 0; K < Fresh.size(); ++K) Add(fviValue, Values[K], ATextOf(AContext, Fresh[K]), false);
+}
+
+void TvlFilterValueList::InsertBeforeValues(std::vector<TvlFilterValueItem>& AItems) {
+  FItems.insert(FItems.begin() + GetStartValueIndex(), std::make_move_iterator(AItems.begin()),
+                std::make_move_iterator(AItems.end()));
+  AItems.clear();
 }
 
 void TvlFilterValueList::Clear() { FItems.clear(); }

@@ -564,6 +564,10 @@ class TvlFilterValueList : public TObject {
     TvlFirstKeyCollector Collector;
   };
   TLoadScratch& LoadScratch() { return FScratch; }
+  // Puts AItems (moved, AItems left empty) directly before the first value
+  // entry in their order, as Add puts entries of kinds other than fviMRU
+  // and fviValue one by one, moving the value entries once.
+  void InsertBeforeValues(std::vector<TvlFilterValueItem>& AItems);
 
  private:
   Integer CompareItems(const TvlFilterValueItem& A, const TvlFilterValueItem& B);

@@ -145,9 +145,11 @@ void TvlGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TvlGridFilterV
   AStrings->BeginUpdate();
   Finally End([&] { AStrings->EndUpdate(); });
   AStrings->Clear();
+  AStrings->SetCapacity(AValueList->Count());
+  String Text;  // one buffer for every entry's text; the list keeps a copy
   for (Integer I = 0; I < AValueList->Count(); ++I) {
     const TvlFilterValueItem& E = AValueList->Items(I);
-    String Text = E.DisplayText;
+    Text.assign(E.DisplayText);
     GetFilterDisplayText(E.Value, Text);
     if (FItem->IsDestroying()) return;
     AStrings->AddObject(Text, reinterpret_cast<TObject*>(const_cast<TvlFilterValueItem*>(&E)));

@@ -10,6 +10,7 @@
 #include "lib/lookandfeel/vlControlServices.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
+#include "platform/classes/StringLists.h"
 #include "platform/rtl/Finally.h"
 #include "platform/win/Windows.h"
 
@@ -403,7 +404,11 @@ void TvlGridPopupListBox::AdjustBounds(TStrings* AItems) {
   TvlScreenCanvas* C = vlGetScreenCanvas();
   C->Font()->Assign(Font());
   Integer Widest = 0;
-  for (Integer I = 0; I < AItems->Count(); ++I) Widest = std::max(Widest, C->TextWidth(AItems->Strings(I)));
+  // A string list's texts are measured where they stand, without a copy each.
+  if (auto* List = dynamic_cast<TStringList*>(AItems))
+    for (Integer I = 0; I < List->Count(); ++I) Widest = std::max(Widest, C->TextWidth(List->StringRef(I)));
+  else
+    for (Integer I = 0; I < AItems->Count(); ++I) Widest = std::max(Widest, C->TextWidth(AItems->Strings(I)));
   C->Dormant();
   Integer W = Widest + FItemTextOffsetLeft + FItemTextOffsetRight;
   if (FShowChecks) W += CheckAreaWidth();

@@ -1,5 +1,8 @@
 #include "lib/grid/vlGridTableFiltering.h"
 
+#include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "lib/data/vlDataController.h"
@@ -126,31 +129,100 @@ void TvlGridFilterValueList::AddRelativeDateEntries(TvlCustomGridTableItem* AIte
   Add(fviMRUSeparator, Null(), String(), false);
 }
 
+void TvlGridFilterValueList::Add(TvlFilterValueItemKind AKind, const Variant& AValue, const String& ADisplayText,
+                                 Boolean AIsSorted) {
+  if (!FGatheredRanges.empty()) AddGatheredDateRangesEntries();
+  inherited::Add(AKind, AValue, ADisplayText, AIsSorted);
+}
+
 void TvlGridFilterValueList::AddDateRangesEntries(TvlCustomGridTableItem* AItem) {
   AItem->InitFilteringDateRanges();
   TvlGridFilteringDateRanges* Ranges = AItem->FilteringDateRanges();
   const Boolean IgnoreTime = AItem->CanIgnoreTimeForFiltering();
+  // Each range is gathered by AddDateRangeEntries (or what overrides it)
+  // and all are walked over the values together: a walk a range copied
+  // every value entry out and back.
+  FGatheringRanges = true;
+  Finally End([&] {
+    FGatheringRanges = false;
+    FGatheredRanges.clear();
+  });
   for (Integer I = 0; I < Ranges->Count(); ++I) AddDateRangeEntries(Ranges->Items(I), IgnoreTime);
+  AddGatheredDateRangesEntries();
 }
 
 void TvlGridFilterValueList::AddDateRangeEntries(TvlCustomGridDateRange* ARange, Boolean AIgnoreTime) {
-  // Date entries stand before the values: existing ones are searched there
-  // only, new ones are gathered and inserted together (one insertion each
-  // would move every value entry once per new entry).
-  const Integer Start = GetStartValueIndex();
-  std::vector<TvlFilterValueItem> Found;
-  auto Listed = [&](const Variant& V) {
-    for (Integer I = 0; I < Start; ++I)
-      if (Items(I).Kind == fviSpecial && vlVariantsEqual(Items(I).Value, V)) return true;
-    for (const TvlFilterValueItem& E : Found)
-      if (vlVariantsEqual(E.Value, V)) return true;
+  if (FGatheringRanges)
+    FGatheredRanges.push_back(TDateRangeCall{ARange, AIgnoreTime});
+  else
+    AddEntriesOfDateRanges({TDateRangeCall{ARange, AIgnoreTime}});
+}
+
+void TvlGridFilterValueList::AddGatheredDateRangesEntries() {
+  std::vector<TDateRangeCall> Calls;
+  Calls.swap(FGatheredRanges);
+  AddEntriesOfDateRanges(Calls);
+}
+
+namespace {
+
+// Date values of filter entries told apart as vlVariantsEqual tells them:
+// pairs of two finite date-times (the year and month ranges' values) by
+// their two numbers in a set, any other value by comparing it with each
+// value kept.
+class TListedDateValues {
+ public:
+  Boolean Contains(const Variant& AValue) const {
+    Double First, Last;
+    const Boolean Pair = DatePair(AValue, First, Last);
+    if (Pair && FPairs.count({First, Last})) return true;
+    for (const Variant& V : Pair ? FOthers : FAll)
+      if (vlVariantsEqual(V, AValue)) return true;
     return false;
+  }
+  void Add(const Variant& AValue) {
+    Double First, Last;
+    if (DatePair(AValue, First, Last))
+      FPairs.insert({First, Last});
+    else
+      FOthers.push_back(AValue);
+    FAll.push_back(AValue);
+  }
+
+ private:
+  static Boolean DatePair(const Variant& AValue, Double& AFirst, Double& ALast) {
+    if (!IsPair(AValue)) return false;
+    const Variant First = AValue.GetElement(0), Last = AValue.GetElement(1);
+    if (VarType(First) != varDate || VarType(Last) != varDate) return false;
+    AFirst = First.AsDouble();
+    ALast = Last.AsDouble();
+    return std::isfinite(AFirst) && std::isfinite(ALast);
+  }
+  std::set<std::pair<Double, Double>> FPairs;
+  std::vector<Variant> FOthers, FAll;
+};
+
+}  // namespace
+
+void TvlGridFilterValueList::AddEntriesOfDateRanges(const std::vector<TDateRangeCall>& ACalls) {
+  // Date entries stand before the values: the existing ones are there.
+  const Integer Start = GetStartValueIndex();
+  TListedDateValues Existing;
+  for (Integer I = 0; I < Start; ++I)
+    if (Items(I).Kind == fviSpecial) Existing.Add(Items(I).Value);
+  struct TWalk {
+    TvlCustomGridDateRange* Range;
+    Boolean IgnoreTime;
+    // The pair of the last entry met: the values are sorted, so a range's
+    // dates come in runs, and a date inside that pair maps to it again.
+    Boolean HaveLast;
+    TDateTime LastFirst, LastLast;
+    std::vector<TvlFilterValueItem> Found;
+    TListedDateValues Listed;
   };
-  // Values of one range come in runs (the values are sorted): a date inside
-  // the pair of the last entry met maps to that entry again, so the pair is
-  // made once a run rather than once a value.
-  Boolean HaveLast = false;
-  TDateTime LastFirst{}, LastLast{};
+  std::vector<TWalk> Walks;
+  Walks.reserve(ACalls.size());
+  for (const TDateRangeCall& C : ACalls) Walks.push_back(TWalk{C.Range, C.IgnoreTime, false, {}, {}, {}, {}});
   for (Integer I = Start; I < Count(); ++I) {
     const TvlFilterValueItem& E = Items(I);
     if (E.Kind != fviValue || VarIsNull(E.Value) || VarIsEmpty(E.Value)) continue;
@@ -160,27 +232,30 @@ void TvlGridFilterValueList::AddDateRangeEntries(TvlCustomGridDateRange* ARange,
     } catch (const Exception&) {
       continue;  // a value that is no date has no range
     }
-    if (HaveLast && D >= LastFirst && D <= LastLast) continue;
-    if (!ARange->Contains(D)) continue;
-    Variant V = ARange->GetRangeValue(D, AIgnoreTime);
-    HaveLast = IsPair(V);
-    if (HaveLast) {
-      LastFirst = VarToDateTime(VarArrayGet(V, {0}));
-      LastLast = VarToDateTime(VarArrayGet(V, {1}));
-      if (D < LastFirst || D > LastLast) HaveLast = false;  // a pair that does not hold its date
+    for (TWalk& W : Walks) {
+      if (W.HaveLast && D >= W.LastFirst && D <= W.LastLast) continue;
+      if (!W.Range->Contains(D)) continue;
+      Variant V = W.Range->GetRangeValue(D, W.IgnoreTime);
+      W.HaveLast = IsPair(V);
+      if (W.HaveLast) {
+        W.LastFirst = VarToDateTime(VarArrayGet(V, {0}));
+        W.LastLast = VarToDateTime(VarArrayGet(V, {1}));
+        if (D < W.LastFirst || D > W.LastLast) W.HaveLast = false;  // a pair that does not hold its date
+      }
+      if (Existing.Contains(V) || W.Listed.Contains(V)) continue;
+      W.Listed.Add(V);
+      W.Found.push_back(TvlFilterValueItem{fviSpecial, std::move(V), W.Range->GetDisplayText(D)});
     }
-    if (!Listed(V)) Found.push_back(TvlFilterValueItem{fviSpecial, std::move(V), ARange->GetDisplayText(D)});
   }
-  if (Found.empty()) return;
-  // The values are taken off the end, the entries added before them, and
-  // the values put back in their order.
-  std::vector<TvlFilterValueItem> Values(size_t(Count() - Start));
-  for (Integer I = Count() - 1; I >= Start; --I) {
-    Values[size_t(I - Start)] = Items(I);
-    Delete(I);
-  }
-  for (const TvlFilterValueItem& E : Found) Add(E.Kind, E.Value, E.DisplayText, false);
-  for (const TvlFilterValueItem& E : Values) Add(E.Kind, E.Value, E.DisplayText, true);
+  // Range after range; a value an earlier range listed is not listed again.
+  std::vector<TvlFilterValueItem> New;
+  for (size_t K = 0; K < Walks.size(); ++K)
+    for (TvlFilterValueItem& F : Walks[K].Found) {
+      Boolean Earlier = false;
+      for (size_t J = 0; J < K && !Earlier; ++J) Earlier = Walks[J].Listed.Contains(F.Value);
+      if (!Earlier) New.push_back(std::move(F));
+    }
+  InsertBeforeValues(New);
 }
 
 Integer TvlGridFilterValueList::GetIndexByCriteriaItem(TvlFilterCriteriaItem* ACriteriaItem) {

@@ -65,11 +65,30 @@ class TvlGridFilterValueList : public TvlDataFilterValueList {
   void ApplyFilter(TvlCustomGridTableItem* AItem, Integer AIndex, TvlFilterCriteriaItemList* AFilterList,
                    Boolean AReplaceExistent, Boolean AAddToMRUItemsList);
 
+  // An entry added while AddDateRangesEntries gathers ranges comes after
+  // the entries of the ranges gathered so far.
+  void Add(TvlFilterValueItemKind AKind, const Variant& AValue, const String& ADisplayText,
+           Boolean AIsSorted) override;
+
+  // Called by AddDateRangesEntries, it gathers the range, and the entries of
+  // all the ranges gathered are made in one walk over the values.
   virtual void AddDateRangeEntries(TvlCustomGridDateRange* ARange, Boolean AIgnoreTime);
   virtual void AddDateRangesEntries(TvlCustomGridTableItem* AItem);
   virtual void AddRelativeDateEntries(TvlCustomGridTableItem* AItem);
   // foYesterday to foInFuture.
   virtual TvlFilterOperatorKinds GetRelativeDateOperators();
+
+ private:
+  struct TDateRangeCall {
+    TvlCustomGridDateRange* Range;
+    Boolean IgnoreTime;
+  };
+  // The entries of the ranges in their order, as one AddDateRangeEntries
+  // after the other would add them, in one walk over the values.
+  void AddEntriesOfDateRanges(const std::vector<TDateRangeCall>& ACalls);
+  void AddGatheredDateRangesEntries();
+  std::vector<TDateRangeCall> FGatheredRanges;
+  Boolean FGatheringRanges{};
 };
 
 // --- Options ------------------------------------------------------------------------------------

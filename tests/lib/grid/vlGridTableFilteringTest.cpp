@@ -5,6 +5,7 @@
 // filtering options: the remembered filters and the old form properties.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,6 +217,220 @@ TEST_P(TableFilteringTest, ADateColumnListsTheRelativeEntriesTheYearsAndMonthsIn
     EXPECT_EQ(Join(Join(Head, C.Dates), Values(7)), Entries(ListOf(Loaded)));
     // A text column gets no date entries whatever the filters.
     EXPECT_EQ(Join(Head, Values(6)), Entries(ListOf(Name)));
+  }
+}
+
+// A moment as "yyyy-mm-dd hh:nn:ss.zzz", the same under every locale.
+std::string Stamp(TDateTime ADate) {
+  Word Y, Mo, D, H, Mi, S, Ms;
+  DecodeDateTime(ADate, Y, Mo, D, H, Mi, S, Ms);
+  char B[40];
+  std::snprintf(B, sizeof B, "%04d-%02d-%02d %02d:%02d:%02d.%03d", Y, Mo, D, H, Mi, S, Ms);
+  return B;
+}
+
+// "yyyy-mm-dd hh:nn[:ss.zzz]" as a date-time variant; nullptr is Null.
+Variant Moment(const char* AText) {
+  if (!AText) return Null();
+  int Y = 0, Mo = 0, D = 0, H = 0, Mi = 0, S = 0, Ms = 0;
+  std::sscanf(AText, "%d-%d-%d %d:%d:%d.%d", &Y, &Mo, &D, &H, &Mi, &S, &Ms);
+  return VarFromDateTime(EncodeDateTime(Word(Y), Word(Mo), Word(D), Word(H), Word(Mi), Word(S), Word(Ms)));
+}
+
+// The date entries of a list as "text first..last" (a year or month entry
+// with the bounds of its pair) or "text" (a relative entry), "-" the
+// separator under the relative entries, "v" a value; the entries before
+// them (fixed kinds) as Entries shows them. Each year or month entry is
+// also applied: the filter gets a between leaf with the entry's bounds,
+// which maps back to the entry.
+std::vector<std::string> DateEntries(TvlGridFilterValueList* AList, TvlCustomGridTableItem* AItem,
+                                     TvlDataFilterCriteria* AFilter, std::vector<TvlGridFilterValueList*>& AOwned) {
+  std::vector<std::string> R;
+  for (Integer I = 0; I < AList->Count(); ++I) {
+    const TvlFilterValueItem& E = AList->Items(I);
+    switch (E.Kind) {
+      case fviAll: R.push_back("All"); continue;
+      case fviCustom: R.push_back("Custom"); continue;
+      case fviBlanks: R.push_back("Blanks"); continue;
+      case fviNonBlanks: R.push_back("NonBlanks"); continue;
+      case fviMRUSeparator: R.push_back("-"); continue;
+      case fviValue: R.push_back("v"); continue;
+      default: break;
+    }
+    std::string Text = UTF16ToUTF8(E.DisplayText);
+    if (!VarIsArray(E.Value)) {
+      R.push_back(Text);
+      continue;
+    }
+    const std::string Bounds = Stamp(VarToDateTime(VarArrayGet(E.Value, {0}))) + ".." +
+                               Stamp(VarToDateTime(VarArrayGet(E.Value, {1})));
+    R.push_back(Text + " " + Bounds);
+    AList->ApplyFilter(AItem, I, AFilter->Root(), true, false);
+    TvlFilterCriteriaItem* Leaf = AItem->DataBinding()->FilterCriteriaItem();
+    if (!Leaf || Leaf->OperatorKind() != foBetween || !VarIsArray(Leaf->Value())) {
+      R.back() += " (no between leaf)";
+      continue;
+    }
+    const std::string Applied = Stamp(VarToDateTime(VarArrayGet(Leaf->Value(), {0}))) + ".." +
+                                Stamp(VarToDateTime(VarArrayGet(Leaf->Value(), {1})));
+    if (Applied != Bounds) R.back() += " (applies " + Applied + ")";
+    auto* Again = New<TvlGridFilterValueList>(static_cast<TvlFilterCriteria*>(AFilter));
+    AOwned.push_back(Again);
+    AItem->DataBinding()->GetFilterValues(Again, false, false, false);
+    if (Again->GetIndexByCriteriaItem(Leaf) != I) R.back() += " (maps back elsewhere)";
+  }
+  return R;
+}
+
+// Ranges a view handler adds to an item's filtering ranges.
+struct TRangesHandler {
+  enum TKind { rhNone, rhYearAgain, rhMonthsFirst, rhYearsOnly } Kind{};
+  void Init(TObject*, TvlGridDateRanges* ARanges) {
+    switch (Kind) {
+      case rhYearAgain: ARanges->Add(ClassOf<TvlGridYearRange>()); break;
+      case rhMonthsFirst: ARanges->Items(ARanges->Count() - 1)->SetIndex(0); break;
+      case rhYearsOnly: ARanges->Add(ClassOf<TvlGridYearRange>()); break;
+      default: break;
+    }
+  }
+};
+
+TEST_P(TableFilteringTest, YearAndMonthEntriesFollowTheValuesTheirFirstOccurrenceAndTheRangesInForce) {
+  // Month texts as month and year numbers, the same under both locales.
+  View->DateTimeHandling()->SetMonthFormat(u"mm.yyyy");
+  TRangesHandler Handler;
+  View->SetOnInitFilteringDateRanges(TvlGridViewInitDateRangesEvent(&Handler, &TRangesHandler::Init));
+  const std::vector<std::string> Fixed = {"All", "Custom"};
+  const std::vector<std::string> WithBlanks = {"All", "Custom", "Blanks", "NonBlanks"};
+  const std::string Y2010 = "2010 2010-01-01 00:00:00.000..2010-12-31 23:59:59.999";
+  const std::string Y2011 = "2011 2011-01-01 00:00:00.000..2011-12-31 23:59:59.999";
+  const std::string Y2012 = "2012 2012-01-01 00:00:00.000..2012-12-31 23:59:59.999";
+  const std::string Dec2010 = "12.2010 2010-12-01 00:00:00.000..2010-12-31 23:59:59.999";
+  const std::string Jan2011 = "01.2011 2011-01-01 00:00:00.000..2011-01-31 23:59:59.999";
+  const std::string Feb2011 = "02.2011 2011-02-01 00:00:00.000..2011-02-28 23:59:59.999";
+  const std::string Feb2012 = "02.2012 2012-02-01 00:00:00.000..2012-02-29 23:59:59.999";
+  const std::string Mar2011 = "03.2011 2011-03-01 00:00:00.000..2011-03-31 23:59:59.999";
+  // Records out of date order, blanks among them, over three years.
+  const std::vector<const char*> Years = {"2011-02-15 12:00", nullptr, "2010-12-31 23:00", "2012-02-29 00:00",
+                                          "2011-01-01 00:00", nullptr, "2011-02-01 00:00", "2011-02-15 12:00"};
+  const TvlGridDateTimeFilters Both{dtfMonths, dtfYears};
+  struct TCase {
+    const char* What;
+    std::vector<const char*> Loads;
+    TvlGridDateTimeFilters Filters;
+    TRangesHandler::TKind Handler;
+    Boolean IgnoreTime;
+    std::vector<std::string> Expected;
+  } Cases[] = {
+      {"days of one month",
+       {"2011-03-16 00:00", "2011-03-14 09:00", "2011-03-15 08:00"},
+       Both,
+       TRangesHandler::rhNone,
+       false,
+       Join(Join(Fixed, {Y2011, Mar2011}), Values(3))},
+      {"months and years, blanks", Years, Both, TRangesHandler::rhNone, false,
+       Join(Join(WithBlanks, {Y2010, Y2011, Y2012, Dec2010, Jan2011, Feb2011, Feb2012}), Values(5))},
+      {"times within one day",
+       {"2011-03-15 23:59:59.999", "2011-03-15 00:00", "2011-03-15 12:00", "2011-03-15 06:00"},
+       Both,
+       TRangesHandler::rhNone,
+       false,
+       Join(Join(Fixed, {Y2011, Mar2011}), Values(4))},
+      {"a single date", {"2011-03-15 10:30"}, Both, TRangesHandler::rhNone, false,
+       Join(Join(Fixed, {Y2011, Mar2011}), Values(1))},
+      {"blanks only", {nullptr, nullptr}, Both, TRangesHandler::rhNone, false, Join(WithBlanks, {})},
+      // Before 30 December 1899 a date-time counts its time away from zero:
+      // 1 December 1899 06:00 lies below its month's first moment.
+      {"either side of 1900",
+       {"2030-06-15 00:00", "1899-12-01 06:00", "1900-01-01 00:00", "1899-12-29 18:00"},
+       Both,
+       TRangesHandler::rhNone,
+       false,
+       Join(Join(Fixed, {"1899 1899-01-01 00:00:00.000..1899-12-31 23:59:59.999",
+                         "1900 1900-01-01 00:00:00.000..1900-12-31 23:59:59.999",
+                         "2030 2030-01-01 00:00:00.000..2030-12-31 23:59:59.999",
+                         "12.1899 1899-12-01 00:00:00.000..1899-12-31 23:59:59.999",
+                         "01.1900 1900-01-01 00:00:00.000..1900-01-31 23:59:59.999",
+                         "06.2030 2030-06-01 00:00:00.000..2030-06-30 23:59:59.999"}),
+            Values(4))},
+      {"ignoring the time", {"2011-03-14 09:00", "2012-02-29 18:00"}, Both, TRangesHandler::rhNone, true,
+       Join(Join(Fixed, {"2011 2011-01-01 00:00:00.000..2011-12-31 00:00:00.000",
+                         "2012 2012-01-01 00:00:00.000..2012-12-31 00:00:00.000",
+                         "03.2011 2011-03-01 00:00:00.000..2011-03-31 00:00:00.000",
+                         "02.2012 2012-02-01 00:00:00.000..2012-02-29 00:00:00.000"}),
+            Values(2))},
+      // The ranges in force.
+      {"years", Years, {dtfYears}, TRangesHandler::rhNone, false,
+       Join(Join(WithBlanks, {Y2010, Y2011, Y2012}), Values(5))},
+      {"months", Years, {dtfMonths}, TRangesHandler::rhNone, false,
+       Join(Join(WithBlanks, {Dec2010, Jan2011, Feb2011, Feb2012}), Values(5))},
+      {"none", Years, {}, TRangesHandler::rhNone, false, Join(WithBlanks, Values(5))},
+      {"relative days and years", Years, {dtfRelativeDays, dtfYears}, TRangesHandler::rhNone, false,
+       Join(Join(WithBlanks, {"Yesterday", "Today", "Tomorrow", "-", Y2010, Y2011, Y2012}), Values(5))},
+      {"a handler's year range alone", Years, {}, TRangesHandler::rhYearsOnly, false,
+       Join(Join(WithBlanks, {Y2010, Y2011, Y2012}), Values(5))},
+      // A second year range finds its years listed already.
+      {"a handler's second year range", Years, Both, TRangesHandler::rhYearAgain, false,
+       Join(Join(WithBlanks, {Y2010, Y2011, Y2012, Dec2010, Jan2011, Feb2011, Feb2012}), Values(5))},
+      {"a handler's months first", Years, Both, TRangesHandler::rhMonthsFirst, false,
+       Join(Join(WithBlanks, {Dec2010, Jan2011, Feb2011, Feb2012, Y2010, Y2011, Y2012}), Values(5))},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Filter()->Root()->Clear();
+    DC()->SetRecordCount(Integer(C.Loads.size()));
+    for (Integer R = 0; R < Integer(C.Loads.size()); ++R) DC()->SetValue(R, 1, Moment(C.Loads[size_t(R)]));
+    SetDateFilters(C.Filters);
+    Handler.Kind = C.Handler;
+    View->DateTimeHandling()->SetIgnoreTimeForFiltering(C.IgnoreTime);
+    EXPECT_EQ(C.Expected, DateEntries(ListOf(Loaded), Loaded, Filter(), Lists));
+  }
+}
+
+// A list whose AddDateRangeEntries passes over the year range, adds an entry
+// of its own for it, or adds one after the range's entries.
+class TOwnYearEntriesList : public TvlGridFilterValueList {
+  CL_CLASS(TOwnYearEntriesList, TvlGridFilterValueList)
+ public:
+  enum TMode { omSkip, omOwn, omAfter } Mode{};
+  void AddDateRangeEntries(TvlCustomGridDateRange* ARange, Boolean AIgnoreTime) override {
+    if (!dynamic_cast<TvlGridYearRange*>(ARange)) return inherited::AddDateRangeEntries(ARange, AIgnoreTime);
+    if (Mode == omAfter) inherited::AddDateRangeEntries(ARange, AIgnoreTime);
+    if (Mode != omSkip) Add(fviSpecial, Variant(String(u"own")), u"own", false);
+  }
+};
+CL_IMPLEMENT_CLASS(TOwnYearEntriesList)
+
+TEST_P(TableFilteringTest, AnOverrideOfARangesEntriesKeepsItsPlaceAmongTheRanges) {
+  View->DateTimeHandling()->SetMonthFormat(u"mm.yyyy");
+  SetDateFilters({dtfMonths, dtfYears});
+  TRangesHandler Handler;
+  View->SetOnInitFilteringDateRanges(TvlGridViewInitDateRangesEvent(&Handler, &TRangesHandler::Init));
+  DC()->SetRecordCount(3);
+  const char* Loads[] = {"2011-03-14 09:00", "2012-01-02 00:00", "2011-04-01 12:00"};
+  for (Integer R = 0; R < 3; ++R) DC()->SetValue(R, 1, Moment(Loads[R]));
+  const std::vector<std::string> Months = {"03.2011", "04.2011", "01.2012"};
+  const std::vector<std::string> Years = {"2011", "2012"};
+  struct TCase {
+    TOwnYearEntriesList::TMode Mode;
+    TRangesHandler::TKind Ranges;
+    std::vector<std::string> Dates;
+  } Cases[] = {
+      {TOwnYearEntriesList::omSkip, TRangesHandler::rhNone, Months},
+      {TOwnYearEntriesList::omOwn, TRangesHandler::rhNone, Join({"own"}, Months)},
+      {TOwnYearEntriesList::omAfter, TRangesHandler::rhNone, Join(Join(Years, {"own"}), Months)},
+      {TOwnYearEntriesList::omOwn, TRangesHandler::rhMonthsFirst, Join(Months, {"own"})},
+      {TOwnYearEntriesList::omAfter, TRangesHandler::rhMonthsFirst, Join(Join(Months, Years), {"own"})},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << C.Mode << ", ranges " << C.Ranges);
+    Handler.Kind = C.Ranges;
+    auto* L = New<TOwnYearEntriesList>(static_cast<TvlFilterCriteria*>(Filter()));
+    Lists.push_back(L);
+    L->Mode = C.Mode;
+    Loaded->DataBinding()->GetFilterValues(L, false, false, false);
+    std::vector<std::string> Got = Entries(L);
+    EXPECT_EQ(Join(Join({"All", "Custom"}, C.Dates), Values(3)), Got);
   }
 }
 
