@@ -31,7 +31,10 @@ TDragObject* CurrentDragObject{};
 TvlSettingsController* SettingsController{};
 
 // The off-screen picture of TvlControl::WMPaint, kept between paints (freed
-// at the unit's shut-down) and whether a paint is drawing into it now.
+// at the unit's shut-down) and whether a paint is drawing into it now. It is
+// 32 bits a pixel, the drawing layer's own form: drawing into it and copying
+// it to the window convert nothing (a 24-bit picture was decoded and encoded
+// again around every drawing call).
 TvlBitmap* PaintBuffer{};
 Boolean PaintBufferBusy = false;
 Boolean SettingsControllerFreed = false;
@@ -444,7 +447,7 @@ void TvlControl::WMPaint(TMessage& Message) {
     if (!IntersectRect(&area, &ps.rcPaint, &client)) area = TRect();
     const Boolean shared = !PaintBufferBusy;
     TvlBitmap* bitmap = shared ? PaintBuffer : nullptr;
-    if (!bitmap) bitmap = New<TvlBitmap>();
+    if (!bitmap) bitmap = vlNewBitmap(1, 1, pf32bit);
     if (shared) PaintBuffer = bitmap;
     bitmap->SetSize(std::max({bitmap->Width(), client.Width(), 1}), std::max({bitmap->Height(), client.Height(), 1}));
     // A DC of its own for each paint: the painting finds it as a fresh one.

@@ -470,36 +470,55 @@ void BitmapCommit(TBitmapObj* bm, int y0, int y1, int x0, int x1) {
 // ---------------------------------------------------------------------------
 // Draw target
 
+namespace {
+
+// The DC's clip on a surface of width x height with device (0, 0) at
+// offset, made again only when the DC's clip changed or the surface did.
+const TDCObj::TClipCache& StartClip(TDCObj* dc, int width, int height, POINT offset) {
+  TDCObj::TClipCache& c = dc->ClipCache;
+  if (c.Valid && c.Width == width && c.Height == height && c.Offset.x == offset.x && c.Offset.y == offset.y)
+    return c;
+  c.Clip.SetRect(RECT{0, 0, width, height});
+  TRgn dev;
+  c.HasDeviceClip = DeviceClip(dc, dev);
+  if (c.HasDeviceClip) {
+    dev.Offset(offset.x, offset.y);
+    c.Clip.Intersect(dev);
+  }
+  c.Width = width;
+  c.Height = height;
+  c.Offset = offset;
+  c.Valid = true;
+  return c;
+}
+
+}  // namespace
+
 TDrawTarget::TDrawTarget(TDCObj* dc, bool access, bool readOnly, const RECT* bounds)
     : FDC(dc), FAccess(access), FReadOnly(readOnly) {
   if (!dc) return;
-  RECT clipBox{};  // the bounds of a call without its own, below
+  const TDCObj::TClipCache* start = nullptr;
   if (dc->IsMemory) {
     FBitmap = dc->S.Bitmap;
     if (!FBitmap) return;
+    // A memory DC's device coordinates are the surface's.
+    start = &StartClip(dc, FBitmap->Width, FBitmap->Height, POINT{});
     if (access) {
-      // Drawing stays inside the DC's clipping: without bounds of its own a
-      // drawing call on a converted bitmap loads and writes back only that.
-      TRgn dev;
-      if (!bounds && !readOnly && !FBitmap->IsDirect32() && DeviceClip(dc, dev)) {
-        clipBox = dev.Box();
-        bounds = &clipBox;
-      }
-      if (bounds) {
-        // A memory DC's device coordinates are the surface's.
+      // Nothing outside the DC's clipping is drawn: a drawing call on a
+      // converted bitmap loads and writes back only the part of its bounds
+      // (without bounds of its own: of the DC's clipping) inside it.
+      if (!readOnly && !FBitmap->IsDirect32() && start->HasDeviceClip) {
+        const RECT box = start->Clip.Box();
+        const RECT& area = bounds ? *bounds : box;
+        FRow0 = std::max<int>(std::max<int>(area.top, 0), box.top);
+        FRow1 = std::max<int>(std::min<int>(area.bottom, box.bottom), FRow0);
+        FCol0 = std::max<int>(std::max<int>(area.left, 0), box.left);
+        FCol1 = std::max<int>(std::min<int>(area.right, box.right), FCol0);
+      } else if (bounds) {
         FRow0 = std::max<int>(bounds->top, 0);
         FRow1 = std::max<int>(bounds->bottom, FRow0);
         FCol0 = std::max<int>(bounds->left, 0);
         FCol1 = std::max<int>(bounds->right, FCol0);
-        // Nothing outside the DC's clipping is drawn: a converted bitmap
-        // loads and writes back only the part of the bounds inside it.
-        if (bounds != &clipBox && !readOnly && !FBitmap->IsDirect32() && DeviceClip(dc, dev)) {
-          const RECT box = dev.Box();
-          FRow0 = std::max<int>(FRow0, box.top);
-          FRow1 = std::max<int>(std::min<int>(FRow1, box.bottom), FRow0);
-          FCol0 = std::max<int>(FCol0, box.left);
-          FCol1 = std::max<int>(std::min<int>(FCol1, box.right), FCol0);
-        }
       }
       FSurface = BitmapSurface(FBitmap, true, FRow0, FRow1, FCol0, FCol1);
     } else {
@@ -513,18 +532,13 @@ TDrawTarget::TDrawTarget(TDCObj* dc, bool access, bool readOnly, const RECT* bou
     // A screen DC follows the screen surface, which a new screen size replaces.
     FSurface = dc->External.Bits && !dc->IsScreen ? dc->External : ScreenSurface();
     FOffset = dc->SurfaceOrigin;
+    if (FSurface.Bits) start = &StartClip(dc, FSurface.Width, FSurface.Height, FOffset);
   }
   if (!FSurface.Bits) return;
-  FClip.SetRect(RECT{0, 0, FSurface.Width, FSurface.Height});
-  TRgn dev;
-  if (DeviceClip(dc, dev)) {
-    dev.Offset(FOffset.x, FOffset.y);
-    FClip.Intersect(dev);
-  }
+  FClip = start->Clip;
   if (bounds) {
-    TRgn b(*bounds);
-    b.Offset(FOffset.x, FOffset.y);
-    FClip.Intersect(b);
+    const RECT b = ClampRect(*bounds);
+    FClip.IntersectRect(RECT{b.left + FOffset.x, b.top + FOffset.y, b.right + FOffset.x, b.bottom + FOffset.y});
   }
 }
 

@@ -746,11 +746,13 @@ void SetDCSurface(HDC hdc, const TSurface& surface, POINT origin) {
   if (TDCObj* dc = LookupDC(hdc)) {
     dc->External = surface;
     dc->SurfaceOrigin = origin;
+    ClipChanged(dc);
   }
 }
 void SetDCVisRgn(HDC hdc, HRGN hrgn) {
   TDCObj* dc = LookupDC(hdc);
   if (!dc) return;
+  ClipChanged(dc);
   if (TRegionObj* r = LookupRegion(hrgn)) {
     dc->HasVisRgn = true;
     dc->VisRgn = r->Rgn;
@@ -1127,6 +1129,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
       // a new surface: the clip region is reset as on the platform
       dc->S.HasClip = false;
       dc->S.Clip.Clear();
+      ClipChanged(dc);
       return old;
     }
     case OBJ_REGION: {
@@ -1213,6 +1216,7 @@ BOOL RestoreDC(HDC hdc, int nSavedDC) {
   }
   dc->S = std::move(dc->Saved.back());
   dc->Saved.pop_back();
+  ClipChanged(dc);
   if (oldBitmap && oldBitmap != dc->S.Bitmap) {
     bool used = false;
     for (auto& s : dc->Saved) used |= s.Bitmap == oldBitmap;

@@ -236,7 +236,21 @@ struct TDCObj : TGdiObject {
   bool Painting = false;     // a paint DC (BeginPaint to EndPaint)
   bool IsScreen = false;
   int StylePos = 0;       // position in the pen's dash pattern (reset by MoveToEx)
+  // The clip every drawing call starts from (clip region, visible region and
+  // surface bounds, in surface coordinates), kept while the DC's clip and
+  // visible region stay and its surface has the same size and origin.
+  // Whatever changes S.Clip, S.HasClip, VisRgn or HasVisRgn (a bitmap
+  // selected, RestoreDC included) calls ClipChanged.
+  struct TClipCache {
+    bool Valid = false;
+    bool HasDeviceClip = false;  // a clip or visible region limits drawing
+    int Width = 0, Height = 0;   // the surface's
+    POINT Offset{};              // device (0, 0) on the surface
+    TRgn Clip;
+  } ClipCache;
 };
+
+inline void ClipChanged(TDCObj* dc) { dc->ClipCache.Valid = false; }
 
 // The object behind a handle of the given kind (0: any kind), or nil.
 TGdiObject* Lookup(const void* h, DWORD type = 0);

@@ -323,9 +323,11 @@ int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {
   TRegionObj* r = LookupRegion(hrgn);
   if (!r) {
     if (mode != RGN_COPY) return ERROR;
+    ClipChanged(dc);
     dc->S.HasClip = false;
     dc->S.Clip.Clear();
   } else if (mode == RGN_COPY) {
+    ClipChanged(dc);
     dc->S.HasClip = true;
     dc->S.Clip = r->Rgn;
   } else {
@@ -343,6 +345,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {
       case RGN_DIFF: cur.Subtract(r->Rgn); break;
       default: return ERROR;
     }
+    ClipChanged(dc);
     dc->S.HasClip = true;
     dc->S.Clip = std::move(cur);
   }
@@ -417,6 +420,7 @@ int ClipWithRect(HDC hdc, int left, int top, int right, int bottom, int mode) {
     dc->S.Clip = std::move(whole);
     dc->S.HasClip = true;
   }
+  ClipChanged(dc);
   if (mode == RGN_AND) dc->S.Clip.Intersect(rr);
   else dc->S.Clip.Subtract(rr);
   TRgn eff;
@@ -437,6 +441,7 @@ int OffsetClipRgn(HDC hdc, int x, int y) {
   TDCObj* dc = LookupDC(hdc);
   if (!dc) return ERROR;
   if (!dc->S.HasClip) return SIMPLEREGION;
+  ClipChanged(dc);
   dc->S.Clip.Offset(x, y);
   return dc->S.Clip.Complexity();
 }

@@ -1,7 +1,9 @@
 // Regions: construction, combination, queries, region data and the
 // round-rectangle and ellipse pixel membership.
 #include <cstring>
+#include <functional>
 
+#include "platform/win/GdiInternal.h"
 #include "tests/platform/win/GdiFixture.h"
 
 namespace {
@@ -170,6 +172,110 @@ TEST(GdiRegions, SelectObjectWithARegionSetsTheClip) {
   EXPECT_EQ(box, (RECT{0, 0, 2, 2}));
   DeleteObject(r);
   DeleteObject(got);
+}
+
+// Drawing calls start from a clip kept per DC. A drawing call made before
+// the change keeps it; the change must show in the next call.
+TEST(GdiRegions, KeptClipFollowsEveryChange) {
+  const auto clip = [](HDC dc, int l, int t, int r, int b) {
+    HRGN h = CreateRectRgn(l, t, r, b);
+    SelectClipRgn(dc, h);
+    DeleteObject(h);
+  };
+  struct {
+    const char* Name;
+    std::function<void(HDC)> Before, Change;
+    const char* Painted;
+  } cases[] = {
+      {"narrowed", nullptr, [](HDC dc) { IntersectClipRect(dc, 1, 1, 3, 3); },
+       "......\n.##...\n.##...\n......\n"},
+      {"excluded", nullptr, [](HDC dc) { ExcludeClipRect(dc, 0, 0, 5, 4); }, ".....#\n.....#\n.....#\n.....#\n"},
+      {"region replaced", [&](HDC dc) { clip(dc, 0, 0, 2, 2); }, [&](HDC dc) { clip(dc, 4, 2, 6, 4); },
+       "......\n......\n....##\n....##\n"},
+      {"removed", [&](HDC dc) { clip(dc, 0, 0, 2, 2); }, [](HDC dc) { SelectClipRgn(dc, nullptr); },
+       "######\n######\n######\n######\n"},
+      {"offset", [&](HDC dc) { clip(dc, 0, 0, 2, 2); }, [](HDC dc) { OffsetClipRgn(dc, 3, 1); },
+       "......\n...##.\n...##.\n......\n"},
+      {"combined", [&](HDC dc) { clip(dc, 0, 0, 2, 2); },
+       [](HDC dc) {
+         HRGN h = CreateRectRgn(4, 3, 6, 4);
+         ExtSelectClipRgn(dc, h, RGN_OR);
+         DeleteObject(h);
+       },
+       "##....\n##....\n......\n....##\n"},
+      {"saved, then narrowed", [](HDC dc) { SaveDC(dc); }, [](HDC dc) { IntersectClipRect(dc, 0, 0, 1, 4); },
+       "#.....\n#.....\n#.....\n#.....\n"},
+      {"restored", [](HDC dc) { IntersectClipRect(dc, 0, 0, 3, 4); SaveDC(dc); IntersectClipRect(dc, 0, 0, 1, 1); },
+       [](HDC dc) { RestoreDC(dc, -1); }, "###...\n###...\n###...\n###...\n"},
+      {"bitmap reselected", [&](HDC dc) { clip(dc, 0, 0, 2, 2); },
+       [](HDC dc) {
+         HBITMAP other = CreateCompatibleBitmap(dc, 6, 4);
+         HGDIOBJ mine = SelectObject(dc, other);
+         SelectObject(dc, mine);
+         DeleteObject(other);
+       },
+       "######\n######\n######\n######\n"},
+      // The clip is in device coordinates: a new origin moves the drawing,
+      // not the clip.
+      {"origin moved", [&](HDC dc) { clip(dc, 0, 0, 2, 2); }, [](HDC dc) { SetViewportOrgEx(dc, 1, 1, nullptr); },
+       "##....\n##....\n......\n......\n"},
+  };
+  for (auto& k : cases) {
+    TCanvas c(6, 4);
+    if (k.Before) k.Before(c.DC);
+    RECT all{-1, -1, 6, 4};
+    FillRect(c.DC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));  // the clip is kept
+    k.Change(c.DC);
+    FillRect(c.DC, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(c.Pattern(Black), k.Painted) << k.Name;
+    RECT box{};
+    GetClipBox(c.DC, &box);
+    RECT painted{6, 4, 0, 0};
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x)
+        if (c.At(x, y) == Black) painted = RECT{std::min<LONG>(painted.left, x), std::min<LONG>(painted.top, y),
+                                                std::max<LONG>(painted.right, x + 1), std::max<LONG>(painted.bottom, y + 1)};
+    POINT org{};
+    GetViewportOrgEx(c.DC, &org);
+    OffsetRect(&box, org.x, org.y);
+    EXPECT_EQ(box, painted) << k.Name;
+  }
+}
+
+// A window's DC: its surface origin and visible region change as the window
+// moves and is covered; the kept clip follows both.
+TEST(GdiRegions, KeptClipFollowsTheSurfaceOriginAndVisibleRegion) {
+  std::vector<uint32_t> px(6 * 4, 0xFFFFFF);
+  const gdi::TSurface surface{px.data(), 6, 6, 4};
+  HDC dc = gdi::CreateSurfaceDC(surface, POINT{0, 0});
+  const auto paint = [&](COLORREF color) {
+    HBRUSH b = CreateSolidBrush(color);
+    RECT all{-10, -10, 10, 10};
+    FillRect(dc, &all, b);
+    DeleteObject(b);
+  };
+  const auto pattern = [&] {
+    std::string s;
+    for (int y = 0; y < 4; ++y, s += '\n')
+      for (int x = 0; x < 6; ++x) s += (px[size_t(y * 6 + x)] & 0xFFFFFF) == 0 ? '#' : '.';
+    return s;
+  };
+  HRGN vis = CreateRectRgn(0, 0, 2, 2);
+  gdi::SetDCVisRgn(dc, vis);
+  paint(RGB(255, 255, 255));
+  gdi::SetDCSurface(dc, surface, POINT{3, 1});  // the window moved
+  paint(RGB(0, 0, 0));
+  EXPECT_EQ(pattern(), "......\n...##.\n...##.\n......\n");
+  std::fill(px.begin(), px.end(), 0xFFFFFFu);
+  SetRectRgn(vis, 0, 0, 3, 1);
+  gdi::SetDCVisRgn(dc, vis);  // uncovered in part
+  paint(RGB(0, 0, 0));
+  EXPECT_EQ(pattern(), "......\n...###\n......\n......\n");
+  gdi::SetDCVisRgn(dc, nullptr);  // the whole surface
+  paint(RGB(0, 0, 0));
+  EXPECT_EQ(pattern(), "######\n######\n######\n######\n");
+  DeleteObject(vis);
+  DeleteDC(dc);
 }
 
 }  // namespace
