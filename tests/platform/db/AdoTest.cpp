@@ -1184,3 +1184,31 @@ TEST_F(AdoTest, AKeySearchOnAKeptReadAnswersAsAScan) {
     if (a) EXPECT_EQ(kept->RecNo(), scan->RecNo());
   }
 }
+
+// A statement whose rows repeat their key (a join): a reopen stands on the
+// same row, not on the first row holding its key.
+TEST_F(AdoTest, AReopenOverRepeatedKeysKeepsItsRow) {
+  struct Case {
+    const char* What;
+    const char* Change;
+  };
+  const Case cases[] = {
+      {"nothing changed", ""},
+      {"a row after it deleted", "DELETE FROM log WHERE \"Index\" = 4"},
+  };
+  Conn->Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Conn->Execute(u"DELETE FROM log");
+    for (int i = 1; i <= 4; ++i) Conn->Execute(u"INSERT INTO log (\"Index\", Kontor) VALUES (" + IntToStr(i) + u", 1)");
+    Set->Close();
+    Set->SetCommandText(u"select log.*, t.n from log, (select 1 as n union all select 2) t order by \"Index\", t.n");
+    Set->Open();
+    Set->SetRecNo(4);  // Index 2, its second row
+    if (*c.Change) Conn->Execute(UTF8ToUTF16(c.Change));
+    Set->Reopen();
+    EXPECT_EQ(Set->RecNo(), 4);
+    EXPECT_EQ(Set->FieldByName(u"Index")->AsInteger(), 2);
+    EXPECT_EQ(Set->FieldByName(u"n")->AsInteger(), 2);
+  }
+}
