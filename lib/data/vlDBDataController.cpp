@@ -913,6 +913,9 @@ void TvlDBDataController::SyncFocusWithDataSet(Boolean AGroupFocused) {
   DBProvider()->SetRecordIndex(R);
   FInSync = true;
   Finally Clear([&] { FInSync = false; });
+  // A record to focus once the update ends that the data set has since left
+  // is no longer the one to focus.
+  if (R >= 0 && FRefocusRecordIndex >= 0 && FRefocusRecordIndex != R) FRefocusRecordIndex = -1;
   if (R < 0 || FocusedRecordIndex() == R) return;
   // The data set opening again or read again (the log reopens after every
   // load) keeps the collapsed groups collapsed: a record hidden in a collapsed

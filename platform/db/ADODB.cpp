@@ -1403,9 +1403,15 @@ void TCustomADODataSet::Reopen() {
   Open();
   if (IsEmpty() || recNo <= 0) return;
   if (!VarIsNull(key)) {
-    if (Locate(keyName, key, TLocateOptions())) return;
     TField* f = FindField(keyName);
     const size_t col = f ? static_cast<size_t>(f->Offset()) : SIZE_MAX;
+    // Where keys may repeat (a join), the row at its place holding its key
+    // is the row it stood on, not the first row holding that key.
+    if (f && !(f->IsDataField() && RowsRiseBy(col))) {
+      SetRecNo(std::min(recNo, RecordCount()));
+      if (LocateMatch(f, f->Value(), key, TLocateOptions())) return;
+    }
+    if (Locate(keyName, key, TLocateOptions())) return;
     if (!Filtered() && f && f->IsDataField() && VarIsOrdinal(key) && RowsRiseBy(col)) {
       const size_t next = LowerBoundRow(col, key.AsInt64());
       const size_t rows = static_cast<size_t>(StoredRowCount());

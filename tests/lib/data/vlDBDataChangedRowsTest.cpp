@@ -341,3 +341,37 @@ TEST(vlDBDataChangedRows, CollapsedGroupStaysCollapsedAroundTheDataSetsRecord) {
     EXPECT_EQ(Before, Layout());
   }
 }
+
+// Inside an update of the caller's, the data set moving to a row taken in
+// and then back to the focused record leaves the focus where the data set
+// ended, not on the row it passed: the focus follows the data set's last
+// record once the update ends.
+TEST(vlDBDataChangedRows, FocusEndsOnTheDataSetsLastRecordAfterAnUpdate) {
+  struct TCase {
+    const char* What;
+    Boolean Partial;
+    const char16_t* EndId;  // where the data set ends inside the update
+  };
+  const TCase Cases[] = {
+      {"changed rows only, back on the focused row", true, u"1"},
+      {"full read, back on the focused row", false, u"1"},
+      {"changed rows only, on the new row", true, u"13"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TItemFile File(12);
+    TItemView View(File.Conn, true);
+    View.DC->Filter()->SetActive(false);
+    ASSERT_TRUE(View.Set->Locate(u"Id", Variant(1), TLocateOptions()));
+    (C.Partial ? File.Conn : File.Other)->Execute(u"INSERT INTO item VALUES (13, 1, 'new', 79)");
+    View.DC->BeginUpdate();
+    View.ReadAgain(false);
+    ASSERT_TRUE(View.Set->Locate(u"Id", Variant(13), TLocateOptions()));
+    ASSERT_TRUE(View.Set->Locate(u"Id", Variant(String(C.EndId)), TLocateOptions()));
+    View.DC->EndUpdate();
+    EXPECT_EQ(String(C.EndId), View.Set->FieldByName(u"Id")->AsString());
+    const Integer F = View.DC->FocusedRecordIndex();
+    ASSERT_GE(F, 0);
+    EXPECT_EQ(String(C.EndId), VarToStr(View.DC->GetValue(F, iId))) << View.Shown();
+  }
+}

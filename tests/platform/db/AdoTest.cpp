@@ -1137,3 +1137,78 @@ TEST_F(AdoTest, AKeySearchOnTheRowidKeyFindsWhatAScanFinds) {
     EXPECT_EQ(Set->RecNo(), found ? c.RecNo : 1);
   }
 }
+
+// A key search on a kept read's rowid key answers what a scan of the same
+// rows answers (a statement that is not kept), over keys that are negative,
+// past 32 bits, around 2^53 (where a double no longer tells them apart) and
+// at the ends of the range, for keys of every kind, after rows came in by
+// a partial read.
+TEST_F(AdoTest, AKeySearchOnAKeptReadAnswersAsAScan) {
+  Conn->Open();
+  Conn->Execute(u"CREATE TABLE k (Id INTEGER PRIMARY KEY, Name VARCHAR(10))");
+  const Int64 p53 = Int64(1) << 53;
+  const std::vector<Int64> ids = {INT64_MIN + 1, -5, 0, 7, 2147483648LL, p53 - 1, p53, p53 + 1, p53 + 2,
+                                  INT64_MAX - 1};
+  for (size_t i = 0; i + 2 < ids.size(); ++i)
+    Conn->Execute(u"INSERT INTO k VALUES (" + IntToStr(ids[i]) + u", 'a')");
+  auto* kept = New<TADODataSet>(Owner);
+  kept->SetConnection(Conn);
+  kept->SetCommandText(u"select * from k");
+  kept->Open();
+  // Rows put by its own connection come in by a partial read.
+  for (size_t i = ids.size() - 2; i < ids.size(); ++i)
+    Conn->Execute(u"INSERT INTO k VALUES (" + IntToStr(ids[i]) + u", 'b')");
+  kept->Close();
+  kept->Open();
+  ASSERT_TRUE(kept->LastReadPartial());
+  auto* scan = New<TADODataSet>(Owner);
+  scan->SetConnection(Conn);
+  scan->SetCommandText(u"select * from k where abs(1) = 1");
+  scan->Open();
+  ASSERT_FALSE(scan->LastReadPartial());
+  std::vector<Variant> keys = {Null(), Variant(String(u"x")), Variant(true), Variant(0.5), Variant(double(p53)),
+                               Variant(double(p53 + 2)), Variant(9.3e18), Variant(-9.3e18), Variant(UInt64(1) << 63),
+                               Variant(String(u"9007199254740993"))};
+  for (Int64 id : ids)
+    for (Int64 d : {Int64(-1), Int64(0), Int64(1)})
+      if (!(d < 0 && id == INT64_MIN + 1) && !(d > 0 && id == INT64_MAX - 1)) {
+        keys.push_back(Variant(id + d));
+        keys.push_back(Variant(double(id + d)));
+        keys.push_back(Variant(IntToStr(id + d)));
+      }
+  for (const Variant& key : keys) {
+    SCOPED_TRACE(UTF16ToUTF8(VarToStr(key)));
+    const bool a = kept->Locate(u"Id", key, TLocateOptions());
+    const bool b = scan->Locate(u"Id", key, TLocateOptions());
+    ASSERT_EQ(a, b);
+    if (a) EXPECT_EQ(kept->RecNo(), scan->RecNo());
+  }
+}
+
+// A statement whose rows repeat their key (a join): a reopen stands on the
+// same row, not on the first row holding its key.
+TEST_F(AdoTest, AReopenOverRepeatedKeysKeepsItsRow) {
+  struct Case {
+    const char* What;
+    const char* Change;
+  };
+  const Case cases[] = {
+      {"nothing changed", ""},
+      {"a row after it deleted", "DELETE FROM log WHERE \"Index\" = 4"},
+  };
+  Conn->Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Conn->Execute(u"DELETE FROM log");
+    for (int i = 1; i <= 4; ++i) Conn->Execute(u"INSERT INTO log (\"Index\", Kontor) VALUES (" + IntToStr(i) + u", 1)");
+    Set->Close();
+    Set->SetCommandText(u"select log.*, t.n from log, (select 1 as n union all select 2) t order by \"Index\", t.n");
+    Set->Open();
+    Set->SetRecNo(4);  // Index 2, its second row
+    if (*c.Change) Conn->Execute(UTF8ToUTF16(c.Change));
+    Set->Reopen();
+    EXPECT_EQ(Set->RecNo(), 4);
+    EXPECT_EQ(Set->FieldByName(u"Index")->AsInteger(), 2);
+    EXPECT_EQ(Set->FieldByName(u"n")->AsInteger(), 2);
+  }
+}
