@@ -199,6 +199,24 @@ void TvlGridGroupingDateRanges::Init(TvlCustomGridTableDateTimeHandling* ADateTi
   }
 }
 
+namespace {
+
+// The lowest and highest number of the moments from the first day's start
+// to the last day's end (the days themselves when the time is ignored, as
+// the filter then compares the days alone). Before 30 December 1899 a
+// moment's time of day counts away from zero, so such a day's highest
+// number is its midnight and its lowest its last moment.
+Variant RangePair(TDateTime AFirstDay, TDateTime ALastDay, Boolean AIgnoreTime) {
+  if (!AIgnoreTime) {
+    const TDateTime EndOfDay = EncodeTime(23, 59, 59, 999);
+    if (AFirstDay < 0) AFirstDay -= EndOfDay;
+    if (ALastDay >= 0) ALastDay += EndOfDay;
+  }
+  return vlMakeVariantPair(DateValue(AFirstDay), DateValue(ALastDay));
+}
+
+}  // namespace
+
 // --- Hour, day, month, year -----------------------------------------------------------------------
 
 Variant TvlGridHourRange::GetValue(TDateTime ADate) {
@@ -227,8 +245,7 @@ String TvlGridMonthRange::GetDisplayText(TDateTime ADate) {
 }
 
 Variant TvlGridMonthRange::GetRangeValue(TDateTime ADate, Boolean AIgnoreTime) {
-  return vlMakeVariantPair(DateValue(vlGetFirstDayOfMonth(true, ADate)),
-                           DateValue(vlGetLastDayOfMonth(AIgnoreTime, ADate)));
+  return RangePair(vlGetFirstDayOfMonth(true, ADate), vlGetLastDayOfMonth(true, ADate), AIgnoreTime);
 }
 
 Variant TvlGridYearRange::GetValue(TDateTime ADate) { return DateValue(vlGetFirstDayOfYear(true, ADate)); }
@@ -239,8 +256,7 @@ String TvlGridYearRange::GetDisplayText(TDateTime ADate) {
 }
 
 Variant TvlGridYearRange::GetRangeValue(TDateTime ADate, Boolean AIgnoreTime) {
-  return vlMakeVariantPair(DateValue(vlGetFirstDayOfYear(true, ADate)),
-                           DateValue(vlGetLastDayOfYear(AIgnoreTime, ADate)));
+  return RangePair(vlGetFirstDayOfYear(true, ADate), vlGetLastDayOfYear(true, ADate), AIgnoreTime);
 }
 
 // --- Relative to today ----------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "lib/data/vlDataController.h"
+#include "lib/data/vlValueTypes.h"
+#include "platform/rtl/DateTime.h"
 #include "lib/editors/buttons/vlNavigator.h"
 #include "lib/grid/menus/vlGridPopupMenu.h"
 #include "lib/grid/menus/vlGridStdPopupMenu.h"
@@ -117,6 +119,7 @@ class TGridFreer : public TFreer {
   void UserFiltering(TvlCustomGridTableItem*, const Variant&, const String&) { Drop(); }
   void FilterValues(TvlCustomGridTableItem*, TvlDataFilterValueList*) { Drop(); }
   void FilterDisplayText(TvlCustomGridTableItem*, const Variant&, String&) { Drop(); }
+  void DateRanges(TObject*, TvlGridDateRanges*) { Drop(); }
   void FilterCustomization(TvlCustomGridTableView*, Boolean& ADone) {
     ADone = true;
     Drop();
@@ -867,6 +870,23 @@ const THook OnGetFilterDisplayTextOfColumn = [](TControl* C, TFreer* F) {
   ColumnsView(C)->Columns(1)->SetOnGetFilterDisplayText(
       TvlGetFilterDisplayTextEvent(Gf(F), &TGridFreer::FilterDisplayText));
 };
+// The filter column holding dates of two months, its popup listing them.
+void MakeDateFilterColumn(TControl* C) {
+  TvlGridTableView* V = ColumnsView(C);
+  V->DataController()->ChangeValueTypeClass(1, ClassOf<TvlDateTimeValueType>());
+  V->DataController()->SetValue(0, 1, VarFromDateTime(EncodeDateTime(2011, 3, 14, 9, 0, 0, 0)));
+  V->DataController()->SetValue(1, 1, VarFromDateTime(EncodeDate(2011, 4, 1)));
+  V->DateTimeHandling()->SetFilters({dtfMonths, dtfYears});
+}
+const THook OnInitFilteringDateRangesOfColumn = [](TControl* C, TFreer* F) {
+  MakeDateFilterColumn(C);
+  ColumnsView(C)->Columns(1)->SetOnInitFilteringDateRanges(
+      TvlGridInitDateRangesEvent(Gf(F), &TGridFreer::DateRanges));
+};
+const THook OnInitFilteringDateRangesOfView = [](TControl* C, TFreer* F) {
+  MakeDateFilterColumn(C);
+  ColumnsView(C)->SetOnInitFilteringDateRanges(TvlGridViewInitDateRangesEvent(Gf(F), &TGridFreer::DateRanges));
+};
 const THook OnFilterDialogShowOfColumns = [](TControl* C, TFreer* F) {
   ColumnsView(C)->SetOnFilterDialogShow(TvlGridFilterDialogShowEvent(Gf(F), &TGridFreer::FilterDialog));
 };
@@ -1101,6 +1121,10 @@ std::vector<TRow> Rows() {
          {"column OnGetFilterValues by opening the filter popup", OnGetFilterValuesOfColumn, TInput::Code,
           OpenTheFilterPopup},
          {"column OnGetFilterDisplayText by opening the filter popup", OnGetFilterDisplayTextOfColumn,
+          TInput::Code, OpenTheFilterPopupToPick},
+         {"column OnInitFilteringDateRanges by opening a date column's filter popup",
+          OnInitFilteringDateRangesOfColumn, TInput::Code, OpenTheFilterPopup},
+         {"view OnInitFilteringDateRanges by opening a date column's filter popup", OnInitFilteringDateRangesOfView,
           TInput::Code, OpenTheFilterPopupToPick}}}},
       {"table view quick customization",
        MakeQuickCustomizationGrid,

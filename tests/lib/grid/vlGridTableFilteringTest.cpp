@@ -340,16 +340,16 @@ TEST_P(TableFilteringTest, YearAndMonthEntriesFollowTheValuesTheirFirstOccurrenc
        Join(Join(Fixed, {Y2011, Mar2011}), Values(1))},
       {"blanks only", {nullptr, nullptr}, Both, TRangesHandler::rhNone, false, Join(WithBlanks, {})},
       // Before 30 December 1899 a date-time counts its time away from zero:
-      // 1 December 1899 06:00 lies below its month's first moment.
+      // the lowest number of a range starting then is its first day's end.
       {"either side of 1900",
        {"2030-06-15 00:00", "1899-12-01 06:00", "1900-01-01 00:00", "1899-12-29 18:00"},
        Both,
        TRangesHandler::rhNone,
        false,
-       Join(Join(Fixed, {"1899 1899-01-01 00:00:00.000..1899-12-31 23:59:59.999",
+       Join(Join(Fixed, {"1899 1899-01-01 23:59:59.999..1899-12-31 23:59:59.999",
                          "1900 1900-01-01 00:00:00.000..1900-12-31 23:59:59.999",
                          "2030 2030-01-01 00:00:00.000..2030-12-31 23:59:59.999",
-                         "12.1899 1899-12-01 00:00:00.000..1899-12-31 23:59:59.999",
+                         "12.1899 1899-12-01 23:59:59.999..1899-12-31 23:59:59.999",
                          "01.1900 1900-01-01 00:00:00.000..1900-01-31 23:59:59.999",
                          "06.2030 2030-06-01 00:00:00.000..2030-06-30 23:59:59.999"}),
             Values(4))},
@@ -448,6 +448,43 @@ TEST_P(TableFilteringTest, IgnoringTheTimeEndsAMonthAtItsLastDayRatherThanItsLas
       EXPECT_EQ(EncodeDate(2011, 3, 31), Last);
     else
       EXPECT_GT(Last, EncodeDate(2011, 3, 31) + 0.99);
+  }
+}
+
+// Before 30 December 1899 a date-time counts its time of day away from
+// zero, so a day's midnight is its highest number: a year or month entry
+// still lets through every record of its range and none of the next.
+TEST_P(TableFilteringTest, YearAndMonthEntriesBefore1900HoldTheirRecordsWithTheirTimes) {
+  View->DateTimeHandling()->SetMonthFormat(u"mm.yyyy");
+  SetDateFilters({dtfMonths, dtfYears});
+  const char* Loads[] = {"1899-11-01 06:00", "1899-11-30 12:00", "1899-12-01 00:00", "1899-12-01 06:00",
+                         "1899-12-29 18:00", "1899-12-31 12:00", "1900-01-01 00:00", "1898-12-31 18:00",
+                         "1899-11-30 23:59:59.999"};
+  DC()->SetRecordCount(Integer(std::size(Loads)));
+  for (Integer R = 0; R < Integer(std::size(Loads)); ++R) DC()->SetValue(R, 1, Moment(Loads[R]));
+  const struct {
+    const char16_t* Entry;
+    std::vector<Integer> Records;
+  } Cases[] = {
+      {u"1898", {7}},
+      {u"1899", {0, 1, 2, 3, 4, 5, 8}},
+      {u"11.1899", {0, 1, 8}},
+      {u"12.1899", {2, 3, 4, 5}},
+      {u"01.1900", {6}},
+  };
+  for (Boolean Ignore : {false, true}) {
+    View->DateTimeHandling()->SetIgnoreTimeForFiltering(Ignore);
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(testing::Message() << UTF16ToUTF8(C.Entry) << (Ignore ? ", ignoring the time" : ""));
+      Filter()->Root()->Clear();
+      TvlGridFilterValueList* L = ListOf(Loaded);
+      const Integer I = IndexOfText(L, C.Entry);
+      ASSERT_GE(I, 0);
+      L->ApplyFilter(Loaded, I, Filter()->Root(), true, false);
+      EXPECT_EQ(C.Records, Passing());
+      // The leaf maps back to the entry it came from.
+      EXPECT_EQ(I, ListOf(Loaded)->GetIndexByCriteriaItem(Loaded->DataBinding()->FilterCriteriaItem()));
+    }
   }
 }
 

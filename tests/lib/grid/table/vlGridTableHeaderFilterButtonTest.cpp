@@ -21,9 +21,11 @@
 #include "lib/grid/vlGridFilterPopupBridge.h"
 #include "lib/grid/vlGridLevel.h"
 #include "lib/grid/vlGridTableFiltering.h"
+#include "lib/grid/vlGridTableOptions.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Strings.h"
 #include "platform/win/Windows.h"
@@ -378,3 +380,91 @@ TEST_F(HeaderFilterButtonTest, AColumnChangedEarlierIsFreedByTheProgram) {
 }
 
 }  // namespace
+
+// The log's load time column with its year and month entries: a month
+// picked with the mouse filters the rows and is the checked entry when the
+// popup opens again, a year picked then replaces it; a load of 1 December
+// 1899 06:00 is found under its month and year. The column hidden while its
+// popup is open, or the view freed by the filter's handler as a month
+// applies, closes the popup.
+class TViewFreer : public TObject {
+  CL_CLASS(TViewFreer, TObject)
+ public:
+  TvlGridDBTableView** View{};
+  void Changed(TObject*) { FreeAndNil(*View); }
+};
+CL_IMPLEMENT_CLASS(TViewFreer)
+
+TEST_F(HeaderFilterButtonTest, ADateColumnsMonthAndYearEntriesWithTheMouse) {
+  Set->Close();
+  const TDateTime Loads[] = {EncodeDateTime(2011, 3, 14, 9, 0, 0, 0), EncodeDate(2011, 3, 20),
+                             EncodeDateTime(2011, 4, 1, 12, 0, 0, 0), EncodeDate(2012, 1, 2),
+                             EncodeDateTime(1899, 12, 1, 6, 0, 0, 0), EncodeDateTime(2011, 4, 30, 18, 0, 0, 0)};
+  for (Integer I = 0; I < 6; ++I)
+    Conn->Execute(Format(u"UPDATE log SET YuklemeTS = %s WHERE FaturaNo = 'F%d'",
+                         {UTF8ToUTF16(std::to_string(Loads[I])), I}));
+  Set->SetCommandText(u"select \"Index\", FaturaNo, YuklemeTS from log order by \"Index\"");
+  View->ClearItems();
+  Set->Open();
+  static_cast<IvlGridOwnerLink*>(View->DataController())->CreateAllItems(false);
+  View->DateTimeHandling()->SetMonthFormat(u"mm.yyyy");
+  View->DateTimeHandling()->SetFilters({dtfMonths, dtfYears});
+  TvlGridDBDataController* DC = View->DataController();
+  auto Rows = [&] {
+    std::vector<std::string> R;
+    for (Integer I = 0; I < DC->GetRowCount(); ++I)
+      R.push_back(
+          UTF16ToUTF8(DC->GetRowDisplayText(DC->GetRowInfo(I), View->GetColumnByFieldName(u"FaturaNo")->Index())));
+    std::sort(R.begin(), R.end());
+    return R;
+  };
+  auto Loaded = [&] { return View->GetColumnByFieldName(u"YuklemeTS"); };
+  auto IndexOf = [&](const char* AText) {
+    const std::vector<std::string> E = gridtest::PopupEntries(Popup());
+    return Integer(std::find(E.begin(), E.end(), std::string(AText)) - E.begin());
+  };
+  Pump();
+
+  View->Filtering()->ColumnPopup()->SetMultiSelect(true);
+  ClickButton(Loaded());
+  ASSERT_TRUE(Open());
+  const std::vector<std::string> E = gridtest::PopupEntries(Popup());
+  const std::vector<std::string> Dates(E.begin() + 2, E.begin() + 9);  // after (All), (Custom...)
+  EXPECT_EQ(std::vector<std::string>({"1899", "2011", "2012", "12.1899", "03.2011", "04.2011", "01.2012"}), Dates);
+  ClickEntry("04.2011");
+  EXPECT_EQ(std::vector<std::string>({"F2", "F5"}), Rows());
+  ClickButton(Loaded());
+  EXPECT_FALSE(Open());
+  ClickButton(Loaded());
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(std::vector<int>({int(IndexOf("04.2011"))}), gridtest::PopupCheckedEntries(Popup()));
+  ClickButton(Loaded());
+
+  View->Filtering()->ColumnPopup()->SetMultiSelect(false);
+  for (const auto& [Entry, Expected] : std::vector<std::pair<const char*, std::vector<std::string>>>{
+           {"2011", {"F0", "F1", "F2", "F5"}}, {"12.1899", {"F4"}}, {"1899", {"F4"}}}) {
+    SCOPED_TRACE(Entry);
+    ClickButton(Loaded());
+    ASSERT_TRUE(Open());
+    ClickEntry(Entry);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Expected, Rows());
+  }
+
+  ClickButton(Loaded());
+  ASSERT_TRUE(Open());
+  Loaded()->SetVisible(false);
+  Pump();
+  EXPECT_FALSE(Open()) << "the hidden column's popup stayed open";
+  Loaded()->SetVisible(true);
+  Pump();
+
+  TViewFreer Freer;
+  Freer.View = &View;
+  DC->Filter()->SetOnChanged(TNotifyEvent(&Freer, &TViewFreer::Changed));
+  ClickButton(Loaded());
+  ASSERT_TRUE(Open());
+  ClickEntry("03.2011");
+  EXPECT_EQ(nullptr, View) << "the handler did not run";
+  Pump();
+}
