@@ -404,6 +404,7 @@ class TvlCustomGridPainter : public TvlGridViewHandler {
   TvlRegion* FBeforePaintClipRegion{};
   TvlCanvas* FCanvas{};
   TvlCustomGridViewInfo* FViewInfo{};
+  Boolean FPainting{};
 };
 using TvlCustomGridPainterClass = TClassOf<TvlCustomGridPainter>;
 

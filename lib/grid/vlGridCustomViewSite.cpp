@@ -417,12 +417,24 @@ TvlCustomGridViewInfo* TvlCustomGridPainter::PaintViewInfo() const { return FVie
 void TvlCustomGridPainter::Paint(TvlCanvas* ACanvas, TvlCustomGridViewInfo* AViewInfo) {
   // A custom draw may free an item, the view or the grid: it goes when the
   // paint ends; so do the changes it asks for.
+  // A handler may ask for the view's paint within it (Repaint, Update): the
+  // painter's state belongs to the paint in progress, so the site paints
+  // again after it instead.
+  if (FPainting) {
+    if (TvlGridSite* Site = GridView()->Site()) Site->Invalidate();
+    return;
+  }
   TvlGridUse Use(GridView(), TvlGridUse::Painting);
+  FPainting = true;
   FCanvas = ACanvas;
   FViewInfo = AViewInfo;
   Finally forget([&] {
+    FPainting = false;
     FCanvas = nullptr;
     FViewInfo = nullptr;
+    // Left by a paint that raised before its end.
+    FreeAndNil(FBackgroundRegion);
+    FreeAndNil(FBeforePaintClipRegion);
   });
   Controller()->BeforeViewChange();
   BeforePaint();

@@ -71,6 +71,15 @@ class TGridFreer : public TFreer {
   void NavigatorButton(TObject*, Integer, Boolean&) { Drop(); }
   void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
   void ItemDraw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Drop(); }
+  // The records the paint still shows are let go of first, then the control.
+  void ItemDrawAfterDataChange(TvlCustomGridView* V, TvlCanvas*, TObject*, Boolean&) {
+    static_cast<TvlCustomGridTableView*>(V)->DataController()->SetRecordCount(0);
+    Drop();
+  }
+  void GroupCellDrawAfterUngrouping(TvlCustomGridTableView* V, TvlCanvas*, TvlGridTableCellViewInfo*, Boolean&) {
+    static_cast<TvlGridTableView*>(V)->Columns(0)->SetGroupIndex(-1);
+    Drop();
+  }
   void ViewDraw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void HeaderDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void SummaryText(TvlDataSummaryItem*, const Variant&, Boolean, String&) { Drop(); }
@@ -358,6 +367,9 @@ const THook OnEndDrag = [](TControl* C, TFreer* F) {
 const THook OnItemCustomDrawCell = [](TControl* C, TFreer* F) {
   NameItem(C)->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(Gf(F), &TGridFreer::ItemDraw));
 };
+const THook OnItemCustomDrawCellAfterDataChange = [](TControl* C, TFreer* F) {
+  NameItem(C)->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(Gf(F), &TGridFreer::ItemDrawAfterDataChange));
+};
 const THook OnViewCustomDrawCell = [](TControl* C, TFreer* F) {
   RowsView(C)->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(Gf(F), &TGridFreer::ViewDraw));
 };
@@ -499,6 +511,10 @@ TvlGridTableView* GroupedView(TControl* C) {
 void RepaintGrouped(TControl* C) { GroupedView(C)->Site()->Invalidate(); }
 const THook OnCustomDrawGroupCell = [](TControl* C, TFreer* F) {
   GroupedView(C)->SetOnCustomDrawGroupCell(TvlGridTableCellCustomDrawEvent(Gf(F), &TGridFreer::GroupCellDraw));
+};
+const THook OnCustomDrawGroupCellAfterUngrouping = [](TControl* C, TFreer* F) {
+  GroupedView(C)->SetOnCustomDrawGroupCell(
+      TvlGridTableCellCustomDrawEvent(Gf(F), &TGridFreer::GroupCellDrawAfterUngrouping));
 };
 const THook OnViewCustomDrawGroupSummaryCell = [](TControl* C, TFreer* F) {
   GroupedView(C)->SetOnCustomDrawGroupSummaryCell(
@@ -1071,6 +1087,8 @@ std::vector<TRow> Rows() {
       {"data cells",
        MakeRowsGrid,
        {{{"item OnCustomDrawCell", OnItemCustomDrawCell, TInput::Code, Repaint},
+         {"item OnCustomDrawCell after the records went", OnItemCustomDrawCellAfterDataChange, TInput::Code,
+          Repaint},
          {"view OnCustomDrawCell", OnViewCustomDrawCell, TInput::Code, Repaint},
          {"item OnGetCellHint", OnGetCellHint, TInput::MouseIn},
          {"view OnGetCellHeight", OnGetCellHeight, TInput::Code, SetValue}},
@@ -1082,6 +1100,8 @@ std::vector<TRow> Rows() {
       {"table view group rows",
        MakeGroupedGrid,
        {{{"view OnCustomDrawGroupCell", OnCustomDrawGroupCell, TInput::Code, RepaintGrouped},
+         {"view OnCustomDrawGroupCell after ungrouping", OnCustomDrawGroupCellAfterUngrouping, TInput::Code,
+          RepaintGrouped},
          {"view OnCustomDrawGroupSummaryCell", OnViewCustomDrawGroupSummaryCell, TInput::Code, RepaintGrouped},
          {"column OnCustomDrawGroupSummaryCell", OnColumnCustomDrawGroupSummaryCell, TInput::Code,
           RepaintGrouped}}}},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/classes/WeakRef.h"
+#include "platform/rtl/Finally.h"
 
 #include "lib/data/vlDataController.h"
 #include "lib/data/vlFilter.h"
@@ -22,6 +23,8 @@
 #include "lib/editors/text/vlTextEditProperties.h"
 #include "lib/foundation/vlStyles.h"
 #include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/vlGridTableCells.h"
+#include "lib/grid/vlGridTableRecords.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 
 namespace {
@@ -450,6 +453,98 @@ TEST_F(CellHandlerChangingTheView, ADataValue) {
     for (const auto& C : Cases) ExpectNextPaintFresh(*this, C.first, C.second, By);
     for (Integer I = 0; I < 20; ++I) AddRecord(700 + I * 3, I % 2 ? u"Bursa" : u"Van", I);
   }
+}
+
+// In a grouped view the rows painted after the handler's include group rows
+// whose records the change let go of: a group row of a grouping that is gone
+// or changed must read as empty, not reach past the grouping's levels.
+TEST_F(CellHandlerChangingTheView, ADataChangeInAGroupedView) {
+  struct TFailures {
+    std::vector<String> Messages;
+    void Failed(TObject*, const Exception& E) { Messages.push_back(E.Message()); }
+  } Failures;
+  Application->SetOnException(TExceptionEvent(&Failures, &TFailures::Failed));
+  Finally unhook([] { Application->SetOnException(TExceptionEvent()); });
+  View->OptionsView()->SetIndicator(true);
+  const auto Regroup = [&] {
+    Sehir->SetGroupIndex(0);
+    DC()->Groups()->FullExpand();
+  };
+  Regroup();
+  Relayout();
+  const std::pair<const char*, std::function<void()>> Cases[] = {
+      {"ungrouped", [&] { Sehir->SetGroupIndex(-1); }},
+      {"regrouped", Regroup},
+      {"groupedByPrice",
+       [&] {
+         Fiyat->SetGroupIndex(0);
+         DC()->Groups()->FullExpand();
+       }},
+      {"collapsedButTheFirst",
+       [&] {
+         DC()->Groups()->FullCollapse();
+         View->ViewData()->Rows(0)->Expand(true);
+       }},
+      {"ungroupedThenRepainted",
+       [&] {
+         Sehir->SetGroupIndex(-1);
+         Fiyat->SetGroupIndex(-1);
+         Site()->Repaint();
+       }},
+      {"regroupedThenRepainted",
+       [&] {
+         Regroup();
+         Site()->Repaint();
+       }},
+      {"ungroupedThenRaised",
+       [&] {
+         Sehir->SetGroupIndex(-1);
+         throw Exception(u"Kart okunamadı");
+       }},
+      {"regroupedThenRaised",
+       [&] {
+         Regroup();
+         throw Exception(u"Kart okunamadı");
+       }},
+      {"emptiedAndRefilled",
+       [&] {
+         DC()->SetRecordCount(0);
+         for (Integer I = 0; I < 9; ++I) AddRecord(300 + I, I % 2 ? u"Bursa" : u"Van", I);
+         DC()->Groups()->FullExpand();
+       }},
+      {"emptied", [&] { DC()->SetRecordCount(0); }},
+  };
+  for (const auto& C : Cases) ExpectNextPaintFresh(*this, C.first, C.second);
+  EXPECT_EQ(2u, Failures.Messages.size());
+}
+
+// The grid paints while the program holds its updates: the records the
+// handler's data change let go of are still named by the changes held back
+// (a detached record repainted by a handler later in the paint) and by the
+// view infos painted again before the updates end.
+TEST_F(CellHandlerChangingTheView, ADataChangeWhileUpdatesAreHeld) {
+  const std::vector<uint32_t> Before = Picture();
+  struct TRepainter {
+    Integer Calls{};
+    TvlCustomDataController* Data{};
+    void Draw(TvlCustomGridView*, TvlCanvas*, TObject* AViewInfo, Boolean&) {
+      if (++Calls == 1) Data->DeleteRecord(0);
+      static_cast<TvlGridTableDataCellViewInfo*>(AViewInfo)->GridRecord()->Invalidate();
+    }
+  } Repainter;
+  Repainter.Data = DC();
+  SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Repainter, &TRepainter::Draw));
+  Grid->BeginUpdate();
+  Picture();
+  Picture();
+  ASSERT_GT(Repainter.Calls, 1);
+  SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent());
+  Grid->EndUpdate();
+  Pump();
+  const std::vector<uint32_t> Next = SitePixels();
+  EXPECT_NE(Before, Next);
+  Relayout();
+  ExpectSame(Next, SitePixels(), "changedWhileUpdatesHeld");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedFillReviewTest, testing::ValuesIn(kCases),
