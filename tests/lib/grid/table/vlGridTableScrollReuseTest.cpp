@@ -71,7 +71,12 @@ class ScrollReuseTest : public TablePaintTest {
   // The price of even records shown as a check box, of odd ones as text.
   void CheckOnEven(TvlCustomGridTableItem*, TvlCustomGridRecord* ARecord, TvlCustomEditProperties*& AProperties) {
     if (ARecord && ARecord->Index() % 2 == 0) AProperties = Check->GetProperties();
+  }  void FreeSehirOnceFromARecordBelow(TvlCustomGridTableItem* AItem, TvlCustomGridRecord* ARecord,
+                                     TvlCustomEditProperties*& AProperties) {
+    CheckOnEven(AItem, ARecord, AProperties);
+    if (Sehir && ARecord && ARecord->Index() == FirstBelow) FreeAndNil(Sehir);
   }
+
  protected:
   void ShowCheckBoxOnEvenRecords() {
     Check = AddColumn(View, u"Çoklu", ClassOf<TvlIntegerValueType>(), 40);
@@ -89,6 +94,7 @@ class ScrollReuseTest : public TablePaintTest {
   TvlStyleRepository* Repository{};
   TvlStyle* Yellow{};
   TvlGridColumn* Check{};
+  Integer FirstBelow{-1};
 };
 
 // A page down and a row down turn the leaving row view infos to the
@@ -228,6 +234,20 @@ TEST_F(ScrollReuseTest, EveryScrollPaintsAsAFreshLayout) {
       ++Step;
     }
   }
+}
+
+// A handler of an entering row frees a column in the middle of the scroll:
+// the rows already turned and those still to come lay out without it.
+TEST_F(ScrollReuseTest, AColumnFreedByAnEnteringRowsHandler) {
+  AddManyLoads(60);
+  ShowCheckBoxOnEvenRecords();
+  Fiyat->SetOnGetProperties(TvlGetPropertiesEvent(this, &ScrollReuseTest::FreeSehirOnceFromARecordBelow));
+  Relayout();
+  FirstBelow = Top() + Rows()->Count() + 1;
+  ScrollTo(Top() + Page());
+  EXPECT_EQ(nullptr, Sehir);
+  EXPECT_EQ(2, View->VisibleColumnCount());
+  ExpectTheFrameOfAFreshLayout();
 }
 
 // The scroll runs while the mouse or the keyboard holds a row (a cell under
