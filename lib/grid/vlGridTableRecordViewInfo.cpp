@@ -393,9 +393,17 @@ void TvlCustomGridRecordsViewInfo::Offset(Integer ARecordCountDelta) {
   Finally FreeLeaving([&] {
     for (TvlCustomGridRecordViewInfo* Item : Leaving) FreeItem(Item);
   });
+  // Their records forget them at once, as if freed: while the entering
+  // records lay out, a record that left must not lead to a view info off
+  // the screen (the focused record's cell for the editor or the
+  // incremental search, which may then show another record or be freed).
   for (Integer I = 0; I < std::min(Delta, Count()); ++I) {
     const size_t Slot = ARecordCountDelta > 0 ? size_t(I) : size_t(Count() - 1 - I);
-    if (FItems[Slot]) Leaving.push_back(FItems[Slot]);
+    if (TvlCustomGridRecordViewInfo* Item = FItems[Slot]) {
+      Leaving.push_back(Item);
+      if (TvlCustomGridRecord* Record = Item->GridRecord(); Record && Record->ViewInfo() == Item)
+        Record->SetViewInfo(nullptr);
+    }
     FItems[Slot] = nullptr;
   }
   // The kept ones move to their new positions; the emptied slots wait at

@@ -29,6 +29,7 @@
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
+#include "lib/grid/table/vlGridTableViewStyles.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridCustomTableView.h"
 #include "lib/grid/vlGridCustomView.h"
@@ -108,6 +109,9 @@ class TGridFreer : public TFreer {
     if (ARecord && ARecord->Index() >= 5 && ARecord->Index() < 15) Drop();
   }
   void EnteringProperties(TvlCustomGridTableItem*, TvlCustomGridRecord* ARecord, TvlCustomEditProperties*&) {
+    if (ARecord && ARecord->Index() >= 5 && ARecord->Index() < 15) Drop();
+  }
+  void EnteringStyle(TvlCustomGridTableView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem*, TvlStyle*&) {
     if (ARecord && ARecord->Index() >= 5 && ARecord->Index() < 15) Drop();
   }
   void CellHint(TvlCustomGridTableItem*, TvlCustomGridRecord*, TObject*, const TPoint&, String&, Boolean&, TRect&) {
@@ -405,6 +409,9 @@ const THook OnEnteringCellHeight = [](TControl* C, TFreer* F) {
 };
 const THook OnEnteringProperties = [](TControl* C, TFreer* F) {
   ScrollView(C)->Items(0)->SetOnGetProperties(TvlGetPropertiesEvent(Gf(F), &TGridFreer::EnteringProperties));
+};
+const THook OnEnteringStyle = [](TControl* C, TFreer* F) {
+  ScrollView(C)->Styles()->SetOnGetContentStyle(TvlGridGetContentStyleEvent(Gf(F), &TGridFreer::EnteringStyle));
 };
 
 // A grid showing a table view of one column over three records, with
@@ -1071,7 +1078,8 @@ std::vector<TRow> Rows() {
       {"table view page scroll",
        MakeScrollGrid,
        {{{"view OnGetCellHeight of an entering row", OnEnteringCellHeight, TInput::Code, ScrollAPage},
-         {"column OnGetProperties of an entering row", OnEnteringProperties, TInput::Code, ScrollAPage}}}},
+         {"column OnGetProperties of an entering row", OnEnteringProperties, TInput::Code, ScrollAPage},
+         {"view OnGetContentStyle of an entering row", OnEnteringStyle, TInput::Code, ScrollAPage}}}},
       {"grid operation helper",
        MakeHelperGrid,
        {{{"OnUpdateOperations", OnHelperUpdateOperations, TInput::Code, ActivateSecondTab},

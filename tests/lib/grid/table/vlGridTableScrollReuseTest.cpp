@@ -7,6 +7,13 @@
 #include <functional>
 #include <vector>
 
+#include "lib/editors/buttons/vlCheckBox.h"
+#include "lib/foundation/vlStyles.h"
+#include "lib/grid/vlGridTableController.h"
+#include "lib/grid/vlGridTableItemOptions.h"
+#include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/vlGridTableStyles.h"
+#include "lib/grid/table/vlGridTableViewStyles.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 
 namespace {
@@ -15,6 +22,13 @@ using tablepainttest::TablePaintTest;
 
 class ScrollReuseTest : public TablePaintTest {
  protected:
+  // The cases below set the fixture up again: what the form owned went with it.
+  void SetUp() override {
+    TablePaintTest::SetUp();
+    Repository = nullptr;
+    Yellow = nullptr;
+    Check = nullptr;
+  }
   void AddManyLoads(Integer ACount) {
     for (Integer I = 0; I < ACount; ++I) AddRecord(1000 + I, I % 3 ? u"İzmir" : u"Rize", 2.5 * I);
   }
@@ -41,6 +55,46 @@ class ScrollReuseTest : public TablePaintTest {
     EXPECT_EQ(Scrolled.size(), Fresh.size());
     EXPECT_EQ(0u, Unlike) << "pixels unlike the fresh layout at top row " << Shown;
   }
+  TvlStyle* NewStyle(TColor AColor) {
+    if (!Repository) Repository = New<TvlStyleRepository>(static_cast<TComponent*>(Form));
+    auto* S = static_cast<TvlStyle*>(Repository->CreateItem(ClassOf<TvlStyle>()));
+    S->SetColor(AColor);
+    return S;
+  }
+
+ public:
+  // Every fifth record in its own colour.
+  void EveryFifthYellow(TvlCustomGridTableView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem*,
+                        TvlStyle*& AStyle) {
+    if (ARecord && ARecord->Index() % 5 == 0) AStyle = Yellow;
+  }
+  // The price of even records shown as a check box, of odd ones as text.
+  void CheckOnEven(TvlCustomGridTableItem*, TvlCustomGridRecord* ARecord, TvlCustomEditProperties*& AProperties) {
+    if (ARecord && ARecord->Index() % 2 == 0) AProperties = Check->GetProperties();
+  }  void FreeSehirOnceFromARecordBelow(TvlCustomGridTableItem* AItem, TvlCustomGridRecord* ARecord,
+                                     TvlCustomEditProperties*& AProperties) {
+    CheckOnEven(AItem, ARecord, AProperties);
+    if (Sehir && ARecord && ARecord->Index() == FirstBelow) FreeAndNil(Sehir);
+  }
+
+ protected:
+  void ShowCheckBoxOnEvenRecords() {
+    Check = AddColumn(View, u"Çoklu", ClassOf<TvlIntegerValueType>(), 40);
+    Check->SetPropertiesClass(ClassOf<TvlCheckBoxProperties>());
+    Check->SetVisible(false);
+    Fiyat->SetOnGetProperties(TvlGetPropertiesEvent(this, &ScrollReuseTest::CheckOnEven));
+  }
+  // A site point inside the cell of AColumn in the row at list position ARow.
+  TPoint CellPoint(Integer ARow, TvlGridColumn* AColumn) {
+    auto* R = static_cast<TvlGridDataRowViewInfo*>(Row(ARow));
+    const TRect B = R->CellViewInfos(AColumn->VisibleIndex())->Bounds;
+    return TPoint{(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2};
+  }
+
+  TvlStyleRepository* Repository{};
+  TvlStyle* Yellow{};
+  TvlGridColumn* Check{};
+  Integer FirstBelow{-1};
 };
 
 // A page down and a row down turn the leaving row view infos to the
@@ -123,6 +177,36 @@ TEST_F(ScrollReuseTest, EveryScrollPaintsAsAFreshLayout) {
          if (AStep == 3) Sehir->SetVisible(true);
          Pump();
        }},
+      {"alternating row styles, odd scroll distances",
+       [this] {
+         View->Styles()->SetContentEven(NewStyle(clInfoBk));
+         View->Styles()->SetContentOdd(NewStyle(clMoneyGreen));
+       },
+       nullptr},
+      {"a colour per record from a style handler",
+       [this] {
+         Yellow = NewStyle(clYellow);
+         View->Styles()->SetOnGetContentStyle(TvlGridGetContentStyleEvent(this, &ScrollReuseTest::EveryFifthYellow));
+       },
+       nullptr},
+      {"a check box on even records, text on odd ones", [this] { ShowCheckBoxOnEvenRecords(); }, nullptr},
+      {"a preview row below each record",
+       [this] {
+         View->Preview()->SetColumn(Sehir);
+         View->Preview()->SetVisible(true);
+       },
+       nullptr},
+      {"incremental search highlight scrolling away and in",
+       [this] {
+         View->Site()->SetFocus();
+         DC()->ChangeFocusedRowIndex(1);
+         Sehir->Options()->SetIncSearch(true);
+         View->Controller()->SetFocusedItem(Sehir);
+         View->Controller()->SetIncSearchingItem(Sehir);
+         View->Controller()->SetIncSearchingText(u"Ri");
+         View->Styles()->SetIncSearch(NewStyle(clYellow));
+       },
+       nullptr},
       {"the focused and selected rows scroll in",
        [this] {
          View->OptionsSelection()->SetMultiSelect(true);
@@ -150,6 +234,95 @@ TEST_F(ScrollReuseTest, EveryScrollPaintsAsAFreshLayout) {
       ++Step;
     }
   }
+}
+
+// A handler of an entering row frees a column in the middle of the scroll:
+// the rows already turned and those still to come lay out without it.
+TEST_F(ScrollReuseTest, AColumnFreedByAnEnteringRowsHandler) {
+  AddManyLoads(60);
+  ShowCheckBoxOnEvenRecords();
+  Fiyat->SetOnGetProperties(TvlGetPropertiesEvent(this, &ScrollReuseTest::FreeSehirOnceFromARecordBelow));
+  Relayout();
+  FirstBelow = Top() + Rows()->Count() + 1;
+  ScrollTo(Top() + Page());
+  EXPECT_EQ(nullptr, Sehir);
+  EXPECT_EQ(2, View->VisibleColumnCount());
+  ExpectTheFrameOfAFreshLayout();
+}
+
+// The scroll runs while the mouse or the keyboard holds a row (a cell under
+// the mouse, pressed, showing its hint, edited); by the scroll bar's way
+// (the top record set) or by the wheel. The view then paints as laid out
+// afresh, and the hint and the editor show the record they were opened for.
+TEST_F(ScrollReuseTest, AScrollWhileARowIsHeldPaintsAsAFreshLayout) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Hold;
+    std::function<void()> Release;
+  };
+  TPoint At{};
+  const Case Cases[] = {
+      {"the mouse over a check box", [&] { MoveTo(Site(), At.X, At.Y); }, nullptr},
+      {"a check box pressed",
+       [&] {
+         const TPoint P = Site()->ClientToScreen(At);
+         Display.MouseDown(P.X, P.Y);
+         Pump();
+       },
+       [&] {
+         const TPoint P = Site()->ClientToScreen(At);
+         Display.MouseUp(P.X, P.Y);
+         Pump();
+       }},
+      {"the hint of a cut text shown",
+       [&] {
+         View->OptionsBehavior()->SetCellHints(true);
+         Sehir->SetWidth(30);
+         Pump();
+         const TPoint P = CellPoint(1, Sehir);
+         MoveTo(Site(), P.X, P.Y);
+         Wait(1500);
+         EXPECT_NE(nullptr, View->Controller()->HintCellViewInfo());
+       },
+       nullptr},
+      {"an immediate editor open",
+       [&] {
+         View->OptionsBehavior()->SetImmediateEditor(true);
+         const TPoint P = CellPoint(1, Sehir);
+         ClickAt(Site(), P.X, P.Y);
+         ClickAt(Site(), P.X, P.Y);
+         EXPECT_TRUE(View->Controller()->EditingController()->IsEditing());
+       },
+       nullptr},
+  };
+  for (Boolean ByWheel : {false, true})
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(testing::Message() << C.Name << (ByWheel ? ", by the wheel" : ", by the top record"));
+      TearDown();
+      SetUp();
+      AddManyLoads(60);
+      ShowCheckBoxOnEvenRecords();
+      View->Site()->SetFocus();
+      Relayout();
+      At = CellPoint(2, Fiyat);
+      C.Hold();
+      const Integer From = Top();
+      if (ByWheel) {
+        const TPoint P = Site()->ClientToScreen(CellPoint(3, SeriNo));
+        Display.Wheel(P.X, P.Y, -120);
+        Pump();
+      } else {
+        ScrollTo(From + 3);
+      }
+      ASSERT_LT(From, Top());
+      if (TvlCustomGridViewCellViewInfo* Hint = View->Controller()->HintCellViewInfo())
+        if (auto* Cell = dynamic_cast<TvlGridTableDataCellViewInfo*>(Hint))
+          EXPECT_EQ(Cell->RecordViewInfo(), Rows()->GetRealItem(Cell->GridRecord()))
+              << "the hint's cell is not the one its record shows";
+      ExpectTheFrameOfAFreshLayout();
+      if (C.Release) C.Release();
+      ExpectTheFrameOfAFreshLayout();
+    }
 }
 
 }  // namespace
