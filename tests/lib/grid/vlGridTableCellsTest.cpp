@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "lib/grid/vlGridTableCells.h"
+#include "lib/editors/text/vlTextEditViewInfo.h"
 #include "lib/foundation/vlStyles.h"
 #include "lib/grid/vlGridBackgroundBitmaps.h"
 #include "lib/grid/vlGridTableHitTests.h"
 #include "lib/grid/vlGridTableStyles.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Windows.h"
 #include "tests/lib/grid/GridRowsFixture.h"
 
 namespace {
@@ -277,6 +279,131 @@ namespace {
 // A custom draw handler's look lasts for the paint it ran in: the cell
 // paints red while the handler sets red, and its own colours again after;
 // the canvas of each paint (freed after it) leaves nothing behind.
+// Changes a cell's look or text from the view's handler while it is set.
+struct TChangingHandler {
+  std::function<void(TvlCanvas*, TvlGridTableDataCellViewInfo*)> Change;
+  void Draw(TvlCustomGridTableView*, TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* ACell, Boolean&) {
+    if (Change) Change(ACanvas, static_cast<TvlGridTableDataCellViewInfo*>(ACell));
+  }
+};
+
+TvlCustomTextEditViewInfo* TextInfo(TvlGridTableDataCellViewInfo* ACell) {
+  return static_cast<TvlCustomTextEditViewInfo*>(ACell->EditViewInfo());
+}
+
+// A text cell keeps its laid-out text from paint to paint; whatever the
+// layout was made from changing in between (in place, by a handler, or by a
+// new layout of the view) paints as a layout made anew would.
+TEST_F(DataCellTest, AKeptTextLayoutFollowsWhatChangedBetweenPaints) {
+  TChangingHandler Handler;
+  View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Handler, &TChangingHandler::Draw));
+  const struct {
+    const char* What;
+    std::function<void(TvlGridTableDataCellViewInfo*)> Change;  // after the first paint
+  } Cases[] = {
+      {"the text set anew in place", [](TvlGridTableDataCellViewInfo* C) { TextInfo(C)->Text = u"9876543"; }},
+      {"a narrower text rectangle", [](TvlGridTableDataCellViewInfo* C) { TextInfo(C)->TextRect.Right -= 17; }},
+      {"other text flags",
+       [](TvlGridTableDataCellViewInfo* C) {
+         TextInfo(C)->DrawTextFlags = (TextInfo(C)->DrawTextFlags & ~Cardinal(0xF)) | VLTO_CENTER_HORIZONTALLY;
+       }},
+      {"a handler's bold font",
+       [&](TvlGridTableDataCellViewInfo*) {
+         Handler.Change = [](TvlCanvas* ACanvas, TvlGridTableDataCellViewInfo*) {
+           ACanvas->Font()->SetStyle(TFontStyles{fsBold});
+         };
+       }},
+      {"a handler's larger font",
+       [&](TvlGridTableDataCellViewInfo*) {
+         Handler.Change = [](TvlCanvas* ACanvas, TvlGridTableDataCellViewInfo*) { ACanvas->Font()->SetSize(12); };
+       }},
+      {"a handler's other text",
+       [&](TvlGridTableDataCellViewInfo*) {
+         Handler.Change = [](TvlCanvas*, TvlGridTableDataCellViewInfo* C) { TextInfo(C)->Text = u"Şebeke 12"; };
+       }},
+      {"a narrower column and a new layout of the view",
+       [&](TvlGridTableDataCellViewInfo*) {
+         Total->SetWidth(38);
+         Calculate();
+       }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    Handler.Change = nullptr;
+    Total->SetWidth(60);
+    Calculate();
+    const std::vector<TColor> Before = CellPixels(CellOf(0, Total));
+    EXPECT_EQ(Before, CellPixels(CellOf(0, Total))) << "the kept layout paints as the first";
+    Case.Change(CellOf(0, Total));
+    TvlGridTableDataCellViewInfo* Cell = CellOf(0, Total);
+    const std::vector<TColor> Kept = CellPixels(Cell);
+    TextInfo(Cell)->TextOutData.Initialized = false;
+    const std::vector<TColor> Anew = CellPixels(Cell);
+    EXPECT_NE(Before, Anew) << "the change shows";
+    EXPECT_EQ(Anew, Kept);
+  }
+  View->SetOnCustomDrawCell(nullptr);
+}
+
+// Counts the cells painted, by the view's handler.
+struct TPaintedCells {
+  std::vector<TvlCustomGridCellViewInfo*> Cells;
+  void Draw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo* ACell, Boolean&) {
+    Cells.push_back(ACell);
+  }
+};
+
+// A row's cells read the clip once: with a clip of one rectangle or of two,
+// exactly the cells that meet it paint (the handler sees no other).
+TEST_F(DataCellTest, ARowPaintsTheCellsItsClipMeets) {
+  TPaintedCells Painted;
+  View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Painted, &TPaintedCells::Draw));
+  auto* Row = static_cast<gridtest::TRowViewInfo*>(Rows()->GetItem(1));
+  ASSERT_TRUE(Row);
+  const TRect NameBox = CellOf(1, Name)->GetAreaBoundsForPainting();
+  const TRect OkBox = CellOf(1, Ok)->GetAreaBoundsForPainting();
+  const struct {
+    const char* What;
+    std::vector<TRect> Clip;  // united; empty: no clip
+    std::vector<TvlCustomGridTableItem*> Shown;
+  } Cases[] = {
+      {"no clip", {}, {Name, Total, Ok}},
+      {"the first cell's inside", {TRect{NameBox.Left + 2, NameBox.Top, NameBox.Left + 9, NameBox.Bottom}}, {Name}},
+      {"the last cell's inside", {TRect{OkBox.Left + 1, OkBox.Top + 1, OkBox.Right - 1, OkBox.Bottom}}, {Ok}},
+      {"the first and the last cells' insides (two rectangles)",
+       {TRect{NameBox.Left + 2, NameBox.Top, NameBox.Left + 9, NameBox.Bottom},
+        TRect{OkBox.Left + 1, OkBox.Top + 1, OkBox.Right - 1, OkBox.Bottom}},
+       {Name, Ok}},
+      {"another row", {TRect{NameBox.Left, NameBox.Bottom + 30, OkBox.Right, NameBox.Bottom + 40}}, {}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    TBitmap* B = New<TBitmap>();
+    B->SetPixelFormat(pf32bit);
+    B->SetSize(View->Site()->ClientWidth(), View->Site()->ClientHeight());
+    TvlCanvas* C = New<TvlCanvas>(B->Canvas());
+    const win::HDC DC = C->Handle();
+    if (!Case.Clip.empty()) {
+      win::HRGN Clip = win::CreateRectRgn(0, 0, 0, 0);
+      for (const TRect& R : Case.Clip) {
+        win::HRGN Part = win::CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom);
+        win::CombineRgn(Clip, Clip, Part, win::RGN_OR);
+        win::DeleteObject(Part);
+      }
+      win::SelectClipRgn(DC, Clip);
+      win::DeleteObject(Clip);
+    }
+    Painted.Cells.clear();
+    Row->Paint(C);
+    std::vector<TvlCustomGridCellViewInfo*> Expected;
+    for (TvlCustomGridTableItem* Item : Case.Shown) Expected.push_back(CellOf(1, Item));
+    EXPECT_EQ(Expected, Painted.Cells);
+    Free(C);
+    Free(B);
+  }
+  View->SetOnCustomDrawCell(nullptr);
+}
+
 class TRedCells {
  public:
   void Draw(TvlCustomGridTableView*, TvlCanvas* ACanvas, TvlCustomGridCellViewInfo*, Boolean&) {
