@@ -302,7 +302,11 @@ TEST_F(DataCellTest, AKeptTextLayoutFollowsWhatChangedBetweenPaints) {
     std::function<void(TvlGridTableDataCellViewInfo*)> Change;  // after the first paint
   } Cases[] = {
       {"the text set anew in place", [](TvlGridTableDataCellViewInfo* C) { TextInfo(C)->Text = u"9876543"; }},
-      {"a narrower text rectangle", [](TvlGridTableDataCellViewInfo* C) { TextInfo(C)->TextRect.Right -= 17; }},
+      {"a narrower text rectangle",
+       [](TvlGridTableDataCellViewInfo* C) {
+         TextInfo(C)->TextRect.Left += 9;
+         TextInfo(C)->TextRect.Right -= 9;
+       }},
       {"other text flags",
        [](TvlGridTableDataCellViewInfo* C) {
          TextInfo(C)->DrawTextFlags = (TextInfo(C)->DrawTextFlags & ~Cardinal(0xF)) | VLTO_CENTER_HORIZONTALLY;
