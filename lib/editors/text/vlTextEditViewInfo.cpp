@@ -23,24 +23,6 @@ Boolean IsListStyle(TvlEditEditingStyle AStyle) { return AStyle == esFixedList |
 
 }  // namespace
 
-// --- The font a layout was made in ----------------------------------------------------------------------
-
-Boolean TvlTextLayoutFont::SameAs(const TFont* AFont) const {
-  return Height == AFont->Height() && Style == AFont->Style() && Charset == AFont->Charset() &&
-         Pitch == AFont->Pitch() && Orientation == AFont->Orientation() && Quality == AFont->Quality() &&
-         Name == AFont->Name();
-}
-
-void TvlTextLayoutFont::Assign(const TFont* AFont) {
-  Name = AFont->Name();
-  Height = AFont->Height();
-  Style = AFont->Style();
-  Charset = AFont->Charset();
-  Pitch = AFont->Pitch();
-  Orientation = AFont->Orientation();
-  Quality = AFont->Quality();
-}
-
 // --- View info ------------------------------------------------------------------------------------------
 
 CL_IMPLEMENT_CLASS(TvlCustomTextEditViewInfo)
@@ -75,7 +57,6 @@ void TvlCustomTextEditViewInfo::Offset(Integer DX, Integer DY) {
   inherited::Offset(DX, DY);
   TextRect = vlOffsetRect(TextRect, DX, DY);
   if (!TextOutData.Initialized) return;
-  TextOutData.LaidOutRect = vlOffsetRect(TextOutData.LaidOutRect, DX, DY);
   TextOutData.TextRect = vlOffsetRect(TextOutData.TextRect, DX, DY);
   for (Integer i = 0; i < TextOutData.RowCount; ++i) {
     TvlTextRow* row = vlGetTextRow(TextOutData.TextRows, i);
@@ -153,34 +134,21 @@ void TvlCustomTextEditViewInfo::DrawText(TvlCanvas* ACanvas) {
   ACanvas->Font()->SetColor(DrawSelectionBar ? clHighlightText : TextColor);
   PrepareCanvasFont(ACanvas);
   TvlTextOutData& d = TextOutData;
-  const TFont* font = ACanvas->Font();
-  if (d.Initialized &&
-      (d.LaidOutText != Text || d.LaidOutRect != TextRect || d.LaidOutFlags != DrawTextFlags ||
-       d.LaidOutMaxLineCount != MaxLineCount || !d.LaidOutFont.SameAs(font)))
-    d.Initialized = false;
   if (!d.Initialized) {
-    d.LaidOutText = Text;
-    d.LaidOutRect = TextRect;
-    d.LaidOutFlags = DrawTextFlags;
-    d.LaidOutMaxLineCount = MaxLineCount;
-    d.LaidOutFont.Assign(font);
-    d.RowCount = 0;
     d.TextParams = vlGetTextParams(ACanvas, DrawTextFlags);
     d.TextRect = vlApplyTextIndents(TextRect, d.TextParams, 0, 0);
+    if (vlIsRectEmpty(d.TextRect)) return;
+    d.ForceEndEllipsis = !vlBuildTextRows(ACanvas, Text.data(), Integer(Text.size()), MaxLineCount, d.RowCount,
+                                          d.TextRows, d.TextParams, d.TextRect);
+    vlPlaceTextRows(ACanvas->Handle(), d.TextRect, d.TextParams, d.RowCount, d.TextRows);
+    const Integer len = Integer(Text.size());
+    d.SelStart = SelStart;
+    d.SelLength = SelStart < 0 || SelStart >= len ? 0 : std::min(SelLength, len - SelStart);
+    d.SelBackgroundColor = SelBackgroundColor;
+    d.SelTextColor = SelTextColor;
     d.Initialized = true;
-    if (!vlIsRectEmpty(d.TextRect)) {
-      d.ForceEndEllipsis = !vlBuildTextRows(ACanvas, Text.data(), Integer(Text.size()), MaxLineCount,
-                                            d.RowCount, d.TextRows, d.TextParams, d.TextRect);
-      vlPlaceTextRows(ACanvas->Handle(), d.TextRect, d.TextParams, d.RowCount, d.TextRows);
-    }
   }
   if (d.RowCount <= 0) return;
-  // The highlight is read at every paint: it changes without the layout.
-  const Integer len = Integer(Text.size());
-  d.SelStart = SelStart;
-  d.SelLength = SelStart < 0 || SelStart >= len ? 0 : std::min(SelLength, len - SelStart);
-  d.SelBackgroundColor = SelBackgroundColor;
-  d.SelTextColor = SelTextColor;
   vlDrawTextRowsHighlighted(ACanvas->Handle(), d.TextRect, d.TextParams, d.TextRows, d.RowCount, d.SelStart,
                             d.SelLength, Integer(d.SelBackgroundColor), Integer(d.SelTextColor),
                             d.ForceEndEllipsis);

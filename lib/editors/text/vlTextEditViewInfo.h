@@ -8,29 +8,9 @@
 #include "lib/editors/text/vlTextEditProperties.h"
 #include "lib/foundation/vlTextLayout.h"
 
-// The font attributes a text's rows are measured in.
-struct TvlTextLayoutFont {
-  String Name;
-  Integer Height{};
-  TFontStyles Style{};
-  TFontCharset Charset{};
-  TFontPitch Pitch{};
-  Integer Orientation{};
-  TFontQuality Quality{};
-  Boolean SameAs(const TFont* AFont) const;
-  void Assign(const TFont* AFont);
-};
-
 // The prepared output of a text: parameters, rectangle, rows and highlight.
-// Kept across paints while what it was made from is unchanged: the text, its
-// rectangle, the flags, the line count and the canvas font.
 struct TvlTextOutData {
   Boolean Initialized{};
-  String LaidOutText;
-  TRect LaidOutRect{};
-  Cardinal LaidOutFlags{};
-  Integer LaidOutMaxLineCount{};
-  TvlTextLayoutFont LaidOutFont;
   Boolean ForceEndEllipsis{};
   Integer RowCount{};
   Integer SelStart{};
@@ -71,8 +51,8 @@ class TvlCustomTextEditViewInfo : public TvlCustomEditViewInfo {
   TColor SelTextColor{};
   TColor SelBackgroundColor{};
   String Text;
-  TRect TextRect{};  // beside the text: a paint reads both with the layout's start
   TvlTextOutData TextOutData;
+  TRect TextRect{};
 };
 
 class TvlCustomTextEditViewData : public TvlCustomEditViewData {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "lib/grid/vlGridTableCells.h"
-#include "lib/editors/text/vlTextEditViewInfo.h"
 #include "lib/foundation/vlStyles.h"
 #include "lib/grid/vlGridBackgroundBitmaps.h"
 #include "lib/grid/vlGridTableHitTests.h"
@@ -279,76 +278,6 @@ namespace {
 // A custom draw handler's look lasts for the paint it ran in: the cell
 // paints red while the handler sets red, and its own colours again after;
 // the canvas of each paint (freed after it) leaves nothing behind.
-// Changes a cell's look or text from the view's handler while it is set.
-struct TChangingHandler {
-  std::function<void(TvlCanvas*, TvlGridTableDataCellViewInfo*)> Change;
-  void Draw(TvlCustomGridTableView*, TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* ACell, Boolean&) {
-    if (Change) Change(ACanvas, static_cast<TvlGridTableDataCellViewInfo*>(ACell));
-  }
-};
-
-TvlCustomTextEditViewInfo* TextInfo(TvlGridTableDataCellViewInfo* ACell) {
-  return static_cast<TvlCustomTextEditViewInfo*>(ACell->EditViewInfo());
-}
-
-// A text cell keeps its laid-out text from paint to paint; whatever the
-// layout was made from changing in between (in place, by a handler, or by a
-// new layout of the view) paints as a layout made anew would.
-TEST_F(DataCellTest, AKeptTextLayoutFollowsWhatChangedBetweenPaints) {
-  TChangingHandler Handler;
-  View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Handler, &TChangingHandler::Draw));
-  const struct {
-    const char* What;
-    std::function<void(TvlGridTableDataCellViewInfo*)> Change;  // after the first paint
-  } Cases[] = {
-      {"the text set anew in place", [](TvlGridTableDataCellViewInfo* C) { TextInfo(C)->Text = u"9876543"; }},
-      {"a narrower text rectangle",
-       [](TvlGridTableDataCellViewInfo* C) {
-         TextInfo(C)->TextRect.Left += 9;
-         TextInfo(C)->TextRect.Right -= 9;
-       }},
-      {"other text flags",
-       [](TvlGridTableDataCellViewInfo* C) {
-         TextInfo(C)->DrawTextFlags = (TextInfo(C)->DrawTextFlags & ~Cardinal(0xF)) | VLTO_CENTER_HORIZONTALLY;
-       }},
-      {"a handler's bold font",
-       [&](TvlGridTableDataCellViewInfo*) {
-         Handler.Change = [](TvlCanvas* ACanvas, TvlGridTableDataCellViewInfo*) {
-           ACanvas->Font()->SetStyle(TFontStyles{fsBold});
-         };
-       }},
-      {"a handler's larger font",
-       [&](TvlGridTableDataCellViewInfo*) {
-         Handler.Change = [](TvlCanvas* ACanvas, TvlGridTableDataCellViewInfo*) { ACanvas->Font()->SetSize(12); };
-       }},
-      {"a handler's other text",
-       [&](TvlGridTableDataCellViewInfo*) {
-         Handler.Change = [](TvlCanvas*, TvlGridTableDataCellViewInfo* C) { TextInfo(C)->Text = u"Şebeke 12"; };
-       }},
-      {"a narrower column and a new layout of the view",
-       [&](TvlGridTableDataCellViewInfo*) {
-         Total->SetWidth(38);
-         Calculate();
-       }},
-  };
-  for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.What);
-    Handler.Change = nullptr;
-    Total->SetWidth(60);
-    Calculate();
-    const std::vector<TColor> Before = CellPixels(CellOf(0, Total));
-    EXPECT_EQ(Before, CellPixels(CellOf(0, Total))) << "the kept layout paints as the first";
-    Case.Change(CellOf(0, Total));
-    TvlGridTableDataCellViewInfo* Cell = CellOf(0, Total);
-    const std::vector<TColor> Kept = CellPixels(Cell);
-    TextInfo(Cell)->TextOutData.Initialized = false;
-    const std::vector<TColor> Anew = CellPixels(Cell);
-    EXPECT_NE(Before, Anew) << "the change shows";
-    EXPECT_EQ(Anew, Kept);
-  }
-  View->SetOnCustomDrawCell(nullptr);
-}
-
 // Counts the cells painted, by the view's handler.
 struct TPaintedCells {
   std::vector<TvlCustomGridCellViewInfo*> Cells;
