@@ -7,11 +7,29 @@
 #include <functional>
 #include <vector>
 
+#include "lib/editors/text/vlTextEditViewInfo.h"
+#include "lib/grid/vlGridTableCells.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 
 namespace {
 
 using tablepainttest::TablePaintTest;
+
+// A custom draw handler that gives the cells of one column a bold font, of
+// another its own text, while asked to.
+struct TCellLook {
+  TvlGridColumn* BoldColumn{};
+  TvlGridColumn* TextColumn{};
+  Boolean Bold{};
+  String Text;
+  void Draw(TvlCustomGridTableView*, TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* ACell, Boolean&) {
+    auto* Cell = dynamic_cast<TvlGridTableDataCellViewInfo*>(ACell);
+    if (!Cell) return;
+    if (Bold && Cell->Item() == BoldColumn) ACanvas->Font()->SetStyle(TFontStyles{fsBold});
+    if (!Text.empty() && Cell->Item() == TextColumn)
+      static_cast<TvlCustomTextEditViewInfo*>(Cell->EditViewInfo())->Text = Text;
+  }
+};
 
 class ScrollReuseTest : public TablePaintTest {
  protected:
@@ -41,6 +59,7 @@ class ScrollReuseTest : public TablePaintTest {
     EXPECT_EQ(Scrolled.size(), Fresh.size());
     EXPECT_EQ(0u, Unlike) << "pixels unlike the fresh layout at top row " << Shown;
   }
+  TCellLook Look;
 };
 
 // A page down and a row down turn the leaving row view infos to the
@@ -123,6 +142,38 @@ TEST_F(ScrollReuseTest, EveryScrollPaintsAsAFreshLayout) {
          if (AStep == 3) Sehir->SetVisible(true);
          Pump();
        }},
+      {"auto height, texts of other lengths and line counts in the entering rows",
+       [this] {
+         View->OptionsView()->SetCellAutoHeight(true);
+         const String Texts[] = {u"Kart yüklendi, sayaç okundu ve kredi aktarıldı; makbuz yazıldı", u"Rize",
+                                 u"Sayaç okundu, kredi aktarıldı", u"", u"İzmir Karşıyaka"};
+         for (Integer R = 0; R < DC()->RecordCount(); ++R) DC()->SetValue(R, 1, Variant(Texts[(R * 7) % 5]));
+       },
+       nullptr},
+      {"auto height, the column narrowed and widened between the scrolls",
+       [this] {
+         View->OptionsView()->SetCellAutoHeight(true);
+         for (Integer R = 0; R < DC()->RecordCount(); R += 3)
+           DC()->SetValue(R, 1, Variant(String(u"Kart yüklendi, sayaç okundu")));
+       },
+       [this](int AStep) {
+         Sehir->SetWidth(AStep % 2 ? 70 : 140);
+         Pump();
+       }},
+      {"a handler's font changed between the paints (texts cut with an ellipsis)",
+       [this] {
+         for (Integer R = 0; R < DC()->RecordCount(); R += 2)
+           DC()->SetValue(R, 1, Variant(String(u"Kart yüklendi, sayaç okundu")));
+         Look.BoldColumn = Sehir;
+         View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Look, &TCellLook::Draw));
+       },
+       [this](int AStep) { Look.Bold = AStep % 2 == 0; }},
+      {"a handler's text changed between the paints",
+       [this] {
+         Look.TextColumn = Sehir;
+         View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Look, &TCellLook::Draw));
+       },
+       [this](int AStep) { Look.Text = AStep % 2 ? String(u"Şebeke") : String(u"Yük ") + String(1, Char(u'0' + AStep)); }},
       {"the focused and selected rows scroll in",
        [this] {
          View->OptionsSelection()->SetMultiSelect(true);
@@ -135,6 +186,7 @@ TEST_F(ScrollReuseTest, EveryScrollPaintsAsAFreshLayout) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     TearDown();
+    Look = TCellLook{};
     SetUp();
     AddManyLoads(60);
     C.Prepare();
