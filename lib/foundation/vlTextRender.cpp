@@ -227,7 +227,9 @@ void vlDrawTextRowsHighlighted(HDC ADC, const TRect& ATextRect, const TvlTextPar
         OutputEllipsis(ADC, ATextRect, AParams, row.TextOriginX, row.TextOriginY);
       continue;
     }
-    if (!metafile && !RectVisible(ADC, &rowRect)) continue;
+    // Rows outside the clip are skipped; a single row is drawn and clipped
+    // (the caller painting a cell has found the cell visible already).
+    if (!metafile && count > 1 && !RectVisible(ADC, &rowRect)) continue;
     Integer rowWidth = row.TextExtents.cx;
     if (AParams.PatternedText) {
       TRect bar{row.TextOriginX, rowRect.Top + AParams.OnePixel,

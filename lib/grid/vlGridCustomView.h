@@ -838,6 +838,13 @@ class TvlGridCellPainterReuse {
   // Paints AViewInfo on ACanvas with a kept painter of AClass, made on first
   // use; False (nothing painted) when none may be used for it.
   Boolean Paint(TvlCustomGridCellPainterClass AClass, TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* AViewInfo);
+  // True when R surely shows on ACanvas: the canvas's clip, read once while
+  // the painters are kept, is one rectangle that R meets. False means only
+  // that the canvas must be asked. A cell that shows by the rectangle but
+  // not by a clip narrowed meanwhile is painted and clipped away.
+  Boolean KnownVisible(TvlCanvas* ACanvas, const TRect& R);
+  // The clip is read again at the next question (a painter changed it).
+  void ForgetClip() { FClipCanvas = nullptr; }
 
  private:
   struct TKept {
@@ -850,6 +857,10 @@ class TvlGridCellPainterReuse {
   TvlGridCellPainterReuse* FPrevious;
   TKept FKept[MaxKept]{};
   int FCount{};
+  TvlCanvas* FClipCanvas{};
+  Pointer FClipDC{};
+  TRect FClipBox{};
+  Boolean FClipSimple{};
 };
 
 // The design-time view selector: a right triangle at the view's top-left

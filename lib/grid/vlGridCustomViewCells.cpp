@@ -621,7 +621,10 @@ void TvlCustomGridCellPainter::MainPaint() {
   BeforePaint();
   DoPaint();
   DrawDesignSelection();
-  if (ExcludeFromClipRect()) DoExcludeFromClipRect();
+  if (ExcludeFromClipRect()) {
+    DoExcludeFromClipRect();
+    if (TvlGridCellPainterReuse* Reuse = TvlGridCellPainterReuse::Current()) Reuse->ForgetClip();
+  }
 }
 
 void TvlCustomGridCellPainter::DoDrawDesignSelection(TvlCanvas* ACanvas,
@@ -682,9 +685,13 @@ void TvlCustomGridCellPainter::DrawText() {
   FCanvas->Brush()->SetStyle(bsSolid);
 }
 
+// Within a row's paint the clip is read once, not asked of every cell.
 Boolean TvlCustomGridCellPainter::CanPaint() {
   if (!FViewInfo->Calculated()) return false;
-  return FCanvas->RectVisible(FViewInfo->GetAreaBoundsForPainting());
+  const TRect R = FViewInfo->GetAreaBoundsForPainting();
+  if (TvlGridCellPainterReuse* Reuse = TvlGridCellPainterReuse::Current())
+    if (Reuse->KnownVisible(FCanvas, R)) return true;
+  return FCanvas->RectVisible(R);
 }
 
 void TvlCustomGridCellPainter::DoPaint() {
@@ -732,6 +739,23 @@ Boolean TvlGridCellPainterReuse::Paint(TvlCustomGridCellPainterClass AClass, Tvl
   Finally done([&] { Kept->Busy = false; });
   Kept->Painter->MainPaint();
   return true;
+}
+
+Boolean TvlGridCellPainterReuse::KnownVisible(TvlCanvas* ACanvas, const TRect& R) {
+  if (!ACanvas) return false;
+  const win::HDC DC = ACanvas->Handle();
+  if (ACanvas != FClipCanvas || DC != FClipDC) {
+    FClipCanvas = ACanvas;
+    FClipDC = DC;
+    // Logical coordinates are device ones only in the plain mapping.
+    win::RECT Box{};
+    FClipSimple = DC && win::GetMapMode(DC) == win::MM_TEXT &&
+                  win::GetGraphicsMode(DC) == win::GM_COMPATIBLE &&
+                  win::GetClipBox(DC, &Box) == win::SIMPLEREGION;
+    FClipBox = TRect{Box.left, Box.top, Box.right, Box.bottom};
+  }
+  return FClipSimple && R.Left < R.Right && R.Top < R.Bottom && R.Left < FClipBox.Right &&
+         FClipBox.Left < R.Right && R.Top < FClipBox.Bottom && FClipBox.Top < R.Bottom;
 }
 
 // --- The design selector ------------------------------------------------------------------------

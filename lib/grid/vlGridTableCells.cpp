@@ -212,7 +212,8 @@ TRect TvlGridTableDataCellViewInfo::GetEditBounds() {
 }
 
 Boolean TvlGridTableDataCellViewInfo::GetFocused() {
-  return FItem->Focused() && RecordViewInfo()->Focused() && FItem->FocusedCellViewInfo() == this;
+  // The record first: one row of a frame is focused, its cells ask the item.
+  return RecordViewInfo()->Focused() && FItem->Focused() && FItem->FocusedCellViewInfo() == this;
 }
 
 Integer TvlGridTableDataCellViewInfo::GetMaxLineCount() {

@@ -2,6 +2,7 @@
 // and the drawing by glyph, painter, theme or classic frame.
 #include "lib/editors/buttons/vlCheckBox.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -164,8 +165,9 @@ void DrawClassicCheck(TvlCanvas* ACanvas, const TRect& ACheckRect, TvlCheckBoxSt
 // look is kept only when its picture covers the mark's rectangle whatever
 // lay under it (drawn on black and on white alike); the system colours the
 // drawing reads are part of the look, so a colour change makes new ones.
+using TCheckPictureKey = std::array<uint32_t, 20>;
 struct TCheckPicture {
-  std::vector<uint32_t> Key;
+  TCheckPictureKey Key;
   HDC DC{};
   HBITMAP Bitmap{};
   HGDIOBJ OldBitmap{};
@@ -222,17 +224,34 @@ Boolean DrawCachedClassicCheck(TvlCanvas* ACanvas, const TRect& ACheckRect, TvlC
       GetDeviceCaps(dc, BITSPIXEL) < 24)
     return false;
   const Boolean office11 = ABorderStyle == ebsOffice11;
-  const std::vector<uint32_t> key{uint32_t(w), uint32_t(h), uint32_t(AState), uint32_t(ANull),
-                                  uint32_t(AFocused), uint32_t(AIsDesigning), uint32_t(ABorderStyle),
-                                  uint32_t(AEditCheckState), uint32_t(ColorToRGB(ABackgroundColor)),
-                                  uint32_t(ColorToRGB(ABorderColor)), uint32_t(ColorToRGB(clBtnFace)),
-                                  uint32_t(ColorToRGB(clBtnShadow)), uint32_t(ColorToRGB(clBtnText)),
-                                  uint32_t(ColorToRGB(clBtnHighlight)), uint32_t(ColorToRGB(clWindow)),
-                                  uint32_t(ColorToRGB(cl3DDkShadow)), uint32_t(ColorToRGB(cl3DLight)),
-                                  uint32_t(ColorToRGB(clWindowFrame)),
-                                  uint32_t(ColorToRGB(vlGetFlatEditBorderColor(office11))),
-                                  uint32_t(ColorToRGB(vlGetFlatButtonColor(false, office11))),
-                                  uint32_t(ColorToRGB(vlGetFlatButtonColor(true, office11)))};
+  // The flat styles' frame and content colours as drawn (other styles keep
+  // them 0): the hot and pressed ones ask the screen for its nearest colour
+  // and are read only in those states.
+  const Boolean flat = office11 || ABorderStyle == ebsUltraFlat;
+  uint32_t flatFrame = 0, flatContent = 0;
+  if (flat) {
+    flatFrame = uint32_t(ColorToRGB(FlatFrameColor(ABorderStyle, AEditCheckState, AIsDesigning, AFocused)));
+    flatContent = uint32_t(ColorToRGB(FlatContentColor(ABorderStyle, AState, ANull, AEditCheckState)));
+  }
+  const TCheckPictureKey key{{uint32_t(w),
+                              uint32_t(h),
+                              uint32_t(AState),
+                              uint32_t(ANull),
+                              uint32_t(AFocused),
+                              uint32_t(AIsDesigning),
+                              uint32_t(ABorderStyle),
+                              uint32_t(AEditCheckState),
+                              uint32_t(ColorToRGB(ABackgroundColor)),
+                              uint32_t(ColorToRGB(ABorderColor)),
+                              uint32_t(ColorToRGB(clBtnFace)),
+                              uint32_t(ColorToRGB(clBtnShadow)),
+                              uint32_t(ColorToRGB(clBtnText)),
+                              uint32_t(ColorToRGB(clBtnHighlight)),
+                              uint32_t(ColorToRGB(clWindow)),
+                              uint32_t(ColorToRGB(cl3DDkShadow)),
+                              uint32_t(ColorToRGB(cl3DLight)),
+                              uint32_t(ColorToRGB(clWindowFrame)),
+                              flatFrame, flatContent}};
   if (!gCheckPictures) gCheckPictures = new std::vector<TCheckPicture>();
   TCheckPicture* Picture = nullptr;
   for (TCheckPicture& P : *gCheckPictures)

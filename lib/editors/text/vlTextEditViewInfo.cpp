@@ -23,6 +23,24 @@ Boolean IsListStyle(TvlEditEditingStyle AStyle) { return AStyle == esFixedList |
 
 }  // namespace
 
+// --- The font a layout was made in ---
+
+Boolean TvlTextLayoutFont::SameAs(const TFont* AFont) const {
+  return Height == AFont->Height() && Style == AFont->Style() && Charset == AFont->Charset() &&
+         Pitch == AFont->Pitch() && Orientation == AFont->Orientation() && Quality == AFont->Quality() &&
+         Name == AFont->Name();
+}
+
+void TvlTextLayoutFont::Assign(const TFont* AFont) {
+  if (Name != AFont->Name()) Name = AFont->Name();
+  Height = AFont->Height();
+  Style = AFont->Style();
+  Charset = AFont->Charset();
+  Pitch = AFont->Pitch();
+  Orientation = AFont->Orientation();
+  Quality = AFont->Quality();
+}
+
 // --- View info ------------------------------------------------------------------------------------------
 
 CL_IMPLEMENT_CLASS(TvlCustomTextEditViewInfo)
@@ -57,6 +75,7 @@ void TvlCustomTextEditViewInfo::Offset(Integer DX, Integer DY) {
   inherited::Offset(DX, DY);
   TextRect = vlOffsetRect(TextRect, DX, DY);
   if (!TextOutData.Initialized) return;
+  TextOutData.LaidOutRect = vlOffsetRect(TextOutData.LaidOutRect, DX, DY);
   TextOutData.TextRect = vlOffsetRect(TextOutData.TextRect, DX, DY);
   for (Integer i = 0; i < TextOutData.RowCount; ++i) {
     TvlTextRow* row = vlGetTextRow(TextOutData.TextRows, i);
@@ -134,20 +153,32 @@ void TvlCustomTextEditViewInfo::DrawText(TvlCanvas* ACanvas) {
   ACanvas->Font()->SetColor(DrawSelectionBar ? clHighlightText : TextColor);
   PrepareCanvasFont(ACanvas);
   TvlTextOutData& d = TextOutData;
+  // The kept rows are made again when what they were made from changed since:
+  // a cell laid out again in place, or a custom draw handler's text or font.
+  const TFont* font = ACanvas->Font();
+  if (d.Initialized && (d.TextRows.Text != Text || d.LaidOutRect != TextRect || d.LaidOutFlags != DrawTextFlags ||
+                        d.LaidOutMaxLineCount != MaxLineCount || !d.LaidOutFont.SameAs(font)))
+    d.Initialized = false;
   if (!d.Initialized) {
+    d.LaidOutRect = TextRect;
+    d.LaidOutFlags = DrawTextFlags;
+    d.LaidOutMaxLineCount = MaxLineCount;
+    d.LaidOutFont.Assign(font);
+    d.RowCount = 0;
     d.TextParams = vlGetTextParams(ACanvas, DrawTextFlags);
     d.TextRect = vlApplyTextIndents(TextRect, d.TextParams, 0, 0);
     if (vlIsRectEmpty(d.TextRect)) return;
     d.ForceEndEllipsis = !vlBuildTextRows(ACanvas, Text.data(), Integer(Text.size()), MaxLineCount, d.RowCount,
                                           d.TextRows, d.TextParams, d.TextRect);
     vlPlaceTextRows(ACanvas->Handle(), d.TextRect, d.TextParams, d.RowCount, d.TextRows);
-    const Integer len = Integer(Text.size());
-    d.SelStart = SelStart;
-    d.SelLength = SelStart < 0 || SelStart >= len ? 0 : std::min(SelLength, len - SelStart);
-    d.SelBackgroundColor = SelBackgroundColor;
-    d.SelTextColor = SelTextColor;
     d.Initialized = true;
   }
+  // The highlight is read at every paint: it changes without the layout.
+  const Integer len = Integer(Text.size());
+  d.SelStart = SelStart;
+  d.SelLength = SelStart < 0 || SelStart >= len ? 0 : std::min(SelLength, len - SelStart);
+  d.SelBackgroundColor = SelBackgroundColor;
+  d.SelTextColor = SelTextColor;
   if (d.RowCount <= 0) return;
   vlDrawTextRowsHighlighted(ACanvas->Handle(), d.TextRect, d.TextParams, d.TextRows, d.RowCount, d.SelStart,
                             d.SelLength, Integer(d.SelBackgroundColor), Integer(d.SelTextColor),

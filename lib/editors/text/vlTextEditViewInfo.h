@@ -8,9 +8,28 @@
 #include "lib/editors/text/vlTextEditProperties.h"
 #include "lib/foundation/vlTextLayout.h"
 
+// The font attributes a text's rows were measured in.
+struct TvlTextLayoutFont {
+  String Name;
+  Integer Height{};
+  TFontStyles Style{};
+  TFontCharset Charset{};
+  TFontPitch Pitch{};
+  Integer Orientation{};
+  TFontQuality Quality{};
+  Boolean SameAs(const TFont* AFont) const;
+  void Assign(const TFont* AFont);
+};
+
 // The prepared output of a text: parameters, rectangle, rows and highlight.
+// Kept across paints while what the rows were made from is unchanged: the
+// text (TextRows.Text), its rectangle, the flags, the line count and the font.
 struct TvlTextOutData {
   Boolean Initialized{};
+  TRect LaidOutRect{};
+  Cardinal LaidOutFlags{};
+  Integer LaidOutMaxLineCount{};
+  TvlTextLayoutFont LaidOutFont;
   Boolean ForceEndEllipsis{};
   Integer RowCount{};
   Integer SelStart{};

@@ -14,6 +14,7 @@
 #include "lib/grid/vlGridTableHitTests.h"
 #include "lib/grid/vlGridTableStyles.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Windows.h"
 #include "tests/lib/grid/GridRowsFixture.h"
 
 namespace {
@@ -277,6 +278,65 @@ namespace {
 // A custom draw handler's look lasts for the paint it ran in: the cell
 // paints red while the handler sets red, and its own colours again after;
 // the canvas of each paint (freed after it) leaves nothing behind.
+// Counts the cells painted, by the view's handler.
+struct TPaintedCells {
+  std::vector<TvlCustomGridCellViewInfo*> Cells;
+  void Draw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo* ACell, Boolean&) {
+    Cells.push_back(ACell);
+  }
+};
+
+// A row's cells read the clip once: with a clip of one rectangle or of two,
+// exactly the cells that meet it paint (the handler sees no other).
+TEST_F(DataCellTest, ARowPaintsTheCellsItsClipMeets) {
+  TPaintedCells Painted;
+  View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Painted, &TPaintedCells::Draw));
+  auto* Row = static_cast<gridtest::TRowViewInfo*>(Rows()->GetItem(1));
+  ASSERT_TRUE(Row);
+  const TRect NameBox = CellOf(1, Name)->GetAreaBoundsForPainting();
+  const TRect OkBox = CellOf(1, Ok)->GetAreaBoundsForPainting();
+  const struct {
+    const char* What;
+    std::vector<TRect> Clip;  // united; empty: no clip
+    std::vector<TvlCustomGridTableItem*> Shown;
+  } Cases[] = {
+      {"no clip", {}, {Name, Total, Ok}},
+      {"the first cell's inside", {TRect{NameBox.Left + 2, NameBox.Top, NameBox.Left + 9, NameBox.Bottom}}, {Name}},
+      {"the last cell's inside", {TRect{OkBox.Left + 1, OkBox.Top + 1, OkBox.Right - 1, OkBox.Bottom}}, {Ok}},
+      {"the first and the last cells' insides (two rectangles)",
+       {TRect{NameBox.Left + 2, NameBox.Top, NameBox.Left + 9, NameBox.Bottom},
+        TRect{OkBox.Left + 1, OkBox.Top + 1, OkBox.Right - 1, OkBox.Bottom}},
+       {Name, Ok}},
+      {"another row", {TRect{NameBox.Left, NameBox.Bottom + 30, OkBox.Right, NameBox.Bottom + 40}}, {}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    TBitmap* B = New<TBitmap>();
+    B->SetPixelFormat(pf32bit);
+    B->SetSize(View->Site()->ClientWidth(), View->Site()->ClientHeight());
+    TvlCanvas* C = New<TvlCanvas>(B->Canvas());
+    const win::HDC DC = C->Handle();
+    if (!Case.Clip.empty()) {
+      win::HRGN Clip = win::CreateRectRgn(0, 0, 0, 0);
+      for (const TRect& R : Case.Clip) {
+        win::HRGN Part = win::CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom);
+        win::CombineRgn(Clip, Clip, Part, win::RGN_OR);
+        win::DeleteObject(Part);
+      }
+      win::SelectClipRgn(DC, Clip);
+      win::DeleteObject(Clip);
+    }
+    Painted.Cells.clear();
+    Row->Paint(C);
+    std::vector<TvlCustomGridCellViewInfo*> Expected;
+    for (TvlCustomGridTableItem* Item : Case.Shown) Expected.push_back(CellOf(1, Item));
+    EXPECT_EQ(Expected, Painted.Cells);
+    Free(C);
+    Free(B);
+  }
+  View->SetOnCustomDrawCell(nullptr);
+}
+
 class TRedCells {
  public:
   void Draw(TvlCustomGridTableView*, TvlCanvas* ACanvas, TvlCustomGridCellViewInfo*, Boolean&) {

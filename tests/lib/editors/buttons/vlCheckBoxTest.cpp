@@ -529,11 +529,13 @@ TEST(CheckGlyphTest, KeptPicturesMatchTheMarkDrawnDirectly) {
   using namespace win;
   TBitmap* kept = New<TBitmap>();
   TBitmap* direct = New<TBitmap>();
-  const INT shadowIndex = COLOR_BTNSHADOW, textIndex = COLOR_BTNTEXT;
-  const COLORREF shadow = GetSysColor(shadowIndex), text = GetSysColor(textIndex);
+  const INT shadowIndex = COLOR_BTNSHADOW, textIndex = COLOR_BTNTEXT, highlightIndex = COLOR_HIGHLIGHT;
+  const COLORREF shadow = GetSysColor(shadowIndex), text = GetSysColor(textIndex),
+                 highlight = GetSysColor(highlightIndex);
   Finally freed([&] {
     SetSysColors(1, &shadowIndex, &shadow);
     SetSysColors(1, &textIndex, &text);
+    SetSysColors(1, &highlightIndex, &highlight);
     Free(kept);
     Free(direct);
   });
@@ -551,10 +553,11 @@ TEST(CheckGlyphTest, KeptPicturesMatchTheMarkDrawnDirectly) {
                       false, AFill, clWindow, clBlack, false, ABorder, 0, nullptr, AEditState);
   };
   for (int round = 0; round < 2; ++round) {
-    if (round == 1) {  // the mark's system colours change
-      const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 180);
+    if (round == 1) {  // the mark's system colours change (the highlight: the flat styles' hot and pressed fills)
+      const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 180), green = RGB(0, 160, 40);
       SetSysColors(1, &shadowIndex, &red);
       SetSysColors(1, &textIndex, &blue);
+      SetSysColors(1, &highlightIndex, &green);
     }
     for (TvlEditBorderStyle border : {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsUltraFlat, ebsOffice11})
       for (TvlCheckBoxState state : {cbsUnchecked, cbsChecked, cbsGrayed})

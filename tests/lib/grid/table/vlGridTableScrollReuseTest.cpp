@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "lib/editors/buttons/vlCheckBox.h"
+#include "lib/editors/text/vlTextEditViewInfo.h"
 #include "lib/foundation/vlStyles.h"
+#include "lib/grid/vlGridTableCells.h"
 #include "lib/grid/vlGridTableController.h"
 #include "lib/grid/vlGridTableItemOptions.h"
 #include "lib/grid/vlGridTableOptions.h"
@@ -19,6 +21,22 @@
 namespace {
 
 using tablepainttest::TablePaintTest;
+
+// A custom draw handler that gives the cells of one column a bold font, of
+// another its own text, while asked to.
+struct TCellLook {
+  TvlGridColumn* BoldColumn{};
+  TvlGridColumn* TextColumn{};
+  Boolean Bold{};
+  String Text;
+  void Draw(TvlCustomGridTableView*, TvlCanvas* ACanvas, TvlCustomGridCellViewInfo* ACell, Boolean&) {
+    auto* Cell = dynamic_cast<TvlGridTableDataCellViewInfo*>(ACell);
+    if (!Cell) return;
+    if (Bold && Cell->Item() == BoldColumn) ACanvas->Font()->SetStyle(TFontStyles{fsBold});
+    if (!Text.empty() && Cell->Item() == TextColumn)
+      static_cast<TvlCustomTextEditViewInfo*>(Cell->EditViewInfo())->Text = Text;
+  }
+};
 
 class ScrollReuseTest : public TablePaintTest {
  protected:
@@ -71,7 +89,8 @@ class ScrollReuseTest : public TablePaintTest {
   // The price of even records shown as a check box, of odd ones as text.
   void CheckOnEven(TvlCustomGridTableItem*, TvlCustomGridRecord* ARecord, TvlCustomEditProperties*& AProperties) {
     if (ARecord && ARecord->Index() % 2 == 0) AProperties = Check->GetProperties();
-  }  void FreeSehirOnceFromARecordBelow(TvlCustomGridTableItem* AItem, TvlCustomGridRecord* ARecord,
+  }
+  void FreeSehirOnceFromARecordBelow(TvlCustomGridTableItem* AItem, TvlCustomGridRecord* ARecord,
                                      TvlCustomEditProperties*& AProperties) {
     CheckOnEven(AItem, ARecord, AProperties);
     if (Sehir && ARecord && ARecord->Index() == FirstBelow) FreeAndNil(Sehir);
@@ -95,6 +114,7 @@ class ScrollReuseTest : public TablePaintTest {
   TvlStyle* Yellow{};
   TvlGridColumn* Check{};
   Integer FirstBelow{-1};
+  TCellLook Look;
 };
 
 // A page down and a row down turn the leaving row view infos to the
@@ -207,6 +227,38 @@ TEST_F(ScrollReuseTest, EveryScrollPaintsAsAFreshLayout) {
          View->Styles()->SetIncSearch(NewStyle(clYellow));
        },
        nullptr},
+      {"auto height, texts of other lengths and line counts in the entering rows",
+       [this] {
+         View->OptionsView()->SetCellAutoHeight(true);
+         const String Texts[] = {u"Kart yüklendi, sayaç okundu ve kredi aktarıldı; makbuz yazıldı", u"Rize",
+                                 u"Sayaç okundu, kredi aktarıldı", u"", u"İzmir Karşıyaka"};
+         for (Integer R = 0; R < DC()->RecordCount(); ++R) DC()->SetValue(R, 1, Variant(Texts[(R * 7) % 5]));
+       },
+       nullptr},
+      {"auto height, the column narrowed and widened between the scrolls",
+       [this] {
+         View->OptionsView()->SetCellAutoHeight(true);
+         for (Integer R = 0; R < DC()->RecordCount(); R += 3)
+           DC()->SetValue(R, 1, Variant(String(u"Kart yüklendi, sayaç okundu")));
+       },
+       [this](int AStep) {
+         Sehir->SetWidth(AStep % 2 ? 70 : 140);
+         Pump();
+       }},
+      {"a handler's font changed between the paints (texts cut with an ellipsis)",
+       [this] {
+         for (Integer R = 0; R < DC()->RecordCount(); R += 2)
+           DC()->SetValue(R, 1, Variant(String(u"Kart yüklendi, sayaç okundu")));
+         Look.BoldColumn = Sehir;
+         View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Look, &TCellLook::Draw));
+       },
+       [this](int AStep) { Look.Bold = AStep % 2 == 0; }},
+      {"a handler's text changed between the paints",
+       [this] {
+         Look.TextColumn = Sehir;
+         View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Look, &TCellLook::Draw));
+       },
+       [this](int AStep) { Look.Text = AStep % 2 ? String(u"Şebeke") : String(u"Yük ") + String(1, Char(u'0' + AStep)); }},
       {"the focused and selected rows scroll in",
        [this] {
          View->OptionsSelection()->SetMultiSelect(true);
@@ -219,6 +271,7 @@ TEST_F(ScrollReuseTest, EveryScrollPaintsAsAFreshLayout) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     TearDown();
+    Look = TCellLook{};
     SetUp();
     AddManyLoads(60);
     C.Prepare();

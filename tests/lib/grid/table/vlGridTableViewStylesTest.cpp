@@ -386,7 +386,7 @@ TEST_F(TableViewStylesTest, TheLogGridsBuiltInSheetSurvivesItsFormAndColoursTheV
         S->Font()->SetHeight(-11);
         S->Font()->SetColor(L.FontColor);
         S->Font()->SetStyle(L.Bold ? TFontStyles{fsBold} : TFontStyles{});
-        S->SetAssignedValues(S->AssignedValues() + TvlStyleValues{::svFont});
+        S->SetAssignedValues(S->AssignedValues() + TvlStyleValues{TvlStyleValue::svFont});
       }
       Sheet->Styles()->SetIndexedStyle(Index, S);
     }
