@@ -1137,8 +1137,12 @@ Boolean TvlCustomGridTableView::CanOffset(Integer ARecordCountDelta) {
   return !(Grid() && Grid()->UpdateLocked()) && Visible() && ViewInfo()->CanOffsetView(ARecordCountDelta);
 }
 
+// The entering records' layout runs handlers (heights, properties, texts)
+// that may free a column or the grid: the view is in use meanwhile.
 void TvlCustomGridTableView::Offset(Integer ARecordCountDelta, Integer ADeltaX, Integer ADeltaY) {
+  TvlGridUse Use(this);
   ViewInfo()->DoOffset(ARecordCountDelta, ADeltaX, ADeltaY);
+  if (IsDestroying()) return;
   static_cast<TvlCustomGridTablePainter*>(Painter())
       ->DoOffset(ARecordCountDelta ? ViewInfo()->RecordsViewInfo()->ItemsOffset() : 0, ADeltaX, ADeltaY);
 }

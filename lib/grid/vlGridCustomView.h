@@ -654,6 +654,14 @@ class TvlCustomGridCellViewInfo : public TvlIUnknownObject,
   void Recalculate();
   void Update();
   void ResetContentBounds();
+  // Nothing outside the view info refers to the cell: no state, no mouse
+  // capture or tracking, no hit test linked to it, no popup owned. Only
+  // such a cell may be turned to another record.
+  virtual Boolean IsQuiet();
+  // Forgets the calculation (params, bounds) and the pooled hit tests'
+  // references, as for a cell made anew: the cell is about to show another
+  // record and is calculated again.
+  virtual void ForgetCalculation();
   // Moves a calculated cell; the state goes back to gcsNone.
   void DoOffset(Integer AOffsetX, Integer AOffsetY);
   // The text measured in Params.Font with the measuring flags (AFontAngle in
@@ -743,6 +751,8 @@ class TvlCustomGridViewCellViewInfo : public TvlCustomGridCellViewInfo {
   void BeforeRecalculation() override;
   void Invalidate() override;
   Boolean MouseMove(TvlCustomGridHitTest* AHitTest, TShiftState AShift) override;
+  // Also not active (a handler running for it) and not showing the hint.
+  Boolean IsQuiet() override;
 
   virtual Boolean RecheckMouseAfterCalculate() { return false; }
   virtual Boolean HasHint() { return false; }

@@ -79,6 +79,23 @@ void TvlCustomGridCellViewInfo::Destroy() {
   inherited::Destroy();
 }
 
+Boolean TvlCustomGridCellViewInfo::IsQuiet() {
+  if (FState != gcsNone || MouseCapture() || vlIsMouseTracking(this)) return false;
+  if (FLinkedHitTest && FLinkedHitTest->ViewInfo() == this) return false;
+  if (HasPopup())
+    if (TvlCustomGridPopup* Popup = GetPopup();
+        Popup && vlGridPopupOwner(Popup) && dynamic_cast<void*>(vlGridPopupOwner(Popup)) == dynamic_cast<void*>(this))
+      return false;
+  return true;
+}
+
+void TvlCustomGridCellViewInfo::ForgetCalculation() {
+  if (TGridHitTests* Pool = GridHitTests()) Pool->ViewInfoDestroyed(this);
+  FCalculated = false;
+  FParamsCalculated = false;
+  ResetContentBounds();
+}
+
 void TvlCustomGridCellViewInfo::CaptureLost() { SetState(gcsNone); }
 
 void TvlCustomGridCellViewInfo::MouseLeave() {
@@ -515,6 +532,13 @@ Boolean TvlCustomGridViewCellViewInfo::IsOwnHitTest(TvlCustomGridHitTest* AHitTe
 void TvlCustomGridViewCellViewInfo::InitHitTest(TvlCustomGridHitTest* AHitTest) {
   inherited::InitHitTest(AHitTest);
   FGridViewInfo->InitHitTest(AHitTest);
+}
+
+Boolean TvlCustomGridViewCellViewInfo::IsQuiet() {
+  if (!inherited::IsQuiet()) return false;
+  if (!FGridViewInfo) return true;
+  TvlCustomGridController* C = FGridViewInfo->Controller();
+  return !FGridViewInfo->IsViewInfoActive(this) && !(C && C->HintCellViewInfo() == this);
 }
 
 void TvlCustomGridViewCellViewInfo::BeforeRecalculation() {

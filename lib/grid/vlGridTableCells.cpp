@@ -116,6 +116,19 @@ void TvlGridTableDataCellViewInfo::ItemDestroyed() {
   FProperties = nullptr;
 }
 
+void TvlGridTableDataCellViewInfo::RecordChanged() {
+  ForgetCalculation();
+  FWasFocusedBeforeClick = false;
+  FBackgroundFilled = false;
+  if (!FItem) return;
+  TvlCustomEditProperties* Properties = FItem->GetProperties(GridRecord());
+  if (Properties == FProperties) return;
+  FProperties = Properties;
+  if (FEditViewInfo) vlGridFreeEditViewInfo(FEditViewInfo);
+  FEditViewInfo = nullptr;
+  FEditViewInfo = vlGridCreateEditViewInfo(FProperties);
+}
+
 void TvlGridTableDataCellViewInfo::AcquireEditViewData() {
   FEditViewData = FItem->GetEditViewData(FProperties, FIsLocalCopyOfEditViewData);
 }

@@ -137,6 +137,10 @@ class TvlGridTableDataCellViewInfo : public TvlGridTableCellViewInfo {
   void EditViewInfoChanged();
   // The item is being freed before the cell: the cell forgets it and its style.
   void ItemDestroyed();
+  // The record view info now shows another record: the cell takes the
+  // item's properties for it (a new editor view info when they differ) and
+  // forgets its calculation.
+  void RecordChanged();
 
   // The fill the cell's painting starts with (ARect in AColor), when its
   // neighbours may share it: the cell paints, no handler draws it, no bitmap

@@ -664,7 +664,10 @@ void TvlCustomGridTableController::UpdateRecord() { FEditingController->UpdateVa
 
 // --- Top record and scroll bar ------------------------------------------------------------------
 
+// Checking and scrolling lay rows out, whose handlers may free a column or
+// the grid: the view is in use until the scroll ends.
 void TvlCustomGridTableController::SetTopRecordIndex(Integer Value) {
+  TvlGridUse Use(GridView());
   CheckTopRecordIndex(Value);
   DoSetTopRecordIndex(Value);
 }
@@ -750,6 +753,7 @@ void TvlCustomGridTableController::DoSetTopRecordIndex(Integer AValue) {
   const Integer Delta = AValue - FTopRecordIndex;
   FTopRecordIndex = AValue;
   TvlCustomGridTableView* V = GridView();
+  TvlGridUse Use(V);
   // Offsetting runs the controller's own before/after steps (the view info calls them).
   if (AValue != -1 && !OffsetRecords(Delta)) {
     BeforeOffset();

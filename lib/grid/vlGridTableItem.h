@@ -175,6 +175,8 @@ class TvlCustomGridTableItem : public TvlComponent, public IvlStoredPropertiesPr
   // The view data the item's data cells share while the records calculate.
   void CreateCellsEditViewData();
   void FreeCellsEditViewData();
+  // The cells share the view data made by CreateCellsEditViewData.
+  Boolean HasCellsEditViewData() const { return FEditViewData != nullptr; }
   void InitStyle(TvlCustomEditStyle* AStyle, const TvlViewParams& AParams, Boolean AIsFocusedRecord);
   // Data cells register while they show the item.
   void AddCell(TvlCustomGridCellViewInfo* ACell);

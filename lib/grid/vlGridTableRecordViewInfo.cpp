@@ -42,6 +42,20 @@ void TvlCustomGridRecordViewInfo::SetGridRecord(TvlCustomGridRecord* Value) {
   Value->SetViewInfo(this);
 }
 
+void TvlCustomGridRecordViewInfo::ShowRecord(TvlCustomGridRecord* ARecord) {
+  if (FRecord && !FIsRecordViewInfoAssigned && FRecord->ViewInfo() == this) FRecord->SetViewInfo(nullptr);
+  FRecord = ARecord;
+  FIsRecordViewInfoAssigned = false;
+  if (FRecord) {
+    FIsRecordViewInfoAssigned = FRecord->ViewInfo() != nullptr;
+    if (!FIsRecordViewInfoAssigned) FRecord->SetViewInfo(this);
+  }
+  FExpandedCalculated = false;
+  FSelectedCalculated = false;
+  FExpandButtonBounds = TRect{};
+  ForgetCalculation();
+}
+
 void TvlCustomGridRecordViewInfo::CalculateExpandButtonBounds(TRect& R) { AbstractError(); }
 
 Boolean TvlCustomGridRecordViewInfo::CalculateSelected() {
@@ -312,6 +326,7 @@ Integer TvlCustomGridRecordsViewInfo::IndexOf(const TvlCustomGridRecordViewInfo*
 TvlCustomGridRecordViewInfo* TvlCustomGridRecordsViewInfo::CreateItem(Integer AIndex) {
   TvlCustomGridRecord* Record = GetRecordAt(AIndex);
   if (!Record) return nullptr;
+  ++FMadeItemCount;
   return CreateFrom(ClassAs<TvlCustomGridRecordViewInfo>(Record->RecordViewInfoClass()),
                     &TvlCustomGridRecordViewInfo::Create, this, Record);
 }
@@ -331,12 +346,33 @@ void TvlCustomGridRecordsViewInfo::CalculateItem(TvlCustomGridRecordViewInfo* AI
   AItem->MainCalculate(GetItemLeftBound(AIndex), GetItemTopBound(AIndex));
 }
 
+void TvlCustomGridRecordsViewInfo::FreeItem(TvlCustomGridRecordViewInfo* AItem) {
+  if (!AItem) return;
+  ++FFreedItemCount;
+  Free(AItem);
+}
+
 void TvlCustomGridRecordsViewInfo::TruncateTo(Integer ACount) {
   while (Count() > ACount) {
     TvlCustomGridRecordViewInfo* Item = FItems.back();
     FItems.pop_back();
-    Free(Item);
+    FreeItem(Item);
   }
+}
+
+TvlCustomGridRecordViewInfo* TvlCustomGridRecordsViewInfo::ReuseOrCreateItem(
+    Integer AIndex, std::vector<TvlCustomGridRecordViewInfo*>& AFree) {
+  TvlCustomGridRecord* Record = GetRecordAt(AIndex);
+  if (!Record) return nullptr;
+  for (auto It = AFree.begin(); It != AFree.end(); ++It) {
+    TvlCustomGridRecordViewInfo* Item = *It;
+    if (!Item->CanShowRecord(Record)) continue;
+    AFree.erase(It);
+    ++FReusedItemCount;
+    Item->ShowRecord(Record);
+    return Item;
+  }
+  return CreateItem(AIndex);
 }
 
 void TvlCustomGridRecordsViewInfo::MainCalculate() {
@@ -351,13 +387,19 @@ void TvlCustomGridRecordsViewInfo::Offset(Integer ARecordCountDelta) {
   const Integer Delta = std::abs(ARecordCountDelta);
   const Integer Kept = std::max<Integer>(0, Count() - Delta);
   if (ARecordCountDelta > 0) FItemsOffset = GetItemsOffset(ARecordCountDelta);
-  // The view infos of the records that leave the screen go.
+  // The view infos of the records that leave the screen wait to show the
+  // records that come in; those left over are freed at the end.
+  std::vector<TvlCustomGridRecordViewInfo*> Leaving;
+  Finally FreeLeaving([&] {
+    for (TvlCustomGridRecordViewInfo* Item : Leaving) FreeItem(Item);
+  });
   for (Integer I = 0; I < std::min(Delta, Count()); ++I) {
     const size_t Slot = ARecordCountDelta > 0 ? size_t(I) : size_t(Count() - 1 - I);
-    FreeAndNil(FItems[Slot]);
+    if (FItems[Slot]) Leaving.push_back(FItems[Slot]);
+    FItems[Slot] = nullptr;
   }
-  // The kept ones move to their new positions; the freed slots wait at the
-  // end (scrolling down) or at the start (scrolling up).
+  // The kept ones move to their new positions; the emptied slots wait at
+  // the end (scrolling down) or at the start (scrolling up).
   if (ARecordCountDelta > 0)
     std::rotate(FItems.begin(), FItems.begin() + std::min(Delta, Count()), FItems.end());
   else
@@ -368,13 +410,25 @@ void TvlCustomGridRecordsViewInfo::Offset(Integer ARecordCountDelta) {
   // Near the end of the data fewer positions may remain.
   const Integer Possible = MaxCount();
   if (Possible < Count()) {
-    for (Integer I = Possible; I < Count(); ++I) Free(FItems[size_t(I)]);
+    for (Integer I = Possible; I < Count(); ++I) FreeItem(FItems[size_t(I)]);
     FItems.resize(size_t(Possible));
   }
+  // The entering records' cells share their items' editor view data, as in
+  // a whole calculation (nested in one, the items' own is used).
+  TvlCustomGridTableView* View = GridView();
+  std::vector<TvlCustomGridTableItem*> SharedBy;
+  Finally FreeShared([&] {
+    for (TvlCustomGridTableItem* Item : SharedBy) Item->FreeCellsEditViewData();
+  });
+  for (Integer I = 0; I < View->ItemCount(); ++I)
+    if (TvlCustomGridTableItem* Item = View->Items(I); !Item->HasCellsEditViewData()) {
+      Item->CreateCellsEditViewData();
+      if (Item->HasCellsEditViewData()) SharedBy.push_back(Item);
+    }
   const Integer NewFirst = ARecordCountDelta > 0 ? Kept : 0;
   for (Integer I = NewFirst; I < NewFirst + Delta && I < Count(); ++I)
     if (!FItems[size_t(I)]) {
-      FItems[size_t(I)] = CreateItem(I);
+      FItems[size_t(I)] = ReuseOrCreateItem(I, Leaving);
       if (FItems[size_t(I)]) CalculateItem(FItems[size_t(I)], I);
     }
   if (ARecordCountDelta < 0) {

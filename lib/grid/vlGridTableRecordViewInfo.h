@@ -3,8 +3,10 @@
 // The records view info keeps one record view info per record on screen, by
 // visible position (0 = the first visible record), made only when a
 // descendant asks for the entry while it lays records out. Scrolling by
-// whole records (Offset) frees the view infos that leave the screen, moves
-// the kept ones and makes view infos only for the records that come in.
+// whole records (Offset) moves the kept view infos and turns the ones that
+// leave the screen to the records that come in (CanShowRecord, ShowRecord:
+// only what depends on the record is calculated again); a view info that
+// cannot show the entering record is freed and one is made for it.
 // Record heights are kept in the view's view-info cache, so a record is
 // measured once until the cache forgets it.
 //
@@ -66,6 +68,13 @@ class TvlCustomGridRecordViewInfo : public TvlCustomGridViewCellViewInfo {
   virtual Boolean IsDetailVisible(TvlCustomGridView* ADetail) { return false; }
   // Calculates again where the record is (a record or cell change).
   virtual void Recalculate();
+  // The view info may show ARecord instead of its own after a scroll: a
+  // view info of the class ARecord asks for, that nothing outside the view
+  // info refers to. False in the base (each kind of record view info says).
+  virtual Boolean CanShowRecord(TvlCustomGridRecord* ARecord) { return false; }
+  // Turns the view info to ARecord: the record links move, and what was
+  // calculated for the old record is forgotten (the caller calculates it).
+  virtual void ShowRecord(TvlCustomGridRecord* ARecord);
 
   // Cell overrides.
   TBitmap* GetBackgroundBitmap() override;
@@ -178,6 +187,11 @@ class TvlCustomGridRecordsViewInfo : public TObject {
   TvlCustomGridRecord* GetRecordAt(Integer AIndex);
   // How many positions can show a record from the first record on.
   Integer MaxCount();
+  // Record view infos made, freed and turned to another record by this
+  // records view info so far (for tests and the scroll's figures).
+  Integer MadeItemCount() const { return FMadeItemCount; }
+  Integer FreedItemCount() const { return FFreedItemCount; }
+  Integer ReusedItemCount() const { return FReusedItemCount; }
 
   Boolean AutoDataCellHeight() { return GetAutoDataCellHeight(); }
   Boolean AutoDataRecordHeight() { return GetAutoDataRecordHeight(); }
@@ -201,6 +215,10 @@ class TvlCustomGridRecordsViewInfo : public TObject {
   void CalculateItem(TvlCustomGridRecordViewInfo* AItem, Integer AIndex);
   // Frees the entries from AIndex on.
   void TruncateTo(Integer ACount);
+  void FreeItem(TvlCustomGridRecordViewInfo* AItem);
+  // A view info for the record at AIndex: one of AFree that can show it
+  // (taken out of AFree), else a new one.
+  TvlCustomGridRecordViewInfo* ReuseOrCreateItem(Integer AIndex, std::vector<TvlCustomGridRecordViewInfo*>& AFree);
 
  private:
   TBitmap* FBackgroundBitmap{};
@@ -212,5 +230,8 @@ class TvlCustomGridRecordsViewInfo : public TObject {
   std::vector<TvlCustomGridRecordViewInfo*> FItems;
   Integer FItemsOffset{};
   Integer FVisibleCount{};
+  Integer FMadeItemCount{};
+  Integer FFreedItemCount{};
+  Integer FReusedItemCount{};
 };
 using TvlCustomGridRecordsViewInfoClass = TClassOf<TvlCustomGridRecordsViewInfo>;

@@ -537,6 +537,12 @@ void TvlCustomGridRowViewInfo::CalculateExpandButtonBounds(TRect& R) {
   R.Bottom = R.Top + Size;
 }
 
+void TvlCustomGridRowViewInfo::ShowRecord(TvlCustomGridRecord* ARecord) {
+  FreeAndNil(FFootersViewInfo);
+  inherited::ShowRecord(ARecord);
+  if (FIndicatorItem) FIndicatorItem->ForgetCalculation();
+}
+
 void TvlCustomGridRowViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth, Integer AHeight) {
   RecreateFooters();
   inherited::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
@@ -865,6 +871,37 @@ void TvlGridDataRowViewInfo::Destroy() {
   FCellViewInfos.clear();
   FreeAndNil(FCellsAreaViewInfo);
   inherited::Destroy();
+}
+
+Boolean TvlGridDataRowViewInfo::CanShowRecord(TvlCustomGridRecord* ARecord) {
+  if (!ARecord || ClassType() != ClassOf<TvlGridDataRowViewInfo>() || ARecord->RecordViewInfoClass() != ClassType())
+    return false;
+  // Group footers below the row (the footers object itself is made again at each calculation).
+  if ((FootersViewInfo() && FootersViewInfo()->Count() > 0) || !IsQuiet() ||
+      (IndicatorItem() && !IndicatorItem()->IsQuiet()))
+    return false;
+  TvlGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
+  if (CellViewInfoCount() != (Header ? Header->Count() : GridView()->VisibleColumnCount())) return false;
+  if (HasPreview() != (ShowPreview() && GridView()->Preview()->Column() != nullptr)) return false;
+  if (FPreviewViewInfo && (FPreviewViewInfo->Item() != GridView()->Preview()->Column() || !FPreviewViewInfo->IsQuiet()))
+    return false;
+  if (!FCellsAreaViewInfo->IsQuiet()) return false;
+  TvlCustomGridCellViewInfo* Clicked = GridView()->Controller()->ClickedCellViewInfo();
+  for (Integer I = 0; I < CellViewInfoCount(); ++I) {
+    TvlGridDataCellViewInfo* Cell = FCellViewInfos[size_t(I)];
+    if (!Cell) continue;
+    if (Cell->Item() != GridView()->VisibleColumns(I) || Cell == Clicked || !Cell->IsQuiet() || Cell->Editing())
+      return false;
+  }
+  return !FPreviewViewInfo || FPreviewViewInfo != Clicked;
+}
+
+void TvlGridDataRowViewInfo::ShowRecord(TvlCustomGridRecord* ARecord) {
+  inherited::ShowRecord(ARecord);
+  for (TvlGridDataCellViewInfo* Cell : FCellViewInfos)
+    if (Cell) Cell->RecordChanged();
+  if (FPreviewViewInfo) FPreviewViewInfo->RecordChanged();
+  FCellsAreaViewInfo->ForgetCalculation();
 }
 
 TvlGridDataRow* TvlGridDataRowViewInfo::GridRecord() const {

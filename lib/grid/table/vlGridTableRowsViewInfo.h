@@ -135,6 +135,8 @@ class TvlCustomGridRowViewInfo : public TvlCustomGridRecordViewInfo {
   void Destroy() override;
 
   // Record view overrides.
+  // Also the footers go (made again for the new record).
+  void ShowRecord(TvlCustomGridRecord* ARecord) override;
   void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth = -1, Integer AHeight = -1) override;
   using TvlCustomGridRecordViewInfo::Calculate;
   Integer CalculateHeight() override;
@@ -339,6 +341,11 @@ class TvlGridDataRowViewInfo : public TvlCustomGridRowViewInfo {
   void CheckHeight(Integer& AValue) override;
   Integer GetSizableHeight() override;
   void ApplyHeight(Integer AValue) override;
+  // A plain data row, laid out for the columns shown now, without footers,
+  // whose cells nothing outside the view holds (not clicked, not edited,
+  // no mouse state, no hint), may show another data record.
+  Boolean CanShowRecord(TvlCustomGridRecord* ARecord) override;
+  void ShowRecord(TvlCustomGridRecord* ARecord) override;
 
   virtual void CalculateCellViewInfo(Integer AIndex);
   virtual Integer GetCellHeightByIndex(Integer AIndex);

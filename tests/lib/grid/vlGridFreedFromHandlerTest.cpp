@@ -91,6 +91,14 @@ class TGridFreer : public TFreer {
                   Integer&) {
     Drop();
   }
+  // Frees only for the records a page scroll brings in (the layout before it shows 0 to 4).
+  void EnteringCellHeight(TvlCustomGridTableView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem*,
+                          TvlCustomGridCellViewInfo*, Integer&) {
+    if (ARecord && ARecord->Index() >= 5 && ARecord->Index() < 15) Drop();
+  }
+  void EnteringProperties(TvlCustomGridTableItem*, TvlCustomGridRecord* ARecord, TvlCustomEditProperties*&) {
+    if (ARecord && ARecord->Index() >= 5 && ARecord->Index() < 15) Drop();
+  }
   void CellHint(TvlCustomGridTableItem*, TvlCustomGridRecord*, TObject*, const TPoint&, String&, Boolean&, TRect&) {
     Drop();
   }
@@ -359,6 +367,29 @@ const THook OnGetCellHeight = [](TControl* C, TFreer* F) {
 void SetValue(TControl* C) { RowsView(C)->DataController()->SetValue(0, 0, Variant(String(u"Kart yüklendi"))); }
 const THook OnGetCellHint = [](TControl* C, TFreer* F) {
   NameItem(C)->SetOnGetCellHint(TvlGridGetCellHintEvent(Gf(F), &TGridFreer::CellHint));
+};
+
+// A grid showing a table view of one column over forty records, five of
+// them shown: a page scroll lays out the rows that come in, turning the
+// rows that leave to them.
+TControl* MakeScrollGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  auto* v = static_cast<TvlGridTableView*>(g->CreateView(ClassOf<TvlGridTableView>()));
+  g->Levels()->Add()->SetGridView(v);
+  v->CreateColumn()->SetCaption(u"Seri No");
+  for (Integer i = 0; i < 40; ++i) v->DataController()->SetValue(v->DataController()->AppendRecord(), 0, i);
+  return g;
+}
+TvlGridTableView* ScrollView(TControl* C) {
+  return static_cast<TvlGridTableView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+void ScrollAPage(TControl* C) { ScrollView(C)->Controller()->SetTopRecordIndex(5); }
+const THook OnEnteringCellHeight = [](TControl* C, TFreer* F) {
+  ScrollView(C)->OptionsView()->SetCellAutoHeight(true);
+  ScrollView(C)->SetOnGetCellHeight(TvlGridGetCellHeightEvent(Gf(F), &TGridFreer::EnteringCellHeight));
+};
+const THook OnEnteringProperties = [](TControl* C, TFreer* F) {
+  ScrollView(C)->Items(0)->SetOnGetProperties(TvlGetPropertiesEvent(Gf(F), &TGridFreer::EnteringProperties));
 };
 
 // A grid showing a table view of one column over three records, with
@@ -1001,6 +1032,10 @@ std::vector<TRow> Rows() {
        MakeGridTableViewGrid,
        {{{"OnSelectionChanged", OnTableSelectionChanged, TInput::Code, SelectTableRow},
          {"OnFocusedRecordChanged", OnTableFocusedRecordChanged, TInput::Code, FocusTableRow}}}},
+      {"table view page scroll",
+       MakeScrollGrid,
+       {{{"view OnGetCellHeight of an entering row", OnEnteringCellHeight, TInput::Code, ScrollAPage},
+         {"column OnGetProperties of an entering row", OnEnteringProperties, TInput::Code, ScrollAPage}}}},
       {"grid operation helper",
        MakeHelperGrid,
        {{{"OnUpdateOperations", OnHelperUpdateOperations, TInput::Code, ActivateSecondTab},
