@@ -307,12 +307,14 @@ Boolean TLoadLog::Append(const TCardRecord& Rec, const TCardSerial& Serial) {
     FReserved = false;
     try {
       Execute(FPending.back());
+      FShown = HighestIndex();  // the write lock is held: the row just added
       FConnection->CommitTrans();
       Step(TLoadStep::Logged);
       FPending.pop_back();
       FLastError.clear();
     } catch (const Exception& E) {
       FLastError = E.Message();
+      FShown = 0;
       if (FConnection->InTransaction()) FConnection->RollbackTrans();
     }
   }
@@ -342,6 +344,7 @@ Boolean TLoadLog::AppendPending() {
     FPending.pop_front();
     FLastError.clear();
   }
+  if (!FClaimed.empty()) FShown = FClaimed.back();
   FClaimed.clear();
   if (!SaveJournal()) {
     // Every load is logged; a journal that could not be removed would only
@@ -571,13 +574,23 @@ String TLoadLog::PendingText() const {
   return text;
 }
 
+// The view is read again and stands on the load logged last, so that the
+// grid focuses and shows it; with nothing new logged it keeps its place.
+// Both are found by key without walking the rows.
 void TLoadLog::ReopenView() {
+  const Int64 shown = FShown;
+  FShown = 0;
   if (!FView) return;
   FView->DisableControls();
   Finally enable([&] { FView->EnableControls(); });
   try {
-    FView->Close();
-    FView->Open();
+    if (auto* q = dynamic_cast<TCustomADODataSet*>(FView)) {
+      q->Reopen();
+    } else {
+      FView->Close();
+      FView->Open();
+    }
+    if (shown > 0) FView->Locate(u"Index", Variant(shown), TLocateOptions());
   } catch (const Exception&) {
     // The grid shows the log again at the next append; the loads are in it.
   }

@@ -143,6 +143,9 @@ class TLoadLog {
   String FJournalFile;
   String FJournalError;
   Int64 FMark{};
+  // The row the view stands on after its next reopen: the load logged last
+  // (0: the view keeps its place).
+  Int64 FShown{};
   std::vector<Int64> FClaimed;  // rows of the log that kept loads turned out to be
   // The load intended for the card being written (FIntent), and intended
   // loads that could not be moved to the uncertain file: both stay in the

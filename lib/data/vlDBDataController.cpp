@@ -925,4 +925,8 @@ void TvlDBDataController::SyncFocusWithDataSet(Boolean AGroupFocused) {
       return;
     }
   ChangeFocusedRecordIndex(R);
+  // Inside an update of the caller's the rows are not rebuilt yet: a record
+  // taken in (a row appended and made the data set's current) has no row
+  // until the update ends, which then focuses it.
+  if (FocusedRecordIndex() != R && LockCount() != 0) FRefocusRecordIndex = R;
 }

@@ -1380,6 +1380,42 @@ Boolean TCustomADODataSet::ChangedRows(UInt64 Mark, String& KeyField, std::vecto
 }
 
 // Rows emptied in memory are still in the table: the next read is a full one.
+// A kept read's rows rise by its rowid key: a full read keeps only such
+// rows, partial reads merge changes at their place by key, and the data
+// set's own writes forget the read.
+bool TCustomADODataSet::RowsRiseBy(size_t Column) const {
+  return FKept.Valid && FKept.Key >= 0 && Column == static_cast<size_t>(FKept.Key);
+}
+
+void TCustomADODataSet::Reopen() {
+  if (!Active()) {
+    Open();
+    return;
+  }
+  CheckBrowseMode();
+  const Integer keyCol = FKept.Valid ? FKept.Key : KeyColumn();
+  String keyName;
+  if (keyCol >= 0 && keyCol < FieldDefs()->Count()) keyName = FieldDefs()->Items(keyCol)->Name();
+  Variant key = Null();
+  const Integer recNo = IsEmpty() ? 0 : RecNo();
+  if (TField* f = keyName.empty() || IsEmpty() ? nullptr : FindField(keyName)) key = f->Value();
+  Close();
+  Open();
+  if (IsEmpty() || recNo <= 0) return;
+  if (!VarIsNull(key)) {
+    if (Locate(keyName, key, TLocateOptions())) return;
+    TField* f = FindField(keyName);
+    const size_t col = f ? static_cast<size_t>(f->Offset()) : SIZE_MAX;
+    if (!Filtered() && f && f->IsDataField() && VarIsOrdinal(key) && RowsRiseBy(col)) {
+      const size_t next = LowerBoundRow(col, key.AsInt64());
+      const size_t rows = static_cast<size_t>(StoredRowCount());
+      GoToRow(static_cast<Integer>(next < rows ? next : rows - 1));
+      return;
+    }
+  }
+  SetRecNo(std::min(recNo, RecordCount()));
+}
+
 void TCustomADODataSet::RowsEmptied() {
   FKept.Valid = false;
   FRowsSteps.clear();

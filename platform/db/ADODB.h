@@ -204,6 +204,12 @@ class TCustomADODataSet : public TCustomMemDataSet {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Internal: the statement text the cursor runs.
   virtual String StatementText() const;
+  // Closes and opens the data set again, standing on the row it stood on,
+  // found by its key; when another has removed that row, on the row that
+  // followed it (by key where the rows rise by it, else by position). Found
+  // by halving where the rows rise by their rowid key, so a large result is
+  // not walked. An empty data set or one without a key stands on its first.
+  void Reopen();
   // Internal: drops the rows a closed data set keeps for its next opening.
   void ForgetKeptRows();
   // How the rows were last read: only the rows changed since an earlier
@@ -223,6 +229,7 @@ class TCustomADODataSet : public TCustomMemDataSet {
   void ApplyUpdate(const TMemRow& OldRow, TMemRow& NewRow) override;
   void ApplyDelete(const TMemRow& Row) override;
   void RowsEmptied() override;
+  bool RowsRiseBy(size_t Column) const override;
   Boolean GetCanModify() override;
   void CheckConnection();
 

@@ -709,6 +709,39 @@ bool NumberHash(const Variant& V, UInt64& H) {
   return true;
 }
 
+// A key sought in a field of whole numbers as that whole number; false for
+// Null, a fraction, a value out of range or one the field cannot take.
+bool WholeKey(TField* F, const Variant& Key, Int64& Out) {
+  if (VarIsNull(Key) || VarIsEmpty(Key)) return false;
+  Variant v;
+  try {
+    v = F->ConvertValue(Key);
+  } catch (const Exception&) {
+    return false;
+  }
+  switch (v.VType()) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+      Out = v.AsInt64();
+      return true;
+    case varSingle:
+    case varDouble: {
+      const double d = v.AsDouble();
+      if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != static_cast<double>(static_cast<Int64>(d)))
+        return false;
+      Out = static_cast<Int64>(d);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 // Text as a search without options compares it: its string.
 UInt64 TextHash(const Variant& V) { return MixHash(std::hash<String>{}(VarToStr(V))); }
 
@@ -802,6 +835,19 @@ Integer TCustomMemDataSet::FindRow(const String& KeyFields, const Variant& KeyVa
     return match;
   };
 
+  // A whole-number key on the column the rows rise by (a query's rowid key)
+  // is found by halving: at most one row holds it.
+  if (fields.size() == 1 && !needCalc && !IsTextField(fields[0])) {
+    const size_t col = static_cast<size_t>(fields[0]->Offset());
+    Int64 key = 0;
+    if (col < FStore.ColumnCount() && RowsRiseBy(col) && WholeKey(fields[0], keys[0], key)) {
+      const size_t lo = LowerBoundRow(col, key);
+      if (lo < FStore.RowCount() && FStore.Value(lo, col).AsInt64() == key && matches(static_cast<Integer>(lo)))
+        return static_cast<Integer>(lo);
+      return -1;
+    }
+  }
+
   // A key field whose matching values all hash as its key does narrows the
   // search to the rows its index gives for that hash (in order, with the
   // rows it could not hash); every one is checked as a scan checks it.
@@ -846,6 +892,26 @@ Integer TCustomMemDataSet::FindRow(const String& KeyFields, const Variant& KeyVa
   for (Integer i = 0; i < static_cast<Integer>(FStore.RowCount()); ++i)
     if (matches(i)) return i;
   return -1;
+}
+
+size_t TCustomMemDataSet::LowerBoundRow(size_t Column, Int64 Key) const {
+  size_t lo = 0, hi = FStore.RowCount();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (FStore.Value(mid, Column).AsInt64() < Key)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+void TCustomMemDataSet::GoToRow(Integer Index) {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  FCursor = Index;
+  Resync(TResyncMode{rmExact, rmCenter});
+  DoAfterScroll();
 }
 
 Boolean TCustomMemDataSet::Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) {

@@ -79,6 +79,10 @@ class TCustomMemDataSet : public TDataSet {
   // them still holds them.
   virtual void RowsEmptied() {}
 
+  // Whether the rows stand in rising order of the whole numbers of that
+  // column (each row holding one): a key search on it then halves.
+  virtual bool RowsRiseBy(size_t Column) const { return false; }
+
   // The rows, one column per field definition.
   TRowStore& Store() { return FStore; }
   UInt64 NewRowId() { return ++FLastId; }
@@ -90,6 +94,11 @@ class TCustomMemDataSet : public TDataSet {
   // Puts the cursor on the row with that id, else at the given position
   // (within the rows).
   void SetCursorToId(UInt64 Id, Integer Otherwise);
+  // Moves to the row at that index of the rows (unfiltered), as Locate does.
+  void GoToRow(Integer Index);
+  // The index of the first row whose whole number in a column the rows rise
+  // by (RowsRiseBy) is Key or more: the row count when none.
+  size_t LowerBoundRow(size_t Column, Int64 Key) const;
   static TBookmark MakeBookmark(UInt64 Id);
   static bool BookmarkToId(const TBookmark& B, UInt64& Id);
 

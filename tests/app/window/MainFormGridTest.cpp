@@ -4,6 +4,9 @@
 // grid's headers and the editors' cannot meet in one file.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "app/MainForm.h"
 #include "lib/editors/buttons/vlNavigator.h"
 #include "lib/foundation/vlGraphics.h"
@@ -13,6 +16,7 @@
 #include "lib/grid/table/vlGridDBTableView.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
+#include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridLevel.h"
 #include "platform/db/ADODB.h"
@@ -123,57 +127,88 @@ TEST_F(MainFormTest, TheLogGridShowsTheLogAndEveryLoadAtOnce) {
   EXPECT_EQ(hundreds, 2);
 }
 
-// The log grid grouped by credit: a load (credit 100) lands in the
-// collapsed group "100", whose row is focused, sorted after or ahead of the
-// group's rows. The data set opened again stands on its first row, the
-// group's (Sıra 1): the group stays collapsed and its row focused.
-TEST_F(MainFormTest, ALoadKeepsAFocusedCollapsedGroupOfTheLogGridCollapsed) {
-  AddLoads(3);  // credits 100, 125, 150
+// After a load the log grid focuses the new load's row and shows it, in
+// whatever order, grouping or filter the operator gave the grid (a
+// collapsed group opens to show it); a second load moves the focus on to
+// its own row. A filter that hides the load leaves no row focused (the data
+// set stands on the load, which the view does not show).
+// Each load is in the grid once and no row goes.
+TEST_F(MainFormTest, ALoadIsFocusedAndShownInTheLogGrid) {
+  AddLoads(40);  // credits 100, 125, ... : more rows than the grid shows
   Open();
   Plug();
   TvlGridDBTableView* view = Form->twGrid;
   TvlGridDBDataController* dc = view->DataController();
-  view->Columns(1)->GroupBy(0);
+  auto* controller = dynamic_cast<TvlGridTableController*>(view->Controller());
+  ASSERT_NE(controller, nullptr);
+  TvlGridColumn* credit = view->Columns(1);
   struct Case {
     const char* What;
-    bool Descending;  // by "Sıra": the new load sorts ahead of its group's rows
+    std::function<void()> Arrange;
+    bool Shown;  // the load passes the grid's filter
   };
   const Case cases[] = {
-      {"the load after the group's rows", false},
-      {"the load ahead of the group's rows", true},
+      {"as read", [] {}, true},
+      {"sorted by credit, highest first", [&] { credit->SetSortOrder(soDescending); }, true},
+      {"grouped by credit, the groups collapsed",
+       [&] {
+         credit->GroupBy(0);
+         dc->Groups()->FullCollapse();
+       },
+       true},
+      {"filtered to the load's credit",
+       [&] {
+         dc->Filter()->AddItem(nullptr, credit, foEqual, 100, u"100");
+         dc->Filter()->SetActive(true);
+       },
+       true},
+      {"filtered to another credit",
+       [&] {
+         dc->Filter()->AddItem(nullptr, credit, foEqual, 125, u"125");
+         dc->Filter()->SetActive(true);
+       },
+       false},
   };
-  auto groupRow = [&] {
-    for (Integer r = 0; r < dc->GetRowCount(); ++r) {
-      const TvlRowInfo info = dc->GetRowInfo(r);
-      if (info.Level == 0 && info.RecordIndex >= 0 && dc->GetDisplayText(info.RecordIndex, 1) == u"100") return r;
-    }
-    return Integer(-1);
+  auto focusedKey = [&] {
+    const Integer r = dc->FocusedRecordIndex();
+    return r < 0 ? std::string("none") : UTF16ToUTF8(dc->GetDisplayText(r, 0));
   };
-  auto focused = [&] {
-    const Integer row = dc->FocusedRowIndex();
-    if (row < 0) return std::string("none");
-    const TvlRowInfo info = dc->GetRowInfo(row);
-    if (info.Level == 0) return "group " + UTF16ToUTF8(dc->GetDisplayText(info.RecordIndex, 1));
-    return "record " + UTF16ToUTF8(dc->GetDisplayText(info.RecordIndex, 0));
-  };
-  Integer records = dc->RecordCount();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    view->Columns(0)->SetSortOrder(c.Descending ? soDescending : soAscending);
-    dc->Groups()->FullExpand();
-    dc->ChangeFocusedRowIndex(groupRow());
-    dc->ChangeExpanding(groupRow(), false, false);
+    credit->SetGroupIndex(-1);
+    credit->SetSortOrder(soNone);
+    dc->Filter()->Clear();
+    c.Arrange();
+    dc->ChangeFocusedRowIndex(0);
     Pump();
-    const std::string before = focused();
-    ASSERT_EQ(before, "group 100");
-    ASSERT_FALSE(dc->GetRowInfo(groupRow()).Expanded);
-    Shown.clear();
-    ClickLoad();
-    ASSERT_EQ(Shown, std::vector<std::string>{Message(4)});
-    EXPECT_EQ(dc->RecordCount(), ++records);
-    ASSERT_GE(groupRow(), 0);
-    EXPECT_FALSE(dc->GetRowInfo(groupRow()).Expanded);
-    EXPECT_EQ(focused(), before);
+    for (int load = 1; load <= 2; ++load) {
+      SCOPED_TRACE(load == 1 ? "one load" : "two loads");
+      Shown.clear();
+      ClickLoad();
+      ASSERT_EQ(Shown, std::vector<std::string>{Message(4)});
+      Pump();
+      const std::string logged = Query("select max(\"Index\") from log");
+      // a collapsed group holding the load stays collapsed, its row focused
+      const Integer focusedRow = dc->FocusedRowIndex();
+      const bool groupRow = focusedRow >= 0 && dc->GetRowInfo(focusedRow).Level < dc->GroupingItemCount();
+      if (groupRow && c.Shown)
+        EXPECT_EQ(UTF16ToUTF8(dc->GetDisplayText(dc->GetRowInfo(focusedRow).RecordIndex, 1)), "100");
+      else
+        EXPECT_EQ(focusedKey(), c.Shown ? logged : "none");
+      if (c.Shown) {
+        const Integer row = dc->FocusedRowIndex();
+        const Integer top = controller->TopRecordIndex();
+        EXPECT_GE(row, top);
+        EXPECT_LT(row, top + controller->GetVisibleRecordCount(top));
+      }
+      // every row of the log once
+      ASSERT_EQ(std::to_string(dc->RecordCount()), Query("select count(*) from log"));
+      std::set<std::string> keys;
+      for (Integer r = 0; r < dc->RecordCount(); ++r) keys.insert(UTF16ToUTF8(dc->GetDisplayText(r, 0)));
+      EXPECT_EQ(std::to_string(keys.size()), Query("select count(*) from log"));
+      EXPECT_EQ(*keys.begin(), "1");
+      EXPECT_TRUE(keys.count(logged));
+    }
   }
 }
 

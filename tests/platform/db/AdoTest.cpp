@@ -1001,3 +1001,139 @@ TEST_F(AdoTest, AReopenReadsEverythingWhenChangesCannotBeAccountedFor) {
     same(Set);
   }
 }
+
+// A reopened query stands again on the row it stood on, found by its key
+// (rows inserted before it move it), on the row that followed it when that
+// row is gone, and on nothing in an empty result; the same for a statement
+// whose rows do not rise by their key (found by a scan, the place by
+// position).
+TEST_F(AdoTest, AReopenKeepsTheRowItStoodOn) {
+  const std::string path = Dir + "/cardloader.mdb";
+  auto other = [&](const std::string& Sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    EXPECT_EQ(sqlite3_exec(db, Sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << Sql;
+    sqlite3_close(db);
+  };
+  struct Case {
+    const char* What;
+    const char16_t* Statement;
+    Integer On;  // the key stood on before
+    std::function<void()> Change;
+    const char* Key;  // the key stood on after ("" on none)
+    Integer RecNo;
+  };
+  const char16_t* const plain = u"select * from log";
+  const char16_t* const down = u"select * from log order by \"Index\" desc";
+  const Case cases[] = {
+      {"nothing changed", plain, 4, [] {}, "4", 4},
+      {"rows put before and after it by another connection", plain, 4,
+       [&] { other("INSERT INTO log (\"Index\", Kontor) VALUES (0, 1), (-1, 1), (99, 1)"); }, "4", 6},
+      {"rows put before and after it by its own connection", plain, 4,
+       [&] { Conn->Execute(u"INSERT INTO log (\"Index\", Kontor) VALUES (0, 1); INSERT INTO log (Kontor) VALUES (2)"); },
+       "4", 5},
+      {"its row deleted by another connection", plain, 4, [&] { other("DELETE FROM log WHERE \"Index\" = 4"); },
+       "5", 4},
+      {"its row and the next deleted by its own connection", plain, 4,
+       [&] { Conn->Execute(u"DELETE FROM log WHERE \"Index\" IN (4, 5)"); }, "6", 4},
+      {"the last row, deleted", plain, 6, [&] { other("DELETE FROM log WHERE \"Index\" = 6"); }, "5", 5},
+      {"every row deleted", plain, 4, [&] { other("DELETE FROM log"); }, "", 0},
+      {"rows not in key order: rows put ahead of it", down, 4,
+       [&] { other("INSERT INTO log (\"Index\", Kontor) VALUES (50, 1)"); }, "4", 4},
+      {"rows not in key order: its row deleted", down, 4, [&] { other("DELETE FROM log WHERE \"Index\" = 4"); },
+       "3", 3},
+  };
+  Conn->Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Conn->Execute(u"DELETE FROM log");
+    for (int i = 1; i <= 6; ++i) Conn->Execute(u"INSERT INTO log (\"Index\", Kontor) VALUES (" + IntToStr(i) + u", 5)");
+    Set->Close();
+    Set->SetCommandText(c.Statement);
+    Set->Open();
+    ASSERT_TRUE(Set->Locate(u"Index", Variant(c.On), TLocateOptions()));
+    c.Change();
+    Set->Reopen();
+    ASSERT_TRUE(Set->Active());
+    if (!*c.Key) {
+      EXPECT_TRUE(Set->IsEmpty());
+      continue;
+    }
+    EXPECT_EQ(UTF16ToUTF8(Set->FieldByName(u"Index")->AsString()), c.Key);
+    EXPECT_EQ(Set->RecNo(), c.RecNo);
+    // the rows are a fresh read's
+    TADODataSet* fresh = New<TADODataSet>(Owner);
+    fresh->SetConnection(Conn);
+    fresh->SetCommandText(c.Statement);
+    fresh->Open();
+    EXPECT_EQ(Rows(Set), Rows(fresh));
+    Free(fresh);
+  }
+
+  // A closed data set opens on its first row; a closed connection opens
+  // again; a file that is no longer a database raises and leaves the data
+  // set closed.
+  Set->Close();
+  Set->SetCommandText(plain);
+  Set->Reopen();
+  EXPECT_EQ(Set->RecNo(), 1);
+  Set->Last();
+  Conn->Close();
+  EXPECT_FALSE(Set->Active());
+  Set->Reopen();
+  EXPECT_TRUE(Set->Active());
+  EXPECT_EQ(Set->RecNo(), 1);
+  Set->Last();
+  Conn->Close();
+  EXPECT_FALSE(Set->Active());
+  {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("not a database at all, not even close to one", f);
+    fclose(f);
+  }
+  EXPECT_ANY_THROW(Set->Reopen());
+  EXPECT_FALSE(Set->Active());
+}
+
+// A key search on the rowid key of a query whose rows rise by it halves;
+// it finds what a scan finds: the key as a number, text or float (as the
+// field takes it); nothing for a key no row holds, Null, or a row the
+// filter hides.
+TEST_F(AdoTest, AKeySearchOnTheRowidKeyFindsWhatAScanFinds) {
+  Conn->Open();
+  for (int i = 1; i <= 40; ++i)
+    Conn->Execute(u"INSERT INTO log (\"Index\", Kontor) VALUES (" + IntToStr(i * 3) + u", " + IntToStr(i % 4) + u")");
+  Set->Open();
+  struct Case {
+    const char* What;
+    Variant Key;
+    bool Filtered;
+    Integer RecNo;  // 0: not found
+  };
+  const Case cases[] = {
+      {"the first", Variant(3), false, 1},
+      {"the last", Variant(120), false, 40},
+      {"in between", Variant(Int64(60)), false, 20},
+      {"as text", Variant(String(u"33")), false, 11},
+      {"as a whole float", Variant(66.0), false, 22},
+      {"a fraction, as the field takes it", Variant(66.25), false, 22},
+      {"between keys", Variant(4), false, 0},
+      {"below every key", Variant(-5), false, 0},
+      {"past every key", Variant(Int64(9223372036854775807LL)), false, 0},
+      {"Null", Null(), false, 0},
+      {"text that is no number", Variant(String(u"x")), false, 0},
+      {"a row the filter shows", Variant(24), true, 2},
+      {"a row the filter hides", Variant(15), true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Set->SetFilter(u"Kontor = 0");
+    Set->SetFiltered(c.Filtered);
+    Set->First();
+    const bool found = Set->Locate(u"Index", c.Key, TLocateOptions());
+    EXPECT_EQ(found, c.RecNo > 0);
+    EXPECT_EQ(Set->RecNo(), found ? c.RecNo : 1);
+  }
+}
