@@ -504,12 +504,19 @@ void TvlCustomGridViewInfoCache::Destroy() {
 }
 
 void TvlCustomGridViewInfoCache::FreeItems() {
-  for (TvlCustomGridViewInfoCacheItem*& Item : FItems) FreeAndNil(Item);
+  for (size_t K = 0; K < FFilled.size(); ++K) FreeAndNil(FItems[size_t(FFilled[K])]);
+  FFilled.clear();
 }
 
 void TvlCustomGridViewInfoCache::SetCount(Integer Value) {
   FreeItems();
-  FItems.assign(size_t(std::max<Integer>(Value, 0)), nullptr);
+  // Every slot is nil now: the resize zeroes only the slots added.
+  const size_t Count = size_t(std::max<Integer>(Value, 0));
+  if (Count < FItems.capacity() / 4) {
+    std::vector<TvlCustomGridViewInfoCacheItem*>(Count).swap(FItems);
+  } else {
+    FItems.resize(Count);
+  }
 }
 
 TvlCustomGridViewInfoCacheItem* TvlCustomGridViewInfoCache::InternalItems(Integer AIndex) const {
@@ -519,7 +526,10 @@ TvlCustomGridViewInfoCacheItem* TvlCustomGridViewInfoCache::InternalItems(Intege
 TvlCustomGridViewInfoCacheItem* TvlCustomGridViewInfoCache::Items(Integer AIndex) {
   if (AIndex < 0 || AIndex >= Count()) throw EListError(Format(u"List index out of bounds (%d)", {AIndex}));
   TvlCustomGridViewInfoCacheItem*& Item = FItems[size_t(AIndex)];
-  if (!Item) Item = CreateFrom(GetItemClass(AIndex), this, AIndex);
+  if (!Item) {
+    Item = CreateFrom(GetItemClass(AIndex), this, AIndex);
+    FFilled.push_back(AIndex);
+  }
   return Item;
 }
 
@@ -531,8 +541,8 @@ void TvlCustomGridViewInfoCache::UnassignValues(Boolean AKeepMaster) {
   if (FUnassigningValues) return;
   FUnassigningValues = true;
   Finally done([&] { FUnassigningValues = false; });
-  for (TvlCustomGridViewInfoCacheItem* Item : FItems)
-    if (Item) Item->UnassignValues(AKeepMaster);
+  for (size_t K = 0; K < FFilled.size(); ++K)  // an item made meanwhile joins the walk
+    if (TvlCustomGridViewInfoCacheItem* Item = FItems[size_t(FFilled[K])]) Item->UnassignValues(AKeepMaster);
   if (AKeepMaster) return;
   // The master rows that hold the detail re-measure, up the chain.
   TvlCustomGridView* View = GridView();

@@ -1031,7 +1031,8 @@ class TvlCustomGridViewInfoCache : public TvlGridViewHandler {
   // Every item, and (without AKeepMaster) the master rows up the chain.
   virtual void UnassignValues(Boolean AKeepMaster);
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
-  // Frees every item; all slots empty.
+  // Frees every item; all slots empty. Only the slots that hold an item are
+  // walked, and the memory is kept for the next count.
   void SetCount(Integer Value);
   // The item, made from GetItemClass when missing.
   TvlCustomGridViewInfoCacheItem* Items(Integer AIndex);
@@ -1044,6 +1045,7 @@ class TvlCustomGridViewInfoCache : public TvlGridViewHandler {
  private:
   void FreeItems();
   std::vector<TvlCustomGridViewInfoCacheItem*> FItems;
+  std::vector<Integer> FFilled;  // the slots of FItems that hold an item
   Boolean FUnassigningValues{};
 };
 using TvlCustomGridViewInfoCacheClass = TClassOf<TvlCustomGridViewInfoCache>;

@@ -274,6 +274,7 @@ TvlCustomGridRecord* TvlCustomGridTableViewData::GetRecord(Integer AIndex) {
   if (!Slot) {
     const TvlRowInfo Info = DataController()->GetRowInfo(AIndex);
     Slot = CreateFrom(GetRecordClass(Info), &TvlCustomGridRecord::Create, this, AIndex, Info);
+    FFilled.push_back(AIndex);
   }
   return Slot;
 }
@@ -287,8 +288,8 @@ TvlCustomGridRecord* TvlCustomGridTableViewData::GetRecordByRecordIndex(Integer 
   if (HasNewItemRecord() && FNewItemRecord && ARecordIndex == DC->NewItemRecordIndex()) return FNewItemRecord;
   if (ARecordIndex < 0 || ARecordIndex >= DC->RecordCount()) return nullptr;
   if (GridView()->IsUpdateLocked() || !DC->IsRowInfoValid()) {
-    for (TvlCustomGridRecord* R : FRecords)
-      if (R && R->IsData() && R->RecordIndex() == ARecordIndex) return R;
+    for (Integer I : FFilled)
+      if (TvlCustomGridRecord* R = FRecords[size_t(I)]; R && R->IsData() && R->RecordIndex() == ARecordIndex) return R;
   }
   return GetRecordByIndex(DC->GetRowIndexByRecordIndex(ARecordIndex, false));
 }
@@ -299,8 +300,8 @@ Integer TvlCustomGridTableViewData::GetRecordIndexByRecord(TvlCustomGridRecord* 
 
 Integer TvlCustomGridTableViewData::CreatedRecordCount() const {
   Integer N = 0;
-  for (TvlCustomGridRecord* R : FRecords)
-    if (R) ++N;
+  for (Integer I : FFilled)
+    if (FRecords[size_t(I)]) ++N;
   return N;
 }
 
@@ -319,7 +320,9 @@ TvlCustomGridRecord* TvlCustomGridTableViewData::RecordOutsideRows(Integer AReco
 
 void TvlCustomGridTableViewData::DestroyRecords() {
   FEditingRecord = nullptr;
-  for (TvlCustomGridRecord*& R : FRecords) FreeAndNil(R);
+  // Freeing a record may ask for another: it joins FFilled and goes too.
+  for (size_t K = 0; K < FFilled.size(); ++K) FreeAndNil(FRecords[size_t(FFilled[K])]);
+  FFilled.clear();
 }
 
 TvlCustomGridRecord* TvlCustomGridTableViewData::CreateNewItemRecord() {
@@ -355,11 +358,19 @@ void TvlCustomGridTableViewData::Refresh(Integer ARecordCount) {
     CreateNewItemRecord();
   }
   FEditingRecord = nullptr;
-  for (TvlCustomGridRecord*& R : FRecords)
-    if (TvlCustomGridRecord* Old = std::exchange(R, nullptr)) DiscardRecord(Old);
-  FRecords.clear();
-  FRecords.resize(size_t(std::max(ARecordCount, 0)));
-  FRecords.shrink_to_fit();
+  // Only the slots that hold a record are emptied (one asked for while a
+  // record is let go of joins FFilled and goes too); every slot is then nil,
+  // so the resize zeroes only the slots added. The list keeps its memory for
+  // the next reread unless the rows fall below a quarter of it.
+  for (size_t K = 0; K < FFilled.size(); ++K)
+    if (TvlCustomGridRecord* Old = std::exchange(FRecords[size_t(FFilled[K])], nullptr)) DiscardRecord(Old);
+  FFilled.clear();
+  const size_t Count = size_t(std::max(ARecordCount, 0));
+  if (Count < FRecords.capacity() / 4) {
+    std::vector<TvlCustomGridRecord*>(Count).swap(FRecords);
+  } else {
+    FRecords.resize(Count);
+  }
   UpdateEditingRecord();
   TvlCustomGridView* V = GridView();
   V->SizeChanged(V->IsPattern());
@@ -367,8 +378,8 @@ void TvlCustomGridTableViewData::Refresh(Integer ARecordCount) {
 
 void TvlCustomGridTableViewData::RefreshRecords() {
   if (FNewItemRecord) FNewItemRecord->RefreshRecordInfo();
-  for (TvlCustomGridRecord* R : FRecords)
-    if (R) R->RefreshRecordInfo();
+  for (size_t K = 0; K < FFilled.size(); ++K)
+    if (TvlCustomGridRecord* R = FRecords[size_t(FFilled[K])]) R->RefreshRecordInfo();
   UpdateEditingRecord();
 }
 

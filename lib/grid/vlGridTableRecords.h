@@ -201,7 +201,10 @@ class TvlCustomGridTableViewData : public TvlCustomGridViewData {
 
  private:
   TvlCustomGridRecord* CreateNewItemRecord();
+  // One slot per row, nil until asked for; FFilled lists the slots that hold
+  // a record, so a reread frees those and resizes without walking every row.
   std::vector<TvlCustomGridRecord*> FRecords;
+  std::vector<Integer> FFilled;
   TvlCustomGridRecord* FOutsideRecord{};
   TvlCustomGridRecord* FNewItemRecord{};
   TvlCustomGridRecord* FEditingRecord{};
