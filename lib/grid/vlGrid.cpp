@@ -920,7 +920,9 @@ void TvlCustomGrid::RunPaintChanges() {
 
 Boolean TvlCustomGrid::KeepUntilPaintEnds(TObject* AObject) {
   if (FPaintDepth == 0) return false;
-  FPaintLeftovers.push_back(AObject);
+  // Freed twice meanwhile, it still goes once.
+  if (std::find(FPaintLeftovers.begin(), FPaintLeftovers.end(), AObject) == FPaintLeftovers.end())
+    FPaintLeftovers.push_back(AObject);
   return true;
 }
 

@@ -814,6 +814,19 @@ Boolean TvlCustomGridView::GetIsDestroying() {
   return Master && Master->IsDestroying();
 }
 
+// A detail freed with its master record while a view of the grid paints (a
+// draw handler deleted the record) may be the one painting: it is detached
+// as in a dispatch and freed, with its view infos, when the outermost paint
+// ends.
+bool TvlCustomGridView::FreeLater() {
+  if (inherited::FreeLater()) return true;
+  TvlCustomGrid* G = FIsTransient ? Grid() : nullptr;
+  if (!G || !G->KeepUntilPaintEnds(this)) return false;
+  Destroying();
+  Detach();
+  return true;
+}
+
 TComponent* TvlCustomGridView::GetParentComponent() {
   return FStorageControl ? static_cast<TComponent*>(FStorageControl) : FRepository;
 }

@@ -82,6 +82,12 @@ class TGridFreer : public TFreer {
     Drop();
   }
   void ViewDraw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
+  // A detail's cell: the master record whose details paint goes first.
+  void DetailDrawAfterMasterRecordWent(TvlCustomGridTableView* V, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) {
+    if (!Victim) return;
+    static_cast<TvlCustomGridTableView*>(V->MasterGridView())->DataController()->DeleteRecord(0);
+    Drop();
+  }
   void HeaderDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void SummaryText(TvlDataSummaryItem*, const Variant&, Boolean, String&) { Drop(); }
   void GroupCellDraw(TvlCustomGridTableView*, TvlCanvas*, TvlGridTableCellViewInfo*, Boolean&) { Drop(); }
@@ -562,6 +568,10 @@ void RepaintMaster(TControl* C) {
 const THook OnDetailCustomDrawCell = [](TControl* C, TFreer* F) {
   auto* d = static_cast<TvlGridTableView*>(MasterView(C)->DataController()->GetDetailLinkObject(0, 0));
   d->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(Gf(F), &TGridFreer::ViewDraw));
+};
+const THook OnDetailCustomDrawCellAfterMasterRecordWent = [](TControl* C, TFreer* F) {
+  auto* d = static_cast<TvlGridTableView*>(MasterView(C)->DataController()->GetDetailLinkObject(0, 0));
+  d->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(Gf(F), &TGridFreer::DetailDrawAfterMasterRecordWent));
 };
 
 // A grid showing a table view with two columns over two records and its
@@ -1116,7 +1126,9 @@ std::vector<TRow> Rows() {
       {"table view master rows",
        MakeMasterGrid,
        {{{"detail view OnCustomDrawCell in a row's details site", OnDetailCustomDrawCell, TInput::Code,
-          RepaintMaster}}}},
+          RepaintMaster},
+         {"detail view OnCustomDrawCell after its master record went", OnDetailCustomDrawCellAfterMasterRecordWent,
+          TInput::Code, RepaintMaster}}}},
       {"table view columns",
        MakeColumnsGrid,
        {{{"column OnHeaderClick", OnColumnHeaderClick, TInput::Code, ClickHeader},

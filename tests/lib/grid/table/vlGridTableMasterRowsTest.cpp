@@ -299,6 +299,46 @@ TEST_F(MasterRowsTest, TabsCollapsingAndTheMastersDataGoneUnderAnExpandedRow) {
   EXPECT_EQ(0, Rows()->Count());
 }
 
+// A detail's cell handler deletes the master record whose details it paints:
+// the detail and its cells outlive the paint, nothing is reported, and the
+// next paint equals a fresh layout's.
+TEST_F(MasterRowsTest, ADetailsDrawHandlerDeletingItsMasterRecord) {
+  struct TDeleter {
+    TvlCustomDataController* Master{};
+    Integer Calls{};
+    void Draw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) {
+      if (++Calls == 1) Master->DeleteRecord(0);
+    }
+  } Deleter{DC()};
+  TvlGridTableView* Detail = FillDetail(0, Payments, 3);
+  MasterRow(0)->SetExpanded(true);
+  Relayout();
+  ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  auto* Faults = New<TReportedFaults>();
+  Application->SetOnException(TExceptionEvent(Faults, &TReportedFaults::Report));
+  Finally restore([&] {
+    Application->SetOnException(TExceptionEvent());
+    Free(Faults);
+  });
+  const Integer Count = DC()->RecordCount();
+  Detail->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Deleter, &TDeleter::Draw));
+  ASSERT_NE(nullptr, Detail->Site());
+  Detail->Site()->Invalidate();
+  Pump();
+  ASSERT_GT(Deleter.Calls, 0);
+  EXPECT_EQ(Count - 1, DC()->RecordCount());
+  Pump();
+  std::vector<uint32_t> Next, Fresh;
+  int W = 0, H = 0;
+  AppendSitePixels(Next, W, H, false);
+  Relayout();
+  H = 0;
+  AppendSitePixels(Fresh, W, H);
+  EXPECT_TRUE(Next == Fresh) << "the next paint differs from a fresh layout's";
+  EXPECT_EQ(Count - 1, Data()->RowCount());
+  EXPECT_TRUE(Faults->Messages.empty()) << (Faults->Messages.empty() ? "" : Faults->Messages[0]);
+}
+
 // A detail's footer text, asked for as the detail is laid out within its
 // master row, frees a column of the master: the master's layout ends over
 // the columns it began with, then the master is laid out and painted
