@@ -151,4 +151,47 @@ TEST_F(RereadTest, TheRowsShownAfterARereadAreAFreshGridsGroupedAndPlain) {
   }
 }
 
+// Every row's record and cached item made, then the rows reread to another
+// count: no slot keeps an object from before (an item found belongs to its
+// own slot), the records made are at most the rows, and asking again for
+// every row after each step reaches no freed object.
+TEST_F(RereadTest, EverySlotFilledBeforeARereadIsEmptyAfterIt) {
+  struct Step {
+    const char* Name;
+    Integer Rows;  // the row count after the change
+    bool Sorted;   // the rows sorted the other way too
+  };
+  const Step Steps[] = {
+      {"fewer rows, the memory kept", 30, false}, {"as many rows, sorted", 30, true},
+      {"more rows again", 40, false},             {"below a quarter", 6, false},
+      {"none", 0, false},                         {"back from none", 40, true},
+      {"below a quarter once more", 9, false},    {"more than ever before", 90, false},
+  };
+  for (Integer I = 0; I < 40; ++I) AddLoad(I, 1000 + I);
+  Pump();
+  Integer Next = 2000;
+  TvlCustomGridViewInfoCache* Cache = View->ViewInfoCache();
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Name);
+    for (Integer I = 0; I < Data()->RecordCount(); ++I) {
+      Data()->GetRecord(I);
+      Cache->Items(I);
+    }
+    ASSERT_EQ(Data()->CreatedRecordCount(), Data()->RecordCount());
+    while (DC()->RecordCount() > S.Rows) DC()->DeleteRecord(DC()->RecordCount() - 1);
+    while (DC()->RecordCount() < S.Rows) AddLoad(DC()->RecordCount(), Next++);
+    if (S.Sorted) SeriNo->SetSortOrder(SeriNo->SortOrder() == soDescending ? soAscending : soDescending);
+    Pump();
+    ASSERT_EQ(Data()->RecordCount(), S.Rows);
+    ASSERT_EQ(Cache->Count(), S.Rows);
+    EXPECT_LE(Data()->CreatedRecordCount(), S.Rows);
+    for (Integer I = 0; I < S.Rows; ++I) {
+      if (TvlCustomGridViewInfoCacheItem* Item = Cache->InternalItems(I)) EXPECT_EQ(Item->Index(), I);
+      EXPECT_EQ(Data()->GetRecord(I)->Index(), I);
+      EXPECT_EQ(Data()->GetRecordByRecordIndex(Data()->GetRecord(I)->RecordIndex()), Data()->GetRecord(I));
+    }
+    EXPECT_EQ(Data()->CreatedRecordCount(), S.Rows);
+  }
+}
+
 }  // namespace
