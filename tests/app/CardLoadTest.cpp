@@ -140,15 +140,19 @@ class CardLoadTest : public ::testing::Test {
   std::string StartOnJournal(const std::string& Text) {
     std::ofstream(Journal(), std::ios::binary) << Text;
     TLoadLog log(Conn, Ekle);
-    log.SetJournalFile(UTF8ToUTF16(Journal()));
-    std::string error;
-    try {
-      log.ReadJournal();
-    } catch (const Exception& E) {
-      error = UTF16ToUTF8(E.Message());
-    }
+    const std::string error = ReadJournalOf(log);
     EXPECT_TRUE(log.RetryPending());
     return error;
+  }
+  // Reads the journal into ALog as a start does; answers the error it raised, if any.
+  std::string ReadJournalOf(TLoadLog& ALog) {
+    ALog.SetJournalFile(UTF8ToUTF16(Journal()));
+    try {
+      ALog.ReadJournal();
+    } catch (const Exception& E) {
+      return UTF16ToUTF8(E.Message());
+    }
+    return std::string();
   }
 
   std::string Dir, Path;
@@ -425,13 +429,7 @@ TEST_F(CardLoadTest, AKillAtEachStepOfALoadLosesNothingAndLogsNothingTwice) {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     Conn->Open();
     TLoadLog log(Conn, Ekle);
-    log.SetJournalFile(UTF8ToUTF16(Journal()));
-    std::string error;
-    try {
-      log.ReadJournal();
-    } catch (const Exception& E) {
-      error = UTF16ToUTF8(E.Message());
-    }
+    const std::string error = ReadJournalOf(log);
     EXPECT_EQ(!error.empty(), c.Uncertain) << error;
     std::vector<TJournalLoad> kept;
     if (c.Uncertain) {
