@@ -936,7 +936,14 @@ void TvlCustomGrid::EndPaint() {
 void TvlCustomGrid::FreePaintLeftovers() {
   std::vector<TObject*> L;
   L.swap(FPaintLeftovers);
-  for (TObject* O : L) Free(O);
+  // Each goes even when one's destruction raises; the first error goes on.
+  std::exception_ptr Error;
+  for (TObject* O : L) try {
+      Free(O);
+    } catch (...) {
+      if (!Error) Error = std::current_exception();
+    }
+  if (Error) std::rethrow_exception(Error);
 }
 
 void TvlCustomGrid::ProcessChanges() {

@@ -814,21 +814,14 @@ Boolean TvlCustomGridView::GetIsDestroying() {
   return Master && Master->IsDestroying();
 }
 
-// A detail freed with its master record while a view of the grid paints (a
-// draw handler deleted the record) may be the one painting: it is detached
-// as in a dispatch and freed, with its view infos, when the outermost paint
-// ends.
-bool TvlCustomGridView::FreeLater() {
-  if (inherited::FreeLater()) return true;
-  TvlCustomGrid* G = FIsTransient ? Grid() : nullptr;
-  if (!G || !G->KeepUntilPaintEnds(this)) return false;
-  Destroying();
-  Detach();
-  return true;
-}
-
+// A clone (a detail shown under a master row) lies within its grid: a
+// dispatch hold on the grid with its contents (a paint, a layout) also holds
+// the clone, so a clone freed meanwhile (its master record deleted by a draw
+// handler) goes when that hold lets go, once, whatever holds nest inside.
 TComponent* TvlCustomGridView::GetParentComponent() {
-  return FStorageControl ? static_cast<TComponent*>(FStorageControl) : FRepository;
+  if (FStorageControl) return FStorageControl;
+  if (FRepository) return FRepository;
+  return FIsTransient ? Control() : nullptr;
 }
 
 // A clone also answers True, so that its owner never writes it.

@@ -1293,7 +1293,6 @@ class TvlCustomGridView : public TvlControlChildComponent,
   void Loaded() override;
   void SetControl(TvlControl* Value) override;
   Boolean GetIsDestroying() override;
-  bool FreeLater() override;
   TComponent* GetParentComponent() override;
   Boolean HasParent() override;
   void Updating() override;

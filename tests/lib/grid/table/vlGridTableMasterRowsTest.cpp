@@ -299,18 +299,62 @@ TEST_F(MasterRowsTest, TabsCollapsingAndTheMastersDataGoneUnderAnExpandedRow) {
   EXPECT_EQ(0, Rows()->Count());
 }
 
-// A detail's cell handler deletes the master record whose details it paints:
-// the detail and its cells outlive the paint, nothing is reported, and the
-// next paint equals a fresh layout's.
-TEST_F(MasterRowsTest, ADetailsDrawHandlerDeletingItsMasterRecord) {
+// A detail's cell handler deletes the master record whose details it paints,
+// which frees the detail: the detail and its cells outlive the paint and go
+// once at its end, nothing is reported, and the next paint equals a fresh
+// layout's. The handler may also run within a notification of the detail
+// (a hold on it), before or around the deletion, and free the detail again.
+enum class TDetailDrawWay { Delete, DeleteThenFreeInAHold, DeleteInAHold, DeleteInAHoldThenFree };
+struct TDetailDrawCase {
+  const char* Name;
+  TDetailDrawWay Way;
+};
+const TDetailDrawCase kDetailDrawCases[] = {
+    {"TheMasterRecordDeleted", TDetailDrawWay::Delete},
+    {"ThenTheDetailFreedAgainWithinAHoldOnIt", TDetailDrawWay::DeleteThenFreeInAHold},
+    {"DeletedWithinAHoldOnTheDetail", TDetailDrawWay::DeleteInAHold},
+    {"DeletedThenTheDetailFreedWithinAHoldOnIt", TDetailDrawWay::DeleteInAHoldThenFree},
+};
+
+class DetailDrawDeletesMaster : public MasterRowsTest, public testing::WithParamInterface<TDetailDrawCase> {};
+
+TEST_P(DetailDrawDeletesMaster, ADetailsDrawHandlerDeletingItsMasterRecord) {
   struct TDeleter {
     TvlCustomDataController* Master{};
+    TvlGridTableView* Detail{};
+    TDetailDrawWay Way{};
     Integer Calls{};
     void Draw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) {
-      if (++Calls == 1) Master->DeleteRecord(0);
+      if (++Calls != 1) return;
+      TvlGridTableView* D = Detail;
+      switch (Way) {
+        case TDetailDrawWay::Delete:
+          Master->DeleteRecord(0);
+          break;
+        case TDetailDrawWay::DeleteThenFreeInAHold: {
+          Master->DeleteRecord(0);
+          TDispatchHold Hold(D);
+          Free(D);
+          break;
+        }
+        case TDetailDrawWay::DeleteInAHold: {
+          TDispatchHold Hold(D);
+          Master->DeleteRecord(0);
+          break;
+        }
+        case TDetailDrawWay::DeleteInAHoldThenFree: {
+          TDispatchHold Hold(D);
+          Master->DeleteRecord(0);
+          Free(D);
+          break;
+        }
+      }
     }
   } Deleter{DC()};
   TvlGridTableView* Detail = FillDetail(0, Payments, 3);
+  Deleter.Detail = Detail;
+  Deleter.Way = GetParam().Way;
+  TWeakRef<TvlGridTableView> Held(Detail);
   MasterRow(0)->SetExpanded(true);
   Relayout();
   ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
@@ -327,6 +371,7 @@ TEST_F(MasterRowsTest, ADetailsDrawHandlerDeletingItsMasterRecord) {
   Pump();
   ASSERT_GT(Deleter.Calls, 0);
   EXPECT_EQ(Count - 1, DC()->RecordCount());
+  EXPECT_EQ(nullptr, Held.Get()) << "the detail outlived the paint";
   Pump();
   std::vector<uint32_t> Next, Fresh;
   int W = 0, H = 0;
@@ -338,6 +383,8 @@ TEST_F(MasterRowsTest, ADetailsDrawHandlerDeletingItsMasterRecord) {
   EXPECT_EQ(Count - 1, Data()->RowCount());
   EXPECT_TRUE(Faults->Messages.empty()) << (Faults->Messages.empty() ? "" : Faults->Messages[0]);
 }
+INSTANTIATE_TEST_SUITE_P(Ways, DetailDrawDeletesMaster, testing::ValuesIn(kDetailDrawCases),
+                         [](const testing::TestParamInfo<TDetailDrawCase>& I) { return std::string(I.param.Name); });
 
 // A detail's footer text, asked for as the detail is laid out within its
 // master row, frees a column of the master: the master's layout ends over
