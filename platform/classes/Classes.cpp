@@ -161,22 +161,36 @@ TDispatchHold* TDispatchHold::OutermostWithin(TComponent* AComponent) {
 void TDispatchHold::Release(bool ALast) noexcept(false) {
   // Each freeing runs even when one raises; the first error goes on.
   std::exception_ptr error;
-  if (ALast) {
-    try {
-      FComponent->FinishFree();
-    } catch (...) {
-      error = std::current_exception();
-    }
-  }
-  while (TComponent* c = FDeferred) {
-    FDeferred = c->FNextDeferred;
-    c->FNextDeferred = nullptr;
-    if (--c->FDispatchDepth != 0 || !c->FFreePending) continue;
+  const auto finish = [&error](TComponent* c) {
     try {
       c->FinishFree();
     } catch (...) {
       if (!error) error = std::current_exception();
     }
+  };
+  const auto release = [&finish](TComponent* c) {
+    c->FNextDeferred = nullptr;
+    if (--c->FDispatchDepth == 0 && c->FFreePending) finish(c);
+  };
+  // What the held component encloses goes before it: the held one's
+  // destruction would reach it again, and its own reads its parent (and may
+  // hold it: it stays held meanwhile, so that it goes below, once).
+  if (ALast && FWithContents) {
+    ++FComponent->FDispatchDepth;
+    for (TComponent** link = &FDeferred; TComponent* c = *link;) {
+      if (!Encloses(FComponent, c)) {
+        link = &c->FNextDeferred;
+        continue;
+      }
+      *link = c->FNextDeferred;
+      release(c);
+    }
+    --FComponent->FDispatchDepth;
+  }
+  if (ALast) finish(FComponent);
+  while (TComponent* c = FDeferred) {
+    FDeferred = c->FNextDeferred;
+    release(c);
   }
   if (error) std::rethrow_exception(error);
 }

@@ -118,8 +118,6 @@ Integer TvlGridDetailsAreaViewInfo::CalculateWidth() {
 
 void TvlGridDetailsSiteViewInfo::Create(TvlGridMasterDataRowViewInfo* AMasterDataRowViewInfo) {
   FMasterDataRowViewInfo = AMasterDataRowViewInfo;
-  TvlGridMasterDataRow* Row = AMasterDataRowViewInfo->GridRecord();
-  FMasterRecordIndex = Row ? Row->RecordIndex() : -1;
   inherited::Create(AMasterDataRowViewInfo->GridView()->Level());
   if (TvlGridMasterTableViewInfoCacheItem* Item = CacheItem())
     if (Item->IsDetailsSiteCachedInfoAssigned()) SetCachedInfo(Item->DetailsSiteCachedInfo);
@@ -254,22 +252,6 @@ TvlCustomGridDetailsSiteTabsViewInfoClass TvlGridDetailsSiteViewInfo::GetTabsVie
 TvlCustomGridView* TvlGridDetailsSiteViewInfo::FindActiveGridView() {
   TvlGridMasterDataRow* Row = MasterRow();
   return Row ? Row->ActiveDetailGridView() : nullptr;
-}
-
-// Asked through the data controller by the record index the site was made
-// for: a row view info left from before the view's rows were renewed (the
-// master's records gone) still passes visibility changes on, and its row
-// object is gone by then.
-Boolean TvlGridDetailsSiteViewInfo::IsActiveGridViewAlive() {
-  if (inherited::IsActiveGridViewAlive()) return true;
-  if (ComponentState().Contains(csDestroying)) return false;
-  TvlCustomDataController* DC = FMasterDataRowViewInfo->GridView()->DataController();
-  const Integer Record = FMasterRecordIndex;
-  if (Record < 0 || Record >= DC->RecordCount()) return false;
-  const Integer I = DC->GetDetailActiveRelationIndex(Record);
-  if (I < 0 || !DC->Relations()->IsDetailObjectExist(Record, I)) return false;
-  auto* Detail = dynamic_cast<TvlCustomGridView*>(DC->GetDetailLinkObject(Record, I));
-  return Detail && !Detail->IsDestroying();
 }
 
 // The detail view's view info is in internal use exactly when the master's is.

@@ -82,7 +82,6 @@ class TvlGridDetailsSiteViewInfo : public TvlCustomGridDetailsSiteViewInfo {
   Integer GetMaxWidth() override;
   TvlCustomGridDetailsSiteTabsViewInfoClass GetTabsViewInfoClass() override;
   TvlCustomGridView* FindActiveGridView() override;
-  Boolean IsActiveGridViewAlive() override;
   TvlCustomGridView* GetActiveGridView() override;
   TvlGridLevel* GetActiveLevel() override;
   Boolean GetVisible() override;
@@ -94,8 +93,6 @@ class TvlGridDetailsSiteViewInfo : public TvlCustomGridDetailsSiteViewInfo {
   TvlGridMasterDataRow* MasterRow() const;
 
   TvlGridMasterDataRowViewInfo* FMasterDataRowViewInfo{};
-  // The master record the site was made for (its row object may go first).
-  Integer FMasterRecordIndex{-1};
 };
 
 // Left tabs of a master row's site: with a bottom border in the view's grid

@@ -162,4 +162,43 @@ TEST_F(DispatchHold, AHoldWithContentsKeepsAnEnclosedComponentFreedMeanwhile) {
   EXPECT_EQ(FLog, "destroy 2;destroy 3;destroy 1;");
 }
 
+// A component that lies within another by its parent alone (as a view
+// within its control): its destruction reads the parent within a dispatch
+// on it (as a view telling its control it leaves).
+class TParented : public TLogged {
+  CL_CLASS(TParented, TLogged)
+ public:
+  TComponent* Parent{};
+  TComponent* GetParentComponent() override { return Parent; }
+  void Destroy() override {
+    if (Parent) {
+      TDispatchHold hold(Parent);
+      if (Log) *Log += "parent " + std::to_string(Parent->Tag()) + ";";
+    }
+    inherited::Destroy();
+  }
+};
+CL_IMPLEMENT_CLASS(TParented)
+
+// The held component and one it encloses, both freed within a hold with
+// contents on it: the enclosed one goes first, while its parent still
+// lives; one that encloses the held one still goes after it.
+TEST_F(DispatchHold, AHoldWithContentsDestroysWhatItEnclosesBeforeTheHeldOne) {
+  TLogged* outer = New<TLogged>(nullptr);
+  outer->SetTag(3);
+  TLogged* held = New<TLogged>(outer);
+  held->SetTag(1);
+  TParented* inner = New<TParented>(nullptr);
+  inner->SetTag(2);
+  inner->Parent = held;
+  {
+    TDispatchHold hold(held, TDispatchHold::Contents);
+    Free(inner);
+    Free(outer);
+    Free(held);
+    EXPECT_EQ(FLog, "");
+  }
+  EXPECT_EQ(FLog, "parent 1;destroy 2;destroy 1;destroy 3;");
+}
+
 }  // namespace

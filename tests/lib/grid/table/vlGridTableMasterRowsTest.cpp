@@ -10,6 +10,7 @@
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableMasterRows.h"
 #include "lib/grid/vlGridDetailsSite.h"
+#include "lib/grid/vlGridTableStyles.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
@@ -385,6 +386,161 @@ TEST_P(DetailDrawDeletesMaster, ADetailsDrawHandlerDeletingItsMasterRecord) {
 }
 INSTANTIATE_TEST_SUITE_P(Ways, DetailDrawDeletesMaster, testing::ValuesIn(kDetailDrawCases),
                          [](const testing::TestParamInfo<TDetailDrawCase>& I) { return std::string(I.param.Name); });
+
+// A handler of the detail or of the master, run as the grid paints or lays
+// out, deletes master records (freeing their expanded details), may free the
+// grid too, and may raise afterwards. Each detail freed goes once, at the
+// end of the work; the grid freed goes with all it holds; an error reaches
+// the application once; otherwise the next paint equals a fresh layout's.
+enum class TDetailWorkHandler { DetailDraw, MasterDraw, DetailStyle, DetailFooterText };
+struct TDetailFreedCase {
+  const char* Name;
+  TDetailWorkHandler Handler;
+  Integer Deletes;  // master records deleted from the top, each expanded
+  bool FreesGrid;
+  bool Raises;
+};
+const TDetailFreedCase kDetailFreedCases[] = {
+    {"DetailDrawFreesTheGrid", TDetailWorkHandler::DetailDraw, 0, true, false},
+    {"DetailDrawDeletesTheMasterAndFreesTheGrid", TDetailWorkHandler::DetailDraw, 1, true, false},
+    {"DetailDrawDeletesTwoMastersWithTheirDetails", TDetailWorkHandler::DetailDraw, 2, false, false},
+    {"DetailDrawDeletesTheMasterThenRaises", TDetailWorkHandler::DetailDraw, 1, false, true},
+    {"DetailDrawDeletesTheMasterFreesTheGridThenRaises", TDetailWorkHandler::DetailDraw, 1, true, true},
+    {"MasterDrawDeletesTheMaster", TDetailWorkHandler::MasterDraw, 1, false, false},
+    {"MasterDrawDeletesTwoMastersAndFreesTheGrid", TDetailWorkHandler::MasterDraw, 2, true, false},
+    {"MasterDrawDeletesTheMasterAndFreesTheGridThenRaises", TDetailWorkHandler::MasterDraw, 1, true, true},
+    {"DetailFooterTextInALayoutDeletesTheMasterAndFreesTheGrid", TDetailWorkHandler::DetailFooterText, 1, true,
+     false},
+};
+
+// A master record deleted by a detail's handler while the master's rows are
+// laid out (not painted): the layout goes on over rows whose records are
+// gone and raises "RecordIndex out of range" (a row's display text, its
+// expanded state), and the renewal of the master's rows is lost. Open.
+const TDetailFreedCase kDetailFreedInTheMastersLayoutCases[] = {
+    {"DetailStyleDeletesTheMaster", TDetailWorkHandler::DetailStyle, 1, false, false},
+    {"DetailStyleDeletesTheMasterAndFreesTheGrid", TDetailWorkHandler::DetailStyle, 1, true, false},
+    {"DetailFooterTextInALayoutDeletesTheMaster", TDetailWorkHandler::DetailFooterText, 1, false, false},
+};
+
+class DetailFreedWhileTheGridWorks : public MasterRowsTest, public testing::WithParamInterface<TDetailFreedCase> {};
+
+TEST_P(DetailFreedWhileTheGridWorks, GoesOnceAtTheEndOfTheWork) {
+  const TDetailFreedCase& Case = GetParam();
+  struct TActor {
+    TvlCustomDataController* Master{};
+    TvlGrid* Grid{};
+    const TDetailFreedCase* Case{};
+    Integer Calls{};
+    void Act() {
+      if (++Calls != 1) return;
+      for (Integer I = 0; I < Case->Deletes; ++I) Master->DeleteRecord(0);
+      if (Case->FreesGrid) Free(Grid);
+      if (Case->Raises) throw Exception(u"draw failed");
+    }
+    void Draw(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Act(); }
+    void Style(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridTableItem*, TvlStyle*&) { Act(); }
+    void Text(TvlDataSummaryItem*, const Variant&, Boolean, String&) { Act(); }
+  } Actor{DC(), Grid, &Case};
+  std::vector<TWeakRef<TvlGridTableView>> Details;
+  for (Integer I = 0; I < 2; ++I) {
+    Details.emplace_back(FillDetail(I, Payments, 3));
+    MasterRow(I)->SetExpanded(true);
+  }
+  TvlGridTableView* Detail = Details[0].Get();
+  TvlDataSummaryItem* Sum = nullptr;
+  if (Case.Handler == TDetailWorkHandler::DetailFooterText) {
+    Detail->OptionsView()->SetFooter(true);
+    Sum = Detail->DataController()->Summary()->FooterSummaryItems()->Add(Detail->Columns(0), spFooter, skSum);
+  }
+  Relayout();
+  ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  auto* Faults = New<TReportedFaults>();
+  Application->SetOnException(TExceptionEvent(Faults, &TReportedFaults::Report));
+  Finally restore([&] {
+    Application->SetOnException(TExceptionEvent());
+    Free(Faults);
+  });
+  TWeakRef<TvlGrid> HeldGrid(Grid);
+  const Integer Count = DC()->RecordCount();
+  switch (Case.Handler) {
+    case TDetailWorkHandler::DetailDraw:
+      Detail->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Actor, &TActor::Draw));
+      break;
+    case TDetailWorkHandler::MasterDraw:
+      View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Actor, &TActor::Draw));
+      break;
+    case TDetailWorkHandler::DetailStyle:
+      Detail->Styles()->SetOnGetContentStyle(TvlGridGetContentStyleEvent(&Actor, &TActor::Style));
+      break;
+    case TDetailWorkHandler::DetailFooterText:
+      Sum->SetOnGetText(TvlDataSummaryItemGetTextEvent(&Actor, &TActor::Text));
+      break;
+  }
+  if (Case.Handler == TDetailWorkHandler::DetailFooterText) {
+    View->LayoutChanged();
+    Pump();
+  } else {
+    Detail->Site()->Invalidate();
+    Site()->Invalidate();
+    Pump();
+  }
+  ASSERT_GE(Actor.Calls, 1);
+  Pump();
+  for (Integer I = 0; I < Case.Deletes; ++I) EXPECT_EQ(nullptr, Details[I].Get()) << "detail " << I << " outlived the work";
+  EXPECT_EQ(Case.Raises ? 1u : 0u, Faults->Messages.size());
+  if (Case.FreesGrid) {
+    EXPECT_FALSE(HeldGrid);
+    return;
+  }
+  ASSERT_TRUE(HeldGrid);
+  EXPECT_EQ(Count - Case.Deletes, DC()->RecordCount());
+  if (Case.Deletes < 2) EXPECT_TRUE(Details[1]) << "the other master's detail went too";
+  Pump();
+  std::vector<uint32_t> Next, Fresh;
+  int W = 0, H = 0;
+  AppendSitePixels(Next, W, H, false);
+  Relayout();
+  H = 0;
+  AppendSitePixels(Fresh, W, H);
+  EXPECT_TRUE(Next == Fresh) << "the next paint differs from a fresh layout's";
+  EXPECT_EQ(Count - Case.Deletes, Data()->RowCount());
+}
+INSTANTIATE_TEST_SUITE_P(Ways, DetailFreedWhileTheGridWorks, testing::ValuesIn(kDetailFreedCases),
+                         [](const testing::TestParamInfo<TDetailFreedCase>& I) { return std::string(I.param.Name); });
+INSTANTIATE_TEST_SUITE_P(DISABLED_InTheMastersLayout, DetailFreedWhileTheGridWorks,
+                         testing::ValuesIn(kDetailFreedInTheMastersLayoutCases),
+                         [](const testing::TestParamInfo<TDetailFreedCase>& I) { return std::string(I.param.Name); });
+
+// Asked for outside any message or change, the master's layout is the
+// outermost hold on the grid: a detail's footer text deletes the master
+// record (freeing the detail) and frees the grid; the detail goes first,
+// while the grid it reads still lives, then the grid.
+TEST_F(MasterRowsTest, ADetailAndTheGridFreedWithinTheGridsOutermostLayout) {
+  TvlGridTableView* Detail = FillDetail(0, Payments, 3);
+  Detail->OptionsView()->SetFooter(true);
+  TvlDataSummaryItem* Sum =
+      Detail->DataController()->Summary()->FooterSummaryItems()->Add(Detail->Columns(0), spFooter, skSum);
+  MasterRow(0)->SetExpanded(true);
+  Relayout();
+  struct TActor {
+    TvlCustomDataController* Master{};
+    TvlGrid* Grid{};
+    Integer Calls{};
+    void Text(TvlDataSummaryItem*, const Variant&, Boolean, String&) {
+      if (++Calls != 1) return;
+      Master->DeleteRecord(0);
+      Free(Grid);
+    }
+  } Actor{DC(), Grid};
+  TWeakRef<TvlGridTableView> HeldDetail(Detail);
+  TWeakRef<TvlGrid> HeldGrid(Grid);
+  Sum->SetOnGetText(TvlDataSummaryItemGetTextEvent(&Actor, &TActor::Text));
+  View->ViewInfo()->MainCalculate(Site()->ClientRect());
+  EXPECT_EQ(1, Actor.Calls);
+  EXPECT_FALSE(HeldDetail);
+  EXPECT_FALSE(HeldGrid);
+}
 
 // A detail's footer text, asked for as the detail is laid out within its
 // master row, frees a column of the master: the master's layout ends over
