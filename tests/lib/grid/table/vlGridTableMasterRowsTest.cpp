@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/data/vlDataController.h"
+#include "lib/editors/framework/vlEdit.h"
 #include "lib/foundation/vlClasses.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableMasterRows.h"
@@ -511,6 +512,41 @@ INSTANTIATE_TEST_SUITE_P(Ways, DetailFreedWhileTheGridWorks, testing::ValuesIn(k
 INSTANTIATE_TEST_SUITE_P(DISABLED_InTheMastersLayout, DetailFreedWhileTheGridWorks,
                          testing::ValuesIn(kDetailFreedInTheMastersLayoutCases),
                          [](const testing::TestParamInfo<TDetailFreedCase>& I) { return std::string(I.param.Name); });
+
+// The detail has the focus and edits a cell when its master row collapses
+// or its master record goes: the focus goes back to the master, a freed
+// detail takes its editor with it, and the view lays out and paints.
+TEST_F(MasterRowsTest, TheMasterRowCollapsedOrItsRecordDeletedUnderAnEditingDetail) {
+  for (bool Delete : {false, true}) {
+    SCOPED_TRACE(Delete ? "deleted" : "collapsed");
+    TvlGridTableView* Detail = FillDetail(0, Payments, 3);
+    MasterRow(0)->SetExpanded(true);
+    Relayout();
+    ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+    Detail->SetFocused(true);
+    Pump();
+    ASSERT_EQ(Detail, Grid->FocusedView());
+    Detail->Site()->SetFocus();
+    Detail->Controller()->SetFocusedRecordIndex(0);
+    Detail->Controller()->EditingController()->ShowEdit(Detail->Columns(1));
+    Pump();
+    ASSERT_TRUE(Detail->Controller()->EditingController()->IsEditing());
+    TWeakRef<TvlGridTableView> Held(Detail);
+    TWeakRef<TvlCustomEdit> Edit(Detail->Controller()->EditingController()->Edit());
+    const Integer Count = DC()->RecordCount();
+    if (Delete)
+      DC()->DeleteRecord(0);
+    else
+      MasterRow(0)->SetExpanded(false);
+    Pump();
+    Relayout();
+    EXPECT_EQ(View, Grid->FocusedView());
+    EXPECT_EQ(Delete, !Held);
+    if (Delete) EXPECT_FALSE(Edit);
+    EXPECT_EQ(Delete ? Count - 1 : Count, Data()->RowCount());
+    EXPECT_EQ(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
+  }
+}
 
 // Asked for outside any message or change, the master's layout is the
 // outermost hold on the grid: a detail's footer text deletes the master
