@@ -548,6 +548,70 @@ TEST_F(MasterRowsTest, TheMasterRowCollapsedOrItsRecordDeletedUnderAnEditingDeta
   }
 }
 
+// The detail's focused record changes (by a click on its second row, or
+// from code) and its handler deletes the master record, freeing the detail
+// whose notification runs, and may free the grid too: each goes once, the
+// master keeps the focus it gets back, nothing is reported.
+TEST_F(MasterRowsTest, ADetailsFocusChangeDeletingItsMasterRecord) {
+  struct TCase {
+    const char* Name;
+    bool ByClick;
+    bool FreesGrid;
+  };
+  const TCase Cases[] = {{"click", true, false}, {"code", false, false}, {"click, grid freed", true, true}};
+  // One handler for all cases: set on a clone, it reaches the others too.
+  struct TActor {
+    TvlCustomDataController* Master{};
+    TvlGrid* Grid{};
+    bool FreesGrid{};
+    Integer Calls{};
+    void Changed(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) {
+      if (++Calls != 1) return;
+      Master->DeleteRecord(0);
+      if (FreesGrid) Free(Grid);
+    }
+  } Actor;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (!Grid) break;
+    TvlGridTableView* Detail = FillDetail(0, Payments, 3);
+    MasterRow(0)->SetExpanded(true);
+    Relayout();
+    Detail->SetFocused(true);
+    Detail->Site()->SetFocus();
+    Detail->Controller()->SetFocusedRecordIndex(0);
+    Pump();
+    Actor = TActor{DC(), Grid, C.FreesGrid};
+    Detail->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(&Actor, &TActor::Changed));
+    auto* Faults = New<TReportedFaults>();
+    Application->SetOnException(TExceptionEvent(Faults, &TReportedFaults::Report));
+    Finally restore([&] {
+      Application->SetOnException(TExceptionEvent());
+      Free(Faults);
+    });
+    TWeakRef<TvlGridTableView> Held(Detail);
+    TWeakRef<TvlGrid> HeldGrid(Grid);
+    const Integer Count = DC()->RecordCount();
+    if (C.ByClick) {
+      const TRect R = Detail->ViewInfo()->RowsViewInfo()->Rows(1)->Bounds;
+      ClickAt(Detail->Site(), R.Left + 40, (R.Top + R.Bottom) / 2);
+    } else {
+      Detail->Controller()->SetFocusedRecordIndex(1);
+    }
+    Pump();
+    EXPECT_EQ(1, Actor.Calls);
+    EXPECT_FALSE(Held);
+    EXPECT_TRUE(Faults->Messages.empty()) << (Faults->Messages.empty() ? "" : Faults->Messages[0]);
+    if (C.FreesGrid) {
+      EXPECT_FALSE(HeldGrid);
+      Grid = nullptr;
+      continue;
+    }
+    Relayout();
+    EXPECT_EQ(Count - 1, Data()->RowCount());
+  }
+}
+
 // Asked for outside any message or change, the master's layout is the
 // outermost hold on the grid: a detail's footer text deletes the master
 // record (freeing the detail) and frees the grid; the detail goes first,
