@@ -417,7 +417,8 @@ const TDetailFreedCase kDetailFreedCases[] = {
 // A master record deleted by a detail's handler while the master's rows are
 // laid out (not painted): the layout goes on over rows whose records are
 // gone and raises "RecordIndex out of range" (a row's display text, its
-// expanded state), and the renewal of the master's rows is lost. Open.
+// expanded state), and the renewal of the master's rows is lost: the view
+// drops the data change asked while its info calculates. Open.
 const TDetailFreedCase kDetailFreedInTheMastersLayoutCases[] = {
     {"DetailStyleDeletesTheMaster", TDetailWorkHandler::DetailStyle, 1, false, false},
     {"DetailStyleDeletesTheMasterAndFreesTheGrid", TDetailWorkHandler::DetailStyle, 1, true, false},
