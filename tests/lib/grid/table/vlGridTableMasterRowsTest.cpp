@@ -11,7 +11,7 @@
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableMasterRows.h"
 #include "lib/grid/vlGridDetailsSite.h"
-#include "lib/grid/vlGridTableStyles.h"
+#include "lib/grid/table/vlGridTableViewStyles.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Finally.h"
