@@ -273,8 +273,9 @@ Cardinal TvlCustomTextEditViewData::GetDrawTextFlags() {
 
 TRect vlGetTextEditContentOffsets(TvlCustomEditViewData* AViewData) {
   TRect r = AViewData->EditContentParams.Offsets;
+  if (AViewData->IsInplace()) return r;  // every cell of a grid: no cast asked
   auto* props = dynamic_cast<TvlCustomTextEditProperties*>(AViewData->Properties());
-  if (!AViewData->IsInplace() && props && IsListStyle(props->GetTextEditingStyle())) {
+  if (props && IsListStyle(props->GetTextEditingStyle())) {
     r.Top += 1;
     r.Bottom -= 1;
     if (AViewData->HorzAlignment == taRightJustify)
