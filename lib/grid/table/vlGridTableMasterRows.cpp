@@ -338,9 +338,7 @@ TvlGridMasterDataRow* TvlGridMasterDataRowViewInfo::GridRecord() const {
 TvlGridMasterTableViewInfoCacheItem* TvlGridMasterDataRowViewInfo::CacheItem() const {
   TvlCustomGridViewInfoCache* Cache = GridView()->ViewInfoCache();
   TvlCustomGridRecord* R = inherited::GridRecord();
-  // A record let go of by the rows keeps its old index, which names another
-  // row's slot now.
-  if (!Cache || !R || R->Detached() || R->Index() < 0 || R->Index() >= Cache->Count()) return nullptr;
+  if (!Cache || !R || R->Index() < 0 || R->Index() >= Cache->Count()) return nullptr;
   return dynamic_cast<TvlGridMasterTableViewInfoCacheItem*>(Cache->Items(R->Index()));
 }
 
