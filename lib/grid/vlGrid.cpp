@@ -577,11 +577,10 @@ TvlGridUse::TvlGridUse(TvlCustomGridView* AView, TPainting) : TvlGridUse(UsedBy(
 
 TvlGridUse::~TvlGridUse() noexcept(false) {
   if (!FGrid) return;
-  if (!FPainting) {
-    --FGrid->FLayoutDepth;
-    return;
-  }
-  if (--FGrid->FPaintDepth != 0) return;
+  --(FPainting ? FGrid->FPaintDepth : FGrid->FLayoutDepth);
+  // What waits for the work (held-back changes, records let go of) runs when
+  // the outermost paint or layout ends.
+  if (FGrid->FPaintDepth != 0 || FGrid->FLayoutDepth != 0) return;
   if (FGrid->FPaintChanges.empty() && FGrid->FPaintLeftovers.empty()) return;
   // The grid is still held here (FHold lets go after this body).
   if (std::uncaught_exceptions() == 0) {
@@ -918,8 +917,15 @@ void TvlCustomGrid::RunPaintChanges() {
   if (!UpdateLocked()) ProcessChanges();
 }
 
+void TvlCustomGrid::ChangedAfterWork(TvlCustomGridChange* AGridChange) {
+  if (FPaintDepth == 0 && FLayoutDepth == 0)
+    Changed(AGridChange);
+  else
+    FPaintChanges.push_back(AGridChange);
+}
+
 Boolean TvlCustomGrid::KeepUntilPaintEnds(TObject* AObject) {
-  if (FPaintDepth == 0) return false;
+  if (FPaintDepth == 0 && FLayoutDepth == 0) return false;
   // Freed twice meanwhile, it still goes once.
   if (std::find(FPaintLeftovers.begin(), FPaintLeftovers.end(), AObject) == FPaintLeftovers.end())
     FPaintLeftovers.push_back(AObject);

@@ -266,11 +266,16 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   // for a change that runs at once, past the queue.
   void RemoveChangesCoveredBy(TvlCustomGridChange* AChange);
   Integer QueuedChangeCount() const { return static_cast<Integer>(FChanges.size()); }
-  // Takes AObject, which the data no longer names but a paint in progress
-  // may still read (a record of the rows being painted), and frees it when
-  // the outermost paint ends, after the changes held back meanwhile ran.
-  // False when no view paints: then the caller frees it.
+  // Takes AObject, which the data no longer names but a paint or layout in
+  // progress may still read (a record of the rows being painted or laid
+  // out), and frees it when the outermost paint or layout ends, after the
+  // changes held back meanwhile ran. False when no view paints or lays out:
+  // then the caller frees it.
   Boolean KeepUntilPaintEnds(TObject* AObject);
+  // Runs AGridChange when the outermost paint or layout ends (at once when
+  // none is in progress): a view whose records were renewed while its info
+  // calculated is laid out again after that calculation.
+  void ChangedAfterWork(TvlCustomGridChange* AGridChange);
   virtual void LayoutChanged();
   virtual void SizeChanged();
   virtual void RootViewDataChanged(TvlCustomGridView* AView);
@@ -395,12 +400,13 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   // The working lists of the queue runs in progress (nested runs stack up):
   // a removed view's changes leave them too.
   std::vector<std::vector<TvlCustomGridChange*>*> FRunningChanges;
-  // The changes asked for while a view paints (TvlGridUse), run when the
-  // outermost paint ends; the depths of the paints and layouts in progress.
+  // The changes asked for while a view paints (TvlGridUse), and those that
+  // wait for a layout (ChangedAfterWork), run when the outermost paint or
+  // layout ends; the depths of the paints and layouts in progress.
   std::vector<TvlCustomGridChange*> FPaintChanges;
   Integer FPaintDepth{};
   Integer FLayoutDepth{};
-  // What the data let go of while a view painted (KeepUntilPaintEnds).
+  // What the data let go of while a view painted or laid out (KeepUntilPaintEnds).
   std::vector<TObject*> FPaintLeftovers;
   void RunPaintChanges();
   // The outermost paint ended: the held-back changes run, then the leftovers go.
@@ -436,8 +442,8 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
 // A change a handler asks for while a view paints (a column's width, the
 // grid lines) would lay the view out at once and free the view infos the
 // paint still reads: it waits until the outermost paint ends, then runs. A
-// data change renews the view's records at once; those the paint still reads
-// wait, detached, until it ends (KeepUntilPaintEnds). A
+// data change renews the view's records at once; those the paint or layout
+// still reads wait, detached, until it ends (KeepUntilPaintEnds). A
 // layout's changes are not held back: its own size changes (its scroll bars
 // showing or hiding) run within it, where they settle, also in a paint.
 class TvlGridUse {

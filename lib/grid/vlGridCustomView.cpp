@@ -4,6 +4,7 @@
 #include "lib/grid/vlGridCustomizationForm.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "lib/data/vlCustomData.h"
 #include "lib/data/vlDataController.h"
@@ -504,7 +505,13 @@ void TvlCustomGridViewInfoCache::Destroy() {
 }
 
 void TvlCustomGridViewInfoCache::FreeItems() {
-  for (size_t K = 0; K < FFilled.size(); ++K) FreeAndNil(FItems[size_t(FFilled[K])]);
+  // A layout in progress may hold an item across a handler that changed the
+  // rows (a record's height being measured): the grid keeps it until then.
+  TvlCustomGrid* G = Control();
+  for (size_t K = 0; K < FFilled.size(); ++K) {
+    TvlCustomGridViewInfoCacheItem* Item = std::exchange(FItems[size_t(FFilled[K])], nullptr);
+    if (Item && !(G && G->KeepUntilPaintEnds(Item))) Free(Item);
+  }
   FFilled.clear();
 }
 
@@ -918,6 +925,9 @@ void TvlCustomGridView::AfterUnlock() {
 
 void TvlCustomGridView::Changed(TvlGridViewChangeKind AChangeKind) {
   if (FDataController && FDataController->IsDataLoading()) return;
+  // The layout the change runs may free the view (a detail's handler deleting
+  // its master record): it goes when the change ends.
+  TDispatchHold hold(this);
   BeginUpdate();
   {
     Finally done([&] { EndUpdate(); });
@@ -927,6 +937,7 @@ void TvlCustomGridView::Changed(TvlGridViewChangeKind AChangeKind) {
       SizeChanged(false, false);
     SynchronizeClones(true);
   }
+  if (IsDestroying()) return;
   DoChanged(AChangeKind);
 }
 
@@ -938,11 +949,24 @@ void TvlCustomGridView::DoChanged(TvlGridViewChangeKind AChangeKind) {
 }
 
 Boolean TvlCustomGridView::Changed(TvlCustomGridChange* AGridChange) {
-  if (IsLoading() || IsDestroying() || !FViewInfo || FViewInfo->IsCalculating()) {
+  TvlCustomGrid* G = Grid();
+  // What the view asks for while its info calculates is dropped: the
+  // calculation gives it. A data change (a handler the layout runs deleted a
+  // record) is not: the records are renewed at once, those the layout still
+  // reads kept detached until it ends, and the view is laid out again then.
+  const Boolean DataChangeInLayout = FViewInfo && FViewInfo->IsCalculating() && G && !AGridChange->IsLockable();
+  if (IsLoading() || IsDestroying() || !FViewInfo || (FViewInfo->IsCalculating() && !DataChangeInLayout)) {
     Free(AGridChange);
     return false;
   }
-  if (TvlCustomGrid* G = Grid()) {
+  if (DataChangeInLayout) {
+    G->Changed(AGridChange);
+    G->ChangedAfterWork(NewBy<TvlGridSizeChange>(
+        static_cast<void (TvlGridSizeChange::*)(TvlCustomGridView*, Boolean, Boolean)>(&TvlGridSizeChange::Create),
+        this, false, false));
+    return true;
+  }
+  if (G) {
     G->Changed(AGridChange);
   } else {
     Finally done([&] { Free(AGridChange); });

@@ -77,6 +77,18 @@ class MasterDetailFixture : public TBase {
   TvlGridMasterDataRowViewInfo* MasterRowInfo(Integer AIndex) const {
     return dynamic_cast<TvlGridMasterDataRowViewInfo*>(this->Row(AIndex));
   }
+  // The site as shown now, without a repaint, equals a fresh layout's
+  // painting; answers what was shown.
+  std::vector<uint32_t> ExpectTheNextPaintIsAFreshLayouts() {
+    std::vector<uint32_t> Next, Fresh;
+    int W = 0, H = 0;
+    this->AppendSitePixels(Next, W, H, false);
+    this->Relayout();
+    H = 0;
+    this->AppendSitePixels(Fresh, W, H);
+    EXPECT_TRUE(Next == Fresh) << "the next paint differs from a fresh layout's";
+    return Next;
+  }
 
   TvlGridLevel* Payments{};
   TvlGridLevel* Notes{};
@@ -375,13 +387,7 @@ TEST_P(DetailDrawDeletesMaster, ADetailsDrawHandlerDeletingItsMasterRecord) {
   EXPECT_EQ(Count - 1, DC()->RecordCount());
   EXPECT_EQ(nullptr, Held.Get()) << "the detail outlived the paint";
   Pump();
-  std::vector<uint32_t> Next, Fresh;
-  int W = 0, H = 0;
-  AppendSitePixels(Next, W, H, false);
-  Relayout();
-  H = 0;
-  AppendSitePixels(Fresh, W, H);
-  EXPECT_TRUE(Next == Fresh) << "the next paint differs from a fresh layout's";
+  ExpectTheNextPaintIsAFreshLayouts();
   EXPECT_EQ(Count - 1, Data()->RowCount());
   EXPECT_TRUE(Faults->Messages.empty()) << (Faults->Messages.empty() ? "" : Faults->Messages[0]);
 }
@@ -415,13 +421,16 @@ const TDetailFreedCase kDetailFreedCases[] = {
 };
 
 // A master record deleted by a detail's handler while the master's rows are
-// laid out (not painted): the layout goes on over rows whose records are
-// gone and raises "RecordIndex out of range" (a row's display text, its
-// expanded state), and the renewal of the master's rows is lost: the view
-// drops the data change asked while its info calculates. Open.
+// laid out (not painted): the rest of the layout reads the gone record's row
+// as empty instead of raising "RecordIndex out of range", and the master's
+// rows are renewed and laid out again when the layout ends.
 const TDetailFreedCase kDetailFreedInTheMastersLayoutCases[] = {
     {"DetailStyleDeletesTheMaster", TDetailWorkHandler::DetailStyle, 1, false, false},
     {"DetailStyleDeletesTheMasterAndFreesTheGrid", TDetailWorkHandler::DetailStyle, 1, true, false},
+};
+// The same from a detail's footer text: it passes but for the last picture,
+// which shows the fault of ADetailWithAFooterMovedUpByADeletedMaster below.
+const TDetailFreedCase kDetailFooterFreedInTheMastersLayoutCases[] = {
     {"DetailFooterTextInALayoutDeletesTheMaster", TDetailWorkHandler::DetailFooterText, 1, false, false},
 };
 
@@ -483,8 +492,10 @@ TEST_P(DetailFreedWhileTheGridWorks, GoesOnceAtTheEndOfTheWork) {
     View->LayoutChanged();
     Pump();
   } else {
-    Detail->Site()->Invalidate();
-    Site()->Invalidate();
+    // Setting a detail's style handler may lay its master out at once, where
+    // the handler runs and frees the detail.
+    if (TvlGridTableView* D = Details[0].Get()) D->Site()->Invalidate();
+    if (HeldGrid) Site()->Invalidate();
     Pump();
   }
   ASSERT_GE(Actor.Calls, 1);
@@ -499,20 +510,64 @@ TEST_P(DetailFreedWhileTheGridWorks, GoesOnceAtTheEndOfTheWork) {
   EXPECT_EQ(Count - Case.Deletes, DC()->RecordCount());
   if (Case.Deletes < 2) EXPECT_TRUE(Details[1]) << "the other master's detail went too";
   Pump();
-  std::vector<uint32_t> Next, Fresh;
-  int W = 0, H = 0;
-  AppendSitePixels(Next, W, H, false);
-  Relayout();
-  H = 0;
-  AppendSitePixels(Fresh, W, H);
-  EXPECT_TRUE(Next == Fresh) << "the next paint differs from a fresh layout's";
+  ExpectTheNextPaintIsAFreshLayouts();
   EXPECT_EQ(Count - Case.Deletes, Data()->RowCount());
 }
 INSTANTIATE_TEST_SUITE_P(Ways, DetailFreedWhileTheGridWorks, testing::ValuesIn(kDetailFreedCases),
                          [](const testing::TestParamInfo<TDetailFreedCase>& I) { return std::string(I.param.Name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_InTheMastersLayout, DetailFreedWhileTheGridWorks,
+INSTANTIATE_TEST_SUITE_P(InTheMastersLayout, DetailFreedWhileTheGridWorks,
                          testing::ValuesIn(kDetailFreedInTheMastersLayoutCases),
                          [](const testing::TestParamInfo<TDetailFreedCase>& I) { return std::string(I.param.Name); });
+INSTANTIATE_TEST_SUITE_P(DISABLED_AFooterInTheMastersLayout, DetailFreedWhileTheGridWorks,
+                         testing::ValuesIn(kDetailFooterFreedInTheMastersLayoutCases),
+                         [](const testing::TestParamInfo<TDetailFreedCase>& I) { return std::string(I.param.Name); });
+
+// A detail's style handler, run as the master lays out its expanded row,
+// changes a value of that master row, already laid out: the change is not
+// lost, the next paint equals a fresh layout's.
+TEST_F(MasterRowsTest, ADetailsStyleHandlerChangingItsMastersValueDuringTheLayout) {
+  struct TChanger {
+    TvlCustomDataController* Master{};
+    Integer Field{};
+    Integer Calls{};
+    void Style(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridTableItem*, TvlStyle*&) {
+      if (++Calls == 1) Master->SetValue(0, Field, Variant(String(u"Muğla")));
+    }
+  } Changer{DC(), Sehir->Index()};
+  TvlGridTableView* Detail = FillDetail(0, Payments, 3);
+  MasterRow(0)->SetExpanded(true);
+  Relayout();
+  std::vector<uint32_t> Before;
+  int W = 0, H = 0;
+  AppendSitePixels(Before, W, H);
+  Grid->BeginUpdate();
+  Detail->Styles()->SetOnGetContentStyle(TvlGridGetContentStyleEvent(&Changer, &TChanger::Style));
+  View->LayoutChanged();
+  Grid->EndUpdate();
+  Pump();
+  ASSERT_GE(Changer.Calls, 1);
+  EXPECT_EQ(String(u"Muğla"), DC()->GetDisplayText(0, Sehir->Index()));
+  EXPECT_TRUE(Before != ExpectTheNextPaintIsAFreshLayouts()) << "the change was not painted";
+}
+
+// An expanded master record deleted from code, with no handler running: the
+// next master row's detail, which shows a footer and was cut by the site's
+// bottom, moves up. Open: the next paint shows that detail a scroll bar's
+// width (17 pixels) narrower than a fresh layout of the same rows does.
+TEST_F(MasterRowsTest, DISABLED_ADetailWithAFooterMovedUpByADeletedMaster) {
+  for (Integer I = 0; I < 2; ++I) {
+    FillDetail(I, Payments, 3);
+    MasterRow(I)->SetExpanded(true);
+  }
+  auto* Detail = static_cast<TvlGridTableView*>(
+      DC()->GetDetailLinkObject(MasterRow(0)->RecordIndex(), Payments->DataRelation()->Index()));
+  Detail->OptionsView()->SetFooter(true);
+  Detail->DataController()->Summary()->FooterSummaryItems()->Add(Detail->Columns(0), spFooter, skSum);
+  Relayout();
+  DC()->DeleteRecord(0);
+  Pump();
+  ExpectTheNextPaintIsAFreshLayouts();
+}
 
 // The detail has the focus and edits a cell when its master row collapses
 // or its master record goes: the focus goes back to the master, a freed
