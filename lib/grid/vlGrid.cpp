@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/vlGraphics.h"
@@ -926,9 +927,9 @@ void TvlCustomGrid::ChangedAfterWork(TvlCustomGridChange* AGridChange) {
 
 Boolean TvlCustomGrid::KeepUntilPaintEnds(TObject* AObject) {
   if (FPaintDepth == 0 && FLayoutDepth == 0) return false;
-  // Freed twice meanwhile, it still goes once.
-  if (std::find(FPaintLeftovers.begin(), FPaintLeftovers.end(), AObject) == FPaintLeftovers.end())
-    FPaintLeftovers.push_back(AObject);
+  // Freed twice meanwhile, it still goes once (FreePaintLeftovers skips the
+  // repeats: a reread hands over every cache item, so no search here).
+  FPaintLeftovers.push_back(AObject);
   return true;
 }
 
@@ -944,8 +945,9 @@ void TvlCustomGrid::FreePaintLeftovers() {
   L.swap(FPaintLeftovers);
   // Each goes even when one's destruction raises; the first error goes on.
   std::exception_ptr Error;
+  std::unordered_set<TObject*> Freed;
   for (TObject* O : L) try {
-      Free(O);
+      if (Freed.insert(O).second) Free(O);
     } catch (...) {
       if (!Error) Error = std::current_exception();
     }
