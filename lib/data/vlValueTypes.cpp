@@ -201,6 +201,11 @@ Variant TvlStringValueType::LoadValue(const void* Buffer) const {
   return Variant(*Holder);
 }
 
+String TvlStringValueType::DefaultText(const void* Buffer) const {
+  const String* Holder = StringHolder(Buffer);
+  return Holder ? *Holder : String();
+}
+
 void TvlStringValueType::ReadValueFrom(void* Buffer, TvlReader* AReader) const {
   StoreValue(Buffer,
              AReader->IsUnicode() ? AReader->ReadWideString() : AnsiToString(AReader->ReadAnsiString()));

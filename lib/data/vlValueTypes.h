@@ -73,6 +73,8 @@ class TvlStringValueType : public TvlValueType {
   void ReleaseData(void* Buffer) const override;
   Integer ValueSize() const override;
   Variant LoadValue(const void* Buffer) const override;
+  // The held text itself (no variant made and read back).
+  String DefaultText(const void* Buffer) const override;
   void ReadValueFrom(void* Buffer, TvlReader* AReader) const override;
   void StoreValue(void* Buffer, const Variant& Value) const override;
   void TakeValue(void* Buffer, Variant& Value) const override;

@@ -218,6 +218,12 @@ void vlDrawTextRowsHighlighted(HDC ADC, const TRect& ATextRect, const TvlTextPar
   });
   const Integer textWidth = ATextRect.Right - ATextRect.Left;
   const Integer count = std::min(ARowCount, ARows.Count);
+  // Logical coordinates are device ones (asked once, when a row needs it).
+  int plain = -1;
+  auto plainMapping = [&] {
+    if (plain < 0) plain = GetMapMode(ADC) == MM_TEXT && GetGraphicsMode(ADC) == GM_COMPATIBLE;
+    return plain == 1;
+  };
   for (Integer i = 0; i < count; ++i) {
     TvlTextRow& row = *vlGetTextRow(ARows, i);
     const Boolean lastRow = i == count - 1;
@@ -244,12 +250,19 @@ void vlDrawTextRowsHighlighted(HDC ADC, const TRect& ATextRect, const TvlTextPar
     const Boolean justified = AParams.TextAlignX == taJustifyX || AParams.TextAlignX == taDistributeX;
     if (justified && !needsEllipsis && textWidth - rowWidth > 0 && row.BreakCount > 0)
       SetTextJustification(ADC, textWidth - rowWidth, row.BreakCount);
+    const Boolean rowClipped = !AParams.NoClip && (rowWidth > textWidth || rowRect.Top < ATextRect.Top ||
+                                                   rowRect.Bottom > ATextRect.Bottom);
+    const RECT rowClipRect{rowRect.Left, std::max(rowRect.Top, ATextRect.Top), rowRect.Right,
+                           std::min(rowRect.Bottom, ATextRect.Bottom)};
+    // A row drawn in one piece (no ellipsis, highlight or tabs) in the plain
+    // mapping is clipped by the text call itself: the same pixels, without a
+    // region saved, narrowed and put back per row.
+    const Boolean clipByText =
+        rowClipped && !metafile && !highlightBrush && !AParams.ExpandTabs && !needsEllipsis && plainMapping();
     std::unique_ptr<TSavedClip> rowClip;
-    if (!AParams.NoClip &&
-        (rowWidth > textWidth || rowRect.Top < ATextRect.Top || rowRect.Bottom > ATextRect.Bottom)) {
+    if (rowClipped && !clipByText) {
       rowClip = std::make_unique<TSavedClip>(ADC);
-      IntersectClipRect(ADC, rowRect.Left, std::max(rowRect.Top, ATextRect.Top), rowRect.Right,
-                        std::min(rowRect.Bottom, ATextRect.Bottom));
+      IntersectClipRect(ADC, rowClipRect.left, rowClipRect.top, rowClipRect.right, rowClipRect.bottom);
     }
     Integer length = row.TextLength;
     std::vector<INT> partial;  // the row's partial extents, when needed
@@ -307,7 +320,10 @@ void vlDrawTextRowsHighlighted(HDC ADC, const TRect& ATextRect, const TvlTextPar
       ExcludeClipRect(ADC, hl.Left, hl.Top, hl.Right, hl.Bottom);
       if (highlightText) SetTextColor(ADC, oldText);
     }
-    OutputRow(ADC, AParams, row, length);
+    if (clipByText)
+      ExtTextOutW(ADC, row.TextOriginX, row.TextOriginY, ETO_CLIPPED, &rowClipRect, row.Text, UINT(length), nullptr);
+    else
+      OutputRow(ADC, AParams, row, length);
     SetTextJustification(ADC, 0, 0);
     if (needsEllipsis) OutputEllipsis(ADC, ATextRect, AParams, row.TextOriginX + rowWidth, row.TextOriginY);
   }

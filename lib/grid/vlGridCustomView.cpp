@@ -633,11 +633,14 @@ void TvlCustomGridOptionsView::SetScrollBars(TScrollStyle Value) {
   Changed(vcLayout);
 }
 
-void TvlCustomGridStyles::Create(TvlCustomGridView* AGridView) { inherited::Create(AGridView); }
-
-TvlCustomGridView* TvlCustomGridStyles::GetGridView() const {
-  return dynamic_cast<TvlCustomGridView*>(Owner());
+void TvlCustomGridStyles::Create(TPersistent* AOwner) {
+  inherited::Create(AOwner);
+  FGridView = dynamic_cast<TvlCustomGridView*>(AOwner);
 }
+
+void TvlCustomGridStyles::Create(TvlCustomGridView* AGridView) { Create(static_cast<TPersistent*>(AGridView)); }
+
+TvlCustomGridView* TvlCustomGridStyles::GetGridView() const { return FGridView; }
 
 void TvlCustomGridStyles::NotifyChanged(Integer AIndex) {
   inherited::NotifyChanged(AIndex);

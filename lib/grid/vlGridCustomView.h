@@ -1132,6 +1132,8 @@ class TvlCustomGridStyles : public TvlStyles {
   CL_CLASS(TvlCustomGridStyles, TvlStyles)
  public:
   using inherited::Create;
+  // The owner is kept as the view when it is one (styles of a style sheet have none).
+  void Create(TPersistent* AOwner) override;
   virtual void Create(TvlCustomGridView* AGridView);
   // Inherited, then for a view's styles a size change of the view.
   void NotifyChanged(Integer AIndex) override;
@@ -1143,6 +1145,10 @@ class TvlCustomGridStyles : public TvlStyles {
   // Adds, once each, the style repositories of the styles used that another
   // owner than the view's owns.
   void GetFakeComponentLinks(TList* AList);
+
+ private:
+  // The owner as a view, found once: every cell's look asks for it.
+  TvlCustomGridView* FGridView{};
 };
 
 constexpr Integer vsBackground = 0;

@@ -50,9 +50,9 @@ Integer vlGridMeasureEditHeight(TvlCustomEditViewData* AViewData, TvlCanvas* ACa
 }
 
 Boolean vlGridEditViewInfoText(TvlCustomEditViewInfo* AViewInfo, String& AText) {
-  auto* TextInfo = dynamic_cast<TvlCustomTextEditViewInfo*>(AViewInfo);
-  if (!TextInfo) return false;
-  AText = TextInfo->Text;
+  // Asked for every cell laid out: the class chain, not a dynamic cast.
+  if (!Is<TvlCustomTextEditViewInfo>(AViewInfo)) return false;
+  AText = static_cast<TvlCustomTextEditViewInfo*>(AViewInfo)->Text;
   return true;
 }
 

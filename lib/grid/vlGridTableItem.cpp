@@ -1002,6 +1002,7 @@ void TvlCustomGridTableItem::ReleaseCellStyle() {
 }
 
 void TvlCustomGridTableItem::EditViewDataGetDisplayText(TvlCustomEditViewData* Sender, String& AText) {
+  if (!Assigned(FOnGetDisplayText)) return;  // every cell asks: no record looked up for nothing
   DoGetDisplayText(dynamic_cast<TvlCustomGridRecord*>(vlGridEditViewDataObject(Sender)), AText);
 }
 

@@ -109,7 +109,9 @@ Integer TvlCustomGridRecordViewInfo::GetHeight() {
   TvlCustomGridViewInfoCache* Cache = GridView()->ViewInfoCache();
   TvlCustomGridTableViewInfoCacheItem* Item = nullptr;
   if (Cache && FRecord && FRecord->Index() >= 0 && FRecord->Index() < Cache->Count())
-    Item = dynamic_cast<TvlCustomGridTableViewInfoCacheItem*>(Cache->Items(FRecord->Index()));
+    if (TvlCustomGridViewInfoCacheItem* Any = Cache->Items(FRecord->Index());
+        Is<TvlCustomGridTableViewInfoCacheItem>(Any))  // every row asks: the class chain
+      Item = static_cast<TvlCustomGridTableViewInfoCacheItem*>(Any);
   if (Item && Item->IsHeightAssigned()) return Item->Height();
   const Integer Result = CalculateHeight();
   if (Item) Item->SetHeight(Result);

@@ -43,9 +43,12 @@ Integer ParityIndex(TvlCustomGridRecord* ARecord) { return ARecord->Index() % 2 
 
 }  // namespace
 
-TvlCustomGridTableView* TvlCustomGridTableViewStyles::TableView() const {
-  return dynamic_cast<TvlCustomGridTableView*>(GridView());
+void TvlCustomGridTableViewStyles::Create(TPersistent* AOwner) {
+  inherited::Create(AOwner);
+  FTableView = dynamic_cast<TvlCustomGridTableView*>(GridView());
 }
+
+TvlCustomGridTableView* TvlCustomGridTableViewStyles::TableView() const { return FTableView; }
 
 void TvlCustomGridTableViewStyles::Assign(TPersistent* Source) {
   inherited::Assign(Source);

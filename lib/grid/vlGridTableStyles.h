@@ -42,6 +42,8 @@ using TvlGridGetContentStyleEvent = TDelegate<void(TvlCustomGridTableView* Sende
 class TvlCustomGridTableViewStyles : public TvlCustomGridViewStyles {
   CL_CLASS(TvlCustomGridTableViewStyles, TvlCustomGridViewStyles)
  public:
+  using inherited::Create;
+  void Create(TPersistent* AOwner) override;
   void Assign(TPersistent* Source) override;
   void GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) override;
 
@@ -85,4 +87,5 @@ class TvlCustomGridTableViewStyles : public TvlCustomGridViewStyles {
 
  private:
   TvlGridGetContentStyleEvent FOnGetContentStyle;
+  TvlCustomGridTableView* FTableView{};  // the view as a table view, found once
 };

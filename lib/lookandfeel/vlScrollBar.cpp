@@ -183,15 +183,27 @@ void TvlScrollBar::SetScrollParams(Integer AMin, Integer AMax, Integer APosition
   FMin = AMin;
   FMax = AMax;
   FPageSize = APageSize;
+  // Redrawn at once only when the bar looks otherwise: over a long range a
+  // new position often leaves the thumb on the same pixels (a grid of a
+  // million records scrolled by a page), and the bar would be painted
+  // again unchanged. Anything else that dirtied it is painted as usual.
+  const Boolean wasEnabled = Enabled();
+  const TRect thumb = FViewInfo->ThumbnailRect, pageUp = FViewInfo->PageUpRect,
+              pageDown = FViewInfo->PageDownRect;
+  auto redrawIfChanged = [&] {
+    if (redraw && !(Enabled() == wasEnabled && FViewInfo->ThumbnailRect == thumb &&
+                    FViewInfo->PageUpRect == pageUp && FViewInfo->PageDownRect == pageDown))
+      Repaint();
+  };
   if (FPosition == APosition) {
     FViewInfo->CalculateThumbnailRect();
-    if (redraw) Repaint();
+    redrawIfChanged();
     return;
   }
   SetEnabled(true);
   FPosition = APosition;
   FViewInfo->CalculateThumbnailRect();
-  if (redraw) Repaint();
+  redrawIfChanged();
   SignalChange();
 }
 

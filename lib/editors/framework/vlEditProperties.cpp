@@ -246,7 +246,8 @@ void TvlEditAlignment::Create(TPersistent* AOwner) {
 }
 
 void TvlEditAlignment::Assign(TPersistent* Source) {
-  TvlEditAlignment* src = dynamic_cast<TvlEditAlignment*>(Source);
+  // Copied for every cell a grid lays out: the class chain, not a dynamic cast.
+  TvlEditAlignment* src = Is<TvlEditAlignment>(Source) ? static_cast<TvlEditAlignment*>(Source) : nullptr;
   if (!src) {
     inherited::Assign(Source);
     return;

@@ -386,6 +386,8 @@ Boolean TvlCustomTextEditProperties::IsDisplayValueValid(Variant& DisplayValue, 
       text = AnsiUpperCase(text);
     else if (FCharCase == ecLowerCase)
       text = AnsiLowerCase(text);
+    else if (DisplayValue.VType() == varUString)
+      return valid;  // already this very text: not made again (every grid cell passes here)
     DisplayValue = Variant(text);
   }
   return valid;

@@ -160,12 +160,19 @@ void TvlCustomTextEditViewInfo::DrawText(TvlCanvas* ACanvas) {
                         d.LaidOutMaxLineCount != MaxLineCount || !d.LaidOutFont.SameAs(font)))
     d.Initialized = false;
   if (!d.Initialized) {
+    // The text's parameters follow from the font, the flags and the mapping
+    // alone (a new text in a scrolled cell keeps them).
+    const win::HDC dc = ACanvas->Handle();
+    const Boolean plain = win::GetMapMode(dc) == win::MM_TEXT && win::GetGraphicsMode(dc) == win::GM_COMPATIBLE;
+    const Boolean keepParams =
+        plain && d.ParamsKept && d.LaidOutFlags == DrawTextFlags && d.LaidOutFont.SameAs(font);
     d.LaidOutRect = TextRect;
     d.LaidOutFlags = DrawTextFlags;
     d.LaidOutMaxLineCount = MaxLineCount;
-    d.LaidOutFont.Assign(font);
+    if (!keepParams) d.LaidOutFont.Assign(font);
     d.RowCount = 0;
-    d.TextParams = vlGetTextParams(ACanvas, DrawTextFlags);
+    if (!keepParams) d.TextParams = vlGetTextParams(ACanvas, DrawTextFlags);
+    d.ParamsKept = plain;
     d.TextRect = vlApplyTextIndents(TextRect, d.TextParams, 0, 0);
     if (vlIsRectEmpty(d.TextRect)) return;
     d.ForceEndEllipsis = !vlBuildTextRows(ACanvas, Text.data(), Integer(Text.size()), MaxLineCount, d.RowCount,
@@ -266,8 +273,9 @@ Cardinal TvlCustomTextEditViewData::GetDrawTextFlags() {
 
 TRect vlGetTextEditContentOffsets(TvlCustomEditViewData* AViewData) {
   TRect r = AViewData->EditContentParams.Offsets;
+  if (AViewData->IsInplace()) return r;  // every cell of a grid: no cast asked
   auto* props = dynamic_cast<TvlCustomTextEditProperties*>(AViewData->Properties());
-  if (!AViewData->IsInplace() && props && IsListStyle(props->GetTextEditingStyle())) {
+  if (props && IsListStyle(props->GetTextEditingStyle())) {
     r.Top += 1;
     r.Bottom -= 1;
     if (AViewData->HorzAlignment == taRightJustify)

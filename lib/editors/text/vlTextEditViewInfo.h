@@ -26,6 +26,9 @@ struct TvlTextLayoutFont {
 // text (TextRows.Text), its rectangle, the flags, the line count and the font.
 struct TvlTextOutData {
   Boolean Initialized{};
+  // TextParams were made in the plain mapping for LaidOutFont and
+  // LaidOutFlags: a new layout with the same font and flags keeps them.
+  Boolean ParamsKept{};
   TRect LaidOutRect{};
   Cardinal LaidOutFlags{};
   Integer LaidOutMaxLineCount{};

@@ -1,6 +1,7 @@
 #include "lib/grid/table/vlGridTablePainter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/table/vlGridTableColumn.h"
@@ -81,33 +82,139 @@ void TvlGridTablePainter::PaintIndicator() {
   if (TvlCustomGridCellViewInfo* Part = ViewInfo()->IndicatorViewInfo()) Part->Paint(Canvas());
 }
 
-// The rows collect their grid lines; all are drawn at once afterwards.
+// The rows collect their grid lines; all are drawn at once afterwards. The
+// list keeps its room from paint to paint.
 void TvlGridTablePainter::DrawRecords() {
-  std::vector<TRect> Lines;
-  FGridLines = &Lines;
-  Finally done([&] { FGridLines = nullptr; });
+  std::vector<TRect> Own;
+  std::vector<TRect>* Lines = FGridLines ? &Own : &FGridLineStore;
+  Lines->clear();
+  std::vector<TRect>* Outer = FGridLines;
+  FGridLines = Lines;
+  Finally done([&] { FGridLines = Outer; });
   inherited::DrawRecords();
   DrawGridLines();
 }
 
+namespace {
+
+// A grid line as the pen draws it: from (From, Fixed) to (To, Fixed) when
+// horizontal, from (Fixed, From) to (Fixed, To) when vertical, the end pixel
+// left out.
+struct TGridLine {
+  Boolean Horizontal;
+  win::LONG Fixed, From, To;
+};
+
+// Joins grid lines as they come: lines of one direction and row or column
+// that touch or overlap become one, and so do two with a gap of one pixel
+// that a crossing line draws. With a pen of one pixel copying its colour
+// they cover the same pixels (a row's bottom borders become one line, a
+// column's right borders down the rows another). An empty or reversed line
+// is kept as it is. The lines last joined are tried first (the cells come
+// row by row, left to right); else the search looks at the last few lines.
+class TGridLineJoiner {
+ public:
+  explicit TGridLineJoiner(std::vector<TGridLine>& ALines) : FLines(ALines) {}
+
+  void Add(const TGridLine& ALine) {
+    if (ALine.From < ALine.To) {
+      size_t& Hint = ALine.Horizontal ? FHorizontalHint : FVerticalHint;
+      if (Hint < FLines.size() && Join(Hint, ALine)) return;
+      for (size_t I = FLines.size(), Seen = 0; I > 0 && Seen < Lookback; --I, ++Seen) {
+        const TGridLine& L = FLines[I - 1];
+        if (L.Horizontal != ALine.Horizontal || L.Fixed != ALine.Fixed || L.From >= L.To) continue;
+        if (Join(I - 1, ALine)) return;
+        break;
+      }
+    }
+    FLines.push_back(ALine);
+    Joined(FLines.size() - 1, ALine.Horizontal);
+  }
+
+ private:
+  static constexpr size_t Lookback = 64;
+
+  // Joins ALine to the line at AIndex when they continue each other.
+  Boolean Join(size_t AIndex, const TGridLine& ALine) {
+    TGridLine& L = FLines[AIndex];
+    if (L.Horizontal != ALine.Horizontal || L.Fixed != ALine.Fixed || L.From >= L.To) return false;
+    const Boolean Touch = ALine.From <= L.To && L.From <= ALine.To;
+    if (!Touch && !(ALine.From == L.To + 1 && Covers(!ALine.Horizontal, L.To, ALine.Fixed)) &&
+        !(L.From == ALine.To + 1 && Covers(!ALine.Horizontal, ALine.To, ALine.Fixed)))
+      return false;
+    L.From = std::min(L.From, ALine.From);
+    L.To = std::max(L.To, ALine.To);
+    Joined(AIndex, ALine.Horizontal);
+    return true;
+  }
+
+  // Whether a line in direction AHorizontal at AFixed draws the pixel at AAlong.
+  Boolean Covers(Boolean AHorizontal, win::LONG AFixed, win::LONG AAlong) const {
+    auto Draws = [&](const TGridLine& L) {
+      return L.Horizontal == AHorizontal && L.Fixed == AFixed && L.From <= AAlong && AAlong < L.To;
+    };
+    for (size_t Hint : FRecent)
+      if (Hint < FLines.size() && Draws(FLines[Hint])) return true;
+    for (size_t I = FLines.size(), Seen = 0; I > 0 && Seen < Lookback; --I, ++Seen)
+      if (Draws(FLines[I - 1])) return true;
+    return false;
+  }
+
+  // The next line of a direction likely joins the one after the line last
+  // joined (the next column's vertical line) or that line itself (a row's
+  // horizontal line).
+  void Joined(size_t AIndex, Boolean AHorizontal) {
+    FRecent[FRecentNext] = AIndex;
+    FRecentNext = (FRecentNext + 1) % 4;
+    if (AHorizontal)
+      FHorizontalHint = AIndex;
+    else
+      FVerticalHint = AIndex + 1;
+  }
+
+  std::vector<TGridLine>& FLines;
+  size_t FHorizontalHint = SIZE_MAX, FVerticalHint = SIZE_MAX;
+  size_t FRecent[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
+  size_t FRecentNext = 0;
+};
+
+}  // namespace
+
 void TvlGridTablePainter::DrawGridLines() {
   if (FGridLines->empty()) return;
-  std::vector<win::POINT> Points;
-  std::vector<win::DWORD> Counts(FGridLines->size(), 2);
-  Points.reserve(FGridLines->size() * 2);
-  for (const TRect& R : *FGridLines) {
-    Points.push_back(win::POINT{R.Left, R.Top});
-    if (R.Top + 1 == R.Bottom)
-      Points.push_back(win::POINT{R.Right, R.Top});
-    else
-      Points.push_back(win::POINT{R.Left, R.Bottom});
-  }
   TCanvas* C = Canvas()->Canvas();
   C->Pen()->SetStyle(psSolid);
   C->Pen()->SetWidth(1);
   C->Pen()->SetColor(ViewInfo()->GridLineColor());
   C->RequiredState(TCanvasStates{csHandleValid, csPenValid});
-  win::PolyPolyline(C->Handle(), Points.data(), Counts.data(), static_cast<win::DWORD>(Counts.size()));
+  const win::HDC DC = C->Handle();
+  // Joined only where the pen copies its colour: another mix (a handler's
+  // XOR pen) would change where lines overlap.
+  const Boolean Join = win::GetROP2(DC) == win::R2_COPYPEN;
+  std::vector<TGridLine> Lines;
+  Lines.reserve(Join ? 64 : FGridLines->size());
+  TGridLineJoiner Joiner(Lines);
+  for (const TRect& R : *FGridLines) {
+    const TGridLine L = R.Top + 1 == R.Bottom ? TGridLine{true, R.Top, R.Left, R.Right}
+                                              : TGridLine{false, R.Left, R.Top, R.Bottom};
+    if (Join)
+      Joiner.Add(L);
+    else
+      Lines.push_back(L);
+  }
+  std::vector<win::POINT> Points;
+  std::vector<win::DWORD> Counts(Lines.size(), 2);
+  Points.reserve(Lines.size() * 2);
+  for (const TGridLine& L : Lines) {
+    if (L.Horizontal) {
+      Points.push_back(win::POINT{L.From, L.Fixed});
+      Points.push_back(win::POINT{L.To, L.Fixed});
+    } else {
+      Points.push_back(win::POINT{L.Fixed, L.From});
+      Points.push_back(win::POINT{L.Fixed, L.To});
+    }
+  }
+  win::PolyPolyline(DC, Points.data(), Counts.data(), static_cast<win::DWORD>(Counts.size()));
 }
 
 Boolean TvlGridTablePainter::CanOffset(Integer AItemsOffset, Integer AOffsetX, Integer AOffsetY) {

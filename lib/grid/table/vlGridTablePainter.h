@@ -4,7 +4,7 @@
 // The table painter paints the parts in a fixed order (group-by box, filter
 // box, indicator, header, footer, rows); the cells of the rows hand their
 // grid lines to it instead of filling them, and it draws them all with one
-// poly-polyline after the rows. Scrolling moves the window's picture and
+// poly-polyline after the rows, the lines that continue each other joined. Scrolling moves the window's picture and
 // repaints only the uncovered strip whenever nothing on screen stays put
 // while the rows move (background bitmaps, merged cells, the special rows'
 // info texts, a master view scrolled sideways).
@@ -43,6 +43,8 @@ class TvlGridTablePainter : public TvlCustomGridTablePainter {
   void DrawGridLines();
   // Exists only while the rows paint.
   std::vector<TRect>* FGridLines{};
+  // The list of the outermost paint, kept with its room between paints.
+  std::vector<TRect> FGridLineStore;
 };
 
 class TvlGridMasterDataRowPainter : public TvlGridDataRowPainter {

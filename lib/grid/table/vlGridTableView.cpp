@@ -293,8 +293,10 @@ void TvlGridTableView::ItemVisibilityToggled(TvlCustomGridTableItem* AItem, Bool
 
 Boolean TvlGridTableView::DrawDataCellSelected(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
                                                TvlCustomGridCellViewInfo* ACellViewInfo, Boolean AUseViewInfo) {
+  if (!OptionsSelection()->CellMultiSelect())
+    return inherited::DrawDataCellSelected(ARecord, AItem, ACellViewInfo, AUseViewInfo);
   auto* Row = dynamic_cast<TvlCustomGridRow*>(ARecord);
-  if (!OptionsSelection()->CellMultiSelect() || !Row || !Row->SupportsCellMultiSelect())
+  if (!Row || !Row->SupportsCellMultiSelect())
     return inherited::DrawDataCellSelected(ARecord, AItem, ACellViewInfo, AUseViewInfo);
   auto* Column = dynamic_cast<TvlGridColumn*>(AItem);
   if (!Column || !Column->Selected()) return false;

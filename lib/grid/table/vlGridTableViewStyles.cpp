@@ -77,9 +77,12 @@ TColor Office11GroupRowTextColor() { return clBtnShadow; }
 
 }  // namespace
 
-TvlGridTableView* TvlGridTableViewStyles::GridView() const {
-  return dynamic_cast<TvlGridTableView*>(TvlCustomGridStyles::GridView());
+void TvlGridTableViewStyles::Create(TPersistent* AOwner) {
+  inherited::Create(AOwner);
+  FGridTableView = dynamic_cast<TvlGridTableView*>(TvlCustomGridStyles::GridView());
 }
+
+TvlGridTableView* TvlGridTableViewStyles::GridView() const { return FGridTableView; }
 
 void TvlGridTableViewStyles::EventChanged() {
   if (TvlCustomGridView* View = TvlCustomGridStyles::GridView()) View->Changed(vcProperty);
@@ -197,7 +200,7 @@ void TvlGridTableViewStyles::GetCellContentParams(TvlCustomGridRecord* ARecord, 
 
 void TvlGridTableViewStyles::GetRecordContentParams(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
                                                     TvlViewParams& AParams) {
-  if (dynamic_cast<TvlGridGroupRow*>(ARecord))
+  if (Is<TvlGridGroupRow>(ARecord))  // every data cell asks: the class chain, not a dynamic cast
     GetGroupParams(ARecord, -1, AParams);
   else
     inherited::GetRecordContentParams(ARecord, AItem, AParams);

@@ -62,6 +62,8 @@ using TvlGridGetGroupStyleEvent =
 class TvlGridTableViewStyles : public TvlCustomGridTableViewStyles {
   CL_CLASS(TvlGridTableViewStyles, TvlCustomGridTableViewStyles)
  public:
+  using inherited::Create;
+  void Create(TPersistent* AOwner) override;
   void Assign(TPersistent* Source) override;
   void GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) override;
 
@@ -129,6 +131,7 @@ class TvlGridTableViewStyles : public TvlCustomGridTableViewStyles {
   TvlGridGetGroupSummaryStyleEvent FOnGetGroupSummaryStyle;
   TvlGridGetHeaderStyleEvent FOnGetHeaderStyle;
   TvlGridGetCellStyleEvent FOnGetPreviewStyle;
+  TvlGridTableView* FGridTableView{};  // the view as a table view, found once
 };
 
 // A style sheet of table view styles.

@@ -277,6 +277,17 @@ TEST(vlValueTypes, DefaultTexts) {
       EXPECT_EQ(T->DefaultText(S.B()), VarToStr(T->LoadValue(S.B())));
     }
   }
+  // A text slot's text is its text itself; an unset slot's is empty.
+  for (const char16_t* Caption : {u"String", u"WideString"}) {
+    TvlValueTypeClass T = Registered(Caption);
+    TSlots S(T);
+    EXPECT_EQ(T->DefaultText(S.A()), u"");
+    for (const String& Text : {String(), String(u"İzmir Karşıyaka")}) {
+      T->StoreValue(S.A(), Variant(Text));
+      EXPECT_EQ(T->DefaultText(S.A()), Text);
+      EXPECT_EQ(T->DefaultText(S.A()), VarToStr(T->LoadValue(S.A())));
+    }
+  }
   // An object slot's text is the variant's (the object's address as a
   // number), not that of its first four bytes as an integer.
   TvlValueTypeClass Obj = ClassOf<TvlObjectValueType>();

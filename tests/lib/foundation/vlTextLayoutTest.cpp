@@ -451,6 +451,71 @@ TEST_F(TextRows, TheEndEllipsisEndsTheLastRowSeenWhenTheCutFallsBetweenRows) {
     for (int x = 0; x < 100; ++x) ASSERT_EQ(Canvas->At(x, y), expected.At(x, y)) << x << "," << y;
 }
 
+// A single row that does not fit its rectangle (too wide, or its row
+// height passing the rectangle's) is cut at the rectangle as by a clip
+// narrowed to it, inside the caller's own clip and window origin, which it
+// leaves as they were.
+TEST_F(TextRows, ARowThatDoesNotFitIsCutAtItsRectangle) {
+  const struct {
+    const char* Name;
+    TRect Box;
+    Cardinal Format;
+    bool CallersClip;
+    POINT Origin;
+  } cases[] = {
+      {"wider, left", TRect{10, 10, 40, 30}, VLTO_SINGLELINE, false, {0, 0}},
+      {"wider, right", TRect{10, 10, 40, 30}, VLTO_SINGLELINE | VLTO_RIGHT, false, {0, 0}},
+      {"lower than its row", TRect{10, 10, 200, 16}, VLTO_SINGLELINE, false, {0, 0}},
+      {"centred, in the caller's clip", TRect{10, 10, 60, 15}, VLTO_SINGLELINE | VLTO_CENTER_HORIZONTALLY |
+                                                                   VLTO_CENTER_VERTICALLY, true, {0, 0}},
+      {"moved window origin", TRect{10, 10, 40, 30}, VLTO_SINGLELINE, true, {-5, -3}},
+  };
+  const String text = u"Kontör Şebeke Ödeme";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Expected: the row drawn where the engine places it, under a clip
+    // narrowed to the rectangle.
+    TvlTextParams p = vlGetTextParamsForDC(DC, c.Format);
+    TvlTextRows rows;
+    Integer count = 0;
+    const TRect box = c.Box;
+    const bool fits = vlBuildTextRows(DC, text.data(), Integer(text.size()), 0, count, rows, p, box);
+    vlPlaceTextRows(DC, box, p, count, rows);
+    ASSERT_EQ(count, 1);
+    gditest::TCanvas expected(320, 200);
+    expected.Fill(RGB(255, 255, 255));
+    SelectObject(expected.DC, GetCurrentObject(DC, OBJ_FONT));
+    SetBkMode(expected.DC, TRANSPARENT);
+    SetWindowOrgEx(expected.DC, c.Origin.x, c.Origin.y, nullptr);
+    if (c.CallersClip) IntersectClipRect(expected.DC, 0, 0, 25, 100);
+    IntersectClipRect(expected.DC, box.Left, std::max<Integer>(vlGetTextRow(rows, 0)->TextOriginY, box.Top),
+                      box.Right, std::min<Integer>(vlGetTextRow(rows, 0)->TextOriginY + p.FullRowHeight, box.Bottom));
+    TextOutW(expected.DC, vlGetTextRow(rows, 0)->TextOriginX, vlGetTextRow(rows, 0)->TextOriginY, text.data(),
+             int(text.size()));
+    SelectObject(expected.DC, GetStockObject(SYSTEM_FONT));
+
+    Canvas->Fill(RGB(255, 255, 255));
+    POINT before{};
+    SetWindowOrgEx(DC, c.Origin.x, c.Origin.y, &before);
+    if (c.CallersClip) IntersectClipRect(DC, 0, 0, 25, 100);
+    RECT clipBefore{}, clipAfter{};
+    const int kindBefore = GetClipBox(DC, &clipBefore);
+    vlDrawTextRowsHighlighted(DC, box, p, rows, count, 0, 0, clDefault, clDefault, !fits);
+    const int kindAfter = GetClipBox(DC, &clipAfter);
+    SelectClipRgn(DC, nullptr);
+    SetWindowOrgEx(DC, before.x, before.y, nullptr);
+    EXPECT_EQ(kindAfter, kindBefore);
+    EXPECT_TRUE(EqualRect(&clipAfter, &clipBefore));
+    int inked = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 240; ++x) {
+        ASSERT_EQ(Canvas->At(x, y), expected.At(x, y)) << x << "," << y;
+        inked += expected.At(x, y) != RGB(255, 255, 255);
+      }
+    EXPECT_GT(inked, 0);
+  }
+}
+
 }  // namespace
 
 namespace {

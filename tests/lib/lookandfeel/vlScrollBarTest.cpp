@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "lib/lookandfeel/vlControlServices.h"
@@ -31,6 +32,20 @@ class TScrollLog : public TObject {
   bool Force = false;
 };
 CL_IMPLEMENT_CLASS(TScrollLog)
+
+// A bar that counts its paints.
+class TCountingScrollBar : public TvlScrollBar {
+  CL_CLASS(TCountingScrollBar, TvlScrollBar)
+ public:
+  Integer Paints = 0;
+
+ protected:
+  void Paint() override {
+    ++Paints;
+    inherited::Paint();
+  }
+};
+CL_IMPLEMENT_CLASS(TCountingScrollBar)
 
 class ScrollBarTest : public ControlFixture {
  protected:
@@ -96,6 +111,46 @@ TEST_F(ScrollBarTest, RangesAndPositions) {
   horz->SetKind(sbVertical);
   EXPECT_EQ(horz->Width(), 17);
   EXPECT_EQ(horz->Height(), 121);
+}
+
+// New scroll parameters redraw the bar at once when its look changes, and
+// not when the thumb stays on its pixels (a long range moved by a page).
+TEST_F(ScrollBarTest, NewParamsRedrawTheBarOnlyWhenItLooksOtherwise) {
+  auto* bar = Add<TCountingScrollBar>(20, 20, 121, 17);
+  bar->SetKind(sbVertical);
+  bar->SetBounds(20, 20, 17, 200);
+  bar->SetScrollParams(0, 999999, 0, 33);
+  Pump();
+  TvlScrollBarViewInfo* vi = bar->ViewInfo();
+  struct Case {
+    const char* Name;
+    std::function<void()> Change;
+    bool Redrawn;
+  };
+  const Case Cases[] = {
+      {"a page down on a million", [&] { bar->SetScrollParams(0, 999999, 33, 33); }, false},
+      {"another page, the range grown by one", [&] { bar->SetScrollParams(0, 1000000, 66, 33); }, false},
+      {"to the middle", [&] { bar->SetScrollParams(0, 1000000, 500000, 33); }, true},
+      {"a page as large as the range", [&] { bar->SetScrollParams(0, 1000000, 500000, 1000000); }, true},
+      {"a short range", [&] { bar->SetScrollParams(0, 99, 10, 10); }, true},
+      {"disabled, then a new position", [&] {
+         bar->SetEnabledProp(false);
+         Pump();
+         bar->SetScrollParams(0, 99, 11, 10);
+       }, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TRect Before = vi->ThumbnailRect;
+    const Integer Paints = bar->Paints;
+    C.Change();
+    EXPECT_EQ(C.Redrawn, bar->Paints > Paints);
+    if (!C.Redrawn) EXPECT_EQ(vi->ThumbnailRect, Before);
+    // Nothing is left undrawn: the bar painted now or before looks as it is.
+    const Integer Now = bar->Paints;
+    Pump();
+    EXPECT_EQ(Now, bar->Paints);
+  }
 }
 
 TEST_F(ScrollBarTest, HoldingAnArrowRepeatsAfter400ThenEvery60Milliseconds) {

@@ -2,6 +2,7 @@
 // paint; the scrolling decision; a scroll invalidating only what it uncovers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -70,6 +71,80 @@ TEST_F(TablePainterTest, AllGridLinesOfAPaintAreOnePolyPolyline) {
       EXPECT_EQ(clMaroon, PixelAt(Cell.Right - 1, Cell.Top + 2));
       EXPECT_EQ(clMaroon, PixelAt(Cell.Left + 2, Cell.Bottom - 1));
     }
+  }
+}
+
+// The lines drawn for the cells' borders (joined where they continue each
+// other) colour exactly the cells' border strips: within the rows' cells a
+// pixel has the line colour where a border strip lies and nowhere else, with
+// both, horizontal or vertical lines, with a part of the site repainted, and
+// with rows wider than the site scrolled sideways.
+TEST_F(TablePainterTest, GridLinesColourExactlyTheCellsBorders) {
+  AddManyLoads(30);
+  View->OptionsView()->SetGridLineColor(clMaroon);
+  struct Case {
+    const char* Name;
+    TvlGridLines Lines;
+    Integer FiyatWidth, LeftPos;
+    Boolean Part;
+  };
+  const Case Cases[] = {
+      {"both", glBoth, 120, 0, false},
+      {"horizontal", glHorizontal, 120, 0, false},
+      {"vertical", glVertical, 120, 0, false},
+      {"both, a part repainted", glBoth, 120, 0, true},
+      {"both, rows wider than the site, scrolled sideways", glBoth, 300, 57, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->OptionsView()->SetGridLines(C.Lines);
+    Fiyat->SetWidth(C.FiyatWidth);
+    Relayout();
+    View->Controller()->SetLeftPos(C.LeftPos);
+    Pump();
+    if (C.Part) {
+      // A band across the middle rows, its edges inside cells.
+      const TRect Band{30, 50, 250, 97};
+      Site()->InvalidateRect(Band, false);
+      Site()->Update();
+    } else {
+      Site()->Invalidate();
+      Site()->Update();
+    }
+    Display.Compose();
+    const TPoint Origin = Site()->ClientToScreen(TPoint{0, 0});
+    const Integer Left = Info()->IndicatorViewInfo() ? Info()->IndicatorViewInfo()->Bounds.Right : 0;
+    std::vector<TRect> Cells, Borders;
+    for (Integer I = 0; I < Rows()->VisibleCount(); ++I) {
+      auto* R = dynamic_cast<TvlGridDataRowViewInfo*>(Row(I));
+      if (!R) continue;
+      for (Integer K = 0; K < R->CellViewInfoCount(); ++K) {
+        TvlGridDataCellViewInfo* Cell = R->CellViewInfos(K);
+        Cells.push_back(Cell->Bounds);
+        for (TvlBorder Side : {bLeft, bTop, bRight, bBottom})
+          if (Cell->Borders().Contains(Side)) Borders.push_back(Cell->GetBorderBounds(Side));
+      }
+    }
+    ASSERT_GT(Cells.size(), 20u);
+    auto In = [](const std::vector<TRect>& ARects, Integer X, Integer Y) {
+      for (const TRect& R : ARects)
+        if (X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom) return true;
+      return false;
+    };
+    int Lined = 0, Wrong = 0;
+    // The site's client bounds leave out its scroll bars.
+    const TRect Client = Site()->ClientBounds();
+    for (Integer Y = Client.Top; Y < Client.Bottom; ++Y)
+      for (Integer X = std::max(Left, Client.Left); X < Client.Right; ++X) {
+        if (!In(Cells, X, Y)) continue;
+        const Boolean Maroon =
+            TColor(Display.Pixel(Origin.X + X, Origin.Y + Y) & 0xFFFFFF) == TColor(ColorToRGB(clMaroon));
+        const Boolean Border = In(Borders, X, Y);
+        Lined += Maroon;
+        if (Maroon != Border && ++Wrong <= 5) ADD_FAILURE() << "pixel " << X << "," << Y << (Maroon ? " lined" : " not lined");
+      }
+    EXPECT_EQ(0, Wrong);
+    EXPECT_GT(Lined, 100);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "lib/editors/buttons/vlCheckBox.h"
+#include "lib/editors/text/vlCurrencyEdit.h"
+#include "lib/editors/text/vlTextEditProperties.h"
 #include "lib/editors/text/vlTextEditViewInfo.h"
 #include "lib/foundation/vlStyles.h"
 #include "lib/grid/vlGridTableCells.h"
@@ -259,6 +261,20 @@ TEST_F(ScrollReuseTest, EveryScrollPaintsAsAFreshLayout) {
          View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Look, &TCellLook::Draw));
        },
        [this](int AStep) { Look.Text = AStep % 2 ? String(u"Şebeke") : String(u"Yük ") + String(1, Char(u'0' + AStep)); }},
+      {"a column's properties changed between the scrolls",
+       [] {},
+       [this](int AStep) {
+         if (AStep == 1) Fiyat->SetPropertiesClass(ClassOf<TvlCurrencyEditProperties>());
+         if (AStep == 3) Fiyat->SetPropertiesClass(ClassOf<TvlTextEditProperties>());
+         Pump();
+       }},
+      {"a display format changed between the scrolls",
+       [this] { Fiyat->SetPropertiesClass(ClassOf<TvlCurrencyEditProperties>()); },
+       [this](int AStep) {
+         static_cast<TvlCustomTextEditProperties*>(Fiyat->Properties())
+             ->SetDisplayFormat(AStep % 2 ? String(u"0.00 TL") : String(u"#,##0.0"));
+         Pump();
+       }},
       {"the focused and selected rows scroll in",
        [this] {
          View->OptionsSelection()->SetMultiSelect(true);
