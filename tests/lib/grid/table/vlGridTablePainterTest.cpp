@@ -15,6 +15,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiCallCounts.h"
 #include "platform/win/Windows.h"
+#include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 
