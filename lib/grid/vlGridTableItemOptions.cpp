@@ -179,14 +179,6 @@ void TvlCustomGridTableItemStyles::Create(TvlCustomGridTableItem* AItem) {
 
 TvlCustomGridTableView* TvlCustomGridTableItemStyles::GridView() const { return FItem->GridView(); }
 
-void TvlCustomGridTableItemStyles::NotifyChanged(Integer AIndex) {
-  inherited::NotifyChanged(AIndex);
-  if (!FItem || FItem->ComponentState().Contains(csDestroying)) return;
-  TvlCustomGridTableView* View = GridView();
-  if (!View || View->IsDestroying()) return;
-  FItem->Changed(vcSize);
-}
-
 void TvlCustomGridTableItemStyles::Assign(TPersistent* Source) {
   inherited::Assign(Source);
   if (auto* S = dynamic_cast<TvlCustomGridTableItemStyles*>(Source)) {

@@ -104,9 +104,6 @@ class TvlCustomGridTableItemStyles : public TvlCustomGridStyles {
   virtual void Create(TvlCustomGridTableItem* AItem);
   void Assign(TPersistent* Source) override;
   void GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) override;
-  // A style set, changed or freed: the item's view lays its cells out again
-  // (the styles' owner is the item, not a view).
-  void NotifyChanged(Integer AIndex) override;
   // The content parameters of ARecord (nil: without the style event).
   virtual void GetContentParams(TvlCustomGridRecord* ARecord, TvlViewParams& AParams);
 
