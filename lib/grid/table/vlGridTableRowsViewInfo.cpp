@@ -1016,6 +1016,12 @@ void TvlGridDataRowViewInfo::CalculateCellViewInfo(Integer AIndex) {
   Cell->Calculate(GetCellLeftBound(AIndex), GetCellTopBound(AIndex), GetCellWidth(AIndex), Height);
 }
 
+void TvlGridDataRowViewInfo::BeforeRecalculation() {
+  inherited::BeforeRecalculation();
+  for (TvlGridDataCellViewInfo* Cell : FCellViewInfos)
+    if (Cell) Cell->BeforeRecalculation();
+}
+
 void TvlGridDataRowViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth, Integer AHeight) {
   inherited::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   FCellsAreaBounds = CellsAreaBounds();

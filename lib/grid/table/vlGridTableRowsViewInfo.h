@@ -323,6 +323,9 @@ class TvlGridDataRowViewInfo : public TvlCustomGridRowViewInfo {
   void Create(TvlCustomGridRecordsViewInfo* ARecordsViewInfo, TvlCustomGridRecord* ARecord) override;
   void Destroy() override;
 
+  // A row laid out again in place (its record focused, unfocused or
+  // selected) has its cells' looks asked anew: they follow the row's state.
+  void BeforeRecalculation() override;
   void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth = -1, Integer AHeight = -1) override;
   using TvlCustomGridRowViewInfo::Calculate;
   Integer CalculateHeight() override;
