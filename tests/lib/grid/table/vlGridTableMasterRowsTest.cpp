@@ -14,7 +14,6 @@
 #include "lib/grid/table/vlGridTableViewStyles.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"
-#include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 
@@ -32,6 +31,19 @@ class TReportedFaults : public TObject {
   }
 };
 CL_IMPLEMENT_CLASS(TReportedFaults)
+
+// Sends what reaches the application's exception handler to a
+// TReportedFaults while it lives.
+struct TFaultsCaught {
+  TReportedFaults* Faults = New<TReportedFaults>();
+  TFaultsCaught() { Application->SetOnException(TExceptionEvent(Faults, &TReportedFaults::Report)); }
+  ~TFaultsCaught() {
+    Application->SetOnException(TExceptionEvent());
+    Free(Faults);
+  }
+  TFaultsCaught(const TFaultsCaught&) = delete;
+  TFaultsCaught& operator=(const TFaultsCaught&) = delete;
+};
 
 namespace {
 
@@ -181,12 +193,8 @@ TEST_F(MasterRowsTest, TheSitesCacheOutlivesLayoutsAndASecondLeavingSiteIsReport
   Relayout();
   EXPECT_FALSE(MasterRowInfo(0)->CacheItem()->IsDetailsSiteCachedInfoAssigned());
 
-  auto* Faults = New<TReportedFaults>();
-  Application->SetOnException(TExceptionEvent(Faults, &TReportedFaults::Report));
-  Finally restore([&] {
-    Application->SetOnException(TExceptionEvent());
-    Free(Faults);
-  });
+  TFaultsCaught Caught;
+  TReportedFaults* Faults = Caught.Faults;
   for (Boolean RaiseAgain : {false, true}) {
     SCOPED_TRACE(RaiseAgain);
     Faults->Messages.clear();
@@ -372,12 +380,8 @@ TEST_P(DetailDrawDeletesMaster, ADetailsDrawHandlerDeletingItsMasterRecord) {
   MasterRow(0)->SetExpanded(true);
   Relayout();
   ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
-  auto* Faults = New<TReportedFaults>();
-  Application->SetOnException(TExceptionEvent(Faults, &TReportedFaults::Report));
-  Finally restore([&] {
-    Application->SetOnException(TExceptionEvent());
-    Free(Faults);
-  });
+  TFaultsCaught Caught;
+  TReportedFaults* Faults = Caught.Faults;
   const Integer Count = DC()->RecordCount();
   Detail->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&Deleter, &TDeleter::Draw));
   ASSERT_NE(nullptr, Detail->Site());
@@ -466,12 +470,8 @@ TEST_P(DetailFreedWhileTheGridWorks, GoesOnceAtTheEndOfTheWork) {
   }
   Relayout();
   ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
-  auto* Faults = New<TReportedFaults>();
-  Application->SetOnException(TExceptionEvent(Faults, &TReportedFaults::Report));
-  Finally restore([&] {
-    Application->SetOnException(TExceptionEvent());
-    Free(Faults);
-  });
+  TFaultsCaught Caught;
+  TReportedFaults* Faults = Caught.Faults;
   TWeakRef<TvlGrid> HeldGrid(Grid);
   const Integer Count = DC()->RecordCount();
   switch (Case.Handler) {
@@ -639,12 +639,8 @@ TEST_F(MasterRowsTest, ADetailsFocusChangeDeletingItsMasterRecord) {
     Pump();
     Actor = TActor{DC(), Grid, C.FreesGrid};
     Detail->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(&Actor, &TActor::Changed));
-    auto* Faults = New<TReportedFaults>();
-    Application->SetOnException(TExceptionEvent(Faults, &TReportedFaults::Report));
-    Finally restore([&] {
-      Application->SetOnException(TExceptionEvent());
-      Free(Faults);
-    });
+    TFaultsCaught Caught;
+    TReportedFaults* Faults = Caught.Faults;
     TWeakRef<TvlGridTableView> Held(Detail);
     TWeakRef<TvlGrid> HeldGrid(Grid);
     const Integer Count = DC()->RecordCount();
