@@ -86,6 +86,11 @@ class MasterDetailFixture : public TBase {
     }
     return Detail;
   }
+  // The detail shows a footer with the sum of its first column.
+  static TvlDataSummaryItem* AddFooterSum(TvlGridTableView* ADetail) {
+    ADetail->OptionsView()->SetFooter(true);
+    return ADetail->DataController()->Summary()->FooterSummaryItems()->Add(ADetail->Columns(0), spFooter, skSum);
+  }
   TvlGridMasterDataRowViewInfo* MasterRowInfo(Integer AIndex) const {
     return dynamic_cast<TvlGridMasterDataRowViewInfo*>(this->Row(AIndex));
   }
@@ -465,8 +470,7 @@ TEST_P(DetailFreedWhileTheGridWorks, GoesOnceAtTheEndOfTheWork) {
   TvlGridTableView* Detail = Details[0].Get();
   TvlDataSummaryItem* Sum = nullptr;
   if (Case.Handler == TDetailWorkHandler::DetailFooterText) {
-    Detail->OptionsView()->SetFooter(true);
-    Sum = Detail->DataController()->Summary()->FooterSummaryItems()->Add(Detail->Columns(0), spFooter, skSum);
+    Sum = AddFooterSum(Detail);
   }
   Relayout();
   ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
@@ -561,8 +565,7 @@ TEST_F(MasterRowsTest, DISABLED_ADetailWithAFooterMovedUpByADeletedMaster) {
   }
   auto* Detail = static_cast<TvlGridTableView*>(
       DC()->GetDetailLinkObject(MasterRow(0)->RecordIndex(), Payments->DataRelation()->Index()));
-  Detail->OptionsView()->SetFooter(true);
-  Detail->DataController()->Summary()->FooterSummaryItems()->Add(Detail->Columns(0), spFooter, skSum);
+  AddFooterSum(Detail);
   Relayout();
   DC()->DeleteRecord(0);
   Pump();
@@ -670,9 +673,7 @@ TEST_F(MasterRowsTest, ADetailsFocusChangeDeletingItsMasterRecord) {
 // while the grid it reads still lives, then the grid.
 TEST_F(MasterRowsTest, ADetailAndTheGridFreedWithinTheGridsOutermostLayout) {
   TvlGridTableView* Detail = FillDetail(0, Payments, 3);
-  Detail->OptionsView()->SetFooter(true);
-  TvlDataSummaryItem* Sum =
-      Detail->DataController()->Summary()->FooterSummaryItems()->Add(Detail->Columns(0), spFooter, skSum);
+  TvlDataSummaryItem* Sum = AddFooterSum(Detail);
   MasterRow(0)->SetExpanded(true);
   Relayout();
   struct TActor {
@@ -700,9 +701,7 @@ TEST_F(MasterRowsTest, ADetailAndTheGridFreedWithinTheGridsOutermostLayout) {
 // without the column.
 TEST_F(MasterRowsTest, AMasterColumnFreedByADetailsFooterTextDuringTheMastersLayout) {
   TvlGridTableView* Detail = FillDetail(0, Payments, 3);
-  Detail->OptionsView()->SetFooter(true);
-  TvlDataSummaryItem* Sum =
-      Detail->DataController()->Summary()->FooterSummaryItems()->Add(Detail->Columns(0), spFooter, skSum);
+  TvlDataSummaryItem* Sum = AddFooterSum(Detail);
   MasterRow(0)->SetExpanded(true);
   Relayout();
   ASSERT_NE(nullptr, MasterRowInfo(0)->DetailsSiteViewInfo());
