@@ -925,6 +925,10 @@ void TvlCustomGrid::ChangedAfterWork(TvlCustomGridChange* AGridChange) {
     FPaintChanges.push_back(AGridChange);
 }
 
+Boolean TvlCustomGrid::CanChangeAfterWork() const {
+  return (FPaintDepth != 0 || FLayoutDepth != 0) && FAfterWorkDepth < MaxAfterWorkDepth;
+}
+
 Boolean TvlCustomGrid::KeepUntilPaintEnds(TObject* AObject) {
   if (FPaintDepth == 0 && FLayoutDepth == 0) return false;
   // Freed twice meanwhile, it still goes once (FreePaintLeftovers skips the
@@ -937,7 +941,10 @@ void TvlCustomGrid::EndPaint() {
   // The changes lay the views out anew first: the view infos that still name
   // a leftover let go of it before it goes.
   Finally leftovers([&] { FreePaintLeftovers(); });
-  if (!FPaintChanges.empty()) RunPaintChanges();
+  if (FPaintChanges.empty()) return;
+  ++FAfterWorkDepth;
+  Finally nested([&] { --FAfterWorkDepth; });
+  RunPaintChanges();
 }
 
 void TvlCustomGrid::FreePaintLeftovers() {

@@ -276,6 +276,10 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   // none is in progress): a view whose records were renewed while its info
   // calculated is laid out again after that calculation.
   void ChangedAfterWork(TvlCustomGridChange* AGridChange);
+  // A paint or layout is in progress, so that ChangedAfterWork waits for its
+  // end; false also deep in the changes run after work (a layout flipping
+  // scroll bars for ever asks again each round).
+  Boolean CanChangeAfterWork() const;
   virtual void LayoutChanged();
   virtual void SizeChanged();
   virtual void RootViewDataChanged(TvlCustomGridView* AView);
@@ -406,6 +410,9 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   std::vector<TvlCustomGridChange*> FPaintChanges;
   Integer FPaintDepth{};
   Integer FLayoutDepth{};
+  // The runs of the changes held back for the work's end, nested.
+  Integer FAfterWorkDepth{};
+  static constexpr Integer MaxAfterWorkDepth = 4;
   // What the data let go of while a view painted or laid out (KeepUntilPaintEnds).
   std::vector<TObject*> FPaintLeftovers;
   void RunPaintChanges();

@@ -68,6 +68,7 @@ CL_IMPLEMENT_CLASS(TvlCustomGridChange)
 CL_IMPLEMENT_CLASS(TvlCustomGridViewChange)
 CL_IMPLEMENT_CLASS(TvlGridLayoutChange)
 CL_IMPLEMENT_CLASS(TvlGridSizeChange)
+CL_IMPLEMENT_CLASS(TvlGridSiteBoundsChange)
 CL_IMPLEMENT_CLASS(TvlGridViewChange)
 CL_IMPLEMENT_CLASS(TvlGridControlFocusChange)
 
@@ -114,6 +115,10 @@ void TvlGridLayoutChange::Execute() {
     }
   }
   if (Grid && !Grid->IsDestroying()) Grid->DoLayoutChanged(V);
+}
+
+void TvlGridSiteBoundsChange::Execute() {
+  if (TvlCustomGridView* V = GridView()) V->BoundsChanged(false);
 }
 
 void TvlGridSizeChange::Create(TvlCustomGridView* AGridView, Boolean AKeepMaster, Boolean AUpdateGridViewOnly) {

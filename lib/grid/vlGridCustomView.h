@@ -110,6 +110,14 @@ class TvlGridSizeChange : public TvlCustomGridViewChange {
   Boolean FUpdateGridViewOnly{};
 };
 
+// The view's site changed size while a master of the view was laid out (its
+// scroll bars came or went): the view takes it as BoundsChanged(false) does.
+class TvlGridSiteBoundsChange : public TvlCustomGridViewChange {
+  CL_CLASS(TvlGridSiteBoundsChange, TvlCustomGridViewChange)
+ public:
+  void Execute() override;
+};
+
 // A repaint of the whole view, of a rectangle or of a region (owned).
 class TvlGridViewChange : public TvlCustomGridViewChange {
   CL_CLASS(TvlGridViewChange, TvlCustomGridViewChange)

@@ -805,7 +805,13 @@ void TvlGridSite::BoundsChanged() {
       GridView()->BoundsChanged(true);
       if (IsDestroying()) return;
     } else if (FUpdatingScrollBars) {
-      CreateBoundsChangedTimer();
+      // The masters' layout runs: the change waits for its end, which comes
+      // before the next paint (the timer's message would come after it).
+      TvlCustomGrid* Grid = Container();
+      if (Grid && Grid->CanChangeAfterWork())
+        Grid->ChangedAfterWork(New<TvlGridSiteBoundsChange>(GridView()));
+      else
+        CreateBoundsChangedTimer();
     }
   }
   inherited::BoundsChanged();

@@ -238,41 +238,56 @@ TEST_F(SiteTest, ASizeChangeIsReportedAtOnceExceptTheFirstMeasurement) {
   EXPECT_TRUE(Other->BoundsChanges.empty());
 }
 
-TEST_F(SiteTest, ASizeChangeDuringAMastersCalculationIsReportedOnceAMillisecondLater) {
-  // A detail clone of the view, shown inside the view's site.
+// A detail's site resized by its scroll bars while its master calculates
+// waits for the master's layout to end (before the next paint), and reports
+// to the whole view once. Scroll bars that flip the size at every layout ask
+// again in each of those layouts: a few rounds run at once, then the rest
+// waits for the 1 ms timer instead of laying out without end.
+TEST_F(SiteTest, ASizeChangeDuringAMastersCalculationIsReportedWhenTheMastersLayoutEnds) {
   TvlGridLevel* DetailLevel = Grid->Levels()->Items(0)->Add();
   TCellView* Pattern = static_cast<TCellView*>(Grid->CreateView(ClassOf<TCellView>()));
   DetailLevel->SetGridView(Pattern);
-  auto* Detail = static_cast<TCellView*>(DetailLevel->CreateLinkObject(DetailLevel->DataRelation(), 0));
-  ASSERT_NE(nullptr, Detail);
-  ASSERT_EQ(View, Detail->MasterGridView());
-  Detail->Info()->MainCalculate(TRect{0, 0, 120, 60});
-  Pump();
-  ASSERT_EQ(Site(), Detail->Site()->Parent());
-  Detail->BoundsChanges.clear();
+  for (bool Flipping : {false, true}) {
+    SCOPED_TRACE(Flipping ? "flipping at every layout" : "once");
+    // A detail clone of the view, shown inside the view's site.
+    auto* Detail = static_cast<TCellView*>(DetailLevel->CreateLinkObject(DetailLevel->DataRelation(), 0));
+    ASSERT_NE(nullptr, Detail);
+    ASSERT_EQ(View, Detail->MasterGridView());
+    Detail->Info()->MainCalculate(TRect{0, 0, 120, 60});
+    Pump();
+    ASSERT_EQ(Site(), Detail->Site()->Parent());
+    Detail->BoundsChanges.clear();
 
-  // While the master calculates, the detail's scroll bars are updated and
-  // its site changes size twice.
-  int Updates = 0;
-  Detail->Control()->OnInitScrollBars = [&] {
-    if (Updates++ > 0) return;
-    Detail->Site()->SetBounds(0, 0, 110, 50);
-    Detail->Site()->SetBounds(0, 0, 100, 40);
-  };
-  View->Info()->OnCalculate = [&] { Detail->Controller()->UpdateScrollBars(true); };
-  View->Info()->Recalculate();
-  View->Info()->OnCalculate = nullptr;
-  ASSERT_GT(Updates, 0);
-  EXPECT_TRUE(Detail->BoundsChanges.empty());
-  ASSERT_NE(nullptr, Detail->Site()->BoundsChangedTimer());
-  EXPECT_EQ(TvlGridSite::BoundsChangedTimerIntervalMs, Detail->Site()->BoundsChangedTimer()->Interval());
-
-  Wait(50);
-  ASSERT_EQ(1u, Detail->BoundsChanges.size());
-  EXPECT_FALSE(Detail->BoundsChanges[0]);  // the whole view
-  EXPECT_EQ(nullptr, Detail->Site()->BoundsChangedTimer());
-  Detail->Control()->OnInitScrollBars = nullptr;
-  Free(Detail);
+    // While the master calculates, the detail's scroll bars are updated and
+    // its site changes size twice (at every update when flipping).
+    int Updates = 0;
+    Detail->Control()->OnInitScrollBars = [&] {
+      if (Updates++ > 0 && !Flipping) return;
+      const bool Wide = Detail->Site()->Width() != 110;
+      Detail->Site()->SetBounds(0, 0, Wide ? 110 : 100, Wide ? 50 : 40);
+      if (!Flipping) Detail->Site()->SetBounds(0, 0, 100, 40);
+    };
+    View->Info()->OnCalculate = [&] { Detail->Controller()->UpdateScrollBars(true); };
+    View->Info()->Recalculate();
+    ASSERT_GT(Updates, 0);
+    if (!Flipping) {
+      ASSERT_EQ(1u, Detail->BoundsChanges.size());
+      EXPECT_FALSE(Detail->BoundsChanges[0]);  // the whole view
+      EXPECT_EQ(nullptr, Detail->Site()->BoundsChangedTimer());
+    } else {
+      EXPECT_GE(Detail->BoundsChanges.size(), 1u);
+      EXPECT_LE(Detail->BoundsChanges.size(), 8u);
+      ASSERT_NE(nullptr, Detail->Site()->BoundsChangedTimer());
+      EXPECT_EQ(TvlGridSite::BoundsChangedTimerIntervalMs, Detail->Site()->BoundsChangedTimer()->Interval());
+    }
+    View->Info()->OnCalculate = nullptr;
+    Detail->Control()->OnInitScrollBars = nullptr;
+    const size_t Reported = Detail->BoundsChanges.size();
+    Wait(50);
+    EXPECT_EQ(Reported + (Flipping ? 1 : 0), Detail->BoundsChanges.size());
+    EXPECT_EQ(nullptr, Detail->Site()->BoundsChangedTimer());
+    Free(Detail);
+  }
 }
 
 TEST_F(SiteTest, AParkedSiteIsNotPainted) {

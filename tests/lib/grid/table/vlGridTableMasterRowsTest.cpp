@@ -437,8 +437,7 @@ const TDetailFreedCase kDetailFreedInTheMastersLayoutCases[] = {
     {"DetailStyleDeletesTheMaster", TDetailWorkHandler::DetailStyle, 1, false, false},
     {"DetailStyleDeletesTheMasterAndFreesTheGrid", TDetailWorkHandler::DetailStyle, 1, true, false},
 };
-// The same from a detail's footer text: it passes but for the last picture,
-// which shows the fault of ADetailWithAFooterMovedUpByADeletedMaster below.
+// The same from a detail's footer text.
 const TDetailFreedCase kDetailFooterFreedInTheMastersLayoutCases[] = {
     {"DetailFooterTextInALayoutDeletesTheMaster", TDetailWorkHandler::DetailFooterText, 1, false, false},
 };
@@ -522,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, DetailFreedWhileTheGridWorks, testing::ValuesIn(k
 INSTANTIATE_TEST_SUITE_P(InTheMastersLayout, DetailFreedWhileTheGridWorks,
                          testing::ValuesIn(kDetailFreedInTheMastersLayoutCases),
                          [](const testing::TestParamInfo<TDetailFreedCase>& I) { return std::string(I.param.Name); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_AFooterInTheMastersLayout, DetailFreedWhileTheGridWorks,
+INSTANTIATE_TEST_SUITE_P(AFooterInTheMastersLayout, DetailFreedWhileTheGridWorks,
                          testing::ValuesIn(kDetailFooterFreedInTheMastersLayoutCases),
                          [](const testing::TestParamInfo<TDetailFreedCase>& I) { return std::string(I.param.Name); });
 
@@ -556,9 +555,10 @@ TEST_F(MasterRowsTest, ADetailsStyleHandlerChangingItsMastersValueDuringTheLayou
 
 // An expanded master record deleted from code, with no handler running: the
 // next master row's detail, which shows a footer and was cut by the site's
-// bottom, moves up. Open: the next paint shows that detail a scroll bar's
-// width (17 pixels) narrower than a fresh layout of the same rows does.
-TEST_F(MasterRowsTest, DISABLED_ADetailWithAFooterMovedUpByADeletedMaster) {
+// bottom (so it showed its vertical scroll bar), moves up and has room: it
+// hides the bar within its master's layout, and is laid out for its wider
+// client before the next paint.
+TEST_F(MasterRowsTest, ADetailWithAFooterMovedUpByADeletedMaster) {
   for (Integer I = 0; I < 2; ++I) {
     FillDetail(I, Payments, 3);
     MasterRow(I)->SetExpanded(true);
