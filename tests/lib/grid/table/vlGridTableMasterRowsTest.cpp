@@ -572,6 +572,60 @@ TEST_F(MasterRowsTest, ADetailWithAFooterMovedUpByADeletedMaster) {
   ExpectTheNextPaintIsAFreshLayouts();
 }
 
+// What a user does to a grid whose second expanded master row has its
+// detail cut by the site's bottom (so that detail shows its vertical scroll
+// bar): the detail moves or grows within its master's layout and its bars
+// change there; the next paint equals a fresh layout's.
+enum class TCutDetailAction { GridTaller, MastersScrolled, GridNarrowerAndLower, GridLowerThenTaller };
+struct TCutDetailCase {
+  const char* Name;
+  TCutDetailAction Action;
+  Boolean Footer;          // the cut detail shows a footer
+  Integer DetailRecords;   // of the cut detail
+};
+const TCutDetailCase kCutDetailCases[] = {
+    {"TheGridMadeTaller", TCutDetailAction::GridTaller, true, 3},
+    {"TheMastersScrolledByARow", TCutDetailAction::MastersScrolled, true, 3},
+    {"TheGridMadeNarrowerAndLower", TCutDetailAction::GridNarrowerAndLower, false, 12},
+    {"TheGridMadeLowerThenTaller", TCutDetailAction::GridLowerThenTaller, false, 12},
+};
+
+class ACutDetailMovedByTheUser : public MasterRowsTest, public testing::WithParamInterface<TCutDetailCase> {};
+
+TEST_P(ACutDetailMovedByTheUser, NextPaintIsAFreshLayouts) {
+  const TCutDetailCase& Case = GetParam();
+  TvlGridTableView* Cut = nullptr;
+  for (Integer I = 0; I < 3; ++I) {
+    TvlGridTableView* D = FillDetail(I, Payments, I == 1 ? Case.DetailRecords : 3);
+    if (I == 1) Cut = D;
+  }
+  if (Case.Footer) AddFooterSum(Cut);
+  MasterRow(0)->SetExpanded(true);
+  MasterRow(1)->SetExpanded(true);
+  Relayout();
+  ASSERT_TRUE(Cut->Site()->VScrollBar()->Visible()) << "the second detail is not cut";
+  switch (Case.Action) {
+    case TCutDetailAction::GridTaller:
+      Grid->SetHeight(400);
+      break;
+    case TCutDetailAction::MastersScrolled:
+      View->Controller()->SetTopRecordIndex(1);
+      break;
+    case TCutDetailAction::GridNarrowerAndLower:
+      Grid->SetBounds(0, 0, 300, 200);
+      break;
+    case TCutDetailAction::GridLowerThenTaller:
+      Grid->SetHeight(150);
+      Pump();
+      Grid->SetHeight(400);
+      break;
+  }
+  Pump();
+  ExpectTheNextPaintIsAFreshLayouts();
+}
+INSTANTIATE_TEST_SUITE_P(Actions, ACutDetailMovedByTheUser, testing::ValuesIn(kCutDetailCases),
+                         [](const testing::TestParamInfo<TCutDetailCase>& I) { return std::string(I.param.Name); });
+
 // The detail has the focus and edits a cell when its master row collapses
 // or its master record goes: the focus goes back to the master, a freed
 // detail takes its editor with it, and the view lays out and paints.
