@@ -276,6 +276,8 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   // none is in progress): a view whose records were renewed while its info
   // calculated is laid out again after that calculation.
   void ChangedAfterWork(TvlCustomGridChange* AGridChange);
+  // A view paints, outside any layout: a handler of the paint runs now.
+  Boolean IsPainting() const { return FPaintDepth > 0 && FLayoutDepth == 0; }
   virtual void LayoutChanged();
   virtual void SizeChanged();
   virtual void RootViewDataChanged(TvlCustomGridView* AView);
@@ -356,6 +358,8 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   Boolean HasFocusState() override;
   Boolean MayFocus() override { return false; }
   void BoundsChanged() override;
+  // The views' styles hear it (font listeners): their size changes run once.
+  void FontChanged() override;
   void FocusChanged() override;
   void LookAndFeelChanged(TvlLookAndFeel* Sender, TvlLookAndFeelValues AChangedValues) override;
   void Paint() override;

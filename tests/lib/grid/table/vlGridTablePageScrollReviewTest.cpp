@@ -346,7 +346,7 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutWhateverChangedBetw
 // reach the view (its styles' owner is the column, not a view; telling the
 // view would lay it out again for every cell handler that sets a column's
 // style while painting, see CellHandlerChangingTheView.AStyle).
-TEST_F(PageScrollReviewTest, DISABLED_EveryUserScrollShowsAFreshLayoutAsTheLookFontAndColumnStylesChange) {
+TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutAsTheLookFontAndColumnStylesChange) {
   struct Case {
     const char* Name;
     std::function<void(int)> Between;
