@@ -438,7 +438,9 @@ void TvlGridPainter::Paint() {
 }
 
 void TvlGridPainter::Invalidate(Boolean AInvalidateDetails) {
-  Control()->TControl::Invalidate();
+  // The grid's own window (its border, the level tabs): TControl's version
+  // would only mark the grid's place on its parent, which clips it out.
+  Control()->Invalidate();
   if (!AInvalidateDetails) return;
   for (Integer I = 0; I < Control()->ControlCount(); ++I)
     if (auto* Site = dynamic_cast<TvlGridSite*>(Control()->Controls(I))) Site->Invalidate();
@@ -1063,7 +1065,7 @@ void TvlCustomGrid::Invalidate(Boolean AHardUpdate) {
   if (AHardUpdate)
     LayoutChanged();
   else
-    TControl::Invalidate();
+    Invalidate();
   std::vector<TvlCustomGridView*> Views;
   if (TvlCustomGridView* Active = ActiveView()) Views.push_back(Active);
   for (size_t I = 0; I < Views.size(); ++I) {
@@ -1182,6 +1184,15 @@ TComponent* TvlCustomGrid::GetRenameItem(Integer AIndex) { return FRenameItems[s
 void TvlCustomGrid::BoundsChanged() {
   if (!FViewInfo || !FViewInfo->IsCalculating()) SizeChanged();
   inherited::BoundsChanged();
+}
+
+void TvlCustomGrid::FontChanged() {
+  TDispatchHold hold(this);
+  BeginUpdate();
+  Finally done([&] {
+    if (!FreedInDispatch(this)) EndUpdate();
+  });
+  inherited::FontChanged();
 }
 
 void TvlCustomGrid::LookAndFeelChanged(TvlLookAndFeel* Sender, TvlLookAndFeelValues AChangedValues) {

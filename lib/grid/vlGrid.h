@@ -280,6 +280,8 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   // end; false also deep in the changes run after work (a layout flipping
   // scroll bars for ever asks again each round).
   Boolean CanChangeAfterWork() const;
+  // A view paints, outside any layout: a handler of the paint runs now.
+  Boolean IsPainting() const { return FPaintDepth > 0 && FLayoutDepth == 0; }
   virtual void LayoutChanged();
   virtual void SizeChanged();
   virtual void RootViewDataChanged(TvlCustomGridView* AView);
@@ -360,6 +362,8 @@ class TvlCustomGrid : public TvlControl, public IvlNavigator, public IvlSkinnabl
   Boolean HasFocusState() override;
   Boolean MayFocus() override { return false; }
   void BoundsChanged() override;
+  // The views' styles hear it (font listeners): their size changes run once.
+  void FontChanged() override;
   void FocusChanged() override;
   void LookAndFeelChanged(TvlLookAndFeel* Sender, TvlLookAndFeelValues AChangedValues) override;
   void Paint() override;

@@ -71,6 +71,7 @@ CL_IMPLEMENT_CLASS(TvlGridSizeChange)
 CL_IMPLEMENT_CLASS(TvlGridSiteBoundsChange)
 CL_IMPLEMENT_CLASS(TvlGridViewChange)
 CL_IMPLEMENT_CLASS(TvlGridControlFocusChange)
+CL_IMPLEMENT_CLASS(TvlGridStylesChange)
 
 void TvlCustomGridChange::Execute() { throw EAbstractError(u"Abstract Error"); }
 
@@ -161,6 +162,22 @@ void TvlGridSizeChange::Execute() {
   } else if (!V->IsPattern()) {
     if (!V->MasterGridView()->SizeChanged(false, FKeepMaster)) V->LayoutChanged(true);
   }
+}
+
+void TvlGridStylesChange::Execute() {
+  TvlCustomGridView* V = GridView();
+  if (!V || !V->Changeable() || !V->Site()) return;
+  const TRect R = V->Site()->BoundsRect();
+  if (IsEmptyRect(R)) return;
+  if (V->ViewInfoCache()) V->ViewInfoCache()->UnassignValues(true);
+  V->ViewInfo()->MainCalculate(R);
+}
+
+Boolean TvlGridStylesChange::IsCompatibleWith(TvlCustomGridChange* AChange) {
+  if (!dynamic_cast<TvlGridLayoutChange*>(AChange) && !dynamic_cast<TvlGridSizeChange*>(AChange)) return false;
+  TvlCustomGridView* C = static_cast<TvlCustomGridViewChange*>(AChange)->GridView();
+  TvlCustomGridView* V = GridView();
+  return !C || C == V || (V && V->HasAsMaster(C));
 }
 
 void TvlGridViewChange::Create(TvlCustomGridView* AGridView, const TRect& AUpdateBounds, TvlRegion* AUpdateRegion) {
@@ -659,7 +676,15 @@ void TvlCustomGridStyles::NotifyChanged(Integer AIndex) {
   TvlCustomGridView* View = GetGridView();
   if (!View || View->IsDestroying()) return;
   View->UpdateFakeLinks();
-  View->Changed(vcSize);
+  ReportChange(View);
+}
+
+void TvlCustomGridStyles::ReportChange(TvlCustomGridView* AView) {
+  TvlCustomGrid* G = AView->Grid();
+  if (G && G->IsPainting())
+    G->ChangedAfterWork(New<TvlGridStylesChange>(AView));
+  else
+    AView->Changed(vcSize);
 }
 
 void TvlCustomGridStyles::GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) {
@@ -764,9 +789,11 @@ void TvlCustomGridView::CreateOptions() {
   FStyles = CreateFrom(
       GetStylesClass(),
       static_cast<void (TvlCustomGridStyles::*)(TvlCustomGridView*)>(&TvlCustomGridStyles::Create), this);
+  if (Control()) Control()->AddFontListener(FStyles);
 }
 
 void TvlCustomGridView::DestroyOptions() {
+  if (Control() && FStyles) Control()->RemoveFontListener(FStyles);
   FreeAndNil(FStyles);
   FreeAndNil(FOptionsView);
   FreeAndNil(FOptionsSelection);
@@ -819,7 +846,10 @@ void TvlCustomGridView::Destroy() {
 
 void TvlCustomGridView::SetControl(TvlControl* Value) {
   if (Control() == Value) return;
+  // The styles follow the grid's font (their default font).
+  if (Control() && FStyles) Control()->RemoveFontListener(FStyles);
   inherited::SetControl(Value);
+  if (Value && FStyles) Value->AddFontListener(FStyles);
   if (Value && !FStorageControl && !FRepository) FStorageControl = Value;
 }
 

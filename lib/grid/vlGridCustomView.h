@@ -138,6 +138,18 @@ class TvlGridViewChange : public TvlCustomGridViewChange {
   TvlRegion* FUpdateRegion{};
 };
 
+// A view's or item's style set, changed or freed by a handler while the
+// grid painted. The paint took each cell's look as it painted it; at its end
+// the view measures its records and lays them out anew, without painting
+// again (the repaint would run the handler again, and so for ever). Covered
+// by a layout or size change of the view, a master or the whole grid.
+class TvlGridStylesChange : public TvlCustomGridViewChange {
+  CL_CLASS(TvlGridStylesChange, TvlCustomGridViewChange)
+ public:
+  void Execute() override;
+  Boolean IsCompatibleWith(TvlCustomGridChange* AChange) override;
+};
+
 class TvlGridControlFocusChange : public TvlCustomGridViewChange {
   CL_CLASS(TvlGridControlFocusChange, TvlCustomGridViewChange)
  public:
@@ -1136,14 +1148,17 @@ class TvlCustomGridOptionsView : public TvlCustomGridOptions {
 };
 
 // The styles of a view or of a part of it (the owner).
-class TvlCustomGridStyles : public TvlStyles {
+// A view's styles listen to the grid's font, their default font: a change
+// of it reaches the view as a change of each style that takes it.
+class TvlCustomGridStyles : public TvlStyles, public IvlFontListener {
   CL_CLASS(TvlCustomGridStyles, TvlStyles)
  public:
   using inherited::Create;
   // The owner is kept as the view when it is one (styles of a style sheet have none).
   void Create(TPersistent* AOwner) override;
   virtual void Create(TvlCustomGridView* AGridView);
-  // Inherited, then for a view's styles a size change of the view.
+  // Inherited, then for a view's styles a size change of the view
+  // (ReportChange).
   void NotifyChanged(Integer AIndex) override;
   // The font is the grid's (without a grid, the view painter's canvas's).
   void GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) override;
@@ -1153,6 +1168,13 @@ class TvlCustomGridStyles : public TvlStyles {
   // Adds, once each, the style repositories of the styles used that another
   // owner than the view's owns.
   void GetFakeComponentLinks(TList* AList);
+  // The grid's font changed (IvlFontListener).
+  void Changed(TObject* Sender, TFont* AFont) override { DefaultFontChanged(Sender, AFont); }
+
+ protected:
+  // A style of AView changed: a size change of the view; set by a handler
+  // while the grid paints, a TvlGridStylesChange when the paint ends.
+  static void ReportChange(TvlCustomGridView* AView);
 
  private:
   // The owner as a view, found once: every cell's look asks for it.

@@ -179,6 +179,14 @@ void TvlCustomGridTableItemStyles::Create(TvlCustomGridTableItem* AItem) {
 
 TvlCustomGridTableView* TvlCustomGridTableItemStyles::GridView() const { return FItem->GridView(); }
 
+void TvlCustomGridTableItemStyles::NotifyChanged(Integer AIndex) {
+  TvlObjectLinkScope self(this);
+  inherited::NotifyChanged(AIndex);
+  if (!self.Alive() || !FItem || FItem->ComponentState().Contains(csDestroying)) return;
+  TvlCustomGridTableView* View = GridView();
+  if (View && !View->IsDestroying()) ReportChange(View);
+}
+
 void TvlCustomGridTableItemStyles::Assign(TPersistent* Source) {
   inherited::Assign(Source);
   if (auto* S = dynamic_cast<TvlCustomGridTableItemStyles*>(Source)) {

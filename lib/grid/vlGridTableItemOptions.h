@@ -104,6 +104,9 @@ class TvlCustomGridTableItemStyles : public TvlCustomGridStyles {
   virtual void Create(TvlCustomGridTableItem* AItem);
   void Assign(TPersistent* Source) override;
   void GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) override;
+  // A style set, changed or freed reaches the item's view as a change of
+  // the view's own styles does (the owner of these styles is the item).
+  void NotifyChanged(Integer AIndex) override;
   // The content parameters of ARecord (nil: without the style event).
   virtual void GetContentParams(TvlCustomGridRecord* ARecord, TvlViewParams& AParams);
 

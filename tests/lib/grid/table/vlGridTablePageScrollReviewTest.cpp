@@ -339,14 +339,10 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutWhateverChangedBetw
   }
 }
 
-// Open, as before this branch: these changes between the steps leave the
-// screen unlike a fresh layout. The control's border is not painted again
-// for a new look and feel; after a font change the rows keep the heights
-// measured in the old font; a column's own style set or freed does not
-// reach the view (its styles' owner is the column, not a view; telling the
-// view would lay it out again for every cell handler that sets a column's
-// style while painting, see CellHandlerChangingTheView.AStyle).
-TEST_F(PageScrollReviewTest, DISABLED_EveryUserScrollShowsAFreshLayoutAsTheLookFontAndColumnStylesChange) {
+// Changes made outside the view between the steps: the grid's look and feel
+// (its own border painted again), the grid's font (the rows measured anew)
+// and a column's own style set or freed (its styles' owner is the column).
+TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutAsTheLookFontAndColumnStylesChange) {
   struct Case {
     const char* Name;
     std::function<void(int)> Between;
