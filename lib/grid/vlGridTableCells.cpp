@@ -366,7 +366,9 @@ void TvlGridTableDataCellViewInfo::StateChanged(TvlGridCellState APrevState) {
 
 void TvlGridTableDataCellViewInfo::MouseLeave() {
   inherited::MouseLeave();
-  if (!IsDestroying() && GetHotTrack()) {
+  // Calculated for a mouse outside, the editor view info is already the one
+  // this would make (every row moved by a scroll passes here).
+  if (!IsDestroying() && FMouseOverWhenCalculated && GetHotTrack()) {
     // A point outside the cell: its bottom-right corner.
     if (IsEditViewInfoChanged(TPoint{Bounds.Right, Bounds.Bottom})) EditViewInfoChanged();
   }
@@ -434,7 +436,9 @@ void TvlGridTableDataCellViewInfo::BeforeRecalculation() {
 void TvlGridTableDataCellViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth,
                                              Integer AHeight) {
   inherited::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  InitEditViewInfo(FEditViewInfo, GridViewInfo()->MousePos());
+  const TPoint MousePos = GridViewInfo()->MousePos();
+  InitEditViewInfo(FEditViewInfo, MousePos);
+  FMouseOverWhenCalculated = vlPointInRect(Bounds, MousePos);
   SetText(GetText());
   if (!GridViewInfo()->IsInternalUse() && Editing()) GridView()->Controller()->EditingController()->UpdateEdit();
 }

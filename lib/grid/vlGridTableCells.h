@@ -176,6 +176,9 @@ class TvlGridTableDataCellViewInfo : public TvlGridTableCellViewInfo {
   TvlCustomEditStyle* FStyle{};
   Boolean FWasFocusedBeforeClick{};
   Boolean FBackgroundFilled{};
+  // The mouse was over the cell when its editor view info was calculated:
+  // otherwise that view info already is the one for a mouse outside.
+  Boolean FMouseOverWhenCalculated{};
   // SaveParams copied the editor view info's look (there is a custom draw handler).
   Boolean FIsLookSaved{};
   TvlViewParams FSavedLook{};

@@ -449,27 +449,34 @@ TvlCustomGridTableController* TvlCustomGridTableController::MasterGridController
   return AMaster ? dynamic_cast<TvlCustomGridTableController*>(AMaster->Controller()) : nullptr;
 }
 
-void TvlCustomGridTableController::FocusNextPage(Boolean ASyncSelection) {
-  TvlCustomGridTableView* V = GridView();
-  TDispatchHold Hold(V);
-  MakeFocusedRecordVisible();
-  if (ViewGone(V)) return;
-  if (FocusedRecordIndex() + 1 == FTopRecordIndex + VisibleRecordCount()) ScrollPage(true);
-  if (ViewGone(V)) return;
-  FocusRecord(FTopRecordIndex + VisibleRecordCount() - 1, ASyncSelection);
-  if (ViewGone(V)) return;
-  if (!MultiSelect())
-    if (TvlGridSite* S = Site()) S->Update();
-}
+void TvlCustomGridTableController::FocusNextPage(Boolean ASyncSelection) { FocusPage(true, ASyncSelection); }
 
-void TvlCustomGridTableController::FocusPrevPage(Boolean ASyncSelection) {
+void TvlCustomGridTableController::FocusPrevPage(Boolean ASyncSelection) { FocusPage(false, ASyncSelection); }
+
+void TvlCustomGridTableController::FocusPage(Boolean AForward, Boolean ASyncSelection) {
   TvlCustomGridTableView* V = GridView();
   TDispatchHold Hold(V);
   MakeFocusedRecordVisible();
   if (ViewGone(V)) return;
-  if (FocusedRecordIndex() == FTopRecordIndex) ScrollPage(false);
+  const Integer Focused = FocusedRecordIndex();
+  if (AForward ? Focused + 1 == FTopRecordIndex + VisibleRecordCount() : Focused == FTopRecordIndex) {
+    const Boolean WasHeld = FFocusedRecordInvalidationHeld;
+    FFocusedRecordInvalidationHeld = true;
+    if (!WasHeld) FFocusedRecordInvalidationMissed = false;
+    {
+      Finally Release([&] {
+        if (!ViewGone(V)) FFocusedRecordInvalidationHeld = WasHeld;
+      });
+      ScrollPage(AForward);
+    }
+    if (ViewGone(V)) return;
+  }
+  // Held by an outer page step, the miss stays for it.
+  const Boolean Missed = FFocusedRecordInvalidationMissed && !FFocusedRecordInvalidationHeld;
+  if (!FFocusedRecordInvalidationHeld) FFocusedRecordInvalidationMissed = false;
+  FocusRecord(AForward ? FTopRecordIndex + VisibleRecordCount() - 1 : FTopRecordIndex, ASyncSelection);
   if (ViewGone(V)) return;
-  FocusRecord(FTopRecordIndex, ASyncSelection);
+  if (Missed && FocusedRecordIndex() == Focused) InvalidateFocusedRecord();
   if (ViewGone(V)) return;
   if (!MultiSelect())
     if (TvlGridSite* S = Site()) S->Update();

@@ -507,6 +507,12 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   TvlTimer* FGridModeBufferCountUpdateTimer{};
   Boolean FIsPullFocusing{};
   Boolean FIsRecordUnselecting{};
+  // A page step holds the scroll's repaint of the focused record until the
+  // focus has moved: the focus change lays out and repaints the record that
+  // loses the focus, so the held one runs only when the focus stayed.
+  Boolean FFocusedRecordInvalidationHeld{};
+  Boolean FFocusedRecordInvalidationMissed{};
+  void FocusPage(Boolean AForward, Boolean ASyncSelection);
   TvlCustomGridTableItem* FMovingItem{};
   TvlCustomGridTableItem* FPullFocusingItem{};
   TPoint FPullFocusingMousePos{-1, -1};

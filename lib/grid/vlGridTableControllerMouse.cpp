@@ -121,6 +121,10 @@ void TvlCustomGridTableController::UnselectFocusedRecordOnExit(TvlCustomGridReco
 }
 
 void TvlCustomGridTableController::InvalidateFocusedRecord() {
+  if (FFocusedRecordInvalidationHeld) {
+    FFocusedRecordInvalidationMissed = true;
+    return;
+  }
   if (TvlCustomGridRecord* R = FocusedRecord()) R->Invalidate();
 }
 

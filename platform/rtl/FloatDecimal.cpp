@@ -1,6 +1,7 @@
 #include "platform/rtl/FloatDecimal.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -318,9 +319,12 @@ TRec Decimal(const TValue& V, Integer Precision, Integer Decimals) {
       return R;
     }
     if (F != 0) {
-      // 18 significant digits, correctly rounded from the binary value.
+      // 18 significant digits, correctly rounded from the binary value: the
+      // text of printf's "%.17e", made without printf's own machinery.
       char Buf[40];
-      std::snprintf(Buf, sizeof Buf, "%.17e", std::fabs(F));
+      const std::to_chars_result T =
+          std::to_chars(Buf, Buf + sizeof Buf - 1, std::fabs(F), std::chars_format::scientific, 17);
+      *T.ptr = '\0';
       R.Digits[0] = Buf[0];
       for (Integer I = 1; I < 18; ++I) R.Digits[I] = Buf[I + 1];
       R.Count = 18;

@@ -273,9 +273,27 @@ Boolean TvlCustomDateEditProperties::IsEmptyText(const String& AText) {
 }
 
 TDateTime TvlCustomDateEditProperties::TextToDate(const String& AText) {
+  if (FTextRead && FTextRead->Valid && FTextRead->Text == AText) return FTextRead->Date;
   TDateTime date = vlNullDate;
-  if (!vlTryStrToDateTime(AText, UseVariantConversion(), date)) return vlNullDate;
+  if (!vlTryStrToDateTime(AText, UseVariantConversion(), date)) date = vlNullDate;
+  if (FTextRead) {
+    FTextRead->Text = AText;
+    FTextRead->Date = date;
+    FTextRead->Valid = true;
+  }
   return date;
+}
+
+// The validity test, the display and the check that the shown text reads
+// back to the same day each read a text: within one display value the same
+// text gives the same date, so it is read once (the shown text is most often
+// the given one). Nothing is kept past the call.
+Variant TvlCustomDateEditProperties::MakeDisplayValue(const Variant& AEditValue, Boolean AEditFocused) {
+  if (FTextRead || !VarIsStr(AEditValue)) return inherited::MakeDisplayValue(AEditValue, AEditFocused);
+  TTextRead Read;
+  FTextRead = &Read;
+  Finally End([&] { FTextRead = nullptr; });
+  return inherited::MakeDisplayValue(AEditValue, AEditFocused);
 }
 
 String TvlCustomDateEditProperties::DateToText(TDateTime ADate, Boolean AFocused) {

@@ -74,6 +74,8 @@ class TvlCustomDateEditProperties : public TvlCustomPopupEditProperties {
   void PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, Boolean AEditFocused) override;
   Boolean IsDisplayValueValid(Variant& DisplayValue, Boolean AEditFocused) override;
   Boolean IsEditValueValid(Variant& EditValue, Boolean AEditFocused) override;
+  // A text is read once for its validity, its display and the four-digit-year check.
+  Variant MakeDisplayValue(const Variant& AEditValue, Boolean AEditFocused) override;
   void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, Boolean& AError,
                             TvlCustomEdit* AEdit) override;
   // The mask's own formatting of a text (the mode asks it).
@@ -139,6 +141,13 @@ class TvlCustomDateEditProperties : public TvlCustomPopupEditProperties {
   Boolean FWeekNumbers{};
   Boolean FYearsInMonthList{};
   Boolean FRebuildingMask{};
+  // While a display value is made from a text: the last text read and its date.
+  struct TTextRead {
+    String Text;
+    TDateTime Date{};
+    Boolean Valid{};
+  };
+  TTextRead* FTextRead{};
 };
 
 class TvlDateEditProperties : public TvlCustomDateEditProperties {

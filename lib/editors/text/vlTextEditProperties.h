@@ -109,7 +109,7 @@ class TvlCustomTextEditProperties : public TvlCustomEditProperties, public IvlFo
   virtual Boolean IsDisplayValueValid(Variant& DisplayValue, Boolean AEditFocused);
 
   // The display value of an edit value: prepared when valid, else its text.
-  Variant MakeDisplayValue(const Variant& AEditValue, Boolean AEditFocused);
+  virtual Variant MakeDisplayValue(const Variant& AEditValue, Boolean AEditFocused);
 
   // IvlFormatControllerListener
   void FormatChanged() override { LocaleFormatsChanged(); }

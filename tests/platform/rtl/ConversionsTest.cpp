@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
@@ -244,6 +247,34 @@ TEST(FloatToStr, FifteenDigitsGeneralForm) {
   };
   TFormatSettings FS = English();
   for (const Case& C : Cases) EXPECT_EQ(U8(FloatToStr(C.Value, FS)), C.Expected) << C.Value;
+}
+
+// Eighteen digits are the value's correctly rounded decimal digits, as
+// printf's "%.17e" writes them: halfway and near-halfway digits, the ends of
+// the range, subnormals and a spread of bit patterns.
+TEST(FloatToStrF, EighteenDigitsAreThoseOfPrintf) {
+  std::vector<double> Values = {0.1, 1.0 / 3.0, 0.1 + 0.2, 5e-324, 3 * 5e-324, 2.2250738585072014e-308,
+                                1.7976931348623157e308, 123456789012345678.0, 9.999999999999999e22, 1e23,
+                                0.5, 1.5, 2.5e-10, 655.35, 1234.5678};
+  UInt64 Bits = 0x9E3779B97F4A7C15ull;
+  for (int I = 0; I < 3000; ++I) {
+    Bits = Bits * 6364136223846793005ull + 1442695040888963407ull;
+    double V;
+    std::memcpy(&V, &Bits, sizeof V);
+    if (std::isfinite(V) && V != 0) Values.push_back(V);
+  }
+  TFormatSettings FS = English();
+  for (double V : Values) {
+    char Buf[48];
+    std::snprintf(Buf, sizeof Buf, "%.17e", V);
+    // printf's form to ffExponent's with three exponent digits.
+    std::string P(Buf);
+    const size_t E = P.find('e');
+    const int Exp = std::atoi(P.c_str() + E + 1);
+    char Tail[16];
+    std::snprintf(Tail, sizeof Tail, "E%c%03d", Exp < 0 ? '-' : '+', Exp < 0 ? -Exp : Exp);
+    EXPECT_EQ(U8(FloatToStrF(V, ffExponent, 18, 3, FS)), P.substr(0, E) + Tail) << Buf;
+  }
 }
 
 TEST(FloatToStrF, FormatsPrecisionAndDigits) {

@@ -231,6 +231,34 @@ TEST_F(DateEditTest, TextOfValues) {
   EXPECT_THROW(P()->PrepareDisplayValue(Variant(u"kein Datum"), bad, false), EConvertError);
 }
 
+// A text's display value reads the text once for the validity test, the
+// display and the four-digit-year check: it must come out as the steps give it
+// one by one, for readable, unreadable and empty texts, in both locales (the
+// locale changed between the calls), kinds and focus states, and nothing read
+// for one text may answer for the next.
+TEST_F(DateEditTest, ATextReadOnceShowsAsTheStepsShowIt) {
+  const char16_t* texts[] = {u"12.03.2011 14:30:00", u"12.03.2011", u"3/12/2011", u"3/12/2011 2:30:00 PM",
+                             u"kein Datum", u"", u"12.03.11", u"31.02.2011"};
+  auto Stepwise = [&](const String& AText, bool AFocused) {
+    Variant value(AText);
+    if (!P()->IsEditValueValid(value, AFocused)) return AText;
+    Variant shown;
+    P()->PrepareDisplayValue(value, shown, AFocused);
+    return VarToStr(shown);
+  };
+  for (TSystemLocale locale : {TSystemLocale::Turkish, TSystemLocale::EnglishUS, TSystemLocale::Turkish})
+    for (TvlCalendarKind kind : {ckDate, ckDateTime})
+      for (bool focused : {false, true})
+        for (const char16_t* text : texts) {
+          SCOPED_TRACE(UTF16ToUTF8(text) + (focused ? " focused" : "") + (kind == ckDate ? " date" : " date-time") +
+                       (locale == TSystemLocale::Turkish ? " tr" : " en"));
+          Use(locale);
+          P()->SetKind(kind);
+          EXPECT_EQ(UTF16ToUTF8(VarToStr(P()->MakeDisplayValue(Variant(String(text)), focused))),
+                    UTF16ToUTF8(Stepwise(text, focused)));
+        }
+}
+
 // The calendar's choice of the date already held changes nothing.
 TEST_F(DateEditTest, ChoosingTheHeldDateChangesNothing) {
   Edit->SetDate(When(2011, 2, 10));

@@ -45,6 +45,10 @@ class PageScrollReviewTest : public TablePaintTest {
                           TvlStyle*& AStyle) {
     if (ARecord && ARecord->Index() % 5 == 0) AStyle = Marked;
   }
+  // Lets the focus onto every seventh record only.
+  void EverySeventhFocusable(TvlCustomGridTableView*, TvlCustomGridRecord* ARecord, Boolean& AAllow) {
+    AAllow = ARecord && ARecord->Index() % 7 == 0;
+  }
 
  protected:
   void AddManyLoads(Integer ACount) {
@@ -311,6 +315,12 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutWhateverChangedBetw
        [this](int AStep) {
          for (Integer I = 0; I < 7 * (AStep + 1); ++I) AddRecord(7000 + I, u"Bursa", I);
        }},
+      {"the focus refused to most records (a page scrolls, the focus stays)",
+       80,
+       [this] {
+         View->SetOnCanFocusRecord(TvlGridCanFocusRecordEvent(this, &PageScrollReviewTest::EverySeventhFocusable));
+       },
+       [](int) {}},
       {"an empty view", 0, [] {}, [](int) {}},
       {"a view of one row", 1, [] {}, [](int) {}},
       {"a view of one row, emptied and filled",
