@@ -418,6 +418,11 @@ class TvlCustomGridPainter : public TvlGridViewHandler {
   TvlCustomGridViewInfo* PaintViewInfo() const;
   // During a paint: what is not yet painted of the view's bounds.
   TvlRegion* BackgroundRegion() const { return FBackgroundRegion; }
+  Boolean IsPainting() const { return FPainting; }
+  // Rectangles of the site (at most ACapacity) whose every pixel the next
+  // paint of the view writes opaquely (TvlControl::GetOpaquePaintRects).
+  // None here.
+  virtual Integer GetOpaqueRects(TRect* ARects, Integer ACapacity) { return 0; }
 
  private:
   TvlRegion* FBackgroundRegion{};
@@ -474,6 +479,7 @@ class TvlGridSite : public TvlControl {
   void Dispatch(TMessage& Message) override;
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
   void RequestAlign() override {}
+  Integer GetOpaquePaintRects(TRect* ARects, Integer ACapacity) override;
   static constexpr Cardinal BoundsChangedTimerIntervalMs = 1;
 
  protected:

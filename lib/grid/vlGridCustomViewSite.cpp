@@ -766,6 +766,24 @@ void TvlGridSite::Paint() {
   GridView()->Painter()->Paint(nullptr, nullptr);
 }
 
+// The painter's rectangles, when the site's paint runs the painter as it
+// stands now, cut to the client that paint clips to.
+Integer TvlGridSite::GetOpaquePaintRects(TRect* ARects, Integer ACapacity) {
+  if (!FViewInfo || FViewInfo->IsCalculating() || Left() == TvlCustomGridViewInfo::ParkedSiteLeft || IsDesignTime())
+    return 0;
+  TvlCustomGridView* V = GridView();
+  TvlCustomGridPainter* P = V ? V->Painter() : nullptr;
+  if (!P || P->IsPainting()) return 0;
+  const Integer Count = std::clamp<Integer>(P->GetOpaqueRects(ARects, ACapacity), 0, ACapacity);
+  const TRect Client = ClientBounds();
+  Integer Kept = 0;
+  for (Integer I = 0; I < Count; ++I) {
+    TRect R;
+    if (win::IntersectRect(&R, &ARects[I], &Client)) ARects[Kept++] = R;
+  }
+  return Kept;
+}
+
 void TvlGridSite::CreateWnd() {
   FCreatingWindow = true;
   Finally done([&] { FCreatingWindow = false; });

@@ -37,6 +37,7 @@ TvlSettingsController* SettingsController{};
 // again around every drawing call).
 TvlBitmap* PaintBuffer{};
 Boolean PaintBufferBusy = false;
+TColor OpaquePaintCheckColor = clNone;
 Boolean SettingsControllerFreed = false;
 TvlDesignController* DesignController{};
 
@@ -433,6 +434,51 @@ void TvlControl::CMInvalidate(TMessage& Message) {
   }
 }
 
+// What a fresh picture showed, white, under the update area, except where
+// the control paints every pixel itself: the area less the control's opaque
+// rectangles, cut into at most four pieces per rectangle.
+void TvlControl::ClearPaintArea(HDC ADC, const TRect& AArea) {
+  constexpr Integer MaxOpaque = 16, MaxPieces = 64;
+  TRect Opaque[MaxOpaque];
+  const Integer Count = IsRectEmpty(&AArea) ? 0 : std::clamp<Integer>(GetOpaquePaintRects(Opaque, MaxOpaque), 0, MaxOpaque);
+  TRect Pieces[MaxPieces];
+  Integer PieceCount = 1;
+  Pieces[0] = AArea;
+  Integer Used = 0;
+  for (Integer I = 0; I < Count; ++I) {
+    TRect O;
+    if (!IntersectRect(&O, &Opaque[I], &AArea)) continue;
+    TRect Next[MaxPieces];
+    Integer NextCount = 0;
+    Boolean Full = false;
+    for (Integer P = 0; P < PieceCount && !Full; ++P) {
+      const TRect& R = Pieces[P];
+      TRect Common;
+      if (!IntersectRect(&Common, &R, &O)) {
+        Next[NextCount++] = R;
+      } else {
+        const TRect Parts[4] = {TRect{R.Left, R.Top, R.Right, Common.Top}, TRect{R.Left, Common.Bottom, R.Right, R.Bottom},
+                                TRect{R.Left, Common.Top, Common.Left, Common.Bottom},
+                                TRect{Common.Right, Common.Top, R.Right, Common.Bottom}};
+        for (const TRect& Part : Parts)
+          if (!IsRectEmpty(&Part)) Next[NextCount++] = Part;
+      }
+      // Room for the next piece's four parts; else this rectangle is not taken off.
+      Full = NextCount > MaxPieces - 4 && P + 1 < PieceCount;
+    }
+    if (Full) continue;
+    std::copy(Next, Next + NextCount, Pieces);
+    PieceCount = NextCount;
+    Opaque[Used++] = O;
+  }
+  const HBRUSH White = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  for (Integer P = 0; P < PieceCount; ++P) FillRect(ADC, &Pieces[P], White);
+  if (OpaquePaintCheckColor == clNone || Used == 0) return;
+  const HBRUSH Check = CreateSolidBrush(ColorToRGB(OpaquePaintCheckColor));
+  for (Integer I = 0; I < Used; ++I) FillRect(ADC, &Opaque[I], Check);
+  DeleteObject(Check);
+}
+
 void TvlControl::WMPaint(TMessage& Message) {
   if (nbOSWindows7 && Message.WParam == 0 && !DoubleBuffered()) {
     // Painted off screen and copied in one step. Only the update area is
@@ -463,7 +509,7 @@ void TvlControl::WMPaint(TMessage& Message) {
       else
         Free(bitmap);
     });
-    FillRect(mem, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ClearPaintArea(mem, area);
     IntersectClipRect(mem, area.Left, area.Top, area.Right, area.Bottom);
     Message.WParam = reinterpret_cast<WPARAM>(mem);
     inherited::Dispatch(Message);
@@ -1373,5 +1419,7 @@ void vlFreeSettingsController() {
   FreeAndNil(SettingsController);
   FreeAndNil(DesignController);
 }
+
+void vlSetOpaquePaintCheckColor(TColor AColor) { OpaquePaintCheckColor = AColor; }
 
 void vlResetSettingsControllerForStartup() { SettingsControllerFreed = false; }

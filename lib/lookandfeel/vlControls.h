@@ -265,6 +265,12 @@ class TvlControl : public TCustomControl,
   virtual Boolean CanFocusOnClickAtPos(Integer X, Integer Y) { return CanFocusOnClick(); }
   virtual Boolean FocusOnChildClick(TControl* AChild) { return CanFocusOnClick(); }
   virtual Boolean ErasesBackground() { return false; }
+  // Rectangles of the client (at most ACapacity, written to ARects; the count
+  // answered) whose every pixel the control's next paint writes at least once
+  // opaquely (a fill or a copy that reads nothing under it), so that what lay
+  // there before cannot show. The off-screen paint clears only the rest of
+  // its update area. None here.
+  virtual Integer GetOpaquePaintRects(TRect* ARects, Integer ACapacity) { return 0; }
   virtual Boolean IsInternalControl(TControl* AControl);
   virtual Boolean NeedsFullRepaint() { return false; }
   virtual Boolean CorrectMousePosAfterFocus() { return true; }
@@ -341,6 +347,7 @@ class TvlControl : public TCustomControl,
   void ScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos);
   Boolean IsPopupMenuShortCut(TWMKey& Message);
   void WMPaint(TMessage& Message);
+  void ClearPaintArea(win::HDC ADC, const TRect& AArea);
   void CMInvalidate(TMessage& Message);
   void ScrollBarMetricsChanged();
 
@@ -457,3 +464,8 @@ TvlSettingsController* vlSettingsController();
 // start-up allows them again.
 void vlFreeSettingsController();
 void vlResetSettingsControllerForStartup();
+
+// For tests of GetOpaquePaintRects: the colour the off-screen paint puts
+// under the rectangles a control answers instead of leaving what the last
+// paint left there (clNone, the default: left as it is).
+void vlSetOpaquePaintCheckColor(TColor AColor);

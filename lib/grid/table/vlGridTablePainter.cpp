@@ -85,6 +85,8 @@ void TvlGridTablePainter::PaintIndicator() {
 // The rows collect their grid lines; all are drawn at once afterwards. The
 // list keeps its room from paint to paint.
 void TvlGridTablePainter::DrawRecords() {
+  const Boolean LinesClaimed = FLinesClaimed;
+  FLinesClaimed = false;
   std::vector<TRect> Own;
   std::vector<TRect>* Lines = FGridLines ? &Own : &FGridLineStore;
   Lines->clear();
@@ -92,7 +94,101 @@ void TvlGridTablePainter::DrawRecords() {
   FGridLines = Lines;
   Finally done([&] { FGridLines = Outer; });
   inherited::DrawRecords();
-  DrawGridLines();
+  DrawGridLines(LinesClaimed);
+}
+
+namespace {
+
+// Whether the cell's painting writes every pixel of its bounds opaquely:
+// its client by the fill it starts with (no handler, bitmap or editor of
+// its own look), each border by a fill or by a one-pixel grid line.
+Boolean CellFillsItsBounds(TvlGridDataCellViewInfo* ACell, Boolean ABordersAsFills, Boolean ALinesOpaque) {
+  if (ACell->GetPainterClass().Class() != TvlGridDataCellPainter::StaticClass()) return false;
+  TRect Fill;
+  TColor Color;
+  if (!ACell->GetSharedBackground(Fill, Color)) return false;
+  const TRect Client = ACell->ClientBounds();
+  if (Fill.Left > Client.Left || Fill.Top > Client.Top || Fill.Right < Client.Right || Fill.Bottom < Client.Bottom)
+    return false;
+  const TvlBorders Borders = ACell->Borders();
+  if (Borders.Empty()) return true;
+  for (TvlBorder Side : {bLeft, bTop, bRight, bBottom}) {
+    if (!Borders.Contains(Side)) continue;
+    // A border strip is as thick as the border (GetBorderBounds).
+    const Integer Width = ACell->GetBorderWidth(Side);
+    if (Width <= 0) continue;
+    if (ABordersAsFills) {
+      const TColor C = ACell->GetBorderColor(Side);
+      if (C == clNone || C == clDefault) return false;
+    } else if (!ALinesOpaque || Width != 1) {
+      // A grid line is one pixel wide.
+      return false;
+    }
+  }
+  return true;
+}
+
+// Adds R below a rectangle it continues (same sides, touching), or as a new one.
+void AddOpaqueRect(TRect* ARects, Integer ACapacity, Integer& ACount, const TRect& R) {
+  if (R.Left >= R.Right || R.Top >= R.Bottom) return;
+  for (Integer I = ACount; I > 0; --I) {
+    TRect& O = ARects[I - 1];
+    if (O.Left == R.Left && O.Right == R.Right && O.Bottom == R.Top) {
+      O.Bottom = R.Bottom;
+      return;
+    }
+  }
+  if (ACount < ACapacity) ARects[ACount++] = R;
+}
+
+}  // namespace
+
+// A data row's cells paint in runs of fills with their borders as grid lines
+// or fills; the stretches of neighbouring cells that each fill their bounds
+// are answered, joined down the rows, inside the rows' area (what the
+// indicator, header and footer leave). Other rows and cells are left to the
+// white clear.
+Integer TvlGridTablePainter::GetOpaqueRects(TRect* ARects, Integer ACapacity) {
+  FLinesClaimed = false;
+  TvlGridTableViewInfo* VI = ViewInfo();
+  if (!VI || ACapacity <= 0) return 0;
+  TvlGridRowsViewInfo* Rows = VI->RowsViewInfo();
+  if (!Rows) return 0;
+  const TColor LineColor = VI->GridLineColor();
+  const Boolean LinesOpaque = LineColor != clNone && LineColor != clDefault;
+  const TRect Area = VI->ClientBounds();
+  Integer Count = 0;
+  auto Add = [&](TRect R) {
+    if (win::IntersectRect(&R, &R, &Area)) AddOpaqueRect(ARects, ACapacity, Count, R);
+  };
+  for (Integer I = 0; I < Rows->Count(); ++I) {
+    auto* Row = dynamic_cast<TvlGridDataRowViewInfo*>(Rows->Items(I));
+    if (!Row || !Row->Calculated() || Row->Transparent()) continue;
+    const TClass Painter = Row->GetPainterClass().Class();
+    if (Painter != TvlGridDataRowPainter::StaticClass() && Painter != TvlGridMasterDataRowPainter::StaticClass())
+      continue;
+    TvlGridDataRowCellsAreaViewInfo* CellsArea = Row->CellsAreaViewInfo();
+    const Boolean BordersAsFills = CellsArea && CellsArea->Visible();
+    TRect Band{};
+    for (Integer C = 0; C < Row->CellViewInfoCount(); ++C) {
+      TvlGridDataCellViewInfo* Cell = Row->InternalCellViewInfo(C);
+      if (!Cell || !CellFillsItsBounds(Cell, BordersAsFills, LinesOpaque)) {
+        Add(Band);
+        Band = TRect{};
+        continue;
+      }
+      const TRect& B = Cell->Bounds;
+      if (Band.Left < Band.Right && B.Left == Band.Right && B.Top == Band.Top && B.Bottom == Band.Bottom) {
+        Band.Right = B.Right;
+      } else {
+        Add(Band);
+        Band = B;
+      }
+    }
+    Add(Band);
+  }
+  FLinesClaimed = Count > 0 && LinesOpaque;
+  return Count;
 }
 
 namespace {
@@ -180,7 +276,7 @@ class TGridLineJoiner {
 
 }  // namespace
 
-void TvlGridTablePainter::DrawGridLines() {
+void TvlGridTablePainter::DrawGridLines(Boolean ALinesClaimed) {
   if (FGridLines->empty()) return;
   TCanvas* C = Canvas()->Canvas();
   C->Pen()->SetStyle(psSolid);
@@ -191,6 +287,15 @@ void TvlGridTablePainter::DrawGridLines() {
   // Joined only where the pen copies its colour: another mix (a handler's
   // XOR pen) would change where lines overlap.
   const Boolean Join = win::GetROP2(DC) == win::R2_COPYPEN;
+  // Lines that mix with what lies under them where that was left uncleared
+  // for them (counted as opaque): cleared here as the paint's start would.
+  if (!Join && ALinesClaimed) {
+    const win::HBRUSH White = static_cast<win::HBRUSH>(win::GetStockObject(win::WHITE_BRUSH));
+    for (const TRect& R : *FGridLines) {
+      const TRect Pixels = R.Top + 1 == R.Bottom ? R : TRect{R.Left, R.Top, R.Left + 1, R.Bottom};
+      win::FillRect(DC, &Pixels, White);
+    }
+  }
   std::vector<TGridLine> Lines;
   Lines.reserve(Join ? 64 : FGridLines->size());
   TGridLineJoiner Joiner(Lines);

@@ -26,6 +26,8 @@ class TvlGridTablePainter : public TvlCustomGridTablePainter {
   // a horizontal line, any other a vertical one). Only while the rows paint.
   void AddGridLine(const TRect& R);
   TvlGridTableViewInfo* ViewInfo() const;
+  // The bands of the data rows' cells that fill their bounds themselves.
+  Integer GetOpaqueRects(TRect* ARects, Integer ACapacity) override;
 
  protected:
   virtual void PaintFooter();
@@ -40,11 +42,13 @@ class TvlGridTablePainter : public TvlCustomGridTablePainter {
   void OffsetView(Integer AOffsetX, Integer AOffsetY) override;
 
  private:
-  void DrawGridLines();
+  void DrawGridLines(Boolean ALinesClaimed);
   // Exists only while the rows paint.
   std::vector<TRect>* FGridLines{};
   // The list of the outermost paint, kept with its room between paints.
   std::vector<TRect> FGridLineStore;
+  // The grid lines were counted as opaque for the next paint.
+  Boolean FLinesClaimed{};
 };
 
 class TvlGridMasterDataRowPainter : public TvlGridDataRowPainter {

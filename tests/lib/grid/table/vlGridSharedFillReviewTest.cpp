@@ -25,6 +25,7 @@
 #include "lib/grid/vlGridCustomView.h"
 #include "lib/grid/vlGridTableCells.h"
 #include "lib/grid/vlGridTableRecords.h"
+#include "lib/lookandfeel/vlControls.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 
 namespace {
@@ -118,6 +119,11 @@ class SharedFillReviewTest : public TablePaintTest, public testing::WithParamInt
   }
   void ItemBackgroundOnly(TvlCustomGridView*, TvlCanvas* ACanvas, TObject* AViewInfo, Boolean&) {
     ACanvas->FillRect(static_cast<TvlCustomGridCellViewInfo*>(AViewInfo)->Bounds, clLime);
+  }
+
+  // Leaves the canvas's pen inverting what it draws over (the grid lines after it).
+  void XorPenHeader(TvlGridTableView*, TvlCanvas* ACanvas, TvlCustomGridCellViewInfo*, Boolean&) {
+    ACanvas->Pen()->SetMode(pmXor);
   }
 
   TvlStyleRepository* Repository{};
@@ -254,6 +260,11 @@ const TSharedFillCase kCases[] = {
        T.DC()->ChangeFocusedRowIndex(2);
        T.View->Controller()->SetFocusedItem(T.Sehir);
        T.View->Controller()->EditingController()->ShowEdit();
+     }},
+    {"headerHandlerXorPen",
+     [](SharedFillReviewTest& T) {
+       T.View->SetOnCustomDrawColumnHeader(
+           TvlGridColumnCustomDrawHeaderEvent(&T, &SharedFillReviewTest::XorPenHeader));
      }},
     {"incSearch",
      [](SharedFillReviewTest& T) {
@@ -545,6 +556,102 @@ TEST_F(CellHandlerChangingTheView, ADataChangeWhileUpdatesAreHeld) {
   EXPECT_NE(Before, Next);
   Relayout();
   ExpectSame(Next, SitePixels(), "changedWhileUpdatesHeld");
+}
+
+// The site's paint leaves the rectangles the rows fill themselves uncleared
+// (whatever the last paint left in the off-screen picture lies under them).
+// Painted over magenta there, the view must look as painted over white.
+TEST_P(SharedFillReviewTest, PaintsOverWhateverLayUnderItsOwnFills) {
+  View->OptionsView()->SetGridLineColor(clMaroon);
+  GetParam().Apply(*this);
+  Relayout();
+  Finally Reset([] { vlSetOpaquePaintCheckColor(clNone); });
+  vlSetOpaquePaintCheckColor(clWhite);
+  const std::vector<uint32_t> OverWhite = Picture();
+  vlSetOpaquePaintCheckColor(clFuchsia);
+  ExpectSame(OverWhite, Picture(), std::string(GetParam().Name) + "-overMagenta");
+}
+
+namespace {
+
+// The area of the rectangles, which must not overlap.
+int64_t AreaOf(const TRect* ARects, Integer ACount) {
+  int64_t Area = 0;
+  for (Integer I = 0; I < ACount; ++I) Area += int64_t(ARects[I].Width()) * ARects[I].Height();
+  return Area;
+}
+
+}  // namespace
+
+// What the rows claim: the plain rows' cells whole, joined down the rows into
+// one rectangle inside the rows' area; nothing of a row whose cells a handler
+// draws, nor of a row without grid lines' colour.
+TEST_F(SharedFillReviewTest, TheRowsClaimTheirCellsAndNothingAHandlerDraws) {
+  View->OptionsView()->SetGridLineColor(clMaroon);
+  Relayout();
+  TRect Rects[16];
+  const Integer Count = Site()->GetOpaquePaintRects(Rects, 16);
+  ASSERT_EQ(1, Count);
+  const int64_t Claimed = AreaOf(Rects, Count);
+  const TRect Area = Info()->ClientBounds();
+  TvlGridDataRowViewInfo* First = dynamic_cast<TvlGridDataRowViewInfo*>(Row(0));
+  ASSERT_NE(nullptr, First);
+  const Integer Cells = First->CellViewInfoCount();
+  EXPECT_EQ(First->InternalCellViewInfo(0)->Bounds.Left, Rects[0].Left);
+  EXPECT_EQ(First->InternalCellViewInfo(Cells - 1)->Bounds.Right, Rects[0].Right);
+  EXPECT_EQ(First->InternalCellViewInfo(0)->Bounds.Top, Rects[0].Top);
+  EXPECT_EQ(Area.Bottom, Rects[0].Bottom);  // thirty rows pass the site's bottom
+  EXPECT_LT(Rects[0].Right, Site()->ClientWidth());  // rows narrower than the site
+
+  // A handler on the middle column: the columns on its sides, not it.
+  Sehir->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(this, &SharedFillReviewTest::ItemBrush));
+  Relayout();
+  const Integer Split = Site()->GetOpaquePaintRects(Rects, 16);
+  ASSERT_EQ(2, Split);
+  First = dynamic_cast<TvlGridDataRowViewInfo*>(Row(0));  // laid out again
+  ASSERT_NE(nullptr, First);
+  const TRect SehirCell = First->InternalCellViewInfo(1)->Bounds;
+  EXPECT_EQ(SehirCell.Left, Rects[0].Right);
+  EXPECT_EQ(SehirCell.Right, Rects[1].Left);
+  Sehir->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent());
+
+  // Grid lines drawn in no colour leave the cells' borders unpainted.
+  View->OptionsView()->SetGridLineColor(clNone);
+  Relayout();
+  EXPECT_EQ(0, Site()->GetOpaquePaintRects(Rects, 16));
+  View->OptionsView()->SetGridLineColor(clMaroon);
+  Relayout();
+  const Integer Again = Site()->GetOpaquePaintRects(Rects, 16);
+  EXPECT_EQ(Claimed, AreaOf(Rects, Again));
+}
+
+// Partial updates (a strip across rows, a piece of one cell, a rectangle
+// reaching past the rows into the empty area and the indicator) paint over
+// magenta as over white.
+TEST_F(SharedFillReviewTest, PartialUpdatesPaintOverWhateverLayUnderTheRows) {
+  View->OptionsView()->SetGridLineColor(clMaroon);
+  View->OptionsView()->SetIndicator(true);
+  Relayout();
+  Finally Reset([] { vlSetOpaquePaintCheckColor(clNone); });
+  auto* Third = dynamic_cast<TvlGridDataRowViewInfo*>(Row(2));
+  ASSERT_NE(nullptr, Third);
+  const TRect Cell = Third->InternalCellViewInfo(1)->Bounds;
+  const TRect Updates[] = {TRect{0, Cell.Top - 3, Site()->ClientWidth(), Cell.Bottom + 5},
+                           TRect{Cell.Left + 3, Cell.Top + 2, Cell.Right - 4, Cell.Bottom - 1},
+                           TRect{2, Cell.Top + 7, Site()->ClientWidth() - 1, Site()->ClientHeight() - 2}};
+  for (const TRect& U : Updates) {
+    SCOPED_TRACE(testing::Message() << U.Left << "," << U.Top << "," << U.Right << "," << U.Bottom);
+    std::vector<uint32_t> Pictures[2];
+    for (int K = 0; K < 2; ++K) {
+      vlSetOpaquePaintCheckColor(clBlack);
+      Picture();  // a whole paint over black: what a partial one must not show
+      vlSetOpaquePaintCheckColor(K ? clFuchsia : clWhite);
+      Site()->InvalidateRect(U, false);
+      Pump();
+      Pictures[K] = SitePixels();
+    }
+    ExpectSame(Pictures[0], Pictures[1], "partial");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedFillReviewTest, testing::ValuesIn(kCases),
