@@ -164,16 +164,34 @@ void TvlGridSizeChange::Execute() {
   }
 }
 
+void TvlGridStylesChange::Create(TvlCustomGridView* AGridView, Boolean ARepaint) {
+  inherited::Create(AGridView);
+  FRepaint = ARepaint;
+}
+
 void TvlGridStylesChange::Execute() {
   TvlCustomGridView* V = GridView();
   if (!V || !V->Changeable() || !V->Site()) return;
   const TRect R = V->Site()->BoundsRect();
   if (IsEmptyRect(R)) return;
+  // A handler of the layout may free the view.
+  TvlObjectLinkScope Alive(V);
   if (V->ViewInfoCache()) V->ViewInfoCache()->UnassignValues(true);
   V->ViewInfo()->MainCalculate(R);
+  if (!FRepaint || !Alive.Alive() || V->IsDestroying()) return;
+  if (TvlGridSite* Site = V->Site()) {
+    V->SetStylesRepaint(TvlCustomGridView::srAsked);
+    Site->Invalidate();
+  }
+}
+
+Boolean TvlGridStylesChange::IsEqual(TvlCustomGridChange* AChange) {
+  return inherited::IsEqual(AChange) && static_cast<TvlGridStylesChange*>(AChange)->FRepaint == FRepaint;
 }
 
 Boolean TvlGridStylesChange::IsCompatibleWith(TvlCustomGridChange* AChange) {
+  if (auto* S = dynamic_cast<TvlGridStylesChange*>(AChange))
+    return S->FRepaint && !FRepaint && S->GridView() == GridView();
   if (!dynamic_cast<TvlGridLayoutChange*>(AChange) && !dynamic_cast<TvlGridSizeChange*>(AChange)) return false;
   TvlCustomGridView* C = static_cast<TvlCustomGridViewChange*>(AChange)->GridView();
   TvlCustomGridView* V = GridView();
@@ -682,7 +700,9 @@ void TvlCustomGridStyles::NotifyChanged(Integer AIndex) {
 void TvlCustomGridStyles::ReportChange(TvlCustomGridView* AView) {
   TvlCustomGrid* G = AView->Grid();
   if (G && G->IsPainting())
-    G->ChangedAfterWork(New<TvlGridStylesChange>(AView));
+    G->ChangedAfterWork(NewBy<TvlGridStylesChange>(
+        static_cast<void (TvlGridStylesChange::*)(TvlCustomGridView*, Boolean)>(&TvlGridStylesChange::Create),
+        AView, AView->StylesRepaint() == TvlCustomGridView::srNone));
   else
     AView->Changed(vcSize);
 }

@@ -140,14 +140,23 @@ class TvlGridViewChange : public TvlCustomGridViewChange {
 
 // A view's or item's style set, changed or freed by a handler while the
 // grid painted. The paint took each cell's look as it painted it; at its end
-// the view measures its records and lays them out anew, without painting
-// again (the repaint would run the handler again, and so for ever). Covered
-// by a layout or size change of the view, a master or the whole grid.
+// the view measures its records, lays them out anew and, with ARepaint,
+// paints its site again, so that the screen shows the rows where the layout
+// has them. A style changed within that repaint lays the view out without
+// another one (a handler setting a style on every paint would otherwise
+// repaint for ever). Covered by a layout or size change of the view, a
+// master or the whole grid.
 class TvlGridStylesChange : public TvlCustomGridViewChange {
   CL_CLASS(TvlGridStylesChange, TvlCustomGridViewChange)
  public:
+  using inherited::Create;
+  void Create(TvlCustomGridView* AGridView, Boolean ARepaint);
   void Execute() override;
   Boolean IsCompatibleWith(TvlCustomGridChange* AChange) override;
+  Boolean IsEqual(TvlCustomGridChange* AChange) override;
+
+ private:
+  Boolean FRepaint{};
 };
 
 class TvlGridControlFocusChange : public TvlCustomGridViewChange {
@@ -1354,6 +1363,13 @@ class TvlCustomGridView : public TvlControlChildComponent,
   Boolean SizeChanged(Boolean AUpdateSelfOnly = false, Boolean AKeepMaster = false);
   void ViewChanged();
   void ViewChanged(const TRect& AUpdateRect);
+  // The repaint a style changed by a paint's handler asks for (after the
+  // paint, TvlGridStylesChange): asked, then taken by the view's next paint
+  // (its painter marks its start and end). A style changed again within
+  // that paint lays the view out without asking for another one.
+  enum TStylesRepaint { srNone, srAsked, srPainting };
+  TStylesRepaint StylesRepaint() const { return FStylesRepaint; }
+  void SetStylesRepaint(TStylesRepaint Value) { FStylesRepaint = Value; }
   void ViewChanged(TvlRegion* ARegion);
   virtual void BoundsChanged(Boolean AUpdateSelfOnly = true, Boolean AKeepMaster = false);
   void Invalidate(Boolean AHardUpdate = false);
@@ -1529,6 +1545,7 @@ class TvlCustomGridView : public TvlControlChildComponent,
 
   Boolean FAssigningPattern{};
   Boolean FAssigningSettings{};
+  TStylesRepaint FStylesRepaint{srNone};
   TvlCustomGridBackgroundBitmaps* FBackgroundBitmaps{};
   std::vector<TvlCustomGridView*> FClones;
   TvlCustomGridController* FController{};

@@ -428,7 +428,11 @@ void TvlCustomGridPainter::Paint(TvlCanvas* ACanvas, TvlCustomGridViewInfo* AVie
   FPainting = true;
   FCanvas = ACanvas;
   FViewInfo = AViewInfo;
+  // The repaint a style change asked for (TvlGridStylesChange) is this one.
+  TvlCustomGridView* View = GridView();
+  if (View->StylesRepaint() == TvlCustomGridView::srAsked) View->SetStylesRepaint(TvlCustomGridView::srPainting);
   Finally forget([&] {
+    if (View->StylesRepaint() == TvlCustomGridView::srPainting) View->SetStylesRepaint(TvlCustomGridView::srNone);
     FPainting = false;
     FCanvas = nullptr;
     FViewInfo = nullptr;

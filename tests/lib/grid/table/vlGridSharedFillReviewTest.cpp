@@ -351,10 +351,15 @@ class CellHandlerChangingTheView : public SharedFillReviewTest {
     SCOPED_TRACE(AName);
     TChanger Changer;
     Changer.Change = std::move(AChange);
-    SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Changer, &TChanger::Draw));
     Relayout();
+    SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Changer, &TChanger::Draw));
+    const size_t PaintsBefore = TProbeTablePainter::PaintedBoxes().size();
     Picture();
     EXPECT_GT(Changer.Calls, 0);
+    // The paint, and at most the one repaint its changes asked for.
+    EXPECT_LE(TProbeTablePainter::PaintedBoxes().size() - PaintsBefore, 2u);
+    Pump();
+    EXPECT_LE(TProbeTablePainter::PaintedBoxes().size() - PaintsBefore, 2u);
     SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent());
     Relayout();
     ExpectSameAsCellByCell(std::string("changedWhilePainting-") + AName);
@@ -363,9 +368,24 @@ class CellHandlerChangingTheView : public SharedFillReviewTest {
 
 // A later cell's style: the cells after the handler's in the row take the
 // colour they are painted in, not the one the row was measured with.
+// Each paint sets the style again (with its own font, the rows' heights
+// too): the repaints end. The handler stops after many calls so that an
+// endless repaint fails instead of hanging.
 TEST_F(CellHandlerChangingTheView, AStyle) {
   Yellow = NewStyle(clYellow);
-  Run("style", [&](Integer N) { Sehir->Styles()->SetContent(N % 2 ? Yellow : nullptr); });
+  TvlStyle* Big = NewStyle(clYellow);
+  Big->Font()->SetSize(16);
+  Run("style", [&](Integer N) {
+    if (N < 5000) Sehir->Styles()->SetContent(N % 2 ? Yellow : nullptr);
+  });
+  Run("styleWithAFont", [&](Integer N) {
+    if (N < 5000) Sehir->Styles()->SetContent(N % 2 ? Big : nullptr);
+  });
+  Run("viewStyleWithAFont", [&](Integer N) {
+    if (N < 5000) View->Styles()->SetContent(N % 2 ? Big : nullptr);
+  });
+  Sehir->Styles()->SetContent(nullptr);
+  View->Styles()->SetContent(nullptr);
 }
 
 // A change that lays the view out at once would free the row's view infos
@@ -415,6 +435,61 @@ void ExpectNextPaintFresh(CellHandlerChangingTheView& T, const char* AName, std:
   SetHandler(false);
   T.Relayout();
   T.ExpectSame(Next, T.SitePixels(), std::string("changedWhilePainting-") + AName);
+}
+
+// A style with its own font, set once by a handler while the view paints,
+// measures the rows anew: the view is laid out and painted again after the
+// paint, so that the screen shows the rows where clicks find them.
+TEST_F(CellHandlerChangingTheView, AStyleWithItsOwnFont) {
+  TvlStyle* Big = NewStyle(clDefault);
+  Big->Font()->SetSize(16);
+  TvlStyle* Small = NewStyle(clDefault);
+  Small->Font()->SetSize(6);
+  const std::pair<const char*, std::function<void()>> Cases[] = {
+      {"columnStyle", [&] { Sehir->Styles()->SetContent(Big); }},
+      {"viewStyle", [&] { View->Styles()->SetContent(Small); }},
+      {"fontOfTheStyleInUse", [&] { Big->Font()->SetSize(20); }},
+  };
+  for (const auto& C : Cases) ExpectNextPaintFresh(*this, C.first, C.second);
+}
+
+// The repaint a style change asked for runs a handler that frees the grid
+// (or a column) while it paints: the paint ends safely, nothing is left asked.
+TEST_F(CellHandlerChangingTheView, TheRepaintOfAStyleChangeFreesTheGridOrAColumn) {
+  TvlStyle* Big = NewStyle(clDefault);
+  Big->Font()->SetSize(16);
+  for (Boolean FreeGrid : {false, true}) {
+    SCOPED_TRACE(FreeGrid ? "the grid" : "a column");
+    TvlGridColumn* Extra = AddColumn(View, u"Ek", ClassOf<TvlIntegerValueType>(), 60);
+    TWeakRef<TvlGridColumn> HeldColumn(Extra);
+    TWeakRef<TvlGrid> HeldGrid(Grid);
+    Relayout();
+    Integer Freed = 0;
+    TChanger Changer;
+    Changer.Change = [&](Integer N) {
+      if (Freed) return;
+      if (N == 1) Sehir->Styles()->SetContent(Big);
+      if (View->StylesRepaint() != TvlCustomGridView::srPainting) return;
+      ++Freed;
+      if (FreeGrid)
+        Free(Grid);
+      else
+        Free(Extra);
+    };
+    SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Changer, &TChanger::Draw));
+    Site()->Invalidate();
+    Pump();
+    EXPECT_EQ(1, Freed);
+    EXPECT_FALSE(HeldColumn);
+    if (FreeGrid) {
+      EXPECT_FALSE(HeldGrid);
+      Grid = nullptr;
+      break;
+    }
+    EXPECT_EQ(TvlCustomGridView::srNone, View->StylesRepaint());
+    SeriNo->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent());
+    Sehir->Styles()->SetContent(nullptr);
+  }
 }
 
 TEST_F(CellHandlerChangingTheView, ALayoutChange) {
