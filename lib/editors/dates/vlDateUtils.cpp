@@ -1049,15 +1049,33 @@ Boolean HasNumberPastMaxYear(const String& AText) {
   return false;
 }
 
+// The settings of a locale as the platform makes them. A locale's data are
+// constants, so the settings made once for a locale stay right; the locale
+// in use is asked at every read, so a change of it is seen at once.
+const TFormatSettings& LocaleFormatSettings(LCID ALocale) {
+  switch (ALocale) {
+    case LOCALE_TURKISH: {
+      static const TFormatSettings turkish = TFormatSettings::Create(LOCALE_TURKISH);
+      return turkish;
+    }
+    case LOCALE_ENGLISH_US: {
+      static const TFormatSettings english = TFormatSettings::Create(LOCALE_ENGLISH_US);
+      return english;
+    }
+    default: {
+      thread_local TFormatSettings other;
+      other = TFormatSettings::Create(ALocale);
+      return other;
+    }
+  }
+}
+
 // Reads a normalised text: with the toolchain's settings, or with the
 // locale's own (the variant conversion of a string reads the locale's
 // formats).
 Boolean ReadDateTime(const String& AText, Boolean AUseVariantConversion, TDateTime& ADate) {
   if (HasNumberPastMaxYear(AText)) return false;
-  if (AUseVariantConversion) {
-    TFormatSettings locale = TFormatSettings::Create(GetThreadLocale());
-    return TryStrToDateTime(AText, ADate, locale);
-  }
+  if (AUseVariantConversion) return TryStrToDateTime(AText, ADate, LocaleFormatSettings(GetThreadLocale()));
   return TryStrToDateTime(AText, ADate);
 }
 

@@ -334,6 +334,30 @@ TEST_F(LocaleFixture, DamagedTextsGiveTheNullDate) {
   }
 }
 
+// The variant conversion reads with the settings of the locale in use at
+// each read, also when the locale changes between reads of the same text.
+TEST_F(LocaleFixture, VariantReadingFollowsTheLocaleBetweenReads) {
+  struct Case {
+    TSystemLocale Locale;
+    const char16_t* Text;
+    TDateTime Date;
+  };
+  const Case cases[] = {
+      {TSystemLocale::Turkish, u"05.03.2026", EncodeDate(2026, 3, 5)},
+      {TSystemLocale::EnglishUS, u"05/03/2026", EncodeDate(2026, 5, 3)},
+      {TSystemLocale::Turkish, u"05.03.2026", EncodeDate(2026, 3, 5)},
+      {TSystemLocale::EnglishUS, u"12/31/2026", EncodeDate(2026, 12, 31)},
+      {TSystemLocale::Turkish, u"12/31/2026", vlNullDate},
+  };
+  for (const Case& c : cases) {
+    Use(c.Locale);
+    TDateTime d = 0;
+    const Boolean read = vlTryStrToDateTime(c.Text, true, d);
+    EXPECT_EQ(c.Date != vlNullDate, read) << std::u16string(c.Text).size();
+    EXPECT_EQ(c.Date, d);
+  }
+}
+
 TEST_F(LocaleFixture, DottedAndDotlessIInSmartWords) {
   for (TSystemLocale loc : {TSystemLocale::Turkish, TSystemLocale::EnglishUS}) {
     Use(loc);
