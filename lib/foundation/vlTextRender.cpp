@@ -123,6 +123,36 @@ void OutputEllipsis(HDC ADC, const TRect& ATextRect, const TvlTextParams& AParam
   }
 }
 
+// The common cell: one row drawn whole (no highlight, pattern bar,
+// justification, tabs or ellipsis) goes straight to the text call, clipped by
+// it when the row does not fit. False when the row needs the general path.
+Boolean DrawSingleRow(HDC ADC, const TRect& ATextRect, const TvlTextParams& AParams, TvlTextRows& ARows,
+                      Integer ARowCount, Boolean AHighlighted, Boolean ATextIsCut) {
+  if (ARowCount != 1 || ARows.Count < 1 || AHighlighted || AParams.PatternedText || AParams.ExpandTabs ||
+      AParams.TextAlignX == taJustifyX || AParams.TextAlignX == taDistributeX)
+    return false;
+  const TvlTextRow& row = *vlGetTextRow(ARows, 0);
+  const Integer textWidth = ATextRect.Right - ATextRect.Left;
+  if (row.TextLength <= 0 || (AParams.EndEllipsis && (ATextIsCut || row.TextExtents.cx > textWidth)))
+    return false;
+  const Integer rowBottom = row.TextOriginY + AParams.FullRowHeight;
+  const Boolean clipped = !AParams.NoClip && (row.TextExtents.cx > textWidth || row.TextOriginY < ATextRect.Top ||
+                                              rowBottom > ATextRect.Bottom);
+  if (clipped && (IsMetafileDC(ADC) || GetMapMode(ADC) != MM_TEXT || GetGraphicsMode(ADC) != GM_COMPATIBLE))
+    return false;
+  const int oldBkMode = SetBkMode(ADC, TRANSPARENT);
+  if (clipped) {
+    const RECT clip{ATextRect.Left, std::max(row.TextOriginY, ATextRect.Top), ATextRect.Right,
+                    std::min(rowBottom, Integer(ATextRect.Bottom))};
+    ExtTextOutW(ADC, row.TextOriginX, row.TextOriginY, ETO_CLIPPED, &clip, row.Text, UINT(row.TextLength), nullptr);
+  } else {
+    TextOutW(ADC, row.TextOriginX, row.TextOriginY, row.Text, row.TextLength);
+  }
+  SetTextJustification(ADC, 0, 0);
+  SetBkMode(ADC, oldBkMode);
+  return true;
+}
+
 }  // namespace
 
 CL_UNIT_STEPS(vlTextLayout, &Startup, &Shutdown);
@@ -200,6 +230,9 @@ Integer vlGetMaxTextRowWidth(TvlTextRows& ARows, Integer ACount) {
 void vlDrawTextRowsHighlighted(HDC ADC, const TRect& ATextRect, const TvlTextParams& AParams, TvlTextRows& ARows,
                                Integer ARowCount, Integer AHighlightStart, Integer AHighlightLength,
                                Integer AHighlightColor, Integer AHighlightTextColor, Boolean ATextIsCut) {
+  if (DrawSingleRow(ADC, ATextRect, AParams, ARows, ARowCount, AHighlightLength >= 1 && !IsNoColor(AHighlightColor),
+                    ATextIsCut))
+    return;
   const int oldBkMode = SetBkMode(ADC, TRANSPARENT);
   const Boolean metafile = IsMetafileDC(ADC);
   HBRUSH highlightBrush = AHighlightLength >= 1 && !IsNoColor(AHighlightColor)

@@ -488,6 +488,24 @@ Boolean vlBuildTextRowsEx(HDC ADC, const Char* AText, Integer ALength, TvlMeasur
     return true;
   }
   const Integer W = ARect.Right - ARect.Left, H = ARect.Bottom - ARect.Top;
+  if (AParams.SingleLine && AMeasureProc == &DefaultMeasure && AParams.TextAlignX != taDistributeX) {
+    // One row up to the first line end, measured in one call: what the
+    // breaking loop gives for a single line (nothing wraps, and only a
+    // distributed row trims its blanks), without its running widths.
+    Integer length = 0;
+    while (length < ALength && !IsLineEnd(text[length])) ++length;
+    vlSetTextRowCount(ARows, 1);
+    TvlTextRow& row = *vlGetTextRow(ARows, 0);
+    row.Text = text;
+    row.TextLength = length;
+    const Boolean tabbed = AParams.ExpandTabs && std::find(text, text + length, u'\t') != text + length;
+    if (tabbed)
+      row.TextExtents = vlCalcTextExtents(ADC, text, length, true);
+    else
+      row.TextExtents = TSize{length > 0 ? vlCalcTextExtents(ADC, text, length, false).cx : 0, AParams.RowHeight};
+    ACount = 1;
+    return AParams.CalcRect || AParams.CalcRowCount || W >= row.TextExtents.cx;
+  }
   const Boolean calculating = AParams.CalcRect || AParams.CalcRowCount;
   TRowFormat format;
   format.Align = AParams.TextAlignX;

@@ -1328,7 +1328,8 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl) {
 BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit,
                            LPINT lpnDx, LPSIZE lpSize) {
   std::lock_guard<std::recursive_mutex> g(TextLock());
-  std::vector<int> partial;
+  // kept between calls: measuring allocates nothing once warm
+  thread_local std::vector<int> partial;
   int h = 0;
   int64_t w = 0;
   if (!Extent(hdc, lpszString, cchString, &partial, &h, &w)) return FALSE;

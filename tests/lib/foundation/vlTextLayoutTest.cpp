@@ -455,6 +455,57 @@ TEST_F(TextRows, TheEndEllipsisEndsTheLastRowSeenWhenTheCutFallsBetweenRows) {
 // height passing the rectangle's) is cut at the rectangle as by a clip
 // narrowed to it, inside the caller's own clip and window origin, which it
 // leaves as they were.
+// A single line is measured in one call, without the breaking loop: it must
+// give the loop's row (run here through a measuring procedure of the
+// caller's that measures as the default does).
+TEST_F(TextRows, ASingleLineGivesTheBreakingLoopsRow) {
+  auto measure = [](HDC ADC, const Char* AText, Integer ALength, Boolean AExpandTabs, Pointer) {
+    return vlCalcTextExtents(ADC, AText, ALength, AExpandTabs);
+  };
+  const String longText(300, u'a');
+  const struct {
+    const char* Name;
+    String Text;
+    Integer Width;
+    Cardinal Format;
+  } cases[] = {
+      {"fits", u"Kontör Şebeke", 200, 0},
+      {"wider than its rectangle", u"Kontör Şebeke", 30, 0},
+      {"ends at the first line end", u"aa bb\r\ncc", 200, 0},
+      {"starts with a line end", u"\nbb", 200, 0},
+      {"right-aligned, trailing blanks", u"aa  ", 200, VLTO_RIGHT},
+      {"justified", u"a a  ", 200, VLTO_JUSTIFY_HORIZONTALLY},
+      {"distributed: its blanks trimmed", u"a a  ", 200, VLTO_DISTRIBUTE_HORIZONTALLY},
+      {"tabs expanded", u"a\tbb\tc", 200, VLTO_EXPANDTABS},
+      {"tabs flag, no tab", u"abc", 200, VLTO_EXPANDTABS},
+      {"tab not expanded", u"a\tb", 200, 0},
+      {"surrogate pair", u"a\U0001F600b", 200, 0},
+      {"longer than the loop's first piece", longText, 100000, 0},
+      {"word break flag", u"aa aa aa", 20, VLTO_WORDBREAK},
+      {"end ellipsis", u"Kontör Şebeke", 30, VLTO_END_ELLIPSIS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TvlTextParams p = vlGetTextParamsForDC(DC, c.Format | VLTO_SINGLELINE);
+    const TRect box{0, 0, c.Width, 30};
+    TvlTextRows fast, loop;
+    Integer fastCount = 0, loopCount = 0;
+    const bool fastFits = vlBuildTextRows(DC, c.Text.data(), Integer(c.Text.size()), 0, fastCount, fast, p, box);
+    const bool loopFits = vlBuildTextRowsEx(DC, c.Text.data(), Integer(c.Text.size()), measure, nullptr, 0,
+                                            loopCount, loop, p, box);
+    EXPECT_EQ(fastFits, loopFits);
+    ASSERT_EQ(fastCount, 1);
+    ASSERT_EQ(loopCount, 1);
+    const TvlTextRow& a = *vlGetTextRow(fast, 0);
+    const TvlTextRow& b = *vlGetTextRow(loop, 0);
+    EXPECT_EQ(String(a.Text, size_t(a.TextLength)), String(b.Text, size_t(b.TextLength)));
+    EXPECT_EQ(a.StartOffset, b.StartOffset);
+    EXPECT_EQ(a.BreakCount, b.BreakCount);
+    EXPECT_EQ(a.TextExtents.cx, b.TextExtents.cx);
+    EXPECT_EQ(a.TextExtents.cy, b.TextExtents.cy);
+  }
+}
+
 TEST_F(TextRows, ARowThatDoesNotFitIsCutAtItsRectangle) {
   const struct {
     const char* Name;
