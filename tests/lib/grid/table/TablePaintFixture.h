@@ -27,6 +27,7 @@
 #include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
 #include "tests/support/ReferencePictures.h"
+#include "tests/support/SurfaceDump.h"
 
 // The painter's scrolling decision, open to the tests; it notes the clip box
 // of every paint (what the paint covers).
@@ -129,6 +130,37 @@ class TablePaintTest : public controltest::ControlFixture {
       for (int x = 0; x < AWidth; ++x)
         APixels.push_back(Display.Pixels()[size_t(Origin.Y + y) * Display.Width() + size_t(Origin.X + x)]);
     AHeight += Site()->Height();
+  }
+  // The grid's client area as the screen shows it now (nothing repainted).
+  std::vector<uint32_t> GridScreenPixels() {
+    Display.Compose();
+    std::vector<uint32_t> P;
+    const TPoint Origin = Grid->ClientToScreen(TPoint{0, 0});
+    for (int y = 0; y < Grid->ClientHeight(); ++y)
+      for (int x = 0; x < Grid->ClientWidth(); ++x)
+        P.push_back(Display.Pixels()[size_t(Origin.Y + y) * Display.Width() + size_t(Origin.X + x)]);
+    return P;
+  }
+  // The grid's pixels as shown and as a fresh layout paints them are alike;
+  // if not, both side by side are left in the test folder under ADumpTag.
+  void ExpectGridPixelsAlike(const std::vector<uint32_t>& AShown, const std::vector<uint32_t>& AFresh,
+                             const std::string& AWhere, const std::string& ADumpTag) {
+    ASSERT_EQ(AShown.size(), AFresh.size());
+    const int W = Grid->ClientWidth();
+    size_t Unlike = 0, First = 0;
+    for (size_t I = 0; I < AShown.size(); ++I)
+      if (AShown[I] != AFresh[I] && Unlike++ == 0) First = I;
+    EXPECT_EQ(0u, Unlike) << "pixels unlike a fresh layout, the first at (" << int(First) % W << ", "
+                          << int(First) / W << ")" << AWhere;
+    if (!Unlike) return;
+    const int H = Grid->ClientHeight();
+    std::vector<uint32_t> Both(size_t(2 * W) * size_t(H));
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        Both[size_t(y) * 2 * W + x] = AShown[size_t(y) * W + x];
+        Both[size_t(y) * 2 * W + W + x] = AFresh[size_t(y) * W + x];
+      }
+    testing_support::DumpIfFailed(Both.data(), 2 * W, H, 2 * W, ADumpTag);
   }
   // The view painted in each look, one above the other, compared with a reference picture.
   void ExpectLooksMatch(const std::string& AName) {

@@ -68,13 +68,7 @@ class PageScrollReviewTest : public TablePaintTest {
   // The grid's client area as the screen shows it now (nothing repainted).
   std::vector<uint32_t> GridPixels() {
     Wait(500);
-    Display.Compose();
-    std::vector<uint32_t> P;
-    const TPoint Origin = Grid->ClientToScreen(TPoint{0, 0});
-    for (int y = 0; y < Grid->ClientHeight(); ++y)
-      for (int x = 0; x < Grid->ClientWidth(); ++x)
-        P.push_back(Display.Pixels()[size_t(Origin.Y + y) * Display.Width() + size_t(Origin.X + x)]);
-    return P;
+    return GridScreenPixels();
   }
   // What the screen shows after the step, then after a fresh layout with the
   // grid and its scroll bars painted whole.
@@ -86,24 +80,7 @@ class PageScrollReviewTest : public TablePaintTest {
     win::RedrawWindow(Grid->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
     const std::vector<uint32_t> Fresh = GridPixels();
     ASSERT_EQ(ShownTop, Top());
-    ASSERT_EQ(Shown.size(), Fresh.size());
-    size_t Unlike = 0, First = 0;
-    for (size_t I = 0; I < Shown.size(); ++I)
-      if (Shown[I] != Fresh[I] && Unlike++ == 0) First = I;
-    const int W = Grid->ClientWidth();
-    EXPECT_EQ(0u, Unlike) << "pixels unlike a fresh layout, the first at (" << int(First) % W << ", "
-                          << int(First) / W << "), top row " << ShownTop;
-    if (Unlike) {
-      // The screen and the fresh layout side by side, left in the test folder.
-      const int H = Grid->ClientHeight();
-      std::vector<uint32_t> Both(size_t(2 * W) * size_t(H));
-      for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-          Both[size_t(y) * 2 * W + x] = Shown[size_t(y) * W + x];
-          Both[size_t(y) * 2 * W + W + x] = Fresh[size_t(y) * W + x];
-        }
-      testing_support::DumpIfFailed(Both.data(), 2 * W, H, 2 * W, std::to_string(++Dumped));
-    }
+    ExpectGridPixelsAlike(Shown, Fresh, ", top row " + std::to_string(ShownTop), std::to_string(++Dumped));
   }
 
   // The thumb of the vertical scroll bar dragged by ADy pixels.

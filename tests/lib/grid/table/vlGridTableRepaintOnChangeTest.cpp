@@ -42,43 +42,17 @@ class RepaintOnChangeTest : public TablePaintTest {
     S->SetColor(AColor);
     return S;
   }
-  // The grid's client area, its border included, as the screen shows it.
-  std::vector<uint32_t> GridPixels() {
-    Display.Compose();
-    std::vector<uint32_t> P;
-    const TPoint Origin = Grid->ClientToScreen(TPoint{0, 0});
-    for (int y = 0; y < Grid->ClientHeight(); ++y)
-      for (int x = 0; x < Grid->ClientWidth(); ++x)
-        P.push_back(Display.Pixels()[size_t(Origin.Y + y) * Display.Width() + size_t(Origin.X + x)]);
-    return P;
-  }
   // The screen as the change left it, then after a fresh layout (the records
   // measured anew) painted whole, the grid with its sites.
   void ExpectTheScreenOfAFreshLayout(const std::string& ATag) {
     Pump();
-    const std::vector<uint32_t> Shown = GridPixels();
+    const std::vector<uint32_t> Shown = GridScreenPixels();
     View->SizeChanged(false, false);
     Pump();
     win::RedrawWindow(Grid->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
     Pump();
-    const std::vector<uint32_t> Fresh = GridPixels();
-    ASSERT_EQ(Shown.size(), Fresh.size());
-    const int W = Grid->ClientWidth();
-    size_t Unlike = 0, First = 0;
-    for (size_t I = 0; I < Shown.size(); ++I)
-      if (Shown[I] != Fresh[I] && Unlike++ == 0) First = I;
-    EXPECT_EQ(0u, Unlike) << "pixels unlike a fresh layout, the first at (" << int(First) % W << ", "
-                          << int(First) / W << ")";
-    if (Unlike) {
-      const int H = Grid->ClientHeight();
-      std::vector<uint32_t> Both(size_t(2 * W) * size_t(H));
-      for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-          Both[size_t(y) * 2 * W + x] = Shown[size_t(y) * W + x];
-          Both[size_t(y) * 2 * W + W + x] = Fresh[size_t(y) * W + x];
-        }
-      testing_support::DumpIfFailed(Both.data(), 2 * W, H, 2 * W, ATag);
-    }
+    const std::vector<uint32_t> Fresh = GridScreenPixels();
+    ExpectGridPixelsAlike(Shown, Fresh, "", ATag);
   }
 
   TvlStyleRepository* Repository{};
