@@ -7,6 +7,7 @@
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FMTBcd.h"
@@ -353,6 +354,8 @@ TVarType TvlBooleanValueType::GetVarType() const { return varBoolean; }
 
 Integer TvlFloatValueType::ValueSize() const { return sizeof(Double); }
 Variant TvlFloatValueType::LoadValue(const void* Buffer) const { return Variant(Load<Double>(Buffer)); }
+// A double variant's text, written straight from the slot (no variant made per cell shown).
+String TvlFloatValueType::DefaultText(const void* Buffer) const { return FloatToStr(Load<Double>(Buffer)); }
 void TvlFloatValueType::ReadValueFrom(void* Buffer, TvlReader* AReader) const {
   Store<Double>(Buffer, AReader->ReadFloat());
 }
@@ -389,14 +392,8 @@ Integer TvlDateTimeValueType::ValueSize() const { return sizeof(Double); }
 Variant TvlDateTimeValueType::LoadValue(const void* Buffer) const {
   return VarFromDateTime(Load<Double>(Buffer));
 }
-String TvlDateTimeValueType::DefaultText(const void* Buffer) const {
-  try {
-    return VarToStr(LoadValue(Buffer));
-  } catch (const EVariantError& E) {
-    if (!IsConversionError(E)) throw;
-    return DateTimeToStr(Load<Double>(Buffer));
-  }
-}
+// A date variant's text, written straight from the slot (no variant made per cell shown).
+String TvlDateTimeValueType::DefaultText(const void* Buffer) const { return DateTimeToStr(Load<Double>(Buffer)); }
 void TvlDateTimeValueType::ReadValueFrom(void* Buffer, TvlReader* AReader) const {
   Store<Double>(Buffer, AReader->ReadDateTime());
 }

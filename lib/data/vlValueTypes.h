@@ -152,6 +152,7 @@ class TvlFloatValueType : public TvlValueType {
  public:
   Integer ValueSize() const override;
   Variant LoadValue(const void* Buffer) const override;
+  String DefaultText(const void* Buffer) const override;
   void ReadValueFrom(void* Buffer, TvlReader* AReader) const override;
   void StoreValue(void* Buffer, const Variant& Value) const override;
   void WriteValueTo(const void* Buffer, TvlWriter* AWriter) const override;

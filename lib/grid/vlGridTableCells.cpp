@@ -10,6 +10,7 @@
 #include "lib/grid/vlGridTableRecords.h"
 #include "lib/grid/vlGridTableStyles.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/VariantTexts.h"
 #include "platform/rtl/Variants.h"
 
 CL_IMPLEMENT_CLASS(TvlGridTableCellViewInfo)
@@ -194,7 +195,7 @@ Variant TvlGridTableDataCellViewInfo::GetDisplayValue() {
   TvlCustomGridRecord* Record = GridRecord();
   if (!Record) return Variant();
   if (FProperties && FProperties->GetEditValueSource(false) == evsValue) return Record->GetValue(FItem->Index());
-  return Variant(Record->GetDisplayText(FItem->Index()));
+  return VarFromStr(Record->GetDisplayText(FItem->Index()));  // the text moved in, not copied
 }
 
 TRect TvlGridTableDataCellViewInfo::GetEditBounds() {

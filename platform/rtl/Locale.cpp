@@ -265,6 +265,27 @@ std::vector<TPictureToken> SplitPicture(const String& Picture, std::u16string_vi
 
 // Drops the tokens marked false together with the literal text that joins
 // each of them to the kept token before it (or after it, when first).
+// SplitPicture's answer kept for the last few pictures of this thread: a
+// grid formats a date or a time per cell with the same one or two pictures.
+// The key is the whole input, so an entry cannot go stale.
+const std::vector<TPictureToken>& SplitPictureKept(const String& Picture, std::u16string_view Letters) {
+  struct TEntry {
+    String Picture, Letters;
+    std::vector<TPictureToken> Tokens;
+  };
+  constexpr size_t kEntries = 4;
+  thread_local TEntry Entries[kEntries];
+  thread_local size_t Next = 0;
+  for (TEntry& E : Entries)
+    if (!E.Letters.empty() && E.Picture == Picture && std::u16string_view(E.Letters) == Letters) return E.Tokens;
+  TEntry& E = Entries[Next];
+  Next = (Next + 1) % kEntries;
+  E.Tokens = SplitPicture(Picture, Letters);
+  E.Picture = Picture;
+  E.Letters = String(Letters);
+  return E.Tokens;
+}
+
 String JoinKept(const std::vector<TPictureToken>& Tokens, const std::vector<bool>& Keep,
                 const std::vector<String>& Values) {
   std::vector<bool> keep = Keep;
@@ -398,17 +419,18 @@ bool FormatLocaleDate(LCID Locale, Cardinal Flags, Word Year, Word Month, Word D
   const TLocaleData* D = FindLocale(Locale);
   if (D == nullptr) return false;
   if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Day > DaysInAMonth(static_cast<Word>(Year), static_cast<Word>(Month))) return false;
-  String picture = Picture;
-  if (picture.empty()) {
-    if ((Flags & DATE_LONGDATE) != 0) picture = D->LongDate;
-    else if ((Flags & DATE_YEARMONTH) != 0) picture = D->YearMonth;
-    else picture = D->ShortDate;
+  String localePicture;
+  if (Picture.empty()) {
+    if ((Flags & DATE_LONGDATE) != 0) localePicture = D->LongDate;
+    else if ((Flags & DATE_YEARMONTH) != 0) localePicture = D->YearMonth;
+    else localePicture = D->ShortDate;
   } else if ((Flags & (DATE_SHORTDATE | DATE_LONGDATE | DATE_YEARMONTH)) != 0) {
     return false;
   }
+  const String& picture = Picture.empty() ? localePicture : Picture;
   unsigned wd = WeekDay(Year, Month, Day);
   String out;
-  for (const TPictureToken& t : SplitPicture(picture, u"dMyg")) {
+  for (const TPictureToken& t : SplitPictureKept(picture, u"dMyg")) {
     switch (t.Letter) {
       case 0: out += t.Text; break;
       case u'd':
@@ -436,7 +458,8 @@ bool FormatLocaleTime(LCID Locale, Cardinal Flags, Word Hour, Word Minute, Word 
   const TLocaleData* D = FindLocale(Locale);
   if (D == nullptr) return false;
   if (Hour > 23 || Minute > 59 || Second > 59) return false;
-  std::vector<TPictureToken> tokens = SplitPicture(Picture.empty() ? String(D->TimeFormat) : Picture, u"hHmst");
+  const std::vector<TPictureToken>& tokens =
+      Picture.empty() ? SplitPictureKept(String(D->TimeFormat), u"hHmst") : SplitPictureKept(Picture, u"hHmst");
   std::vector<bool> keep(tokens.size(), true);
   std::vector<String> values(tokens.size());
   bool force24 = (Flags & TIME_FORCE24HOURFORMAT) != 0;

@@ -13,6 +13,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/VariantTexts.h"
 #include "platform/rtl/Variants.h"
 #include "platform/win/Windows.h"
 
@@ -23,6 +24,14 @@ namespace {
 String DateErrorText() { return vlGetResourceStringText(vlSDateError); }
 
 Boolean UseVariantConversion() { return !vlFormatController()->UseDrevikDateTimeFormats(); }
+
+// The text of a string variant, read in place where it can be (a grid reads
+// a date text per cell shown), else converted into ABuffer.
+const String& TextOf(const Variant& AValue, String& ABuffer) {
+  if (const String* S = VarStrRef(AValue)) return *S;
+  ABuffer = VarToStr(AValue);
+  return ABuffer;
+}
 
 // The whole days of a date-time, toward zero.
 TDateTime WholeDays(TDateTime ADate) { return std::trunc(ADate); }
@@ -328,7 +337,8 @@ void TvlCustomDateEditProperties::PrepareDisplayValue(const Variant& AEditValue,
   }
   TDateTime date;
   if (VarIsStr(AEditValue)) {
-    date = TextToDate(VarToStr(AEditValue));
+    String buffer;
+    date = TextToDate(TextOf(AEditValue, buffer));
     if (date == vlNullDate) throw EConvertError(u"Could not convert to date");
   } else if (vlVarIsDateTime(AEditValue) || vlVarIsNumber(AEditValue)) {
     date = AEditValue.AsDouble();
@@ -353,7 +363,8 @@ String TvlCustomDateEditProperties::PrepareDisplayText(const String& AEditValue,
 Boolean TvlCustomDateEditProperties::IsEditValueValid(Variant& EditValue, Boolean) {
   if (!VarIsStr(EditValue)) return VarIsNull(EditValue) || vlVarIsDateTime(EditValue) || vlVarIsNumber(EditValue);
   try {
-    const TDateTime date = TextToDate(VarToStr(EditValue));
+    String buffer;
+    const TDateTime date = TextToDate(TextOf(EditValue, buffer));
     return date != vlNullDate;
   } catch (const Exception&) {
     return false;

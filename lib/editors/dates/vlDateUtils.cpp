@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "platform/classes/ModuleInit.h"
@@ -1206,29 +1207,79 @@ Boolean vlParseCalendarDate(const String& AText, const TFormatSettings& ASetting
   return true;
 }
 
-void vlNormalizeDateText(String& AText, Boolean ALocaleSeparators) {
-  const TFormatSettings& fs = FormatSettings();
-  std::vector<String> separators;
-  if (ALocaleSeparators) {
-    separators = {String(1, FirstChar(LocaleStr(LOCALE_SDATE))), String(1, FirstChar(LocaleStr(LOCALE_STIME))),
-                  LocaleStr(LOCALE_S1159, u"am"), LocaleStr(LOCALE_S2359, u"pm")};
-  } else {
-    separators = {String(1, fs.DateSeparator), String(1, fs.TimeSeparator), fs.TimeAMString, fs.TimePMString};
-  }
-  for (String& s : separators) s = UpperCase(Trim(s));
-  TvlFormatController* fc = vlFormatController();
-  for (const TvlDateTimeFormatInfo* info : {&fc->DateFormatInfo(), &fc->TimeFormatInfo()})
+namespace {
+
+// The literals vlNormalizeDateText blanks out (the formats' texts that are
+// no separator), kept with everything they were made from: the separators as
+// read and the formats' string items. Each read compares these and makes the
+// list again when one differs, so that it cannot go stale (a grid reads a
+// date text per cell shown).
+struct TNormalizeLiterals {
+  Boolean Made{};
+  String Separators[4];
+  std::vector<String> Items;
+  std::vector<String> Literals;
+};
+
+Boolean SameStringItems(const std::vector<String>& AKept, const TvlDateTimeFormatInfo* const (&AInfos)[2]) {
+  size_t k = 0;
+  for (const TvlDateTimeFormatInfo* info : AInfos)
     for (const TvlDateTimeFormatItem& item : info->Items) {
       if (item.Kind != dtikString) continue;
-      String literal = UpperCase(Trim(item.Data));
-      if (literal.empty() || std::find(separators.begin(), separators.end(), literal) != separators.end()) continue;
-      AText = StringReplace(AText, literal, String(literal.size(), u' '), rfReplaceAll | rfIgnoreCase);
+      if (k == AKept.size() || AKept[k] != item.Data) return false;
+      ++k;
     }
+  return k == AKept.size();
+}
+
+}  // namespace
+
+void vlNormalizeDateText(String& AText, Boolean ALocaleSeparators) {
+  const TFormatSettings& fs = FormatSettings();
+  String separators[4];
+  if (ALocaleSeparators) {
+    separators[0] = String(1, FirstChar(LocaleStr(LOCALE_SDATE)));
+    separators[1] = String(1, FirstChar(LocaleStr(LOCALE_STIME)));
+    separators[2] = LocaleStr(LOCALE_S1159, u"am");
+    separators[3] = LocaleStr(LOCALE_S2359, u"pm");
+  } else {
+    separators[0] = String(1, fs.DateSeparator);
+    separators[1] = String(1, fs.TimeSeparator);
+    separators[2] = fs.TimeAMString;
+    separators[3] = fs.TimePMString;
+  }
+  TvlFormatController* fc = vlFormatController();
+  const TvlDateTimeFormatInfo* const infos[2] = {&fc->DateFormatInfo(), &fc->TimeFormatInfo()};
+  thread_local TNormalizeLiterals kept;
+  if (!kept.Made || !std::equal(std::begin(separators), std::end(separators), std::begin(kept.Separators)) ||
+      !SameStringItems(kept.Items, infos)) {
+    kept.Made = false;
+    String upper[4];
+    for (size_t i = 0; i < 4; ++i) upper[i] = UpperCase(Trim(separators[i]));
+    kept.Items.clear();
+    kept.Literals.clear();
+    for (const TvlDateTimeFormatInfo* info : infos)
+      for (const TvlDateTimeFormatItem& item : info->Items) {
+        if (item.Kind != dtikString) continue;
+        kept.Items.push_back(item.Data);
+        String literal = UpperCase(Trim(item.Data));
+        if (literal.empty() || std::find(std::begin(upper), std::end(upper), literal) != std::end(upper)) continue;
+        kept.Literals.push_back(std::move(literal));
+      }
+    std::copy(std::begin(separators), std::end(separators), std::begin(kept.Separators));
+    kept.Made = true;
+  }
+  for (const String& literal : kept.Literals)
+    AText = StringReplace(AText, literal, String(literal.size(), u' '), rfReplaceAll | rfIgnoreCase);
   AText = Trim(AText);
-  String collapsed;
-  for (Char c : AText)
-    if (!(c == u' ' && !collapsed.empty() && collapsed.back() == u' ')) collapsed += c;
-  AText = collapsed;
+  // Runs of blanks become one, in place.
+  size_t w = 0;
+  for (size_t r = 0; r < AText.size(); ++r) {
+    const Char c = AText[r];
+    if (c == u' ' && w > 0 && AText[w - 1] == u' ') continue;
+    AText[w++] = c;
+  }
+  AText.resize(w);
   // The platform's reader needs the date separator: it is kept (where the
   // original platform's variant conversion also read blanks).
 }

@@ -95,6 +95,12 @@ Boolean TvlCustomMaskEditProperties::IsEditValueValid(Variant& EditValue, Boolea
   return IsMasked() || inherited::IsEditValueValid(EditValue, AEditFocused);
 }
 
+// Without a mask both steps are the plain text's (asked per cell shown: the
+// mask, which the data may change at any time, is read each time).
+Boolean TvlCustomMaskEditProperties::ShowsStringsAsIs() {
+  return ClassType() == ClassOf<TvlMaskEditProperties>().Class() && ShowsPlainStrings() && !IsMasked();
+}
+
 TvlMaskEditCustomMode* TvlCustomMaskEditProperties::TempMode() {
   const String mask = EditMask();
   if (FTempMode && FTempMode->ClassType() == GetModeClass(FMaskKind).Class() && FTempMode->EditMask() == mask)

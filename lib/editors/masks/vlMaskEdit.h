@@ -33,6 +33,7 @@ class TvlCustomMaskEditProperties : public TvlCustomTextEditProperties, public I
   TvlCustomEditClass GetContainerClass() const override;
   Boolean IsEditValueValid(Variant& EditValue, Boolean AEditFocused) override;
   void PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, Boolean AEditFocused) override;
+  Boolean ShowsStringsAsIs() override;
   void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, Boolean& AError,
                             TvlCustomEdit* AEdit) override;
   void MaxLengthChanged() override;

@@ -14,6 +14,7 @@
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/VariantTexts.h"
 
 namespace {
 
@@ -472,13 +473,22 @@ Variant TvlCustomTextEditProperties::MakeDisplayValue(const Variant& AEditValue,
   return Variant(VarToStr(AEditValue));
 }
 
+// A string's lookup check (IsDisplayValueValid) changes nothing in normal
+// case: valid or not, MakeDisplayValue answers the string; a string is never
+// an array, so PrepareDisplayValue answers it too.
+Boolean TvlCustomTextEditProperties::ShowsPlainStrings() {
+  return FCharCase == ecNormal && FEchoMode == eemNormal && !EditsNumbers();
+}
+
+Boolean TvlCustomTextEditProperties::ShowsStringsAsIs() {
+  return ClassType() == ClassOf<TvlTextEditProperties>().Class() && ShowsPlainStrings();
+}
+
 String TvlCustomTextEditProperties::GetDisplayText(const Variant& AEditValue, Boolean, Boolean AIsInplace) {
-  String text;
-  if (IsValueEditorWithValueFormatting())
-    text = VarToStr(AEditValue);
-  else
-    text = VarToStr(MakeDisplayValue(AEditValue, !AIsInplace && !DisplayDependsOnFocus()));
-  return DisplayValueToDisplayText(text);
+  if (IsValueEditorWithValueFormatting()) return DisplayValueToDisplayText(VarToStr(AEditValue));
+  if (const String* S = AEditValue.VType() == varUString ? VarStrRef(AEditValue) : nullptr)
+    if (ShowsStringsAsIs()) return *S;
+  return DisplayValueToDisplayText(VarToStr(MakeDisplayValue(AEditValue, !AIsInplace && !DisplayDependsOnFocus())));
 }
 
 Boolean TvlCustomTextEditProperties::CompareDisplayValues(const Variant& AEditValue1, const Variant& AEditValue2) {

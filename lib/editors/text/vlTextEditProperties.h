@@ -110,6 +110,12 @@ class TvlCustomTextEditProperties : public TvlCustomEditProperties, public IvlFo
 
   // The display value of an edit value: prepared when valid, else its text.
   virtual Variant MakeDisplayValue(const Variant& AEditValue, Boolean AEditFocused);
+  // True when the display text of every string edit value, focused or not,
+  // is that very string (MakeDisplayValue and DisplayValueToDisplayText pass
+  // it through), so that a cell's text skips the variants and the checks.
+  // Only a class whose every step is known answers true: a descendant that
+  // changes one of them answers false unless it says otherwise.
+  virtual Boolean ShowsStringsAsIs();
 
   // IvlFormatControllerListener
   void FormatChanged() override { LocaleFormatsChanged(); }
@@ -171,6 +177,9 @@ class TvlCustomTextEditProperties : public TvlCustomEditProperties, public IvlFo
 
  protected:
   void HandleAlignmentChange(TObject* Sender) override;
+  // The text layer's part of ShowsStringsAsIs: plain text, neither numbers,
+  // nor a changed case, nor a hidden echo.
+  Boolean ShowsPlainStrings();
 
  private:
   void ReadIsDisplayFormatAssigned(TReader* Reader);

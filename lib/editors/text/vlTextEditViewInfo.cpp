@@ -8,6 +8,7 @@
 #include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlGraphics.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/VariantTexts.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Windows.h"
 
@@ -202,11 +203,18 @@ void TvlCustomTextEditViewData::InitializeFromProperties() {
 }
 
 void TvlCustomTextEditViewData::DisplayTextOfValue(const Variant& AEditValue, String& AText) {
-  if (IsValueEditorWithValueFormatting)
-    AText = VarToStr(AEditValue);
-  else
-    AText = VarToStr(TextProperties()->MakeDisplayValue(AEditValue, DisplayFocused()));
-  AText = TextProperties()->DisplayValueToDisplayText(AText);
+  if (IsValueEditorWithValueFormatting) {
+    AText = TextProperties()->DisplayValueToDisplayText(VarToStr(AEditValue));
+    return;
+  }
+  // Most cells: the data's text shown as it is, copied once.
+  if (const String* S = AEditValue.VType() == varUString ? VarStrRef(AEditValue) : nullptr)
+    if (TextProperties()->ShowsStringsAsIs()) {
+      AText = *S;
+      return;
+    }
+  AText = TextProperties()->DisplayValueToDisplayText(
+      VarToStr(TextProperties()->MakeDisplayValue(AEditValue, DisplayFocused())));
 }
 
 void TvlCustomTextEditViewData::EditValueToDrawValue(TvlCanvas*, const Variant& AEditValue,

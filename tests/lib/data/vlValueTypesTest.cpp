@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -276,6 +278,36 @@ TEST(vlValueTypes, DefaultTexts) {
       EXPECT_EQ(T->DefaultText(S.B()), C.Text);
       EXPECT_EQ(T->DefaultText(S.B()), VarToStr(T->LoadValue(S.B())));
     }
+  }
+  // Floats and dates write their text straight from the slot: the text the
+  // loaded variant gives, or the same refusal, for ends, fractions, dates
+  // out of range and values that are no number, under both locales.
+  const double Doubles[] = {0.0, -0.0, 2.5, -1.0 / 3, 1e-7, 123456789012345678.0, 1e300, 45000.5,
+                            -693593.5, 2958465.99999, 2958466.0, 1e7, -1e7,
+                            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (TSystemLocale Locale : {TSystemLocale::EnglishUS, TSystemLocale::Turkish}) {
+    SetSystemLocale(Locale);
+    for (TvlValueTypeClass T : {TvlValueTypeClass(ClassOf<TvlFloatValueType>()),
+                                TvlValueTypeClass(ClassOf<TvlDateTimeValueType>())})
+      for (double D : Doubles) {
+        SCOPED_TRACE(UTF16ToUTF8(T->ClassName()) + " " + std::to_string(D));
+        TSlots S(T);
+        std::memcpy(S.B(), &D, sizeof D);
+        String Long, Short;
+        Boolean LongFailed = false, ShortFailed = false;
+        try {
+          Long = VarToStr(T->LoadValue(S.B()));
+        } catch (const Exception&) {
+          LongFailed = true;
+        }
+        try {
+          Short = T->DefaultText(S.B());
+        } catch (const Exception&) {
+          ShortFailed = true;
+        }
+        EXPECT_EQ(ShortFailed, LongFailed);
+        EXPECT_EQ(Short, Long);
+      }
   }
   // A text slot's text is its text itself; an unset slot's is empty.
   for (const char16_t* Caption : {u"String", u"WideString"}) {

@@ -196,10 +196,24 @@ TEST_F(LocaleTest, DatePictures) {
       {LOCALE_ENGLISH_US, DATE_LONGDATE, u"", u"Friday, February 9, 2024"},
       {LOCALE_ENGLISH_US, 0, u"MMMM yyyy", u"February 2024"},
   };
-  for (const TPictureCase& c : cases) {
-    String text;
-    EXPECT_TRUE(FormatLocaleDate(c.Locale, c.Flags, 2024, 2, 9, c.Picture, text));
-    EXPECT_EQ(text, String(c.Expected));
+  // Twice: the second pass formats with the pictures' kept splits, more
+  // pictures than are kept, each taken again after others.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const TPictureCase& c : cases) {
+      String text;
+      EXPECT_TRUE(FormatLocaleDate(c.Locale, c.Flags, 2024, 2, 9, c.Picture, text));
+      EXPECT_EQ(text, String(c.Expected)) << pass;
+    }
+}
+
+TEST_F(LocaleTest, OnePictureReadAsADateAndAsATime) {
+  // The same picture splits by other letters for a date and for a time.
+  for (int pass = 0; pass < 2; ++pass) {
+    String date, time;
+    EXPECT_TRUE(FormatLocaleDate(LOCALE_TURKISH, 0, 2024, 2, 9, u"d HH", date));
+    EXPECT_TRUE(FormatLocaleTime(LOCALE_TURKISH, 0, 14, 5, 7, u"d HH", time));
+    EXPECT_EQ(date, u"9 HH");
+    EXPECT_EQ(time, u"d 14");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "lib/editors/dates/vlDateUtils.h"
 #include "platform/classes/Interfaces.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Locale.h"
 #include "platform/win/Windows.h"
@@ -125,6 +126,38 @@ TEST_F(LocaleFixture, NormalisingDropsTheFormatsLiteralText) {
   text = u"11.12.2010  yılı   10:30";
   vlNormalizeDateText(text, true);
   EXPECT_EQ(u"11.12.2010 10:30", text);
+}
+
+// The literals to drop are kept between reads: each change of the formats or
+// of the separators that decide what is a literal shows at the next read.
+TEST_F(LocaleFixture, NormalisingFollowsTheFormatsAndSeparatorsBetweenReads) {
+  Use(TSystemLocale::Turkish);
+  TFormatSettings& fs = FormatSettings();
+  struct Step {
+    const char16_t* ShortDateFormat;
+    Char DateSeparator;
+    Boolean LocaleSeparators;
+    const char16_t* Text;
+    const char16_t* Normalized;
+  };
+  const Step steps[] = {
+      {u"dd.MM.yyyy' yılı'", u'.', false, u"11.12.2010 yılı", u"11.12.2010"},
+      {u"dd.MM.yyyy", u'.', false, u"11.12.2010 yılı", u"11.12.2010 yılı"},
+      {u"dd.MM.yyyy' yılı'", u'.', false, u"11.12.2010 yılı", u"11.12.2010"},
+      {u"dd.MM.yyyy' sene'", u'.', false, u"11.12.2010 yılı sene", u"11.12.2010 yılı"},
+      {u"dd-MM-yyyy", u'.', false, u"11-12-2010", u"11 12 2010"},
+      {u"dd-MM-yyyy", u'-', false, u"11-12-2010", u"11-12-2010"},
+      {u"dd-MM-yyyy", u'-', true, u"11-12-2010", u"11 12 2010"},
+      {u"dd-MM-yyyy", u'.', false, u"11-12-2010", u"11 12 2010"},
+  };
+  for (const Step& step : steps) {
+    fs.ShortDateFormat = step.ShortDateFormat;
+    vlFormatController()->GetFormats();
+    fs.DateSeparator = step.DateSeparator;
+    String text = step.Text;
+    vlNormalizeDateText(text, step.LocaleSeparators);
+    EXPECT_EQ(text, step.Normalized) << UTF16ToUTF8(step.ShortDateFormat) << " " << char(step.DateSeparator);
+  }
 }
 
 TEST_F(LocaleFixture, EditAndDisplayTexts) {

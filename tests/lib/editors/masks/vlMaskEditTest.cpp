@@ -350,6 +350,126 @@ TEST_F(MaskEditTest, TheDisplayRule) {
   }
 }
 
+// A data mask that the test changes while the properties stay.
+class TSwitchedMaskProvider : public TvlCustomEditDefaultValuesProvider {
+  CL_CLASS(TSwitchedMaskProvider, TvlCustomEditDefaultValuesProvider)
+ public:
+  String DefaultEditMask() override { return Mask; }
+  String Mask;
+};
+CL_IMPLEMENT_CLASS(TSwitchedMaskProvider)
+
+// Text properties whose display value adds a mark: a descendant that
+// changes a step.
+class TMarkedProperties : public TvlTextEditProperties {
+  CL_CLASS(TMarkedProperties, TvlTextEditProperties)
+ public:
+  void PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue, Boolean AEditFocused) override {
+    DisplayValue = Variant(VarToStr(AEditValue) + u"*");
+  }
+};
+CL_IMPLEMENT_CLASS(TMarkedProperties)
+
+class TNumberProperties : public TvlTextEditProperties {
+  CL_CLASS(TNumberProperties, TvlTextEditProperties)
+ public:
+  Boolean EditsNumbers() override { return true; }
+};
+CL_IMPLEMENT_CLASS(TNumberProperties)
+
+// A cell's text of a string takes a short way where the properties show
+// strings as they are: over a table of properties and settings, the short
+// way (the view data's and the properties' display text) must give what the
+// long way (display value made, then its display text) gives, focused or
+// not; the settings are changed on the same properties after a first text,
+// so that an answer kept from before would show.
+TEST_F(MaskEditTest, AStringsDisplayTextIsTheLongWaysText) {
+  TSwitchedMaskProvider* provider = New<TSwitchedMaskProvider>(static_cast<TPersistent*>(nullptr));
+  Finally freeProvider([&] { Free(provider); });
+  struct Case {
+    const char* Name;
+    TvlCustomTextEditPropertiesClass Class;
+    std::function<void(TvlCustomTextEditProperties*)> Set;
+    Boolean AsIs;
+  };
+  auto mask = [](TvlCustomTextEditProperties* p) { return static_cast<TvlMaskEditProperties*>(p); };
+  const Case cases[] = {
+      {"plain text", ClassOf<TvlTextEditProperties>(), [](auto*) {}, true},
+      {"upper case", ClassOf<TvlTextEditProperties>(), [](auto* p) { p->SetCharCase(ecUpperCase); }, false},
+      {"lower case", ClassOf<TvlTextEditProperties>(), [](auto* p) { p->SetCharCase(ecLowerCase); }, false},
+      {"password", ClassOf<TvlTextEditProperties>(), [](auto* p) { p->SetEchoMode(eemPassword); }, false},
+      {"numbers", ClassOf<TNumberProperties>(), [](auto*) {}, false},
+      {"a changed step", ClassOf<TMarkedProperties>(), [](auto*) {}, false},
+      {"no mask", ClassOf<TvlMaskEditProperties>(), [](auto*) {}, true},
+      {"blank mask", ClassOf<TvlMaskEditProperties>(), [&](auto* p) { mask(p)->SetEditMask(u" "); }, true},
+      {"standard mask", ClassOf<TvlMaskEditProperties>(),
+       [&](auto* p) { mask(p)->SetEditMask(u"!99/99/9999;0;_"); }, false},
+      {"shown blanks", ClassOf<TvlMaskEditProperties>(),
+       [&](auto* p) {
+         mask(p)->SetEditMask(u"99/99/9999;1;_");
+         mask(p)->SetAlwaysShowBlanksAndLiterals(true);
+       },
+       false},
+      {"expression mask", ClassOf<TvlMaskEditProperties>(),
+       [&](auto* p) {
+         mask(p)->SetMaskKind(emkRegExpr);
+         mask(p)->SetEditMask(kTime);
+       },
+       false},
+      {"the data's mask", ClassOf<TvlMaskEditProperties>(),
+       [&](auto* p) {
+         p->SetIDefaultValuesProvider(provider);
+         provider->Mask = u"000;0;_";
+       },
+       false},
+      {"upper case, no mask", ClassOf<TvlMaskEditProperties>(), [](auto* p) { p->SetCharCase(ecUpperCase); },
+       false},
+  };
+  const char16_t* const values[] = {u"", u"12022011", u"0012", u"12:3x", u"abc \u0130\u0131", u"  spaced  ",
+                                    u"a long text of the card-load log, past any short-string room"};
+  TvlEditStyle* style = New<TvlEditStyle>(static_cast<TPersistent*>(nullptr), false);
+  Finally freeStyle([&] { Free(style); });
+  for (const Case& c : cases) {
+    provider->Mask.clear();
+    auto* p = static_cast<TvlCustomTextEditProperties*>(CreateFrom(c.Class, &TvlCustomEditProperties::Create,
+                                                                   static_cast<TPersistent*>(nullptr)));
+    Finally freeProperties([&] { Free(p); });
+    auto* data = static_cast<TvlCustomTextEditViewData*>(p->CreateViewData(style, true));
+    Finally freeData([&] { Free(data); });
+    // A first text with the defaults, then the case's settings.
+    const Variant first{String(u"12022011")};
+    EXPECT_EQ(data->EditValueToDisplayText(first),
+              p->DisplayValueToDisplayText(VarToStr(p->MakeDisplayValue(first, false))))
+        << c.Name;
+    c.Set(p);
+    data->InitializeFromProperties();
+    EXPECT_EQ(p->ShowsStringsAsIs(), c.AsIs) << c.Name;
+    Boolean differs = false;
+    for (const char16_t* v : values)
+      for (const Boolean focused : {false, true}) {
+        const Variant value{String(v)};
+        const std::string where = std::string(c.Name) + " '" + UTF16ToUTF8(v) + (focused ? "' focused" : "'");
+        String longWay;
+        try {
+          longWay = p->DisplayValueToDisplayText(VarToStr(p->MakeDisplayValue(value, focused)));
+        } catch (const Exception&) {
+          // A text the long way refuses is refused the short way too.
+          data->Focused = focused;
+          EXPECT_ANY_THROW(data->EditValueToDisplayText(value)) << where;
+          differs = true;
+          continue;
+        }
+        data->Focused = focused;
+        EXPECT_EQ(data->EditValueToDisplayText(value), longWay) << where;
+        // The properties' own display text: an in-place one is unfocused.
+        if (!focused) EXPECT_EQ(p->GetDisplayText(value, false, true), longWay) << where;
+        differs = differs || longWay != v;
+      }
+    // Where the short way is refused, some text shows why.
+    EXPECT_EQ(differs, !c.AsIs) << c.Name;
+  }
+}
+
 TEST_F(MaskEditTest, AnUnfocusedEditorShowsTheValueWithoutBlanks) {
   TvlMaskEdit* e = NewEdit(emkStandard, u"99/99/9999;0;_");
   TvlMaskEdit* other = NewEdit(emkStandard, String(), 50);
