@@ -370,12 +370,12 @@ class TMarkedProperties : public TvlTextEditProperties {
 };
 CL_IMPLEMENT_CLASS(TMarkedProperties)
 
-class TNumberProperties : public TvlTextEditProperties {
-  CL_CLASS(TNumberProperties, TvlTextEditProperties)
+class TNumbersOnlyProperties : public TvlTextEditProperties {
+  CL_CLASS(TNumbersOnlyProperties, TvlTextEditProperties)
  public:
   Boolean EditsNumbers() override { return true; }
 };
-CL_IMPLEMENT_CLASS(TNumberProperties)
+CL_IMPLEMENT_CLASS(TNumbersOnlyProperties)
 
 // A cell's text of a string takes a short way where the properties show
 // strings as they are: over a table of properties and settings, the short
@@ -398,7 +398,7 @@ TEST_F(MaskEditTest, AStringsDisplayTextIsTheLongWaysText) {
       {"upper case", ClassOf<TvlTextEditProperties>(), [](auto* p) { p->SetCharCase(ecUpperCase); }, false},
       {"lower case", ClassOf<TvlTextEditProperties>(), [](auto* p) { p->SetCharCase(ecLowerCase); }, false},
       {"password", ClassOf<TvlTextEditProperties>(), [](auto* p) { p->SetEchoMode(eemPassword); }, false},
-      {"numbers", ClassOf<TNumberProperties>(), [](auto*) {}, false},
+      {"numbers", ClassOf<TNumbersOnlyProperties>(), [](auto*) {}, false},
       {"a changed step", ClassOf<TMarkedProperties>(), [](auto*) {}, false},
       {"no mask", ClassOf<TvlMaskEditProperties>(), [](auto*) {}, true},
       {"blank mask", ClassOf<TvlMaskEditProperties>(), [&](auto* p) { mask(p)->SetEditMask(u" "); }, true},
