@@ -698,6 +698,7 @@ void TvlCustomGridStyles::NotifyChanged(Integer AIndex) {
 }
 
 void TvlCustomGridStyles::ReportChange(TvlCustomGridView* AView) {
+  AView->LookMayHaveChanged();
   TvlCustomGrid* G = AView->Grid();
   if (G && G->IsPainting())
     G->ChangedAfterWork(NewBy<TvlGridStylesChange>(
@@ -979,6 +980,7 @@ void TvlCustomGridView::AfterUnlock() {
 // Change reporting.
 
 void TvlCustomGridView::Changed(TvlGridViewChangeKind AChangeKind) {
+  LookMayHaveChanged();
   if (FDataController && FDataController->IsDataLoading()) return;
   // The layout the change runs may free the view (a detail's handler deleting
   // its master record): it goes when the change ends.
@@ -1090,6 +1092,7 @@ void TvlCustomGridView::DoCustomization() {
 }
 
 void TvlCustomGridView::LookAndFeelChanged() {
+  LookMayHaveChanged();
   for (TvlCustomGridView* Clone : std::vector<TvlCustomGridView*>(FClones)) Clone->LookAndFeelChanged();
 }
 

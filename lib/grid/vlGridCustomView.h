@@ -658,6 +658,9 @@ class TvlCustomGridCellViewInfo : public TvlIUnknownObject,
   virtual Boolean IsOwnHitTest(TvlCustomGridHitTest* AHitTest);
   virtual void InitHitTest(TvlCustomGridHitTest* AHitTest);
   virtual Boolean InvalidateOnStateChange() { return true; }
+  // False while the text comes only after the look (a data cell's, once its
+  // editor view info is calculated): DoCalculateParams then leaves it.
+  virtual Boolean IsTextKnownWithLook() { return true; }
   virtual void OffsetBounds(Integer AOffsetX, Integer AOffsetY);
   virtual void RestoreParams(const TvlViewParams& ASavedParams);
   virtual void SaveParams(TvlViewParams& ASavedParams);
@@ -729,6 +732,8 @@ class TvlCustomGridCellViewInfo : public TvlIUnknownObject,
   const String& Text() const { return FText; }
   // For cells whose text is known only after the look (the data cell's editor text).
   void SetText(const String& Value) { FText = Value; }
+  // The text to fill in place (no copy made on the way).
+  String& MutableText() { return FText; }
   TRect TextBounds();
   String TextForPainting() { return GetTextForPainting(); }
   Integer TextHeight() { return MeasureTextHeight(); }
@@ -1376,6 +1381,11 @@ class TvlCustomGridView : public TvlControlChildComponent,
   void RefreshCustomizationForm();
   void DoCustomization();
   virtual void LookAndFeelChanged();
+  // Counts the changes that may alter a cell's look (any view change, its
+  // styles' or its items' styles', the look and feel): a look kept for the
+  // cells of one layout pass is used only at the count it was made at.
+  Integer LookStamp() const { return FLookStamp; }
+  void LookMayHaveChanged() { ++FLookStamp; }
   virtual void DetailVisibleChanged(TvlGridLevel* ADetailLevel, Integer APrevVisibleDetailCount,
                                     Integer AVisibleDetailCount) {}
   virtual void DetailDataChanged(TvlCustomGridView* ADetail) {}
@@ -1553,6 +1563,7 @@ class TvlCustomGridView : public TvlControlChildComponent,
   Boolean FIsCustomizationFormRefreshNeeded{};
   Boolean FIsSynchronizing{};
   TvlGridLevel* FLevel{};
+  Integer FLookStamp{};
   std::vector<TvlGridListenerLink*> FListenerLinks;
   std::vector<TvlCustomGridOptions*> FOptionsList;
   TvlCustomGridOptionsBehavior* FOptionsBehavior{};

@@ -127,7 +127,7 @@ void TvlCustomGridCellViewInfo::DoCalculateParams() {
   FAlignmentVert = GetAlignmentVert();
   GetViewParams(Params);
   FBorders = GetBorders();
-  FText = GetText();
+  if (IsTextKnownWithLook()) FText = GetText();
   MultiLine = GetMultiLine();
   MultiLinePainting = CalculateMultiLinePainting();
   SetWidth(CalculateWidth());

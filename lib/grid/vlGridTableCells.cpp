@@ -238,8 +238,10 @@ Boolean TvlGridTableDataCellViewInfo::GetShowCellHints() { return GridView()->Ta
 
 Boolean TvlGridTableDataCellViewInfo::HasItemHint() { return FItem->HasCellHintHandler(); }
 
+// The record's focus is asked only where the item's buttons depend on it.
 void TvlGridTableDataCellViewInfo::UpdateEditStyle() {
-  FItem->InitStyle(FStyle, Params, RecordViewInfo()->Focused());
+  const Boolean FocusedRecord = FItem->ShowButtons(false) != FItem->ShowButtons(true) && RecordViewInfo()->Focused();
+  FItem->InitStyle(FStyle, Params, FocusedRecord);
 }
 
 void TvlGridTableDataCellViewInfo::Invalidate(Boolean ARecalculate) {
@@ -351,8 +353,23 @@ String TvlGridTableDataCellViewInfo::GetText() {
   return Result;
 }
 
+// The cells of one layout pass (while the item's cells share its view data)
+// share their item's content look for each record parity where nothing else
+// of the record can change it; the view's look stamp drops it on any change.
 void TvlGridTableDataCellViewInfo::GetViewParams(TvlViewParams& AParams) {
-  GridView()->Styles()->GetDataCellParams(GridRecord(), FItem, AParams, false, this, true);
+  TvlCustomGridTableView* View = GridView();
+  TvlCustomGridTableViewStyles* Styles = View->Styles();
+  TvlCustomGridRecord* Record = GridRecord();
+  if (FItem && FItem->HasCellsEditViewData() && !IsSelected() && Styles->IsDataCellContentByParity(Record, FItem)) {
+    const Integer Parity = Record->Index() & 1;
+    const Integer Stamp = View->LookStamp();
+    if (FItem->SharedContentParams(Parity, Stamp, AParams)) return;
+    // No handler runs in this look-up (IsDataCellContentByParity).
+    Styles->GetDataCellContentParams(Record, FItem, AParams);
+    FItem->SetSharedContentParams(Parity, Stamp, AParams);
+    return;
+  }
+  Styles->GetDataCellParams(Record, FItem, AParams, false, this, true);
 }
 
 void TvlGridTableDataCellViewInfo::OffsetBounds(Integer AOffsetX, Integer AOffsetY) {
@@ -436,11 +453,15 @@ void TvlGridTableDataCellViewInfo::BeforeRecalculation() {
 
 void TvlGridTableDataCellViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth,
                                              Integer AHeight) {
-  inherited::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  FCalculatingText = true;
+  {
+    Finally Done([&] { FCalculatingText = false; });
+    inherited::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  }
   const TPoint MousePos = GridViewInfo()->MousePos();
   InitEditViewInfo(FEditViewInfo, MousePos);
   FMouseOverWhenCalculated = vlPointInRect(Bounds, MousePos);
-  SetText(GetText());
+  if (!vlGridEditViewInfoText(FEditViewInfo, MutableText())) MutableText().clear();
   if (!GridViewInfo()->IsInternalUse() && Editing()) GridView()->Controller()->EditingController()->UpdateEdit();
 }
 

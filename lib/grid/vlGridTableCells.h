@@ -101,6 +101,7 @@ class TvlGridTableDataCellViewInfo : public TvlGridTableCellViewInfo {
   Boolean CustomDraw(TvlCanvas* ACanvas) override;
   Boolean HasCustomDraw() override;
   void DoCalculateParams() override;
+  Boolean IsTextKnownWithLook() override { return !FCalculatingText; }
   TRect GetVisibleBounds() override;
   TClass GetHitTestClass() override;
   void InitHitTest(TvlCustomGridHitTest* AHitTest) override;
@@ -179,6 +180,8 @@ class TvlGridTableDataCellViewInfo : public TvlGridTableCellViewInfo {
   // The mouse was over the cell when its editor view info was calculated:
   // otherwise that view info already is the one for a mouse outside.
   Boolean FMouseOverWhenCalculated{};
+  // Calculate sets the text from the editor view info it calculates after the look.
+  Boolean FCalculatingText{};
   // SaveParams copied the editor view info's look (there is a custom draw handler).
   Boolean FIsLookSaved{};
   TvlViewParams FSavedLook{};

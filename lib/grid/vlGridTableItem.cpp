@@ -1033,14 +1033,28 @@ void TvlCustomGridTableItem::ReleaseEditViewData(TvlCustomEditViewData*& AViewDa
 
 void TvlCustomGridTableItem::CreateCellsEditViewData() {
   if (FEditViewData) return;
+  FSharedContentParams[0].Valid = FSharedContentParams[1].Valid = false;
   if (TvlCustomEditProperties* P = GetProperties()) FEditViewData = CreateEditViewData(P);
 }
 
 void TvlCustomGridTableItem::FreeCellsEditViewData() {
   if (!FEditViewData) return;
+  FSharedContentParams[0].Valid = FSharedContentParams[1].Valid = false;
   vlGridFreeEditViewData(FEditViewData);
   FEditViewData = nullptr;
   ReleaseCellStyle();
+}
+
+Boolean TvlCustomGridTableItem::SharedContentParams(Integer AParity, Integer AStamp, TvlViewParams& AParams) const {
+  const TSharedContentParams& Shared = FSharedContentParams[AParity & 1];
+  if (!FEditViewData || !Shared.Valid || Shared.Stamp != AStamp) return false;
+  AParams = Shared.Params;
+  return true;
+}
+
+void TvlCustomGridTableItem::SetSharedContentParams(Integer AParity, Integer AStamp, const TvlViewParams& AParams) {
+  if (!FEditViewData) return;
+  FSharedContentParams[AParity & 1] = TSharedContentParams{AParams, AStamp, true};
 }
 
 void TvlCustomGridTableItem::InitStyle(TvlCustomEditStyle* AStyle, const TvlViewParams& AParams,

@@ -177,6 +177,11 @@ class TvlCustomGridTableItem : public TvlComponent, public IvlStoredPropertiesPr
   void FreeCellsEditViewData();
   // The cells share the view data made by CreateCellsEditViewData.
   Boolean HasCellsEditViewData() const { return FEditViewData != nullptr; }
+  // The content look the item's plain data cells share while they share
+  // that view data, one for each record parity, kept with the view's look
+  // stamp it was made at: false when there is none for AStamp.
+  Boolean SharedContentParams(Integer AParity, Integer AStamp, TvlViewParams& AParams) const;
+  void SetSharedContentParams(Integer AParity, Integer AStamp, const TvlViewParams& AParams);
   void InitStyle(TvlCustomEditStyle* AStyle, const TvlViewParams& AParams, Boolean AIsFocusedRecord);
   // Data cells register while they show the item.
   void AddCell(TvlCustomGridCellViewInfo* ACell);
@@ -343,6 +348,12 @@ class TvlCustomGridTableItem : public TvlComponent, public IvlStoredPropertiesPr
   TvlGridDateTimeGrouping FDateTimeGrouping{};
   TvlCustomEditData* FEditData{};
   TvlCustomEditViewData* FEditViewData{};
+  struct TSharedContentParams {
+    TvlViewParams Params{};
+    Integer Stamp{};
+    Boolean Valid{};
+  };
+  TSharedContentParams FSharedContentParams[2]{};
   TvlGridFilteringDateRanges* FFilteringDateRanges{};
   TvlCustomGridTableView* FGridView{};
   TvlGridGroupingDateRanges* FGroupingDateRanges{};

@@ -199,6 +199,9 @@ void TvlCustomGridTableItemStyles::SetOnGetContentStyle(const TvlGridGetCellStyl
   if (FOnGetContentStyle == Value) return;
   FOnGetContentStyle = Value;
   FItem->Changed(vcProperty);
+  // The cells laid out already take the handler's look as for a style set.
+  TvlCustomGridTableView* View = GridView();
+  if (View && !View->IsDestroying()) ReportChange(View);
 }
 
 void TvlCustomGridTableItemStyles::GetDefaultViewParams(Integer AIndex, Pointer AData,

@@ -61,7 +61,11 @@ void TvlCustomGridTableViewStyles::Assign(TPersistent* Source) {
 void TvlCustomGridTableViewStyles::SetOnGetContentStyle(const TvlGridGetContentStyleEvent& Value) {
   if (FOnGetContentStyle == Value) return;
   FOnGetContentStyle = Value;
-  if (TvlCustomGridView* View = GridView()) View->Changed(vcProperty);
+  TvlCustomGridView* View = GridView();
+  if (!View) return;
+  View->Changed(vcProperty);
+  // The cells laid out already take the handler's look as for a style set.
+  if (!View->IsDestroying()) ReportChange(View);
 }
 
 void TvlCustomGridTableViewStyles::GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) {

@@ -62,6 +62,12 @@ class TvlCustomGridTableViewStyles : public TvlCustomGridViewStyles {
                                  TvlViewParams& AParams, Boolean AIgnoreSelection = false,
                                  TvlCustomGridCellViewInfo* ACellViewInfo = nullptr,
                                  Boolean AUseViewInfo = false);
+  // Whether the content look of AItem's data cell in ARecord depends on the
+  // record only by its parity (a plain data record, no content handler):
+  // the cells of a layout pass may then share it. None here.
+  virtual Boolean IsDataCellContentByParity(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem) {
+    return false;
+  }
   // Selection when the record is drawn active, else Inactive; never a bitmap.
   virtual void GetSelectionParams(TvlCustomGridRecord* ARecord, TObject* AItem, TvlViewParams& AParams);
 

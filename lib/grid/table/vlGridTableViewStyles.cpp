@@ -189,6 +189,15 @@ void TvlGridTableViewStyles::GetContentParams(TvlCustomGridRecord* ARecord, TvlC
     inherited::GetContentParams(ARecord, AItem, AParams);
 }
 
+Boolean TvlGridTableViewStyles::IsDataCellContentByParity(TvlCustomGridRecord* ARecord,
+                                                          TvlCustomGridTableItem* AItem) {
+  if (!ARecord || !AItem || ARecord->ClassType() != ClassOf<TvlGridDataRow>()) return false;
+  if (Assigned(OnGetContentStyle()) || Assigned(FOnGetPreviewStyle)) return false;
+  if (AItem->Styles() && Assigned(AItem->Styles()->OnGetContentStyle())) return false;
+  TvlGridTableView* View = GridView();
+  return View && AItem != View->Preview()->Column();
+}
+
 void TvlGridTableViewStyles::GetCellContentParams(TvlCustomGridRecord* ARecord, TObject* AItem,
                                                   TvlViewParams& AParams) {
   auto* SummaryItem = dynamic_cast<TvlDataSummaryItem*>(AItem);

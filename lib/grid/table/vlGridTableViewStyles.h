@@ -72,6 +72,9 @@ class TvlGridTableViewStyles : public TvlCustomGridTableViewStyles {
                         TvlViewParams& AParams) override;
   // A summary item (or a summary item list) is a group summary cell of the row.
   void GetCellContentParams(TvlCustomGridRecord* ARecord, TObject* AItem, TvlViewParams& AParams) override;
+  // A data row's cell of a column other than the preview's, with no content
+  // or preview handler.
+  Boolean IsDataCellContentByParity(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem) override;
   // A group row takes its group look.
   void GetRecordContentParams(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
                               TvlViewParams& AParams) override;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/editors/buttons/vlCheckBox.h"
+#include "lib/editors/masks/vlButtonEdit.h"
 #include "lib/editors/text/vlCurrencyEdit.h"
 #include "lib/editors/text/vlTextEditProperties.h"
 #include "lib/editors/text/vlTextEditViewInfo.h"
@@ -59,8 +60,28 @@ class ScrollReuseTest : public TablePaintTest {
     View->Controller()->SetTopRecordIndex(ATop);
     Pump();
   }
+  // Each laid-out data cell has the look its styles give it now (both
+  // layouts compared below could share a stale look).
+  void ExpectTheCellsLookAsTheStylesSay() {
+    for (Integer I = 0; I < Rows()->Count(); ++I) {
+      auto* R = dynamic_cast<TvlGridDataRowViewInfo*>(Row(I));
+      if (!R) continue;
+      for (Integer C = 0; C < R->CellViewInfoCount(); ++C) {
+        TvlGridDataCellViewInfo* Cell = R->InternalCellViewInfo(C);
+        if (!Cell || !Cell->Calculated()) continue;
+        TvlViewParams Now{};
+        View->Styles()->GetDataCellParams(Cell->GridRecord(), Cell->Item(), Now, false, Cell, true);
+        const TvlViewParams& Had = Cell->Params;
+        EXPECT_TRUE(Had.Color == Now.Color && Had.TextColor == Now.TextColor && Had.Font == Now.Font &&
+                    Had.Bitmap == Now.Bitmap)
+            << "record " << Cell->GridRecord()->Index() << ", column " << C << ": colour " << Had.Color << " for "
+            << Now.Color << ", text colour " << Had.TextColor << " for " << Now.TextColor;
+      }
+    }
+  }
   // The site as the scrolled rows paint it, then laid out afresh at the same top row.
   void ExpectTheFrameOfAFreshLayout() {
+    ExpectTheCellsLookAsTheStylesSay();
     std::vector<uint32_t> Scrolled, Fresh;
     int W = 0, H = 0;
     AppendSitePixels(Scrolled, W, H);
@@ -89,6 +110,11 @@ class ScrollReuseTest : public TablePaintTest {
     if (ARecord && ARecord->Index() % 5 == 0) AStyle = Yellow;
   }
   // The price of even records shown as a check box, of odd ones as text.
+  // A column's own handler: every fifth record in its own colour.
+  void EveryFifthYellowInColumn(TvlCustomGridView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem*,
+                                TvlStyle*& AStyle) {
+    if (ARecord && ARecord->Index() % 5 == 0) AStyle = Yellow;
+  }
   void CheckOnEven(TvlCustomGridTableItem*, TvlCustomGridRecord* ARecord, TvlCustomEditProperties*& AProperties) {
     if (ARecord && ARecord->Index() % 2 == 0) AProperties = Check->GetProperties();
   }
@@ -273,6 +299,59 @@ TEST_F(ScrollReuseTest, EveryScrollPaintsAsAFreshLayout) {
        [this](int AStep) {
          static_cast<TvlCustomTextEditProperties*>(Fiyat->Properties())
              ->SetDisplayFormat(AStep % 2 ? String(u"0.00 TL") : String(u"#,##0.0"));
+         Pump();
+       }},
+      {"a column's content style recoloured between the scrolls",
+       [this] {
+         Yellow = NewStyle(clYellow);
+         Sehir->Styles()->SetContent(Yellow);
+       },
+       [this](int AStep) {
+         Yellow->SetColor(AStep % 2 ? clAqua : clYellow);
+         Yellow->SetTextColor(AStep % 3 ? clNavy : clMaroon);
+         Pump();
+       }},
+      {"the even rows' style set, recoloured and freed between the scrolls",
+       [] {},
+       [this](int AStep) {
+         if (AStep == 1) View->Styles()->SetContentEven(Yellow = NewStyle(clInfoBk));
+         if (AStep == 2) Yellow->SetColor(clMoneyGreen);
+         if (AStep == 4) FreeAndNil(Yellow);
+         Pump();
+       }},
+      {"the content style handlers of a column and of the view set and removed between the scrolls",
+       [this] { Yellow = NewStyle(clYellow); },
+       [this](int AStep) {
+         Sehir->Styles()->SetOnGetContentStyle(
+             AStep % 2 ? TvlGridGetCellStyleEvent(this, &ScrollReuseTest::EveryFifthYellowInColumn)
+                       : TvlGridGetCellStyleEvent());
+         View->Styles()->SetOnGetContentStyle(
+             AStep % 3 == 2 ? TvlGridGetContentStyleEvent(this, &ScrollReuseTest::EveryFifthYellow)
+                            : TvlGridGetContentStyleEvent());
+         Pump();
+       }},
+      {"the look and feel changed between the scrolls",
+       [] {},
+       [this](int AStep) {
+         const TvlLookAndFeelKind Kinds[] = {lfFlat, lfOffice11, lfUltraFlat, lfStandard};
+         Grid->LookAndFeel()->SetKind(Kinds[AStep % 4]);
+         Pump();
+       }},
+      {"the grid's font changed between the scrolls",
+       [] {},
+       [this](int AStep) {
+         Grid->Font()->SetStyle(AStep % 2 ? TFontStyles{fsBold} : TFontStyles{});
+         Grid->Font()->SetColor(AStep % 3 ? clMaroon : clWindowText);
+         Pump();
+       }},
+      {"edit buttons on the focused record, the focus moved between the scrolls",
+       [this] {
+         Sehir->SetPropertiesClass(ClassOf<TvlButtonEditProperties>());
+         View->OptionsView()->SetShowEditButtons(gsebForFocusedRecord);
+         View->Site()->SetFocus();
+       },
+       [this](int AStep) {
+         DC()->SetFocusedRowIndex(Top() + Page() + AStep % 3);
          Pump();
        }},
       {"the focused and selected rows scroll in",
