@@ -535,11 +535,21 @@ TDrawTarget::TDrawTarget(TDCObj* dc, bool access, bool readOnly, const RECT* bou
     if (FSurface.Bits) start = &StartClip(dc, FSurface.Width, FSurface.Height, FOffset);
   }
   if (!FSurface.Bits) return;
-  FClip = start->Clip;
-  if (bounds) {
-    const RECT b = ClampRect(*bounds);
-    FClip.IntersectRect(RECT{b.left + FOffset.x, b.top + FOffset.y, b.right + FOffset.x, b.bottom + FOffset.y});
+  if (!bounds) {
+    FClip = start->Clip;
+    return;
   }
+  const RECT b = ClampRect(*bounds);
+  const RECT sb{b.left + FOffset.x, b.top + FOffset.y, b.right + FOffset.x, b.bottom + FOffset.y};
+  if (start->Clip.Complexity() == SIMPLEREGION) {
+    // One rectangle narrowed by another: no region copied and cut.
+    const RECT c = start->Clip.Box();
+    FClip.SetRect(RECT{std::max(c.left, sb.left), std::max(c.top, sb.top), std::min(c.right, sb.right),
+                       std::min(c.bottom, sb.bottom)});
+    return;
+  }
+  FClip = start->Clip;
+  FClip.IntersectRect(sb);
 }
 
 TDrawTarget::~TDrawTarget() {

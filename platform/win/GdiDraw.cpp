@@ -112,15 +112,43 @@ void TBrushPainter::Span(int y, int x0, int x1) const {
   }
 }
 
-void FillRegionSurface(const TDrawTarget& t, const TRgn& rgn, TBrushObj* brush, uint32_t ropIndex) {
+namespace {
+
+// Fills boxes (surface coordinates, clipped) with a brush; a solid brush
+// copying its colour fills row after row with no per-row questions.
+void FillBoxes(const TDrawTarget& t, const pixman_box32_t* b, int n, TBrushObj* brush, uint32_t ropIndex) {
   TBrushPainter bp(t, brush, ropIndex);
   if (bp.Null()) return;
+  uint32_t pixel = 0;
+  if (bp.SolidCopy(&pixel)) {
+    const TSurface& s = t.Surface();
+    for (int i = 0; i < n; ++i) {
+      const size_t w = size_t(b[i].x2 - b[i].x1);
+      for (int y = b[i].y1; y < b[i].y2; ++y) {
+        uint32_t* row = s.Row(y) + b[i].x1;
+        std::fill(row, row + w, pixel);
+      }
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i)
+    for (int y = b[i].y1; y < b[i].y2; ++y) bp.Span(y, b[i].x1, b[i].x2);
+}
+
+}  // namespace
+
+void FillRegionSurface(const TDrawTarget& t, const TRgn& rgn, TBrushObj* brush, uint32_t ropIndex) {
   TRgn r = rgn;
   r.Intersect(t.Clip());
   int n = 0;
   const pixman_box32_t* b = r.Rects(&n);
-  for (int i = 0; i < n; ++i)
-    for (int y = b[i].y1; y < b[i].y2; ++y) bp.Span(y, b[i].x1, b[i].x2);
+  FillBoxes(t, b, n, brush, ropIndex);
+}
+
+void FillClipSurface(const TDrawTarget& t, TBrushObj* brush, uint32_t ropIndex) {
+  int n = 0;
+  const pixman_box32_t* b = t.Clip().Rects(&n);
+  FillBoxes(t, b, n, brush, ropIndex);
 }
 
 // Fills spans (device coordinates) with the DC's brush under its ROP2.
@@ -794,6 +822,11 @@ void FillDeviceRegion(TDCObj* dc, TRgn rgn, TBrushObj* brush, uint32_t rop) {
   const RECT box = rgn.Box();
   TDrawTarget t(dc, true, false, &box);
   if (!t.Valid()) return;
+  if (rgn.Complexity() == SIMPLEREGION) {
+    // A rectangle: the target's clip, narrowed to it, is what is filled.
+    FillClipSurface(t, brush, rop);
+    return;
+  }
   rgn.Offset(t.Offset().x, t.Offset().y);
   FillRegionSurface(t, rgn, brush, rop);
 }

@@ -400,6 +400,11 @@ class TBrushPainter {
  public:
   TBrushPainter(const TDrawTarget& t, TBrushObj* brush, uint32_t ropIndex = 0xF0);
   bool Null() const { return FNull; }
+  // Whether every span gets one pixel (a solid brush copying its colour), and that pixel.
+  bool SolidCopy(uint32_t* pixel) const {
+    *pixel = FColor;
+    return !FNull && FSolid && FRop == 0xF0;
+  }
   void Span(int y, int x0, int x1) const;
 
  private:
@@ -425,5 +430,7 @@ bool IconOrigin(HICON icon, const uint8_t** source, size_t* size);
 
 // Fills a region (surface coordinates, already clipped) with a brush.
 void FillRegionSurface(const TDrawTarget& t, const TRgn& rgn, TBrushObj* brush, uint32_t ropIndex = 0xF0);
+// Fills the target's whole clip (a target made with the bounds to fill).
+void FillClipSurface(const TDrawTarget& t, TBrushObj* brush, uint32_t ropIndex = 0xF0);
 
 }  // namespace win::gdi

@@ -423,6 +423,8 @@ int ClipWithRect(HDC hdc, int left, int top, int right, int bottom, int mode) {
   ClipChanged(dc);
   if (mode == RGN_AND) dc->S.Clip.Intersect(rr);
   else dc->S.Clip.Subtract(rr);
+  // Without a visible region the clip is the effective one: nothing copied.
+  if (!dc->HasVisRgn) return dc->S.Clip.Complexity();
   TRgn eff;
   DeviceClip(dc, eff);
   return eff.Complexity();

@@ -454,30 +454,49 @@ TRealizedFont* FontOf(TDCObj* dc) {
 bool IsHigh(WCHAR c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(WCHAR c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// The advance of every character of the text, with the character extra and
-// the justification of the DC (a surrogate pair's advance goes to its first
-// unit, the second gets 0 plus the extra).
+// The advances of a text, character after character, with the character
+// extra and the justification of the DC: a blank takes its share of the
+// break extra; a surrogate pair's advance goes to its first unit, the second
+// gets the extra alone.
+class TAdvanceSteps {
+ public:
+  explicit TAdvanceSteps(const gdi::TDCState& s)
+      : FExtra(s.CharExtra),
+        FBreakCount(s.BreakCount),
+        FQ(s.BreakCount > 0 ? s.BreakExtra / s.BreakCount : 0),
+        FR(s.BreakCount > 0 ? s.BreakExtra % s.BreakCount : 0) {}
+  // The advance of the character cp drawn with the glyph g.
+  int Next(const TGlyph& g, uint32_t cp) {
+    int a = g.Advance + FExtra;
+    if (FBreakCount > 0 && cp == u' ') {
+      a += FQ;
+      if (FBreaks < std::abs(FR)) a += FR > 0 ? 1 : -1;
+      ++FBreaks;
+    }
+    return a;
+  }
+  // The advance of a surrogate pair's second unit.
+  int Extra() const { return FExtra; }
+
+ private:
+  int FExtra, FBreakCount, FQ, FR;
+  int FBreaks = 0;
+};
+
+// The advance of every character of the text (TAdvanceSteps).
 void Advances(TRealizedFont* f, const gdi::TDCState& s, const WCHAR* str, int n, std::vector<int>& adv) {
   adv.assign(size_t(n), 0);
-  int breaks = 0;
-  const int q = s.BreakCount > 0 ? s.BreakExtra / s.BreakCount : 0;
-  const int r = s.BreakCount > 0 ? s.BreakExtra % s.BreakCount : 0;
+  TAdvanceSteps steps(s);
   for (int i = 0; i < n; ++i) {
     uint32_t cp = str[i];
     if (IsHigh(str[i]) && i + 1 < n && IsLow(str[i + 1])) {
       cp = 0x10000u + ((uint32_t(str[i]) - 0xD800u) << 10) + (uint32_t(str[i + 1]) - 0xDC00u);
-      adv[size_t(i)] = f->Glyph(cp).Advance + s.CharExtra;
-      adv[size_t(i) + 1] = s.CharExtra;
+      adv[size_t(i)] = steps.Next(f->Glyph(cp), cp);
+      adv[size_t(i) + 1] = steps.Extra();
       ++i;
       continue;
     }
-    int a = f->Glyph(cp).Advance + s.CharExtra;
-    if (s.BreakCount > 0 && cp == u' ') {
-      a += q;
-      if (breaks < std::abs(r)) a += r > 0 ? 1 : -1;
-      ++breaks;
-    }
-    adv[size_t(i)] = a;
+    adv[size_t(i)] = steps.Next(f->Glyph(cp), cp);
   }
 }
 
@@ -1013,14 +1032,24 @@ bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCH
   TRealizedFont* f = FontOf(dc);
   std::vector<int>& adv = RunAdvances();
   adv.clear();
+  // A run placed from its left end on a transparent background, drawn on a
+  // picture of the drawing layer's own form, needs its advances only as its
+  // glyphs are placed: they are worked out there, with the glyphs looked up
+  // once.
+  const bool converted = dc->IsMemory && dc->S.Bitmap && !dc->S.Bitmap->IsDirect32();
+  const bool lazy = !dx && (alignment & TA_CENTER) == TA_LEFT && !(dc->S.BkMode == OPAQUE && n > 0) &&
+                    !converted && !gdi::PathOpen(dc);
   if (dx) {
     adv.resize(size_t(n));
     const bool pdy = (options & ETO_PDY) != 0;
     for (int i = 0; i < n; ++i) adv[size_t(i)] = dx[pdy ? 2 * i : i];
+  } else if (lazy) {
+    adv.assign(size_t(n), 0);
   } else {
     Advances(f, dc->S, str, n, adv);
   }
-  const int64_t width = Sum(adv);
+  // A lazy run's width is known after its glyphs.
+  int64_t width = lazy ? 0 : Sum(adv);
 
   // The pen start and the baseline, along the text direction and across it.
   double along = 0;
@@ -1085,7 +1114,6 @@ bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCH
   // An unrotated run touches a known rectangle: a bitmap drawn through a
   // converted copy loads and writes back only that much.
   RECT runBox{};
-  const bool converted = dc->IsMemory && dc->S.Bitmap && !dc->S.Bitmap->IsDirect32();
   const bool boxed = converted && !f->Rotated && RunBox(dc, f, ox, oy, options, rect, str, n, adv, dx, runBox);
   TDrawTarget t(dc, true, false, boxed ? &runBox : nullptr);
   if (!t.Valid()) return true;
@@ -1137,6 +1165,7 @@ bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCH
                      std::fabs(sy) < 1e15;
   const int64_t isx = whole ? int64_t(sx) : 0, isy = whole ? int64_t(sy) : 0;
   int64_t ipen = 0, ipenY = 0;
+  TAdvanceSteps steps(dc->S);
   for (int i = 0; i < n; ++i) {
     uint32_t cp = str[i];
     int units = 1;
@@ -1145,6 +1174,10 @@ bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCH
       units = 2;
     }
     const TGlyph& g = f->Glyph(cp);
+    if (lazy) {
+      adv[size_t(i)] = steps.Next(g, cp);
+      if (units == 2) adv[size_t(i) + 1] = steps.Extra();
+    }
     if (!g.Coverage.empty()) {
       int gx, gy;
       if (whole) {
@@ -1170,6 +1203,7 @@ bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCH
     i += units - 1;
   }
   if (!placed.empty()) p.BlendRun(placed.data(), placed.size());
+  if (lazy) width = Sum(adv);
   if (f->Log.lfUnderline) band(f->UnderlinePos, f->UnderlinePos + f->UnderlineSize, p.Color);
   if (f->Log.lfStrikeOut) band(-f->StrikeoutPos, -f->StrikeoutPos + f->StrikeoutSize, p.Color);
   return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/GdiInternal.h"
@@ -367,6 +368,23 @@ TEST(GdiObjects, ManyObjectsStayFoundUntilDeleted) {
       ASSERT_EQ(GetObjectType(handles[size_t(i)]), live[size_t(i)] ? (i % 2 ? OBJ_BRUSH : OBJ_REGION) : 0u)
           << "round " << round << ", handle " << i;
   }
+}
+
+// A thread remembers the handles it found; another thread deletes one of
+// them and then enough objects that the deleted one's memory is released.
+// The first thread must refuse the handle without reading its memory, both
+// while it waits in quarantine and after it is released.
+TEST(GdiObjects, AHandleFoundBeforeItsDeletionIsRefusedAfterIt) {
+  HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+  ASSERT_EQ(GetObjectType(brush), OBJ_BRUSH);  // this thread remembers it
+  std::thread([&] { DeleteObject(brush); }).join();
+  EXPECT_EQ(GetObjectType(brush), 0u);
+  std::thread([] {
+    for (int i = 0; i < 4000; ++i) DeleteObject(CreateRectRgn(0, 0, i % 7 + 1, 1));
+  }).join();
+  EXPECT_EQ(GetObjectType(brush), 0u);
+  LOGBRUSH lb{};
+  EXPECT_EQ(GetObjectW(brush, sizeof lb, &lb), 0);
 }
 
 TEST(GdiObjects, SelectedObjectsAndDeletion) {

@@ -1,5 +1,8 @@
 // Drawing primitives: end points, half-open rectangles, origins with
 // clipping, ROP2 mixes, pens and brushes.
+#include <iterator>
+#include <vector>
+
 #include "tests/platform/win/GdiFixture.h"
 
 namespace {
@@ -422,3 +425,121 @@ TEST(GdiPens, AlternatePenLightsEveryOtherPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A canvas of the given depth whose pixels all differ, for comparing fills.
+struct TDepthCanvas {
+  static constexpr int W = 40, H = 30;
+  explicit TDepthCanvas(int bpp) {
+    DC = CreateCompatibleDC(nullptr);
+    Bitmap = MakeDib(W, H, bpp);
+    std::vector<uint32_t> start(size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) start[size_t(y) * W + x] = uint32_t(x * 6) << 16 | uint32_t(y * 8) << 8 | ((x * y) & 0xFF);
+    BITMAPINFO bi = Info();
+    SetDIBits(nullptr, Bitmap, 0, H, start.data(), &bi, DIB_RGB_COLORS);
+    Old = SelectObject(DC, Bitmap);
+  }
+  static BITMAPINFO Info() {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = W;
+    bi.bmiHeader.biHeight = -H;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    return bi;
+  }
+  ~TDepthCanvas() {
+    SelectObject(DC, Old);
+    DeleteObject(Bitmap);
+    DeleteDC(DC);
+  }
+  std::vector<uint32_t> Pixels() const {
+    std::vector<uint32_t> v(size_t(W) * H);
+    BITMAPINFO bi = Info();
+    EXPECT_EQ(GetDIBits(DC, Bitmap, 0, H, v.data(), &bi, DIB_RGB_COLORS), H);
+    return v;
+  }
+  HDC DC{};
+  HBITMAP Bitmap{};
+  HGDIOBJ Old{};
+};
+
+}  // namespace
+
+// A rectangle is filled through the target's clip narrowed to it, other
+// regions band by band: both must give the same pixels, for every clip,
+// origin, brush, mix and picture depth. The region way is made to run by a
+// second rectangle far outside the picture.
+TEST(GdiFills, ARectangleFillsAsTheSameRegionDoes) {
+  enum TClip { NoClip, RectClip, HoleClip, TwoPieceClip };
+  enum TOp { Fill, Invert, PaintXor, PaintCopy };
+  const WORD rows[8] = {0xAA, 0x55, 0xCC, 0x33, 0xF0, 0x0F, 0x81, 0x7E};
+  HBITMAP patternBits = CreateBitmap(8, 8, 1, 1, rows);
+  const HBRUSH brushes[] = {CreateSolidBrush(RGB(10, 200, 30)), CreateHatchBrush(HS_DIAGCROSS, RGB(200, 0, 90)),
+                            CreatePatternBrush(patternBits), reinterpret_cast<HBRUSH>(intptr_t(COLOR_HIGHLIGHT + 1))};
+  const RECT target{-3, 4, 27, 25};
+  for (int bpp : {32, 24, 1})
+    for (TClip clip : {NoClip, RectClip, HoleClip, TwoPieceClip})
+      for (int origin : {0, 5})
+        for (TOp op : {Fill, Invert, PaintXor, PaintCopy})
+          for (size_t b = 0; b < std::size(brushes); ++b) {
+            if (op != Fill && b > 0) continue;  // the other ways take the DC's brush or none
+            SCOPED_TRACE(testing::Message() << "bpp " << bpp << ", clip " << clip << ", origin " << origin
+                                            << ", op " << op << ", brush " << b);
+            std::vector<uint32_t> result[2];
+            for (int way = 0; way < 2; ++way) {
+              TDepthCanvas c(bpp);
+              switch (clip) {
+                case NoClip: break;
+                case RectClip: IntersectClipRect(c.DC, 2, 1, 35, 20); break;
+                case HoleClip: ExcludeClipRect(c.DC, 6, 8, 14, 15); break;
+                case TwoPieceClip: {
+                  HRGN r = CreateRectRgn(0, 0, 12, 12);
+                  HRGN s = CreateRectRgn(15, 10, 40, 28);
+                  CombineRgn(r, r, s, RGN_OR);
+                  SelectClipRgn(c.DC, r);
+                  DeleteObject(r);
+                  DeleteObject(s);
+                  break;
+                }
+              }
+              SetWindowOrgEx(c.DC, origin, -origin, nullptr);
+              SetBkColor(c.DC, RGB(250, 240, 10));
+              SetTextColor(c.DC, RGB(0, 0, 160));
+              HRGN rgn = CreateRectRgnIndirect(&target);
+              if (way == 1) {
+                HRGN far = CreateRectRgn(5000, 5000, 5001, 5001);
+                CombineRgn(rgn, rgn, far, RGN_OR);
+                DeleteObject(far);
+              }
+              HGDIOBJ oldBrush = SelectObject(c.DC, brushes[0]);
+              switch (op) {
+                case Fill:
+                  if (way == 0)
+                    FillRect(c.DC, &target, brushes[b]);
+                  else
+                    FillRgn(c.DC, rgn, brushes[b]);
+                  break;
+                case Invert:
+                  if (way == 0)
+                    InvertRect(c.DC, &target);
+                  else
+                    InvertRgn(c.DC, rgn);
+                  break;
+                case PaintXor:
+                case PaintCopy:
+                  SetROP2(c.DC, op == PaintXor ? R2_XORPEN : R2_COPYPEN);
+                  PaintRgn(c.DC, rgn);
+                  break;
+              }
+              SelectObject(c.DC, oldBrush);
+              DeleteObject(rgn);
+              result[way] = c.Pixels();
+            }
+            EXPECT_TRUE(result[0] == result[1]);
+          }
+  for (size_t b = 0; b + 1 < std::size(brushes); ++b) DeleteObject(brushes[b]);
+  DeleteObject(patternBits);
+}

@@ -558,6 +558,76 @@ TEST_F(TextTest, ARunBlendsLikeItsGlyphsOneByOne) {
   }
 }
 
+// A run without spacing works its advances out as it places its glyphs
+// (from its left end, on a transparent background): its pixels and the
+// pen move must be those of the same run given the advances that measuring
+// answers, over fonts, character extras, justification, clips, colours and
+// the current-position mode.
+TEST_F(TextTest, ARunPlacesItsGlyphsAsItsMeasuredAdvancesDo) {
+  struct TCase {
+    const char* Name;
+    int Height, Weight;
+    bool Italic, Underline, Strike;
+    int Extra, BreakExtra, Breaks;
+    bool Clipped;
+    COLORREF Text;
+    UINT Align;
+    const char16_t* Str;
+  };
+  const TCase cases[] = {
+      {"plain", -13, FW_NORMAL, false, false, false, 0, 0, 0, false, RGB(0, 0, 0), TA_TOP, u"12.05.2026 Card"},
+      {"bold, coloured", -17, FW_BOLD, false, false, false, 0, 0, 0, false, RGB(20, 90, 200), TA_TOP, u"W A V"},
+      {"character extra", -13, FW_NORMAL, false, false, false, 3, 0, 0, false, RGB(200, 30, 40), TA_TOP, u"meter 42"},
+      {"negative extra", -15, FW_NORMAL, true, false, false, -2, 0, 0, false, RGB(0, 0, 0), TA_TOP, u"kWh 0.5"},
+      {"justified", -13, FW_NORMAL, false, false, false, 1, 7, 3, false, RGB(0, 0, 0), TA_TOP, u"a b c d"},
+      {"negative justification", -13, FW_NORMAL, false, false, false, 0, -5, 2, false, RGB(0, 0, 0), TA_TOP,
+       u"x y z"},
+      {"underlined and struck", -16, FW_NORMAL, false, true, true, 2, 4, 1, false, RGB(0, 120, 0), TA_TOP,
+       u"load ok"},
+      {"clipped", -17, FW_BOLD, false, true, false, 1, 0, 0, true, RGB(10, 10, 10), TA_TOP, u"WWWWWWWWWWWWWW"},
+      {"surrogate pair and fallback", -14, FW_NORMAL, false, false, false, 2, 0, 0, false, RGB(0, 0, 0), TA_TOP,
+       u"a\U0001D400b ğ"},
+      {"baseline, current position", -13, FW_NORMAL, false, true, false, 1, 3, 2, false, RGB(0, 0, 0),
+       TA_BASELINE | TA_UPDATECP, u"go on"},
+      {"empty", -13, FW_NORMAL, false, true, false, 0, 0, 0, false, RGB(0, 0, 0), TA_TOP, u""},
+  };
+  const COLORREF back = RGB(240, 230, 220);
+  const RECT clip{20, 14, 90, 27};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HFONT f = MakeFont(c.Height, c.Weight, u"Tahoma", 0, DEFAULT_QUALITY, c.Italic, c.Underline, c.Strike);
+    SelectObject(Dc, f);
+    SetTextColor(Dc, c.Text);
+    SetTextCharacterExtra(Dc, c.Extra);
+    SetTextJustification(Dc, c.BreakExtra, c.Breaks);
+    SetTextAlign(Dc, c.Align);
+    const std::u16string text = c.Str;
+    const int n = int(text.size());
+    std::vector<INT> partial(size_t(n) + 1, 0), dx(size_t(n) + 1, 0);
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentExPointW(Dc, text.data(), n, 0, nullptr, partial.data(), &size));
+    for (int i = 0; i < n; ++i) dx[size_t(i)] = partial[size_t(i)] - (i > 0 ? partial[size_t(i) - 1] : 0);
+    const UINT options = c.Clipped ? ETO_CLIPPED : 0;
+    auto draw = [&](const INT* spacing) {
+      Clear(back);
+      MoveToEx(Dc, 12, 30, nullptr);
+      EXPECT_TRUE(ExtTextOutW(Dc, 12, 16, options, c.Clipped ? &clip : nullptr, text.data(), UINT(n), spacing));
+      POINT pen{};
+      GetCurrentPositionEx(Dc, &pen);
+      return std::make_pair(std::vector<uint32_t>(Bits, Bits + W * H), pen);
+    };
+    const auto measured = draw(dx.data());
+    const auto run = draw(nullptr);
+    EXPECT_TRUE(run.first == measured.first);
+    EXPECT_EQ(run.second.x, measured.second.x);
+    EXPECT_EQ(run.second.y, measured.second.y);
+    if (n > 0) EXPECT_FALSE(Ink(back).Empty());
+    SetTextJustification(Dc, 0, 0);
+    SetTextCharacterExtra(Dc, 0);
+    SetTextAlign(Dc, TA_TOP);
+  }
+}
+
 TEST_F(TextTest, UnderlineAndStrikeOut) {
   SelectObject(Dc, MakeFont(-16, FW_NORMAL, u"Tahoma", 0, 0, false, true));
   TEXTMETRICW tm = Metrics();
