@@ -426,7 +426,7 @@ class TvlCustomGridPainter : public TvlGridViewHandler {
   TvlCanvas* Canvas() const;
   TvlCustomGridViewInfo* PaintViewInfo() const;
   // During a paint: what is not yet painted of the view's bounds.
-  TvlRegion* BackgroundRegion() const { return FBackgroundRegion; }
+  TvlRegion* BackgroundRegion();
   Boolean IsPainting() const { return FPainting; }
   // Rectangles of the site (at most ACapacity) whose every pixel the next
   // paint of the view writes opaquely (TvlControl::GetOpaquePaintRects).
@@ -434,7 +434,13 @@ class TvlCustomGridPainter : public TvlGridViewHandler {
   virtual Integer GetOpaqueRects(TRect* ARects, Integer ACapacity) { return 0; }
 
  private:
+  // Takes the waiting rectangle out of the background region.
+  void ExcludeWaiting();
+
   TvlRegion* FBackgroundRegion{};
+  // The rectangles excluded last, joined while they come one under another
+  // (the rows): taken out of the background region at once.
+  TRect FExcludeWaiting{};
   TvlRegion* FBeforePaintClipRegion{};
   TvlCanvas* FCanvas{};
   TvlCustomGridViewInfo* FViewInfo{};

@@ -437,6 +437,7 @@ void TvlCustomGridPainter::Paint(TvlCanvas* ACanvas, TvlCustomGridViewInfo* AVie
     FCanvas = nullptr;
     FViewInfo = nullptr;
     // Left by a paint that raised before its end.
+    FExcludeWaiting = TRect{};
     FreeAndNil(FBackgroundRegion);
     FreeAndNil(FBeforePaintClipRegion);
   });
@@ -450,11 +451,13 @@ void TvlCustomGridPainter::Paint(TvlCanvas* ACanvas, TvlCustomGridViewInfo* AVie
 void TvlCustomGridPainter::BeforePaint() {
   FBeforePaintClipRegion = Canvas()->GetClipRegion();
   FBackgroundRegion = New<TvlRegion>(PaintViewInfo()->Bounds());
+  FExcludeWaiting = TRect{};
   if (TvlGridDesignSelectorViewInfo* Selector = PaintViewInfo()->DesignSelectorViewInfo()) Selector->Paint(Canvas());
 }
 
 void TvlCustomGridPainter::AfterPaint() {
   DrawBackground();
+  FExcludeWaiting = TRect{};
   FreeAndNil(FBackgroundRegion);
   TvlRegion* Saved = FBeforePaintClipRegion;
   FBeforePaintClipRegion = nullptr;
@@ -462,6 +465,7 @@ void TvlCustomGridPainter::AfterPaint() {
 }
 
 void TvlCustomGridPainter::DrawBackground() {
+  ExcludeWaiting();
   TvlCustomGridViewInfo* VI = PaintViewInfo();
   TvlCanvas* C = Canvas();
   if (TBitmap* Bitmap = VI->BackgroundBitmap()) {
@@ -490,8 +494,40 @@ void TvlCustomGridPainter::DrawFocusRect(const TRect& R, Boolean AHideFocusRect)
   C->InvertRect(TRect{R.Right - 1, R.Top + 1, R.Right, R.Bottom - 1});
 }
 
+// A rectangle with the sides of the waiting one that continues it below or
+// above joins it: the region left is the same, made with one subtraction.
 void TvlCustomGridPainter::ExcludeFromBackground(const TRect& R) {
-  if (FBackgroundRegion) FBackgroundRegion->Combine(New<TvlRegion>(R), roSubtract);
+  if (!FBackgroundRegion) return;
+  if (R.Left >= R.Right || R.Top >= R.Bottom) {
+    ExcludeWaiting();
+    FBackgroundRegion->Combine(New<TvlRegion>(R), roSubtract);
+    return;
+  }
+  TRect& W = FExcludeWaiting;
+  if (W.Left < W.Right && W.Top < W.Bottom && R.Left == W.Left && R.Right == W.Right) {
+    if (R.Top == W.Bottom) {
+      W.Bottom = R.Bottom;
+      return;
+    }
+    if (R.Bottom == W.Top) {
+      W.Top = R.Top;
+      return;
+    }
+  }
+  ExcludeWaiting();
+  W = R;
+}
+
+void TvlCustomGridPainter::ExcludeWaiting() {
+  const TRect W = FExcludeWaiting;
+  FExcludeWaiting = TRect{};
+  if (FBackgroundRegion && W.Left < W.Right && W.Top < W.Bottom)
+    FBackgroundRegion->Combine(New<TvlRegion>(W), roSubtract);
+}
+
+TvlRegion* TvlCustomGridPainter::BackgroundRegion() {
+  ExcludeWaiting();
+  return FBackgroundRegion;
 }
 
 void TvlCustomGridPainter::Invalidate() {

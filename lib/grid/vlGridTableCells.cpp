@@ -657,16 +657,19 @@ void vlGridPaintDataCells(TvlCanvas* ACanvas, TvlGridTableDataCellViewInfo* cons
 
 // --- Data cell painter --------------------------------------------------------------------------
 
+// A cell over its run's fill was found neither transparent nor custom drawn
+// just before (GetSharedBackground): it is not asked again.
 void TvlGridTableDataCellPainter::DrawContent() {
   TvlGridTableDataCellViewInfo* Cell = DataCell();
-  if (Cell->Transparent()) DrawBackgroundBitmap(Canvas(), Cell->ContentBounds());
-  vlGridPaintEditViewInfo(Cell->EditViewInfo(), Canvas(), Cell->BackgroundFilled());
+  const Boolean Filled = Cell->BackgroundFilled();
+  if (!Filled && Cell->Transparent()) DrawBackgroundBitmap(Canvas(), Cell->ContentBounds());
+  vlGridPaintEditViewInfo(Cell->EditViewInfo(), Canvas(), Filled);
 }
 
 // Without a custom draw handler nothing changes the cell's look while it
 // paints: it is neither saved nor restored.
 void TvlGridTableDataCellPainter::DoPaint() {
-  if (DataCell()->HasCustomDraw()) {
+  if (!DataCell()->BackgroundFilled() && DataCell()->HasCustomDraw()) {
     inherited::DoPaint();
   } else {
     DrawContent();
@@ -677,7 +680,8 @@ void TvlGridTableDataCellPainter::DoPaint() {
 
 void TvlGridTableDataCellPainter::DrawFocusRect() {
   TvlGridTableDataCellViewInfo* Cell = DataCell();
-  if (!Cell->Focused() || !Cell->ShowFocusRect()) return;
+  // The options and the editing item first: asking the record whether it is focused costs more.
+  if (!Cell->ShowFocusRect() || !Cell->Focused()) return;
   Cell->GridView()->Painter()->DrawFocusRect(Cell->ContentBounds(),
                                              Cell->GridView()->TableOptionsSelection()->HideFocusRectOnExit());
 }

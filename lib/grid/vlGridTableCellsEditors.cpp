@@ -1,6 +1,7 @@
 // The editors' side of the data cells (see vlGridTableCellsEditors.h).
 #include "lib/grid/vlGridTableCellsEditors.h"
 
+#include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/framework/vlEditUtils.h"
 #include "lib/editors/framework/vlEditViewInfo.h"
 #include "lib/editors/text/vlTextEditViewInfo.h"
@@ -8,6 +9,12 @@
 #include "platform/rtl/Finally.h"
 
 namespace {
+
+// The check box's own view info (not a descendant's, which may paint otherwise).
+TvlCustomCheckBoxViewInfo* OwnCheckBox(TvlCustomEditViewInfo* AViewInfo) {
+  if (AViewInfo->ClassType() != TvlCustomCheckBoxViewInfo::StaticClass()) return nullptr;
+  return static_cast<TvlCustomCheckBoxViewInfo*>(AViewInfo);
+}
 
 void SetUpViewData(TvlCustomEditViewData* AViewData, const TvlGridCellEditParams& AParams) {
   AViewData->SetDataObject(AParams.Record);
@@ -81,6 +88,13 @@ void vlGridPaintEditViewInfo(TvlCustomEditViewInfo* AViewInfo, TvlCanvas* ACanva
     AViewInfo->Paint(ACanvas);
     return;
   }
+  // A check box keeps its opaque mark: only its own fill is left out.
+  if (auto* Check = OwnCheckBox(AViewInfo)) {
+    Check->BackgroundFilled = true;
+    Finally Restore([&] { Check->BackgroundFilled = false; });
+    Check->Paint(ACanvas);
+    return;
+  }
   // Painted as over a background of its own (a cell's bitmap): without the fill.
   const Boolean WasTransparent = AViewInfo->Transparent;
   AViewInfo->Transparent = true;
@@ -92,7 +106,13 @@ void vlGridPaintEditViewInfo(TvlCustomEditViewInfo* AViewInfo, TvlCanvas* ACanva
 // of its bounds by a solid brush of its colour (whatever the canvas's brush),
 // then the buttons and the text over it; a transparent one leaves out the
 // fill and nothing else.
+// A check box's likewise: its bounds filled by its colour, then its mark and caption.
 Boolean vlGridEditViewInfoPlainBackground(TvlCustomEditViewInfo* AViewInfo, TRect& ABounds, TColor& AColor) {
+  if (auto* Check = OwnCheckBox(AViewInfo)) {
+    if (!Check->HasPlainBackground(AColor)) return false;
+    ABounds = Check->Bounds;
+    return true;
+  }
   if (AViewInfo->ClassType() != TvlCustomTextEditViewInfo::StaticClass()) return false;
   auto* Info = static_cast<TvlCustomTextEditViewInfo*>(AViewInfo);
   if (!Info->IsInplace || Info->NativeStyle || Info->Transparent || Info->DrawSelectionBar || Info->Shadow ||

@@ -146,6 +146,7 @@ void TvlCustomGridRecordPainter::DrawExpandButton() {
 
 void TvlCustomGridRecordPainter::DrawFocusRect() {
   TvlCustomGridRecordViewInfo* R = RecordViewInfo();
-  if (R->Focused() && R->HasFocusRect())
+  // The options first: asking the controller for the focused record costs more.
+  if (R->HasFocusRect() && R->Focused())
     R->GridView()->Painter()->DrawFocusRect(R->FocusRectBounds(), R->HideFocusRectOnExit());
 }

@@ -258,6 +258,15 @@ class TvlCustomCheckBoxViewInfo : public TvlCustomTextEditViewInfo {
   // The mark is see-through: a painter, a user glyph, or a theme part that
   // reports partial transparency for the current state.
   Boolean IsCheckPartiallyTransparent();
+  // Its look is its bounds filled by its background colour with a classic
+  // mark, which fills its own rectangle, and the caption over the fill: an
+  // in-place view info without a painter, glyph, theme, transparency or
+  // handlers. Gives that colour.
+  Boolean HasPlainBackground(TColor& AColor);
+
+  // Set by a caller that has filled the bounds already with the background
+  // colour (a plain background): the paint leaves out its own fill.
+  Boolean BackgroundFilled{};
 
   TAlignment Alignment{};
   Integer CheckBorderOffset{};

@@ -79,13 +79,24 @@ Boolean TvlCustomCheckBoxViewInfo::IsCheckPartiallyTransparent() {
                                                               vlCheckBoxThemeState(State, CheckBoxState));
 }
 
+Boolean TvlCustomCheckBoxViewInfo::HasPlainBackground(TColor& AColor) {
+  if (!IsInplace || NativeStyle || Painter || HasGlyph || Assigned(OnPaint) || vlIsRectEmpty(Bounds) ||
+      GetBackgroundPaintingStyle() != 3)
+    return false;
+  AColor = BackgroundColor();
+  return AColor != clNone && AColor != clDefault;
+}
+
 void TvlCustomCheckBoxViewInfo::DoPaint(TvlCanvas* ACanvas) {
   const Boolean transparent = IsBackgroundTransparent();
   // A theme mark does not fill its corners: the background goes under it.
   const Boolean markFillsItself = !NativeStyle || Painter || HasGlyph;
   const Boolean underMark = IsCheckPartiallyTransparent() && (transparent || !markFillsItself);
   const TRect mark = vlInflateRectBy(CheckBoxRect, -CheckBorderOffset, -CheckBorderOffset);
-  DrawEditBackground(ACanvas, Bounds, underMark ? TRect{} : mark, !underMark);
+  // Over a fill of its colour made by the caller only the mark and caption remain.
+  TColor color{};
+  if (!BackgroundFilled || !HasPlainBackground(color))
+    DrawEditBackground(ACanvas, Bounds, underMark ? TRect{} : mark, !underMark);
   const TvlCustomCheckBoxProperties* props = dynamic_cast<TvlCustomCheckBoxProperties*>(EditProperties);
   vlPaintCheckGlyph(ACanvas, CheckBoxRect, State, NullValueShowingStyle, Painter, props && props->AllowGrayed(),
                     Focused, IsDesigning, !transparent, BackgroundColor(), BorderColor, NativeStyle,

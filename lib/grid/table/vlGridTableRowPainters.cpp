@@ -204,6 +204,34 @@ void TvlGridDataCellPainter::DrawBorder(TvlBorder ABorder) {
   static_cast<TvlGridTablePainter*>(Cell->GridView()->Painter())->AddGridLine(Cell->GetBorderBounds(ABorder));
 }
 
+// The cells area, the table painter and (for a plain data cell, whose
+// borders are all a grid line wide) the width are asked once for all the
+// sides; the strips are those of GetBorderBounds.
+void TvlGridDataCellPainter::DrawBorders() {
+  auto* Cell = static_cast<TvlGridDataCellViewInfo*>(ViewInfo());
+  const TvlBorders Borders = Cell->Borders();
+  if (Borders.Empty()) return;
+  if (ClassType() != StaticClass() || CellsAreaVisible()) {
+    inherited::DrawBorders();
+    return;
+  }
+  auto* Painter = static_cast<TvlGridTablePainter*>(Cell->GridView()->Painter());
+  if (Cell->ClassType() != TvlGridDataCellViewInfo::StaticClass()) {
+    for (TvlBorder Side : {bLeft, bTop, bRight, bBottom})
+      if (Borders.Contains(Side)) Painter->AddGridLine(Cell->GetBorderBounds(Side));
+    return;
+  }
+  const TRect C = Cell->ClientBounds();
+  const Integer W = Cell->GetBorderWidth(bLeft);
+  // The side strips cover the corners of the top and bottom strips.
+  const Integer Top = C.Top - (Borders.Contains(bTop) ? W : 0);
+  const Integer Bottom = C.Bottom + (Borders.Contains(bBottom) ? W : 0);
+  if (Borders.Contains(bLeft)) Painter->AddGridLine(TRect{C.Left - W, Top, C.Left, Bottom});
+  if (Borders.Contains(bTop)) Painter->AddGridLine(TRect{C.Left, C.Top - W, C.Right, C.Top});
+  if (Borders.Contains(bRight)) Painter->AddGridLine(TRect{C.Right, Top, C.Right + W, Bottom});
+  if (Borders.Contains(bBottom)) Painter->AddGridLine(TRect{C.Left, C.Bottom, C.Right, C.Bottom + W});
+}
+
 Boolean TvlGridDataCellPainter::ExcludeFromClipRect() { return CellsAreaVisible(); }
 
 // --- Footer -----------------------------------------------------------------------------------

@@ -77,6 +77,7 @@ class TvlGridDataCellPainter : public TvlGridTableDataCellPainter {
   CL_CLASS(TvlGridDataCellPainter, TvlGridTableDataCellPainter)
  protected:
   void DrawBorder(TvlBorder ABorder) override;
+  void DrawBorders() override;
   Boolean ExcludeFromClipRect() override;
   Boolean CellsAreaVisible();
 };

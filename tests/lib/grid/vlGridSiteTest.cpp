@@ -137,33 +137,47 @@ TBitmap* NewChecker() {
   return B;
 }
 
+// The cells leave the background in the order they paint; rectangles one
+// under another are taken out together, others one by one.
 TEST_F(SiteTest, TheBackgroundIsTiledOnlyOutsideThePaintedCells) {
   TBitmap* Checker = NewChecker();
   View->BackgroundBitmaps()->SetBackground(Checker);
   Free(Checker);
-  TTestCell* Cell = View->Info()->AddCell(TRect{10, 10, 60, 30}, String());
-  Cell->Colors[0] = clLime;
-  View->Info()->RecalculateCells();
-  Site()->Invalidate();
-  Pump();
-  int W = 0, H = 0;
-  const std::vector<uint32_t> Pixels = SitePixels(W, H);
-  ASSERT_GT(W, 60);
-  int CellPixels = 0, TilePixels = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      const uint32_t P = Pixels[size_t(y * W + x)] & 0xFFFFFF;
-      if (vlPointInRect(Cell->Bounds, TPoint{x, y})) {
-        EXPECT_EQ(0x00FF00u, P) << x << "," << y;
-        ++CellPixels;
-      } else {
+  const struct {
+    const char* What;
+    std::vector<TRect> Cells;
+  } Cases[] = {
+      {"one cell", {{10, 10, 60, 30}}},
+      {"rows downwards", {{10, 10, 60, 20}, {10, 20, 60, 30}, {10, 30, 60, 45}}},
+      {"rows upwards", {{10, 30, 60, 45}, {10, 20, 60, 30}, {10, 10, 60, 20}}},
+      {"a gap between rows", {{10, 10, 60, 20}, {10, 21, 60, 30}, {10, 30, 60, 40}}},
+      {"rows of other widths", {{10, 10, 60, 20}, {10, 20, 61, 30}, {9, 30, 61, 40}}},
+      {"rows beside each other", {{10, 10, 30, 20}, {30, 10, 60, 20}, {10, 20, 30, 30}}},
+      {"overlapping rows", {{10, 10, 60, 25}, {10, 20, 60, 30}}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    for (TTestCell* Cell : View->Info()->Cells) Free(Cell);
+    View->Info()->Cells.clear();
+    for (const TRect& R : Case.Cells) View->Info()->AddCell(R, String())->Colors[0] = clLime;
+    View->Info()->RecalculateCells();
+    Site()->Invalidate();
+    Pump();
+    int W = 0, H = 0;
+    const std::vector<uint32_t> Pixels = SitePixels(W, H);
+    ASSERT_GT(W, 61);
+    int Wrong = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const uint32_t P = Pixels[size_t(y * W + x)] & 0xFFFFFF;
+        const Boolean InCell = std::any_of(Case.Cells.begin(), Case.Cells.end(),
+                                           [&](const TRect& R) { return vlPointInRect(R, TPoint{x, y}); });
         // The tiles start at the site's origin.
-        EXPECT_EQ((x + y) % 2 == 0 ? 0xFF0000u : 0x0000FFu, P) << x << "," << y;
-        ++TilePixels;
+        const uint32_t Expected = InCell ? 0x00FF00u : (x + y) % 2 == 0 ? 0xFF0000u : 0x0000FFu;
+        if (P != Expected && ++Wrong <= 3) ADD_FAILURE() << x << "," << y << ": " << std::hex << P;
       }
-    }
-  EXPECT_EQ(50 * 20, CellPixels);
-  EXPECT_EQ(W * H - 50 * 20, TilePixels);
+    EXPECT_EQ(0, Wrong);
+  }
 }
 
 TEST_F(SiteTest, WithoutABitmapTheRestIsFilledWithTheBackgroundColour) {

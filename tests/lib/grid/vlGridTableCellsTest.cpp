@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "lib/grid/vlGridTableCells.h"
+#include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/foundation/vlStyles.h"
 #include "lib/grid/vlGridBackgroundBitmaps.h"
 #include "lib/grid/vlGridTableHitTests.h"
 #include "lib/grid/vlGridTableStyles.h"
+#include "lib/lookandfeel/vlLookAndFeels.h"
+#include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Windows.h"
 #include "tests/lib/grid/GridRowsFixture.h"
@@ -411,14 +414,35 @@ class SharedBackgroundTest : public DataCellTest {
     return Result;
   }
 
+  // Gives the check boxes a glyph strip of their own (a cell a state: a
+  // navy square on red, the red see-through), or takes it away.
+  void SetCheckGlyph(Boolean AOn) {
+    auto* Props = static_cast<TvlCustomCheckBoxProperties*>(Ok->GetProperties());
+    if (AOn) {
+      TBitmap* Glyph = New<TBitmap>();
+      Glyph->SetSize(13 * 3, 13);
+      Glyph->Canvas()->Brush()->SetColor(clRed);
+      Glyph->Canvas()->FillRect(TRect{0, 0, 13 * 3, 13});
+      Glyph->Canvas()->Brush()->SetColor(clNavy);
+      for (Integer I = 0; I < 3; ++I) Glyph->Canvas()->FillRect(TRect{13 * I + 3, 3, 13 * I + 10, 10});
+      Props->SetGlyph(Glyph);
+      Props->SetGlyphCount(3);
+      Free(Glyph);
+    } else {
+      Props->SetGlyph(nullptr);
+    }
+    Calculate();
+  }
+
   TvlCustomGridTableItem* Place{};
   TvlCustomGridTableItem* Count{};
   TvlCustomGridTableItem* Note{};
 };
 
-// Text cells share their row's fill; a check box, a cell drawn by a handler
-// and a cell over a background bitmap paint their own backgrounds.
-TEST_F(SharedBackgroundTest, OnlyPlainTextCellsShareTheirFill) {
+// Text cells and classic check boxes share their row's fill; a check box
+// with a glyph of its own, a cell drawn by a handler and a cell over a
+// background bitmap paint their own backgrounds.
+TEST_F(SharedBackgroundTest, OnlyPlainCellsShareTheirFill) {
   TRect R{};
   TColor Color{};
   TvlGridTableDataCellViewInfo* Cell = CellOf(1, Place);
@@ -426,7 +450,14 @@ TEST_F(SharedBackgroundTest, OnlyPlainTextCellsShareTheirFill) {
   EXPECT_EQ(Cell->ContentBounds(), R);
   EXPECT_EQ(Cell->Params.Color, Color);
   EXPECT_TRUE(CellOf(1, Total)->GetSharedBackground(R, Color)) << "a number is a text too";
-  EXPECT_FALSE(CellOf(1, Ok)->GetSharedBackground(R, Color)) << "a check box";
+  Cell = CellOf(1, Ok);
+  ASSERT_TRUE(Cell->GetSharedBackground(R, Color)) << "a classic check box";
+  EXPECT_EQ(Cell->ContentBounds(), R);
+  EXPECT_EQ(Cell->Params.Color, Color);
+  SetCheckGlyph(true);
+  EXPECT_FALSE(CellOf(1, Ok)->GetSharedBackground(R, Color)) << "a check box with a glyph";
+  SetCheckGlyph(false);
+  EXPECT_TRUE(CellOf(1, Ok)->GetSharedBackground(R, Color));
   TRedCell Red;
   Count->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(&Red, &TRedCell::ItemDraw));
   EXPECT_FALSE(CellOf(1, Count)->GetSharedBackground(R, Color)) << "the item's handler";
@@ -474,7 +505,19 @@ TEST_F(SharedBackgroundTest, CellsPaintedTogetherLookAsEachPaintedAlone) {
          View->Controller()->SetIncSearchingItem(Place);
          View->Controller()->SetIncSearchingText(u"Şu");
        }},
+      // The classic check marks of each kind fill their rectangles over the row's fill.
+      {"flat check boxes",
+       [&] {
+         Grid->LookAndFeel()->SetNativeStyle(false);
+         Grid->LookAndFeel()->SetKind(lfFlat);
+       }},
+      {"ultra flat check boxes", [&] { Grid->LookAndFeel()->SetKind(lfUltraFlat); }},
+      {"office check boxes", [&] { Grid->LookAndFeel()->SetKind(lfOffice11); }},
+      {"standard check boxes", [&] { Grid->LookAndFeel()->SetKind(lfStandard); }},
+      {"check boxes with a glyph", [&] { SetCheckGlyph(true); }},
   };
+  // The column's properties outlive the grid.
+  Finally NoGlyph([&] { SetCheckGlyph(false); });
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.What);
     Case.Set();

@@ -20,6 +20,7 @@
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/grid/vlGridTableStyles.h"
 #include "lib/grid/vlGridTableItemOptions.h"
+#include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/text/vlTextEditProperties.h"
 #include "lib/foundation/vlStyles.h"
 #include "lib/grid/vlGridCustomView.h"
@@ -223,6 +224,14 @@ const TSharedFillCase kCases[] = {
        T.Fiyat->GetProperties()->Alignment()->SetHorz(taCenter);
        T.SeriNo->SetPropertiesClass(ClassOf<TvlTextEditProperties>());
        T.SeriNo->GetProperties()->Alignment()->SetHorz(taRightJustify);
+     }},
+    {"checkBoxes", [](SharedFillReviewTest& T) { T.Fiyat->SetPropertiesClass(ClassOf<TvlCheckBoxProperties>()); }},
+    {"checkBoxesUltraFlatFocused",
+     [](SharedFillReviewTest& T) {
+       T.Fiyat->SetPropertiesClass(ClassOf<TvlCheckBoxProperties>());
+       T.Grid->LookAndFeel()->SetKind(lfUltraFlat);
+       T.View->Site()->SetFocus();
+       T.DC()->SetFocusedRowIndex(2);
      }},
     {"indicatorScrolledSideways",
      [](SharedFillReviewTest& T) {
