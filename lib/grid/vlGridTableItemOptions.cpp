@@ -198,10 +198,12 @@ void TvlCustomGridTableItemStyles::Assign(TPersistent* Source) {
 void TvlCustomGridTableItemStyles::SetOnGetContentStyle(const TvlGridGetCellStyleEvent& Value) {
   if (FOnGetContentStyle == Value) return;
   FOnGetContentStyle = Value;
+  TvlCustomGridTableView* View = FItem->GridView();
+  if (!View) return FItem->Changed(vcProperty);
+  TvlObjectLinkScope ViewAlive(View);  // the change's handlers may free the view with the item
   FItem->Changed(vcProperty);
   // The cells laid out already take the handler's look as for a style set.
-  TvlCustomGridTableView* View = GridView();
-  if (View && !View->IsDestroying()) ReportChange(View);
+  if (ViewAlive.Alive() && !View->IsDestroying()) ReportChange(View);
 }
 
 void TvlCustomGridTableItemStyles::GetDefaultViewParams(Integer AIndex, Pointer AData,

@@ -63,9 +63,10 @@ void TvlCustomGridTableViewStyles::SetOnGetContentStyle(const TvlGridGetContentS
   FOnGetContentStyle = Value;
   TvlCustomGridView* View = GridView();
   if (!View) return;
+  TvlObjectLinkScope ViewAlive(View);  // the change's handlers may free the view
   View->Changed(vcProperty);
   // The cells laid out already take the handler's look as for a style set.
-  if (!View->IsDestroying()) ReportChange(View);
+  if (ViewAlive.Alive() && !View->IsDestroying()) ReportChange(View);
 }
 
 void TvlCustomGridTableViewStyles::GetDefaultViewParams(Integer AIndex, Pointer AData, TvlViewParams& AParams) {

@@ -681,7 +681,8 @@ TEST_F(StylesTest, RecordsAlternateByParityAndAnAssignedStyleWins) {
   Handler.Given = Style(clYellow);
   View->Kinds.clear();
   St->SetOnGetContentStyle(TvlGridGetContentStyleEvent(&Handler, &THandler::Get));
-  EXPECT_EQ(std::vector<TvlGridViewChangeKind>{vcProperty}, View->Kinds);
+  // A property change, then a size change: the cells laid out take the handler's look.
+  EXPECT_EQ((std::vector<TvlGridViewChangeKind>{vcProperty, vcSize}), View->Kinds);
   EXPECT_EQ(clYellow, ContentColor(1));
   EXPECT_EQ(clBlue, ContentColor(3));
 }
