@@ -93,19 +93,14 @@ THandleSet& Table() {
   static auto* t = new THandleSet();
   return *t;
 }
-// Counts the releases of deleted objects' memory: a thread's memory of
-// handles found in the table holds while it is unchanged (drawing calls look
-// up the same few handles thousands of times a frame, and the table's lock
-// costs more than the call). A handle deleted since it was remembered is
-// still in quarantine, its memory readable and its magic cleared, so the
-// magic check after the memory answers it as stale; the memory is released
-// in batches, so that a paint that makes and deletes regions by the dozen
-// keeps its memory.
-std::atomic<uint64_t> ReleaseCount{0};
-constexpr unsigned LookupSlots = 8;
+// Counts the objects destroyed: a thread's memory of handles found in the
+// table holds while it is unchanged (drawing calls look up the same few
+// handles thousands of times a frame, and the table's lock costs more than
+// the call).
+std::atomic<uint64_t> DestroyCount{0};
 struct TLookupMemory {
   uint64_t Count = ~uint64_t(0);
-  const void* Handles[LookupSlots] = {};
+  const void* Handles[4] = {};
   unsigned Next = 0;
 };
 thread_local TLookupMemory LookupMemory;
@@ -127,19 +122,17 @@ void* Register(TGdiObject* obj) {
 TGdiObject* Lookup(const void* h, DWORD type) {
   if (!h) return nullptr;
   TLookupMemory& m = LookupMemory;
-  const uint64_t count = ReleaseCount.load(std::memory_order_acquire);
+  const uint64_t count = DestroyCount.load(std::memory_order_acquire);
   if (m.Count != count) {
     m = TLookupMemory{};
     m.Count = count;
   }
-  bool known = false;
-  for (const void* k : m.Handles) known |= k == h;
-  if (!known) {
+  if (h != m.Handles[0] && h != m.Handles[1] && h != m.Handles[2] && h != m.Handles[3]) {
     {
       std::lock_guard<std::mutex> lock(TableLock());
       if (!Table().count(h)) return nullptr;
     }
-    m.Handles[m.Next++ % LookupSlots] = h;
+    m.Handles[m.Next++ & 3] = h;
   }
   auto* obj = static_cast<TGdiObject*>(const_cast<void*>(h));
   if (obj->Magic != GdiMagic) return nullptr;
@@ -156,6 +149,7 @@ void Destroy(TGdiObject* obj) {
     std::lock_guard<std::mutex> lock(TableLock());
     Table().erase(obj);
   }
+  DestroyCount.fetch_add(1, std::memory_order_acq_rel);
   if (obj->Type == OBJ_FONT) {
     auto* f = static_cast<TFontObj*>(obj);
     if (f->Realized && FontRealizedFree) FontRealizedFree(f->Realized);
@@ -163,29 +157,23 @@ void Destroy(TGdiObject* obj) {
   }
   obj->Magic = 0;
   // The object is destroyed now, but its memory (the handle's value) is
-  // kept for at least the next QuarantineSize deletions: a deleted handle is
-  // not handed to a new object at once, so a stale handle fails every call,
-  // as the platform's handles (which carry a reuse count) do. The oldest
-  // ReleaseBatch are released together.
-  constexpr size_t QuarantineSize = 1024, ReleaseBatch = 256;
+  // kept for the next QuarantineSize deletions: a deleted handle is not
+  // handed to a new object at once, so a stale handle fails every call, as
+  // the platform's handles (which carry a reuse count) do.
+  constexpr size_t QuarantineSize = 1024;
   void* memory = dynamic_cast<void*>(obj);
   obj->~TGdiObject();
-  void* evicted[ReleaseBatch];
-  size_t evictedCount = 0;
+  void* evicted = nullptr;
   {
     std::lock_guard<std::mutex> lock(TableLock());
     std::deque<void*>& quarantine = Quarantine();
     quarantine.push_back(memory);
-    if (quarantine.size() >= QuarantineSize + ReleaseBatch) {
-      for (; evictedCount < ReleaseBatch; ++evictedCount) {
-        evicted[evictedCount] = quarantine.front();
-        quarantine.pop_front();
-      }
-      // Every thread forgets its remembered handles before the memory goes.
-      ReleaseCount.fetch_add(1, std::memory_order_acq_rel);
+    if (quarantine.size() > QuarantineSize) {
+      evicted = quarantine.front();
+      quarantine.pop_front();
     }
   }
-  for (size_t i = 0; i < evictedCount; ++i) ::operator delete(evicted[i]);
+  ::operator delete(evicted);
 }
 
 TDCObj* LookupDC(HDC hdc) { return static_cast<TDCObj*>(Lookup(hdc, OBJ_DC)); }
