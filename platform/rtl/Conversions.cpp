@@ -334,7 +334,58 @@ double StrToFloatDef(const String& S, double Default, const TFormatSettings& FS)
 
 double StrToFloatDef(const String& S, double Default) { return StrToFloatDef(S, Default, FormatSettings()); }
 
-String FloatToStr(double Value, const TFormatSettings& FS) { return FloatToStrF(Value, ffGeneral, 15, 0, FS); }
+namespace {
+
+// The general 15-digit text of a value that is the double nearest to a
+// decimal of at most 15 digits with at most 4 decimals (an amount, a meter
+// reading): that decimal, written from its integer without the 18-digit
+// expansion and its rounding. The double is within 1.2e-16 of the decimal
+// (relatively), far below the 5e-16 that would move its 15th digit, and such
+// a decimal is never written in exponent form. False for any other value.
+bool ShortDecimalText(double Value, Char DecSep, String& Out) {
+  static constexpr double Scale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+  for (Integer K = 0; K < 5; ++K) {
+    const double M = Value * Scale[K];
+    if (!(std::fabs(M) < 1e15)) return false;  // NaN, infinities and big values too
+    const double N = std::nearbyint(M);
+    if (N / Scale[K] != Value) continue;
+    if (N == 0) {
+      Out = u"0";  // also -0
+      return true;
+    }
+    char Buf[24];
+    UInt64 A = static_cast<UInt64>(std::fabs(N));
+    Integer Len = 0;
+    for (; A != 0; A /= 10) Buf[Len++] = static_cast<char>('0' + A % 10);  // reversed
+    Integer Drop = 0;  // the fraction's trailing zeros
+    while (Drop < K && Buf[Drop] == '0') ++Drop;
+    Out.clear();
+    Out.reserve(static_cast<size_t>(Len + 4));
+    if (N < 0) Out += u'-';
+    if (Len <= K) {
+      Out += u'0';
+      Out += DecSep;
+      Out.append(static_cast<size_t>(K - Len), u'0');
+      for (Integer I = Len - 1; I >= Drop; --I) Out += static_cast<Char>(Buf[I]);
+      return true;
+    }
+    for (Integer I = Len - 1; I >= K; --I) Out += static_cast<Char>(Buf[I]);
+    if (Drop < K) {
+      Out += DecSep;
+      for (Integer I = K - 1; I >= Drop; --I) Out += static_cast<Char>(Buf[I]);
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+String FloatToStr(double Value, const TFormatSettings& FS) {
+  String S;
+  if (ShortDecimalText(Value, FS.DecimalSeparator, S)) return S;
+  return FloatToStrF(Value, ffGeneral, 15, 0, FS);
+}
 String FloatToStr(double Value) { return FloatToStr(Value, FormatSettings()); }
 
 String FloatToStrF(double Value, TFloatFormat Format, Integer Precision, Integer Digits, const TFormatSettings& FS) {

@@ -249,6 +249,38 @@ TEST(FloatToStr, FifteenDigitsGeneralForm) {
   for (const Case& C : Cases) EXPECT_EQ(U8(FloatToStr(C.Value, FS)), C.Expected) << C.Value;
 }
 
+// Short decimals (up to 15 digits, up to 4 decimals) are written straight
+// from their integer: the text must be the general form's, made the long way,
+// for every scale, sign, decade edge, both separators, and for the doubles
+// next to them, which are not short decimals and take the long way.
+TEST(FloatToStr, ShortDecimalsAreTheLongWaysText) {
+  const double Scale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+  std::vector<double> Ints = {0, 1, 5, 9, 10, 11, 99, 100, 101, 999, 1000, 1001, 12345, 99999, 100000,
+                              314159265358979, 999999999999999, 100000000000000, 999999999999990};
+  for (double P = 1; P < 1e15; P *= 10) {
+    Ints.push_back(P - 1);
+    Ints.push_back(P + 1);
+    Ints.push_back(P * 7 + 3);
+  }
+  UInt64 X = 88172645463325252ull;  // xorshift: a fixed spread of integers
+  for (int I = 0; I < 4000; ++I) {
+    X ^= X << 13;
+    X ^= X >> 7;
+    X ^= X << 17;
+    Ints.push_back(static_cast<double>(X % (I % 2 ? 1000000000ull : 1000000000000000ull)));
+  }
+  const TFormatSettings Settings[] = {English(), Turkish()};
+  for (const TFormatSettings& FS : Settings)
+    for (const double S : Scale)
+      for (const double N : Ints)
+        for (const double Sign : {1.0, -1.0}) {
+          const double V = Sign * N / S;
+          for (const double W : {V, std::nextafter(V, 1e300), std::nextafter(V, -1e300)})
+            ASSERT_EQ(U8(FloatToStr(W, FS)), U8(FloatToStrF(W, ffGeneral, 15, 0, FS)))
+                << std::hexfloat << W << " = " << Sign * N << " / " << S;
+        }
+}
+
 // Eighteen digits are the value's correctly rounded decimal digits, as
 // printf's "%.17e" writes them: halfway and near-halfway digits, the ends of
 // the range, subnormals and a spread of bit patterns.
