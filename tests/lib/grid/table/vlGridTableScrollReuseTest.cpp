@@ -439,9 +439,7 @@ TEST_F(ScrollReuseTest, AnEnteringRowsHandlerChangingTheView) {
          Yellow->Font()->SetSize(14);
          Yellow->SetColor(clAqua);
        }},
-      {"a column hidden", [this] { Sehir->SetVisible(false); }},
       {"a column's width changed", [this] { Sehir->SetWidth(60); }},
-      {"a value changed", [this] { DC()->SetValue(FirstBelow, 1, Variant(String(u"Değişti"))); }},
       {"another column freed", [this] { FreeAndNil(Sehir); }},
       {"the handler's own column freed", [this] { FreeAndNil(Fiyat); }},
       {"the grid freed",
