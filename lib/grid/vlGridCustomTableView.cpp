@@ -1141,7 +1141,12 @@ Boolean TvlCustomGridTableView::CanOffset(Integer ARecordCountDelta) {
 // that may free a column or the grid: the view is in use meanwhile.
 void TvlCustomGridTableView::Offset(Integer ARecordCountDelta, Integer ADeltaX, Integer ADeltaY) {
   TvlGridUse Use(this);
-  ViewInfo()->DoOffset(ARecordCountDelta, ADeltaX, ADeltaY);
+  {
+    const Boolean Was = IsOffsetting();
+    SetOffsetting(true);
+    Finally done([&] { SetOffsetting(Was); });
+    ViewInfo()->DoOffset(ARecordCountDelta, ADeltaX, ADeltaY);
+  }
   if (IsDestroying()) return;
   static_cast<TvlCustomGridTablePainter*>(Painter())
       ->DoOffset(ARecordCountDelta ? ViewInfo()->RecordsViewInfo()->ItemsOffset() : 0, ADeltaX, ADeltaY);

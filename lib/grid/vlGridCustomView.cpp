@@ -1016,7 +1016,14 @@ Boolean TvlCustomGridView::Changed(TvlCustomGridChange* AGridChange) {
     Free(AGridChange);
     return false;
   }
-  if (DataChangeInLayout) {
+  // Asked while a scroll turns the rows: a layout change waits for the
+  // scroll's end; a data change runs at once (the records the rows still
+  // read are kept, as in a layout) and the view is laid out again then.
+  if (FOffsetting && G && AGridChange->IsLockable()) {
+    G->ChangedAfterWork(AGridChange);
+    return true;
+  }
+  if (DataChangeInLayout || (FOffsetting && G)) {
     G->Changed(AGridChange);
     G->ChangedAfterWork(NewBy<TvlGridSizeChange>(
         static_cast<void (TvlGridSizeChange::*)(TvlCustomGridView*, Boolean, Boolean)>(&TvlGridSizeChange::Create),

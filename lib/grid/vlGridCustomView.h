@@ -1381,6 +1381,12 @@ class TvlCustomGridView : public TvlControlChildComponent,
   enum TStylesRepaint { srNone, srAsked, srPainting };
   TStylesRepaint StylesRepaint() const { return FStylesRepaint; }
   void SetStylesRepaint(TStylesRepaint Value) { FStylesRepaint = Value; }
+  // A scroll turns the rows that leave to those that come in (the table
+  // view's Offset): a change a handler asks for meanwhile waits for the
+  // scroll's end (Changed), laid out at once it would free the rows still
+  // being turned.
+  Boolean IsOffsetting() const { return FOffsetting; }
+  void SetOffsetting(Boolean Value) { FOffsetting = Value; }
   void ViewChanged(TvlRegion* ARegion);
   virtual void BoundsChanged(Boolean AUpdateSelfOnly = true, Boolean AKeepMaster = false);
   void Invalidate(Boolean AHardUpdate = false);
@@ -1562,6 +1568,7 @@ class TvlCustomGridView : public TvlControlChildComponent,
   Boolean FAssigningPattern{};
   Boolean FAssigningSettings{};
   TStylesRepaint FStylesRepaint{srNone};
+  Boolean FOffsetting{};
   TvlCustomGridBackgroundBitmaps* FBackgroundBitmaps{};
   std::vector<TvlCustomGridView*> FClones;
   TvlCustomGridController* FController{};

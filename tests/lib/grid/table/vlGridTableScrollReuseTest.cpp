@@ -115,6 +115,23 @@ class ScrollReuseTest : public TablePaintTest {
                                 TvlStyle*& AStyle) {
     if (ARecord && ARecord->Index() % 5 == 0) AStyle = Yellow;
   }
+  // The handlers that make OnHit's change once, when asked about FirstBelow.
+  void Hit(TvlCustomGridRecord* ARecord) {
+    if (!OnHit || !ARecord || ARecord->Index() != FirstBelow) return;
+    const std::function<void()> Change = std::move(OnHit);
+    OnHit = nullptr;
+    Change();
+  }
+  void RecolourAtEveryCall(TvlCustomGridTableItem*, TvlCustomGridRecord*, String&) {
+    Yellow->SetColor(++Recoloured % 2 ? clAqua : clYellow);
+  }
+  void TextHit(TvlCustomGridTableItem*, TvlCustomGridRecord* ARecord, String&) { Hit(ARecord); }
+  void StyleHit(TvlCustomGridView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem*, TvlStyle*&) {
+    Hit(ARecord);
+  }
+  void DrawHit(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo* ACell, Boolean&) {
+    if (auto* Cell = dynamic_cast<TvlGridTableDataCellViewInfo*>(ACell)) Hit(Cell->GridRecord());
+  }
   void CheckOnEven(TvlCustomGridTableItem*, TvlCustomGridRecord* ARecord, TvlCustomEditProperties*& AProperties) {
     if (ARecord && ARecord->Index() % 2 == 0) AProperties = Check->GetProperties();
   }
@@ -142,6 +159,8 @@ class ScrollReuseTest : public TablePaintTest {
   TvlStyle* Yellow{};
   TvlGridColumn* Check{};
   Integer FirstBelow{-1};
+  std::function<void()> OnHit;
+  Integer Recoloured{};
   TCellLook Look;
 };
 
@@ -382,6 +401,91 @@ TEST_F(ScrollReuseTest, EveryScrollPaintsAsAFreshLayout) {
       ++Step;
     }
   }
+}
+
+// A handler run for an entering row changes what the view is laid out
+// from (a style recoloured or set, a column hidden, narrowed or freed, a
+// value set, the grid freed) while the scroll lays the rows out or paints
+// them: the running layout goes on over what it still reads, and the view
+// then paints as a fresh layout does.
+TEST_F(ScrollReuseTest, AnEnteringRowsHandlerChangingTheView) {
+  struct Handler {
+    const char* Name;
+    // Sets Fiyat's (or the view's) handler that calls Hit with the record.
+    std::function<void()> Set;
+  };
+  struct Change {
+    const char* Name;
+    std::function<void()> Make;
+  };
+  const Handler Handlers[] = {
+      {"a display text handler",
+       [this] { Fiyat->SetOnGetDisplayText(TvlGetDisplayTextEvent(this, &ScrollReuseTest::TextHit)); }},
+      {"a content style handler",
+       [this] { Fiyat->Styles()->SetOnGetContentStyle(TvlGridGetCellStyleEvent(this, &ScrollReuseTest::StyleHit)); }},
+      {"a custom draw handler",
+       [this] { View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(this, &ScrollReuseTest::DrawHit)); }},
+  };
+  const Change Changes[] = {
+      {"a column's style recoloured",
+       [this] {
+         Yellow->SetColor(clAqua);
+         Yellow->SetTextColor(clNavy);
+       }},
+      {"a column's style set", [this] { Sehir->Styles()->SetContent(NewStyle(clMoneyGreen)); }},
+      {"the view's style set", [this] { View->Styles()->SetContentOdd(NewStyle(clInfoBk)); }},
+      {"a style with its own font recoloured",
+       [this] {
+         Yellow->Font()->SetSize(14);
+         Yellow->SetColor(clAqua);
+       }},
+      {"a column's width changed", [this] { Sehir->SetWidth(60); }},
+      {"another column freed", [this] { FreeAndNil(Sehir); }},
+      {"the handler's own column freed", [this] { FreeAndNil(Fiyat); }},
+      {"the grid freed",
+       [this] {
+         FreeAndNil(Grid);
+         View = nullptr;
+       }},
+  };
+  for (const Handler& H : Handlers)
+    for (const Change& C : Changes) {
+      SCOPED_TRACE(testing::Message() << H.Name << ": " << C.Name);
+      TearDown();
+      SetUp();
+      AddManyLoads(60);
+      Yellow = NewStyle(clYellow);
+      Sehir->Styles()->SetContent(Yellow);
+      Relayout();
+      ASSERT_GT(Page(), 3);
+      FirstBelow = Top() + Rows()->Count() + 1;
+      OnHit = C.Make;
+      H.Set();
+      View->Controller()->SetTopRecordIndex(Top() + Page());
+      Pump();
+      EXPECT_TRUE(OnHit == nullptr) << "the handler never ran for record " << FirstBelow;
+      OnHit = nullptr;
+      if (!Grid) continue;
+      Pump();
+      ExpectTheFrameOfAFreshLayout();
+    }
+}
+
+// A display text handler that recolours a style at every call: the scroll
+// lays the view out again once it ends, and that settles (no layout asks
+// for another without end).
+TEST_F(ScrollReuseTest, AHandlerRecolouringAtEveryCallSettlesAfterTheScroll) {
+  AddManyLoads(60);
+  Yellow = NewStyle(clYellow);
+  Sehir->Styles()->SetContent(Yellow);
+  Relayout();
+  Fiyat->SetOnGetDisplayText(TvlGetDisplayTextEvent(this, &ScrollReuseTest::RecolourAtEveryCall));
+  View->Controller()->SetTopRecordIndex(Top() + Page());
+  Pump();
+  ASSERT_GT(Recoloured, 0);
+  const Integer Settled = Recoloured;
+  Pump();
+  EXPECT_EQ(Settled, Recoloured) << "the view is still being laid out";
 }
 
 // A handler of an entering row frees a column in the middle of the scroll:
