@@ -457,6 +457,8 @@ void TFont::Assign(TPersistent* Source) {
     bool data = height != FHeight || f->FName != FName || f->FCharset != FCharset || f->FPitch != FPitch ||
                 !(f->FStyle == FStyle) || f->FOrientation != FOrientation || f->FQuality != FQuality;
     bool color = f->FColor != FColor;
+    // The common case of a paint: the font is already this one; nothing to copy.
+    if (!data && !color) return;
     FHeight = height;
     FName = f->FName;
     FCharset = f->FCharset;

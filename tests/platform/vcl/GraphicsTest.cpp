@@ -162,6 +162,49 @@ TEST(Font, AssignCopiesAndRescalesBetweenResolutions) {
   EXPECT_THROW(b->Assign(pen.get()), EConvertError);
 }
 
+// Assigning an equal font changes nothing (no notification, the handle kept);
+// a difference in any one attribute is copied and notified.
+TEST(Font, AssignNoticesEveryAttribute) {
+  struct Case {
+    const char* What;
+    void (*Change)(TFont*);
+    bool Notifies;
+    bool NewHandle;
+  };
+  const Case cases[] = {
+      {"nothing", [](TFont*) {}, false, false},
+      {"name", [](TFont* f) { f->SetName(u"Courier New"); }, true, true},
+      {"height", [](TFont* f) { f->SetHeight(-17); }, true, true},
+      {"style", [](TFont* f) { f->SetStyle({fsItalic}); }, true, true},
+      {"charset", [](TFont* f) { f->SetCharset(TURKISH_CHARSET); }, true, true},
+      {"pitch", [](TFont* f) { f->SetPitch(fpFixed); }, true, true},
+      {"orientation", [](TFont* f) { f->SetOrientation(900); }, true, true},
+      {"quality", [](TFont* f) { f->SetQuality(fqAntialiased); }, true, true},
+      {"colour", [](TFont* f) { f->SetColor(clRed); }, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Owned<TFont> a(New<TFont>()), b(New<TFont>());
+    a->SetName(u"Arial");
+    b->Assign(a.get());
+    c.Change(a.get());
+    const win::HFONT h = b->Handle();
+    TCounter counter;
+    b->SetOnChange(TNotifyEvent(&counter, &TCounter::Notify));
+    b->Assign(a.get());
+    EXPECT_EQ(counter.Count, c.Notifies ? 1 : 0);
+    EXPECT_EQ(b->Handle() != h, c.NewHandle);
+    EXPECT_EQ(b->Name(), a->Name());
+    EXPECT_EQ(b->Height(), a->Height());
+    EXPECT_TRUE(b->Style() == a->Style());
+    EXPECT_EQ(b->Charset(), a->Charset());
+    EXPECT_EQ(b->Pitch(), a->Pitch());
+    EXPECT_EQ(b->Orientation(), a->Orientation());
+    EXPECT_EQ(b->Quality(), a->Quality());
+    EXPECT_EQ(b->Color(), a->Color());
+  }
+}
+
 TEST(Pen, ModesMapToMixes) {
   struct Case {
     TPenMode Mode;
