@@ -16,6 +16,8 @@
 #include "lib/data/vlDataController.h"
 #include "lib/data/vlFilter.h"
 #include "lib/editors/framework/vlEditProperties.h"
+#include "lib/editors/buttons/vlCheckBox.h"
+#include "lib/editors/masks/vlMaskEdit.h"
 #include "lib/editors/text/vlCurrencyEdit.h"
 #include "lib/editors/text/vlMemo.h"
 #include "lib/editors/text/vlTextEditProperties.h"
@@ -30,6 +32,7 @@
 #include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Variants.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 #include "tests/support/SurfaceDump.h"
 #include "tests/support/TestSupport.h"
@@ -44,6 +47,11 @@ class PageScrollReviewTest : public TablePaintTest {
   void EveryFifthColoured(TvlCustomGridTableView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem*,
                           TvlStyle*& AStyle) {
     if (ARecord && ARecord->Index() % 5 == 0) AStyle = Marked;
+  }
+  // A column's every third record in the colour of the moment.
+  void EveryThirdColoured(TvlCustomGridView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem*,
+                          TvlStyle*& AStyle) {
+    if (ARecord && ARecord->Index() % 3 == 0) AStyle = Marked;
   }
   // Lets the focus onto every seventh record only.
   void EverySeventhFocusable(TvlCustomGridTableView*, TvlCustomGridRecord* ARecord, Boolean& AAllow) {
@@ -360,6 +368,94 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutAsTheLookFontAndCol
     SetUp();
     Repository = nullptr;
     AddManyLoads(80);
+    Relayout();
+    Site()->SetFocus();
+    Pump();
+    RunUserSteps(C.Between);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Changes of what a cell shows that the rows kept by a scroll share with the
+// rows entering it: a style changed in place, content-style handlers set and
+// removed, a column's text steps (case, echo, a mask) switched, selections,
+// the preview row and a check column with null values across the looks.
+TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutAsTheCellsLooksAndTextStepsChange) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Prepare;
+    std::function<void(int)> Between;
+  };
+  const Case Cases[] = {
+      {"the even rows' style recoloured in place",
+       [this] { View->Styles()->SetContentEven(NewStyle(clInfoBk)); },
+       [this](int AStep) { View->Styles()->ContentEven()->SetColor(AStep % 2 ? clMoneyGreen : clSkyBlue); }},
+      {"a column's and the view's content-style handlers set and removed",
+       [this] { Marked = NewStyle(clYellow); },
+       [this](int AStep) {
+         if (AStep % 4 == 0)
+           Sehir->Styles()->SetOnGetContentStyle(
+               TvlGridGetCellStyleEvent(this, &PageScrollReviewTest::EveryThirdColoured));
+         if (AStep % 4 == 1)
+           View->Styles()->SetOnGetContentStyle(
+               TvlGridGetContentStyleEvent(this, &PageScrollReviewTest::EveryFifthColoured));
+         if (AStep % 4 == 2) Sehir->Styles()->SetOnGetContentStyle({});
+         if (AStep % 4 == 3) View->Styles()->SetOnGetContentStyle({});
+       }},
+      {"a text column's case and echo changed",
+       [this] { Sehir->SetPropertiesClass(ClassOf<TvlTextEditProperties>()); },
+       [this](int AStep) {
+         auto* P = static_cast<TvlCustomTextEditProperties*>(Sehir->Properties());
+         const TEditCharCase Cases[] = {ecUpperCase, ecNormal, ecLowerCase, ecNormal};
+         P->SetCharCase(Cases[AStep % 4]);
+         P->SetEchoMode(AStep % 5 == 2 ? eemPassword : eemNormal);
+       }},
+      {"a mask set and cleared on a text column",
+       [this] { Sehir->SetPropertiesClass(ClassOf<TvlMaskEditProperties>()); },
+       [this](int AStep) {
+         auto* P = static_cast<TvlCustomMaskEditProperties*>(Sehir->Properties());
+         const String Masks[] = {u">cccc;0;_", String(), u"!cc-cc;1;*", String()};
+         P->SetEditMask(Masks[AStep % 4]);
+       }},
+      {"rows selected, a preview column set",
+       [this] {
+         View->OptionsSelection()->SetMultiSelect(true);
+         View->Preview()->SetColumn(Sehir);
+       },
+       [this](int AStep) {
+         if (AStep % 2 == 0) {
+           Display.KeyDown(win::VK_SHIFT);
+           Display.KeyPress(win::VK_DOWN);
+           Display.KeyPress(win::VK_DOWN);
+           Display.KeyUp(win::VK_SHIFT);
+         }
+       }},
+      {"a check column with null values across the looks and the focused cell",
+       [this] {
+         Fiyat->SetPropertiesClass(ClassOf<TvlCheckBoxProperties>());
+         auto* P = static_cast<TvlCheckBoxProperties*>(Fiyat->Properties());
+         P->SetValueChecked(Variant(5.0));
+         P->SetValueUnchecked(Variant(2.5));
+         P->SetAllowGrayed(true);
+         for (Integer R = 0; R < DC()->RecordCount(); R += 4) DC()->SetValue(R, 2, Null());
+         for (Integer R = 2; R < DC()->RecordCount(); R += 4) DC()->SetValue(R, 2, Variant(5.0));
+         View->Styles()->SetContentOdd(NewStyle(clCream));
+       },
+       [this](int AStep) {
+         const TvlLookAndFeelKind Kinds[] = {lfFlat, lfUltraFlat, lfOffice11, lfStandard};
+         Grid->LookAndFeel()->SetKind(Kinds[AStep % 4]);
+         Grid->LookAndFeel()->SetNativeStyle(AStep % 5 == 3);
+         View->Controller()->SetFocusedItem(AStep % 2 ? Fiyat : Sehir);
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    Repository = nullptr;
+    Marked = nullptr;
+    AddManyLoads(80);
+    C.Prepare();
     Relayout();
     Site()->SetFocus();
     Pump();
