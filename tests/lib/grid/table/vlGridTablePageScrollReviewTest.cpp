@@ -165,6 +165,21 @@ class PageScrollReviewTest : public TablePaintTest {
     }
   }
 
+  // One case of a table: a fresh grid of ARecords loads, APrepare's
+  // set-up, then the user's steps with ABetween's changes between them.
+  void RunCase(Integer ARecords, const std::function<void()>& APrepare, const std::function<void(int)>& ABetween) {
+    TearDown();
+    SetUp();
+    Repository = nullptr;
+    Marked = nullptr;
+    AddManyLoads(ARecords);
+    APrepare();
+    Relayout();
+    Site()->SetFocus();
+    Pump();
+    RunUserSteps(ABetween);
+  }
+
   TvlStyleRepository* Repository{};
   TvlStyle* Marked{};
   TvlGridTableView* Shown{};
@@ -320,16 +335,7 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutWhateverChangedBetw
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TearDown();
-    SetUp();
-    Repository = nullptr;
-    Marked = nullptr;
-    AddManyLoads(C.Records);
-    C.Prepare();
-    Relayout();
-    Site()->SetFocus();
-    Pump();
-    RunUserSteps(C.Between);
+    RunCase(C.Records, C.Prepare, C.Between);
     if (HasFatalFailure()) return;
   }
 }
@@ -379,7 +385,7 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutAsTheLookFontAndCol
 // Changes of what a cell shows that the rows kept by a scroll share with the
 // rows entering it: a style changed in place, content-style handlers set and
 // removed, a column's text steps (case, echo, a mask) switched, selections,
-// the preview row and a check column with null values across the looks.
+// a preview column and a check column with null values across the looks.
 TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutAsTheCellsLooksAndTextStepsChange) {
   struct Case {
     const char* Name;
@@ -450,16 +456,7 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutAsTheCellsLooksAndT
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TearDown();
-    SetUp();
-    Repository = nullptr;
-    Marked = nullptr;
-    AddManyLoads(80);
-    C.Prepare();
-    Relayout();
-    Site()->SetFocus();
-    Pump();
-    RunUserSteps(C.Between);
+    RunCase(80, C.Prepare, C.Between);
     if (HasFatalFailure()) return;
   }
 }
