@@ -1262,15 +1262,33 @@ bool Extent(HDC hdc, LPCWSTR str, int c, std::vector<int>* partial, int* height,
   TDCObj* dc = gdi::LookupDC(hdc);
   if (!dc || c < 0 || (c > 0 && !str)) return false;
   TRealizedFont* f = FontOf(dc);
+  *height = f->Height;
+  if (!partial) {
+    // The width alone: the advances of Advances summed as they come.
+    TAdvanceSteps steps(dc->S);
+    int64_t w = 0;
+    for (int i = 0; i < c; ++i) {
+      uint32_t cp = str[i];
+      if (IsHigh(str[i]) && i + 1 < c && IsLow(str[i + 1])) {
+        cp = 0x10000u + ((uint32_t(str[i]) - 0xD800u) << 10) + (uint32_t(str[i + 1]) - 0xDC00u);
+        w += steps.Next(f->Glyph(cp), cp);
+        w += steps.Extra();
+        ++i;
+        continue;
+      }
+      w += steps.Next(f->Glyph(cp), cp);
+    }
+    *width = w;
+    return true;
+  }
   std::vector<int>& adv = ExtentAdvances();
   Advances(f, dc->S, str, c, adv);
   int64_t w = 0;
-  if (partial) partial->resize(size_t(c));
+  partial->resize(size_t(c));
   for (int i = 0; i < c; ++i) {
     w += adv[size_t(i)];
-    if (partial) (*partial)[size_t(i)] = ClampLong(w);
+    (*partial)[size_t(i)] = ClampLong(w);
   }
-  *height = f->Height;
   *width = w;
   return true;
 }

@@ -154,6 +154,9 @@ void TvlCustomTextEditViewInfo::DrawText(TvlCanvas* ACanvas) {
   ACanvas->Font()->SetColor(DrawSelectionBar ? clHighlightText : TextColor);
   PrepareCanvasFont(ACanvas);
   TvlTextOutData& d = TextOutData;
+  // The canvas's objects are valid from here on: nothing below goes through
+  // the canvas, so its handle is asked once.
+  const win::HDC dc = ACanvas->Handle();
   // The kept rows are made again when what they were made from changed since:
   // a cell laid out again in place, or a custom draw handler's text or font.
   const TFont* font = ACanvas->Font();
@@ -163,7 +166,6 @@ void TvlCustomTextEditViewInfo::DrawText(TvlCanvas* ACanvas) {
   if (!d.Initialized) {
     // The text's parameters follow from the font, the flags and the mapping
     // alone (a new text in a scrolled cell keeps them).
-    const win::HDC dc = ACanvas->Handle();
     const Boolean plain = win::GetMapMode(dc) == win::MM_TEXT && win::GetGraphicsMode(dc) == win::GM_COMPATIBLE;
     const Boolean keepParams =
         plain && d.ParamsKept && d.LaidOutFlags == DrawTextFlags && d.LaidOutFont.SameAs(font);
@@ -176,9 +178,9 @@ void TvlCustomTextEditViewInfo::DrawText(TvlCanvas* ACanvas) {
     d.ParamsKept = plain;
     d.TextRect = vlApplyTextIndents(TextRect, d.TextParams, 0, 0);
     if (vlIsRectEmpty(d.TextRect)) return;
-    d.ForceEndEllipsis = !vlBuildTextRows(ACanvas, Text.data(), Integer(Text.size()), MaxLineCount, d.RowCount,
+    d.ForceEndEllipsis = !vlBuildTextRows(dc, Text.data(), Integer(Text.size()), MaxLineCount, d.RowCount,
                                           d.TextRows, d.TextParams, d.TextRect);
-    vlPlaceTextRows(ACanvas->Handle(), d.TextRect, d.TextParams, d.RowCount, d.TextRows);
+    vlPlaceTextRows(dc, d.TextRect, d.TextParams, d.RowCount, d.TextRows);
     d.Initialized = true;
   }
   // The highlight is read at every paint: it changes without the layout.
@@ -188,7 +190,7 @@ void TvlCustomTextEditViewInfo::DrawText(TvlCanvas* ACanvas) {
   d.SelBackgroundColor = SelBackgroundColor;
   d.SelTextColor = SelTextColor;
   if (d.RowCount <= 0) return;
-  vlDrawTextRowsHighlighted(ACanvas->Handle(), d.TextRect, d.TextParams, d.TextRows, d.RowCount, d.SelStart,
+  vlDrawTextRowsHighlighted(dc, d.TextRect, d.TextParams, d.TextRows, d.RowCount, d.SelStart,
                             d.SelLength, Integer(d.SelBackgroundColor), Integer(d.SelTextColor),
                             d.ForceEndEllipsis);
 }

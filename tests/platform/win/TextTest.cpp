@@ -590,6 +590,8 @@ TEST_F(TextTest, ARunPlacesItsGlyphsAsItsMeasuredAdvancesDo) {
       {"baseline, current position", -13, FW_NORMAL, false, true, false, 1, 3, 2, false, RGB(0, 0, 0),
        TA_BASELINE | TA_UPDATECP, u"go on"},
       {"empty", -13, FW_NORMAL, false, true, false, 0, 0, 0, false, RGB(0, 0, 0), TA_TOP, u""},
+      {"lone surrogates", -13, FW_NORMAL, false, false, false, 2, 3, 1, false, RGB(0, 0, 0), TA_TOP,
+       u"a\xDC00 b\xD800"},
   };
   const COLORREF back = RGB(240, 230, 220);
   const RECT clip{20, 14, 90, 27};
@@ -607,6 +609,12 @@ TEST_F(TextTest, ARunPlacesItsGlyphsAsItsMeasuredAdvancesDo) {
     SIZE size{};
     ASSERT_TRUE(GetTextExtentExPointW(Dc, text.data(), n, 0, nullptr, partial.data(), &size));
     for (int i = 0; i < n; ++i) dx[size_t(i)] = partial[size_t(i)] - (i > 0 ? partial[size_t(i) - 1] : 0);
+    // The width alone is summed without the advances: the same as the last partial extent.
+    SIZE whole{};
+    ASSERT_TRUE(GetTextExtentPoint32W(Dc, text.data(), n, &whole));
+    EXPECT_EQ(whole.cx, n > 0 ? partial[size_t(n) - 1] : 0);
+    EXPECT_EQ(whole.cx, size.cx);
+    EXPECT_EQ(whole.cy, size.cy);
     const UINT options = c.Clipped ? ETO_CLIPPED : 0;
     auto draw = [&](const INT* spacing) {
       Clear(back);
