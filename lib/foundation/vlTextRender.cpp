@@ -149,7 +149,8 @@ Boolean DrawSingleRow(HDC ADC, const TRect& ATextRect, const TvlTextParams& APar
     TextOutW(ADC, row.TextOriginX, row.TextOriginY, row.Text, row.TextLength);
   }
   SetTextJustification(ADC, 0, 0);
-  SetBkMode(ADC, oldBkMode);
+  // A transparent mode was there before: nothing to put back.
+  if (oldBkMode != TRANSPARENT) SetBkMode(ADC, oldBkMode);
   return true;
 }
 

@@ -567,6 +567,34 @@ TEST_F(TextRows, ARowThatDoesNotFitIsCutAtItsRectangle) {
   }
 }
 
+// The rows are drawn on a transparent background; the caller's mode comes
+// back afterwards, for a row drawn whole or cut, a single row or several.
+TEST_F(TextRows, TheCallersBackgroundModeComesBack) {
+  const struct {
+    const char* Name;
+    const char16_t* Text;
+    TRect Box;
+    Cardinal Format;
+  } cases[] = {
+      {"single row", u"Kontör", TRect{0, 0, 200, 30}, VLTO_SINGLELINE},
+      {"single row, cut", u"Kontör Şebeke Ödeme", TRect{0, 0, 30, 30}, VLTO_SINGLELINE},
+      {"several rows", u"aa bb cc", TRect{0, 0, 20, 60}, VLTO_WORDBREAK},
+  };
+  for (const auto& c : cases)
+    for (const int mode : {OPAQUE, TRANSPARENT}) {
+      SCOPED_TRACE(std::string(c.Name) + (mode == OPAQUE ? ", opaque" : ", transparent"));
+      const String text = c.Text;
+      const TvlTextParams p = vlGetTextParamsForDC(DC, c.Format);
+      TvlTextRows rows;
+      Integer count = 0;
+      const bool fits = vlBuildTextRows(DC, text.data(), Integer(text.size()), 0, count, rows, p, c.Box);
+      vlPlaceTextRows(DC, c.Box, p, count, rows);
+      SetBkMode(DC, mode);
+      vlDrawTextRowsHighlighted(DC, c.Box, p, rows, count, 0, 0, clDefault, clDefault, !fits);
+      EXPECT_EQ(GetBkMode(DC), mode);
+    }
+}
+
 }  // namespace
 
 namespace {
