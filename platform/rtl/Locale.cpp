@@ -219,7 +219,7 @@ struct TPictureToken {
 
 // Splits a locale picture into runs of one of Letters and literal text.
 // Text in single quotes is literal; '' is a quote, inside quotes or out.
-std::vector<TPictureToken> SplitPicture(const String& Picture, std::u16string_view Letters) {
+std::vector<TPictureToken> SplitPicture(std::u16string_view Picture, std::u16string_view Letters) {
   std::vector<TPictureToken> tokens;
   auto literal = [&tokens]() -> String& {
     if (tokens.empty() || tokens.back().Letter != 0) tokens.emplace_back();
@@ -268,7 +268,7 @@ std::vector<TPictureToken> SplitPicture(const String& Picture, std::u16string_vi
 // SplitPicture's answer kept for the last few pictures of this thread: a
 // grid formats a date or a time per cell with the same one or two pictures.
 // The key is the whole input, so an entry cannot go stale.
-const std::vector<TPictureToken>& SplitPictureKept(const String& Picture, std::u16string_view Letters) {
+const std::vector<TPictureToken>& SplitPictureKept(std::u16string_view Picture, std::u16string_view Letters) {
   struct TEntry {
     String Picture, Letters;
     std::vector<TPictureToken> Tokens;
@@ -277,12 +277,13 @@ const std::vector<TPictureToken>& SplitPictureKept(const String& Picture, std::u
   thread_local TEntry Entries[kEntries];
   thread_local size_t Next = 0;
   for (TEntry& E : Entries)
-    if (!E.Letters.empty() && E.Picture == Picture && std::u16string_view(E.Letters) == Letters) return E.Tokens;
+    if (!E.Letters.empty() && std::u16string_view(E.Picture) == Picture && std::u16string_view(E.Letters) == Letters)
+      return E.Tokens;
   TEntry& E = Entries[Next];
   Next = (Next + 1) % kEntries;
   E.Tokens = SplitPicture(Picture, Letters);
-  E.Picture = Picture;
-  E.Letters = String(Letters);
+  E.Picture.assign(Picture);
+  E.Letters.assign(Letters);
   return E.Tokens;
 }
 
@@ -419,15 +420,14 @@ bool FormatLocaleDate(LCID Locale, Cardinal Flags, Word Year, Word Month, Word D
   const TLocaleData* D = FindLocale(Locale);
   if (D == nullptr) return false;
   if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Day > DaysInAMonth(static_cast<Word>(Year), static_cast<Word>(Month))) return false;
-  String localePicture;
+  std::u16string_view picture = Picture;
   if (Picture.empty()) {
-    if ((Flags & DATE_LONGDATE) != 0) localePicture = D->LongDate;
-    else if ((Flags & DATE_YEARMONTH) != 0) localePicture = D->YearMonth;
-    else localePicture = D->ShortDate;
+    if ((Flags & DATE_LONGDATE) != 0) picture = D->LongDate;
+    else if ((Flags & DATE_YEARMONTH) != 0) picture = D->YearMonth;
+    else picture = D->ShortDate;
   } else if ((Flags & (DATE_SHORTDATE | DATE_LONGDATE | DATE_YEARMONTH)) != 0) {
     return false;
   }
-  const String& picture = Picture.empty() ? localePicture : Picture;
   unsigned wd = WeekDay(Year, Month, Day);
   String out;
   for (const TPictureToken& t : SplitPictureKept(picture, u"dMyg")) {
@@ -459,21 +459,46 @@ bool FormatLocaleTime(LCID Locale, Cardinal Flags, Word Hour, Word Minute, Word 
   if (D == nullptr) return false;
   if (Hour > 23 || Minute > 59 || Second > 59) return false;
   const std::vector<TPictureToken>& tokens =
-      Picture.empty() ? SplitPictureKept(String(D->TimeFormat), u"hHmst") : SplitPictureKept(Picture, u"hHmst");
+      SplitPictureKept(Picture.empty() ? std::u16string_view(D->TimeFormat) : std::u16string_view(Picture), u"hHmst");
+  bool force24 = (Flags & TIME_FORCE24HOURFORMAT) != 0;
+  auto hourOf = [&](Char ALetter) -> unsigned {
+    unsigned h = Hour;
+    if (ALetter == u'h' && !force24) h = h % 12 == 0 ? 12 : h % 12;
+    return h;
+  };
+  if ((Flags & (TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT)) == 0) {
+    // Nothing is dropped: the text is written straight (a grid writes a time per cell shown).
+    String out;
+    for (const TPictureToken& t : tokens) {
+      int digits = t.Count >= 2 ? 2 : 1;
+      switch (t.Letter) {
+        case 0: out += t.Text; break;
+        case u'h':
+        case u'H': AppendZeroPadded(out, hourOf(t.Letter), digits); break;
+        case u'm': AppendZeroPadded(out, Minute, digits); break;
+        case u's': AppendZeroPadded(out, Second, digits); break;
+        case u't': {
+          const char16_t* mark = Hour < 12 ? D->AM : D->PM;
+          if (t.Count == 1) {
+            if (mark != nullptr && mark[0] != 0) out += mark[0];
+          } else if (mark != nullptr) {
+            out += mark;
+          }
+          break;
+        }
+      }
+    }
+    Text = std::move(out);
+    return true;
+  }
   std::vector<bool> keep(tokens.size(), true);
   std::vector<String> values(tokens.size());
-  bool force24 = (Flags & TIME_FORCE24HOURFORMAT) != 0;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const TPictureToken& t = tokens[i];
     int digits = t.Count >= 2 ? 2 : 1;
     switch (t.Letter) {
       case u'h':
-      case u'H': {
-        unsigned h = Hour;
-        if (t.Letter == u'h' && !force24) h = h % 12 == 0 ? 12 : h % 12;
-        AppendZeroPadded(values[i], h, digits);
-        break;
-      }
+      case u'H': AppendZeroPadded(values[i], hourOf(t.Letter), digits); break;
       case u'm':
         AppendZeroPadded(values[i], Minute, digits);
         keep[i] = (Flags & TIME_NOMINUTESORSECONDS) == 0;

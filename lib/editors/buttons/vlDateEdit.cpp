@@ -326,7 +326,11 @@ String TvlCustomDateEditProperties::DateToText(TDateTime ADate, Boolean AFocused
     if (back == vlNullDate || WholeDays(back) != WholeDays(date))
       vlDateTimeToDisplayText(false, false, true, text, date);
   }
-  return TrimRight(text);
+  // Trailing blanks and control codes go (as TrimRight), in place.
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] <= u' ') --end;
+  text.resize(end);
+  return text;
 }
 
 void TvlCustomDateEditProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& DisplayValue,

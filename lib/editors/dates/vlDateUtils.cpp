@@ -720,7 +720,21 @@ TvlFormatController* vlExistingFormatController() { return gFormatController; }
 // ============================================================================
 
 Cardinal vlGetLocaleCalendarType() {
-  return Cardinal(StrToIntDef(LocaleStr(LOCALE_ICALENDARTYPE, u"1"), CAL_GREGORIAN));
+  // A locale's data are constants: its calendar is read once per locale in
+  // use (a grid asks per date cell shown); a change of locale is seen at once.
+  struct TKept {
+    Boolean Made{};
+    LCID Locale{};
+    Cardinal Type{};
+  };
+  thread_local TKept kept;
+  const LCID locale = GetThreadLocale();
+  if (!kept.Made || kept.Locale != locale) {
+    kept.Type = Cardinal(StrToIntDef(GetLocaleStr(locale, LOCALE_ICALENDARTYPE, u"1"), CAL_GREGORIAN));
+    kept.Locale = locale;
+    kept.Made = true;
+  }
+  return kept.Type;
 }
 
 TvlCustomCalendarTable* vlCreateCalendarTable(Cardinal ACalendarType) {
@@ -981,29 +995,82 @@ void vlGetWeekDayName(Integer ADay, Byte ACharset, String& AText) {
   }
 }
 
-void vlDateTimeToEditText(Boolean AFourDigitYear, Boolean AUseDrevikFormats, String& AText, TDateTime ADate) {
-  AText.clear();
-  if (ADate == vlNullDate) return;
+namespace {
+
+// The picture vlDateTimeToEditText writes with, kept with what it is made
+// from: the locale's short date (a locale's data are constants, so its id
+// stands for them) or the toolchain's short date and long time formats, as
+// they are at each call.
+struct TEditTextFormat {
+  Boolean Made{};
+  Boolean UseDrevikFormats{};
+  Boolean WithTime{};
+  LCID Locale{};
+  String ShortDateFormat, LongTimeFormat;
+  String Format;
+};
+
+String MakeEditTextFormat(Boolean AFourDigitYear, Boolean AUseDrevikFormats, Boolean AWithTime, LCID ALocale) {
   const TFormatSettings& fs = FormatSettings();
-  Boolean hasTime = vlExtractTime(ADate) != 0;
-  String format = AUseDrevikFormats ? fs.ShortDateFormat : LocaleStr(LOCALE_SSHORTDATE);
-  if (AUseDrevikFormats && hasTime) format += u" " + fs.LongTimeFormat;
+  String format = AUseDrevikFormats ? fs.ShortDateFormat : GetLocaleStr(ALocale, LOCALE_SSHORTDATE);
+  if (AUseDrevikFormats && AWithTime) format += u" " + fs.LongTimeFormat;
   if (AFourDigitYear) {
     Integer p = Pos(u"yy", LowerCase(format));
     if (p > 0 && Pos(u"yyy", LowerCase(format)) == 0) format.insert(size_t(p + 1), format.substr(size_t(p - 1), 2));
   }
+  return format;
+}
+
+const String& EditTextFormat(Boolean AFourDigitYear, Boolean AUseDrevikFormats, Boolean AWithTime) {
+  thread_local TEditTextFormat kept[2];  // by AFourDigitYear
+  TEditTextFormat& k = kept[AFourDigitYear ? 1 : 0];
+  const TFormatSettings& fs = FormatSettings();
+  const LCID locale = GetThreadLocale();
+  // The time part counts only with the toolchain's formats.
+  const Boolean withTime = AUseDrevikFormats && AWithTime;
+  Boolean same = k.Made && k.UseDrevikFormats == AUseDrevikFormats && k.WithTime == withTime;
+  if (same) {
+    if (AUseDrevikFormats)
+      same = k.ShortDateFormat == fs.ShortDateFormat && (!withTime || k.LongTimeFormat == fs.LongTimeFormat);
+    else
+      same = k.Locale == locale;
+  }
+  if (!same) {
+    k.Made = false;
+    k.Format = MakeEditTextFormat(AFourDigitYear, AUseDrevikFormats, withTime, locale);
+    k.UseDrevikFormats = AUseDrevikFormats;
+    k.WithTime = withTime;
+    k.Locale = locale;
+    k.ShortDateFormat = AUseDrevikFormats ? fs.ShortDateFormat : String();
+    k.LongTimeFormat = withTime ? fs.LongTimeFormat : String();
+    k.Made = true;
+  }
+  return k.Format;
+}
+
+}  // namespace
+
+void vlDateTimeToEditText(Boolean AFourDigitYear, Boolean AUseDrevikFormats, String& AText, TDateTime ADate) {
+  AText.clear();
+  if (ADate == vlNullDate) return;
+  Boolean hasTime = vlExtractTime(ADate) != 0;
+  const String& format = EditTextFormat(AFourDigitYear, AUseDrevikFormats, hasTime);
   if (AUseDrevikFormats) {
     DateTimeToString(AText, format, ADate);
     return;
   }
   Word y, m, d;
   DecodeDate(ADate, y, m, d);
-  if (FormatLocaleDate(GetThreadLocale(), 0, y, m, d, format, AText)) {
+  const LCID locale = GetThreadLocale();
+  if (FormatLocaleDate(locale, 0, y, m, d, format, AText)) {
     if (hasTime) {
       Word h, n, s, ms;
       DecodeTime(ADate, h, n, s, ms);
       String time;
-      if (FormatLocaleTime(GetThreadLocale(), 0, h, n, s, String(), time)) AText += u" " + time;
+      if (FormatLocaleTime(locale, 0, h, n, s, String(), time)) {
+        AText += u' ';
+        AText += time;
+      }
     }
     return;
   }
@@ -1117,7 +1184,9 @@ Boolean vlTryStrToDateTime(const String& AText, Boolean AUseVariantConversion, T
       ADate = vlLocaleCalendarTextToDate(AText);
       return true;
     }
-    String text = AText;
+    // The text's copy reuses one buffer (a grid reads a date text per cell shown).
+    thread_local String text;
+    text.assign(AText);
     vlNormalizeDateText(text, AUseVariantConversion);
     TDateTime d = 0;
     if (!ReadDateTime(text, AUseVariantConversion, d)) return false;
@@ -1216,10 +1285,23 @@ namespace {
 // date text per cell shown).
 struct TNormalizeLiterals {
   Boolean Made{};
+  Boolean LocaleSeparators{};
+  LCID Locale{};
   String Separators[4];
   std::vector<String> Items;
   std::vector<String> Literals;
 };
+
+// Whether the kept separators are still the ones to read with: a locale's
+// data are constants, so its id stands for them; the toolchain's are
+// compared as they are now.
+Boolean SameSeparators(const TNormalizeLiterals& AKept, Boolean ALocaleSeparators, const TFormatSettings& AFs) {
+  if (!AKept.Made || AKept.LocaleSeparators != ALocaleSeparators) return false;
+  if (ALocaleSeparators) return AKept.Locale == GetThreadLocale();
+  auto single = [](const String& S, Char C) { return S.size() == 1 && S[0] == C; };
+  return single(AKept.Separators[0], AFs.DateSeparator) && single(AKept.Separators[1], AFs.TimeSeparator) &&
+         AKept.Separators[2] == AFs.TimeAMString && AKept.Separators[3] == AFs.TimePMString;
+}
 
 Boolean SameStringItems(const std::vector<String>& AKept, const TvlDateTimeFormatInfo* const (&AInfos)[2]) {
   size_t k = 0;
@@ -1236,24 +1318,23 @@ Boolean SameStringItems(const std::vector<String>& AKept, const TvlDateTimeForma
 
 void vlNormalizeDateText(String& AText, Boolean ALocaleSeparators) {
   const TFormatSettings& fs = FormatSettings();
-  String separators[4];
-  if (ALocaleSeparators) {
-    separators[0] = String(1, FirstChar(LocaleStr(LOCALE_SDATE)));
-    separators[1] = String(1, FirstChar(LocaleStr(LOCALE_STIME)));
-    separators[2] = LocaleStr(LOCALE_S1159, u"am");
-    separators[3] = LocaleStr(LOCALE_S2359, u"pm");
-  } else {
-    separators[0] = String(1, fs.DateSeparator);
-    separators[1] = String(1, fs.TimeSeparator);
-    separators[2] = fs.TimeAMString;
-    separators[3] = fs.TimePMString;
-  }
   TvlFormatController* fc = vlFormatController();
   const TvlDateTimeFormatInfo* const infos[2] = {&fc->DateFormatInfo(), &fc->TimeFormatInfo()};
   thread_local TNormalizeLiterals kept;
-  if (!kept.Made || !std::equal(std::begin(separators), std::end(separators), std::begin(kept.Separators)) ||
-      !SameStringItems(kept.Items, infos)) {
+  if (!SameSeparators(kept, ALocaleSeparators, fs) || !SameStringItems(kept.Items, infos)) {
     kept.Made = false;
+    String separators[4];
+    if (ALocaleSeparators) {
+      separators[0] = String(1, FirstChar(LocaleStr(LOCALE_SDATE)));
+      separators[1] = String(1, FirstChar(LocaleStr(LOCALE_STIME)));
+      separators[2] = LocaleStr(LOCALE_S1159, u"am");
+      separators[3] = LocaleStr(LOCALE_S2359, u"pm");
+    } else {
+      separators[0] = String(1, fs.DateSeparator);
+      separators[1] = String(1, fs.TimeSeparator);
+      separators[2] = fs.TimeAMString;
+      separators[3] = fs.TimePMString;
+    }
     String upper[4];
     for (size_t i = 0; i < 4; ++i) upper[i] = UpperCase(Trim(separators[i]));
     kept.Items.clear();
@@ -1267,14 +1348,20 @@ void vlNormalizeDateText(String& AText, Boolean ALocaleSeparators) {
         kept.Literals.push_back(std::move(literal));
       }
     std::copy(std::begin(separators), std::end(separators), std::begin(kept.Separators));
+    kept.LocaleSeparators = ALocaleSeparators;
+    kept.Locale = GetThreadLocale();
     kept.Made = true;
   }
   for (const String& literal : kept.Literals)
     AText = StringReplace(AText, literal, String(literal.size(), u' '), rfReplaceAll | rfIgnoreCase);
-  AText = Trim(AText);
-  // Runs of blanks become one, in place.
+  // Trimmed (what Trim drops: codes up to the blank) and runs of blanks
+  // made one, in place.
+  auto blankOrControl = [](Char c) { return c <= u' '; };
+  size_t b = 0, e = AText.size();
+  while (b < e && blankOrControl(AText[b])) ++b;
+  while (e > b && blankOrControl(AText[e - 1])) --e;
   size_t w = 0;
-  for (size_t r = 0; r < AText.size(); ++r) {
+  for (size_t r = b; r < e; ++r) {
     const Char c = AText[r];
     if (c == u' ' && w > 0 && AText[w - 1] == u' ') continue;
     AText[w++] = c;

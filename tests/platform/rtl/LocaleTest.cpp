@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Conversions.h"
 
 namespace {
@@ -256,6 +257,83 @@ TEST_F(LocaleTest, TimePictures) {
   String text;
   EXPECT_FALSE(FormatLocaleTime(LOCALE_TURKISH, 0, 24, 0, 0, u"", text));
   EXPECT_FALSE(FormatLocaleTime(LOCALE_TURKISH, 0, 1, 60, 0, u"", text));
+}
+
+}  // namespace
+
+namespace {
+
+// Times of both locales with their own and given pictures, each flag that
+// drops a part, hours around noon and midnight.
+TEST(FormatLocaleTimeTest, PicturesFlagsAndHours) {
+  struct TimeCase {
+    LCID Locale;
+    const char16_t* Picture;
+    Cardinal Flags;
+    const char16_t* Text[4];  // at 0:07:03, 9:07:03, 12:07:03, 23:07:03
+  };
+  const TimeCase timeCases[] = {
+      {LOCALE_TURKISH, u"", 0, {u"00:07:03", u"09:07:03", u"12:07:03", u"23:07:03"}},
+      {LOCALE_TURKISH, u"", TIME_NOSECONDS, {u"00:07", u"09:07", u"12:07", u"23:07"}},
+      {LOCALE_TURKISH, u"", TIME_NOMINUTESORSECONDS, {u"00", u"09", u"12", u"23"}},
+      {LOCALE_TURKISH, u"", TIME_NOTIMEMARKER, {u"00:07:03", u"09:07:03", u"12:07:03", u"23:07:03"}},
+      {LOCALE_TURKISH, u"", TIME_FORCE24HOURFORMAT, {u"00:07:03", u"09:07:03", u"12:07:03", u"23:07:03"}},
+      {LOCALE_TURKISH, u"hh:mm:ss tt", 0, {u"12:07:03 ÖÖ", u"09:07:03 ÖÖ", u"12:07:03 ÖS", u"11:07:03 ÖS"}},
+      {LOCALE_TURKISH, u"hh:mm:ss tt", TIME_NOSECONDS, {u"12:07 ÖÖ", u"09:07 ÖÖ", u"12:07 ÖS", u"11:07 ÖS"}},
+      {LOCALE_TURKISH, u"hh:mm:ss tt", TIME_NOMINUTESORSECONDS, {u"12 ÖÖ", u"09 ÖÖ", u"12 ÖS", u"11 ÖS"}},
+      {LOCALE_TURKISH, u"hh:mm:ss tt", TIME_NOTIMEMARKER, {u"12:07:03", u"09:07:03", u"12:07:03", u"11:07:03"}},
+      {LOCALE_TURKISH, u"hh:mm:ss tt", TIME_FORCE24HOURFORMAT, {u"00:07:03", u"09:07:03", u"12:07:03", u"23:07:03"}},
+      {LOCALE_TURKISH, u"h:m:s t", 0, {u"12:7:3 Ö", u"9:7:3 Ö", u"12:7:3 Ö", u"11:7:3 Ö"}},
+      {LOCALE_TURKISH, u"h:m:s t", TIME_NOSECONDS, {u"12:7 Ö", u"9:7 Ö", u"12:7 Ö", u"11:7 Ö"}},
+      {LOCALE_TURKISH, u"h:m:s t", TIME_NOMINUTESORSECONDS, {u"12 Ö", u"9 Ö", u"12 Ö", u"11 Ö"}},
+      {LOCALE_TURKISH, u"h:m:s t", TIME_NOTIMEMARKER, {u"12:7:3", u"9:7:3", u"12:7:3", u"11:7:3"}},
+      {LOCALE_TURKISH, u"h:m:s t", TIME_FORCE24HOURFORMAT, {u"0:7:3", u"9:7:3", u"12:7:3", u"23:7:3"}},
+      {LOCALE_TURKISH, u"tt h 'o''clock' mm", 0, {u"ÖÖ 12 o'clock 07", u"ÖÖ 9 o'clock 07", u"ÖS 12 o'clock 07", u"ÖS 11 o'clock 07"}},
+      {LOCALE_TURKISH, u"tt h 'o''clock' mm", TIME_NOSECONDS, {u"ÖÖ 12 o'clock 07", u"ÖÖ 9 o'clock 07", u"ÖS 12 o'clock 07", u"ÖS 11 o'clock 07"}},
+      {LOCALE_TURKISH, u"tt h 'o''clock' mm", TIME_NOMINUTESORSECONDS, {u"ÖÖ 12", u"ÖÖ 9", u"ÖS 12", u"ÖS 11"}},
+      {LOCALE_TURKISH, u"tt h 'o''clock' mm", TIME_NOTIMEMARKER, {u"12 o'clock 07", u"9 o'clock 07", u"12 o'clock 07", u"11 o'clock 07"}},
+      {LOCALE_TURKISH, u"tt h 'o''clock' mm", TIME_FORCE24HOURFORMAT, {u"0 o'clock 07", u"9 o'clock 07", u"12 o'clock 07", u"23 o'clock 07"}},
+      {LOCALE_TURKISH, u"HH'h'mm", 0, {u"00h07", u"09h07", u"12h07", u"23h07"}},
+      {LOCALE_TURKISH, u"HH'h'mm", TIME_NOSECONDS, {u"00h07", u"09h07", u"12h07", u"23h07"}},
+      {LOCALE_TURKISH, u"HH'h'mm", TIME_NOMINUTESORSECONDS, {u"00", u"09", u"12", u"23"}},
+      {LOCALE_TURKISH, u"HH'h'mm", TIME_NOTIMEMARKER, {u"00h07", u"09h07", u"12h07", u"23h07"}},
+      {LOCALE_TURKISH, u"HH'h'mm", TIME_FORCE24HOURFORMAT, {u"00h07", u"09h07", u"12h07", u"23h07"}},
+      {LOCALE_ENGLISH_US, u"", 0, {u"12:07:03 AM", u"9:07:03 AM", u"12:07:03 PM", u"11:07:03 PM"}},
+      {LOCALE_ENGLISH_US, u"", TIME_NOSECONDS, {u"12:07 AM", u"9:07 AM", u"12:07 PM", u"11:07 PM"}},
+      {LOCALE_ENGLISH_US, u"", TIME_NOMINUTESORSECONDS, {u"12 AM", u"9 AM", u"12 PM", u"11 PM"}},
+      {LOCALE_ENGLISH_US, u"", TIME_NOTIMEMARKER, {u"12:07:03", u"9:07:03", u"12:07:03", u"11:07:03"}},
+      {LOCALE_ENGLISH_US, u"", TIME_FORCE24HOURFORMAT, {u"0:07:03", u"9:07:03", u"12:07:03", u"23:07:03"}},
+      {LOCALE_ENGLISH_US, u"hh:mm:ss tt", 0, {u"12:07:03 AM", u"09:07:03 AM", u"12:07:03 PM", u"11:07:03 PM"}},
+      {LOCALE_ENGLISH_US, u"hh:mm:ss tt", TIME_NOSECONDS, {u"12:07 AM", u"09:07 AM", u"12:07 PM", u"11:07 PM"}},
+      {LOCALE_ENGLISH_US, u"hh:mm:ss tt", TIME_NOMINUTESORSECONDS, {u"12 AM", u"09 AM", u"12 PM", u"11 PM"}},
+      {LOCALE_ENGLISH_US, u"hh:mm:ss tt", TIME_NOTIMEMARKER, {u"12:07:03", u"09:07:03", u"12:07:03", u"11:07:03"}},
+      {LOCALE_ENGLISH_US, u"hh:mm:ss tt", TIME_FORCE24HOURFORMAT, {u"00:07:03", u"09:07:03", u"12:07:03", u"23:07:03"}},
+      {LOCALE_ENGLISH_US, u"h:m:s t", 0, {u"12:7:3 A", u"9:7:3 A", u"12:7:3 P", u"11:7:3 P"}},
+      {LOCALE_ENGLISH_US, u"h:m:s t", TIME_NOSECONDS, {u"12:7 A", u"9:7 A", u"12:7 P", u"11:7 P"}},
+      {LOCALE_ENGLISH_US, u"h:m:s t", TIME_NOMINUTESORSECONDS, {u"12 A", u"9 A", u"12 P", u"11 P"}},
+      {LOCALE_ENGLISH_US, u"h:m:s t", TIME_NOTIMEMARKER, {u"12:7:3", u"9:7:3", u"12:7:3", u"11:7:3"}},
+      {LOCALE_ENGLISH_US, u"h:m:s t", TIME_FORCE24HOURFORMAT, {u"0:7:3", u"9:7:3", u"12:7:3", u"23:7:3"}},
+      {LOCALE_ENGLISH_US, u"tt h 'o''clock' mm", 0, {u"AM 12 o'clock 07", u"AM 9 o'clock 07", u"PM 12 o'clock 07", u"PM 11 o'clock 07"}},
+      {LOCALE_ENGLISH_US, u"tt h 'o''clock' mm", TIME_NOSECONDS, {u"AM 12 o'clock 07", u"AM 9 o'clock 07", u"PM 12 o'clock 07", u"PM 11 o'clock 07"}},
+      {LOCALE_ENGLISH_US, u"tt h 'o''clock' mm", TIME_NOMINUTESORSECONDS, {u"AM 12", u"AM 9", u"PM 12", u"PM 11"}},
+      {LOCALE_ENGLISH_US, u"tt h 'o''clock' mm", TIME_NOTIMEMARKER, {u"12 o'clock 07", u"9 o'clock 07", u"12 o'clock 07", u"11 o'clock 07"}},
+      {LOCALE_ENGLISH_US, u"tt h 'o''clock' mm", TIME_FORCE24HOURFORMAT, {u"0 o'clock 07", u"9 o'clock 07", u"12 o'clock 07", u"23 o'clock 07"}},
+      {LOCALE_ENGLISH_US, u"HH'h'mm", 0, {u"00h07", u"09h07", u"12h07", u"23h07"}},
+      {LOCALE_ENGLISH_US, u"HH'h'mm", TIME_NOSECONDS, {u"00h07", u"09h07", u"12h07", u"23h07"}},
+      {LOCALE_ENGLISH_US, u"HH'h'mm", TIME_NOMINUTESORSECONDS, {u"00", u"09", u"12", u"23"}},
+      {LOCALE_ENGLISH_US, u"HH'h'mm", TIME_NOTIMEMARKER, {u"00h07", u"09h07", u"12h07", u"23h07"}},
+      {LOCALE_ENGLISH_US, u"HH'h'mm", TIME_FORCE24HOURFORMAT, {u"00h07", u"09h07", u"12h07", u"23h07"}},
+  };
+  const Word hours[] = {0, 9, 12, 23};
+  for (const TimeCase& c : timeCases)
+    for (int k = 0; k < 4; ++k) {
+      String text = u"old";
+      EXPECT_TRUE(FormatLocaleTime(c.Locale, c.Flags, hours[k], 7, 3, c.Picture, text));
+      EXPECT_EQ(String(c.Text[k]), text) << UTF16ToUTF8(c.Picture) << " " << c.Flags << " " << hours[k];
+    }
+  String text = u"old";
+  EXPECT_FALSE(FormatLocaleTime(LOCALE_TURKISH, 0, 24, 0, 0, String(), text));
+  EXPECT_FALSE(FormatLocaleTime(0x7777, 0, 1, 0, 0, String(), text));
 }
 
 }  // namespace

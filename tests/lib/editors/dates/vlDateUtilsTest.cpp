@@ -488,3 +488,128 @@ TEST_F(LocaleFixture, ListenersAddedAndRemovedWhileBeingTold) {
     EXPECT_EQ(base > 0, fc->Window() != nullptr);
   }
 }
+
+namespace {
+
+constexpr TSystemLocale kTr = TSystemLocale::Turkish;
+constexpr TSystemLocale kEn = TSystemLocale::EnglishUS;
+
+// The edit texts under both locales, with the locale's pictures and with the
+// toolchain's (their own and changed ones), two- and four-digit years; each
+// kind of text runs through the cases in turn, so the locale and the formats
+// change between calls and a picture kept from an earlier call shows here.
+TEST_F(LocaleFixture, EditTextsOverLocalesFormatsAndYears) {
+  struct EditTextCase {
+    TSystemLocale Locale;
+    Boolean ChangedFormats;  // the toolchain's short date "yy-M-d", long time "h:mm AMPM"
+    TDateTime Date;
+    const char16_t* Text[4];  // locale two-digit, locale four-digit, toolchain two-digit, toolchain four-digit
+  };
+  const EditTextCase editCases[] = {
+      {kTr, false, EncodeDate(2011, 2, 5), {u"05.02.2011", u"05.02.2011", u"05.02.2011", u"05.02.2011"}},
+      {kTr, false, EncodeDateTime(2026, 12, 13, 14, 22, 5, 0), {u"13.12.2026 14:22:05", u"13.12.2026 14:22:05", u"13.12.2026 14:22:05", u"13.12.2026 14:22:05"}},
+      {kTr, false, EncodeDateTime(1999, 1, 1, 0, 0, 0, 500), {u"01.01.1999 00:00:00", u"01.01.1999 00:00:00", u"01.01.1999 00:00:00", u"01.01.1999 00:00:00"}},
+      {kTr, false, EncodeDateTime(2030, 7, 4, 12, 0, 0, 0), {u"04.07.2030 12:00:00", u"04.07.2030 12:00:00", u"04.07.2030 12:00:00", u"04.07.2030 12:00:00"}},
+      {kTr, false, EncodeDateTime(2030, 7, 4, 0, 5, 0, 0), {u"04.07.2030 00:05:00", u"04.07.2030 00:05:00", u"04.07.2030 00:05:00", u"04.07.2030 00:05:00"}},
+      {kTr, false, -1.25, {u"29.12.1899 06:00:00", u"29.12.1899 06:00:00", u"29.12.1899 06:00:00", u"29.12.1899 06:00:00"}},
+      {kTr, false, EncodeDate(100, 1, 1), {u"01.01.0100", u"01.01.0100", u"01.01.0100", u"01.01.0100"}},
+      {kTr, false, EncodeDate(9999, 12, 31) + 0.999, {u"31.12.9999 23:58:33", u"31.12.9999 23:58:33", u"31.12.9999 23:58:33", u"31.12.9999 23:58:33"}},
+      {kTr, false, vlNullDate, {u"", u"", u"", u""}},
+      {kTr, false, 2958466.0, {u"01.01.10000", u"01.01.10000", u"01.01.10000", u"01.01.10000"}},
+      {kTr, false, -700000.0, {u"", u"", u"", u""}},
+      {kTr, false, 0.0, {u"30.12.1899", u"30.12.1899", u"30.12.1899", u"30.12.1899"}},
+      {kTr, false, 1e-9, {u"30.12.1899", u"30.12.1899", u"30.12.1899", u"30.12.1899"}},
+      {kTr, true, EncodeDate(2011, 2, 5), {u"05.02.2011", u"05.02.2011", u"11-2-5", u"2011-2-5"}},
+      {kTr, true, EncodeDateTime(2026, 12, 13, 14, 22, 5, 0), {u"13.12.2026 14:22:05", u"13.12.2026 14:22:05", u"26-12-13 2:22 ÖS", u"2026-12-13 2:22 ÖS"}},
+      {kTr, true, EncodeDateTime(1999, 1, 1, 0, 0, 0, 500), {u"01.01.1999 00:00:00", u"01.01.1999 00:00:00", u"99-1-1 12:00 ÖÖ", u"1999-1-1 12:00 ÖÖ"}},
+      {kTr, true, EncodeDateTime(2030, 7, 4, 12, 0, 0, 0), {u"04.07.2030 12:00:00", u"04.07.2030 12:00:00", u"30-7-4 12:00 ÖS", u"2030-7-4 12:00 ÖS"}},
+      {kTr, true, EncodeDateTime(2030, 7, 4, 0, 5, 0, 0), {u"04.07.2030 00:05:00", u"04.07.2030 00:05:00", u"30-7-4 12:05 ÖÖ", u"2030-7-4 12:05 ÖÖ"}},
+      {kTr, true, -1.25, {u"29.12.1899 06:00:00", u"29.12.1899 06:00:00", u"99-12-29 6:00 ÖÖ", u"1899-12-29 6:00 ÖÖ"}},
+      {kTr, true, EncodeDate(100, 1, 1), {u"01.01.0100", u"01.01.0100", u"00-1-1", u"0100-1-1"}},
+      {kTr, true, EncodeDate(9999, 12, 31) + 0.999, {u"31.12.9999 23:58:33", u"31.12.9999 23:58:33", u"99-12-31 11:58 ÖS", u"9999-12-31 11:58 ÖS"}},
+      {kTr, true, vlNullDate, {u"", u"", u"", u""}},
+      {kTr, true, 2958466.0, {u"00-1-1", u"00-1-1", u"00-1-1", u"10000-1-1"}},
+      {kTr, true, -700000.0, {u"", u"", u"", u""}},
+      {kTr, true, 0.0, {u"30.12.1899", u"30.12.1899", u"99-12-30", u"1899-12-30"}},
+      {kTr, true, 1e-9, {u"30.12.1899", u"30.12.1899", u"99-12-30", u"1899-12-30"}},
+      {kEn, false, EncodeDate(2011, 2, 5), {u"2/5/2011", u"2/5/2011", u"2/5/2011", u"2/5/2011"}},
+      {kEn, false, EncodeDateTime(2026, 12, 13, 14, 22, 5, 0), {u"12/13/2026 2:22:05 PM", u"12/13/2026 2:22:05 PM", u"12/13/2026 2:22:05 PM", u"12/13/2026 2:22:05 PM"}},
+      {kEn, false, EncodeDateTime(1999, 1, 1, 0, 0, 0, 500), {u"1/1/1999 12:00:00 AM", u"1/1/1999 12:00:00 AM", u"1/1/1999 12:00:00 AM", u"1/1/1999 12:00:00 AM"}},
+      {kEn, false, EncodeDateTime(2030, 7, 4, 12, 0, 0, 0), {u"7/4/2030 12:00:00 PM", u"7/4/2030 12:00:00 PM", u"7/4/2030 12:00:00 PM", u"7/4/2030 12:00:00 PM"}},
+      {kEn, false, EncodeDateTime(2030, 7, 4, 0, 5, 0, 0), {u"7/4/2030 12:05:00 AM", u"7/4/2030 12:05:00 AM", u"7/4/2030 12:05:00 AM", u"7/4/2030 12:05:00 AM"}},
+      {kEn, false, -1.25, {u"12/29/1899 6:00:00 AM", u"12/29/1899 6:00:00 AM", u"12/29/1899 6:00:00 AM", u"12/29/1899 6:00:00 AM"}},
+      {kEn, false, EncodeDate(100, 1, 1), {u"1/1/0100", u"1/1/0100", u"1/1/0100", u"1/1/0100"}},
+      {kEn, false, EncodeDate(9999, 12, 31) + 0.999, {u"12/31/9999 11:58:33 PM", u"12/31/9999 11:58:33 PM", u"12/31/9999 11:58:33 PM", u"12/31/9999 11:58:33 PM"}},
+      {kEn, false, vlNullDate, {u"", u"", u"", u""}},
+      {kEn, false, 2958466.0, {u"1/1/10000", u"1/1/10000", u"1/1/10000", u"1/1/10000"}},
+      {kEn, false, -700000.0, {u"", u"", u"", u""}},
+      {kEn, false, 0.0, {u"12/30/1899", u"12/30/1899", u"12/30/1899", u"12/30/1899"}},
+      {kEn, false, 1e-9, {u"12/30/1899", u"12/30/1899", u"12/30/1899", u"12/30/1899"}},
+      {kEn, true, EncodeDate(2011, 2, 5), {u"2/5/2011", u"2/5/2011", u"11-2-5", u"2011-2-5"}},
+      {kEn, true, EncodeDateTime(2026, 12, 13, 14, 22, 5, 0), {u"12/13/2026 2:22:05 PM", u"12/13/2026 2:22:05 PM", u"26-12-13 2:22 PM", u"2026-12-13 2:22 PM"}},
+      {kEn, true, EncodeDateTime(1999, 1, 1, 0, 0, 0, 500), {u"1/1/1999 12:00:00 AM", u"1/1/1999 12:00:00 AM", u"99-1-1 12:00 AM", u"1999-1-1 12:00 AM"}},
+      {kEn, true, EncodeDateTime(2030, 7, 4, 12, 0, 0, 0), {u"7/4/2030 12:00:00 PM", u"7/4/2030 12:00:00 PM", u"30-7-4 12:00 PM", u"2030-7-4 12:00 PM"}},
+      {kEn, true, EncodeDateTime(2030, 7, 4, 0, 5, 0, 0), {u"7/4/2030 12:05:00 AM", u"7/4/2030 12:05:00 AM", u"30-7-4 12:05 AM", u"2030-7-4 12:05 AM"}},
+      {kEn, true, -1.25, {u"12/29/1899 6:00:00 AM", u"12/29/1899 6:00:00 AM", u"99-12-29 6:00 AM", u"1899-12-29 6:00 AM"}},
+      {kEn, true, EncodeDate(100, 1, 1), {u"1/1/0100", u"1/1/0100", u"00-1-1", u"0100-1-1"}},
+      {kEn, true, EncodeDate(9999, 12, 31) + 0.999, {u"12/31/9999 11:58:33 PM", u"12/31/9999 11:58:33 PM", u"99-12-31 11:58 PM", u"9999-12-31 11:58 PM"}},
+      {kEn, true, vlNullDate, {u"", u"", u"", u""}},
+      {kEn, true, 2958466.0, {u"00-1-1", u"00-1-1", u"00-1-1", u"10000-1-1"}},
+      {kEn, true, -700000.0, {u"", u"", u"", u""}},
+      {kEn, true, 0.0, {u"12/30/1899", u"12/30/1899", u"99-12-30", u"1899-12-30"}},
+      {kEn, true, 1e-9, {u"12/30/1899", u"12/30/1899", u"99-12-30", u"1899-12-30"}},
+  };
+  for (int k = 0; k < 4; ++k)
+    for (const EditTextCase& c : editCases) {
+      Use(c.Locale);
+      if (c.ChangedFormats) {
+        FormatSettings().ShortDateFormat = u"yy-M-d";
+        FormatSettings().LongTimeFormat = u"h:mm AMPM";
+      }
+      String text = u"old";
+      vlDateTimeToEditText(k % 2 == 1, k >= 2, text, c.Date);
+      EXPECT_EQ(String(c.Text[k]), text) << c.Date << " " << k << " " << c.ChangedFormats;
+    }
+}
+
+// Typed texts read under both locales, with the toolchain's settings and
+// with the locale's (variant conversion): two-digit years, blanks, times
+// alone, the other locale's texts, refused texts.
+TEST_F(LocaleFixture, ReadingTextsOverLocales) {
+  struct ReadCase {
+    const char16_t* Text;
+    TDateTime Date[4];  // Turkish, Turkish variant, English, English variant
+  };
+  const ReadCase readCases[] = {
+      {u"13.12.2026", {46369, 46369, vlNullDate, vlNullDate}},
+      {u"13.12.2026 14:22:05", {46369.598668981482, 46369.598668981482, vlNullDate, vlNullDate}},
+      {u"12/13/2026 2:22:05 PM", {vlNullDate, vlNullDate, 46369.598668981482, 46369.598668981482}},
+      {u"5.2.11", {40579, 40579, vlNullDate, vlNullDate}},
+      {u"5.2.49", {54459, 54459, vlNullDate, vlNullDate}},
+      {u"5.2.50", {54824, 54824, vlNullDate, vlNullDate}},
+      {u"  13.12.2026  ", {46369, 46369, vlNullDate, vlNullDate}},
+      {u"13.12.2026 ÖS", {vlNullDate, vlNullDate, vlNullDate, vlNullDate}},
+      {u"", {vlNullDate, vlNullDate, vlNullDate, vlNullDate}},
+      {u"abc", {vlNullDate, vlNullDate, vlNullDate, vlNullDate}},
+      {u"31.02.2024", {vlNullDate, vlNullDate, vlNullDate, vlNullDate}},
+      {u"01.01.10000", {vlNullDate, vlNullDate, vlNullDate, vlNullDate}},
+      {u"1/2/3 4:5", {vlNullDate, vlNullDate, 37623.170138888891, 37623.170138888891}},
+      {u"2/5/2011 12:00:00 AM", {vlNullDate, vlNullDate, 40579, 40579}},
+      {u"13-12-2026", {vlNullDate, vlNullDate, vlNullDate, vlNullDate}},
+      {u"5/2/49", {vlNullDate, vlNullDate, 54545, 54545}},
+      {u"5/2/50", {vlNullDate, vlNullDate, 54910, 54910}},
+      {u"14:22", {0.59861111111111109, 0.59861111111111109, 0.59861111111111109, 0.59861111111111109}},
+      {u"13.12.2026  yılı", {vlNullDate, vlNullDate, vlNullDate, vlNullDate}},
+      {u"2.5.2011 12:00:00 ÖÖ", {40665, 40665, vlNullDate, vlNullDate}},
+  };
+  for (const ReadCase& c : readCases)
+    for (int k = 0; k < 4; ++k) {
+      Use(k < 2 ? kTr : kEn);
+      TDateTime d = 12345;
+      const Boolean read = vlTryStrToDateTime(c.Text, k % 2 == 1, d);
+      EXPECT_EQ(c.Date[k], d) << UTF16ToUTF8(c.Text) << " " << k;
+      EXPECT_EQ(c.Date[k] != vlNullDate, read) << UTF16ToUTF8(c.Text) << " " << k;
+    }
+}
+
+}  // namespace
