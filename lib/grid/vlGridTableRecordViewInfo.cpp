@@ -391,10 +391,17 @@ void TvlCustomGridRecordsViewInfo::Offset(Integer ARecordCountDelta) {
   if (ARecordCountDelta > 0) FItemsOffset = GetItemsOffset(ARecordCountDelta);
   // The view infos of the records that leave the screen wait to show the
   // records that come in; those left over are freed at the end.
+  // Their records stay readable by them until the turning ends: a handler
+  // of an entering row may change the data, and the view data then lets go
+  // of the records (kept, as those on the screen, until the work ends).
   std::vector<TvlCustomGridRecordViewInfo*> Leaving;
+  std::vector<TvlCustomGridRecord*> LeavingRecords;
   Finally FreeLeaving([&] {
     for (TvlCustomGridRecordViewInfo* Item : Leaving) FreeItem(Item);
+    for (TvlCustomGridRecord* Record : LeavingRecords) Record->SetHeldByLeavingRow(false);
   });
+  Leaving.reserve(size_t(std::min(Delta, Count())));
+  LeavingRecords.reserve(size_t(std::min(Delta, Count())));
   // Their records forget them at once, as if freed: while the entering
   // records lay out, a record that left must not lead to a view info off
   // the screen (the focused record's cell for the editor or the
@@ -403,8 +410,13 @@ void TvlCustomGridRecordsViewInfo::Offset(Integer ARecordCountDelta) {
     const size_t Slot = ARecordCountDelta > 0 ? size_t(I) : size_t(Count() - 1 - I);
     if (TvlCustomGridRecordViewInfo* Item = FItems[Slot]) {
       Leaving.push_back(Item);
-      if (TvlCustomGridRecord* Record = Item->GridRecord(); Record && Record->ViewInfo() == Item)
-        Record->SetViewInfo(nullptr);
+      if (TvlCustomGridRecord* Record = Item->GridRecord()) {
+        if (Record->ViewInfo() == Item) Record->SetViewInfo(nullptr);
+        if (!Record->HeldByLeavingRow()) {
+          Record->SetHeldByLeavingRow(true);
+          LeavingRecords.push_back(Record);
+        }
+      }
     }
     FItems[Slot] = nullptr;
   }

@@ -341,7 +341,7 @@ void TvlCustomGridTableViewData::CheckNewItemRecord() {
 }
 
 void TvlCustomGridTableViewData::DiscardRecord(TvlCustomGridRecord* ARecord) {
-  TvlCustomGrid* G = ARecord->PartVisible() ? GridView()->Grid() : nullptr;
+  TvlCustomGrid* G = ARecord->PartVisible() || ARecord->HeldByLeavingRow() ? GridView()->Grid() : nullptr;
   if (G && G->KeepUntilPaintEnds(ARecord))
     ARecord->FDetached = true;
   else

@@ -79,6 +79,11 @@ class TvlCustomGridRecord : public TObject {
   // changed from a handler): kept until the paint ends, reading no value the
   // data no longer has.
   Boolean Detached() const { return FDetached; }
+  // Still read by a row view info that left the screen in a scroll (the
+  // scroll's turning shows it another record or frees it): let go of by the
+  // view data meanwhile, the record is kept as a painted one is.
+  Boolean HeldByLeavingRow() const { return FHeldByLeavingRow; }
+  void SetHeldByLeavingRow(Boolean Value) { FHeldByLeavingRow = Value; }
 
   Boolean DragHighlighted();
   Boolean Expandable() { return GetExpandable(); }
@@ -119,6 +124,7 @@ class TvlCustomGridRecord : public TObject {
   TvlCustomGridTableViewData* FViewData{};
   TvlCustomGridRecordViewInfo* FViewInfo{};
   Boolean FDetached{};
+  Boolean FHeldByLeavingRow{};
   // False for a detached record whose data record is gone.
   Boolean HasDataRecord() const;
   friend class TvlCustomGridTableViewData;

@@ -890,7 +890,7 @@ Boolean TvlGridDataRowViewInfo::CanShowRecord(TvlCustomGridRecord* ARecord) {
   for (Integer I = 0; I < CellViewInfoCount(); ++I) {
     TvlGridDataCellViewInfo* Cell = FCellViewInfos[size_t(I)];
     if (!Cell) continue;
-    if (Cell->Item() != GridView()->VisibleColumns(I) || Cell == Clicked || !Cell->IsQuiet() || Cell->Editing())
+    if (Cell->Item() != LaidOutColumn(I) || Cell == Clicked || !Cell->IsQuiet() || Cell->Editing())
       return false;
   }
   return !FPreviewViewInfo || FPreviewViewInfo != Clicked;
@@ -908,11 +908,18 @@ TvlGridDataRow* TvlGridDataRowViewInfo::GridRecord() const {
   return static_cast<TvlGridDataRow*>(inherited::GridRecord());
 }
 
+TvlGridColumn* TvlGridDataRowViewInfo::LaidOutColumn(Integer AIndex) {
+  TvlGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
+  if (Header && AIndex < Header->Count())
+    if (TvlGridColumnHeaderViewInfo* Item = Header->InternalItems(AIndex)) return Item->Column();
+  return GridView()->VisibleColumns(AIndex);
+}
+
 TvlGridDataCellViewInfo* TvlGridDataRowViewInfo::CellViewInfos(Integer AIndex) {
   if (AIndex < 0 || AIndex >= CellViewInfoCount()) return nullptr;
   TvlGridDataCellViewInfo*& Cell = FCellViewInfos[size_t(AIndex)];
   if (!Cell) {
-    TvlGridColumn* Column = GridView()->VisibleColumns(AIndex);
+    TvlGridColumn* Column = LaidOutColumn(AIndex);
     Cell = static_cast<TvlGridDataCellViewInfo*>(CreateFrom(GetCellViewInfoClass(AIndex),
                                                            &TvlGridTableDataCellViewInfo::Create,
                                                            static_cast<TvlCustomGridRecordViewInfo*>(this),
@@ -1020,6 +1027,7 @@ void TvlGridDataRowViewInfo::BeforeRecalculation() {
   inherited::BeforeRecalculation();
   for (TvlGridDataCellViewInfo* Cell : FCellViewInfos)
     if (Cell) Cell->BeforeRecalculation();
+  if (FPreviewViewInfo) FPreviewViewInfo->BeforeRecalculation();
 }
 
 void TvlGridDataRowViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth, Integer AHeight) {

@@ -383,6 +383,12 @@ class TvlGridDataRowViewInfo : public TvlCustomGridRowViewInfo {
   Integer PreviewHeight();
 
  private:
+  // The column at the header position AIndex as the view was laid out: a
+  // handler run while a scroll lays the entering rows out may hide or show
+  // a column, and the view's visible list then differs until the layout
+  // that follows.
+  TvlGridColumn* LaidOutColumn(Integer AIndex);
+
   Integer FCellHeight{};
   TRect FCellsAreaBounds{};
   TvlGridDataRowCellsAreaViewInfo* FCellsAreaViewInfo{};

@@ -12,6 +12,9 @@
 
 #include "lib/grid/table/vlGridDBTableView.h"
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableViewController.h"
+#include "lib/grid/table/vlGridTableRowsViewInfo.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridLevel.h"
 #include "platform/db/ADODB.h"
@@ -93,6 +96,16 @@ class DBDataChangedWhilePaintingTest : public controltest::ControlFixture {
     void DrawCell(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Run(); }
     void DrawIndicator(TvlGridTableView*, TvlCanvas*, TvlCustomGridIndicatorItemViewInfo*, Boolean&) { Run(); }
   };
+  // Runs Change once, when a scroll's entering row asks for the text of
+  // record At (the rows below the screen are laid out by the scroll alone).
+  struct TTextChanger {
+    std::function<void()> Change;
+    Integer At{-1};
+    Integer Calls{};
+    void Text(TvlCustomGridTableItem*, TvlCustomGridRecord* ARecord, String&) {
+      if (ARecord && ARecord->Index() == At && ++Calls == 1) Change();
+    }
+  };
 
   TADOConnection* Conn{};
   TADODataSet* Set{};
@@ -150,6 +163,67 @@ TEST_F(DBDataChangedWhilePaintingTest, TheNextPaintIsAFreshLayouts) {
     }
     Set->Open();
     Pump();
+  }
+}
+
+// The same changes made by a display-text handler of a row that a page
+// scroll brings in, while the scroll turns the rows that left to the
+// records that come in: the scroll ends over records it can still read,
+// and the view then paints as a fresh layout does, showing the change.
+TEST_F(DBDataChangedWhilePaintingTest, AChangeFromAScrollsEnteringRowShowsAsAFreshLayout) {
+  for (Integer I = 14; I < 60; ++I) Insert(100 + 10 * I, I);
+  Set->Close();
+  Set->Open();
+  Pump();
+  TvlGridDBColumn* Kontor = View->GetColumnByFieldName(u"Kontor");
+  Integer Posted = -1;
+  const std::pair<const char*, std::function<void()>> Cases[] = {
+      {"posted",
+       [&] {
+         Set->First();
+         Set->MoveBy(View->Controller()->TopRecordIndex() + 2);
+         Posted = Set->FieldByName(u"Index")->AsInteger();
+         Set->Edit();
+         Set->FieldByName(u"Kontor")->SetAsInteger(4321);
+         Set->Post();
+       }},
+      {"deleted",
+       [&] {
+         Set->First();
+         Set->Delete();
+       }},
+      {"readAgain",
+       [&] {
+         Conn->Execute(u"DELETE FROM log WHERE \"Index\" % 4 = 1");
+         Set->Close();
+         Set->Open();
+       }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.first);
+    View->Controller()->SetTopRecordIndex(0);
+    Picture();
+    TvlGridRowsViewInfo* Rows = static_cast<TvlGridTableViewInfo*>(View->ViewInfo())->RowsViewInfo();
+    const Integer Page = Rows->VisibleCount();
+    ASSERT_GT(Page, 3);
+    TTextChanger Changer;
+    Changer.Change = C.second;
+    Changer.At = Rows->Count() + 1;
+    Kontor->SetOnGetDisplayText(TvlGetDisplayTextEvent(&Changer, &TTextChanger::Text));
+    View->Controller()->SetTopRecordIndex(Page);
+    const std::vector<uint32_t> Shown = SitePixels();
+    Kontor->SetOnGetDisplayText(TvlGetDisplayTextEvent());
+    ASSERT_GT(Changer.Calls, 0) << "the handler never ran for record " << Changer.At;
+    View->LayoutChanged();
+    EXPECT_EQ(Shown, Picture()) << "not as a fresh layout paints it";
+    if (Posted < 0) continue;
+    // The value posted from the handler is the data's and the view's.
+    ASSERT_TRUE(Set->Locate(u"Index", Variant(Posted), TLocateOptions{}));
+    EXPECT_EQ(4321, Set->FieldByName(u"Kontor")->AsInteger());
+    Pump();
+    const Integer Row = View->DataController()->FocusedRecordIndex();
+    EXPECT_EQ(u"4321", View->DataController()->GetDisplayText(Row, Kontor->Index()));
+    Posted = -1;
   }
 }
 

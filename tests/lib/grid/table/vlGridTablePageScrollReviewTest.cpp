@@ -385,7 +385,8 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutAsTheLookFontAndCol
 // Changes of what a cell shows that the rows kept by a scroll share with the
 // rows entering it: a style changed in place, content-style handlers set and
 // removed, a column's text steps (case, echo, a mask) switched, selections,
-// a preview column and a check column with null values across the looks.
+// a preview column shown and hidden and a check column with null values
+// across the looks.
 TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutAsTheCellsLooksAndTextStepsChange) {
   struct Case {
     const char* Name;
@@ -432,6 +433,19 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutAsTheCellsLooksAndT
          if (AStep % 2 == 0) {
            Display.KeyDown(win::VK_SHIFT);
            Display.KeyPress(win::VK_DOWN);
+           Display.KeyPress(win::VK_DOWN);
+           Display.KeyUp(win::VK_SHIFT);
+         }
+       }},
+      {"the preview shown and hidden, rows selected or not",
+       [this] {
+         View->OptionsSelection()->SetMultiSelect(true);
+         View->Preview()->SetColumn(Sehir);
+       },
+       [this](int AStep) {
+         if (AStep % 3 != 2) View->Preview()->SetVisible(!View->Preview()->Visible());
+         if (AStep % 4 == 1) {
+           Display.KeyDown(win::VK_SHIFT);
            Display.KeyPress(win::VK_DOWN);
            Display.KeyUp(win::VK_SHIFT);
          }

@@ -159,6 +159,7 @@ class ScrollReuseTest : public TablePaintTest {
   TvlStyle* Yellow{};
   TvlGridColumn* Check{};
   Integer FirstBelow{-1};
+  Integer ValueSetOn{-1};  // the record a handler set a value of
   std::function<void()> OnHit;
   Integer Recoloured{};
   TCellLook Look;
@@ -439,7 +440,11 @@ TEST_F(ScrollReuseTest, AnEnteringRowsHandlerChangingTheView) {
          Yellow->Font()->SetSize(14);
          Yellow->SetColor(clAqua);
        }},
+      {"a column hidden", [this] { Sehir->SetVisible(false); }},
+      {"the handler's own column hidden", [this] { Fiyat->SetVisible(false); }},
       {"a column's width changed", [this] { Sehir->SetWidth(60); }},
+      {"a value set on the record laid out", [this] { DC()->SetValue(ValueSetOn = FirstBelow, 1, Variant(String(u"Değişti"))); }},
+      {"a value set on a record on the screen", [this] { DC()->SetValue(ValueSetOn = Top(), 1, Variant(String(u"Değişti"))); }},
       {"another column freed", [this] { FreeAndNil(Sehir); }},
       {"the handler's own column freed", [this] { FreeAndNil(Fiyat); }},
       {"the grid freed",
@@ -453,6 +458,7 @@ TEST_F(ScrollReuseTest, AnEnteringRowsHandlerChangingTheView) {
       SCOPED_TRACE(testing::Message() << H.Name << ": " << C.Name);
       TearDown();
       SetUp();
+      ValueSetOn = -1;
       AddManyLoads(60);
       Yellow = NewStyle(clYellow);
       Sehir->Styles()->SetContent(Yellow);
@@ -467,6 +473,11 @@ TEST_F(ScrollReuseTest, AnEnteringRowsHandlerChangingTheView) {
       OnHit = nullptr;
       if (!Grid) continue;
       Pump();
+      if (ValueSetOn >= 0) {
+        EXPECT_EQ(u"Değişti", DC()->GetDisplayText(ValueSetOn, 1)) << "the value set was lost";
+        if (auto* R = dynamic_cast<TvlGridDataRowViewInfo*>(Rows()->GetRealItem(Data()->GetRecord(ValueSetOn))))
+          EXPECT_EQ(Variant(String(u"Değişti")), R->CellViewInfos(Sehir->VisibleIndex())->DisplayValue());
+      }
       ExpectTheFrameOfAFreshLayout();
     }
 }
