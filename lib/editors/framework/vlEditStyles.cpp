@@ -137,7 +137,8 @@ void TvlCustomEditStyle::Init(const TvlViewParams& AParams) {
 Boolean TvlCustomEditStyle::HoldsInit(const TvlViewParams& AParams, TvlEditButtonTransparency ATransparency,
                                       Boolean AHotTrack) {
   if (!DirectAccessMode() || !IsBaseStyle()) return false;
-  if (StyleData.Color != AParams.Color || StyleData.Font != AParams.Font || StyleData.FontColor != AParams.TextColor)
+  if (StyleData.Color != AParams.Color || StyleData.Font != AParams.Font ||
+      StyleData.FontColor != AParams.TextColor)
     return false;
   return OwnColorIs(AParams.Color) && TextColor() == AParams.TextColor && OwnAssigned(svButtonTransparency) &&
          FButtonTransparency == ATransparency && OwnHotTrackIs(AHotTrack);

@@ -122,8 +122,8 @@ TEST(vlEditStyle, StateStylesShowOnlyTheirSixValues) {
 // full set-up makes (the own colour is seen through a copy to a normal style).
 TvlEditStyle* NewCellStyle() {
   return NewBy<TvlEditStyle>(
-      static_cast<void (TvlContainerStyle::*)(TPersistent*, Boolean, TvlContainerStyle*, TvlContainerStateItem)>(
-          &TvlContainerStyle::Create),
+      static_cast<void (TvlContainerStyle::*)(TPersistent*, Boolean, TvlContainerStyle*,
+                                              TvlContainerStateItem)>(&TvlContainerStyle::Create),
       static_cast<TPersistent*>(nullptr), true, static_cast<TvlContainerStyle*>(nullptr), csNormal);
 }
 
@@ -157,7 +157,8 @@ TCellStyleState StateOf(TvlEditStyle* AStyle) {
   return R;
 }
 
-void SetUpLongWay(TvlEditStyle* AStyle, const TvlViewParams& AParams, TvlEditButtonTransparency ATransparency) {
+void SetUpLongWay(TvlEditStyle* AStyle, const TvlViewParams& AParams,
+                  TvlEditButtonTransparency ATransparency) {
   AStyle->Init(AParams);
   AStyle->SetButtonTransparency(ATransparency);
   AStyle->SetHotTrack(true);
@@ -180,17 +181,26 @@ TEST(vlEditStyle, HoldsInitOnlyWhereTheSetUpWouldChangeNothing) {
   } Cases[] = {
       {"the same look again", nullptr, Look, ebtNone, true},
       {"another colour", nullptr, {.Color = clRed, .Font = FontA, .TextColor = clWindowText}, ebtNone, false},
-      {"another font", nullptr, {.Color = clWindow, .Font = FontB, .TextColor = clWindowText}, ebtNone, false},
-      {"another text colour", nullptr, {.Color = clWindow, .Font = FontA, .TextColor = clRed}, ebtNone, false},
+      {"another font",
+       nullptr,
+       {.Color = clWindow, .Font = FontB, .TextColor = clWindowText},
+       ebtNone,
+       false},
+      {"another text colour",
+       nullptr,
+       {.Color = clWindow, .Font = FontA, .TextColor = clRed},
+       ebtNone,
+       false},
       {"buttons hidden", nullptr, Look, ebtHideInactive, false},
       {"own colour set apart", [](TvlEditStyle* S) { S->SetColor(clRed); }, Look, ebtNone, false},
       {"hot tracking off", [](TvlEditStyle* S) { S->SetHotTrack(false); }, Look, ebtNone, false},
       {"buttons changed", [](TvlEditStyle* S) { S->SetButtonTransparency(ebtAlways); }, Look, ebtNone, false},
-      {"assigned values cleared", [](TvlEditStyle* S) { S->SetAssignedValues(TvlContainerStyleValues{}); }, Look,
-       ebtNone, false},
+      {"assigned values cleared", [](TvlEditStyle* S) { S->SetAssignedValues(TvlContainerStyleValues{}); },
+       Look, ebtNone, false},
       {"defaults restored", [](TvlEditStyle* S) { S->RestoreDefaults(); }, Look, ebtNone, false},
       {"look data written", [](TvlEditStyle* S) { S->StyleData.FontColor = clRed; }, Look, ebtNone, false},
-      {"font contents changed", [&](TvlEditStyle*) { FontA->SetSize(FontA->Size() + 3); }, Look, ebtNone, true},
+      {"font contents changed", [&](TvlEditStyle*) { FontA->SetSize(FontA->Size() + 3); }, Look, ebtNone,
+       true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -15,8 +15,8 @@
 
 #include "lib/data/vlDataController.h"
 #include "lib/data/vlFilter.h"
-#include "lib/editors/framework/vlEditProperties.h"
 #include "lib/editors/buttons/vlCheckBox.h"
+#include "lib/editors/framework/vlEditProperties.h"
 #include "lib/editors/masks/vlButtonEdit.h"
 #include "lib/editors/masks/vlMaskEdit.h"
 #include "lib/editors/text/vlCurrencyEdit.h"
@@ -502,8 +502,7 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsTheFocusedRowAsAFreshLayoutDoes
            Display.KeyUp(win::VK_SHIFT);
          }
        }},
-      {"invert select switched, the focus rectangle shown and hidden",
-       [] {},
+      {"invert select switched, the focus rectangle shown and hidden", [] {},
        [this](int AStep) {
          View->OptionsSelection()->SetInvertSelect(AStep % 2 == 0);
          View->OptionsView()->SetFocusRect(AStep % 3 != 1);
@@ -513,7 +512,8 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsTheFocusedRowAsAFreshLayoutDoes
        [this] {
          Sehir->SetPropertiesClass(ClassOf<TvlButtonEditProperties>());
          View->OptionsView()->SetCellAutoHeight(true);
-         View->SetOnGetCellHeight(TvlGridGetCellHeightEvent(this, &PageScrollReviewTest::ButtonsOnWhileMeasured));
+         View->SetOnGetCellHeight(
+             TvlGridGetCellHeightEvent(this, &PageScrollReviewTest::ButtonsOnWhileMeasured));
        },
        [this](int AStep) {
          if (AStep % 2 == 0) Sehir->Options()->SetShowEditButtons(isebNever);
