@@ -29,8 +29,12 @@ void vlGridInitEditStyle(TvlCustomEditStyle* AStyle, TColor AColor, TFont* AFont
   Params.Color = AColor;
   Params.Font = AFont;
   Params.TextColor = ATextColor;
+  const TvlEditButtonTransparency Transparency = AShowButtons ? ebtNone : ebtHideInactive;
+  // A column's cells share the style: most set-ups (a cell's second, the
+  // next row's of the same look) find it holding these values already.
+  if (AStyle->HoldsInit(Params, Transparency, true)) return;
   AStyle->Init(Params);
-  AStyle->SetButtonTransparency(AShowButtons ? ebtNone : ebtHideInactive);
+  AStyle->SetButtonTransparency(Transparency);
   AStyle->SetHotTrack(true);
 }
 

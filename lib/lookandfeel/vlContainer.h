@@ -150,6 +150,14 @@ class TvlContainerStyle : public TvlInterfacedPersistent, public IvlSkinnableCon
   TvlContainerStyleData StyleData{};
   // Assigned on this style itself (not through a controller).
   Boolean OwnAssigned(TvlContainerStyleValue AValue) const { return FAssignedValues.Contains(Byte(AValue)); }
+  // The own colour or hot tracking is assigned with this value: its setter
+  // given it would change nothing.
+  Boolean OwnColorIs(TColor AValue) const {
+    return OwnAssigned(vlContainerValues::svColor) && FColor == AValue;
+  }
+  Boolean OwnHotTrackIs(Boolean AValue) const {
+    return OwnAssigned(vlContainerValues::svHotTrack) && FHotTrack == AValue;
+  }
 
  protected:
   virtual void NotifyChanged();

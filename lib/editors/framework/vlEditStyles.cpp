@@ -132,6 +132,18 @@ void TvlCustomEditStyle::Init(const TvlViewParams& AParams) {
   SetTextColor(AParams.TextColor);
 }
 
+// Each setter's own test for a value it already holds; Init writes
+// StyleData first and sets the font only through it in direct access.
+Boolean TvlCustomEditStyle::HoldsInit(const TvlViewParams& AParams, TvlEditButtonTransparency ATransparency,
+                                      Boolean AHotTrack) {
+  if (!DirectAccessMode() || !IsBaseStyle()) return false;
+  if (StyleData.Color != AParams.Color || StyleData.Font != AParams.Font ||
+      StyleData.FontColor != AParams.TextColor)
+    return false;
+  return OwnColorIs(AParams.Color) && TextColor() == AParams.TextColor && OwnAssigned(svButtonTransparency) &&
+         FButtonTransparency == ATransparency && OwnHotTrackIs(AHotTrack);
+}
+
 // --- The six editor values -------------------------------------------------------------------------
 
 // Reading: the own value in direct-access mode, else the assigned value of

@@ -53,6 +53,10 @@ class TvlCustomEditStyle : public TvlContainerStyle {
   TvlCustomEdit* Edit();
   // Sets Color, Font and TextColor from the parameters in one update.
   void Init(const TvlViewParams& AParams);
+  // Init(AParams), SetButtonTransparency(ATransparency) and
+  // SetHotTrack(AHotTrack) would change nothing: a direct-access base style
+  // (it sends no notifications) that holds these values already.
+  Boolean HoldsInit(const TvlViewParams& AParams, TvlEditButtonTransparency ATransparency, Boolean AHotTrack);
 
  protected:
   TvlStyleController* GetDefaultStyleController() override;

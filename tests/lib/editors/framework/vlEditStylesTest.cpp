@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "lib/editors/framework/vlEdit.h"
 #include "lib/editors/framework/vlEditStyles.h"
+#include "lib/foundation/vlGraphics.h"
 #include "platform/rtl/Finally.h"
+#include "platform/vcl/Graphics.h"
 
 namespace {
 
@@ -110,6 +114,120 @@ TEST(vlEditStyle, StateStylesShowOnlyTheirSixValues) {
   for (const auto& v : values)
     EXPECT_EQ(edit->StyleFocused()->IsExtendedStylePropertyPublished(v.Name), v.Shown)
         << std::string(v.Name, v.Name + 4);
+}
+
+// A grid's cells set one direct-access style up with each cell's look and
+// skip the set-up where HoldsInit says it would change nothing. Over changes
+// made to the style after a set-up, the skip must leave exactly what the
+// full set-up makes (the own colour is seen through a copy to a normal style).
+TvlEditStyle* NewCellStyle() {
+  return NewBy<TvlEditStyle>(
+      static_cast<void (TvlContainerStyle::*)(TPersistent*, Boolean, TvlContainerStyle*,
+                                              TvlContainerStateItem)>(&TvlContainerStyle::Create),
+      static_cast<TPersistent*>(nullptr), true, static_cast<TvlContainerStyle*>(nullptr), csNormal);
+}
+
+struct TCellStyleState {
+  TColor DataColor{}, DataFontColor{}, Color{}, TextColor{}, CopiedColor{}, CopiedTextColor{};
+  TFont* DataFont{};
+  TvlEditButtonTransparency Transparency{}, CopiedTransparency{};
+  Boolean HotTrack{}, CopiedHotTrack{};
+  TvlContainerStyleValues Assigned{};
+  bool operator==(const TCellStyleState&) const = default;
+};
+
+TCellStyleState StateOf(TvlEditStyle* AStyle) {
+  TCellStyleState R;
+  R.DataColor = AStyle->StyleData.Color;
+  R.DataFont = AStyle->StyleData.Font;
+  R.DataFontColor = AStyle->StyleData.FontColor;
+  R.Color = AStyle->Color();
+  R.TextColor = AStyle->TextColor();
+  R.Transparency = AStyle->ButtonTransparency();
+  R.HotTrack = AStyle->HotTrack();
+  R.Assigned = AStyle->AssignedValues();
+  TvlEditStyle* Copy = New<TvlEditStyle>(static_cast<TPersistent*>(nullptr), false,
+                                         static_cast<TvlContainerStyle*>(nullptr), csNormal);
+  Finally Freed([&] { Free(Copy); });
+  Copy->Assign(AStyle);
+  R.CopiedColor = Copy->Color();
+  R.CopiedTextColor = Copy->TextColor();
+  R.CopiedTransparency = Copy->ButtonTransparency();
+  R.CopiedHotTrack = Copy->HotTrack();
+  return R;
+}
+
+void SetUpLongWay(TvlEditStyle* AStyle, const TvlViewParams& AParams,
+                  TvlEditButtonTransparency ATransparency) {
+  AStyle->Init(AParams);
+  AStyle->SetButtonTransparency(ATransparency);
+  AStyle->SetHotTrack(true);
+}
+
+TEST(vlEditStyle, HoldsInitOnlyWhereTheSetUpWouldChangeNothing) {
+  TFont* FontA = New<TFont>();
+  TFont* FontB = New<TFont>();
+  Finally FreedFonts([&] {
+    Free(FontA);
+    Free(FontB);
+  });
+  const TvlViewParams Look{.Color = clWindow, .Font = FontA, .TextColor = clWindowText};
+  const struct {
+    const char* Name;
+    std::function<void(TvlEditStyle*)> Change;  // after the first set-up
+    TvlViewParams Next;
+    TvlEditButtonTransparency NextTransparency;
+    Boolean Held;
+  } Cases[] = {
+      {"the same look again", nullptr, Look, ebtNone, true},
+      {"another colour", nullptr, {.Color = clRed, .Font = FontA, .TextColor = clWindowText}, ebtNone, false},
+      {"another font",
+       nullptr,
+       {.Color = clWindow, .Font = FontB, .TextColor = clWindowText},
+       ebtNone,
+       false},
+      {"another text colour",
+       nullptr,
+       {.Color = clWindow, .Font = FontA, .TextColor = clRed},
+       ebtNone,
+       false},
+      {"buttons hidden", nullptr, Look, ebtHideInactive, false},
+      {"own colour set apart", [](TvlEditStyle* S) { S->SetColor(clRed); }, Look, ebtNone, false},
+      {"hot tracking off", [](TvlEditStyle* S) { S->SetHotTrack(false); }, Look, ebtNone, false},
+      {"buttons changed", [](TvlEditStyle* S) { S->SetButtonTransparency(ebtAlways); }, Look, ebtNone, false},
+      {"assigned values cleared", [](TvlEditStyle* S) { S->SetAssignedValues(TvlContainerStyleValues{}); },
+       Look, ebtNone, false},
+      {"defaults restored", [](TvlEditStyle* S) { S->RestoreDefaults(); }, Look, ebtNone, false},
+      {"look data written", [](TvlEditStyle* S) { S->StyleData.FontColor = clRed; }, Look, ebtNone, false},
+      {"font contents changed", [&](TvlEditStyle*) { FontA->SetSize(FontA->Size() + 3); }, Look, ebtNone,
+       true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TvlEditStyle* Short = NewCellStyle();
+    TvlEditStyle* Long = NewCellStyle();
+    Finally Freed([&] {
+      Free(Short);
+      Free(Long);
+    });
+    for (TvlEditStyle* S : {Short, Long}) {
+      SetUpLongWay(S, Look, ebtNone);
+      if (C.Change) C.Change(S);
+    }
+    const TCellStyleState Before = StateOf(Short);
+    const Boolean Held = Short->HoldsInit(C.Next, C.NextTransparency, true);
+    EXPECT_EQ(C.Held, Held);
+    if (!Held) SetUpLongWay(Short, C.Next, C.NextTransparency);
+    SetUpLongWay(Long, C.Next, C.NextTransparency);
+    EXPECT_TRUE(StateOf(Short) == StateOf(Long));
+    if (Held) EXPECT_TRUE(Before == StateOf(Long)) << "a held set-up changed the style";
+  }
+  // A style that reports its changes is always set up.
+  TvlEditStyle* Notifying = New<TvlEditStyle>(static_cast<TPersistent*>(nullptr), false,
+                                              static_cast<TvlContainerStyle*>(nullptr), csNormal);
+  Finally Freed([&] { Free(Notifying); });
+  SetUpLongWay(Notifying, Look, ebtNone);
+  EXPECT_FALSE(Notifying->HoldsInit(Look, ebtNone, true));
 }
 
 }  // namespace

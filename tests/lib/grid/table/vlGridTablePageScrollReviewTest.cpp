@@ -15,8 +15,9 @@
 
 #include "lib/data/vlDataController.h"
 #include "lib/data/vlFilter.h"
-#include "lib/editors/framework/vlEditProperties.h"
 #include "lib/editors/buttons/vlCheckBox.h"
+#include "lib/editors/framework/vlEditProperties.h"
+#include "lib/editors/masks/vlButtonEdit.h"
 #include "lib/editors/masks/vlMaskEdit.h"
 #include "lib/editors/text/vlCurrencyEdit.h"
 #include "lib/editors/text/vlMemo.h"
@@ -52,6 +53,16 @@ class PageScrollReviewTest : public TablePaintTest {
   void EveryThirdColoured(TvlCustomGridView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem*,
                           TvlStyle*& AStyle) {
     if (ARecord && ARecord->Index() % 3 == 0) AStyle = Marked;
+  }
+  // The focused record in the colour of the moment.
+  void FocusedColoured(TvlCustomGridTableView*, TvlCustomGridRecord* ARecord, TvlCustomGridTableItem*,
+                       TvlStyle*& AStyle) {
+    if (ARecord && ARecord->Focused()) AStyle = Marked;
+  }
+  // Turns the city column's edit buttons on while its cells are measured.
+  void ButtonsOnWhileMeasured(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridTableItem* AItem,
+                              TvlCustomGridCellViewInfo*, Integer&) {
+    if (AItem == Sehir) Sehir->Options()->SetShowEditButtons(isebAlways);
   }
   // Lets the focus onto every seventh record only.
   void EverySeventhFocusable(TvlCustomGridTableView*, TvlCustomGridRecord* ARecord, Boolean& AAllow) {
@@ -466,6 +477,60 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutAsTheCellsLooksAndT
          Grid->LookAndFeel()->SetKind(Kinds[AStep % 4]);
          Grid->LookAndFeel()->SetNativeStyle(AStep % 5 == 3);
          View->Controller()->SetFocusedItem(AStep % 2 ? Fiyat : Sehir);
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    RunCase(80, C.Prepare, C.Between);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// What differs between the focused row and the others (its look, its
+// buttons, its focus rectangle, the selection around it) as the focus moves
+// with each step, and a column's buttons switched while its cells are laid out.
+TEST_F(PageScrollReviewTest, EveryUserScrollShowsTheFocusedRowAsAFreshLayoutDoes) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Prepare;
+    std::function<void(int)> Between;
+  };
+  const Case Cases[] = {
+      {"buttons on the focused record only",
+       [this] {
+         Sehir->SetPropertiesClass(ClassOf<TvlButtonEditProperties>());
+         View->OptionsView()->SetShowEditButtons(gsebForFocusedRecord);
+       },
+       [](int) {}},
+      {"a content-style handler asking the record's focus, rows selected",
+       [this] {
+         Marked = NewStyle(clYellow);
+         View->Styles()->SetOnGetContentStyle(
+             TvlGridGetContentStyleEvent(this, &PageScrollReviewTest::FocusedColoured));
+         View->OptionsSelection()->SetMultiSelect(true);
+       },
+       [this](int AStep) {
+         if (AStep % 3 == 1) {
+           Display.KeyDown(win::VK_SHIFT);
+           Display.KeyPress(win::VK_DOWN);
+           Display.KeyUp(win::VK_SHIFT);
+         }
+       }},
+      {"invert select switched, the focus rectangle shown and hidden", [] {},
+       [this](int AStep) {
+         View->OptionsSelection()->SetInvertSelect(AStep % 2 == 0);
+         View->OptionsView()->SetFocusRect(AStep % 3 != 1);
+         View->OptionsSelection()->SetHideFocusRectOnExit(AStep % 4 == 2);
+       }},
+      {"a column's buttons switched on while its cells are measured",
+       [this] {
+         Sehir->SetPropertiesClass(ClassOf<TvlButtonEditProperties>());
+         View->OptionsView()->SetCellAutoHeight(true);
+         View->SetOnGetCellHeight(
+             TvlGridGetCellHeightEvent(this, &PageScrollReviewTest::ButtonsOnWhileMeasured));
+       },
+       [this](int AStep) {
+         if (AStep % 2 == 0) Sehir->Options()->SetShowEditButtons(isebNever);
        }},
   };
   for (const Case& C : Cases) {
