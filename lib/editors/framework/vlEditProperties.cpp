@@ -367,6 +367,7 @@ CL_IMPLEMENT_CLASS(TvlCustomEditProperties)
 
 void TvlCustomEditProperties::Create(TPersistent* AOwner) {
   inherited::Create(AOwner);
+  FOwnedByEdit = Is<TvlCustomEdit>(AOwner);
   if (gPropertiesList) gPropertiesList->push_back(this);
   FFreeNotificator = New<TvlFreeNotificator>(static_cast<TComponent*>(nullptr));
   FFreeNotificator->SetOnFreeNotification(TvlFreeNotificationEvent(this, &TvlCustomEditProperties::FreeNotification));
@@ -513,9 +514,10 @@ CL_EDIT_PROPERTY_SETTER(ValidateOnEnter, Boolean, FValidateOnEnter)
 
 void TvlCustomEditProperties::SetIDefaultValuesProvider(IvlEditDefaultValuesProvider* Value) {
   FIDefaultValuesProvider = Value;
-  // A grid asks this for every value it shows or copies: the class check
-  // is the framework's own, not a dynamic_cast.
-  if (Is<TvlCustomEdit>(Owner())) Changed();
+  // A grid sets this for every cell it shows or copies (columns share the
+  // default repository item's properties): the owner's class, which cannot
+  // change, was read at creation.
+  if (FOwnedByEdit) Changed();
 }
 
 TAlignment TvlCustomEditProperties::DefaultHorzAlignment() {

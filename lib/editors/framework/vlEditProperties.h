@@ -495,6 +495,7 @@ class TvlCustomEditProperties : public TvlInterfacedPersistent {
   TvlEditAlignment* FAlignment{};
   TvlCustomEditPropertiesValues* FAssignedValues{};
   Boolean FChangedLocked{};
+  Boolean FOwnedByEdit{};  // the owner, fixed at creation, is an editor
   TInterfacePtr<IvlEditDefaultValuesProvider> FIDefaultValuesProvider;
 
   friend class TvlCustomEditPropertiesValues;

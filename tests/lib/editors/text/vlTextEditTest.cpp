@@ -299,6 +299,58 @@ TEST_F(TextEditTest, ACharacterIsAcceptableByItsWholeCode) {
   EXPECT_FALSE(e->Accepts(u'ş'));
 }
 
+// Counts the notifications a properties object sends.
+struct TPropertiesNotices : public TObject {
+  CL_CLASS(TPropertiesNotices, TObject)
+ public:
+  Integer Count{};
+  void Changed(TObject*) { ++Count; }
+};
+CL_IMPLEMENT_CLASS(TPropertiesNotices)
+
+// An editor's properties tell it of a new provider (its shown text follows
+// the data's defaults); properties owned by anything else stay quiet, as a
+// grid sets a column's provider for every cell it shows.
+TEST_F(TextEditTest, ANewProviderIsAnnouncedOnlyToAnEditor) {
+  TvlTextEdit* plain = NewEdit();
+  TValidCharsEdit* derived = Add<TValidCharsEdit>(10, 40, 150, 21);
+  TComponent* component = New<TComponent>(static_cast<TComponent*>(nullptr));
+  TvlTextEditProperties* ofComponent = New<TvlTextEditProperties>(static_cast<TPersistent*>(component));
+  TvlTextEditProperties* ofNothing = New<TvlTextEditProperties>(static_cast<TPersistent*>(nullptr));
+  TStrictProvider* provider = New<TStrictProvider>(static_cast<TPersistent*>(nullptr));
+  TPropertiesNotices* notices = New<TPropertiesNotices>();
+  Finally freed([&] {
+    Free(ofNothing);
+    Free(ofComponent);
+    Free(component);
+    Free(provider);
+    Free(notices);
+  });
+  struct Case {
+    const char* Name;
+    TvlCustomEditProperties* Properties;
+    Integer Notices;
+  } cases[] = {
+      {"a text edit's", plain->Properties(), 1},
+      {"a derived edit's", derived->Properties(), 1},
+      {"a component's", ofComponent, 0},
+      {"ownerless", ofNothing, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TvlCustomEditProperties* p = c.Properties;
+    IvlEditDefaultValuesProvider* own = p->IDefaultValuesProvider();
+    const TNotifyEvent hook = p->OnPropertiesChanged();
+    p->SetOnPropertiesChanged(TNotifyEvent(notices, &TPropertiesNotices::Changed));
+    notices->Count = 0;
+    p->SetIDefaultValuesProvider(provider);
+    EXPECT_EQ(notices->Count, c.Notices);
+    EXPECT_EQ(p->IDefaultValuesProvider(), provider);
+    p->SetIDefaultValuesProvider(own);
+    p->SetOnPropertiesChanged(hook);
+  }
+}
+
 // --- Incremental search -----------------------------------------------------------------------------------------
 
 TEST_F(TextEditTest, IncrementalSearchCompletesFromTheItems) {
