@@ -19,6 +19,7 @@
 #include "lib/grid/vlGridTableOptions.h"
 #include "lib/grid/vlGridTableStyles.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
+#include "lib/lookandfeel/vlScrollBar.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 
 namespace {
@@ -480,6 +481,107 @@ TEST_F(ScrollReuseTest, AnEnteringRowsHandlerChangingTheView) {
       }
       ExpectTheFrameOfAFreshLayout();
     }
+}
+
+// The same kind of change, made by the handler of a row entering from
+// below or above, by a row, by a page or by the scroll bar: a column shown,
+// moved or added, the rows grouped or sorted, records deleted, inserted or
+// all gone, the preview shown, the view freed. The leaving rows' records
+// stay readable while the rows turn, and the view then paints as a fresh
+// layout does.
+TEST_F(ScrollReuseTest, AnEnteringRowsHandlerChangingTheDataOrColumnsInEitherDirection) {
+  struct Direction {
+    const char* Name;
+    Integer From;
+    // The record that enters with the scroll (the handler acts on it).
+    std::function<Integer()> Entering;
+    std::function<void()> Scroll;
+  };
+  struct Change {
+    const char* Name;
+    std::function<void()> Make;
+  };
+  TvlGridColumn* Hidden = nullptr;
+  const Direction Directions[] = {
+      {"a click on the scroll bar below its thumb", 0, [this] { return Top() + Rows()->Count() + 1; },
+       [this] {
+         auto* Bar = Site()->VScrollBar();
+         ASSERT_TRUE(Bar->Visible()) << "data " << Bar->Data.Visible << " grid " << Grid->VScrollBarVisible()
+                                     << " max " << Bar->Data.Max << " page " << Bar->Data.PageSize;
+         const TRect P = Bar->ViewInfo()->PageDownRect;
+         ASSERT_LT(P.Top, P.Bottom);
+         const TPoint At = Bar->ClientToScreen(TPoint{(P.Left + P.Right) / 2, (P.Top + P.Bottom) / 2});
+         Display.Click(At.X, At.Y);
+       }},
+      {"a page down", 0, [this] { return Top() + Rows()->Count() + 1; },
+       [this] { View->Controller()->SetTopRecordIndex(Top() + Page()); }},
+      {"a row down", 0, [this] { return Top() + Rows()->Count(); },
+       [this] { View->Controller()->SetTopRecordIndex(Top() + 1); }},
+      {"a page up", 30, [this] { return Top() - 2; },
+       [this] { View->Controller()->SetTopRecordIndex(Top() - Page()); }},
+      {"a row up", 30, [this] { return Top() - 1; }, [this] { View->Controller()->SetTopRecordIndex(Top() - 1); }},
+  };
+  const Change Changes[] = {
+      {"a hidden column shown", [&] { Hidden->SetVisible(true); }},
+      {"a column moved to the front", [this] { Fiyat->SetIndex(0); }},
+      {"a column added", [this] { AddColumn(View, u"Ek", ClassOf<TvlStringValueType>(), 50); }},
+      {"a column hidden and another shown",
+       [&] {
+         Sehir->SetVisible(false);
+         Hidden->SetVisible(true);
+       }},
+      {"the rows grouped by a column", [this] { Sehir->SetGroupIndex(0); }},
+      {"the rows sorted", [this] { SeriNo->SetSortOrder(soDescending); }},
+      {"the first record deleted", [this] { DC()->DeleteRecord(0); }},
+      {"the top record deleted", [this] { DC()->DeleteRecord(Top()); }},
+      {"the entering record deleted", [this] { DC()->DeleteRecord(FirstBelow); }},
+      {"a record inserted at the top", [this] { DC()->InsertRecord(Top()); }},
+      {"every record gone", [this] { DC()->SetRecordCount(0); }},
+      {"half the records gone", [this] { DC()->SetRecordCount(DC()->RecordCount() / 2); }},
+      {"the preview shown",
+       [this] {
+         View->Preview()->SetColumn(Sehir);
+         View->Preview()->SetVisible(true);
+       }},
+      {"the view freed",
+       [this] {
+         TvlGridTableView* V = View;
+         View = nullptr;
+         Free(V);
+       }},
+  };
+  for (const Direction& D : Directions)
+    for (const Change& C : Changes)
+      for (Integer H = 0; H < 3; ++H) {
+        SCOPED_TRACE(testing::Message() << D.Name << ": " << C.Name
+                                        << (H == 1 ? ", a style handler" : ", a text handler")
+                                        << (H == 2 ? ", the column headers hidden" : ""));
+        TearDown();
+        SetUp();
+        AddManyLoads(60);
+        Hidden = AddColumn(View, u"Gizli", ClassOf<TvlStringValueType>(), 70);
+        Hidden->SetVisible(false);
+        if (H == 2) View->OptionsView()->SetHeader(false);
+        Relayout();
+        ASSERT_GT(Page(), 3);
+        ScrollTo(D.From);
+        ASSERT_EQ(D.From, Top());
+        FirstBelow = D.Entering();
+        OnHit = C.Make;
+        if (H == 1)
+          Fiyat->Styles()->SetOnGetContentStyle(TvlGridGetCellStyleEvent(this, &ScrollReuseTest::StyleHit));
+        else
+          Fiyat->SetOnGetDisplayText(TvlGetDisplayTextEvent(this, &ScrollReuseTest::TextHit));
+        D.Scroll();
+        if (HasFatalFailure()) return;
+        Pump();
+        EXPECT_TRUE(OnHit == nullptr) << "the handler never ran for record " << FirstBelow;
+        OnHit = nullptr;
+        if (!View) continue;
+        Pump();
+        ExpectTheFrameOfAFreshLayout();
+        if (HasFatalFailure()) return;
+      }
 }
 
 // A display text handler that recolours a style at every call: the scroll
