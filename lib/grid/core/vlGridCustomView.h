@@ -1122,7 +1122,7 @@ using TvlCustomGridOptionsClass = TClassOf<TvlCustomGridOptions>;
 
 // The view's background bitmaps by index (0: Background); a slot without a
 // bitmap of its own falls back to the bitmap of a view style. Defined in
-// vlGridBackgroundBitmaps.cpp.
+// vlGridRecordViewBackgroundBitmaps.cpp.
 class TvlCustomGridBackgroundBitmaps : public TvlCustomGridOptions {
   CL_CLASS(TvlCustomGridBackgroundBitmaps, TvlCustomGridOptions)
  public:

@@ -3,7 +3,7 @@
 // whose headers cannot meet the view's style values in one unit. The
 // controller and the customization form make them through the routines of
 // the container side; they reach the view's items and options through the
-// routines of the grid side (vlGridTableCustomization.cpp).
+// routines of the grid side (vlGridRecordViewCustomization.cpp).
 #pragma once
 
 #include <vector>
@@ -29,7 +29,7 @@ TvlCustomGridItemsListBox* vlGridCreateItemsListBox(TClass AClass, TComponent* A
 // Refills an item list box, keeping its top entry and selection.
 void vlGridRefreshItemsListBox(TvlCustomGridItemsListBox* AListBox);
 
-// --- Grid side (vlGridTableCustomization.cpp) -----------------------------------------------
+// --- Grid side (vlGridRecordViewCustomization.cpp) ---------------------------------------
 
 // An item of a record view as the quick customization popup lists it.
 struct TvlGridCustomizationEntry {

@@ -503,4 +503,4 @@ void vlGridReadFilterHexText(const String& AText, TvlDataFilterCriteria* AFilter
 void vlGridPutClipboardText(const String& AText);
 
 // The filter value lists and the items' recently used filter values are in
-// vlGridTableFiltering.h.
+// vlGridRecordViewFiltering.h.

@@ -10,8 +10,8 @@
 //
 // The editors' headers cannot meet the grid's in one unit (their container
 // style values share names with the grid's style values), so the editor side
-// lives in vlGridTableCellsEditors.cpp behind the small routines declared in
-// vlGridTableCells.cpp.
+// lives in vlGridRecordViewCellsEditors.cpp behind the small routines declared in
+// vlGridRecordViewCells.cpp.
 #pragma once
 
 #include "lib/grid/core/vlGridCustomView.h"

@@ -1,4 +1,4 @@
-// The editors' side of the data cells (see vlGridTableCellsEditors.h).
+// The editors' side of the data cells (see vlGridRecordViewCellsEditors.h).
 #include "lib/grid/records/vlGridRecordViewCellsEditors.h"
 
 #include "lib/editors/buttons/vlCheckBox.h"

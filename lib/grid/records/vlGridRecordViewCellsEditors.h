@@ -1,6 +1,6 @@
 // The editors' side of the data cells, reached through plain routines since
 // the editors' view-info headers cannot meet the grid's in one unit. Only
-// vlGridTableCells.cpp and vlGridTableCellsEditors.cpp include this.
+// vlGridRecordViewCells.cpp and vlGridRecordViewCellsEditors.cpp include this.
 #pragma once
 
 #include "lib/editors/framework/vlEditProperties.h"

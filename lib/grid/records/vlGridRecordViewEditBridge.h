@@ -1,7 +1,7 @@
 // What the grid's editing controller does with an in-place editor, as plain
 // routines: the editors' container style values (svColor, svFont, ...)
 // clash with the style values of vlStyles in one unit, so the grid units
-// that see vlStyles reach the editor through these (vlGridTableEditors.cpp).
+// that see vlStyles reach the editor through these (vlGridRecordViewEditors.cpp).
 #pragma once
 
 #include "platform/classes/Classes.h"

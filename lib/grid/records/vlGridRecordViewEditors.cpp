@@ -1,4 +1,4 @@
-// The editing controller's routines on the in-place editor (see vlGridEditBridge.h).
+// The editing controller's routines on the in-place editor (see vlGridRecordViewEditBridge.h).
 #include "lib/editors/framework/vlEdit.h"
 #include "lib/editors/text/vlTextEditProperties.h"
 #include "lib/grid/records/vlGridRecordViewEditBridge.h"

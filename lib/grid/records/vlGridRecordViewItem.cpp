@@ -48,7 +48,7 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableItem, P) {
   P.Property(u"OnUserFiltering", &I::OnUserFiltering, &I::SetOnUserFiltering);
 }
 
-// The editors' side (vlGridTableItemEditors.cpp).
+// The editors' side (vlGridRecordViewItemEditors.cpp).
 TvlCustomEditStyle* vlGridCreateEditStyle(TvlCustomEditProperties* AProperties, TvlLookAndFeel* AMaster);
 void vlGridFreeEditStyle(TvlCustomEditStyle* AStyle);
 void vlGridInitEditStyle(TvlCustomEditStyle* AStyle, TColor AColor, TFont* AFont, TColor ATextColor,
