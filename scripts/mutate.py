@@ -329,6 +329,7 @@ def main():
             changed = lines[:no - 1] + [line[:s] + new + line[e:]] + lines[no:]
             with open(path, "w") as f:
                 f.write("".join(changed))
+            began = time.time()
             ok, _ = runner.compile(cache=False)
             if not ok:
                 result = "no build"
@@ -337,7 +338,7 @@ def main():
                 result = "survived" if passed else "killed"
             counts[result] += 1
             desc = f"{rel}:{no}: {kind}: {line[s:e]} -> {new}"
-            print(f"[{i}/{len(mutants)}] {result}: {desc}", flush=True)
+            print(f"[{i}/{len(mutants)}] {result} ({time.time() - began:.0f} s): {desc}", flush=True)
             if result == "survived":
                 survivors.append((desc, line.strip()))
     finally:
