@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "lib/data/vlDBData.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridEditBridge.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridTableController.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/records/vlGridRecordViewEditBridge.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/records/vlGridRecordViewController.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"
