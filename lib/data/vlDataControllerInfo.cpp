@@ -848,6 +848,8 @@ void SortByCollationKey(std::vector<Integer>& AList, const Byte* Null, const TCo
       ANulls.push_back(R);
     else
       AKeyed.push_back({ADescending ? ~C.Prefix(R) : C.Prefix(R), R});
+  // Nulls tie with each other: in record order, whatever order the list had.
+  std::sort(ANulls.begin(), ANulls.end());
   std::sort(AKeyed.begin(), AKeyed.end(), [&](const TKeyedRecord& A, const TKeyedRecord& B) {
     if (A.Key != B.Key) return A.Key < B.Key;
     const Integer R = C.Compare(A.Record, B.Record);

@@ -101,7 +101,9 @@ class TextOrderTest : public LogTableViewTest {
     sqlite3* Db = nullptr;
     ASSERT_EQ(sqlite3_open(UTF16ToUTF8(File).c_str(), &Db), SQLITE_OK);
     Finally Close([&] { sqlite3_close(Db); });
-    sqlite3_exec(Db, "BEGIN", nullptr, nullptr, nullptr);
+    // The fixture's six loads make way: load I is record I, "Index" I + 1.
+    sqlite3_exec(Db, "BEGIN; DELETE FROM log; DELETE FROM sqlite_sequence WHERE name = 'log'", nullptr, nullptr,
+                 nullptr);
     sqlite3_stmt* St = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(Db, "INSERT INTO log (Kontor, SeriNo, FaturaNo) VALUES (?1, ?2, ?3)", -1, &St, nullptr),
               SQLITE_OK);
