@@ -378,9 +378,8 @@ void BM_GroupBy(benchmark::State& State) {
   int Grouped = 0, Drags = 0;
   for (auto _ : State) {
     const TPoint From = HeaderPoint(Form, Column);
-    const TPoint To = FindPoint(Form, [](TvlCustomGridHitTest* H) {
-      return dynamic_cast<TvlGridGroupByBoxHitTest*>(H) != nullptr;
-    });
+    // The group-by box spans the top of the view, above the headers.
+    const TPoint To = Form->twGrid->Site()->ClientToScreen(TPoint{60, 12});
     if (From.X < 0 || To.X < 0) return State.SkipWithError("no header or group-by box");
     const double T0 = ProcessCpu();
     World().Display.MouseDown(From.X, From.Y);
@@ -416,7 +415,8 @@ void BM_ValueList(benchmark::State& State) {
   double First = -1, Best = 1e9;
   int Opened = 0, Clicks = 0;
   for (auto _ : State) {
-    // The filter button shows on the header under the mouse.
+    // The filter button shows on the focused column's header under the mouse.
+    Form->twGrid->Controller()->SetFocusedItem(Column);
     const TPoint H = HeaderPoint(Form, Column);
     World().Display.MouseMove(H.X, H.Y);
     Application->ProcessMessages();

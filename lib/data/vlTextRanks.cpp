@@ -39,6 +39,10 @@ void TvlTextRanks::Build(const String* const* ATexts, size_t ACount) {
   size_t Capacity = 1024;
   FTable.assign(Capacity, 0);
   for (size_t I = 0; I < ACount; ++I) {
+    // The texts live apart from each other: their holders and characters
+    // are fetched ahead.
+    if (I + 16 < ACount && ATexts[I + 16]) __builtin_prefetch(ATexts[I + 16]);
+    if (I + 8 < ACount && ATexts[I + 8]) __builtin_prefetch(ATexts[I + 8]->data());
     const String* S = ATexts[I];
     if (!S) {
       FIds[I] = kNoText;
@@ -105,11 +109,16 @@ class TTextRankCache : public TvlStoredValueCache {
     const size_t N = static_cast<size_t>(FCount);
     std::vector<const String*> Texts(N);
     FNull.resize(N);
+    // Read straight from the record buffers: the null flag, then the slot
+    // holding the text's holder. A present value without a holder reads as
+    // Null, as GetValue gives it.
+    const Integer Off = AStorage->StoredSlotOffset(ADef);
     for (size_t R = 0; R < N; ++R) {
-      const void* P;
-      // A present value without a holder reads as Null, as GetValue gives it.
-      FNull[R] = AStorage->GetCompareInfo(static_cast<Integer>(R), ADef, P) || !P;
-      Texts[R] = FNull[R] ? nullptr : static_cast<const String*>(P);
+      const Byte* B = AStorage->StoredBuffer(static_cast<Integer>(R));
+      const String* P = nullptr;
+      if (B && B[Off]) std::memcpy(&P, B + Off + 1, sizeof P);
+      FNull[R] = P == nullptr;
+      Texts[R] = P;
     }
     FRanks.Build(Texts.data(), N);
     FRank.resize(N);
