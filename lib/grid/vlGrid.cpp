@@ -710,7 +710,13 @@ Boolean TvlCustomGrid::ViewExists(TvlCustomGridView* AView) {
 }
 
 void TvlCustomGrid::DestroyViews() {
-  while (!FViews.empty()) Free(FViews.back());
+  while (!FViews.empty()) {
+    TvlCustomGridView* V = FViews.back();
+    Free(V);
+    // A view that a dispatch still holds only detached itself: it leaves the
+    // grid now and goes when the hold lets go.
+    if (!FViews.empty() && FViews.back() == V) RemoveChildComponent(V);
+  }
 }
 
 void TvlCustomGrid::AddChildComponent(TvlControlChildComponent* AComponent) {
