@@ -714,8 +714,12 @@ void TvlCustomGrid::DestroyViews() {
     TvlCustomGridView* V = FViews.back();
     Free(V);
     // A view that a dispatch still holds only detached itself: it leaves the
-    // grid now and goes when the hold lets go.
-    if (!FViews.empty() && FViews.back() == V) RemoveChildComponent(V);
+    // grid now, its site with it (the grid's destruction would free the site
+    // under the view), and goes when the hold lets go.
+    if (!FViews.empty() && FViews.back() == V) {
+      if (TvlGridSite* S = V->Site()) S->SetParent(nullptr);
+      RemoveChildComponent(V);
+    }
   }
 }
 

@@ -48,7 +48,7 @@ class HeaderStyleLooksTest : public TablePictureTest {
     View->Styles()->SetHeader(Header);
     View->Styles()->SetGroupByBox(Box);
     AddLoads();
-    for (TvlGridColumn* C : {SeriNo, Sehir, Fiyat}) C->SetWidth(150);
+    for (TvlGridColumn* C : {SeriNo, Sehir, Fiyat}) C->SetWidth(125);
     Sehir->SetGroupIndex(0);
     View->OptionsView()->SetGroupByBox(true);
     Grid->SetBounds(0, 0, 420, 120);
@@ -80,7 +80,7 @@ class HeaderStyleLooksTest : public TablePictureTest {
     for (Integer I = 0; I < Info()->HeaderViewInfo()->Count(); ++I) Cells.push_back(Info()->HeaderViewInfo()->Items(I));
     for (Integer I = 0; I < Info()->GroupByBoxViewInfo()->Count(); ++I)
       Cells.push_back(Info()->GroupByBoxViewInfo()->Items(I));
-    ASSERT_EQ(Cells.size(), 3u);
+    ASSERT_EQ(Cells.size(), 4u);  // three in the header, the grouped one also in the box
     for (TvlGridColumnHeaderViewInfo* Cell : Cells) {
       SCOPED_TRACE(ALook + ", " + UTF16ToUTF8(Cell->Column()->Caption()));
       const TRect T = Cell->TextAreaBounds();
@@ -108,12 +108,20 @@ class HeaderStyleLooksTest : public TablePictureTest {
 };
 
 TEST_F(HeaderStyleLooksTest, TheStyledHeadersAreReadableInEveryLook) {
+  // The group-by box and the header of each look, one above the other.
   std::vector<uint32_t> Pixels;
-  int W = 0, H = 0;
+  const int W = 400;
+  int H = 0;
   for (const char* Look : {"standard", "flat", "ultraflat", "office11", "native", "skin"}) {
     SetLook(Look);
     ExpectReadable(Look);
-    AppendSitePixels(Pixels, W, H);
+    Display.Compose();
+    const TPoint Origin = Site()->ClientToScreen(TPoint{0, 0});
+    const int Bottom = Info()->HeaderViewInfo()->Bounds.Bottom + 2;
+    for (int Y = 0; Y < Bottom; ++Y)
+      for (int X = 0; X < W; ++X)
+        Pixels.push_back(Display.Pixels()[size_t(Origin.Y + Y) * Display.Width() + size_t(Origin.X + X)]);
+    H += Bottom;
   }
   testing_support::ExpectMatchesReference(
       Pixels.data(), W, H, std::string(CL_SOURCE_DIR) + "/tests/lib/grid/table/reference/header_style_looks.png",

@@ -13,6 +13,7 @@
 #include "lib/grid/table/vlGridDBTableView.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableViewController.h"
+#include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/vlGrid.h"
 #include "lib/grid/vlGridLevel.h"
@@ -77,6 +78,7 @@ class LogGridUseTest : public gridtabletest::LogTableViewTest {
     Application->ProcessMessages();
   }
   void TearDown() override {
+    Application->ProcessMessages();  // paints pending, which a bare queue drain would meet for ever
     testing_support::ReleaseInjectedInput();
     LogTableViewTest::TearDown();
   }
@@ -320,7 +322,7 @@ struct TGridFreer {
 };
 
 TEST_F(LogGridUseTest, TheGridFreedByDownInAnOpenEditorGoesAndTheKeyReturns) {
-  for (Boolean Selection : {false, true}) {
+  for (Boolean Selection : {true, false}) {
     SCOPED_TRACE(Selection ? "OnSelectionChanged" : "OnFocusedRecordChanged");
     if (!Grid) {
       Grid = New<TvlGrid>(static_cast<TComponent*>(Form));
@@ -333,6 +335,7 @@ TEST_F(LogGridUseTest, TheGridFreedByDownInAnOpenEditorGoesAndTheKeyReturns) {
       Link()->CreateAllItems(false);
       Application->ProcessMessages();
     }
+    View->OptionsSelection()->SetMultiSelect(Selection);
     View->Site()->SetFocus();
     Set->First();
     Controller()->SetFocusedItem(Column(u"SeriNo"));
