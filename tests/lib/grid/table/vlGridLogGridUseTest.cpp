@@ -542,6 +542,8 @@ TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
       break;
     case TEvent::SelectionByClick:
     case TEvent::SelectionByDownInEditor:
+      V->OptionsSelection()->SetMultiSelect(true);
+      Application->ProcessMessages();
       V->SetOnSelectionChanged(TNotifyEvent(&F, &TFreer::Notify));
       break;
     case TEvent::CellClick: V->SetOnCellClick(TvlGridCellClickEvent(&F, &TFreer::Cell)); break;
