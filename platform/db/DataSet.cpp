@@ -112,9 +112,13 @@ void TDataSet::SetActive(Boolean Value) {
     // them (the typed value gone, nothing posted): refused.
     if (FEndingEdit && !ComponentState().Contains(csDestroying)) DatabaseError(SDataSetEndingEdit, this);
     // An edit whose post the store refused was reported then: the close
-    // cancels it rather than post it again and fail the same way.
-    if (FPostRefused && (FState == dsEdit || FState == dsInsert) && !ComponentState().Contains(csDestroying))
-      Cancel();
+    // cancels it rather than post it again and fail the same way. A value
+    // typed since into a control and not yet written is written first; it is
+    // a new edit, which the close posts as any other.
+    if (FPostRefused && (FState == dsEdit || FState == dsInsert) && !ComponentState().Contains(csDestroying)) {
+      UpdateRecord();
+      if (FPostRefused && (FState == dsEdit || FState == dsInsert)) Cancel();
+    }
     // The links hear of the close while an edit is still pending (Info 1:
     // the data set is closing), so that a view showing the edit can post it;
     // an error raised there leaves the data set open and editing.

@@ -150,6 +150,43 @@ TEST_F(LogGridUseTest, CtrlCAndCtrlInsertCopyTheSelectedLoadsAndNothingWhileAnEd
   }
 }
 
+// Several loads picked with clicks and Ctrl+clicks are copied in their row
+// order, one line each, the last without its line end.
+TEST_F(LogGridUseTest, CtrlCCopiesEverySelectedLoadInRowOrder) {
+  View->OptionsSelection()->SetMultiSelect(true);
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  Application->ProcessMessages();
+  Click(CellPoint(3, Column(u"Kontor")));
+  win::InjectKey(win::VK_CONTROL, true);
+  Application->ProcessMessages();
+  Click(CellPoint(1, Column(u"Kontor")));
+  Click(CellPoint(4, Column(u"FaturaNo")));
+  win::InjectKey(win::VK_CONTROL, false);
+  Application->ProcessMessages();
+  ASSERT_EQ(DC()->GetSelectedCount(), 3);
+  auto Line = [&](Integer R) {
+    return Text(R, u"Kontor") + u"\t" + Text(R, u"SeriNo") + u"\t" + Text(R, u"FaturaNo");
+  };
+  const String Expected = Caption(u"Kontor") + u"\t" + Caption(u"SeriNo") + u"\t" + Caption(u"FaturaNo") +
+                          u"\r\n" + Line(1) + u"\r\n" + Line(3) + u"\r\n" + Line(4);
+  Clipboard()->Clear();
+  Key('C', TShiftState{ssCtrl});
+  EXPECT_EQ(Utf8(ClipboardText()), Utf8(Expected));
+  // Without the captions line.
+  View->OptionsBehavior()->SetCopyCaptionsToClipboard(false);
+  Clipboard()->Clear();
+  Key(win::VK_INSERT, TShiftState{ssCtrl});
+  EXPECT_EQ(Utf8(ClipboardText()), Utf8(Line(1) + u"\r\n" + Line(3) + u"\r\n" + Line(4)));
+  // An editor opened on the focused load keeps the selection, and the keys are its own.
+  Key(win::VK_F2);
+  ASSERT_TRUE(Controller()->IsEditing());
+  Clipboard()->Clear();
+  Key('C', TShiftState{ssCtrl});
+  EXPECT_EQ(ClipboardText().find(u"\r\n"), String::npos) << Utf8(ClipboardText());
+  Key(win::VK_ESCAPE);
+  Key(win::VK_ESCAPE);
+}
+
 // --- The view's events, fired by keys -------------------------------------------------------------
 
 struct TEventLog {
@@ -264,13 +301,21 @@ struct TColumnFreer {
 };
 
 TEST_F(LogGridUseTest, AClickWhoseFocusedRecordChangeFreesTheClickedColumnStops) {
-  for (Boolean Immediate : {false, true}) {
-    SCOPED_TRACE(Immediate ? "immediate editor" : "editor on a second click");
+  for (Integer Round = 0; Round < 4; ++Round) {
+    const Boolean Immediate = Round % 2 == 1, EditorOpen = Round >= 2;
+    SCOPED_TRACE(std::string(Immediate ? "immediate editor" : "editor on a second click") +
+                 (EditorOpen ? ", the Kontor cell's editor open" : ""));
     View->OptionsBehavior()->SetImmediateEditor(Immediate);
     TvlGridColumn* Clicked = Column(u"SeriNo");
     TColumnFreer F{Clicked};
     const Integer Row = Controller()->FocusedRecordIndex() == 3 ? 4 : 3;
     const TPoint P = CellPoint(Row, Clicked);
+    if (EditorOpen) {
+      Controller()->SetFocusedItem(Column(u"Kontor"));
+      Key(win::VK_F2);
+      ASSERT_TRUE(Controller()->IsEditing());
+      Key('4');
+    }
     View->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(&F, &TColumnFreer::FocusedRecord));
     Click(P);
     View->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent());
@@ -383,6 +428,32 @@ TEST_F(LogGridUseTest, CloseAfterARefusedPostCancelsTheEditAndCloses) {
 }
 
 }  // namespace
+
+// A value typed into the grid's open editor after the refusal, not yet
+// written to the record, is no value lost: the close posts it.
+TEST_F(LogGridUseTest, CloseAfterARefusedPostPostsAValueTypedSinceInTheOpenEditor) {
+  Conn->Execute(u"CREATE TRIGGER refuse BEFORE UPDATE ON log WHEN NEW.Kontor = 999 "
+                u"BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  const Integer Kontor = Column(u"Kontor")->Index();
+  Click(CellPoint(1, Column(u"Kontor")));
+  ASSERT_EQ(Controller()->FocusedRecordIndex(), 1);
+  const Integer Index = DC()->GetValue(1, Column(u"Index")->Index()).AsInteger();
+  DC()->Edit();
+  DC()->SetEditValue(Kontor, Variant(999), evsValue);
+  EXPECT_ANY_THROW(DC()->Post());
+  ASSERT_TRUE(Set->State() == dsEdit);
+  Key(win::VK_F2);
+  ASSERT_TRUE(Controller()->IsEditing());
+  Key(win::VK_END);
+  for (Integer I = 0; I < 6; ++I) Key(win::VK_BACK);
+  Key('7');
+  Key('7');
+  ASSERT_TRUE(Controller()->IsEditing());
+  EXPECT_NO_THROW(Set->Close());
+  EXPECT_FALSE(Set->Active());
+  EXPECT_EQ(Stored(u"Kontor", Index), u"77");
+}
 
 // --- The freed-from-handler table: event x victim, each row driven by real input ----------------
 
