@@ -12,6 +12,7 @@
 #include "lib/lookandfeel/nbOffice11.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/GdiText.h"
 
 CL_IMPLEMENT_CLASS(TvlPCOneNotePainter)
 
@@ -28,7 +29,8 @@ void TvlPCOneNotePainter::GetCutTextHorzMargins(Integer ATabVisibleIndex, TvlPCM
   GetTextHorzMargins(ATabVisibleIndex, AMargins);
 }
 
-Integer TvlPCOneNotePainter::CoveredTextStart(Integer ATabVisibleIndex, const TRect& ATextRect) {
+Integer TvlPCOneNotePainter::CoveredTextStart(Integer ATabVisibleIndex, const TRect& ATextRect, Integer ABaseLine,
+                                              Integer ALetterTop) {
   constexpr Integer kNone = std::numeric_limits<Integer>::max();
   TvlCustomTabControl* c = ParentControl();
   const Integer main = c->MainTabVisibleIndex();
@@ -42,16 +44,20 @@ Integer TvlPCOneNotePainter::CoveredTextStart(Integer ATabVisibleIndex, const TR
   const TRect own = tab->FullRect(), m = next->FullRect();
   if (own.Top != m.Top || m.Left <= own.Left) return kNone;
   // The slope runs at 45 degrees from the main tab's start on the page side
-  // (grown by a pixel for its outline): it is nearest the caption at the
-  // caption's edge toward the page.
-  const Integer depth = position == tpTop ? m.Bottom - ATextRect.Bottom : ATextRect.Top - m.Top;
+  // (grown by a pixel for its outline): it is nearest the caption where the
+  // letters stand nearest the page, on the base line for tabs on top, at
+  // the letters' top for tabs at the bottom.
+  const Integer depth = position == tpTop ? m.Bottom - (ATextRect.Top + ABaseLine) : ATextRect.Top + ALetterTop - m.Top;
   return m.Left - 1 + std::max<Integer>(depth, 0);
 }
 
 void TvlPCOneNotePainter::DrawTabText(TCanvas* ACanvas, const String& AText, Integer ATabVisibleIndex,
                                       const TRect& R) {
   const TRect& text = OutTabImageAndTextData().TabTextRect;
-  const Integer covered = CoveredTextStart(ATabVisibleIndex, text);
+  win::TEXTMETRICW metrics{};
+  win::GetTextMetricsW(ACanvas->Handle(), &metrics);
+  // The caption is drawn at the top of its rectangle.
+  const Integer covered = CoveredTextStart(ATabVisibleIndex, text, metrics.tmAscent, metrics.tmInternalLeading);
   TRect r = R;
   // R may be the text rectangle itself or the same rectangle in a bitmap of
   // the caption: the covered part is cut from its end in either.

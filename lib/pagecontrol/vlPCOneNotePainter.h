@@ -43,6 +43,8 @@ class TvlPCOneNotePainter : public TvlPCSlantedPainter {
   // or the control's colour.
   TColor ColorAt(const TPoint& P);
   // The control x at which the main tab, painted over this tab, starts to
-  // cover the text rectangle ATextRect; MaxInt when nothing covers it.
-  Integer CoveredTextStart(Integer ATabVisibleIndex, const TRect& ATextRect);
+  // cover the caption in ATextRect, whose letters stand from ALetterTop to
+  // the base line ABaseLine (from the rectangle's top); MaxInt when nothing
+  // covers it.
+  Integer CoveredTextStart(Integer ATabVisibleIndex, const TRect& ATextRect, Integer ABaseLine, Integer ALetterTop);
 };

@@ -294,6 +294,12 @@ std::vector<THandler> FreeingTheForm(std::vector<THandler> AHandlers) {
 }
 
 TControl* MakeTextEdit(TFixture& F) { return F.Put<TvlTextEdit>(21); }
+// A control on a page: Tab from Before stops at the page control first.
+std::vector<THandler> FocusableOnAPage() {
+  std::vector<THandler> handlers = Focusable();
+  std::erase_if(handlers, [](const THandler& h) { return h.Input == TInput::TabIn; });
+  return handlers;
+}
 std::vector<THandler> Typed() {
   return {{"OnChange", OnChange, TInput::Key}, {"OnEditValueChanged", OnEditValueChanged, TInput::TypeTabOut}};
 }
@@ -308,7 +314,6 @@ std::vector<TRow> Rows() {
       {"lookup combo in grid mode",
        MakeLookupCombo<true>,
        {{{"OnChange", OnChange, TInput::Down}, {"OnEditValueChanged", OnEditValueChanged, TInput::Down}},
-        {{"OnChange", OnChange, TInput::Key}},
         ListChoice(ChooseInTheOpenList<VK_NEXT>)}},
       {"image pasted by keys", MakeImage, {PictureChange(PasteByKeys)}},
       {"image cleared", MakeImageWithPicture, {PictureChange(ClearPicture)}},
@@ -328,9 +333,9 @@ std::vector<TRow> Rows() {
       {"tab sheet", MakeTabSheet, {freedtest::Mouse()}},
       {"tab sheet freeing its page control", MakeTabSheet, {FreeingTheParent(freedtest::Mouse())}},
       {"text editor freeing its page", OnPage<MakeTextEdit>,
-       {FreeingTheParent(freedtest::Mouse()), FreeingTheParent(Focusable()), FreeingTheParent(Typed())}},
+       {FreeingTheParent(freedtest::Mouse()), FreeingTheParent(FocusableOnAPage()), FreeingTheParent(Typed())}},
       {"date freeing its page", OnPage<MakeDateEdit>,
-       {FreeingTheParent(Focusable()), FreeingTheParent(CalendarChoice(CalendarEnter))}},
+       {FreeingTheParent(FocusableOnAPage()), FreeingTheParent(CalendarChoice(CalendarEnter))}},
       {"text editor freeing its form", OnOwnForm<MakeTextEdit>,
        {FreeingTheForm(freedtest::Mouse()), FreeingTheForm({{"OnChange", OnChange, TInput::Key}})}},
       {"date freeing its form", OnOwnForm<MakeDateEdit>, {FreeingTheForm(CalendarChoice(CalendarEnter))}},

@@ -6,11 +6,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "lib/pagecontrol/vlPC.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
+#include "tests/lib/pagecontrol/StandardTestPainter.h"
 #include "tests/lib/pagecontrol/TabControlFixture.h"
 
 namespace pagecontrol_test {
@@ -18,11 +21,35 @@ namespace {
 
 std::string Narrow(const String& S) { return std::string(S.begin(), S.end()); }
 
+// Notes the exceptions that reach the application.
+class TFailures : public TObject {
+  CL_CLASS(TFailures, TObject)
+ public:
+  std::vector<std::string> Messages;
+  void Failed(TObject*, const Exception& E) { Messages.push_back(UTF16ToUTF8(E.Message())); }
+};
+CL_IMPLEMENT_CLASS(TFailures)
+
 class PCSwitchByUser : public TabControlFixture {
  protected:
+  void SetUp() override {
+    TabControlFixture::SetUp();
+    RegisterPCPainterClass(ClassOf<TStandardTestPainter>());
+    Failures = New<TFailures>();
+    Application->SetOnException(TExceptionEvent(Failures, &TFailures::Failed));
+  }
+  void TearDown() override {
+    EXPECT_TRUE(Failures->Messages.empty()) << Failures->Messages.front();
+    TabControlFixture::TearDown();
+    UnregisterPCPainterClass(ClassOf<TStandardTestPainter>());
+    Application->SetOnException(TExceptionEvent());
+    Free(Failures);
+  }
+  TFailures* Failures{};
   TvlPageControl* AddPageControl(int ACount, TWinControl* AParent = nullptr) {
     TvlPageControl* c = New<TvlPageControl>(static_cast<TComponent*>(Form));
     c->SetParent(AParent ? AParent : Form);
+    c->SetStyle(30);  // the standard test style, which takes clicks
     c->SetBounds(0, 0, 300, 200);
     for (int i = 0; i < ACount; ++i) {
       TvlTabSheet* s = New<TvlTabSheet>(static_cast<TComponent*>(Form));
@@ -212,3 +239,5 @@ TEST_F(PCSwitchByUser, CtrlTabGoesToTheNearestPageControl) {
   EXPECT_EQ(1, outer->ActivePageIndex());
   EXPECT_EQ(2, inner->ActivePageIndex());
 }
+
+}  // namespace pagecontrol_test

@@ -573,6 +573,7 @@ TEST_F(DateEditTest, TheCalendarKeepsToTheBounds) {
   const TPoint outside = pointOf(When(2011, 2, 22));
   ASSERT_GE(outside.X, 0);
   const TPoint screen = cal->ClientToScreen(TPoint{outside.X - cal->ColWidth() / 2 + 1, outside.Y - cal->RowHeight() / 2 + 1});
+  Display.Compose();
   EXPECT_EQ(Display.Pixel(screen.X, screen.Y), ColorToRGB(clBtnFace)) << "a day outside the bounds is shown disabled";
   ClickAt(cal, outside.X, outside.Y);
   EXPECT_TRUE(Edit->DroppedDown());

@@ -174,6 +174,8 @@ TEST_F(LookupGridModeKeys, UpAndDownInTheClosedComboStepRecords) {
     Pump();
     C->SetEditValue(Variant(3));
     Pump();
+    ASSERT_TRUE(C->Focused());
+    ASSERT_EQ(C->Text(), u"City3");
     Press(VK_DOWN);
     EXPECT_EQ(VarToStr(C->EditValue()), u"4");
     EXPECT_EQ(C->Text(), u"City4");

@@ -354,7 +354,7 @@ TEST_F(CurrencyEditTest, CurrencyTextsAreKeptExactlyAndTheRangeHolds) {
       {u"-922337203685477,5808", INT64_MIN},
       {u"0,0001", 1},
       {u"12,5", 125000},
-      {u"1E5", 1000000000},
+      {u"100000", 1000000000},
   };
   for (const TCase& c : kept) {
     SCOPED_TRACE(UTF16ToUTF8(c.Typed));
@@ -365,15 +365,28 @@ TEST_F(CurrencyEditTest, CurrencyTextsAreKeptExactlyAndTheRangeHolds) {
     ASSERT_EQ(VarType(Edit->EditValue()), varCurrency);
     EXPECT_EQ(Edit->EditValue().AsCurrency().Raw(), c.Raw);
   }
-  for (const char16_t* typed : {u"1E18", u"922337203685477,5808", u"-1E19"}) {
+  for (const char16_t* typed : {u"1000000000000000000", u"922337203685477,5808", u"-10000000000000000000"}) {
     SCOPED_TRACE(UTF16ToUTF8(typed));
     Edit->SetValue(7);
     Pump();
     Retype(typed);
     ASSERT_EQ(Edit->Text(), typed);
     EXPECT_FALSE(Edit->ValidateEdit(false));
-    EXPECT_DOUBLE_EQ(Edit->Value(), 7);
+    EXPECT_DOUBLE_EQ(Edit->EditValue().AsDouble(), 7);
     Variant text{String(typed)};
+    String errorText;
+    Boolean error = false;
+    Edit->ActiveProperties()->ValidateDisplayValue(text, errorText, error, Edit);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(errorText, u"Value out of bounds");
+  }
+  // The exponent form, as pasted or given by the program.
+  {
+    Variant value;
+    Edit->PrepareEditValueOf(Variant(String(u"1E5")), value);
+    ASSERT_EQ(VarType(value), varCurrency);
+    EXPECT_EQ(value.AsCurrency().Raw(), 1000000000);
+    Variant text{String(u"1E18")};
     String errorText;
     Boolean error = false;
     Edit->ActiveProperties()->ValidateDisplayValue(text, errorText, error, Edit);
