@@ -48,7 +48,10 @@ Integer TvlPCOneNotePainter::CoveredTextStart(Integer ATabVisibleIndex, const TR
   // letters stand nearest the page, on the base line for tabs on top, at
   // the letters' top for tabs at the bottom.
   const Integer depth = position == tpTop ? m.Bottom - (ATextRect.Top + ABaseLine) : ATextRect.Top + ALetterTop - m.Top;
-  return m.Left - 1 + std::max<Integer>(depth, 0);
+  // The slope's outline passes x = Left - 1 + depth on that row; the last
+  // column of a caption's rectangle is its letters' spacing, which may
+  // touch the line.
+  return m.Left + std::max<Integer>(depth, 0);
 }
 
 void TvlPCOneNotePainter::DrawTabText(TCanvas* ACanvas, const String& AText, Integer ATabVisibleIndex,
