@@ -8,9 +8,9 @@
 
 #include "lib/data/vlValueTypes.h"
 #include "lib/foundation/vlVariants.h"
-#include "lib/grid/vlGridCustomTableView.h"
-#include "lib/grid/vlGridTableItem.h"
-#include "lib/grid/vlGridDataController.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/core/vlGridDataController.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/Streams.h"

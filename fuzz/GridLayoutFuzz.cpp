@@ -12,9 +12,9 @@
 
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/nbCore.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/ModuleInit.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "lib/grid/table/vlGridTableView.h"
-#include "lib/grid/vlGrid.h"
+#include "lib/grid/core/vlGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
