@@ -173,31 +173,25 @@ TEST_F(PCSwitchByUser, HandlersOfASwitchFreeItsPages) {
 }
 
 // Hiding every tab leaves no page active and nothing shown; the first tab
-// shown again becomes active, by its page's TabVisible or by its tab's.
+// shown again becomes active, a second one does not take over.
 TEST_F(PCSwitchByUser, EveryTabHiddenThenOneShownAgain) {
-  for (const bool byTab : {false, true}) {
-    const std::string name = byTab ? "the tab's Visible" : "the page's TabVisible";
-    TvlPageControl* c = AddPageControl(3);
-    c->SetActivePageIndex(1);
-    for (Integer i = 0; i < 3; ++i) c->Pages(i)->SetTabVisible(false);
-    EXPECT_EQ(0, c->TabCount()) << name;
-    EXPECT_EQ(nullptr, c->ActivePage()) << name;
-    EXPECT_EQ(-1, c->TabIndex()) << name;
-    EXPECT_EQ(-1, c->ActivePageIndex()) << name;
-    ExpectConsistent(c, name + ", all hidden");
+  TvlPageControl* c = AddPageControl(3);
+  c->SetActivePageIndex(1);
+  for (Integer i = 0; i < 3; ++i) c->Pages(i)->SetTabVisible(false);
+  EXPECT_EQ(0, c->TabCount());
+  EXPECT_EQ(nullptr, c->ActivePage());
+  EXPECT_EQ(-1, c->TabIndex());
+  EXPECT_EQ(-1, c->ActivePageIndex());
+  ExpectConsistent(c, "all hidden");
 
-    c->Pages(2)->SetTabVisible(true);
-    ASSERT_NE(nullptr, c->ActivePage()) << name;
-    EXPECT_EQ("P2", Narrow(c->ActivePage()->Caption())) << name;
-    EXPECT_EQ(c->Pages(2)->Tab()->Index(), c->TabIndex()) << name;
-    ExpectConsistent(c, name + ", one shown");
-    // A second tab shown does not take over.
-    c->Pages(0)->SetTabVisible(true);
-    EXPECT_EQ("P2", Narrow(c->ActivePage()->Caption())) << name;
-    ExpectConsistent(c, name + ", two shown");
-    Free(c);
-    Pump();
-  }
+  c->Pages(2)->SetTabVisible(true);
+  ASSERT_NE(nullptr, c->ActivePage());
+  EXPECT_EQ("P2", Narrow(c->ActivePage()->Caption()));
+  EXPECT_EQ(c->Pages(2)->Tab()->Index(), c->TabIndex());
+  ExpectConsistent(c, "one shown");
+  c->Pages(0)->SetTabVisible(true);
+  EXPECT_EQ("P2", Narrow(c->ActivePage()->Caption()));
+  ExpectConsistent(c, "two shown");
 }
 
 // Ctrl+Tab goes to the nearest page control that holds the focus: an edit
