@@ -111,18 +111,25 @@ class RowStepTest : public TablePaintTest {
       const std::vector<TvlCustomGridRecordViewInfo*> Before = RowList();
       std::vector<TRect> Bounds;
       for (TvlCustomGridRecordViewInfo* R : Before) Bounds.push_back(R ? R->Bounds : TRect{});
-      TProbeTablePainter::PaintedBoxes().clear();
+      TProbeTablePainter::PaintedParts().clear();
       Display.KeyDown(AKey, S == 0 ? 1 : 2);
       Pump();
       if (Top() == TopBefore + Delta) {
         ExpectTheRowsKept(Before, Bounds, Delta, Where);
-        // Only the rows at the edge were painted, not the records area.
-        TRect Painted{};
-        for (const TRect& B : TProbeTablePainter::PaintedBoxes()) win::UnionRect(&Painted, &Painted, &B);
-        const TRect Area = Rows()->ContentBounds();
-        EXPECT_LE(Painted.Height(), Area.Height() / 2) << "the step painted the records area" << Where;
+        // Only rows at the edge (and a cell under the mouse) were painted,
+        // not the records area: the row kept at the other edge was not.
+        const Integer Far = Delta > 0 ? 0 : std::max<Integer>(0, Rows()->VisibleCount() - 1);
+        const TRect Kept = Rows()->Items(Far) ? Rows()->Items(Far)->Bounds : TRect{};
+        for (const TRect& B : TProbeTablePainter::PaintedParts()) {
+          TRect Both;
+          if (B.Width() < Kept.Width() / 2) continue;  // a cell's own repaint
+          EXPECT_FALSE(win::IntersectRect(&Both, &B, &Kept))
+              << "the step painted the records area (" << B.Top << " to " << B.Bottom << ")" << Where;
+        }
       }
-      ExpectTheScreenOfAWholePaint(S % 5 == 4, Where);
+      // A fresh layout forgets the cell under the mouse until the mouse
+      // moves: while one is held, the steps are checked against a whole paint.
+      ExpectTheScreenOfAWholePaint(!Holding && S % 5 == 4, Where);
       if (HasFatalFailure()) return;
     }
     Display.KeyUp(AKey);
@@ -146,9 +153,10 @@ class RowStepTest : public TablePaintTest {
     win::ReleaseDC(Site()->Handle(), DC);
     win::InvalidateRect(Site()->Handle(), &RA, false);
     win::InvalidateRect(Site()->Handle(), &RB, false);
-    TProbeTablePainter::PaintedBoxes().clear();
+    TProbeTablePainter::PaintedParts().clear();
     Pump();
-    EXPECT_FALSE(TProbeTablePainter::PaintedBoxes().empty()) << ACase;
+    // The two cells only, not the rows between them.
+    EXPECT_EQ(2u, TProbeTablePainter::PaintedParts().size()) << ACase;
     ExpectTheScreenOfAWholePaint(false, ", " + ACase + ", two cells apart painted again");
   }
 
@@ -169,6 +177,7 @@ class RowStepTest : public TablePaintTest {
       Pump();
     }
     ASSERT_GT(Top(), 0) << AName;
+    Holding = bool(AHold);
     if (AHold) AHold();
     HoldKey(win::VK_DOWN, 12, AName);
     if (HasFatalFailure()) return;
@@ -182,11 +191,14 @@ class RowStepTest : public TablePaintTest {
     }
     HoldKey(win::VK_UP, 8, AName);
     if (ARelease) ARelease();
+    if (Holding) Display.MouseMove(1270, 1010);
+    Holding = false;
     ExpectTheScreenOfAWholePaint(true, ", " + AName + ", at the end");
   }
 
   TvlStyleRepository* Repository{};
   TvlGridColumn* Check{};
+  Boolean Holding = false;  // the mouse holds a cell (over it or pressed)
   int Dumped = 0;
 };
 
