@@ -9,8 +9,8 @@
 #include "lib/data/vlDBData.h"
 #include "lib/data/vlDBDataFields.h"
 #include "lib/editors/framework/vlDBEditDefaultValuesProvider.h"
-#include "lib/grid/vlGridDataController.h"
-#include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/core/vlGridDataController.h"
+#include "lib/grid/core/vlGridItemDataBinding.h"
 #include "lib/grid/table/vlGridTableView.h"
 
 class TDataSource;

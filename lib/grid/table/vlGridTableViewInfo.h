@@ -6,7 +6,7 @@
 // the per-record values that outlive it are in the cache items below.
 #pragma once
 
-#include "lib/grid/vlGridTableViewInfo.h"
+#include "lib/grid/records/vlGridRecordViewInfo.h"
 
 class TBitmap;
 class TvlCustomGridDetailsSiteViewInfoCachedInfo;

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "lib/foundation/vlStyles.h"
-#include "lib/grid/vlGridBackgroundBitmaps.h"
-#include "lib/grid/vlGridTableStyles.h"
+#include "lib/grid/records/vlGridRecordViewBackgroundBitmaps.h"
+#include "lib/grid/records/vlGridRecordViewStyles.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 
 class TvlCustomGridRow;
