@@ -1,6 +1,7 @@
-// Holding Down (or Up) with the focused row at the edge of the rows steps
-// them by one: the records area's pixels move, the entering row alone is
-// laid out and painted, the rows kept are the same view infos moved. After
+// Holding Down with the focused row at the bottom of the rows steps them by
+// one: the records area's pixels move, the entering row alone is laid out
+// and painted, the rows kept are the same view infos moved (Up is checked on
+// the screen only: it still lays the view out to check the top). After
 // every step the grid on the screen is what a paint of the whole grid
 // shows, and every few steps what a fresh layout shows; so is a repaint of
 // parts far apart (two cells in rows apart: an update region of two
@@ -114,7 +115,9 @@ class RowStepTest : public TablePaintTest {
       TProbeTablePainter::PaintedParts().clear();
       Display.KeyDown(AKey, S == 0 ? 1 : 2);
       Pump();
-      if (Top() == TopBefore + Delta) {
+      // Up still checks the greatest top by a layout (docs/grid-table.md):
+      // the rows kept and the paint are checked going down.
+      if (Delta > 0 && Top() == TopBefore + Delta) {
         ExpectTheRowsKept(Before, Bounds, Delta, Where);
         // Only rows at the edge (and a cell under the mouse) were painted,
         // not the records area: the row kept at the other edge was not.
