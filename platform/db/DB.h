@@ -1432,6 +1432,7 @@ class TDataSet : public TComponent {
   Boolean FStreamedActive{};
   Boolean FCalcFieldsActive{};
   Boolean FEndingEdit{};  // inside Post or Cancel: a close from their events is refused
+  Boolean FPostRefused{};  // the store refused this edit's last post and nothing was typed since
   String FFilterText;
   TFilterOptions FFilterOptions{};
   TFilterRecordEvent FOnFilterRecord;

@@ -92,6 +92,52 @@ TvlGridEditingControllerClass TvlCustomGridTableController::GetEditingController
   return ClassOf<TvlGridEditingController>();
 }
 
+// --- The view's events ----------------------------------------------------------------------------
+
+Boolean TvlCustomGridTableController::CanStartEditing(TvlCustomGridTableItem* AItem) {
+  return GridView()->DoEditing(AItem);
+}
+
+void TvlCustomGridTableController::DoInitEdit(TvlCustomEdit* AEdit) {
+  GridView()->DoInitEdit(EditingItem(), AEdit);
+}
+
+void TvlCustomGridTableController::DoInitEditValue(TvlCustomEdit* AEdit, Variant& AValue) {
+  GridView()->DoInitEditValue(EditingItem(), AEdit, AValue);
+}
+
+Boolean TvlCustomGridTableController::HasEditingHandlers() {
+  TvlCustomGridTableView* V = GridView();
+  return Assigned(V->OnEditing()) || Assigned(V->OnInitEdit());
+}
+
+void TvlCustomGridTableController::DoEditKeyDownEvent(TvlCustomEdit* AEdit, Word& Key, TShiftState Shift) {
+  GridView()->DoEditKeyDown(EditingItem(), AEdit, Key, Shift);
+}
+
+void TvlCustomGridTableController::DoEditKeyPressEvent(TvlCustomEdit* AEdit, Char& Key) {
+  GridView()->DoEditKeyPress(EditingItem(), AEdit, Key);
+}
+
+void TvlCustomGridTableController::DoEditKeyUpEvent(TvlCustomEdit* AEdit, Word& Key, TShiftState Shift) {
+  GridView()->DoEditKeyUp(EditingItem(), AEdit, Key, Shift);
+}
+
+void TvlCustomGridTableController::DoEditChangedEvent(TvlCustomEdit*) { GridView()->DoEditChanged(EditingItem()); }
+
+void TvlCustomGridTableController::DoEditValueChangedEvent(TvlCustomEdit*) {
+  GridView()->DoEditValueChanged(EditingItem());
+}
+
+void TvlCustomGridTableController::CopyToClipboard() { GridView()->CopyToClipboard(false); }
+
+void TvlCustomGridTableController::DoFocusedItemChanged(TvlCustomGridTableItem* APrev,
+                                                        TvlCustomGridTableItem* ACurrent) {
+  GridView()->DoFocusedItemChanged(APrev, ACurrent);
+}
+
+void TvlCustomGridTableController::DoTopRecordIndexChanged() { GridView()->DoTopRecordIndexChanged(); }
+
 TvlCustomGridTableView* TvlCustomGridTableController::GridView() const {
   return static_cast<TvlCustomGridTableView*>(TvlGridViewHandler::GridView());
 }

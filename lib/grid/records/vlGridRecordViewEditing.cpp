@@ -99,10 +99,12 @@ void TvlGridEditingController::SetEditingItem(TvlCustomGridTableItem* Value) {
   FEditingItemSetting = true;
   Finally Done([&] { FEditingItemSetting = false; });
   if (Value) {
+    // OnEditing and the focusing's handlers may free the item.
+    TvlObjectLinkScope ItemAlive(Value);
     if (!ItemCanInitEditing(Value) || !FController->CanStartEditing(Value)) return;
-    if (ViewGone(V)) return;
+    if (ViewGone(V) || !ItemAlive.Alive()) return;
     Value->FocusWithSelection();
-    if (ViewGone(V) || !Value->Focused()) return;
+    if (ViewGone(V) || !ItemAlive.Alive() || !Value->Focused()) return;
   }
   HideEdit(false);
   if (ViewGone(V)) return;
