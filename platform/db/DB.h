@@ -1428,7 +1428,7 @@ class TDataSet : public TComponent {
   Boolean FUniDirectional{};
   Boolean FAutoCalcFields{};
   Boolean FFiltered{};
-  Boolean FInternalCalc{};
+  [[maybe_unused]] Boolean FInternalCalc{};  // kept with the data set's other state; nothing reads it yet
   Boolean FStreamedActive{};
   Boolean FCalcFieldsActive{};
   Boolean FEndingEdit{};  // inside Post or Cancel: a close from their events is refused
