@@ -148,7 +148,7 @@ void nbSetActiveBarControl(TCustomnbBarControl* AControl) { gActiveBarControl = 
 
 TWinControl* nbGetWinControlOwner(TComponent* AComponent) {
   for (TComponent* c = AComponent; c; c = c->Owner())
-    if (TWinControl* control = dynamic_cast<TWinControl*>(c)) return control;
+    if (c->InheritsFrom(TWinControl::StaticClass())) return static_cast<TWinControl*>(c);
   return nullptr;
 }
 
@@ -164,13 +164,19 @@ TnbBarManager* nbFindBarManagerOf(TObject* AObject) {
 TnbBarManager* nbGetBarManagerForComponent(TComponent* AComponent) {
   TWinControl* control = nbGetWinControlOwner(AComponent);
   win::HWND wnd;
-  if (!HandleOf(control, wnd)) return nullptr;
-  while (control) {
+  if (!HandleOf(control, wnd) || gBarManagers.empty()) return nullptr;
+  // The climb of nbFindControlOfChildWindow, from the window of each control
+  // met (this runs for every key and mouse message).
+  const win::HWND desktop = win::GetDesktopWindow();
+  while (true) {
     if (TnbBarManager* manager = nbFindBarManagerOf(control)) return manager;
-    if (!HandleOf(control, wnd)) return nullptr;
-    control = nbFindControlOfChildWindow(wnd);
+    control = nullptr;
+    while (!control) {
+      wnd = win::GetAncestor(wnd, win::GA_PARENT);
+      if (!wnd || wnd == desktop) return nullptr;
+      control = FindControl(wnd);
+    }
   }
-  return nullptr;
 }
 
 TnbBarManager* nbGetBarManagerByHandle(win::HWND AWnd) {
@@ -178,9 +184,15 @@ TnbBarManager* nbGetBarManagerByHandle(win::HWND AWnd) {
 }
 
 TWinControl* nbFindControlOfChildWindow(win::HWND AWnd) {
-  while (AWnd && IsChildWindow(AWnd)) {
-    AWnd = win::GetParent(AWnd);
-    if (TWinControl* control = AWnd ? FindControl(AWnd) : nullptr) return control;
+  // The parent window of a child window is never the desktop, which is the
+  // parent of every top-level one: one query per window tells both whether
+  // the window is a child and its parent (this runs for every key and mouse
+  // message through the manager lookup).
+  const win::HWND desktop = win::GetDesktopWindow();
+  while (AWnd) {
+    AWnd = win::GetAncestor(AWnd, win::GA_PARENT);
+    if (!AWnd || AWnd == desktop) return nullptr;
+    if (TWinControl* control = FindControl(AWnd)) return control;
   }
   return nullptr;
 }
