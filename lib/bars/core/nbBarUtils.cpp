@@ -581,6 +581,24 @@ Integer nbMessageBox(const String& AText, Integer AFlags) {
 
 // --- Text, values and scaling -----------------------------------------------
 
+String nbGetSectionDelimiter(TnbBarStoringKind AStoringKind) { return AStoringKind == skReg ? u"\\" : u"."; }
+
+TnbBarItemVisible nbVisibleToItemVisible(Boolean AVisible) { return AVisible ? ivAlways : ivNever; }
+
+void nbGetEnumNames(PTypeInfo ATypeInfo, TStrings* AList) {
+  if (!ATypeInfo || !AList) return;
+  if (ATypeInfo->Kind == tkSet) ATypeInfo = ATypeInfo->CompType;
+  if (!ATypeInfo || ATypeInfo->Kind != tkEnumeration) return;
+  for (Int64 value = ATypeInfo->MinValue; value <= ATypeInfo->MaxValue; ++value)
+    AList->Add(GetEnumName(ATypeInfo, Integer(value)));
+}
+
+TBitmap* nbCreateNotifyingBitmap(const TNotifyEvent& AOnChange) {
+  TBitmap* bitmap = New<TBitmap>();
+  bitmap->SetOnChange(AOnChange);
+  return bitmap;
+}
+
 Word nbGetShortCutFromKeyMessage(const TMessage& AMessage) {
   const Word key = Word(AMessage.WParam);
   if (key == 0) return 0;

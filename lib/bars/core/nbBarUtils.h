@@ -13,6 +13,7 @@
 #include "lib/bars/core/vlAccessibility.h"
 #include "platform/classes/Interfaces.h"
 #include "platform/classes/Sets.h"
+#include "platform/classes/TypInfo.h"
 #include "platform/rtl/Geometry.h"
 #include "platform/rtl/Types.h"
 #include "platform/win/WinTypes.h"
@@ -27,6 +28,7 @@ class TCanvas;
 class TBitmap;
 class TCustomImageList;
 class TList;
+class TStrings;
 class TFont;
 class TvlObjectLink;
 class TvlCustomPopupWindow;
@@ -37,6 +39,11 @@ class TnbBarAccessibilityHelper;
 struct TMessage;
 using TColor = Integer;
 enum TvlImageDrawMode : Byte;
+
+// Where a bar layout is stored: an INI file or stream, or the registry.
+CL_ENUM(TnbBarStoringKind, Byte, skIni, skReg)
+// When an item is shown.
+CL_ENUM(TnbBarItemVisible, Byte, ivNever, ivInCustomizing, ivAlways)
 
 // --- The interfaces looked up by identity -----------------------------------
 
@@ -198,6 +205,10 @@ Integer nbMessageBox(const String& AText, Integer AFlags);
 
 // --- Drawing primitives -----------------------------------------------------
 
+// The size (0, 0): passed as a size it asks a bar window for its computed
+// size; answered when there is no size.
+extern const TSize nbNullSize;
+
 // The colour marker that asks nbDrawArrow to choose the colour by state.
 constexpr TColor nbArrowDefaultColor = TColor(0x20000000);
 
@@ -236,6 +247,15 @@ Integer nbGetEditThemeState(Boolean AEnabled);
 TColor nbThemedToolbarColor();
 
 // --- Text, fonts, values and scaling ----------------------------------------
+
+// "." for skIni, "\" (backslash) for skReg.
+String nbGetSectionDelimiter(TnbBarStoringKind AStoringKind);
+TnbBarItemVisible nbVisibleToItemVisible(Boolean AVisible);
+// The names of an enumeration's values, lowest first (of a set type: its
+// element type's), added to AList.
+void nbGetEnumNames(PTypeInfo ATypeInfo, TStrings* AList);
+// A new empty bitmap whose OnChange calls AOnChange.
+TBitmap* nbCreateNotifyingBitmap(const TNotifyEvent& AOnChange);
 
 Word nbGetShortCutFromKeyMessage(const TMessage& AMessage);
 String nbFormatShortCutSuffix(Word AShortCut);

@@ -55,6 +55,8 @@ struct TMemoryPicture {
 
 }  // namespace
 
+const TSize nbNullSize{};
+
 void nbBarUtilsDrawStartup() {
   gFinalizing = false;
   nbCreateCheckerBrush();

@@ -11,6 +11,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/Messages.h"
+#include "platform/classes/StringLists.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -518,6 +519,44 @@ TEST(nbBarUtils, OnlyADisabledRaisedArrowHasHighlightLines) {
         for (int x = 0; x < 20; ++x) lit += picture.Pixel(x, y) == highlight;
       EXPECT_EQ(lit > 0, !enabled && !flat) << "flat " << flat << " enabled " << enabled;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(nbBarUtils, StoringAndVisibilityValues) {
+  EXPECT_EQ(nbGetSectionDelimiter(skIni), u".");
+  EXPECT_EQ(nbGetSectionDelimiter(skReg), u"\\");
+  EXPECT_EQ(nbVisibleToItemVisible(true), ivAlways);
+  EXPECT_EQ(nbVisibleToItemVisible(false), ivNever);
+  TStringList* names = New<TStringList>();
+  nbGetEnumNames(TypeInfoOf(static_cast<TnbBarItemVisible*>(nullptr)), names);
+  EXPECT_EQ(names->CommaText(), u"ivNever,ivInCustomizing,ivAlways");
+  names->Clear();
+  nbGetEnumNames(TypeInfoOf(static_cast<TFontStyles*>(nullptr)), names);
+  EXPECT_EQ(names->CommaText(), u"fsBold,fsItalic,fsUnderline,fsStrikeOut");
+  Free(names);
+}
+
+// Counts the changes of a bitmap.
+class TChangeCounter : public TObject {
+  CL_CLASS(TChangeCounter, TObject)
+ public:
+  Integer Changes{};
+  void Changed(TObject*) { ++Changes; }
+};
+
+CL_IMPLEMENT_CLASS(TChangeCounter)
+
+TEST(nbBarUtils, ANotifyingBitmapTellsItsChanges) {
+  TChangeCounter* counter = New<TChangeCounter>();
+  TBitmap* bitmap = nbCreateNotifyingBitmap(TNotifyEvent(counter, &TChangeCounter::Changed));
+  EXPECT_TRUE(bitmap->Empty());
+  bitmap->SetSize(4, 4);
+  EXPECT_GT(counter->Changes, 0);
+  Free(bitmap);
+  Free(counter);
 }
 
 }  // namespace
