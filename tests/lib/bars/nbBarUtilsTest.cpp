@@ -131,6 +131,27 @@ TEST_F(BarLookups, WindowsControlsAndForms) {
   EXPECT_FALSE(nbIsWindowOrParentFocused(deepest->Handle()));
 }
 
+TEST_F(BarLookups, TheActiveFormAndTheApplicationsState) {
+  win::SetActiveWindow(Form->Handle());
+  Application->ProcessMessages();
+  ASSERT_EQ(win::GetActiveWindow(), Form->Handle());
+  EXPECT_EQ(nbGetActiveForm(), Form);
+  EXPECT_TRUE(nbIsApplicationActive());
+  // Deactivating toward another program, then the program inactive.
+  nbSetApplicationActiveState(true, true);
+  EXPECT_FALSE(nbIsApplicationActive());
+  nbSetApplicationActiveState(false, false);
+  EXPECT_FALSE(nbIsApplicationActive());
+  nbSetApplicationActiveState(true, false);
+  EXPECT_TRUE(nbIsApplicationActive());
+  // A disabled active form is none.
+  win::EnableWindow(Form->Handle(), false);
+  EXPECT_EQ(nbGetActiveForm(), nullptr);
+  win::EnableWindow(Form->Handle(), true);
+  nbActivateTopLevelWindow(Panels.back()->Handle());
+  EXPECT_EQ(win::GetActiveWindow(), Form->Handle());
+}
+
 TEST_F(BarLookups, WindowAlphaAddsAndRemovesTheLayeredStyle) {
   const win::HWND wnd = Form->Handle();
   nbSetWindowAlpha(wnd, 128);
