@@ -4,8 +4,8 @@
 #include "app/MainForm.h"
 #include "lib/editors/buttons/vlNavigator.h"
 #include "lib/grid/table/vlGridDBTableView.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "platform/classes/TypInfoBuild.h"
 
 void PublishMainFormGrid(TPublisher<TMainForm>& P) {

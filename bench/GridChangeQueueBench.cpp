@@ -4,9 +4,9 @@
 // over the same number of changes asking each its kind (a virtual call).
 #include <benchmark/benchmark.h>
 
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/GridTestView.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "lib/data/vlDataController.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridTableItem.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Variants.h"

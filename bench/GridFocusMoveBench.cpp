@@ -21,9 +21,9 @@
 
 #include "lib/data/vlDBData.h"
 #include "lib/data/vlDataController.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridTableController.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/records/vlGridRecordViewController.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/db/ADODB.h"

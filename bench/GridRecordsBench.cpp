@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/GridTestTableView.h"

@@ -49,18 +49,26 @@ std::string Bytes(TvlFilterCriteria* C) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+// Set up once for the whole run: the module scope, the screen and the
+// builder linked to its source.
+namespace {
+TFuzzSource* source = nullptr;
+TvlFilterControl* builder = nullptr;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static TModulesScope* modules = new TModulesScope();
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
-  static TFuzzSource* source = New<TFuzzSource>(static_cast<TComponent*>(nullptr));
-  static TvlFilterControl* builder = [] {
-    TvlFilterControl* b = New<TvlFilterControl>(static_cast<TComponent*>(nullptr));
-    source->Criteria = b->Criteria();
-    b->LinkTo(source);
-    return b;
-  }();
   (void)modules;
   (void)display;
+  source = New<TFuzzSource>(static_cast<TComponent*>(nullptr));
+  builder = New<TvlFilterControl>(static_cast<TComponent*>(nullptr));
+  source->Criteria = builder->Criteria();
+  builder->LinkTo(source);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > (1u << 20)) return 0;
   source->Criteria = builder->Criteria();
   builder->Clear();

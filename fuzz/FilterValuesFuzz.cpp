@@ -1,5 +1,6 @@
-// Values typed into the filter builder: each line of the input is a value.
-// Validated against every value type and operator it either passes or raises
+// Values typed into the filter builder: after a first byte that picks a
+// value type and an operator, each line of the input is a value. Validated
+// against them it either passes or raises
 // the builder's "Invalid value" error, nothing else; as the values of an
 // in-list condition, written to the criteria and read back into the builder,
 // every value keeps its own text.
@@ -40,19 +41,33 @@ class TFuzzValueSource : public TComponent, public IvlFilterControl {
 };
 CL_IMPLEMENT_CLASS(TFuzzValueSource)
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+// Set up once for the whole run: the module scope, the screen and the
+// builder linked to its source.
+namespace {
+TFuzzValueSource* source = nullptr;
+TvlFilterControl* builder = nullptr;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static TModulesScope* modules = new TModulesScope();
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
-  static TFuzzValueSource* source = New<TFuzzValueSource>(static_cast<TComponent*>(nullptr));
-  static TvlFilterControl* builder = [] {
-    TvlFilterControl* b = New<TvlFilterControl>(static_cast<TComponent*>(nullptr));
-    source->Criteria = b->Criteria();
-    b->LinkTo(source);
-    return b;
-  }();
   (void)modules;
   (void)display;
+  source = New<TFuzzValueSource>(static_cast<TComponent*>(nullptr));
+  builder = New<TvlFilterControl>(static_cast<TComponent*>(nullptr));
+  source->Criteria = builder->Criteria();
+  builder->LinkTo(source);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > 4096) return 0;
+  if (Size < 1) return 0;
+  // Byte 0 picks the value type and the operator (one pair per input keeps
+  // each run quick; the fuzzer varies the byte), the rest are the lines.
+  const uint8_t pick = Data[0];
+  ++Data;
+  --Size;
   std::vector<String> typed;
   const String text = UTF8ToUTF16(std::string(reinterpret_cast<const char*>(Data), Size));
   for (size_t start = 0; typed.size() < 8;) {
@@ -68,15 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                                      ClassOf<TvlLargeIntValueType>(), ClassOf<TvlWordValueType>(),
                                      ClassOf<TvlSmallintValueType>(), ClassOf<TvlFMTBcdValueType>()};
   const TvlFilterControlOperator operators[] = {fcoEqual, fcoLess, fcoBetween, fcoInList, fcoLike};
-  for (const String& t : typed)
-    for (TvlValueTypeClass type : types)
-      for (TvlFilterControlOperator op : operators) {
-        Variant v(t);
-        try {
-          vlValidateFilterValue(nullptr, v, op, ClassOf<TvlFilterTextEditHelper>(), type);
-        } catch (const EvlFilterControlError&) {
-        }
-      }
+  const TvlValueTypeClass type = types[pick % 10];
+  const TvlFilterControlOperator op = operators[(pick / 10) % 5];
+  for (const String& t : typed) {
+    Variant v(t);
+    try {
+      vlValidateFilterValue(nullptr, v, op, ClassOf<TvlFilterTextEditHelper>(), type);
+    } catch (const EvlFilterControlError&) {
+    }
+  }
 
   // An in-list of the typed texts, its display text joined as the builder
   // writes it, read back into the builder's rows.

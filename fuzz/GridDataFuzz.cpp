@@ -8,9 +8,9 @@
 
 #include "lib/data/vlValueTypes.h"
 #include "lib/foundation/vlVariants.h"
-#include "lib/grid/vlGridCustomTableView.h"
-#include "lib/grid/vlGridTableItem.h"
-#include "lib/grid/vlGridDataController.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/core/vlGridDataController.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/Streams.h"
@@ -18,19 +18,23 @@
 
 namespace {
 
-using TViewPtr = std::unique_ptr<TvlCustomGridTableView, TObjectFree>;
 using TStreamPtr = std::unique_ptr<TMemoryStream, TObjectFree>;
 
-TViewPtr MakeView() {
-  TViewPtr View(New<TvlCustomGridTableView>(static_cast<TComponent*>(nullptr)));
+// The view with its two items made once; Reset gives it its two records.
+TvlCustomGridTableView* MakeView() {
+  TvlCustomGridTableView* View = New<TvlCustomGridTableView>(static_cast<TComponent*>(nullptr));
   for (int I = 0; I < 2; ++I)
-    View->AddItem(New<TvlCustomGridTableItem>(static_cast<TComponent*>(View.get())));
+    View->AddItem(New<TvlCustomGridTableItem>(static_cast<TComponent*>(View)));
+  View->DataController()->ChangeValueTypeClass(1, ClassOf<TvlIntegerValueType>());
+  return View;
+}
+
+void Reset(TvlCustomGridTableView* View) {
   TvlCustomDataController* DC = View->DataController();
-  DC->ChangeValueTypeClass(1, ClassOf<TvlIntegerValueType>());
+  DC->SetRecordCount(0);
   DC->SetRecordCount(2);
   DC->SetValue(0, 0, Variant(u"bir"));
   DC->SetValue(1, 1, 2);
-  return View;
 }
 
 Boolean SameRecords(TvlCustomDataController* A, TvlCustomDataController* B) {
@@ -41,19 +45,30 @@ Boolean SameRecords(TvlCustomDataController* A, TvlCustomDataController* B) {
   return true;
 }
 
+// Made once for the whole run: the view that reads each input, an
+// untouched one as it was before, and one that reads what was written back.
+TvlCustomGridTableView* gView = nullptr;
+TvlCustomGridTableView* gBefore = nullptr;
+TvlCustomGridTableView* gAgain = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
   (void)display;
   StartModules();
+  gView = MakeView();
+  gBefore = MakeView();
+  Reset(gBefore);
+  gAgain = MakeView();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > (1u << 20)) return 0;
-  TViewPtr View = MakeView();
-  TViewPtr Before = MakeView();
+  Reset(gView);
+  TvlCustomGridTableView* View = gView;
+  TvlCustomGridTableView* Before = gBefore;
   auto* DC = static_cast<TvlGridDataController*>(View->DataController());
   TStreamPtr In(New<TMemoryStream>());
   if (Size > 0) In->WriteBuffer(Data, static_cast<Integer>(Size));
@@ -72,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TStreamPtr Out(New<TMemoryStream>());
   DC->WriteData(Out.get());
   Out->SetPosition(0);
-  TViewPtr Again = MakeView();
+  Reset(gAgain);
+  TvlCustomGridTableView* Again = gAgain;
   auto* AgainDC = static_cast<TvlGridDataController*>(Again->DataController());
   AgainDC->ReadData(Out.get());
   AgainDC->Loaded();

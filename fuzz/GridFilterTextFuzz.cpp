@@ -13,10 +13,10 @@
 
 #include "fuzz/GridFuzzTableView.h"
 #include "lib/data/vlFilter.h"
-#include "lib/grid/vlGridCustomTableView.h"
-#include "lib/grid/vlGridTableFiltering.h"
-#include "lib/grid/vlGridTableItem.h"
-#include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/filtering/vlGridRecordViewFiltering.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/rtl/Exceptions.h"
@@ -34,19 +34,28 @@ String State(TvlCustomGridTableView* AView) {
 
 }  // namespace
 
+// One view for the whole run, its filter and remembered filters set anew
+// for each input.
+namespace {
+TvlCustomGridTableView* gView = nullptr;
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
   (void)display;
   StartModules();
+  gView = New<TFuzzTableView>(static_cast<TComponent*>(nullptr));
+  for (int I = 0; I < 3; ++I) gView->AddItem(New<TvlCustomGridTableItem>(static_cast<TComponent*>(gView)));
+  gView->SetStorageOptions(vlGridDefaultStorageOptions);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1 || Size > 4096) return 0;
-  TViewPtr View(New<TFuzzTableView>(static_cast<TComponent*>(nullptr)));
-  for (int I = 0; I < 3; ++I) View->AddItem(New<TvlCustomGridTableItem>(static_cast<TComponent*>(View.get())));
-  View->SetStorageOptions(vlGridDefaultStorageOptions);
+  TvlCustomGridTableView* View = gView;
   TvlDataFilterCriteria* Filter = View->DataController()->Filter();
+  Filter->Clear();
+  View->Filtering()->MRUItems()->ClearItems();
   Filter->AddItem(Filter->Root(), View->Items(1), foGreater, 2, u"2");
   View->Filtering()->AddFilterToMRUItems();
   Filter->SetActive(true);
@@ -65,11 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   } else {
     for (size_t I = 1; I < Size; ++I) Text += char16_t(Data[I]);
   }
-  const String Before = State(View.get());
+  const String Before = State(View);
   try {
     View->SetStoredPropertyValue(Name, Variant(Text));
   } catch (const EPropertyConvertError&) {
-    if (State(View.get()) != Before) std::abort();
+    if (State(View) != Before) std::abort();
   }
   // Whatever was read writes back and reads again.
   const String After = vlGridFilterToHexText(Filter);

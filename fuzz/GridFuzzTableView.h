@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "lib/grid/vlGridCustomTableView.h"
-#include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/nbCore.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/ModuleInit.h"
@@ -92,16 +92,24 @@ class TFuzzView : public TvlCustomGridView {
 CL_IMPLEMENT_CLASS_PUBLISHED(TFuzzItem, P) { P.Property(u"Width", &TFuzzItem::Width, &TFuzzItem::SetWidth); }
 CL_IMPLEMENT_CLASS(TFuzzView)
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+// One grid for the whole run, set up before the first input; each input
+// restores into a view of its own, freed afterwards.
+namespace {
+TvlGrid* grid = nullptr;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static TModulesScope* modules = new TModulesScope();
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
-  static TvlGrid* grid = [] {
-    TComponent* Owner = New<TComponent>(static_cast<TComponent*>(nullptr));
-    Owner->SetName(u"MainForm");
-    return New<TvlGrid>(Owner);
-  }();
   (void)modules;
   (void)display;
+  TComponent* Owner = New<TComponent>(static_cast<TComponent*>(nullptr));
+  Owner->SetName(u"MainForm");
+  grid = New<TvlGrid>(Owner);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1 || Size > (1u << 20)) return 0;
   SetIniFileStore(&kMemoryStore);
 

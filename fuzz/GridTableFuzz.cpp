@@ -19,11 +19,11 @@
 
 #include "fuzz/GridFuzzTableView.h"
 #include "lib/data/vlValueTypes.h"
-#include "lib/grid/vlGridCustomTableView.h"
-#include "lib/grid/vlGridItemDataBinding.h"
-#include "lib/grid/vlGridTableItem.h"
-#include "lib/grid/vlGridTableOptions.h"
-#include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/core/vlGridItemDataBinding.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/records/vlGridRecordViewOptions.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/rtl/Conversions.h"
@@ -47,20 +47,33 @@ Variant StoredValue(uint8_t AKind, int32_t AValue) {
   }
 }
 
+// One view for the whole run; each input gets three fresh items and no
+// records, and sets the date-time handling itself.
+TvlCustomGridTableView* gView = nullptr;
+
+void Reset(TvlCustomGridTableView* View) {
+  TvlCustomDataController* DC = View->DataController();
+  DC->ClearGrouping();
+  DC->ClearSorting(false);
+  DC->SetRecordCount(0);
+  while (View->ItemCount() > 0) Free(View->Items(View->ItemCount() - 1));
+  for (int I = 0; I < 3; ++I) View->AddItem(New<TvlCustomGridTableItem>(static_cast<TComponent*>(View)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
   (void)display;
   StartModules();
+  gView = New<TFuzzTableView>(static_cast<TComponent*>(nullptr));
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 4 || Size > 4096) return 0;
-  TViewPtr View(New<TFuzzTableView>(static_cast<TComponent*>(nullptr)));
-  for (int I = 0; I < 3; ++I)
-    View->AddItem(New<TvlCustomGridTableItem>(static_cast<TComponent*>(View.get())));
+  TvlCustomGridTableView* View = gView;
+  Reset(View);
   TvlCustomGridTableItem* When = View->Items(0);
   When->DataBinding()->SetValueTypeClass(ClassOf<TvlDateTimeValueType>());
   View->DateTimeHandling()->SetIgnoreTimeForFiltering(Data[0] & 0x80);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "lib/grid/table/vlGridTableView.h"
-#include "lib/grid/vlGrid.h"
+#include "lib/grid/core/vlGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
@@ -16,11 +16,22 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+// One grid for the whole run; each input reads into a view of its own,
+// freed afterwards.
+namespace {
+TvlGrid* gGrid = nullptr;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static TModulesScope* modules = new TModulesScope();
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
   (void)modules;
   (void)display;
+  gGrid = New<TvlGrid>(New<TComponent>(static_cast<TComponent*>(nullptr)));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size > (1u << 16)) return 0;
   RawByteString Bytes(reinterpret_cast<const char*>(Data), Size);
   if (Size >= 6 && std::memcmp(Data, "object", 6) == 0) {
@@ -30,10 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       return 0;
     }
   }
-  TComponent* Owner = New<TComponent>(static_cast<TComponent*>(nullptr));
-  Finally FreeOwner([&] { Free(Owner); });
-  TvlGrid* Grid = New<TvlGrid>(Owner);
-  auto* View = static_cast<TvlGridTableView*>(Grid->CreateView(ClassOf<TvlGridTableView>()));
+  auto* View = static_cast<TvlGridTableView*>(gGrid->CreateView(ClassOf<TvlGridTableView>()));
+  Finally FreeView([&] { Free(View); });
   TMemoryStream* Stream = New<TMemoryStream>();
   Finally FreeStream([&] { Free(Stream); });
   Stream->WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));

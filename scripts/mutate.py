@@ -51,8 +51,9 @@ NOTIFY_RE = re.compile(r"(^|[{;)]\s*|\belse\s+)((?:[\w:]+(?:->|\.))*" + NOTIFY_N
                        r"\((?:[^;()]|\([^;()]*\))*\))\s*;")
 COND_RE = re.compile(r"\b(if|while)\s*\(")
 CMP_RE = re.compile(r"(?<=\s)(<=|>=|==|!=|<|>)(?=\s)")
-INT_RE = re.compile(r"(?<![\w.'])(\d+)(?![\w.'])")
+INT_RE = re.compile(r"(?<![\w.'])(?<![eE][-+])(\d+)(?![\w.'])")
 LOGIC_RE = re.compile(r"&&|\|\|")
+DECL_RE = re.compile(r"\s*(?:const\s+)?(?:auto|[A-Za-z_][\w:]*(?:<[^()]*>)?)\s*[*&]*\s+[*&]*\w+\s*=[^=]")
 
 STRICT = {"<": "<=", "<=": "<", ">": ">=", ">=": ">"}
 TURN = {"<": ">", ">": "<", "<=": ">=", ">=": "<=", "==": "!=", "!=": "=="}
@@ -153,6 +154,8 @@ def mutants_of_line(line, code, ops):
             if close_at < 0:
                 continue
             inner = line[open_at + 1:close_at]
+            if DECL_RE.match(inner):
+                continue  # a condition that declares its variable cannot be negated
             found.append(("negate", open_at, close_at + 1, "(!(" + inner + "))"))
     if "notify" in ops:
         for m in NOTIFY_RE.finditer(code):

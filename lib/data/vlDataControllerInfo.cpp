@@ -12,6 +12,7 @@
 
 #include "lib/data/vlDataConsts.h"
 #include "lib/data/vlDataController.h"
+#include "lib/data/vlTextRanks.h"
 #include "lib/foundation/vlVariants.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Collation.h"
@@ -847,6 +848,8 @@ void SortByCollationKey(std::vector<Integer>& AList, const Byte* Null, const TCo
       ANulls.push_back(R);
     else
       AKeyed.push_back({ADescending ? ~C.Prefix(R) : C.Prefix(R), R});
+  // Nulls tie with each other: in record order, whatever order the list had.
+  std::sort(ANulls.begin(), ANulls.end());
   std::sort(AKeyed.begin(), AKeyed.end(), [&](const TKeyedRecord& A, const TKeyedRecord& B) {
     if (A.Key != B.Key) return A.Key < B.Key;
     const Integer R = C.Compare(A.Record, B.Record);
@@ -1226,8 +1229,8 @@ void TvlCustomDataControllerInfo::PrepareSortingFields() {
     TvlValueTypeClass T = Def->ValueTypeClass();
     // Compared by the locale's collation: one collation key per record,
     // kept by the storage until the record's value changes.
-    if (Needs && F->NeedConversionFlag() == 1 && DC->Options().Contains(dcoAnsiSort) &&
-        T->IsString()) {
+    if (Needs && F->NeedConversionFlag() == 1 && DC->Options().Contains(dcoAnsiSort) && T->IsString() &&
+        !DC->HasCustomComparison(F)) {
       K.Kind = TvlSortKeys::kCollation;
       const Boolean IgnoreCase = DC->Options().Contains(dcoCaseInsensitive);
       auto* Cache = static_cast<TCollationKeyCache*>(S->ValueCache(Def, IgnoreCase ? 1 : 0));
@@ -1240,6 +1243,19 @@ void TvlCustomDataControllerInfo::PrepareSortingFields() {
       K.Null.resize(N);
       for (Integer R = 0; R < N; ++R) K.Null[R] = Cache->IsNull(R);
       continue;
+    }
+    // Texts compared as the variants compare two texts: by the ranks of the
+    // stored texts among the distinct ones, kept by the storage.
+    if (Needs && F->NeedConversionFlag() == 1 && !DC->Options().Contains(dcoAnsiSort) &&
+        !DC->Options().Contains(dcoCaseInsensitive) && !DC->HasCustomComparison(F) && S->RecordCount() == N) {
+      TvlStoredTextRanks Ranks;
+      if (vlStoredTextRanks(S, Def, Ranks)) {
+        K.Kind = TvlSortKeys::kInt;
+        K.Null.assign(Ranks.Null, Ranks.Null + N);
+        K.Ints.resize(N);
+        for (Integer R = 0; R < N; ++R) K.Ints[R] = Ranks.Ranks[R];
+        continue;
+      }
     }
     if (Needs) continue;
     if (T->InheritsFrom(TvlObjectValueType::StaticClass())) continue;

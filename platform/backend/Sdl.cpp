@@ -667,6 +667,24 @@ void TSdlBackend::PumpEvents() {
     if (!events.empty()) Dispatch(events);
   }
   Present();
+  FollowActiveWindow();
+}
+
+bool TSdlBackend::TakesFocus(SDL_Window* w) {
+  return w && !(SDL_GetWindowFlags(w) & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP | SDL_WINDOW_HIDDEN));
+}
+
+void TSdlBackend::FollowActiveWindow() {
+  HWND active = GetActiveWindow();
+  if (active != FFocusTarget) {
+    FFocusTarget = active;
+    FFocusGiven = false;
+  }
+  if (FFocusGiven || !active) return;
+  const TShown* s = Find(active);
+  if (!s || !s->Window || !s->Visible) return;  // given once it shows
+  FFocusGiven = true;
+  if (TakesFocus(s->Window) && SDL_GetKeyboardFocus() != s->Window) SDL_SetWindowInputFocus(s->Window);
 }
 
 void TSdlBackend::Dispatch(const std::vector<SDL_Event>& events) {
@@ -680,6 +698,10 @@ void TSdlBackend::Dispatch(const std::vector<SDL_Event>& events) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (int b = MouseButton(e.button.button)) {
+          // A click into a window of the program gives it the keyboard.
+          if (e.type == SDL_MOUSEBUTTONDOWN && FromId(e.button.windowID))
+            if (SDL_Window* w = SDL_GetWindowFromID(e.button.windowID); TakesFocus(w) && SDL_GetKeyboardFocus() != w)
+              SDL_SetWindowInputFocus(w);
           FMouse = ToScreen(e.button.windowID, e.button.x, e.button.y);
           InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, FMouse);
         }

@@ -190,6 +190,10 @@ struct TProfile {
       bytes.clear();
       Unreadable = !missing;
     }
+    Parse(bytes);
+  }
+
+  void Parse(const RawByteString& bytes) {
     TDecodedText mark = DetectBOM(bytes);
     Encoding = mark.BOMLength ? mark.Encoding : TTextEncoding::Ansi;
     Mark = bytes.substr(0, static_cast<size_t>(mark.BOMLength));
@@ -244,14 +248,13 @@ struct TProfile {
     Kinds.erase(Kinds.begin() + static_cast<long>(From), Kinds.begin() + static_cast<long>(To));
   }
 
-  bool Save(const String& FileName) const {
-    if (Unreadable) return false;
+  RawByteString Bytes() const {
     RawByteString out = Mark;
     for (const TLine& l : Lines) {
       out += l.Bytes;
       out += l.Eol;
     }
-    return WriteFileBytes(FileName, out);
+    return out;
   }
 
   // The line range of the first section named Name: [header, end); false when absent.
@@ -275,6 +278,61 @@ struct TProfile {
     return To;
   }
 };
+
+}  // namespace
+
+// A TIniFile's file as last parsed. Every call still reads the file (another
+// program may have changed it since), but parses it again only when its
+// bytes differ from those parsed: a settings file read key by key is parsed
+// once.
+struct TIniFileCache {
+  bool Valid = false;
+  bool Unreadable = false;
+  RawByteString Bytes;
+  TProfile Profile;
+};
+
+namespace {
+
+// The file's current contents, parsed; Cache keeps them for the next call.
+const TProfile& LoadProfile(TIniFileCache*& Cache, const String& FileName) {
+  if (!Cache) Cache = new TIniFileCache();
+  RawByteString bytes;
+  bool missing;
+  bool unreadable = false;
+  if (!ReadFileBytes(FileName, bytes, &missing)) {
+    bytes.clear();
+    unreadable = !missing;
+  }
+  if (!Cache->Valid || Cache->Unreadable != unreadable || Cache->Bytes != bytes) {
+    Cache->Valid = false;
+    Cache->Profile = TProfile();
+    Cache->Profile.Unreadable = unreadable;
+    Cache->Profile.Parse(bytes);
+    Cache->Bytes = std::move(bytes);
+    Cache->Unreadable = unreadable;
+    Cache->Valid = true;
+  }
+  return Cache->Profile;
+}
+
+// The cache's profile, to be changed in place and then saved: until it is
+// saved it no longer matches the file.
+TProfile& ChangeProfile(TIniFileCache*& Cache, const String& FileName) {
+  LoadProfile(Cache, FileName);
+  Cache->Valid = false;
+  return Cache->Profile;
+}
+
+// Writes the changed profile; what was written is the cache's next contents.
+bool SaveProfile(TIniFileCache* Cache, const String& FileName) {
+  if (Cache->Profile.Unreadable) return false;
+  RawByteString bytes = Cache->Profile.Bytes();
+  if (!WriteFileBytes(FileName, bytes)) return false;
+  Cache->Bytes = std::move(bytes);
+  Cache->Valid = true;
+  return true;
+}
 
 String Unquote(const String& V) {
   if (V.size() >= 2 && V.front() == V.back() && (V.front() == u'"' || V.front() == u'\'')) return V.substr(1, V.size() - 2);
@@ -445,12 +503,13 @@ void TCustomIniFile::WriteTime(const String& Section, const String& Name, TDateT
 
 void TIniFile::Destroy() {
   UpdateFile();
+  delete FCache;
+  FCache = nullptr;
   inherited::Destroy();
 }
 
 String TIniFile::ReadString(const String& Section, const String& Ident, const String& Default) {
-  TProfile p;
-  p.Load(FFileName);
+  const TProfile& p = LoadProfile(FCache, FFileName);
   size_t header, end;
   if (!p.FindSection(Section, header, end)) return Default;
   size_t at = p.FindKey(header + 1, end, Ident);
@@ -459,8 +518,7 @@ String TIniFile::ReadString(const String& Section, const String& Ident, const St
 
 void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
   CheckEntry(Section, Ident, Value);
-  TProfile p;
-  p.Load(FFileName);
+  TProfile& p = ChangeProfile(FCache, FFileName);
   size_t header, end;
   if (!p.FindSection(Section, header, end)) {
     p.Insert(p.Lines.size(), u"[" + Section + u"]");
@@ -478,12 +536,11 @@ void TIniFile::WriteString(const String& Section, const String& Ident, const Str
       p.Insert(last, Ident + u"=" + Value);
     }
   }
-  if (!p.Save(FFileName)) RaiseWriteError(FFileName);
+  if (!SaveProfile(FCache, FFileName)) RaiseWriteError(FFileName);
 }
 
 void TIniFile::ReadSection(const String& Section, TStrings* Strings) {
-  TProfile p;
-  p.Load(FFileName);
+  const TProfile& p = LoadProfile(FCache, FFileName);
   Strings->BeginUpdate();
   Finally endUpdate([&] { Strings->EndUpdate(); });
   Strings->Clear();
@@ -497,8 +554,7 @@ void TIniFile::ReadSection(const String& Section, TStrings* Strings) {
 }
 
 void TIniFile::ReadSections(TStrings* Strings) {
-  TProfile p;
-  p.Load(FFileName);
+  const TProfile& p = LoadProfile(FCache, FFileName);
   Strings->BeginUpdate();
   Finally endUpdate([&] { Strings->EndUpdate(); });
   Strings->Clear();
@@ -508,23 +564,21 @@ void TIniFile::ReadSections(TStrings* Strings) {
 }
 
 void TIniFile::EraseSection(const String& Section) {
-  TProfile p;
-  p.Load(FFileName);
+  TProfile& p = ChangeProfile(FCache, FFileName);
   size_t header, end;
   if (!p.FindSection(Section, header, end)) return;
   p.Erase(header, end);
-  if (!p.Save(FFileName)) RaiseWriteError(FFileName);
+  if (!SaveProfile(FCache, FFileName)) RaiseWriteError(FFileName);
 }
 
 void TIniFile::DeleteKey(const String& Section, const String& Ident) {
-  TProfile p;
-  p.Load(FFileName);
+  TProfile& p = ChangeProfile(FCache, FFileName);
   size_t header, end;
   if (!p.FindSection(Section, header, end)) return;
   size_t at = p.FindKey(header + 1, end, Ident);
   if (at == end) return;
   p.Erase(at, at + 1);
-  if (!p.Save(FFileName)) RaiseWriteError(FFileName);
+  if (!SaveProfile(FCache, FFileName)) RaiseWriteError(FFileName);
 }
 
 void TIniFile::UpdateFile() {}

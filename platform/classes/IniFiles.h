@@ -30,6 +30,7 @@
 class TStrings;
 class TStream;
 class TRegistry;
+struct TIniFileCache;
 
 // Where TIniFile and TMemIniFile read and write their files' bytes: the file
 // system, unless a store is set (the fuzz target keeps its files in memory).
@@ -100,6 +101,10 @@ class TIniFile : public TCustomIniFile {
   void DeleteKey(const String& Section, const String& Ident) override;
   // Nothing to do: every write is already in the file.
   void UpdateFile() override;
+
+ private:
+  // The file as last parsed, parsed again only when its bytes change.
+  TIniFileCache* FCache = nullptr;
 };
 
 class TMemIniFile : public TCustomIniFile {

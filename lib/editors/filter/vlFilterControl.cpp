@@ -633,11 +633,11 @@ namespace {
 Boolean ReadsOnWhenLonger(TvlFilterCriteria* ACriteria, TStream* AStream, Int64 AStart, Int64 ASize) {
   constexpr Int64 kMaxCopy = Int64(16) << 20, kPad = Int64(64) << 10;
   if (ASize > kMaxCopy) return false;
-  std::vector<char> Bytes(size_t(ASize + kPad), 0);
-  AStream->SetPosition(AStart);
-  AStream->ReadBuffer(Bytes.data(), Integer(ASize));
+  // Sized at once (the grown bytes read as zeros) and read into: one buffer.
   std::unique_ptr<TMemoryStream, TObjectFree> Longer(New<TMemoryStream>());
-  Longer->WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+  Longer->SetSize(ASize + kPad);
+  AStream->SetPosition(AStart);
+  AStream->ReadBuffer(Longer->Memory(), Integer(ASize));
   Longer->SetPosition(0);
   try {
     ACriteria->ReadData(Longer.get());

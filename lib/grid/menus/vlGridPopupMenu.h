@@ -13,7 +13,7 @@
 // of the same class, and must still read the place the menu opened for.
 #pragma once
 
-#include "lib/grid/vlGrid.h"
+#include "lib/grid/core/vlGrid.h"
 #include "platform/classes/Classes.h"
 #include "lib/foundation/nbCore.h"
 

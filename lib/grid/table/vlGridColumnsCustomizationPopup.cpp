@@ -1,6 +1,6 @@
 #include "lib/grid/table/vlGridColumnsCustomizationPopup.h"
 
-#include "lib/grid/vlGridCustomizationPopup.h"
+#include "lib/grid/customization/vlGridCustomizationPopup.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include "lib/foundation/vlClasses.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableViewData.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridRegisteredViews.h"
-#include "lib/grid/vlGridTableController.h"
-#include "lib/grid/vlGridTableFiltering.h"
-#include "lib/grid/vlGridTableItem.h"
-#include "lib/grid/vlGridTableItemOptions.h"
-#include "lib/grid/vlGridTableRecords.h"
-#include "lib/grid/vlGridTableViewInfo.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/core/vlGridRegisteredViews.h"
+#include "lib/grid/records/vlGridRecordViewController.h"
+#include "lib/grid/filtering/vlGridRecordViewFiltering.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/records/vlGridRecordViewItemOptions.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
+#include "lib/grid/records/vlGridRecordViewInfo.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Lists.h"
@@ -278,6 +278,12 @@ Integer TvlGridDBDataController::CompareByField(Integer ARecordIndex1, Integer A
 Boolean TvlGridDBDataController::NeedsValueComparison(TvlCustomDataField* AField) {
   if (inherited::NeedsValueComparison(AField)) return true;
   if (AField->IsInternal()) return false;
+  TvlCustomGridTableViewData* ViewData = GridView()->ViewData();
+  return ViewData->NeedsCustomDataComparison(AField, dccmSorting) ||
+         ViewData->NeedsCustomDataComparison(AField, dccmGrouping);
+}
+
+Boolean TvlGridDBDataController::HasCustomComparison(TvlCustomDataField* AField) {
   TvlCustomGridTableViewData* ViewData = GridView()->ViewData();
   return ViewData->NeedsCustomDataComparison(AField, dccmSorting) ||
          ViewData->NeedsCustomDataComparison(AField, dccmGrouping);

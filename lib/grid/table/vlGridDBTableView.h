@@ -9,8 +9,8 @@
 #include "lib/data/vlDBData.h"
 #include "lib/data/vlDBDataFields.h"
 #include "lib/editors/framework/vlDBEditDefaultValuesProvider.h"
-#include "lib/grid/vlGridDataController.h"
-#include "lib/grid/vlGridItemDataBinding.h"
+#include "lib/grid/core/vlGridDataController.h"
+#include "lib/grid/core/vlGridItemDataBinding.h"
 #include "lib/grid/table/vlGridTableView.h"
 
 class TDataSource;
@@ -79,6 +79,7 @@ class TvlGridDBDataController : public TvlDBDataController,
   Integer CompareByField(Integer ARecordIndex1, Integer ARecordIndex2, TvlCustomDataField* AField,
                          TvlDataControllerComparisonMode AMode) override;
   Boolean NeedsValueComparison(TvlCustomDataField* AField) override;
+  Boolean HasCustomComparison(TvlCustomDataField* AField) override;
   Boolean CanSelectRow(Integer ARowIndex) override;
   Integer GetDefaultActiveRelationIndex() override;
   Boolean IsDetailsFocusSynchronized() override;

@@ -5,8 +5,8 @@
 
 #include "lib/data/vlDataController.h"
 #include "lib/grid/table/vlGridTableView.h"
-#include "lib/grid/vlGridCustomTableView.h"
-#include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/core/vlGridCustomView.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
 

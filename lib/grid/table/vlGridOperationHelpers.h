@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "lib/grid/vlGrid.h"
+#include "lib/grid/core/vlGrid.h"
 #include "platform/classes/Classes.h"
 
 class TvlCustomGridView;

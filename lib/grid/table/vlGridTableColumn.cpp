@@ -8,10 +8,10 @@
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
-#include "lib/grid/vlGridCustomTableView.h"
-#include "lib/grid/vlGridDataController.h"
-#include "lib/grid/vlGridItemDataBinding.h"
-#include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/core/vlGridDataController.h"
+#include "lib/grid/core/vlGridItemDataBinding.h"
+#include "lib/grid/records/vlGridRecordViewOptions.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Variants.h"
@@ -233,6 +233,7 @@ void TvlGridColumnStyles::GetHeaderParams(TvlViewParams& AParams) {
   TvlStyle* Style = nullptr;
   if (Assigned(FOnGetHeaderStyle)) FOnGetHeaderStyle(TableView(), Column(), Style);
   GetViewParams(csHeader, nullptr, Style, AParams);
+  if (TvlGridTableView* V = TableView()) V->Styles()->UseLookHeaderTextColor(AParams);
 }
 
 // --- TvlGridColumnSummary ---------------------------------------------------------------------------
@@ -320,7 +321,11 @@ void TvlGridColumn::DestroySubObjects() {
 
 void TvlGridColumn::Destroy() {
   SetSelected(false);
-  if (TvlGridTableView* V = GridView()) V->Preview()->ColumnDestroyed(this);
+  if (TvlGridTableView* V = GridView()) {
+    V->Preview()->ColumnDestroyed(this);
+    // A column freed while its header is pressed is forgotten as pressed.
+    if (TvlGridTableController* C = V->Controller(); C && C->PressedColumn() == this) C->SetPressedColumn(nullptr);
+  }
   inherited::Destroy();
 }
 

@@ -8,8 +8,8 @@
 
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/vlStorage.h"
-#include "lib/grid/vlGridTableItem.h"
-#include "lib/grid/vlGridTableItemOptions.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/records/vlGridRecordViewItemOptions.h"
 
 class TBitmap;
 class TvlCanvas;

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "lib/foundation/vlClasses.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridCustomizationForm.h"
-#include "lib/grid/vlGridTableCustomization.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/customization/vlGridCustomizationForm.h"
+#include "lib/grid/customization/vlGridRecordViewCustomization.h"
 #include "platform/classes/WeakRef.h"
 
 class TvlCustomGridRow;

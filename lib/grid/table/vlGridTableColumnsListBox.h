@@ -3,7 +3,7 @@
 // it reaches the view through the plain routines at the end).
 #pragma once
 
-#include "lib/grid/vlGridCustomizationPopup.h"
+#include "lib/grid/customization/vlGridCustomizationPopup.h"
 
 // The form's item list in the view's look: the look's customization list
 // colour (again after a look-and-feel change), items drawn as header cells.

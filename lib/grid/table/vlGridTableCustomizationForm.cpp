@@ -7,7 +7,7 @@
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
-#include "lib/grid/vlGridConsts.h"
+#include "lib/grid/core/vlGridConsts.h"
 #include "lib/foundation/nbCore.h"
 
 CL_IMPLEMENT_CLASS(TvlGridTableCustomizationForm)

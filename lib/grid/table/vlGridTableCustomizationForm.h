@@ -3,7 +3,7 @@
 // dragged from it goes back into the header or the group-by box.
 #pragma once
 
-#include "lib/grid/vlGridTableCustomization.h"
+#include "lib/grid/customization/vlGridRecordViewCustomization.h"
 
 class TvlGridTableController;
 

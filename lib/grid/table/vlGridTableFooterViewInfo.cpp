@@ -15,7 +15,7 @@
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
-#include "lib/grid/vlGridDataController.h"
+#include "lib/grid/core/vlGridDataController.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 

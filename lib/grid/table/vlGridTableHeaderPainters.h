@@ -6,7 +6,7 @@
 // the clip once painted.
 #pragma once
 
-#include "lib/grid/vlGridTableViewInfo.h"
+#include "lib/grid/records/vlGridRecordViewInfo.h"
 
 class TvlGridColumnContainerViewInfo;
 class TvlGridColumnHeaderViewInfo;

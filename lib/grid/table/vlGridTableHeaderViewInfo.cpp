@@ -14,8 +14,8 @@
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridConsts.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridConsts.h"
 #include "platform/rtl/Finally.h"
 #include "platform/win/Windows.h"
 

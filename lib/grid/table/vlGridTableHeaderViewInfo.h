@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "lib/grid/vlGridFilterPopupBridge.h"
-#include "lib/grid/vlGridItemContainerZone.h"
-#include "lib/grid/vlGridTableViewInfo.h"
+#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
+#include "lib/grid/customization/vlGridItemContainerZone.h"
+#include "lib/grid/records/vlGridRecordViewInfo.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 
 class TBitmap;

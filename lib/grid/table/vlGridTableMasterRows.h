@@ -8,7 +8,7 @@
 #pragma once
 
 #include "lib/grid/table/vlGridTableRowsViewInfo.h"
-#include "lib/grid/vlGridDetailsSite.h"
+#include "lib/grid/core/vlGridDetailsSite.h"
 
 class TvlGridMasterDataRow;
 class TvlGridMasterDataRowViewInfo;

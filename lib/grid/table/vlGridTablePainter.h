@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "lib/grid/table/vlGridTableRowPainters.h"
-#include "lib/grid/vlGridDetailsSite.h"
-#include "lib/grid/vlGridTablePainters.h"
+#include "lib/grid/core/vlGridDetailsSite.h"
+#include "lib/grid/records/vlGridRecordViewPainters.h"
 
 class TvlGridDataRowViewInfo;
 class TvlGridTableViewInfo;

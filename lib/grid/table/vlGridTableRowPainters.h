@@ -7,8 +7,8 @@
 #pragma once
 
 #include "lib/grid/table/vlGridTableHeaderPainters.h"
-#include "lib/grid/vlGridTableCells.h"
-#include "lib/grid/vlGridTablePainters.h"
+#include "lib/grid/records/vlGridRecordViewCells.h"
+#include "lib/grid/records/vlGridRecordViewPainters.h"
 
 class TvlCustomGridRowViewInfo;
 class TvlGridDataRowViewInfo;

@@ -15,9 +15,9 @@
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridDataController.h"
-#include "lib/grid/vlGridHitTest.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridDataController.h"
+#include "lib/grid/core/vlGridHitTest.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/rtl/Finally.h"
 

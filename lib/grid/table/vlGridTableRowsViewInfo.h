@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "lib/grid/vlGridTableCells.h"
-#include "lib/grid/vlGridTableRecordViewInfo.h"
+#include "lib/grid/records/vlGridRecordViewCells.h"
+#include "lib/grid/records/vlGridRecordViewRecordsInfo.h"
 
 class TvlCustomGridIndicatorItemViewInfo;
 class TvlCustomGridRow;

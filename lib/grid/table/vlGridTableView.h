@@ -8,9 +8,9 @@
 // vlGridTableColumn.h, rows in vlGridTableViewData.h.
 #pragma once
 
-#include "lib/grid/vlGridCustomTableView.h"
-#include "lib/grid/vlGridTableFiltering.h"
-#include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/filtering/vlGridRecordViewFiltering.h"
+#include "lib/grid/records/vlGridRecordViewOptions.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 
 class TvlCanvas;

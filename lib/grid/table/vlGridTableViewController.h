@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "lib/grid/vlGridTableController.h"
+#include "lib/grid/records/vlGridRecordViewController.h"
 
 class TvlGridColumn;
 class TvlGridTableView;

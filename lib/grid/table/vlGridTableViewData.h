@@ -6,7 +6,7 @@
 #pragma once
 
 #include "lib/data/vlFilter.h"
-#include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
 
 class TvlCustomEditProperties;
 class TvlDataGroupSummaryItems;

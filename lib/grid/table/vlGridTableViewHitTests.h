@@ -6,7 +6,7 @@
 // column and the kind of container the column sits in.
 #pragma once
 
-#include "lib/grid/vlGridTableHitTests.h"
+#include "lib/grid/records/vlGridRecordViewHitTests.h"
 #include "platform/win/WinTypes.h"
 
 class TvlDataSummaryItem;

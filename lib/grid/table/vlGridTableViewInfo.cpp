@@ -11,8 +11,8 @@
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridDetailsSite.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridDetailsSite.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
 

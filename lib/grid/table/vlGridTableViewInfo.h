@@ -6,7 +6,7 @@
 // the per-record values that outlive it are in the cache items below.
 #pragma once
 
-#include "lib/grid/vlGridTableViewInfo.h"
+#include "lib/grid/records/vlGridRecordViewInfo.h"
 
 class TBitmap;
 class TvlCustomGridDetailsSiteViewInfoCachedInfo;
@@ -59,7 +59,7 @@ class TvlGridTableViewInfo : public TvlCustomGridTableViewInfo {
   // The indentation level at which a row of grouping level ALevel is drawn.
   virtual Integer GetVisualLevel(Integer ALevel);
   // The data controller's grid-mode buffer count for this view (0: not known yet).
-  virtual Integer GetDefaultGridModeBufferCount();
+  Integer GetDefaultGridModeBufferCount() override;
   // Rows of the common data row height that fit in the view (ARestHeight: the pixels left).
   virtual Integer GetEqualHeightRecordCount(Integer& ARestHeight);
 

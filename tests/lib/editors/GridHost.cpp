@@ -1,8 +1,8 @@
 // The grid host of the freed-from-handler table.
 #include "tests/lib/editors/GridHost.h"
 
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "tests/lib/grid/GridTestView.h"
 
 namespace gridhost {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridHitTest.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/core/vlGridHitTest.h"
 #include "tests/lib/grid/GridTestView.h"
 
 namespace gridtest {

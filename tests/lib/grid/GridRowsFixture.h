@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridTableItem.h"
-#include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/records/vlGridRecordViewOptions.h"
 #include "platform/rtl/Conversions.h"
 #include "tests/lib/grid/GridTestRows.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"

@@ -1,8 +1,8 @@
 #include "tests/lib/grid/GridRowsTestView.h"
 
 #include "lib/foundation/vlGeometry.h"
-#include "lib/grid/vlGridDataChange.h"
-#include "lib/grid/vlGridHitTest.h"
+#include "lib/grid/core/vlGridDataChange.h"
+#include "lib/grid/core/vlGridHitTest.h"
 
 namespace gridrows {
 

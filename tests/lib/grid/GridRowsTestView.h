@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "lib/data/vlDBData.h"
-#include "lib/grid/vlGridCustomTableView.h"
-#include "lib/grid/vlGridDataController.h"
-#include "lib/grid/vlGridItemDataBinding.h"
-#include "lib/grid/vlGridTableHitTests.h"
-#include "lib/grid/vlGridTableItem.h"
-#include "lib/grid/vlGridTableOptions.h"
-#include "lib/grid/vlGridTablePainters.h"
-#include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/core/vlGridDataController.h"
+#include "lib/grid/core/vlGridItemDataBinding.h"
+#include "lib/grid/records/vlGridRecordViewHitTests.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/records/vlGridRecordViewOptions.h"
+#include "lib/grid/records/vlGridRecordViewPainters.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
 
 namespace gridrows {
 

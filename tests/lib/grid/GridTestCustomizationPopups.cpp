@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lib/grid/vlGridCustomizationPopup.h"
+#include "lib/grid/customization/vlGridCustomizationPopup.h"
 #include "platform/rtl/Conversions.h"
 
 namespace gridtest {

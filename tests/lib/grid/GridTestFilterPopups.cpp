@@ -1,7 +1,7 @@
 #include "tests/lib/grid/GridTestFilterPopups.h"
 
 #include "lib/editors/buttons/vlButtons.h"
-#include "lib/grid/vlGridFilterPopup.h"
+#include "lib/grid/filtering/vlGridFilterPopup.h"
 #include "platform/rtl/Conversions.h"
 
 namespace gridtest {

@@ -1,10 +1,10 @@
 #include "tests/lib/grid/GridTestPopupHost.h"
 
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridCustomizationForm.h"
-#include "lib/grid/vlGridHitTest.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/customization/vlGridCustomizationForm.h"
+#include "lib/grid/core/vlGridHitTest.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "tests/lib/grid/GridTestView.h"
 
 namespace gridtest {

@@ -1,6 +1,6 @@
 #include "tests/lib/grid/GridTestPopups.h"
 
-#include "lib/grid/vlGridPopup.h"
+#include "lib/grid/customization/vlGridPopup.h"
 #include "platform/win/Windows.h"
 
 namespace gridtest {

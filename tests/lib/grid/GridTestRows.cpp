@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "lib/foundation/vlGeometry.h"
-#include "lib/grid/vlGridDataChange.h"
-#include "lib/grid/vlGridTableItem.h"
-#include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/core/vlGridDataChange.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/records/vlGridRecordViewOptions.h"
 
 CL_IMPLEMENT_CLASS(gridtest::TRowViewInfo)
 CL_IMPLEMENT_CLASS(gridtest::TRowsViewInfo)

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/grid/vlGridCustomTableView.h"
-#include "lib/grid/vlGridTableCells.h"
-#include "lib/grid/vlGridTableRecordViewInfo.h"
-#include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/records/vlGridRecordViewCells.h"
+#include "lib/grid/records/vlGridRecordViewRecordsInfo.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
 
 namespace gridtest {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/grid/vlGridCustomTableView.h"
-#include "lib/grid/vlGridDataController.h"
-#include "lib/grid/vlGridTableItem.h"
-#include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/core/vlGridDataController.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
 
 namespace gridtest {
 

@@ -5,9 +5,9 @@
 
 #include "lib/data/vlCustomData.h"
 #include "lib/data/vlDataController.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/core/vlGridLevel.h"
 
 namespace gridtest {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "lib/foundation/vlGraphics.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridCustomizationForm.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/customization/vlGridCustomizationForm.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "lib/pagecontrol/vlPC.h"
 #include "platform/win/Windows.h"

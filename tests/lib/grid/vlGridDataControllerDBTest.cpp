@@ -11,9 +11,9 @@
 
 #include "lib/data/vlDBData.h"
 #include "lib/data/vlValueTypes.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridDataController.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridDataController.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Streams.h"
 #include "platform/db/ADODB.h"

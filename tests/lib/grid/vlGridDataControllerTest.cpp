@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridDataChange.h"
-#include "lib/grid/vlGridDataController.h"
-#include "lib/grid/vlGridItemDataBinding.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridSortingBySummaryEngine.h"
-#include "lib/grid/vlGridTableItemOptions.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridDataChange.h"
+#include "lib/grid/core/vlGridDataController.h"
+#include "lib/grid/core/vlGridItemDataBinding.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/records/vlGridSortingBySummaryEngine.h"
+#include "lib/grid/records/vlGridRecordViewItemOptions.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"

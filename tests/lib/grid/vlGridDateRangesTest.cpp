@@ -9,7 +9,7 @@
 #include "lib/data/vlDataUtils.h"
 #include "lib/editors/dates/vlDateUtils.h"
 #include "lib/foundation/vlVariants.h"
-#include "lib/grid/vlGridDateRanges.h"
+#include "lib/grid/records/vlGridDateRanges.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Variants.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridDetailsSite.h"
-#include "lib/grid/vlGridHitTest.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/core/vlGridDetailsSite.h"
+#include "lib/grid/core/vlGridHitTest.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/vcl/Controls.h"
 #include "tests/lib/foundation/ReferencePicture.h"

@@ -3,9 +3,9 @@
 // unlinked whichever side goes first.
 #include <gtest/gtest.h>
 
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridHitTest.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/core/vlGridHitTest.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/GridTestView.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "lib/foundation/vlStyles.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/GridTestView.h"

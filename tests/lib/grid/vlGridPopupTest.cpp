@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/grid/vlGridPopup.h"
-#include "lib/grid/vlGridPopupBridge.h"
+#include "lib/grid/customization/vlGridPopup.h"
+#include "lib/grid/customization/vlGridPopupBridge.h"
 #include "platform/win/Windows.h"
 #include "tests/lib/grid/GridTestPopupHost.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"

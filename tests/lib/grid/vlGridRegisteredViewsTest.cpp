@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "lib/foundation/nbCore.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridConsts.h"
-#include "lib/grid/vlGridHitTest.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridRegisteredViews.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridConsts.h"
+#include "lib/grid/core/vlGridHitTest.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/core/vlGridRegisteredViews.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/ModuleInit.h"
 #include "tests/lib/grid/GridTestView.h"

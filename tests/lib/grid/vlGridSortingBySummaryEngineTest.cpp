@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "lib/data/vlValueTypes.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridSortingBySummaryEngine.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/records/vlGridSortingBySummaryEngine.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/GridTestTableView.h"

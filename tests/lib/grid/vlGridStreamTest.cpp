@@ -2,9 +2,9 @@
 // back; a damaged stream is refused.
 #include <gtest/gtest.h>
 
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "lib/data/vlValueTypes.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridTableItem.h"
-#include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/records/vlGridRecordViewOptions.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "platform/rtl/Conversions.h"
 #include "tests/lib/foundation/ReferencePicture.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "lib/grid/vlGridTableCells.h"
+#include "lib/grid/records/vlGridRecordViewCells.h"
 #include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/foundation/vlStyles.h"
-#include "lib/grid/vlGridBackgroundBitmaps.h"
-#include "lib/grid/vlGridTableHitTests.h"
-#include "lib/grid/vlGridTableStyles.h"
+#include "lib/grid/records/vlGridRecordViewBackgroundBitmaps.h"
+#include "lib/grid/records/vlGridRecordViewHitTests.h"
+#include "lib/grid/records/vlGridRecordViewStyles.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "lib/data/vlDBData.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridEditBridge.h"
-#include "lib/grid/vlGridTableController.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/records/vlGridRecordViewEditBridge.h"
+#include "lib/grid/records/vlGridRecordViewController.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
 #include "platform/classes/WeakRef.h"

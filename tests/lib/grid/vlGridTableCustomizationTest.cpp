@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridHitTest.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridTableCustomization.h"
-#include "lib/grid/vlGridTableItemOptions.h"
-#include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridHitTest.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/customization/vlGridRecordViewCustomization.h"
+#include "lib/grid/records/vlGridRecordViewItemOptions.h"
+#include "lib/grid/records/vlGridRecordViewOptions.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "lib/pagecontrol/vlPC.h"
 #include "platform/rtl/Strings.h"

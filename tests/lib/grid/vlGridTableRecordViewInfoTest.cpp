@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "lib/grid/vlGridTableHitTests.h"
-#include "lib/grid/vlGridTableRecordViewInfo.h"
+#include "lib/grid/records/vlGridRecordViewHitTests.h"
+#include "lib/grid/records/vlGridRecordViewRecordsInfo.h"
 #include "tests/lib/grid/GridRowsFixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "lib/foundation/nbCore.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Backend.h"

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridHitTest.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/core/vlGridHitTest.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/GridTestView.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -251,6 +252,25 @@ TEST_F(IniFileTest, HostileLinesAndNames) {
     EXPECT_EQ(E.Message().substr(0, 19), u"Unable to write to ");
   }
   Free(nowhere);
+}
+
+// One TIniFile keeps the file as parsed while its bytes stay the same; a
+// change made by another program between two calls is seen by the next one.
+TEST_F(IniFileTest, AnOpenFileSeesEveryChangeMadeBetweenCalls) {
+  WriteAll(Path, "[TALVIK]\r\nCOM=1\r\n");
+  TIniFile* ini = New<TIniFile>(FileName());
+  EXPECT_EQ(ini->ReadInteger(u"TALVIK", u"COM", 0), 1);
+  WriteAll(Path, "[TALVIK]\r\nCOM=2\r\n");  // same length
+  EXPECT_EQ(ini->ReadInteger(u"TALVIK", u"COM", 0), 2);
+  ini->WriteInteger(u"TALVIK", u"Kontor", 100);
+  WriteAll(Path, ReadAll(Path) + "DusukAlarm=10\r\n");
+  EXPECT_EQ(ini->ReadInteger(u"TALVIK", u"DusukAlarm", 0), 10);
+  ini->WriteInteger(u"TALVIK", u"COM", 3);
+  EXPECT_EQ(ReadAll(Path), "[TALVIK]\r\nCOM=3\r\nKontor=100\r\nDusukAlarm=10\r\n");
+  std::remove(Path.c_str());
+  EXPECT_EQ(ini->ReadInteger(u"TALVIK", u"COM", 7), 7);
+  EXPECT_EQ(Section(ini, u"TALVIK"), std::vector<String>{});
+  Free(ini);
 }
 
 TEST_F(IniFileTest, AFileWithAByteOrderMarkKeepsItsEncoding) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/grid/vlGridTableRecordViewInfo.h"
-#include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/records/vlGridRecordViewRecordsInfo.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"
 #include "platform/classes/Streams.h"

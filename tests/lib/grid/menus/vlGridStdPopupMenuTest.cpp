@@ -12,7 +12,7 @@
 
 #include "lib/foundation/nbCore.h"
 #include "lib/grid/menus/vlGridMenuEditorsBridge.h"
-#include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "lib/grid/table/vlGridDBTableView.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridLevel.h"
-#include "lib/grid/vlGridTableViewInfo.h"
-#include "lib/grid/vlGridTableItemOptions.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/records/vlGridRecordViewInfo.h"
+#include "lib/grid/records/vlGridRecordViewItemOptions.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"

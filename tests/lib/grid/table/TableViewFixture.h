@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "lib/grid/table/vlGridTableView.h"
-#include "lib/grid/vlGrid.h"
-#include "lib/grid/vlGridLevel.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridLevel.h"
 #include "platform/vcl/Forms.h"
 
 // At global scope: form files write the class name, which must be an identifier.

@@ -2,9 +2,9 @@
 // through the editor properties they share.
 #include <gtest/gtest.h>
 
-#include "lib/grid/vlGridTableCells.h"
+#include "lib/grid/records/vlGridRecordViewCells.h"
 #include "lib/grid/table/vlGridTableViewData.h"
-#include "lib/grid/vlGridTableRecords.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/table/EditTextAlignment.h"
 #include "tests/lib/grid/table/LogTableViewFixture.h"

@@ -13,8 +13,8 @@
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableViewData.h"
-#include "lib/grid/vlGridTableController.h"
-#include "lib/grid/vlGridTableOptions.h"
+#include "lib/grid/records/vlGridRecordViewController.h"
+#include "lib/grid/records/vlGridRecordViewOptions.h"
 #include "tests/lib/grid/table/LogTableViewFixture.h"
 #include "tests/lib/grid/table/TableViewFixture.h"
 

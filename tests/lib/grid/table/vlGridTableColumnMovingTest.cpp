@@ -9,7 +9,7 @@
 #include "lib/foundation/vlGeometry.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
-#include "lib/grid/vlGridCustomView.h"
+#include "lib/grid/core/vlGridCustomView.h"
 #include "lib/lookandfeel/vlDragImages.h"
 #include "tests/lib/grid/table/RowsLayoutFixture.h"
 #include "tests/support/ReferencePictures.h"

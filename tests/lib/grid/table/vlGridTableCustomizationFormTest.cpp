@@ -9,7 +9,7 @@
 #include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/table/vlGridTableCustomizationForm.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
-#include "lib/grid/vlGridTableItemOptions.h"
+#include "lib/grid/records/vlGridRecordViewItemOptions.h"
 #include "lib/lookandfeel/vlDragImages.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "lib/pagecontrol/vlPC.h"

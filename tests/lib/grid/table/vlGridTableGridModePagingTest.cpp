@@ -7,7 +7,7 @@
 #include "lib/grid/table/vlGridDBTableView.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableViewData.h"
-#include "lib/grid/vlGridTableController.h"
+#include "lib/grid/records/vlGridRecordViewController.h"
 #include "platform/win/Windows.h"
 #include "tests/lib/grid/table/LogTableViewFixture.h"
 

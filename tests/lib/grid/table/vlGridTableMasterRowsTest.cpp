@@ -10,7 +10,7 @@
 #include "lib/foundation/vlClasses.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableMasterRows.h"
-#include "lib/grid/vlGridDetailsSite.h"
+#include "lib/grid/core/vlGridDetailsSite.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lib/grid/table/vlGridTableViewStyles.h"
-#include "lib/grid/vlGridTableController.h"
+#include "lib/grid/records/vlGridRecordViewController.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Gdi.h"

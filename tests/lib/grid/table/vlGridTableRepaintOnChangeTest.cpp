@@ -12,8 +12,8 @@
 
 #include "lib/foundation/vlStyles.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
-#include "lib/grid/vlGridTableCells.h"
-#include "lib/grid/vlGridTableStyles.h"
+#include "lib/grid/records/vlGridRecordViewCells.h"
+#include "lib/grid/records/vlGridRecordViewStyles.h"
 #include "platform/win/Windows.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 #include "tests/support/SurfaceDump.h"

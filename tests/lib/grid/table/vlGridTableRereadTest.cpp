@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/grid/vlGridCustomView.h"
-#include "lib/grid/vlGridTableRecords.h"
-#include "lib/grid/vlGridTableViewInfo.h"
+#include "lib/grid/core/vlGridCustomView.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
+#include "lib/grid/records/vlGridRecordViewInfo.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 
 namespace {
