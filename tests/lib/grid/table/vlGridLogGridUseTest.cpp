@@ -523,10 +523,7 @@ class LogGridFreedFromHandlerTest : public LogGridUseTest, public testing::WithP
   }
 };
 
-// Off until the rows that still fail are mended: OnInitEdit freeing another
-// column leaves the rows view info with a freed data cell (from "OnInitEdit by
-// F2, other column" on; the rows before it pass).
-TEST_P(LogGridFreedFromHandlerTest, DISABLED_TheInputEndsCleanly) {
+TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
   const freedlog::TRow Row = GetParam();
   SCOPED_TRACE(std::string(freedlog::EventName(Row.Event)) + " frees the " + freedlog::VictimName(Row.Victim));
   View->OptionsBehavior()->SetImmediateEditor(false);
