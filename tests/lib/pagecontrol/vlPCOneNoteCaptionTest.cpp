@@ -5,6 +5,7 @@
 
 #include "lib/pagecontrol/vlPC.h"
 #include "lib/pagecontrol/vlPCPainter.h"
+#include "lib/pagecontrol/vlPCPainters.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/lib/pagecontrol/PictureSheet.h"
 #include "tests/lib/pagecontrol/TabControlFixture.h"

@@ -4,6 +4,7 @@
 // control inside another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,6 +69,14 @@ class PCSwitchByUser : public TabControlFixture {
   void CtrlTab() {
     Display.KeyDown(win::VK_CONTROL);
     Display.KeyPress(win::VK_TAB);
+    Display.KeyUp(win::VK_CONTROL);
+    Pump();
+  }
+  void CtrlShiftTab() {
+    Display.KeyDown(win::VK_CONTROL);
+    Display.KeyDown(win::VK_SHIFT);
+    Display.KeyPress(win::VK_TAB);
+    Display.KeyUp(win::VK_SHIFT);
     Display.KeyUp(win::VK_CONTROL);
     Pump();
   }
@@ -194,6 +203,44 @@ TEST_F(PCSwitchByUser, EveryTabHiddenThenOneShownAgain) {
   ExpectConsistent(c, "two shown");
 }
 
+// Tabs hidden in every order, whichever page is active, then shown again in
+// every order: the control stays consistent at each step, no page is active
+// while no tab shows, and the first tab shown again is the active one.
+TEST_F(PCSwitchByUser, TabsHiddenAndShownInEveryOrder) {
+  std::vector<Integer> hide = {0, 1, 2};
+  do {
+    std::vector<Integer> show = {0, 1, 2};
+    do
+      for (Integer start = 0; start < 3; ++start) {
+        std::string name = "active " + std::to_string(start) + ", hidden";
+        for (Integer i : hide) name += " " + std::to_string(i);
+        name += ", shown";
+        for (Integer i : show) name += " " + std::to_string(i);
+        TvlPageControl* c = AddPageControl(3);
+        c->SetActivePageIndex(start);
+        for (size_t k = 0; k < hide.size(); ++k) {
+          c->Pages(hide[k])->SetTabVisible(false);
+          ExpectConsistent(c, name + ", after hiding " + std::to_string(hide[k]));
+          if (k + 1 < hide.size()) {
+            ASSERT_NE(nullptr, c->ActivePage()) << name;
+            EXPECT_TRUE(c->ActivePage()->TabVisible()) << name << ": a tab still shows, its page is active";
+          }
+        }
+        EXPECT_EQ(nullptr, c->ActivePage()) << name;
+        EXPECT_EQ(-1, c->TabIndex()) << name;
+        for (Integer i : show) {
+          c->Pages(i)->SetTabVisible(true);
+          ExpectConsistent(c, name + ", after showing " + std::to_string(i));
+          ASSERT_NE(nullptr, c->ActivePage()) << name;
+          EXPECT_EQ(c->Pages(show[0]), c->ActivePage()) << name << ": the first tab shown again stays active";
+        }
+        Free(c);
+        Pump();
+      }
+    while (std::next_permutation(show.begin(), show.end()));
+  } while (std::next_permutation(hide.begin(), hide.end()));
+}
+
 // Ctrl+Tab goes to the nearest page control that holds the focus: an edit
 // on a page of an inner control switches the inner control's pages, the
 // outer one stays; with the focus on the outer control's own page, the
@@ -232,6 +279,46 @@ TEST_F(PCSwitchByUser, CtrlTabGoesToTheNearestPageControl) {
   CtrlTab();
   EXPECT_EQ(1, outer->ActivePageIndex());
   EXPECT_EQ(2, inner->ActivePageIndex());
+}
+
+// Ctrl+Shift+Tab goes back the same way, with the focus at each level: on an
+// edit of the inner control's page, on the inner control itself, on the
+// outer control's page and on the outer control itself.
+TEST_F(PCSwitchByUser, CtrlShiftTabGoesBackInTheNearestPageControl) {
+  TvlPageControl* outer = AddPageControl(3);
+  TvlPageControl* inner = AddPageControl(3, outer->Pages(0));
+  inner->SetBounds(10, 30, 200, 120);
+  TEdit* edit = New<TEdit>(static_cast<TComponent*>(Form));
+  edit->SetParent(inner->Pages(0));
+  edit->SetBounds(5, 30, 80, 20);
+  TEdit* outerEdit = New<TEdit>(static_cast<TComponent*>(Form));
+  outerEdit->SetParent(outer->Pages(0));
+  outerEdit->SetBounds(220, 30, 60, 20);
+  Pump();
+  edit->SetFocus();
+  Pump();
+  ASSERT_TRUE(edit->Focused());
+  CtrlShiftTab();
+  EXPECT_EQ(0, outer->ActivePageIndex());
+  EXPECT_EQ(2, inner->ActivePageIndex()) << "back from the first page to the last";
+  inner->SetFocus();
+  Pump();
+  CtrlShiftTab();
+  EXPECT_EQ(0, outer->ActivePageIndex());
+  EXPECT_EQ(1, inner->ActivePageIndex());
+  outerEdit->SetFocus();
+  Pump();
+  CtrlShiftTab();
+  EXPECT_EQ(2, outer->ActivePageIndex());
+  EXPECT_EQ(1, inner->ActivePageIndex());
+  outer->SetFocus();
+  Pump();
+  ASSERT_TRUE(outer->Focused());
+  CtrlShiftTab();
+  EXPECT_EQ(1, outer->ActivePageIndex());
+  CtrlTab();
+  EXPECT_EQ(2, outer->ActivePageIndex());
+  EXPECT_EQ(1, inner->ActivePageIndex());
 }
 
 }  // namespace pagecontrol_test
