@@ -836,6 +836,35 @@ Boolean SortByNumberKey(std::vector<Integer>& AList, Integer ARecordCount, const
   return true;
 }
 
+// One more, more significant, plain number key over a list already in the
+// order of the less significant keys: a stable radix sort by the key alone
+// keeps that order among its ties. Null first (last when descending).
+template <class T>
+void StableSortByNumberKey(std::vector<Integer>& AList, const Byte* Null, const T* V, Boolean ADescending,
+                           TNumberSortScratch X) {
+  std::vector<TKeyedRecord>& AKeyed = X.Keyed;
+  std::vector<Integer>& ANulls = X.Nulls;
+  auto KeyOf = [&](Integer R) { return ADescending ? ~OrderedKey(V[R]) : OrderedKey(V[R]); };
+  ANulls.clear();
+  AKeyed.clear();
+  UInt64 Min = UINT64_MAX, Max = 0;
+  for (Integer R : AList) {
+    if (Null[R]) {
+      ANulls.push_back(R);
+      continue;
+    }
+    const UInt64 K = KeyOf(R);
+    Min = std::min(Min, K);
+    Max = std::max(Max, K);
+    AKeyed.push_back({K, R});
+  }
+  const size_t Count = AKeyed.size();
+  for (TKeyedRecord& K : AKeyed) K.Key -= Min;
+  RadixByKey(AKeyed, X.KeyedTmp, Count > 0 ? Max - Min : 0);
+  for (size_t I = 0; I < Count; ++I) AList[I] = AKeyed[I].Record;
+  PlaceNulls(AList, Count, ANulls, ADescending);
+}
+
 // One collation key, sorted as number keys are: the first eight bytes of
 // each key beside its record, the rest of the keys compared only when those
 // are equal.
@@ -1405,6 +1434,31 @@ void TvlCustomDataControllerInfo::SortRecordList() {
       return;
     if (K.Kind == TvlSortKeys::kCollation)
       return SortByCollationKey(FRecordList, K.Null.data(), *K.Keys, K.Descending, X.Keyed, X.Nulls);
+  }
+  // Several plain number keys (grouping fields and sorting fields, texts by
+  // their ranks): the last key sorted as one key is (ties by record index),
+  // then a stable pass per key from the last but one to the first.
+  Boolean Numbers = Plain && FSortKeys->Fields.size() > 1;
+  for (const auto& K : FSortKeys->Fields)
+    if (K.Kind != TvlSortKeys::kInt && K.Kind != TvlSortKeys::kFloat) Numbers = false;
+  if (Numbers) {
+    TvlSortKeys& X = *FSortKeys;
+    TNumberSortScratch Scratch{X.Packed, X.PackedTmp, X.Keyed, X.KeyedTmp, X.Nulls, X.Listed, X.Counts};
+    const auto& Last = X.Fields.back();
+    const Boolean Sorted =
+        Last.Kind == TvlSortKeys::kInt
+            ? SortByNumberKey(FRecordList, X.Count, Last.Null.data(), Last.Ints.data(), Last.Descending, Scratch)
+            : SortByNumberKey(FRecordList, X.Count, Last.Null.data(), Last.Floats.data(), Last.Descending, Scratch);
+    if (Sorted) {
+      for (size_t L = X.Fields.size() - 1; L-- > 0;) {
+        const auto& K = X.Fields[L];
+        if (K.Kind == TvlSortKeys::kInt)
+          StableSortByNumberKey(FRecordList, K.Null.data(), K.Ints.data(), K.Descending, Scratch);
+        else
+          StableSortByNumberKey(FRecordList, K.Null.data(), K.Floats.data(), K.Descending, Scratch);
+      }
+      return;
+    }
   }
   std::sort(FRecordList.begin(), FRecordList.end(), [this](Integer A, Integer B) { return CompareRecords(A, B) < 0; });
 }

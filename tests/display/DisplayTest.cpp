@@ -593,6 +593,13 @@ TEST_F(DisplayTest, ChoosesTheBackend) {
   why.clear();
   EXPECT_EQ(backend::OpenDisplayBackend(&why), nullptr);
   EXPECT_NE(why.find("':99999' cannot be opened"), std::string::npos) << why;
+  // As the program starts: no driver chosen, so SDL would fall back to one
+  // that shows nothing, and the program would run without a window.
+  unsetenv("SDL_VIDEODRIVER");
+  why.clear();
+  EXPECT_EQ(backend::OpenDisplayBackend(&why), nullptr) << "an unreachable display gave a backend";
+  EXPECT_NE(why.find("':99999' cannot be opened"), std::string::npos) << why;
+  setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("DISPLAY", display.c_str(), 1);
   EXPECT_EQ(CurrentBackend(), nullptr);
 }
