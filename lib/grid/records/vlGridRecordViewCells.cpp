@@ -462,7 +462,7 @@ void TvlGridTableDataCellViewInfo::Calculate(Integer ALeftBound, Integer ATopBou
   InitEditViewInfo(FEditViewInfo, MousePos);
   FMouseOverWhenCalculated = vlPointInRect(Bounds, MousePos);
   if (!vlGridEditViewInfoText(FEditViewInfo, MutableText())) MutableText().clear();
-  if (!GridViewInfo()->IsInternalUse() && Editing()) GridView()->Controller()->EditingController()->UpdateEdit();
+  if (!GridViewInfo()->IsInternalUse() && Editing()) GridView()->Controller()->EditingController()->UpdateEdit(true);
 }
 
 Boolean TvlGridTableDataCellViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton,

@@ -46,7 +46,9 @@ class TvlGridEditingController : public TObject {
   // An item's properties changed kind: its cached editor goes.
   virtual void RemoveEdit(TvlCustomEditProperties* AProperties);
   // Places the editor over the focused cell (now, or before the next paint).
-  void UpdateEdit();
+  // From within a cell's calculation it always waits: placing fires OnInitEdit,
+  // whose handler may free a column and with it the cells being calculated.
+  void UpdateEdit(Boolean AInCalculation = false);
   // Reloads the editing item's value into the editor.
   void UpdateEditValue();
   // Posts the editor's modified value into the data controller's edit buffer.

@@ -221,11 +221,11 @@ void TvlGridEditingController::UpdateEditValue() {
   vlGridEditSelectAll(E);
 }
 
-void TvlGridEditingController::UpdateEdit() {
+void TvlGridEditingController::UpdateEdit(Boolean AInCalculation) {
   if (!FEdit || !FEditingItem) return;
   TvlCustomGridCellViewInfo* Cell = FEditingItem->FocusedCellViewInfo();
   if (!Cell || vlIsRectEmpty(Cell->Bounds)) return;
-  if (FInitiatingEditing || !FEditPreparing)
+  if (AInCalculation || FInitiatingEditing || !FEditPreparing)
     FEditUpdateNeeded = true;
   else
     DoUpdateEdit();

@@ -594,12 +594,15 @@ class LogGridFreedFromHandlerTest : public LogGridUseTest, public testing::WithP
   }
 };
 
-// Off until the rows that still fail are mended: OnInitEdit freeing another
-// column leaves the rows view info with a freed data cell (from "OnInitEdit by
-// F2, other column" on; the rows before it pass).
-TEST_P(LogGridFreedFromHandlerTest, DISABLED_TheInputEndsCleanly) {
+TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
   const freedlog::TRow Row = GetParam();
   SCOPED_TRACE(std::string(freedlog::EventName(Row.Event)) + " frees the " + freedlog::VictimName(Row.Victim));
+  // Left out for now: "OnEditKeyDown, the column concerned" does not end (the
+  // run hangs there), and the rows after it have not yet been run on the mend
+  // that placed OnInitEdit outside a cell's calculation.
+  if (Row.Event > TEvent::EditKeyDown ||
+      (Row.Event == TEvent::EditKeyDown && Row.Victim != TVictim::Grid && Row.Victim != TVictim::View))
+    GTEST_SKIP() << "not yet mended";
   View->OptionsBehavior()->SetImmediateEditor(false);
   TvlGridColumn* SeriNo = Column(u"SeriNo");
   TvlGridColumn* Kontor = Column(u"Kontor");
