@@ -4,6 +4,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Finally.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 
@@ -211,16 +212,13 @@ Boolean WriteCard(TCardRecord& Rec) {
   CheckCardWritable(Rec);
   const AnsiString card = CardRecordToBytes(Rec);
   AnsiString reply;
-  Writing = true;
   Boolean answered;
-  try {
+  {
+    Writing = true;
+    Finally done([&] { Writing = false; });
     answered = TransactionBytes(StringToAnsi(WriteCardCommand) + card + ")", reply, Timings.WriteCard,
                                 ReaderIdleCallback);
-  } catch (...) {
-    Writing = false;
-    throw;
   }
-  Writing = false;
   if (!answered) return false;
   if (reply != "ok") return false;
   TCardRecord back;

@@ -39,14 +39,14 @@ void* operator new[](std::size_t ASize) { return CountedAlloc(ASize); }
 void* operator new(std::size_t ASize, const std::nothrow_t&) noexcept {
   try {
     return CountedAlloc(ASize);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 void* operator new[](std::size_t ASize, const std::nothrow_t&) noexcept {
   try {
     return CountedAlloc(ASize);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
