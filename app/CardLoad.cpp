@@ -15,6 +15,9 @@ Byte LoadCard(TReaderPort* Port, Byte PortNumber, TCardRecord& Rec, TLoadLog& Lo
   if (CardPresent() != 1) return 2;
   TCardSerial serial;
   if (!ReadCardSerial(serial)) return 7;
+  // Refused before the log or the card is touched: the operator changes
+  // the invoice number or the credit.
+  CheckCardWritable(Rec);
   Log.Reserve();
   Finally release([&] {
     if (Log.Reserved()) Log.Release();
@@ -30,9 +33,14 @@ Byte LoadCard(TReaderPort* Port, Byte PortNumber, TCardRecord& Rec, TLoadLog& Lo
   try {
     written = WriteCard(rec);
   } catch (Exception& E) {
+    // Raised before the write command went out: the card was not written.
+    if (!CardWriteSent()) {
+      Log.Drop();
+      throw;
+    }
     // Whether the card holds the load is not known: the operator is told.
     const String text = Log.Abandon();
-    if (!text.empty()) E.SetMessage(E.Message() + u" " + text);
+    if (!text.empty()) E.SetMessage(E.Message() + u"\n\n" + text);
     throw;
   }
   if (!written) {

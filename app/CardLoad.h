@@ -14,7 +14,9 @@ class TLoadLog;
 // card was written (and logged, or kept for logging: Log.PendingCount()).
 // Rec becomes the record read back on success. The port is closed at the
 // end. When the load could not be logged the card is not written and the
-// log's EDatabaseError goes on (the port closed); so does an ECardError,
-// and one raised while the card is written names the load as uncertain
-// (see TLoadLog::Abandon).
+// log's EDatabaseError goes on (the port closed); so does an ECardError: a
+// card that cannot be written is refused before anything is journaled or
+// sent, and an error raised before the write command went out drops the
+// intended load; only one raised after it names the load as uncertain
+// (see TLoadLog::Abandon), after the error's text and an empty line.
 Byte LoadCard(TReaderPort* Port, Byte PortNumber, TCardRecord& Rec, TLoadLog& Log);

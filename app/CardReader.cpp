@@ -4,6 +4,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Finally.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 
@@ -24,11 +25,16 @@ TReaderPort* ReaderPort = nullptr;
 Boolean ReaderAbort = false;
 TReaderIdleProc ReaderIdleCallback = nullptr;
 TReaderTimings Timings;
+// The write command is under way (WriteCard), and whether its bytes began
+// to go out.
+Boolean Writing = false;
+Boolean WriteSent = false;
 
 // A command as bytes: the card text's check byte is sent as it is.
 void SendCommand(const AnsiString& Bytes) {
   if (!ReaderPort) return;
   ReaderPort->ClearBuffer(true, true);
+  if (Writing) WriteSent = true;
   ReaderPort->WriteStr(FrameStart + Bytes + FrameEnd);
 }
 
@@ -189,18 +195,31 @@ Boolean ReadCardSerial(TCardSerial& Serial) {
 
 ECardError::ECardError(const String& Msg) : Exception(Msg) {}
 
+void CheckCardWritable(const TCardRecord& Rec) {
+  const Byte check =
+      CardCheckValue(Rec.Kontor, ZeroPadNumber(static_cast<Integer>(Rec.SeriNo % 100000000u), 8),
+                     PadField(AnsiToString(Rec.FaturaNo.ToAnsi()), 6));
+  if (check == Byte(FrameStart) || check == Byte(FrameEnd))
+    throw ECardError(Format(u"The card was not written. Change the invoice number or the credit and load again: "
+                            u"with these the card's check byte is %d, a frame byte of the card loader device.",
+                            {Integer(check)}));
+}
+
+Boolean CardWriteSent() { return WriteSent; }
+
 Boolean WriteCard(TCardRecord& Rec) {
+  WriteSent = false;
+  CheckCardWritable(Rec);
   const AnsiString card = CardRecordToBytes(Rec);
-  const AnsiChar check = card[CardCheckPosition - 1];
-  if (check == FrameStart || check == FrameEnd)
-    throw ECardError(
-        Format(u"The card cannot be written: its check byte %d is a frame byte of the card "
-               u"loader device. Change the invoice number or the credit and load again.",
-               {Integer(Byte(check))}));
   AnsiString reply;
-  if (!TransactionBytes(StringToAnsi(WriteCardCommand) + card + ")", reply, Timings.WriteCard,
-                        ReaderIdleCallback))
-    return false;
+  Boolean answered;
+  {
+    Writing = true;
+    Finally done([&] { Writing = false; });
+    answered = TransactionBytes(StringToAnsi(WriteCardCommand) + card + ")", reply, Timings.WriteCard,
+                                ReaderIdleCallback);
+  }
+  if (!answered) return false;
   if (reply != "ok") return false;
   TCardRecord back;
   if (!ReadCardBytes(back, &card)) return false;

@@ -57,10 +57,16 @@ class ECardError : public Exception {
   std::unique_ptr<Exception> Clone() const override { return std::make_unique<ECardError>(*this); }
 };
 
+// A card whose check byte is a frame byte (0x01, 0x02) cannot travel inside
+// a frame: ECardError telling the operator what to change.
+void CheckCardWritable(const TCardRecord& Rec);
 // Writes the record and verifies the bytes read back; on success Rec
-// becomes the record read back. A card whose check byte is a frame byte
-// (0x01, 0x02) cannot travel inside a frame: ECardError before anything is sent.
+// becomes the record read back. A card that cannot be written
+// (CheckCardWritable) raises before anything is sent.
 Boolean WriteCard(TCardRecord& Rec);
+// Whether the last WriteCard began to send its write command: only then
+// may a failure have left anything on the card.
+Boolean CardWriteSent();
 Boolean ReadCardCompare(TCardRecord& Rec, const String& CompareText);
 Boolean ReadCard(TCardRecord& Rec);
 

@@ -17,6 +17,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Strings.h"
@@ -158,6 +159,9 @@ void TMainForm::Create(TComponent* AOwner) {
   LogFile = LogDatabaseFileName(ParamStr(0));
   inherited::Create(AOwner);
   DeclareLogProcedure(sqlEkle);
+  // A log held by another program is reported after a short wait, not
+  // after the window froze for half a minute.
+  aConn->SetCommandTimeout(3);
   SetUpLogGrid(this);
   FReader = std::make_unique<TComPortReader>(Com);
   FLog = std::make_unique<TLoadLog>(aConn, sqlEkle, aSet);
@@ -176,11 +180,42 @@ void TMainForm::SetMessageBoxProc(TMessageBoxProc Proc) { MessageBoxProc = Proc 
 
 void TMainForm::ShowMessageNumber(Byte Number) { MessageBoxProc(WorkflowMessages[Number - 1], win::MB_OK); }
 
-void TMainForm::ShowError(const Exception& E) {
-  String msg = E.Message();
-  if (!msg.empty() && msg.back() > u'.') msg += u'.';
-  MessageBoxProc(msg, win::MB_OK | win::MB_ICONSTOP);
+namespace {
+
+Boolean Contains(const String& Text, const char16_t* Part) { return Text.find(Part) != String::npos; }
+
+}  // namespace
+
+// The operator reads what happened and what to do first; the error's own
+// text follows as the detail. A workflow adds its own lines for the
+// operator after an empty line (an uncertain load).
+String TMainForm::OperatorText(const Exception& E) const {
+  String detail = E.Message();
+  String added;
+  if (const size_t line = detail.find(u"\n\n"); line != String::npos) {
+    added = Trim(detail.substr(line + 2));
+    detail.resize(line);
+  }
+  if (!detail.empty() && detail.back() > u'.') detail += u'.';
+  String what;
+  if (dynamic_cast<const EComPort*>(&E)) {
+    what = Format(u"The card loader device does not answer on COM%d: check its cable and that this is the port "
+                  u"it is on, then try again.",
+                  {Integer(ComPortNumber)});
+  } else if (dynamic_cast<const EDatabaseError*>(&E)) {
+    if (Contains(detail, u"database is locked") || Contains(detail, u"database table is locked") ||
+        Contains(detail, u"busy"))
+      what = u"The log '" + LogFile + u"' is in use by another program: close it and load again.";
+    else if (Contains(detail, u"Unrecognized database format") || Contains(detail, u"malformed") ||
+             Contains(detail, u"is damaged") || Contains(detail, u"not a database"))
+      what = u"The log file '" + LogFile + u"' is damaged: no card is loaded until it is mended or replaced. "
+             u"Loads written to cards and not yet logged are kept in '" + LogFile + u".unlogged'.";
+  }
+  if (what.empty()) return added.empty() ? detail : detail + u"\n\n" + added;
+  return what + (added.empty() ? String() : u"\n\n" + added) + u"\n\nDetail: " + detail;
 }
+
+void TMainForm::ShowError(const Exception& E) { MessageBoxProc(OperatorText(E), win::MB_OK | win::MB_ICONSTOP); }
 
 // --- Settings -------------------------------------------------------------------------
 
@@ -248,7 +283,7 @@ void TMainForm::FormShow(TObject*) {
     ShowError(E);
     return;
   }
-  if (FLog->PendingCount() > 0 && !FLog->RetryPending()) ShowError(EDatabaseError(NotLoggedText()));
+  if (FLog->PendingCount() > 0 && !FLog->RetryPending()) ShowError(Exception(NotLoggedText()));
 }
 
 // The loads written to cards that the log still refuses, for the operator.
@@ -284,8 +319,10 @@ void TMainForm::CheckLogFile() {
   result->SetConnection(check);
   result->SetCommandText(u"PRAGMA quick_check(1)");
   result->Open();
-  const String answer = result->Fields()->Fields(0)->AsString();
-  if (answer != u"ok") DatabaseError(u"the file is damaged (" + answer + u")", aConn);
+  String answer = result->Fields()->Fields(0)->AsString();
+  for (Char& c : answer)
+    if (c == u'\n' || c == u'\r') c = u' ';
+  if (answer != u"ok") DatabaseError(u"the file is damaged: " + answer, aConn);
 }
 
 // Loads written to their cards but not logged yet are tried once more; those
@@ -293,7 +330,7 @@ void TMainForm::CheckLogFile() {
 // that cannot be written are reported; the window still closes, or the
 // program could not be quit while the file stays unwritable.
 void TMainForm::FormClose(TObject*, TCloseAction&) {
-  if (FLog->PendingCount() > 0 && !FLog->RetryPending()) ShowError(EDatabaseError(NotLoggedText()));
+  if (FLog->PendingCount() > 0 && !FLog->RetryPending()) ShowError(Exception(NotLoggedText()));
   try {
     SaveSettings();
   } catch (const Exception& E) {
@@ -313,7 +350,7 @@ void TMainForm::vlButton1Click(TObject*) {
     if (outcome != 4 && outcome != 5) run.End();
     ShowMessageNumber(outcome);
     if (outcome == 4 && FLog->PendingCount() > 0 && !run.Gone())
-      ShowError(EDatabaseError(u"The card was loaded, but the load is not logged yet: " + FLog->LastError() +
+      ShowError(Exception(u"The card was loaded, but the load is not logged yet: " + FLog->LastError() +
                                (FLog->JournalError().empty()
                                     ? u" It is kept in '" + FLog->JournalFile() + u"' and logged later."
                                     : u" " + FLog->JournalError())));

@@ -96,6 +96,7 @@ class TMainForm : public TForm {
   void CheckLogFile();
   void ShowMessageNumber(Byte Number);
   void ShowError(const Exception& E);
+  String OperatorText(const Exception& E) const;
   String NotLoggedText() const;
   void FillPanel(const TCardRecord& Rec);
   TCardRecord RecordFromPanel() const;

@@ -19,6 +19,7 @@
 
 #include "bench/LinearFloors.h"
 #include "lib/data/vlDataController.h"
+#include "lib/data/vlFilter.h"
 #include "platform/rtl/Collation.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variants.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr Integer kRecords = 1000000;
 constexpr Integer kGroups = 1000;
 constexpr Integer kDistinct = 100000;
-enum { cInt, cFloat, cDate, cGroup, cText, cDistinct };
+enum { cInt, cFloat, cDate, cGroup, cText, cDistinct, cTariff };
 
 using TControllerPtr = std::unique_ptr<TvlCustomDataController, TObjectFree>;
 
@@ -62,6 +63,7 @@ TData& Data() {
     DC->AddItem(nullptr)->SetValueTypeClass(ClassOf<TvlIntegerValueType>());
     DC->AddItem(nullptr)->SetValueTypeClass(ClassOf<TvlWideStringValueType>());
     DC->AddItem(nullptr)->SetValueTypeClass(ClassOf<TvlIntegerValueType>());
+    DC->AddItem(nullptr)->SetValueTypeClass(ClassOf<TvlWideStringValueType>());
     DC->BeginUpdate();
     DC->SetRecordCount(kRecords);
     TvlDataStorage* S = DC->DataStorage();
@@ -82,6 +84,8 @@ TData& Data() {
       const Integer X = I < kDistinct ? I : static_cast<Integer>(Rng() % kDistinct);
       R.Distinct[I] = X * 7 % 1000003;
       S->SetValue(I, DC->GetItemField(cDistinct)->ValueDef(), R.Distinct[I]);
+      // Seven tariff names, as a log's tariff column has.
+      S->SetValue(I, DC->GetItemField(cTariff)->ValueDef(), Variant(String(u"Tarife ") + Char(u'1' + I % 7)));
     }
     DC->EndUpdate();
     DC->Refresh();
@@ -271,6 +275,51 @@ void BM_GroupWithSummaries(benchmark::State& State) {
   DC->SetOptions(DC->Options() - dcoGroupsAlwaysExpanded);
 }
 BENCHMARK(BM_GroupWithSummaries)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// Clearing a filter on the records grouped by a text column of seven
+// values, sorted by the integer column and with a footer sum of the float
+// column (`clear_ms`): the records come back, are sorted, grouped and
+// summed again. Beside it the same clear sorted but not grouped
+// (`sorted_clear_ms`, our own code) and the floor: the radix sort of the
+// integer keys plus the counting sort and sums of the group keys
+// (`floor_ms`). The filter's setting is not timed.
+void BM_ClearFilterGrouped(benchmark::State& State) {
+  TvlCustomDataController* DC = Data().DC.get();
+  TvlDataSummaryItem* Sum = DC->Summary()->FooterSummaryItems()->Add(nullptr, spFooter, skSum);
+  Sum->SetDataFieldLink(DC->GetItemField(cFloat));
+  DC->ChangeSorting(cInt, soAscending);
+  auto ClearCpu = [&] {
+    TvlDataFilterCriteria* F = DC->Filter();
+    F->BeginUpdate();
+    F->Clear();
+    F->AddItem(nullptr, DC->GetItemField(cGroup), foEqual, Variant(5), String(u"5"));
+    F->SetActive(true);
+    F->EndUpdate();
+    const auto Start = floors::Clock::now();
+    F->Clear();
+    return Seconds(Start);
+  };
+  double Sorted = 1e9, Grouped = 1e9, Floor = 1e9;
+  for (int I = 0; I < 2; ++I) Sorted = std::min(Sorted, ClearCpu());
+  DC->ChangeGrouping(cTariff, 0);
+  for (auto _ : State) {
+    Grouped = std::min(Grouped, ClearCpu());
+    State.PauseTiming();
+    Floor = std::min(Floor, SortFloor(Data().Ints) + GroupFloor());
+    State.ResumeTiming();
+  }
+  const Integer Groups = DC->DataControllerInfo()->DataGroups()->Count();
+  DC->ChangeGrouping(cTariff, -1);
+  DC->ChangeSorting(cInt, soNone);
+  Unsort([] {});
+  DC->Summary()->FooterSummaryItems()->Clear();
+  if (Groups != 7) State.SkipWithError("not 7 groups");
+  State.counters["clear_ms"] = Grouped * 1e3;
+  State.counters["sorted_clear_ms"] = Sorted * 1e3;
+  State.counters["floor_ms"] = Floor * 1e3;
+  State.counters["ratio"] = Grouped / Floor;
+}
+BENCHMARK(BM_ClearFilterGrouped)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The value list of a column's filter drop-down: 100,000 distinct integers
 // over 1,000,000 records, loaded as the drop-down loads it (the special

@@ -4,8 +4,11 @@
 // Reported: CPU ms per frame against the goal of 1 ms, its ratio to a plain
 // fill of the same pixels (the floor of touching every pixel once), and to
 // the same frame drawn straight on pixman and FreeType (bands and lines by
-// pixman_image_fill_boxes, texts by pixman_composite_glyphs of glyph images
-// FreeType rendered once, bench/TextFloors.h; no clipping to the cells).
+// pixman_image_fill_boxes, each text blended from a picture of the whole
+// text FreeType rendered beforehand, one composite per text,
+// bench/TextFloors.h; no clipping to the cells): a real lower bound of the
+// drawing, which the glyph-by-glyph composite of before was not (it came out
+// slower than the frame it bounds).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -144,15 +147,15 @@ void DrawGridFrame(HDC dc, const TGridContent& g) {
 
 // The frame drawn straight on pixman and FreeType: the floor of its drawing.
 struct TPixmanFrame {
-  floors::TTextFloor Text{u"Tahoma", 11};
+  floors::TTextPictures Text{u"Tahoma", 11};
   pixman_image_t* Image{};
   pixman_image_t* Black = floors::SolidColour(0x000000);
   pixman_image_t* White = floors::SolidColour(0xFFFFFF);
-  std::vector<int> Widths;
+  std::vector<const floors::TTextPictures::TPicture*> Pictures;
 
   TPixmanFrame(uint32_t* bits, const TGridContent& g) {
     Image = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, bits, kWidth * 4);
-    for (const std::u16string& s : g.Texts) Text.Prepare(s);
+    for (const std::u16string& s : g.Texts) Pictures.push_back(&Text.Get(s));
   }
   ~TPixmanFrame() {
     pixman_image_unref(Black);
@@ -178,10 +181,10 @@ struct TPixmanFrame {
     pixman_image_fill_boxes(PIXMAN_OP_SRC, Image, &line, kRows + kCols, lines);
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kCols; ++c) {
-        const std::u16string& s = g.Texts[size_t(r) * kCols + c];
+        const floors::TTextPictures::TPicture& p = *Pictures[size_t(r) * kCols + c];
         const int left = c * kColWidth + 2, right = (c + 1) * kColWidth - 3, top = r * kRowHeight;
-        const int x = c % 3 == 2 ? left : right - Text.Width(s.data(), s.size());
-        Text.Draw(Image, r == selectedRow ? White : Black, x, top + 1, s.data(), s.size());
+        const int x = c % 3 == 2 ? left : right - (p.Width - 2);
+        floors::TTextPictures::Draw(Image, r == selectedRow ? White : Black, p, x, top + 1);
       }
   }
 };

@@ -1,9 +1,12 @@
 // Copying a record view of 1,000,000 records (a text and a number column,
-// captions on) to the clipboard builds one text. The floor joins the same
+// captions on) to the clipboard builds one text. The floor writes the same
 // cell texts, made before the timing, with the same separators into one
-// buffer sized beforehand, in the same run. Goal: within 2 times the floor.
+// buffer of the final size whose pages were touched before the timing (the
+// least any copy of these texts must do: write their characters once), in
+// the same run. Goal: within 2 times the floor.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "lib/data/vlDataController.h"
@@ -81,9 +84,11 @@ void BM_CopyToClipboard(benchmark::State& State) {
 }
 BENCHMARK(BM_CopyToClipboard)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The floor: the same cell texts, made once before the timing, joined with
-// the same separators into one buffer of the final size (a memory pass that
-// any copy of these texts must make).
+// The floor: the same cell texts, made once before the timing, written with
+// the same separators into one buffer of the final size, allocated and its
+// pages touched before the timing (a fresh buffer's page faults are a cost
+// of the allocator, which the copy may avoid: the floor of before took them
+// in every run and came out slower than the copy).
 void BM_Floor_JoinMadeTexts(benchmark::State& State) {
   TFixture* F = Fixture();
   TvlCustomDataController* DC = F->View->DataController();
@@ -100,16 +105,21 @@ void BM_Floor_JoinMadeTexts(benchmark::State& State) {
   size_t Size = 0;
   for (const String& S : Cells) Size += S.size() + 1;
   Size += Cells.size() / 2;  // CR LF after each row, one tab within it
+  std::vector<Char> Buffer(Size + 2, Char(1));
   for (auto _ : State) {
-    String Text;
-    Text.reserve(Size);
+    Char* Out = Buffer.data();
+    auto Put = [&](const Char* AText, size_t N) {
+      std::memcpy(Out, AText, N * sizeof(Char));
+      Out += N;
+    };
     for (size_t I = 0; I < Cells.size(); I += 2) {
-      if (I) Text += u"\r\n";
-      Text += Cells[I];
-      Text += u'\t';
-      Text += Cells[I + 1];
+      if (I) Put(u"\r\n", 2);
+      Put(Cells[I].data(), Cells[I].size());
+      Put(u"\t", 1);
+      Put(Cells[I + 1].data(), Cells[I + 1].size());
     }
-    benchmark::DoNotOptimize(Text.data());
+    benchmark::DoNotOptimize(Buffer.data());
+    benchmark::ClobberMemory();
   }
   State.counters["chars"] = double(Size);
 }

@@ -11,7 +11,9 @@
 #include FT_FREETYPE_H
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,85 @@ class TTextFloor {
   std::vector<int> FAdvance;
   std::vector<pixman_glyph_t> FGlyphs;
   int FAscent = 0, FHeight = 0;
+};
+
+// Whole texts rendered beforehand by FreeType, glyph by glyph, into one
+// coverage picture (a8) each: drawing one then costs one composite of the
+// run's pixels, the least a program can do to show a text already shaped
+// (the glyph images' blending), whatever its layout cost.
+class TTextPictures {
+ public:
+  struct TPicture {
+    pixman_image_t* Mask{};
+    int Width{}, Height{};
+    std::vector<uint8_t> Bits;
+  };
+
+  TTextPictures(const std::u16string& AFace, int APixels) {
+    const win::fontmap::TFontMatch m = win::fontmap::MatchFont(AFace, 400, false, 0);
+    if (FT_Init_FreeType(&FLibrary) != 0) return;
+    if (FT_New_Face(FLibrary, m.File.c_str(), m.FaceIndex, &FFace) != 0) {
+      FFace = nullptr;
+      return;
+    }
+    FT_Set_Pixel_Sizes(FFace, 0, FT_UInt(APixels));
+    FAscent = int(FFace->size->metrics.ascender >> 6);
+    FHeight = int((FFace->size->metrics.ascender - FFace->size->metrics.descender) >> 6);
+  }
+  ~TTextPictures() {
+    for (auto& [text, p] : FPictures)
+      if (p.Mask) pixman_image_unref(p.Mask);
+    if (FFace) FT_Done_Face(FFace);
+    if (FLibrary) FT_Done_FreeType(FLibrary);
+  }
+  TTextPictures(const TTextPictures&) = delete;
+  TTextPictures& operator=(const TTextPictures&) = delete;
+
+  bool Ok() const { return FFace != nullptr; }
+  // The line's height: a picture's top is the line's top.
+  int Height() const { return FHeight; }
+
+  // The picture of AText (made on first use; call before timing).
+  const TPicture& Get(const std::u16string& AText) {
+    auto it = FPictures.find(AText);
+    if (it != FPictures.end()) return it->second;
+    TPicture& p = FPictures[AText];
+    int advance = 0;
+    for (char16_t c : AText)
+      if (FT_Load_Char(FFace, c, FT_LOAD_TARGET_LIGHT) == 0) advance += int((FFace->glyph->advance.x + 32) >> 6);
+    p.Width = std::max(1, advance + 2);
+    p.Height = std::max(1, FHeight);
+    const int stride = (p.Width + 3) & ~3;
+    p.Bits.assign(size_t(stride) * size_t(p.Height), 0);
+    int x = 0;
+    for (char16_t c : AText) {
+      if (FT_Load_Char(FFace, c, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) != 0) continue;
+      const FT_Bitmap& bm = FFace->glyph->bitmap;
+      for (int y = 0; y < int(bm.rows); ++y)
+        for (int k = 0; k < int(bm.width); ++k) {
+          const int px = x + FFace->glyph->bitmap_left + k, py = FAscent - FFace->glyph->bitmap_top + y;
+          if (px < 0 || py < 0 || px >= p.Width || py >= p.Height) continue;
+          uint8_t& d = p.Bits[size_t(py) * size_t(stride) + size_t(px)];
+          d = uint8_t(std::min(255, d + bm.buffer[y * bm.pitch + k]));
+        }
+      x += int((FFace->glyph->advance.x + 32) >> 6);
+    }
+    p.Mask = pixman_image_create_bits(PIXMAN_a8, p.Width, p.Height, reinterpret_cast<uint32_t*>(p.Bits.data()),
+                                      stride);
+    return p;
+  }
+
+  // One composite of the picture in AColor with its top-left corner at (AX, ATop).
+  static void Draw(pixman_image_t* ADest, pixman_image_t* AColor, const TPicture& APicture, int AX, int ATop) {
+    pixman_image_composite32(PIXMAN_OP_OVER, AColor, APicture.Mask, ADest, 0, 0, 0, 0, AX, ATop, APicture.Width,
+                             APicture.Height);
+  }
+
+ private:
+  FT_Library FLibrary = nullptr;
+  FT_Face FFace = nullptr;
+  int FAscent = 0, FHeight = 0;
+  std::map<std::u16string, TPicture> FPictures;
 };
 
 // A solid colour (0xRRGGBB, opaque) as pixman's source image.

@@ -61,6 +61,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gBefore = MakeView();
   Reset(gBefore);
   gAgain = MakeView();
+  // The record buffers keep their texts' pointers at unaligned offsets, where
+  // the leak check at exit cannot see them: the views go before it runs.
+  std::atexit([] {
+    Free(gView);
+    Free(gBefore);
+    Free(gAgain);
+  });
   return 0;
 }
 

@@ -270,7 +270,7 @@ class TqlExtendedItem : public TCollectionItem {
   String FIdentifier;
   String FValues;
   TTypeKind FPropertyType{};
-  Boolean FIsRoot{};
+  [[maybe_unused]] Boolean FIsRoot{};  // a field of the item that nothing reads yet
   TComponent* FRelComponent{};
 
 };

@@ -51,7 +51,7 @@ NOTIFY_RE = re.compile(r"(^|[{;)]\s*|\belse\s+)((?:[\w:]+(?:->|\.))*" + NOTIFY_N
                        r"\((?:[^;()]|\([^;()]*\))*\))\s*;")
 COND_RE = re.compile(r"\b(if|while)\s*\(")
 CMP_RE = re.compile(r"(?<=\s)(<=|>=|==|!=|<|>)(?=\s)")
-INT_RE = re.compile(r"(?<![\w.'])(\d+)(?![\w.'])")
+INT_RE = re.compile(r"(?<![\w.'])(?<![eE][-+])(\d+)(?![\w.'])")
 LOGIC_RE = re.compile(r"&&|\|\|")
 DECL_RE = re.compile(r"\s*(?:const\s+)?(?:auto|[A-Za-z_][\w:]*(?:<[^()]*>)?)\s*[*&]*\s+[*&]*\w+\s*=[^=]")
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/data/vlFilterConsts.h"
+#include "lib/data/vlTextRanks.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Exceptions.h"
@@ -632,6 +633,41 @@ void TvlDataFilterValueList::Load(Integer AItemIndex, Boolean AInitSortByDisplay
             return K->DC->GetFilterValueDisplayText(ARecord, K->Item);
           },
           &Kept);
+    } else if (TvlStoredTextRanks Ranks; !SortByDisplayText() && !C->Options().Contains(fcoCaseInsensitive) &&
+                                          !C->Options().Contains(fcoSoftNull) && DC->GetFilterTextRanks(Field, Ranks)) {
+      // Stored texts: one pass over the records keeps the first arrival of
+      // each rank; ranks go in text order. Values and texts are read for the
+      // entries added only.
+      struct TArrivals {
+        IvlDataController* DC;
+        TvlCustomDataField* Field;
+        Integer Item;
+        Boolean Filtered;
+        Integer Record(Integer AArrival) const { return Filtered ? DC->GetRecordListRecordIndex(AArrival) : AArrival; }
+      } Arrivals{DC, Field, AItemIndex, Filtered};
+      std::vector<Integer>& Kept = LoadScratch().Kept;
+      Kept.assign(Ranks.DistinctCount, -1);
+      for (Integer I = 0; I < N; ++I) {
+        const Integer R = Arrivals.Record(I);
+        if (R < 0 || R >= Ranks.Count || Ranks.Null[R]) {
+          Blanks = true;
+          continue;
+        }
+        Integer& First = Kept[Ranks.Ranks[R]];
+        if (First < 0) First = I;
+      }
+      Kept.erase(std::remove(Kept.begin(), Kept.end(), -1), Kept.end());
+      AddFirstArrivals(
+          Kept,
+          [](void* AContext, Integer AArrival) {
+            auto* A = static_cast<TArrivals*>(AContext);
+            return A->DC->GetFilterDataValue(A->Record(AArrival), A->Field);
+          },
+          [](void* AContext, Integer AArrival) {
+            auto* A = static_cast<TArrivals*>(AContext);
+            return A->DC->GetFilterValueDisplayText(A->Record(AArrival), A->Item);
+          },
+          &Arrivals);
     } else {
       std::vector<Variant> Values;
       // The display texts are read for the values kept only (one per distinct

@@ -21,6 +21,7 @@ class TvlDataControllerNotifier;
 class TvlDataFilterCriteria;
 class TvlDataFilterList;
 class TvlDataFilterValueList;
+struct TvlStoredTextRanks;
 
 using TvlCustomDataRelationClass = TClassOf<TvlCustomDataRelation>;
 
@@ -58,6 +59,10 @@ class IvlDataController {
                                       TvlFirstKeyCollector& ACollector, Boolean& ABlanks) {
     return false;
   }
+  // For a filter value list: the ranks of the field's filter values among
+  // their distinct texts in every stored record (vlStoredTextRanks), when
+  // they are the stored texts unchanged; False otherwise.
+  virtual Boolean GetFilterTextRanks(TvlCustomDataField* AField, TvlStoredTextRanks& ARanks) { return false; }
   virtual Integer GetItemID(TObject* AItem) = 0;
   virtual String GetItemName(TObject* AItem) = 0;
   virtual TObject* GetItemByID(Integer AID) = 0;

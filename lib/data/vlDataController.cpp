@@ -12,6 +12,7 @@
 #include "lib/data/vlDataControllerKeys.h"
 #include "lib/data/vlDataControllerPrivate.h"
 #include "lib/data/vlDataUtils.h"
+#include "lib/data/vlTextRanks.h"
 #include "lib/foundation/vlVariants.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Strings.h"
@@ -817,6 +818,12 @@ Boolean TvlCustomDataController::GetFilterNumberKeys(TvlCustomDataField* AField,
     return false;
   ABlanks = ABlanks || Blanks;
   return true;
+}
+
+Boolean TvlCustomDataController::GetFilterTextRanks(TvlCustomDataField* AField, TvlStoredTextRanks& ARanks) {
+  TvlValueDef* Def = AField ? GetFilterTextValueDef(AField) : nullptr;
+  if (!Def || FDataStorage->RecordCount() != RecordCount()) return false;
+  return vlStoredTextRanks(FDataStorage, Def, ARanks);
 }
 
 Variant TvlCustomDataController::GetValue(Integer ARecordIndex, Integer AItemIndex) {

@@ -1297,6 +1297,10 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
     return ARecordIndex1 - ARecordIndex2;
   }
   virtual Boolean NeedsValueComparison(TvlCustomDataField* AField);
+  // True when CompareByField compares the field's values by a rule of the
+  // controller's owner (a view's own comparison) rather than its own; the
+  // sort then cannot order the field by keys read from the storage.
+  virtual Boolean HasCustomComparison(TvlCustomDataField* AField) { return false; }
   virtual Boolean NeedsAnsiConversion(TvlCustomDataField* AField);
   // The sort info's field by CompareByField, negated when it sorts descending.
   virtual Integer CompareBySortInfo(Integer ARecordIndex1, Integer ARecordIndex2, TvlDataControllerComparisonMode AMode,
@@ -1536,6 +1540,8 @@ class TvlCustomDataController : public TPersistent, public IvlDataController {
   // straight from the record buffers.
   Boolean GetFilterNumberKeys(TvlCustomDataField* AField, Boolean AFiltered, TvlFirstKeyCollector& ACollector,
                               Boolean& ABlanks) override;
+  // Text definitions of GetFilterTextValueDef: their ranks kept by the storage.
+  Boolean GetFilterTextRanks(TvlCustomDataField* AField, TvlStoredTextRanks& ARanks) override;
   String GetFilterItemFieldCaption(TObject* AItem) override { return u""; }
   String GetFilterItemFieldName(TObject* AItem) override { return GetFilterItemFieldCaption(AItem); }
   String GetFilterValueDisplayText(Integer ARecordIndex, Integer AItemIndex) override {

@@ -12,6 +12,7 @@
 
 #include "lib/data/vlDataConsts.h"
 #include "lib/data/vlDataController.h"
+#include "lib/data/vlTextRanks.h"
 #include "lib/foundation/vlVariants.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Collation.h"
@@ -835,6 +836,35 @@ Boolean SortByNumberKey(std::vector<Integer>& AList, Integer ARecordCount, const
   return true;
 }
 
+// One more, more significant, plain number key over a list already in the
+// order of the less significant keys: a stable radix sort by the key alone
+// keeps that order among its ties. Null first (last when descending).
+template <class T>
+void StableSortByNumberKey(std::vector<Integer>& AList, const Byte* Null, const T* V, Boolean ADescending,
+                           TNumberSortScratch X) {
+  std::vector<TKeyedRecord>& AKeyed = X.Keyed;
+  std::vector<Integer>& ANulls = X.Nulls;
+  auto KeyOf = [&](Integer R) { return ADescending ? ~OrderedKey(V[R]) : OrderedKey(V[R]); };
+  ANulls.clear();
+  AKeyed.clear();
+  UInt64 Min = UINT64_MAX, Max = 0;
+  for (Integer R : AList) {
+    if (Null[R]) {
+      ANulls.push_back(R);
+      continue;
+    }
+    const UInt64 K = KeyOf(R);
+    Min = std::min(Min, K);
+    Max = std::max(Max, K);
+    AKeyed.push_back({K, R});
+  }
+  const size_t Count = AKeyed.size();
+  for (TKeyedRecord& K : AKeyed) K.Key -= Min;
+  RadixByKey(AKeyed, X.KeyedTmp, Count > 0 ? Max - Min : 0);
+  for (size_t I = 0; I < Count; ++I) AList[I] = AKeyed[I].Record;
+  PlaceNulls(AList, Count, ANulls, ADescending);
+}
+
 // One collation key, sorted as number keys are: the first eight bytes of
 // each key beside its record, the rest of the keys compared only when those
 // are equal.
@@ -847,6 +877,8 @@ void SortByCollationKey(std::vector<Integer>& AList, const Byte* Null, const TCo
       ANulls.push_back(R);
     else
       AKeyed.push_back({ADescending ? ~C.Prefix(R) : C.Prefix(R), R});
+  // Nulls tie with each other: in record order, whatever order the list had.
+  std::sort(ANulls.begin(), ANulls.end());
   std::sort(AKeyed.begin(), AKeyed.end(), [&](const TKeyedRecord& A, const TKeyedRecord& B) {
     if (A.Key != B.Key) return A.Key < B.Key;
     const Integer R = C.Compare(A.Record, B.Record);
@@ -1226,8 +1258,8 @@ void TvlCustomDataControllerInfo::PrepareSortingFields() {
     TvlValueTypeClass T = Def->ValueTypeClass();
     // Compared by the locale's collation: one collation key per record,
     // kept by the storage until the record's value changes.
-    if (Needs && F->NeedConversionFlag() == 1 && DC->Options().Contains(dcoAnsiSort) &&
-        T->IsString()) {
+    if (Needs && F->NeedConversionFlag() == 1 && DC->Options().Contains(dcoAnsiSort) && T->IsString() &&
+        !DC->HasCustomComparison(F)) {
       K.Kind = TvlSortKeys::kCollation;
       const Boolean IgnoreCase = DC->Options().Contains(dcoCaseInsensitive);
       auto* Cache = static_cast<TCollationKeyCache*>(S->ValueCache(Def, IgnoreCase ? 1 : 0));
@@ -1240,6 +1272,19 @@ void TvlCustomDataControllerInfo::PrepareSortingFields() {
       K.Null.resize(N);
       for (Integer R = 0; R < N; ++R) K.Null[R] = Cache->IsNull(R);
       continue;
+    }
+    // Texts compared as the variants compare two texts: by the ranks of the
+    // stored texts among the distinct ones, kept by the storage.
+    if (Needs && F->NeedConversionFlag() == 1 && !DC->Options().Contains(dcoAnsiSort) &&
+        !DC->Options().Contains(dcoCaseInsensitive) && !DC->HasCustomComparison(F) && S->RecordCount() == N) {
+      TvlStoredTextRanks Ranks;
+      if (vlStoredTextRanks(S, Def, Ranks)) {
+        K.Kind = TvlSortKeys::kInt;
+        K.Null.assign(Ranks.Null, Ranks.Null + N);
+        K.Ints.resize(N);
+        for (Integer R = 0; R < N; ++R) K.Ints[R] = Ranks.Ranks[R];
+        continue;
+      }
     }
     if (Needs) continue;
     if (T->InheritsFrom(TvlObjectValueType::StaticClass())) continue;
@@ -1389,6 +1434,31 @@ void TvlCustomDataControllerInfo::SortRecordList() {
       return;
     if (K.Kind == TvlSortKeys::kCollation)
       return SortByCollationKey(FRecordList, K.Null.data(), *K.Keys, K.Descending, X.Keyed, X.Nulls);
+  }
+  // Several plain number keys (grouping fields and sorting fields, texts by
+  // their ranks): the last key sorted as one key is (ties by record index),
+  // then a stable pass per key from the last but one to the first.
+  Boolean Numbers = Plain && FSortKeys->Fields.size() > 1;
+  for (const auto& K : FSortKeys->Fields)
+    if (K.Kind != TvlSortKeys::kInt && K.Kind != TvlSortKeys::kFloat) Numbers = false;
+  if (Numbers) {
+    TvlSortKeys& X = *FSortKeys;
+    TNumberSortScratch Scratch{X.Packed, X.PackedTmp, X.Keyed, X.KeyedTmp, X.Nulls, X.Listed, X.Counts};
+    const auto& Last = X.Fields.back();
+    const Boolean Sorted =
+        Last.Kind == TvlSortKeys::kInt
+            ? SortByNumberKey(FRecordList, X.Count, Last.Null.data(), Last.Ints.data(), Last.Descending, Scratch)
+            : SortByNumberKey(FRecordList, X.Count, Last.Null.data(), Last.Floats.data(), Last.Descending, Scratch);
+    if (Sorted) {
+      for (size_t L = X.Fields.size() - 1; L-- > 0;) {
+        const auto& K = X.Fields[L];
+        if (K.Kind == TvlSortKeys::kInt)
+          StableSortByNumberKey(FRecordList, K.Null.data(), K.Ints.data(), K.Descending, Scratch);
+        else
+          StableSortByNumberKey(FRecordList, K.Null.data(), K.Floats.data(), K.Descending, Scratch);
+      }
+      return;
+    }
   }
   std::sort(FRecordList.begin(), FRecordList.end(), [this](Integer A, Integer B) { return CompareRecords(A, B) < 0; });
 }

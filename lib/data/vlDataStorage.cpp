@@ -548,6 +548,8 @@ void TvlDataStorage::SetValue(Integer ARecordIndex, TvlValueDef* AValueDef, cons
 void TvlDataStorage::TakeValue(Integer ARecordIndex, TvlValueDef* AValueDef, Variant& Value) {
   TvlValueDef* Def = DefFor(ARecordIndex, AValueDef);
   if (!Def) return;
+  // A record read again in place (a changed row) drops its derived data too.
+  ValueChanged(ARecordIndex, AValueDef);
   Byte* B = CreateBuffer(ARecordIndex);
   ReleaseValue(B, Def);
   if (Value.VType() == varNull || Value.VType() == varEmpty) return;

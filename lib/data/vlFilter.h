@@ -568,13 +568,14 @@ class TvlFilterValueList : public TObject {
   // entry in their order, as Add puts entries of kinds other than fviMRU
   // and fviValue one by one, moving the value entries once.
   void InsertBeforeValues(std::vector<TvlFilterValueItem>& AItems);
+  // Of candidates in value order, each the first arrival of its value (the
+  // indexes in arrival order), adds those that sorted insertion one by one
+  // would keep.
+  void AddFirstArrivals(const std::vector<Integer>& AKept, TValueFunc AValueOf, TValueTextFunc ATextOf,
+                        void* AContext);
 
  private:
   Integer CompareItems(const TvlFilterValueItem& A, const TvlFilterValueItem& B);
-  // Of candidates in value order, each the first arrival of its value, adds
-  // those that sorted insertion one by one would keep.
-  void AddFirstArrivals(const std::vector<Integer>& AKept, TValueFunc AValueOf, TValueTextFunc ATextOf,
-                        void* AContext);
   TvlFilterCriteria* FCriteria{};
   std::vector<TvlFilterValueItem, TvlScratchAllocator<TvlFilterValueItem>> FItems;
   Boolean FSortByDisplayText{};

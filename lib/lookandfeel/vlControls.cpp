@@ -486,11 +486,41 @@ void TvlControl::WMPaint(TMessage& Message) {
     // picture kept for every control and grown as needed; a paint inside a
     // paint takes a picture of its own.
     const TRect client = ClientRect();
+    // The update region, read before BeginPaint takes it: parts of the
+    // window far apart (two rows, a cell and a row) are cleared, painted and
+    // copied alone, not the box around them. Only a whole invalid window is
+    // copied whole.
+    constexpr Integer MaxParts = 8;
+    TRect parts[MaxParts];
+    Integer partCount = 0;
+    HRGN updateRgn = CreateRectRgn(0, 0, 0, 0);
+    Finally freeRgn([&] { DeleteObject(updateRgn); });
+    if (GetUpdateRgn(WindowHandle(), updateRgn, FALSE) == COMPLEXREGION) {
+      alignas(RGNDATA) char data[sizeof(RGNDATAHEADER) + sizeof(RECT) * MaxParts];
+      auto* rd = reinterpret_cast<RGNDATA*>(data);
+      const DWORD needed = GetRegionData(updateRgn, 0, nullptr);
+      if (needed > 0 && needed <= sizeof(data) && GetRegionData(updateRgn, needed, rd) == needed) {
+        const auto* rects = reinterpret_cast<const RECT*>(rd->Buffer);
+        for (DWORD i = 0; i < rd->rdh.nCount && partCount < MaxParts; ++i)
+          if (IntersectRect(&parts[partCount], &rects[i], &client)) ++partCount;
+      }
+    }
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(WindowHandle(), &ps);
     Finally endPaint([&] { EndPaint(WindowHandle(), &ps); });
     TRect area;
     if (!IntersectRect(&area, &ps.rcPaint, &client)) area = TRect();
+    // Several parts only when they are what was invalid (BeginPaint may add
+    // to the region, e.g. an erase); otherwise the box.
+    if (partCount > 1) {
+      TRect box{};
+      for (Integer i = 0; i < partCount; ++i) UnionRect(&box, &box, &parts[i]);
+      if (!EqualRect(&box, &area)) partCount = 0;
+    }
+    if (partCount <= 1) {
+      parts[0] = area;
+      partCount = 1;
+    }
     const Boolean shared = !PaintBufferBusy;
     TvlBitmap* bitmap = shared ? PaintBuffer : nullptr;
     if (!bitmap) bitmap = vlNewBitmap(1, 1, pf32bit);
@@ -509,11 +539,22 @@ void TvlControl::WMPaint(TMessage& Message) {
       else
         Free(bitmap);
     });
-    ClearPaintArea(mem, area);
-    IntersectClipRect(mem, area.Left, area.Top, area.Right, area.Bottom);
+    for (Integer i = 0; i < partCount; ++i) ClearPaintArea(mem, parts[i]);
+    if (partCount > 1) {
+      // The region (client coordinates are the picture's).
+      HRGN clip = CreateRectRgn(client.Left, client.Top, client.Right, client.Bottom);
+      CombineRgn(clip, clip, updateRgn, RGN_AND);
+      SelectClipRgn(mem, clip);
+      DeleteObject(clip);
+    } else {
+      IntersectClipRect(mem, area.Left, area.Top, area.Right, area.Bottom);
+    }
     Message.WParam = reinterpret_cast<WPARAM>(mem);
     inherited::Dispatch(Message);
-    BitBlt(dc, area.Left, area.Top, area.Width(), area.Height(), mem, area.Left, area.Top, SRCCOPY);
+    for (Integer i = 0; i < partCount; ++i) {
+      const TRect& r = parts[i];
+      BitBlt(dc, r.Left, r.Top, r.Width(), r.Height(), mem, r.Left, r.Top, SRCCOPY);
+    }
     return;
   }
   if (CurrentDragObject) CurrentDragObject->HideDragImage();

@@ -434,6 +434,25 @@ void TvlCustomTabControl::CMDialogChar(TMessage& Message) {
 void TvlCustomTabControl::CMDialogKey(TMessage& Message) {
   TWMKey key(Message);
   TWinControl* focused = FindControl(win::GetFocus());
+  if (!Focused() && focused && ContainsControl(focused)) {
+    // A tab control nested inside this one that holds the focus is nearer:
+    // the key goes to it first (through the children), and comes back here
+    // only when it leaves the key.
+    Boolean nested = false;
+    for (TWinControl* c = focused; c && c != this; c = c->Parent())
+      if (dynamic_cast<TvlCustomTabControl*>(c)) {
+        nested = true;
+        break;
+      }
+    if (nested) {
+      TWeakRef<TvlCustomTabControl> self(this);
+      inherited::Dispatch(Message);
+      if (!self || IsDestroying() || Message.Result != 0) return;
+      Word code = key.CharCode();
+      if (HandleKeyDown(code, KeyDataToShiftState(key.KeyData())) && !IsDestroying()) Message.Result = 1;
+      return;
+    }
+  }
   if (Focused() || (focused && ContainsControl(focused))) {
     Word code = key.CharCode();
     if (HandleKeyDown(code, KeyDataToShiftState(key.KeyData()))) {

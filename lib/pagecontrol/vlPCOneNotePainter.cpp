@@ -3,6 +3,8 @@
 // of the main tab.
 #include "lib/pagecontrol/vlPCOneNotePainter.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "lib/foundation/vlGeometry.h"
@@ -10,6 +12,7 @@
 #include "lib/lookandfeel/nbOffice11.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/GdiText.h"
 
 CL_IMPLEMENT_CLASS(TvlPCOneNotePainter)
 
@@ -24,6 +27,45 @@ void TvlPCOneNotePainter::GetTextHorzMargins(Integer ATabVisibleIndex, TvlPCMarg
 
 void TvlPCOneNotePainter::GetCutTextHorzMargins(Integer ATabVisibleIndex, TvlPCMarginPair& AMargins) {
   GetTextHorzMargins(ATabVisibleIndex, AMargins);
+}
+
+Integer TvlPCOneNotePainter::CoveredTextStart(Integer ATabVisibleIndex, const TRect& ATextRect, Integer ABaseLine,
+                                              Integer ALetterTop) {
+  constexpr Integer kNone = std::numeric_limits<Integer>::max();
+  TvlCustomTabControl* c = ParentControl();
+  const Integer main = c->MainTabVisibleIndex();
+  // Tabs overlap the next one; only the main tab is painted over its
+  // predecessor, whose caption end its start slope then covers.
+  if (main == -1 || main != ATabVisibleIndex + 1 || ATextRect.Right <= ATextRect.Left) return kNone;
+  TvlTab* tab = ParentInfo()->GetTab(ATabVisibleIndex);
+  TvlTab* next = ParentInfo()->GetTab(main);
+  const TvlTabPosition position = tab->PaintingPosition();
+  if (position != next->PaintingPosition() || (position != tpTop && position != tpBottom)) return kNone;
+  const TRect own = tab->FullRect(), m = next->FullRect();
+  if (own.Top != m.Top || m.Left <= own.Left) return kNone;
+  // The slope runs at 45 degrees from the main tab's start on the page side
+  // (grown by a pixel for its outline): it is nearest the caption where the
+  // letters stand nearest the page, on the base line for tabs on top, at
+  // the letters' top for tabs at the bottom.
+  const Integer depth = position == tpTop ? m.Bottom - (ATextRect.Top + ABaseLine) : ATextRect.Top + ALetterTop - m.Top;
+  // The slope's outline passes x = Left - 1 + depth on that row; the last
+  // column of a caption's rectangle is its letters' spacing, which may
+  // touch the line.
+  return m.Left + std::max<Integer>(depth, 0);
+}
+
+void TvlPCOneNotePainter::DrawTabText(TCanvas* ACanvas, const String& AText, Integer ATabVisibleIndex,
+                                      const TRect& R) {
+  const TRect& text = OutTabImageAndTextData().TabTextRect;
+  win::TEXTMETRICW metrics{};
+  win::GetTextMetricsW(ACanvas->Handle(), &metrics);
+  // The caption is drawn at the top of its rectangle.
+  const Integer covered = CoveredTextStart(ATabVisibleIndex, text, metrics.tmAscent, metrics.tmInternalLeading);
+  TRect r = R;
+  // R may be the text rectangle itself or the same rectangle in a bitmap of
+  // the caption: the covered part is cut from its end in either.
+  if (covered < text.Right) r.Right = std::max(r.Left, r.Right - (text.Right - covered));
+  inherited::DrawTabText(ACanvas, AText, ATabVisibleIndex, r);
 }
 
 void TvlPCOneNotePainter::GetTabsRectExtension(TRect& AInsets) {

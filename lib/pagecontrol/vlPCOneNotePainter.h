@@ -31,6 +31,9 @@ class TvlPCOneNotePainter : public TvlPCSlantedPainter {
   void DrawTabOutline(Integer ATabVisibleIndex, const TRect& R) override;
   void DrawTabHighlight(Integer ATabVisibleIndex) override {}
   void DrawMainTabBase(Integer ATabVisibleIndex) override;
+  // The caption of the tab just before the main tab ends where the main
+  // tab's slope, painted over it, begins (shortened with an ellipsis).
+  void DrawTabText(TCanvas* ACanvas, const String& AText, Integer ATabVisibleIndex, const TRect& R) override;
 
  protected:
   // A point (x, y) of the top form of rectangle R on the control, for a tab
@@ -39,4 +42,9 @@ class TvlPCOneNotePainter : public TvlPCSlantedPainter {
   // The colour under a point of the control: the colour of the tab there,
   // or the control's colour.
   TColor ColorAt(const TPoint& P);
+  // The control x at which the main tab, painted over this tab, starts to
+  // cover the caption in ATextRect, whose letters stand from ALetterTop to
+  // the base line ABaseLine (from the rectangle's top); MaxInt when nothing
+  // covers it.
+  Integer CoveredTextStart(Integer ATabVisibleIndex, const TRect& ATextRect, Integer ABaseLine, Integer ALetterTop);
 };

@@ -105,7 +105,14 @@ void TvlPageControl::UpdateTab(TvlTabSheet* APage) {
   tab->SetHighlighted(APage->Highlighted());
   // Hiding the active tab may switch pages, and a handler may free the control.
   tab->SetVisible(APage->TabVisible());
-  if (!IsDestroying() && APage == FActivePage) SyncTabIndex();
+  if (IsDestroying() || APage != FActivePage) return;
+  // With no visible tab left no page is active: the page cannot be reached
+  // again by its tab.
+  if (!APage->TabVisible() && TabCount() == 0) {
+    ChangeActivePage(nullptr, true);
+    if (IsDestroying()) return;
+  }
+  SyncTabIndex();
 }
 
 void TvlPageControl::SyncTabIndex() {
@@ -229,6 +236,7 @@ void TvlPageControl::ChangeActivePage(TvlTabSheet* APage, Boolean AForced) {
       target = APage->Enabled() ? static_cast<TWinControl*>(APage) : this;
   }
   TvlTabSheet* old = FActivePage;
+  TWeakRef<TvlTabSheet> coming(APage);
   // OnHide and OnShow may free the control or their own sheet, whose
   // SetVisible goes on after them.
   if (old && !old->ComponentState().Contains(csDestroying)) {
@@ -238,6 +246,17 @@ void TvlPageControl::ChangeActivePage(TvlTabSheet* APage, Boolean AForced) {
   if (IsDestroying()) return;
   // A sheet freed from its OnHide has left, and its removal chose the page.
   if (FActivePage != old) return;
+  // The old page's OnHide freed the coming page or took it away: the switch
+  // ends and the old page stays active, shown again.
+  if (APage && (!coming || IndexOfPage(APage) == -1)) {
+    if (old) {
+      TDispatchHold oldHold(old);
+      old->SetVisible(true);
+      if (IsDestroying()) return;
+    }
+    if (FActivePage == old) SyncTabIndex();
+    return;
+  }
   FActivePage = APage;
   if (APage) {
     TWeakRef<TvlTabSheet> page(APage);
@@ -256,9 +275,11 @@ void TvlPageControl::ChangeActivePage(TvlTabSheet* APage, Boolean AForced) {
     } catch (const EInvalidOperation&) {
     }
   }
+  TWeakRef<TvlTabSheet> shown(APage);
   PageChange();
   if (IsDestroying()) return;
-  if (APage && form && form->ActiveControl() == APage) APage->SelectFirst();
+  // OnChange may have freed the new page.
+  if (shown && form && form->ActiveControl() == APage) APage->SelectFirst();
 }
 
 void TvlPageControl::PageChange() { TvlCustomTabControl::Change(); }
@@ -440,7 +461,10 @@ void TvlTabSheet::SetTabVisible(Boolean Value) {
   TDispatchHold hold(this);
   SheetChanged();
   if (ComponentState().Contains(csDestroying) || !Value || !FPageControl) return;
-  if (FPageControl->PageCount() == 1 && !FPageControl->ActivePage()) FPageControl->SetActivePage(this);
+  // The only tab shown in a control without active page selects its page:
+  // the first page added, or the first tab shown again after all were hidden.
+  if (!FPageControl->ActivePage() && !FPageControl->IsLoading() && FPageControl->TabCount() == 1)
+    FPageControl->SetActivePage(this);
 }
 
 Integer TvlTabSheet::PageIndex() { return FPageControl ? FPageControl->IndexOfPage(this) : -1; }

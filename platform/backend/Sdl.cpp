@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/win/GdiInternal.h"
@@ -253,7 +255,22 @@ std::unique_ptr<TSdlBackend> TSdlBackend::Open() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Only an X display named: SDL need not try Wayland (which prints a line
+  // of its own when it fails). SDL_VIDEODRIVER still overrides this.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  // When the named display cannot be reached SDL falls back to a driver
+  // that shows nothing (offscreen): that is no display, unless such a
+  // driver was chosen in SDL_VIDEODRIVER.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver ? driver : "";
+  if (!(chosen && *chosen) && name != "x11" && name != "wayland") {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError("no X or Wayland display reached");
+    return nullptr;
+  }
   std::unique_ptr<TSdlBackend> b(new TSdlBackend());
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) SetScreenSize(bounds.w, bounds.h);
@@ -667,6 +684,24 @@ void TSdlBackend::PumpEvents() {
     if (!events.empty()) Dispatch(events);
   }
   Present();
+  FollowActiveWindow();
+}
+
+bool TSdlBackend::TakesFocus(SDL_Window* w) {
+  return w && !(SDL_GetWindowFlags(w) & (SDL_WINDOW_POPUP_MENU | SDL_WINDOW_TOOLTIP | SDL_WINDOW_HIDDEN));
+}
+
+void TSdlBackend::FollowActiveWindow() {
+  HWND active = GetActiveWindow();
+  if (active != FFocusTarget) {
+    FFocusTarget = active;
+    FFocusGiven = false;
+  }
+  if (FFocusGiven || !active) return;
+  const TShown* s = Find(active);
+  if (!s || !s->Window || !s->Visible) return;  // given once it shows
+  FFocusGiven = true;
+  if (TakesFocus(s->Window) && SDL_GetKeyboardFocus() != s->Window) SDL_SetWindowInputFocus(s->Window);
 }
 
 void TSdlBackend::Dispatch(const std::vector<SDL_Event>& events) {
@@ -680,6 +715,10 @@ void TSdlBackend::Dispatch(const std::vector<SDL_Event>& events) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (int b = MouseButton(e.button.button)) {
+          // A click into a window of the program gives it the keyboard.
+          if (e.type == SDL_MOUSEBUTTONDOWN && FromId(e.button.windowID))
+            if (SDL_Window* w = SDL_GetWindowFromID(e.button.windowID); TakesFocus(w) && SDL_GetKeyboardFocus() != w)
+              SDL_SetWindowInputFocus(w);
           FMouse = ToScreen(e.button.windowID, e.button.x, e.button.y);
           InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, FMouse);
         }

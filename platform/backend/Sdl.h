@@ -9,7 +9,9 @@
 // Windows with a caption are framed by the window manager and show the part
 // of the window inside our own caption and outer frame; other windows are
 // borderless at their screen positions (owned, tool and topmost popups as
-// override-redirect popups that never take the keyboard focus).
+// override-redirect popups that never take the keyboard focus). The X input
+// focus follows the active window and a click, as a window manager would
+// move it, so that the keyboard works without one.
 #pragma once
 
 #include <cstdint>
@@ -111,6 +113,12 @@ class TSdlBackend : public win::TBackend {
   // Answers whether Next was consumed.
   bool HandleKey(const SDL_Event& Event, const SDL_Event* Next);
   void HandleWindowEvent(const SDL_Event& Event);
+  // Gives the X input focus to the window system's active window once it
+  // shows, after each change of it: without a window manager nothing else
+  // moves the keyboard (a closed modal box gives it back to its owner).
+  void FollowActiveWindow();
+  // A window that may take the keyboard (not a drop-down, menu or hint).
+  static bool TakesFocus(SDL_Window* Window);
 
   std::map<win::HWND, TShown> FShown;
   mutable std::mutex FDirtyLock;  // WindowChanged may come from a drawing thread
@@ -127,6 +135,8 @@ class TSdlBackend : public win::TBackend {
   bool FClipboardKnown = false;
   win::POINT FMouse{};
   bool FFocusLost = false;
+  win::HWND FFocusTarget{};   // the active window last seen
+  bool FFocusGiven = true;    // the X input focus was given to it
   win::TBackend* FPrevious{};
   bool FPresenting = false;
   bool FShapesFailed = false;  // the display cannot shape windows

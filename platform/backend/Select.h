@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/win/Backend.h"
 
@@ -11,8 +12,9 @@ namespace backend {
 bool DisplayNamed();
 
 // Opens and installs the program's backend: the SDL2 one when a display is
-// named and SDL reaches it, the headless one (1280 x 1024) otherwise. Tests
-// make the headless backend themselves and never call this.
-std::unique_ptr<win::TBackend> OpenDisplayBackend();
+// named and SDL reaches it. Otherwise nil, and Why (when given) says in one
+// line what is missing and what to set. The program does not run without a
+// display; tests make the headless backend themselves.
+std::unique_ptr<win::TBackend> OpenDisplayBackend(std::string* Why = nullptr);
 
 }  // namespace backend

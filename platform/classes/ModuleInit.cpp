@@ -119,6 +119,10 @@ const char16_t* const kUnitOrder[] = {
     u"vlGridOperationHelpers",
     u"vlGridPopupMenu",
     u"vlGridStdPopupMenu",
+    // bars
+    u"nbBarStrs",
+    u"vlAccessibility",
+    u"nbBarUtils",
     // localization
     u"qlComp",
     u"qlLngLnk",

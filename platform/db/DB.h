@@ -1428,10 +1428,11 @@ class TDataSet : public TComponent {
   Boolean FUniDirectional{};
   Boolean FAutoCalcFields{};
   Boolean FFiltered{};
-  Boolean FInternalCalc{};
+  [[maybe_unused]] Boolean FInternalCalc{};  // kept with the data set's other state; nothing reads it yet
   Boolean FStreamedActive{};
   Boolean FCalcFieldsActive{};
   Boolean FEndingEdit{};  // inside Post or Cancel: a close from their events is refused
+  Boolean FPostRefused{};  // the store refused this edit's last post and nothing was typed since
   String FFilterText;
   TFilterOptions FFilterOptions{};
   TFilterRecordEvent FOnFilterRecord;

@@ -111,6 +111,14 @@ void TDataSet::SetActive(Boolean Value) {
     // Closing from the events of a post or cancel would end the record under
     // them (the typed value gone, nothing posted): refused.
     if (FEndingEdit && !ComponentState().Contains(csDestroying)) DatabaseError(SDataSetEndingEdit, this);
+    // An edit whose post the store refused was reported then: the close
+    // cancels it rather than post it again and fail the same way. A value
+    // typed since into a control and not yet written is written first; it is
+    // a new edit, which the close posts as any other.
+    if (FPostRefused && (FState == dsEdit || FState == dsInsert) && !ComponentState().Contains(csDestroying)) {
+      UpdateRecord();
+      if (FPostRefused && (FState == dsEdit || FState == dsInsert)) Cancel();
+    }
     // The links hear of the close while an edit is still pending (Info 1:
     // the data set is closing), so that a view showing the edit can post it;
     // an error raised there leaves the data set open and editing.
@@ -175,6 +183,7 @@ void TDataSet::SetState(TDataSetState Value) {
   if (FState == Value) return;
   FState = Value;
   FModified = false;
+  FPostRefused = false;
   DataEvent(deUpdateState, 0);
 }
 
@@ -825,7 +834,12 @@ void TDataSet::Post() {
     Finally Clear([&] { FEndingEdit = WasEndingEdit; });
     DataEvent(deCheckBrowseMode, 0);
     Fire(FBeforePost);
-    CheckOperation(&TDataSet::InternalPost, FOnPostError);
+    try {
+      CheckOperation(&TDataSet::InternalPost, FOnPostError);
+    } catch (...) {
+      FPostRefused = true;
+      throw;
+    }
     FreeFieldBuffers();
     SetState(dsBrowse);
     FEndingEdit = WasEndingEdit;
@@ -991,7 +1005,10 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
   switch (Event) {
     case deFieldChange: {
       TField* f = reinterpret_cast<TField*>(Info);
-      if (f->IsDataField()) SetModified(true);
+      if (f->IsDataField()) {
+        SetModified(true);
+        FPostRefused = false;
+      }
       UpdateCalcFields();
       break;
     }

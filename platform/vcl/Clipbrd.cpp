@@ -48,6 +48,20 @@ void PutGraphic(TGraphic* AGraphic) {
   stream->WriteBuffer(name.data(), len);
   AGraphic->SaveToStream(stream);
   if (HANDLE g = GlobalOf(stream->Memory(), size_t(stream->Size()))) SetClipboardData(CF_PICTURE(), g);
+  // The same picture drawn, for those that read bitmaps only.
+  TBitmap* drawn = New<TBitmap>();
+  Finally freeDrawn([&] { Free(drawn); });
+  drawn->SetPixelFormat(pf24bit);
+  drawn->SetSize(AGraphic->Width(), AGraphic->Height());
+  drawn->Canvas()->Draw(0, 0, AGraphic);
+  if (HANDLE copy = CopyImage(drawn->Handle(), IMAGE_BITMAP, 0, 0, 0)) SetClipboardData(CF_BITMAP, copy);
+}
+
+// The class named at the head of the picture format's bytes, or nil.
+TGraphicClass ClassOfPicture(const Byte* p, size_t size) {
+  if (!p || size < 1 || size < size_t(1) + p[0]) return nullptr;
+  const String name = AnsiToString(AnsiString(reinterpret_cast<const char*>(p + 1), p[0]));
+  return ClassOf<TPicture>()->GetGraphicClass(name);
 }
 
 }  // namespace
@@ -69,6 +83,16 @@ void TClipboard::Clear() {
 
 Boolean TClipboard::HasFormat(UINT Format) { return IsClipboardFormatAvailable(Format) != FALSE; }
 
+TClass TClipboard::PictureClass() {
+  if (!HasFormat(CF_PICTURE())) return nullptr;
+  TClipboardOpen open;
+  HANDLE g = GetClipboardData(CF_PICTURE());
+  const Byte* p = g ? static_cast<const Byte*>(GlobalLock(g)) : nullptr;
+  if (!p) return nullptr;
+  Finally unlock([&] { GlobalUnlock(g); });
+  return ClassOfPicture(p, GlobalSize(g));
+}
+
 void TClipboard::Assign(TPersistent* Source) {
   TClipboardOpen open;
   EmptyClipboard();
@@ -84,14 +108,26 @@ void TClipboard::AssignTo(TPersistent* Dest) {
     return;
   }
   TClipboardOpen open;
-  if (HANDLE h = GetClipboardData(CF_BITMAP)) {
-    TBitmap* bitmap = New<TBitmap>();
-    Finally done([&] { Free(bitmap); });
-    bitmap->SetHandle(HBITMAP(CopyImage(h, IMAGE_BITMAP, 0, 0, 0)));
-    Dest->Assign(bitmap);
-    return;
-  }
+  // A picture takes the graphic in its own format when there is one of a
+  // known kind; otherwise the bitmap.
   HANDLE g = Is<TPicture>(Dest) ? GetClipboardData(CF_PICTURE()) : nullptr;
+  Boolean ownKnown = false;
+  if (g) {
+    if (const Byte* head = static_cast<const Byte*>(GlobalLock(g))) {
+      TGraphicClass cls = ClassOfPicture(head, GlobalSize(g));
+      ownKnown = cls && !cls->InheritsFrom(ClassOf<TMetafile>());
+      GlobalUnlock(g);
+    }
+  }
+  if (!ownKnown) {
+    if (HANDLE h = GetClipboardData(CF_BITMAP)) {
+      TBitmap* bitmap = New<TBitmap>();
+      Finally done([&] { Free(bitmap); });
+      bitmap->SetHandle(HBITMAP(CopyImage(h, IMAGE_BITMAP, 0, 0, 0)));
+      Dest->Assign(bitmap);
+      return;
+    }
+  }
   const Byte* p = g ? static_cast<const Byte*>(GlobalLock(g)) : nullptr;
   if (!p) throw EInvalidGraphic(u"The clipboard holds no picture");
   const size_t size = GlobalSize(g);

@@ -334,6 +334,31 @@ void WideSegmentSpans(POINT a, POINT b, int width, const RECT& clip, TSpans& out
   }
 }
 
+// A thin pen's segment from a to b (end excluded), surface coordinates:
+// solid rows and columns as spans, the rest pixel by pixel.
+void ThinSegment(TPenPainter& pen, POINT a, POINT b, const RECT& clip) {
+  {
+    if (a.y == b.y && !pen.Dashed() && a.x != b.x) {
+      // horizontal solid runs go by spans
+      if (a.x < b.x) pen.Span(a.y, a.x, b.x);
+      else pen.Span(a.y, b.x + 1, a.x + 1);
+      return;
+    }
+    if (a.x == b.x && !pen.Dashed()) {
+      // and vertical ones by columns
+      if (a.y < b.y) pen.Column(a.x, a.y, b.y);
+      else if (a.y > b.y) pen.Column(a.x, b.y + 1, a.y + 1);
+      return;
+    }
+    // dashes advance over the pixels skipped outside the clip
+    if (pen.Dashed()) {
+      LinePixels(a, b, INT32_MIN / 2, INT32_MAX / 2, INT32_MIN / 2, INT32_MAX / 2, [&](int x, int y) { pen.Plot(x, y); });
+    } else {
+      LinePixels(a, b, clip.left, clip.right, clip.top, clip.bottom, [&](int x, int y) { pen.Plot(x, y); });
+    }
+  }
+}
+
 }  // namespace
 
 void StrokePolyline(TDCObj* dc, const POINT* pts, int n, bool closed) {
@@ -378,25 +403,46 @@ void StrokePolyline(TDCObj* dc, const POINT* pts, int n, bool closed) {
   for (int i = 0; i < segs; ++i) {
     POINT a{ClampCoord((long long)pts[i].x + o.x), ClampCoord((long long)pts[i].y + o.y)};
     POINT b{ClampCoord((long long)pts[(i + 1) % n].x + o.x), ClampCoord((long long)pts[(i + 1) % n].y + o.y)};
-    if (a.y == b.y && !pen.Dashed() && a.x != b.x) {
-      // horizontal solid runs go by spans
-      if (a.x < b.x) pen.Span(a.y, a.x, b.x);
-      else pen.Span(a.y, b.x + 1, a.x + 1);
-      continue;
-    }
-    if (a.x == b.x && !pen.Dashed()) {
-      // and vertical ones by columns
-      if (a.y < b.y) pen.Column(a.x, a.y, b.y);
-      else pen.Column(a.x, b.y + 1, a.y + 1);
-      continue;
-    }
-    // dashes advance over the pixels skipped outside the clip
-    if (pen.Dashed()) {
-      LinePixels(a, b, INT32_MIN / 2, INT32_MAX / 2, INT32_MIN / 2, INT32_MAX / 2, [&](int x, int y) { pen.Plot(x, y); });
-    } else {
-      LinePixels(a, b, clip.left, clip.right, clip.top, clip.bottom, [&](int x, int y) { pen.Plot(x, y); });
-    }
+    ThinSegment(pen, a, b, clip);
   }
+}
+
+// Polylines of a thin solid pen, every point in device coordinates, drawn
+// through one draw target bounded by their joint box (a grid's lines: one
+// clip set-up for all of them, rows and columns as spans). False, drawing
+// nothing, for a pen that needs the general path (wide, dashed, null).
+bool StrokeThinPolylines(TDCObj* dc, const POINT* pts, const DWORD* counts, DWORD n) {
+  TPenObj* p = dc->S.Pen;
+  if (!p || (p->Style & PS_STYLE_MASK) != PS_SOLID || p->Width > 1) return false;
+  RECT box{LimitCoord, LimitCoord, -LimitCoord, -LimitCoord};
+  size_t total = 0;
+  for (DWORD k = 0; k < n; ++k) total += counts[k];
+  if (dc->IsMemory) {
+    for (size_t i = 0; i < total; ++i) {
+      box.left = std::min<LONG>(box.left, ClampCoord(pts[i].x));
+      box.right = std::max<LONG>(box.right, ClampCoord(pts[i].x));
+      box.top = std::min<LONG>(box.top, ClampCoord(pts[i].y));
+      box.bottom = std::max<LONG>(box.bottom, ClampCoord(pts[i].y));
+    }
+    box = RECT{box.left - 3, box.top - 3, box.right + 4, box.bottom + 4};
+  }
+  TDrawTarget t(dc, true, false, dc->IsMemory ? &box : nullptr);
+  if (!t.Valid()) return true;
+  TPenPainter pen(t);
+  if (pen.Null()) return true;
+  if (pen.Wide() || pen.Dashed()) return false;
+  const POINT o = t.Offset();
+  const RECT clip = t.Clip().Box();
+  const POINT* q = pts;
+  for (DWORD k = 0; k < n; ++k) {
+    for (DWORD i = 0; i + 1 < counts[k]; ++i) {
+      POINT a{ClampCoord((long long)q[i].x + o.x), ClampCoord((long long)q[i].y + o.y)};
+      POINT b{ClampCoord((long long)q[i + 1].x + o.x), ClampCoord((long long)q[i + 1].y + o.y)};
+      ThinSegment(pen, a, b, clip);
+    }
+    q += counts[k];
+  }
+  return true;
 }
 
 namespace {
@@ -615,6 +661,13 @@ BOOL PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz) {
   if (!dc || !apt || !asz) return 0;
   for (DWORD k = 0; k < csz; ++k)
     if (asz[k] < 2) return 0;
+  if (!PathOpen(dc) && dc->S.Pen && (dc->S.Pen->Style & PS_STYLE_MASK) == PS_SOLID) {
+    size_t total = 0;
+    for (DWORD k = 0; k < csz; ++k) total += asz[k];
+    std::vector<POINT> dev(total);
+    for (size_t i = 0; i < total; ++i) dev[i] = ToDevice(dc, apt[i].x, apt[i].y);
+    if (StrokeThinPolylines(dc, dev.data(), asz, csz)) return 1;
+  }
   const POINT* p = apt;
   for (DWORD k = 0; k < csz; ++k) {
     Polyline(hdc, p, int(asz[k]));

@@ -43,6 +43,9 @@ std::vector<POINT> EllipsePoints(double l, double t, double r, double b, int n);
 
 // Strokes with the DC's pen (ROP2, dashes, width) and fills with its brush.
 void StrokePolyline(TDCObj* dc, const POINT* devPts, int n, bool closed);
+// Polylines of a thin solid pen through one draw target; false (nothing
+// drawn) when the pen needs StrokePolyline.
+bool StrokeThinPolylines(TDCObj* dc, const POINT* devPts, const DWORD* counts, DWORD n);
 void FillSpansWithBrush(TDCObj* dc, TSpans& spans, bool useRop2 = true);
 
 // Integer floor division for any signs.

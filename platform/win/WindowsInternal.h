@@ -79,6 +79,7 @@ struct TWnd {
   bool InternalPaint = false;
   bool InPaint = false;          // between BeginPaint and EndPaint
   bool PaintValidated = false;   // BeginPaint or a validation ran during WM_PAINT
+  RECT PaintBox{};               // the paint's area in top-level window coordinates (BeginPaint)
   bool Redraw = true;            // WM_SETREDRAW
   // State
   bool Created = false;          // WM_NCCREATE has been sent

@@ -549,6 +549,9 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* ps) {
   if (gdi::TDCObj* o = gdi::LookupDC(dc)) o->Painting = true;
   ps->hdc = dc;
   ps->rcPaint = paint.Box();
+  // What the paint can change of the top-level window's pixels: EndPaint
+  // reports only that part to the display.
+  w->PaintBox = extra.Box();
   if (erase) {
     ps->fErase = SendMessageW(hWnd, WM_ERASEBKGND, WPARAM(dc), 0) ? FALSE : TRUE;
   }
@@ -564,7 +567,9 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps) {
   if (!w) return FALSE;
   w->InPaint = false;
   CaretShowAfterPaint(w);
-  NotifyBackend(w);
+  const RECT Box = w->PaintBox;
+  w->PaintBox = RECT{};
+  NotifyBackend(w, &Box);
   return TRUE;
 }
 
@@ -644,31 +649,57 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
     TRgn dst = src;
     dst.Offset(dx, dy);
     dst.IntersectRect(clip);
+    RECT moved{};
     if (!top->Pixels.empty() && !dst.Empty()) {
-      // Only the pixels read are copied aside first (the box the
-      // destination comes from), then written row by row: a scroll costs
-      // its area, not the whole top-level window.
+      // The pixels move in place, row by row, in the order that reads every
+      // source row before it is written (bottom first when moving down); a
+      // row moving within itself is a memmove. Only where the destination
+      // runs sideways over several boxes of one row could a box's source be
+      // another's target: then the rows read are copied aside first.
       const int W = top->PixWidth, H = top->PixHeight;
-      const RECT db = dst.Box();
-      const int bx0 = std::max(db.left - dx + o.x, 0), bx1 = std::min(db.right - dx + o.x, W);
-      const int by0 = std::max(db.top - dy + o.y, 0), by1 = std::min(db.bottom - dy + o.y, H);
-      if (bx0 < bx1 && by0 < by1) {
-        const size_t bw = size_t(bx1 - bx0);
-        std::vector<uint32_t> copy(bw * size_t(by1 - by0));
-        for (int y = by0; y < by1; ++y)
-          std::memcpy(&copy[size_t(y - by0) * bw], &top->Pixels[size_t(y) * size_t(W) + size_t(bx0)],
-                      bw * sizeof(uint32_t));
-        int n = 0;
-        const pixman_box32_t* b = dst.Rects(&n);
-        for (int i = 0; i < n; ++i) {
-          // The columns whose target and source both lie on the pixels.
-          const int x0 = std::max({b[i].x1, -o.x, dx - o.x}), x1 = std::min({b[i].x2, W - o.x, W + dx - o.x});
-          if (x0 >= x1) continue;
-          for (int y = b[i].y1; y < b[i].y2; ++y) {
-            const int ty = y + o.y, sy = y - dy + o.y;
-            if (ty < 0 || ty >= H || sy < 0 || sy >= H) continue;
-            std::memcpy(&top->Pixels[size_t(ty) * size_t(W) + size_t(x0 + o.x)],
-                        &copy[size_t(sy - by0) * bw + size_t(x0 - dx + o.x - bx0)], size_t(x1 - x0) * sizeof(uint32_t));
+      int n = 0;
+      const pixman_box32_t* b = dst.Rects(&n);
+      moved = dst.Box();
+      OffsetRect(&moved, o.x, o.y);
+      struct TSpan {
+        int Y, X0, X1;
+      };
+      std::vector<TSpan> spans;
+      for (int i = 0; i < n; ++i) {
+        // The columns whose target and source both lie on the pixels.
+        const int x0 = std::max({b[i].x1, -o.x, dx - o.x}), x1 = std::min({b[i].x2, W - o.x, W + dx - o.x});
+        if (x0 >= x1) continue;
+        for (int y = b[i].y1; y < b[i].y2; ++y) {
+          const int ty = y + o.y, sy = y - dy + o.y;
+          if (ty < 0 || ty >= H || sy < 0 || sy >= H) continue;
+          spans.push_back(TSpan{ty, x0 + o.x, x1 + o.x});
+        }
+      }
+      if (dy > 0)
+        std::stable_sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& c) { return a.Y > c.Y; });
+      else
+        std::stable_sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& c) { return a.Y < c.Y; });
+      bool sideways = false;
+      if (dx != 0)
+        for (size_t i = 1; i < spans.size() && !sideways; ++i) sideways = spans[i].Y == spans[i - 1].Y;
+      uint32_t* px = top->Pixels.data();
+      if (!sideways) {
+        for (const TSpan& sp : spans)
+          std::memmove(px + size_t(sp.Y) * size_t(W) + size_t(sp.X0),
+                       px + size_t(sp.Y - dy) * size_t(W) + size_t(sp.X0 - dx), size_t(sp.X1 - sp.X0) * 4);
+      } else {
+        const int bx0 = std::max<int>(moved.left - dx, 0), bx1 = std::min<int>(moved.right - dx, W);
+        const int by0 = std::max<int>(moved.top - dy, 0), by1 = std::min<int>(moved.bottom - dy, H);
+        if (bx0 < bx1 && by0 < by1) {
+          const size_t bw = size_t(bx1 - bx0);
+          std::vector<uint32_t> copy(bw * size_t(by1 - by0));
+          for (int y = by0; y < by1; ++y)
+            std::memcpy(&copy[size_t(y - by0) * bw], px + size_t(y) * size_t(W) + size_t(bx0), bw * 4);
+          for (const TSpan& sp : spans) {
+            const int sy = sp.Y - dy, sx0 = sp.X0 - dx;
+            if (sy < by0 || sy >= by1 || sx0 < bx0 || sp.X1 - dx > bx1) continue;
+            std::memcpy(px + size_t(sp.Y) * size_t(W) + size_t(sp.X0), &copy[size_t(sy - by0) * bw + size_t(sx0 - bx0)],
+                        size_t(sp.X1 - sp.X0) * 4);
           }
         }
       }
@@ -701,7 +732,8 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
     if (flags & SW_INVALIDATE)
       Redraw(w, &exposed,
              RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) | ((flags & SW_SCROLLCHILDREN) ? RDW_ALLCHILDREN : 0));
-    NotifyBackend(w);
+    // Children moved change more than the scrolled pixels.
+    NotifyBackend(w, (flags & SW_SCROLLCHILDREN) ? nullptr : &moved);
   }
   if (gdi::TRegionObj* ro = hrgnUpdate ? gdi::LookupRegion(hrgnUpdate) : nullptr) ro->Rgn = exposed;
   if (prcUpdate) *prcUpdate = exposed.Box();

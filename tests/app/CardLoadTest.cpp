@@ -580,6 +580,65 @@ TEST_F(CardLoadTest, AWriteThatFailsOrRaisesLeavesNoLoadUnnamed) {
   rmdir(blocker.c_str());
 }
 
+// A load that fails before the write command goes out is certainly not on
+// its card: the operator is told what to change or what went wrong, and
+// nothing is named uncertain. A record whose check byte is a frame byte is
+// refused before the log is asked; a port that fails while the write is
+// being prepared (the device gone once the load is journaled) drops the
+// intended load.
+TEST_F(CardLoadTest, AFailureBeforeTheWriteIsSentNamesNoUncertainLoad) {
+  Conn->Open();
+  TLoadLog log(Conn, Ekle);
+  log.SetJournalFile(UTF8ToUTF16(Journal()));
+  const std::string uncertain = Journal() + ".uncertain";
+  static TEmulatedReaderPort* port;
+  port = &Port;
+  struct TCase {
+    const char* What;
+    Byte Check;                      // the record's check byte
+    void (*Hook)(TLoadStep);         // stops the load on its way
+    const char* Starts;              // the error's first words
+  };
+  const TCase cases[] = {
+      {"check byte 1", 1, nullptr, "The card was not written. Change the invoice number or the credit"},
+      {"check byte 2", 2, nullptr, "The card was not written. Change the invoice number or the credit"},
+      {"the port fails before the write", 'A',
+       [](TLoadStep S) {
+         if (S == TLoadStep::Intended) port->Disappear();
+       },
+       nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TCardRecord rec = Sample();
+    rec.Kontor = Word(c.Check ^ CardCheckValue(0, u"00004321", u"AB123"));
+    ASSERT_EQ(CardCheckValue(rec.Kontor, u"00004321", u"AB123"), c.Check);
+    log.SetStepHook(c.Hook);
+    const size_t commands = Port.Device().Commands();
+    try {
+      LoadCard(&Port, 1, rec, log);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& E) {
+      const std::string msg = UTF16ToUTF8(E.Message());
+      if (c.Starts) EXPECT_EQ(msg.rfind(c.Starts, 0), 0u) << msg;
+      EXPECT_EQ(msg.find("may or may not"), std::string::npos) << msg;
+      EXPECT_EQ(msg.find(".uncertain"), std::string::npos) << msg;
+    }
+    log.SetStepHook(nullptr);
+    EXPECT_FALSE(log.Intending());
+    EXPECT_FALSE(log.Reserved());
+    EXPECT_NE(access(uncertain.c_str(), F_OK), 0) << "nothing is named uncertain";
+    EXPECT_NE(access(Journal().c_str(), F_OK), 0) << "no load is left in the journal";
+    EXPECT_EQ(Scalar("select count(*) from log"), "0");
+    if (!c.Hook) {
+      // The device heard the reset, probe, card and serial commands only.
+      EXPECT_EQ(Port.Device().Commands() - commands, 3u);
+      EXPECT_FALSE(Port.Connected());
+    }
+    SetReaderPort(&Port);
+  }
+}
+
 // Journals written before intended loads existed read as they did, and an
 // intended load's line survives the trip.
 TEST_F(CardLoadTest, JournalLinesOfBothKindsReadBack) {

@@ -518,26 +518,88 @@ TEST_F(DisplayTest, ShowsStandardCursors) {
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
-// The program takes the display when one is named and SDL reaches it, the
-// headless screen otherwise.
+// There is no window manager here, as where the README shows the program:
+// the backend moves the X input focus itself. The active window gets it; a
+// modal box gets it and, closed, gives it back to its owner; a click into a
+// window of the program gives it to that window, also when no window had it.
+TEST_F(DisplayTest, TheKeyboardFollowsTheActiveWindowAndClicks) {
+  auto focused = [&](HWND h) {
+    return RunUntil([&] {
+      SDL_Window* w = Sdl->NativeWindow(h);
+      return w && SDL_GetKeyboardFocus() == w;
+    });
+  };
+  HWND main = Make(WS_OVERLAPPEDWINDOW, 0, RECT{100, 100, 400, 300});
+  SetActiveWindow(main);
+  ASSERT_TRUE(focused(main)) << "the active window has no keyboard";
+
+  // Enter closes the box once the box has the keyboard (or after a while,
+  // so that the test ends).
+  bool boxFocused = false;
+  int ticks = 0;
+  OnMessage() = [&](HWND h, UINT m) {
+    if (h != main || m != WM_TIMER) return;
+    HWND box = GetActiveWindow();
+    SDL_Window* w = box && box != main ? Sdl->NativeWindow(box) : nullptr;
+    if (w && SDL_GetKeyboardFocus() == w) boxFocused = true;
+    if (!boxFocused && ++ticks < 100) return;
+    KillTimer(main, 1);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.state = SDL_PRESSED;
+    Push(e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    Push(e);
+  };
+  SetTimer(main, 1, 20, nullptr);
+  EXPECT_EQ(MessageBoxW(main, u"Kutu", u"Deneme", MB_OK), IDOK);
+  OnMessage() = nullptr;
+  EXPECT_TRUE(boxFocused) << "the box never had the keyboard";
+  EXPECT_TRUE(focused(main)) << "the closed box did not give the keyboard back";
+
+  HWND other = Make(WS_OVERLAPPEDWINDOW, 0, RECT{500, 100, 700, 300});
+  SetActiveWindow(other);
+  ASSERT_TRUE(focused(other));
+  PushButton(main, true, 30, 40);
+  PushButton(main, false, 30, 40);
+  EXPECT_TRUE(focused(main)) << "a click into the window did not give it the keyboard";
+  // No window has the keyboard; the active window is clicked again.
+  ASSERT_TRUE(displaytest::DropInputFocus(Server->Display()));
+  ASSERT_TRUE(RunUntil([&] { return SDL_GetKeyboardFocus() == nullptr; }));
+  PushButton(main, true, 30, 40);
+  PushButton(main, false, 30, 40);
+  EXPECT_TRUE(focused(main)) << "a click into the active window did not give it the keyboard back";
+}
+
+// The program takes the display when one is named and SDL reaches it;
+// otherwise it gets no backend and a line saying what to set.
 TEST_F(DisplayTest, ChoosesTheBackend) {
   Sdl.reset();
+  std::string why;
   {
-    std::unique_ptr<TBackend> b = backend::OpenDisplayBackend();
+    std::unique_ptr<TBackend> b = backend::OpenDisplayBackend(&why);
     EXPECT_NE(dynamic_cast<backend::TSdlBackend*>(b.get()), nullptr);
     EXPECT_EQ(CurrentBackend(), b.get());
   }
   std::string display = std::getenv("DISPLAY");
   unsetenv("DISPLAY");
-  {
-    std::unique_ptr<TBackend> b = backend::OpenDisplayBackend();
-    EXPECT_NE(dynamic_cast<backend::THeadlessBackend*>(b.get()), nullptr);
-  }
+  EXPECT_EQ(backend::OpenDisplayBackend(&why), nullptr);
+  EXPECT_NE(why.find("set DISPLAY"), std::string::npos) << why;
+  EXPECT_EQ(why.find('\n'), std::string::npos) << why;
   setenv("DISPLAY", ":99999", 1);  // named but unreachable
-  {
-    std::unique_ptr<TBackend> b = backend::OpenDisplayBackend();
-    EXPECT_NE(dynamic_cast<backend::THeadlessBackend*>(b.get()), nullptr);
-  }
+  why.clear();
+  EXPECT_EQ(backend::OpenDisplayBackend(&why), nullptr);
+  EXPECT_NE(why.find("':99999' cannot be opened"), std::string::npos) << why;
+  // As the program starts: no driver chosen, so SDL would fall back to one
+  // that shows nothing, and the program would run without a window.
+  unsetenv("SDL_VIDEODRIVER");
+  why.clear();
+  EXPECT_EQ(backend::OpenDisplayBackend(&why), nullptr) << "an unreachable display gave a backend";
+  EXPECT_NE(why.find("':99999' cannot be opened"), std::string::npos) << why;
+  setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("DISPLAY", display.c_str(), 1);
   EXPECT_EQ(CurrentBackend(), nullptr);
 }

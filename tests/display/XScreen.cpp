@@ -23,4 +23,13 @@ bool ReadScreenPixel(const std::string& Display, int X, int Y, uint32_t& Rgb) {
   return ok;
 }
 
+bool DropInputFocus(const std::string& Display) {
+  ::Display* d = XOpenDisplay(Display.c_str());
+  if (!d) return false;
+  XSetInputFocus(d, None, RevertToNone, CurrentTime);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return true;
+}
+
 }  // namespace displaytest

@@ -580,6 +580,27 @@ void TvlCustomCalendar::InternalSetSelectDate(TDateTime ADate, Boolean AMoveMont
 
 void TvlCustomCalendar::SetSelectDate(TDateTime Value) { InternalSetSelectDate(Value, true); }
 
+void TvlCustomCalendar::SetDateBounds(TDateTime AMinDate, TDateTime AMaxDate) {
+  if (FMinDate == AMinDate && FMaxDate == AMaxDate) return;
+  FMinDate = AMinDate;
+  FMaxDate = AMaxDate;
+  Invalidate();
+}
+
+Boolean TvlCustomCalendar::IsDayInBounds(TDateTime ADate) const {
+  // A day counts while any moment of it lies within the bounds.
+  const TDateTime day = std::floor(ADate);
+  if (FMinDate != 0 && day + 1 <= FMinDate) return false;
+  if (FMaxDate != 0 && day > FMaxDate) return false;
+  return true;
+}
+
+TDateTime TvlCustomCalendar::BoundedDate(TDateTime ADate) const {
+  if (ADate == vlNullDate || IsDayInBounds(ADate)) return ADate;
+  if (FMinDate != 0 && ADate < FMinDate) return std::floor(FMinDate);
+  return FMaxDate != 0 ? std::floor(FMaxDate) : ADate;
+}
+
 void TvlCustomCalendar::SetArrowsForYear(Boolean Value) {
   if (FArrowsForYear == Value) return;
   FArrowsForYear = Value;
@@ -723,6 +744,7 @@ void TvlCustomCalendar::ButtonClick(TObject* Sender) {
     case 2: date = Today(); break;
     default: break;
   }
+  date = BoundedDate(date);
   FClock->SetTime(time);
   FTimeEdit->SetTime(time);
   InternalSetSelectDate(date, true);
@@ -757,7 +779,7 @@ void TvlCustomCalendar::KeyDown(Word& Key, TShiftState Shift) {
     case VK_NEXT: date = FCalendarTable->AddMonths(date, 1); break;
     default: move = false; break;
   }
-  if (move) SetSelectDate(date);
+  if (move) SetSelectDate(BoundedDate(date));
   inherited::KeyDown(Key, Shift);
 }
 
@@ -774,8 +796,11 @@ void TvlCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
   }
   const TDateTime date = GetDateFromPoint(p);
   if (date != vlNullDate) {
-    FSelecting = true;
-    InternalSetSelectDate(date, false);
+    // A day outside the bounds is not chosen.
+    if (IsDayInBounds(date)) {
+      FSelecting = true;
+      InternalSetSelectDate(date, false);
+    }
     return;
   }
   if (RegionAt(p) == chrMonth) {
@@ -788,7 +813,7 @@ void TvlCustomCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   inherited::MouseMove(Shift, X, Y);
   if (Shift.Contains(ssLeft) && FSelecting) {
     const TDateTime date = GetDateFromPoint(TPoint{X, Y});
-    if (date != vlNullDate) InternalSetSelectDate(date, false);
+    if (date != vlNullDate && IsDayInBounds(date)) InternalSetSelectDate(date, false);
   }
   UpdateHotTrack();
 }
@@ -807,7 +832,8 @@ void TvlCustomCalendar::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
     return;
   }
   if (!selecting || !PointIn(ClientRect(), p) || RegionAt(p) != chrNone) return;
-  if (GetDateFromPoint(p) == vlNullDate) return;
+  const TDateTime date = GetDateFromPoint(p);
+  if (date == vlNullDate || !IsDayInBounds(date)) return;
   DoDateTimeChanged();
   if (!IsDestroying()) HidePopup(this, crEnter);
 }
@@ -818,7 +844,7 @@ void TvlCustomCalendar::DblClick() {
   TPoint p;
   GetCursorPos(&p);
   const TDateTime date = GetDateFromPoint(ScreenToClient(p));
-  if (date == vlNullDate) return;
+  if (date == vlNullDate || !IsDayInBounds(date)) return;
   InternalSetSelectDate(date, true);
   DoDateTimeChanged();
   if (!IsDestroying()) HidePopup(this, crEnter);
@@ -933,7 +959,11 @@ void TvlCustomCalendar::PaintDays(TvlCanvas* ACanvas) {
     TColor color = painter->DefaultDateNavigatorTextColor();
     if (date < monthFirst || date > monthLast) color = painter->DefaultDateNavigatorInactiveTextColor();
     if (date == today) color = painter->DefaultDateNavigatorTodayTextColor();
-    if (date == selected) {
+    if (!IsDayInBounds(date)) {
+      // A day that cannot be chosen is shown disabled.
+      Fill(ACanvas, cell, clBtnFace);
+      color = clGrayText;
+    } else if (date == selected) {
       Fill(ACanvas, cell, painter->DefaultDateNavigatorSelectionColor());
       color = painter->DefaultDateNavigatorSelectionTextColor();
     }

@@ -641,6 +641,7 @@ void TvlCustomDateEdit::SetupPopupWindow() {
       format = tfHourMin;
     FCalendar->SetTimeFormat(format);
     FCalendar->SetUse24HourFormat(use24);
+    FCalendar->SetDateBounds(p->BoundCounts(0) ? p->MinDate() : 0, p->BoundCounts(1) ? p->MaxDate() : 0);
     // The popup is placed for the calendar's size.
     FCalendar->Recalculate();
     FCalendar->SetOnDateTimeChanged(TNotifyEvent(this, &TvlCustomDateEdit::CalendarDateTimeChanged));
@@ -675,6 +676,12 @@ void TvlCustomDateEdit::CalendarDateTimeChanged(TObject*) {
       value = value + SignOf(value) * vlExtractTime(FCalendar->TimeEdit()->Time());
     else if (p->SaveTime() && FDateDropDown != vlNullDate)
       value = value + SignOf(value) * TimePart(FDateDropDown);
+    // A day shown (today in an empty editor) may lie outside the bounds: the
+    // value stops at them.
+    if (p->BoundCounts(0) && value < p->MinDate())
+      value = p->MinDate();
+    else if (p->BoundCounts(1) && value > p->MaxDate())
+      value = p->MaxDate();
   }
   String text;
   if (value != vlNullDate) {

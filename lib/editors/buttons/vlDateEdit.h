@@ -283,6 +283,16 @@ class TvlCustomCalendar : public TvlControl, public IvlMouseTrackingCaller {
   void SetYearsInMonthList(Boolean Value);
   const TNotifyEvent& OnDateTimeChanged() const { return FOnDateTimeChanged; }
   void SetOnDateTimeChanged(const TNotifyEvent& Value) { FOnDateTimeChanged = Value; }
+  // The days that can be chosen: 0 for no bound on that side (the date
+  // editor hands over the bounds that count). Days outside are shown
+  // disabled; keys and the Today and Now buttons stop at the bounds.
+  TDateTime MinDate() const { return FMinDate; }
+  TDateTime MaxDate() const { return FMaxDate; }
+  void SetDateBounds(TDateTime AMinDate, TDateTime AMaxDate);
+  // Whether the day of ADate may be chosen.
+  Boolean IsDayInBounds(TDateTime ADate) const;
+  // ADate moved to the nearest bound when outside them.
+  TDateTime BoundedDate(TDateTime ADate) const;
 
   const TvlCalendarViewInfo& ViewInfo() const { return FViewInfo; }
   TvlCustomCalendarTable* CalendarTable() const { return FCalendarTable; }
@@ -355,6 +365,8 @@ class TvlCustomCalendar : public TvlControl, public IvlMouseTrackingCaller {
   Boolean FFlat{};
   TvlCalendarKind FKind{};
   TDateTime FSelectDate{};
+  TDateTime FMinDate{};
+  TDateTime FMaxDate{};
   Boolean FWeekNumbers{};
   Boolean FYearsInMonthList{};
   TNotifyEvent FOnDateTimeChanged;

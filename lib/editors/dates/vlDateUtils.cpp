@@ -1143,6 +1143,10 @@ const TFormatSettings& LocaleFormatSettings(LCID ALocale) {
 // formats).
 Boolean ReadDateTime(const String& AText, Boolean AUseVariantConversion, TDateTime& ADate) {
   if (HasNumberPastMaxYear(AText)) return false;
+  // A lone number ("3", "15") is no date: the conversions would read it as
+  // an hour on the base date.
+  if (!AText.empty() && std::all_of(AText.begin(), AText.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+    return false;
   if (AUseVariantConversion) return TryStrToDateTime(AText, ADate, LocaleFormatSettings(GetThreadLocale()));
   return TryStrToDateTime(AText, ADate);
 }

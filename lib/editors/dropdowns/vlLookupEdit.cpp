@@ -235,6 +235,31 @@ TSize TvlCustomLookupEditLookupData::GetVisualAreaPreferredSize(Integer, Integer
   return TSize{p->GetListWidth(), p->GetListHeight(rows)};
 }
 
+namespace {
+
+// Steps the focused row of a list read in pages (grid mode) one row at a
+// time, as the list's own Up and Down do: the page scrolls on at its ends
+// until the data set's end. Moving the data set alone would leave the
+// focused row, and with it the key, where it was.
+void StepGridModeRows(TvlCustomDataController* ADC, Boolean AForward, Integer ACount) {
+  for (Integer i = 0; i < ACount; ++i) {
+    Integer index = ADC->FocusedRowIndex();
+    if (AForward && index == ADC->GetRowCount() - 1) {
+      if (ADC->IsEOF()) return;
+      ADC->Provider()->Scroll(1);
+      if (!ADC->IsEOF()) --index;
+    } else if (!AForward && index == 0) {
+      if (ADC->IsBOF()) return;
+      ADC->Provider()->Scroll(-1);
+      if (!ADC->IsBOF()) ++index;
+    }
+    index += AForward ? 1 : -1;
+    ADC->ChangeFocusedRowIndex(std::max(std::min(index, ADC->GetRowCount() - 1), 0));
+  }
+}
+
+}  // namespace
+
 void TvlCustomLookupEditLookupData::Go(TvlEditLookupDataGoDirection ADirection, Boolean ACircular) {
   TvlCustomDataController* dc = DataController();
   // Without a list column there is no list to step through.
@@ -259,10 +284,11 @@ void TvlCustomLookupEditLookupData::Go(TvlEditLookupDataGoDirection ADirection, 
           forward ? dc->GotoFirst() : dc->GotoLast();
         else if (ACircular && (forward ? dc->IsEOF() : dc->IsBOF()))
           forward ? dc->GotoFirst() : dc->GotoLast();
+        else if (dc->IsGridMode())
+          StepGridModeRows(dc, forward, step);
         else {
-          Integer distance = forward ? step : -step;
-          // A loaded list stops at its ends; a data set in grid mode stops by itself.
-          if (!dc->IsGridMode()) distance = std::max(0, std::min(dc->GetRowCount() - 1, row + distance)) - row;
+          // A loaded list stops at its ends.
+          const Integer distance = std::max(0, std::min(dc->GetRowCount() - 1, row + (forward ? step : -step))) - row;
           dc->MoveBy(distance);
         }
       }

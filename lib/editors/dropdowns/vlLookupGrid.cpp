@@ -754,13 +754,19 @@ void TvlCustomLookupGrid::FocusNextRow(Boolean AGoForward) {
 
 void TvlCustomLookupGrid::FocusPage(Boolean AGoForward) {
   MakeFocusedRowVisible();
+  if (IsDestroying()) return;
+  // The page is scrolled by this grid's own top-row rule, never through the
+  // overridable Scroll: the data-set grid's Scroll turns a page step back
+  // into this key, which would recurse without end.
+  Integer Pos = FTopRowIndex;
   if (AGoForward) {
-    Integer Pos = FTopRowIndex;
-    if (FocusedRowIndex() == FTopRowIndex + VisibleRowCount() - 1) Scroll(sbVertical, scPageDown, Pos);
+    if (FocusedRowIndex() == FTopRowIndex + VisibleRowCount() - 1)
+      TvlCustomLookupGrid::Scroll(sbVertical, scPageDown, Pos);
+    if (IsDestroying()) return;
     SetFocusedRowIndex(FTopRowIndex + VisibleRowCount() - 1);
   } else {
-    Integer Pos = FTopRowIndex;
-    if (FocusedRowIndex() == FTopRowIndex) Scroll(sbVertical, scPageUp, Pos);
+    if (FocusedRowIndex() == FTopRowIndex) TvlCustomLookupGrid::Scroll(sbVertical, scPageUp, Pos);
+    if (IsDestroying()) return;
     SetFocusedRowIndex(FTopRowIndex);
   }
   if (IsDestroying()) return;

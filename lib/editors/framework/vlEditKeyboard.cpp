@@ -429,7 +429,15 @@ Boolean TvlCustomEdit::HandleInnerControlMessage(TMessage& Message) {
         PasteFromClipboard();
       }
       return true;
-    case WM_UNDO: FDataBinding->SetEditMode(); return false;
+    case WM_UNDO:
+      // A read-only editor does not change: the undo would change the shown
+      // text alone, away from the edit value.
+      if (IsReadOnlyNow() || (FInnerEdit && FInnerEdit->GetReadOnly())) {
+        Message.Result = 0;
+        return true;
+      }
+      FDataBinding->SetEditMode();
+      return false;
     default: return false;
   }
 }

@@ -634,8 +634,14 @@ Boolean TvlCustomImage::CanPasteFromClipboard() {
   // Icons never come from the clipboard; metafiles have no reader here.
   if (cls && (cls->InheritsFrom(ClassOf<TIcon>()) || cls->InheritsFrom(ClassOf<TMetafile>()))) return false;
   if (cls && (cls->InheritsFrom(ClassOf<TBitmap>()) || cls->InheritsFrom(ClassOf<TJPEGImage>())))
-    return Clipboard()->HasFormat(CF_BITMAP);
+    return Clipboard()->HasFormat(CF_BITMAP) || ClipboardHoldsOwnPicture(cls);
   return Clipboard()->HasFormat(CF_BITMAP) || Clipboard()->HasFormat(CF_PICTURE());
+}
+
+Boolean TvlCustomImage::ClipboardHoldsOwnPicture(TGraphicClass AClass) {
+  if (!AClass || AClass->InheritsFrom(ClassOf<TBitmap>())) return false;
+  TClass own = Clipboard()->PictureClass();
+  return own && own->InheritsFrom(AClass);
 }
 
 void TvlCustomImage::CopyToClipboard() {
@@ -650,7 +656,10 @@ void TvlCustomImage::CutToClipboard() {
 void TvlCustomImage::PasteFromClipboard() {
   if (!CanPasteFromClipboard() || !DoEditing()) return;
   if (IsDestroying()) return;
-  if (!Clipboard()->HasFormat(CF_BITMAP)) {
+  // The picture in its own format is taken as it is when it is of the class
+  // wanted (a JPEG copied from another JPEG editor is not encoded again);
+  // without a bitmap, whatever the picture format holds.
+  if (!Clipboard()->HasFormat(CF_BITMAP) || ClipboardHoldsOwnPicture(GetGraphicClass(true))) {
     FPicture->Assign(Clipboard());
     return;
   }

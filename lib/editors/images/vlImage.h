@@ -270,6 +270,8 @@ class TvlCustomImage : public TvlCustomEdit {
   void RunCommand(Integer ATag);
   // Whether pasting is possible now.
   Boolean CanPasteFromClipboard();
+  // The clipboard's picture format holds a picture of AClass (not a bitmap class).
+  Boolean ClipboardHoldsOwnPicture(TGraphicClass AClass);
   // The context menu, built on first use (nil before).
   TPopupMenu* EditPopupMenu() const { return FEditPopupMenu; }
   // Builds the menu when needed and sets each item's visibility and

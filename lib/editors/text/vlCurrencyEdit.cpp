@@ -24,6 +24,16 @@ namespace {
 constexpr Double kMaxMagnitude = 1.7E308;
 constexpr Double kMinMagnitude = 5E-324;
 
+// A non-zero digit in the mantissa: a text that reads as 0 while holding one
+// underflowed (as "1e-400" does), which the extended conversion would not.
+Boolean HasNonZeroMantissa(const String& AText) {
+  for (const Char c : AText) {
+    if (c == u'E' || c == u'e') break;
+    if (c >= u'1' && c <= u'9') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // --- Assigned values ------------------------------------------------------------------------------------
@@ -128,7 +138,18 @@ Boolean TvlCustomCurrencyEditProperties::ReadNumber(const String& AText, Double&
   if (!TextToFloat(text, v)) return false;
   const Double magnitude = std::fabs(v);
   if (magnitude != 0 && (magnitude < kMinMagnitude || magnitude > kMaxMagnitude)) return false;
+  if (magnitude == 0 && HasNonZeroMantissa(text)) return false;
   AValue = v;
+  return true;
+}
+
+Boolean TvlCustomCurrencyEditProperties::ReadCurrency(const String& AText, Currency& AValue) {
+  Double v = 0;
+  if (!ReadNumber(AText, v)) return false;
+  const String text = vlRemoveThousandSeparators(AText);
+  Currency c;
+  if (!text.empty() && !TextToFloat(text, c)) return false;
+  AValue = text.empty() ? Currency() : c;
   return true;
 }
 
@@ -187,8 +208,16 @@ void TvlCustomCurrencyEditProperties::PrepareDisplayValue(const Variant& AEditVa
 
 void TvlCustomCurrencyEditProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText,
                                                            Boolean& AError, TvlCustomEdit* AEdit) {
+  const String text = Trim(VarToStr(ADisplayValue));
   Double v = 0;
-  if (!ReadNumber(Trim(VarToStr(ADisplayValue)), v)) AError = true;
+  Currency c;
+  if (!ReadNumber(text, v)) {
+    AError = true;
+  } else if (!ReadCurrency(text, c)) {
+    // Readable, but past what a currency holds.
+    AError = true;
+    AErrorText = vlGetResourceStringText(vlSEditValueOutOfBounds);
+  }
   inherited::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
 }
 
@@ -264,8 +293,9 @@ void TvlCustomCurrencyEdit::PrepareEditValue(const Variant& ADisplayValue, Varia
     EditValue = none;
     return;
   }
-  Double v = 0;
-  EditValue = TvlCustomCurrencyEditProperties::ReadNumber(Trim(text), v) ? Variant(v) : none;
+  // Kept as the currency type keeps it: a scaled 64-bit integer, exactly as typed.
+  Currency c;
+  EditValue = TvlCustomCurrencyEditProperties::ReadCurrency(Trim(text), c) ? Variant(c) : none;
 }
 
 Double TvlCustomCurrencyEdit::Value() {

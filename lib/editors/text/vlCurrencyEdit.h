@@ -47,6 +47,9 @@ class TvlCustomCurrencyEditProperties : public TvlCustomTextEditProperties {
   // A number of the text: thousand separators removed, then 0 or a magnitude
   // from 5E-324 to 1.7E308. An empty text reads as 0.
   static Boolean ReadNumber(const String& AText, Double& AValue);
+  // The readable text as a currency, exactly (four decimals, ties to even);
+  // false when it is unreadable or lies outside the currency range.
+  static Boolean ReadCurrency(const String& AText, Currency& AValue);
   // At most DecimalPlaces characters after the decimal separator (up to an
   // exponent), and a readable number.
   Boolean PassesDecimalCheck(const String& AText);

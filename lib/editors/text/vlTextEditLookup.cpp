@@ -383,7 +383,9 @@ void TvlCustomTextEdit::GoLookup(TvlEditLookupDataGoDirection ADirection) {
     FLookupItemsScrolling = false;
     LockChangeEvents(false);
   });
-  const Integer prevKey = FLookupData->CurrentKey();
+  // The key, not the row: in a list read in pages (grid mode) another key
+  // may stand in the same row after a step.
+  const Variant prevKey = FLookupData->GetCurrentKey();
   LockClick(true);
   {
     Finally unlock([&] {
@@ -391,7 +393,7 @@ void TvlCustomTextEdit::GoLookup(TvlEditLookupDataGoDirection ADirection) {
     });
     FLookupData->Go(ADirection, false);
   }
-  if (IsDestroying() || FLookupData->CurrentKey() == prevKey) return;
+  if (IsDestroying() || vlVarEqualsStrict(FLookupData->GetCurrentKey(), prevKey)) return;
   SetModifiedAfterEnter(true);
   Click();
   if (IsDestroying()) return;

@@ -710,7 +710,17 @@ Boolean TvlCustomGrid::ViewExists(TvlCustomGridView* AView) {
 }
 
 void TvlCustomGrid::DestroyViews() {
-  while (!FViews.empty()) Free(FViews.back());
+  while (!FViews.empty()) {
+    TvlCustomGridView* V = FViews.back();
+    Free(V);
+    // A view that a dispatch still holds only detached itself: it leaves the
+    // grid now, its site with it (the grid's destruction would free the site
+    // under the view), and goes when the hold lets go.
+    if (!FViews.empty() && FViews.back() == V) {
+      if (TvlGridSite* S = V->Site()) S->SetParent(nullptr);
+      RemoveChildComponent(V);
+    }
+  }
 }
 
 void TvlCustomGrid::AddChildComponent(TvlControlChildComponent* AComponent) {

@@ -151,6 +151,12 @@ Boolean TvlGridDataController::NeedsValueComparison(TvlCustomDataField* AField) 
                                    ViewData->NeedsCustomDataComparison(AField, dccmGrouping));
 }
 
+Boolean TvlGridDataController::HasCustomComparison(TvlCustomDataField* AField) {
+  TvlCustomGridTableViewData* ViewData = GridView()->ViewData();
+  return ViewData->NeedsCustomDataComparison(AField, dccmSorting) ||
+         ViewData->NeedsCustomDataComparison(AField, dccmGrouping);
+}
+
 Boolean TvlGridDataController::CanSelectRow(Integer ARowIndex) {
   return GridView()->CanSelectRecord(ARowIndex);
 }

@@ -94,6 +94,7 @@ class TvlGridDataController : public TvlDataController, public IvlGridDataServic
   // Fields the view data compares itself are compared through CompareByField,
   // never by the storage's prepared keys.
   Boolean NeedsValueComparison(TvlCustomDataField* AField) override;
+  Boolean HasCustomComparison(TvlCustomDataField* AField) override;
   Boolean CanSelectRow(Integer ARowIndex) override;
   // The detail shown first: the view's first available child level.
   Integer GetDefaultActiveRelationIndex() override;

@@ -630,7 +630,7 @@ void TvlGridTableDataCellViewInfo::Calculate(Integer ALeftBound, Integer ATopBou
   InitEditViewInfo(FEditViewInfo, MousePos);
   FMouseOverWhenCalculated = vlPointInRect(Bounds, MousePos);
   if (!vlGridEditViewInfoText(FEditViewInfo, MutableText())) MutableText().clear();
-  if (!GridViewInfo()->IsInternalUse() && Editing()) GridView()->Controller()->EditingController()->UpdateEdit();
+  if (!GridViewInfo()->IsInternalUse() && Editing()) GridView()->Controller()->EditingController()->UpdateEdit(true);
 }
 
 Boolean TvlGridTableDataCellViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton,
@@ -661,10 +661,13 @@ Boolean TvlGridTableDataCellViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, 
     View->DoCellDblClick(this, AButton, AShift, Handled);
     if (Handled || !Alive()) return false;
   }
+  // The focusing's handlers may free the clicked column: the click stops then.
+  TvlObjectLinkScope ItemAlive(Item);
   const Boolean Result = inherited::MouseDown(AHitTest, AButton, AShift);
-  if (!Result || View->IsDestroying() || Controller->EditingController()->IsErrorOnEditExit()) return Result;
+  if (!Result || View->IsDestroying() || !ItemAlive.Alive() || Controller->EditingController()->IsErrorOnEditExit())
+    return Result;
   Item->SetFocused(true);
-  if (View->IsDestroying()) return Result;
+  if (View->IsDestroying() || !ItemAlive.Alive()) return Result;
   if (Item->Focused()) {
     if (AButton == mbMiddle || AShift.Contains(ssShift) || AShift.Contains(ssCtrl) || !ShowEdit) {
       Controller->SetIsReadyForImmediateEditing(true);

@@ -92,6 +92,52 @@ TvlGridEditingControllerClass TvlCustomGridTableController::GetEditingController
   return ClassOf<TvlGridEditingController>();
 }
 
+// --- The view's events ----------------------------------------------------------------------------
+
+Boolean TvlCustomGridTableController::CanStartEditing(TvlCustomGridTableItem* AItem) {
+  return GridView()->DoEditing(AItem);
+}
+
+void TvlCustomGridTableController::DoInitEdit(TvlCustomEdit* AEdit) {
+  GridView()->DoInitEdit(EditingItem(), AEdit);
+}
+
+void TvlCustomGridTableController::DoInitEditValue(TvlCustomEdit* AEdit, Variant& AValue) {
+  GridView()->DoInitEditValue(EditingItem(), AEdit, AValue);
+}
+
+Boolean TvlCustomGridTableController::HasEditingHandlers() {
+  TvlCustomGridTableView* V = GridView();
+  return Assigned(V->OnEditing()) || Assigned(V->OnInitEdit());
+}
+
+void TvlCustomGridTableController::DoEditKeyDownEvent(TvlCustomEdit* AEdit, Word& Key, TShiftState Shift) {
+  GridView()->DoEditKeyDown(EditingItem(), AEdit, Key, Shift);
+}
+
+void TvlCustomGridTableController::DoEditKeyPressEvent(TvlCustomEdit* AEdit, Char& Key) {
+  GridView()->DoEditKeyPress(EditingItem(), AEdit, Key);
+}
+
+void TvlCustomGridTableController::DoEditKeyUpEvent(TvlCustomEdit* AEdit, Word& Key, TShiftState Shift) {
+  GridView()->DoEditKeyUp(EditingItem(), AEdit, Key, Shift);
+}
+
+void TvlCustomGridTableController::DoEditChangedEvent(TvlCustomEdit*) { GridView()->DoEditChanged(EditingItem()); }
+
+void TvlCustomGridTableController::DoEditValueChangedEvent(TvlCustomEdit*) {
+  GridView()->DoEditValueChanged(EditingItem());
+}
+
+void TvlCustomGridTableController::CopyToClipboard() { GridView()->CopyToClipboard(false); }
+
+void TvlCustomGridTableController::DoFocusedItemChanged(TvlCustomGridTableItem* APrev,
+                                                        TvlCustomGridTableItem* ACurrent) {
+  GridView()->DoFocusedItemChanged(APrev, ACurrent);
+}
+
+void TvlCustomGridTableController::DoTopRecordIndexChanged() { GridView()->DoTopRecordIndexChanged(); }
+
 TvlCustomGridTableView* TvlCustomGridTableController::GridView() const {
   return static_cast<TvlCustomGridTableView*>(TvlGridViewHandler::GridView());
 }
@@ -517,9 +563,18 @@ void TvlCustomGridTableController::ScrollToRecord(Integer Index) {
     SetTopRecordIndex(Index);
   } else if (VisibleRecordCount() > 0) {
     for (;;) {
-      if (Index < FTopRecordIndex + VisibleRecordCount()) break;
+      const Integer Visible = VisibleRecordCount();
+      if (Index < FTopRecordIndex + Visible) break;
       const Integer Prev = FTopRecordIndex;
-      SetTopRecordIndex(std::max(Prev + 1, Index - GetVisibleRecordCount(Index, false) + 1));
+      // The record just below the last whole one (a step down): the rows
+      // step by one until it shows whole, each step laying out the entering
+      // row only. The top so found is the least that shows it, as counting
+      // the records that fit above it would find, without laying out the
+      // view from there (rows of their own heights, group rows).
+      if (Index == Prev + Visible)
+        SetTopRecordIndex(Prev + 1);
+      else
+        SetTopRecordIndex(std::max(Prev + 1, Index - GetVisibleRecordCount(Index, false) + 1));
       if (FTopRecordIndex == Prev || ViewGone(V)) break;
     }
   } else if (Index > FTopRecordIndex) {
@@ -704,7 +759,15 @@ void TvlCustomGridTableController::CheckTopRecordIndex(Integer& AValue) {
     AValue = std::max(V->ViewData()->RecordCount() - 1, 0);
   }
   if (AValue > 0) {
-    if (!DC->IsGridMode() && AValue == FTopRecordIndex && VisibleRecordCount() < Count - AValue) return;
+    // While records lie below the whole ones shown, the top may stay or
+    // move down by one row: the greatest top (the records that fit above the
+    // last one) is past it. Counting those would lay the view out from the
+    // last record. (Other moves still count: that layout measures rows
+    // again, and a handler changing the view while its rows are measured
+    // relies on it, see docs/grid-table.md, i104.)
+    if (!DC->IsGridMode() && (AValue == FTopRecordIndex || AValue == FTopRecordIndex + 1) &&
+        VisibleRecordCount() < Count - FTopRecordIndex)
+      return;
     Integer Max = GetMaxTopRecordIndex();
     if (AValue > Max && GridMode && !DC->IsEOF()) {
       DC->Provider()->Scroll(AValue - Max);

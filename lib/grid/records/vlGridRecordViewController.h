@@ -46,7 +46,9 @@ class TvlGridEditingController : public TObject {
   // An item's properties changed kind: its cached editor goes.
   virtual void RemoveEdit(TvlCustomEditProperties* AProperties);
   // Places the editor over the focused cell (now, or before the next paint).
-  void UpdateEdit();
+  // From within a cell's calculation it always waits: placing fires OnInitEdit,
+  // whose handler may free a column and with it the cells being calculated.
+  void UpdateEdit(Boolean AInCalculation = false);
   // Reloads the editing item's value into the editor.
   void UpdateEditValue();
   // Posts the editor's modified value into the data controller's edit buffer.
@@ -428,18 +430,19 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   void SetForcingWidthItem(TvlCustomGridTableItem* Value) { FForcingWidthItem = Value; }
   Boolean FocusOnRecordFocusing() const { return FFocusOnRecordFocusing; }
 
-  // What the view answers and tells around the in-place editor (its
+  // What the view answers and tells around the in-place editor: its
   // OnEditing, OnInitEdit, OnInitEditValue and the editor key and change
-  // events); the defaults allow and tell nobody.
-  virtual Boolean CanStartEditing(TvlCustomGridTableItem* AItem) { return true; }
-  virtual void DoInitEdit(TvlCustomEdit* AEdit) {}
-  virtual void DoInitEditValue(TvlCustomEdit* AEdit, Variant& AValue) {}
-  virtual Boolean HasEditingHandlers() { return false; }
-  virtual void DoEditKeyDownEvent(TvlCustomEdit* AEdit, Word& Key, TShiftState Shift) {}
-  virtual void DoEditKeyPressEvent(TvlCustomEdit* AEdit, Char& Key) {}
-  virtual void DoEditKeyUpEvent(TvlCustomEdit* AEdit, Word& Key, TShiftState Shift) {}
-  virtual void DoEditChangedEvent(TvlCustomEdit* AEdit) {}
-  virtual void DoEditValueChangedEvent(TvlCustomEdit* AEdit) {}
+  // events, for the editing item (the item asking, for CanStartEditing).
+  virtual Boolean CanStartEditing(TvlCustomGridTableItem* AItem);
+  virtual void DoInitEdit(TvlCustomEdit* AEdit);
+  virtual void DoInitEditValue(TvlCustomEdit* AEdit, Variant& AValue);
+  // The view has an OnEditing or OnInitEdit handler.
+  virtual Boolean HasEditingHandlers();
+  virtual void DoEditKeyDownEvent(TvlCustomEdit* AEdit, Word& Key, TShiftState Shift);
+  virtual void DoEditKeyPressEvent(TvlCustomEdit* AEdit, Char& Key);
+  virtual void DoEditKeyUpEvent(TvlCustomEdit* AEdit, Word& Key, TShiftState Shift);
+  virtual void DoEditChangedEvent(TvlCustomEdit* AEdit);
+  virtual void DoEditValueChangedEvent(TvlCustomEdit* AEdit);
   // The editor's place over a cell, and whether the view's edges cut the
   // cell for editing (the data cells answer; here the cell's bounds against
   // the view info's bounds).
@@ -455,10 +458,10 @@ class TvlCustomGridTableController : public TvlCustomGridController {
  protected:
   virtual TvlGridEditingControllerClass GetEditingControllerClass();
   // Copies the selected records to the clipboard (the view does).
-  virtual void CopyToClipboard() {}
-  // What the view's OnFocusedItemChanged and OnTopRecordIndexChanged tell.
-  virtual void DoFocusedItemChanged(TvlCustomGridTableItem* APrev, TvlCustomGridTableItem* ACurrent) {}
-  virtual void DoTopRecordIndexChanged() {}
+  virtual void CopyToClipboard();
+  // The view's OnFocusedItemChanged and OnTopRecordIndexChanged.
+  virtual void DoFocusedItemChanged(TvlCustomGridTableItem* APrev, TvlCustomGridTableItem* ACurrent);
+  virtual void DoTopRecordIndexChanged();
   // Scrolls the view's content by whole records (False: it cannot, the layout is recalculated).
   virtual Boolean OffsetRecords(Integer ADelta);
 

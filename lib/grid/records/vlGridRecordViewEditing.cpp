@@ -99,10 +99,12 @@ void TvlGridEditingController::SetEditingItem(TvlCustomGridTableItem* Value) {
   FEditingItemSetting = true;
   Finally Done([&] { FEditingItemSetting = false; });
   if (Value) {
+    // OnEditing and the focusing's handlers may free the item.
+    TvlObjectLinkScope ItemAlive(Value);
     if (!ItemCanInitEditing(Value) || !FController->CanStartEditing(Value)) return;
-    if (ViewGone(V)) return;
+    if (ViewGone(V) || !ItemAlive.Alive()) return;
     Value->FocusWithSelection();
-    if (ViewGone(V) || !Value->Focused()) return;
+    if (ViewGone(V) || !ItemAlive.Alive() || !Value->Focused()) return;
   }
   HideEdit(false);
   if (ViewGone(V)) return;
@@ -219,11 +221,11 @@ void TvlGridEditingController::UpdateEditValue() {
   vlGridEditSelectAll(E);
 }
 
-void TvlGridEditingController::UpdateEdit() {
+void TvlGridEditingController::UpdateEdit(Boolean AInCalculation) {
   if (!FEdit || !FEditingItem) return;
   TvlCustomGridCellViewInfo* Cell = FEditingItem->FocusedCellViewInfo();
   if (!Cell || vlIsRectEmpty(Cell->Bounds)) return;
-  if (FInitiatingEditing || !FEditPreparing)
+  if (AInCalculation || FInitiatingEditing || !FEditPreparing)
     FEditUpdateNeeded = true;
   else
     DoUpdateEdit();

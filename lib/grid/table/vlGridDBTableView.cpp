@@ -280,6 +280,12 @@ Boolean TvlGridDBDataController::NeedsValueComparison(TvlCustomDataField* AField
          ViewData->NeedsCustomDataComparison(AField, dccmGrouping);
 }
 
+Boolean TvlGridDBDataController::HasCustomComparison(TvlCustomDataField* AField) {
+  TvlCustomGridTableViewData* ViewData = GridView()->ViewData();
+  return ViewData->NeedsCustomDataComparison(AField, dccmSorting) ||
+         ViewData->NeedsCustomDataComparison(AField, dccmGrouping);
+}
+
 // A grid-mode walk asks about a record the window does not show as row -1,
 // with a copy of it kept as an internal record: the handler gets a record
 // standing for that copy.

@@ -79,6 +79,7 @@ class TvlGridDBDataController : public TvlDBDataController,
   Integer CompareByField(Integer ARecordIndex1, Integer ARecordIndex2, TvlCustomDataField* AField,
                          TvlDataControllerComparisonMode AMode) override;
   Boolean NeedsValueComparison(TvlCustomDataField* AField) override;
+  Boolean HasCustomComparison(TvlCustomDataField* AField) override;
   Boolean CanSelectRow(Integer ARowIndex) override;
   Integer GetDefaultActiveRelationIndex() override;
   Boolean IsDetailsFocusSynchronized() override;

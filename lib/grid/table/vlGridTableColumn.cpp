@@ -230,6 +230,7 @@ void TvlGridColumnStyles::GetHeaderParams(TvlViewParams& AParams) {
   TvlStyle* Style = nullptr;
   if (Assigned(FOnGetHeaderStyle)) FOnGetHeaderStyle(TableView(), Column(), Style);
   GetViewParams(csHeader, nullptr, Style, AParams);
+  if (TvlGridTableView* V = TableView()) V->Styles()->UseLookHeaderTextColor(AParams);
 }
 
 // --- TvlGridColumnSummary ---------------------------------------------------------------------------
@@ -317,7 +318,11 @@ void TvlGridColumn::DestroySubObjects() {
 
 void TvlGridColumn::Destroy() {
   SetSelected(false);
-  if (TvlGridTableView* V = GridView()) V->Preview()->ColumnDestroyed(this);
+  if (TvlGridTableView* V = GridView()) {
+    V->Preview()->ColumnDestroyed(this);
+    // A column freed while its header is pressed is forgotten as pressed.
+    if (TvlGridTableController* C = V->Controller(); C && C->PressedColumn() == this) C->SetPressedColumn(nullptr);
+  }
   inherited::Destroy();
 }
 

@@ -59,7 +59,7 @@ class TvlGridTableViewInfo : public TvlCustomGridTableViewInfo {
   // The indentation level at which a row of grouping level ALevel is drawn.
   virtual Integer GetVisualLevel(Integer ALevel);
   // The data controller's grid-mode buffer count for this view (0: not known yet).
-  virtual Integer GetDefaultGridModeBufferCount();
+  Integer GetDefaultGridModeBufferCount() override;
   // Rows of the common data row height that fit in the view (ARestHeight: the pixels left).
   virtual Integer GetEqualHeightRecordCount(Integer& ARestHeight);
 

@@ -3,6 +3,9 @@
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/lookandfeel/nbOffice11.h"
+#include "lib/lookandfeel/nbThemeManager.h"
+#include "lib/lookandfeel/vlOffice11LookAndFeelPainter.h"
+#include "lib/lookandfeel/vlWinXPLookAndFeelPainter.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
@@ -293,6 +296,19 @@ void TvlGridTableViewStyles::GetHeaderParams(TvlGridColumn* AColumn, TvlViewPara
   TvlStyle* Style = nullptr;
   if (Assigned(FOnGetHeaderStyle)) FOnGetHeaderStyle(GridView(), AColumn, Style);
   GetViewParams(vsHeader, AColumn, Style, AParams);
+  UseLookHeaderTextColor(AParams);
+}
+
+void TvlGridTableViewStyles::UseLookHeaderTextColor(TvlViewParams& AParams) {
+  TvlGridTableView* View = GridView();
+  if (!View) return;
+  const TvlCustomLookAndFeelPainterClass Painter = View->LookAndFeelPainter();
+  if (!Painter || AParams.Color == Painter->DefaultHeaderColor()) return;
+  const TClass C = Painter.Class();
+  const Boolean OwnHeader = C->InheritsFrom(TvlOffice11LookAndFeelPainter::StaticClass()) ||
+                            (C->InheritsFrom(TvlWinXPLookAndFeelPainter::StaticClass()) &&
+                             nbAreThemesAvailable(TnbThemedObjectTypes{totHeader}));
+  if (OwnHeader) AParams.TextColor = Painter->DefaultHeaderTextColor();
 }
 
 void TvlGridTableViewStyles::GetPreviewParams(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,

@@ -90,6 +90,10 @@ class TvlGridTableViewStyles : public TvlCustomGridTableViewStyles {
   virtual void GetGroupSummaryCellParams(TvlGridGroupRow* ARow, TvlDataSummaryItem* ASummaryItem,
                                          TvlViewParams& AParams);
   virtual void GetHeaderParams(TvlGridColumn* AColumn, TvlViewParams& AParams);
+  // A look that paints a header of its own (Office 2003 and the skins on it,
+  // the themed look) leaves a style's header colour unused: the text colour
+  // chosen with that colour goes too, and the look's own is taken.
+  void UseLookHeaderTextColor(TvlViewParams& AParams);
   virtual void GetPreviewParams(TvlCustomGridRecord* ARecord, TvlCustomGridTableItem* AItem,
                                 TvlViewParams& AParams);
 

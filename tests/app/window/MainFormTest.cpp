@@ -351,6 +351,10 @@ TEST_F(MainFormTest, AnUnpluggedDeviceEndsTheWorkflowCleanly) {
     EXPECT_TRUE(unplug.Done()) << what;
     ASSERT_EQ(Shown.size(), 1u) << what;
     for (int m = 1; m <= 7; ++m) EXPECT_NE(Shown[0], Message(m)) << what << ": a device error, not a message";
+    // What happened and what to do first, the port's own error after it.
+    EXPECT_EQ(Shown[0].rfind("The card loader device does not answer on COM1: check its cable", 0), 0u)
+        << what << ": " << Shown[0];
+    EXPECT_NE(Shown[0].find("\n\nDetail: COM Port Error: "), std::string::npos) << what << ": " << Shown[0];
     ExpectReady(what.c_str());
     EXPECT_EQ(Query("select count(*) from log"), "0") << what;
   }
@@ -361,8 +365,16 @@ TEST_F(MainFormTest, AnUnpluggedDeviceEndsTheWorkflowCleanly) {
 }
 
 // Another program holds the log's write lock: the load is refused before the
-// card is written, once; when the lock goes the next load is written and logged.
+// card is written, once, saying so first (after a wait of a few seconds at
+// most, not half a minute); when the lock goes the next load is written and
+// logged.
 TEST_F(MainFormTest, ALockedLogRefusesTheLoadBeforeTheCardIsWritten) {
+  {
+    TMainForm* own = New<TMainForm>(static_cast<TComponent*>(nullptr));
+    EXPECT_GE(own->aConn->CommandTimeout(), 1);
+    EXPECT_LE(own->aConn->CommandTimeout(), 5);
+    Free(own);
+  }
   Plug();
   Open();
   sqlite3* other = nullptr;
@@ -371,6 +383,9 @@ TEST_F(MainFormTest, ALockedLogRefusesTheLoadBeforeTheCardIsWritten) {
   const std::string before = Server->Card();
   ClickAt(Form->vlButton1);
   ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0].rfind("The log '" + Log + "' is in use by another program: close it and load again.", 0), 0u)
+      << Shown[0];
+  EXPECT_NE(Shown[0].find("\n\nDetail: "), std::string::npos) << Shown[0];
   EXPECT_NE(Shown[0].find("locked"), std::string::npos) << Shown[0];
   EXPECT_EQ(Server->Card(), before) << "the card was written";
   ExpectReady("locked");
@@ -529,7 +544,9 @@ TEST_F(MainFormTest, ADamagedLogAtStartUpIsReportedAndLeftAlone) {
     Shown.clear();
     Open();
     ASSERT_EQ(Shown.size(), 1u) << c.What;
-    EXPECT_NE(Shown[0].find(Log), std::string::npos) << c.What << ": " << Shown[0];
+    EXPECT_EQ(Shown[0].rfind("The log file '" + Log + "' is damaged: no card is loaded until it is mended", 0), 0u)
+        << c.What << ": " << Shown[0];
+    EXPECT_NE(Shown[0].find(Log + ".unlogged"), std::string::npos) << c.What << ": " << Shown[0];
     // cards are read
     Shown.clear();
     ClickAt(Form->vlButton2);

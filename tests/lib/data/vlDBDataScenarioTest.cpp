@@ -945,24 +945,23 @@ class TCloser : public TObject {
 
 CL_IMPLEMENT_CLASS(TCloser)
 
-// A close refused because the post fails is refused again while the value
-// stays wrong, keeping the edit each time; a cancel then lets it close.
-TEST(vlDBDataScenario, RefusedCloseTwiceKeepsTheEdit) {
+// A close whose post fails is refused once, keeping the edit; the user was
+// told, so a second close cancels the edit and closes.
+TEST(vlDBDataScenario, RefusedCloseThenCloseAgainCancelsTheEdit) {
   TItemDb Db("dbscenclose2", 3);
   TView V(Db.Source, {u"Id", u"Name", u"Amount"}, u"Id");
   Db.Set->Open();
   V.DC->SetFocusedRecordIndex(2);
   ASSERT_TRUE(V.DC->SetEditValue(2, Variant(-7)));
-  for (Integer Round = 0; Round < 2; ++Round) {
-    EXPECT_THROW(Db.Set->Close(), EDatabaseError);
-    EXPECT_TRUE(Db.Set->Active());
-    EXPECT_EQ(Db.Set->State(), dsEdit);
-    EXPECT_EQ(Db.Set->FieldByName(u"Amount")->AsInteger(), -7);
-    EXPECT_EQ(Db.Set->FieldByName(u"Id")->AsInteger(), 3);
-    EXPECT_EQ(V.Rows(), u"1:n1:10 2:n2:20 3:n3:-7");
-    EXPECT_EQ(Db.FileRows(), u"1:n1:10 2:n2:20 3:n3:30");
-  }
-  V.DC->Cancel();
+  // The close's post is refused and reported: the edit stays, as typed.
+  EXPECT_THROW(Db.Set->Close(), EDatabaseError);
+  EXPECT_TRUE(Db.Set->Active());
+  EXPECT_EQ(Db.Set->State(), dsEdit);
+  EXPECT_EQ(Db.Set->FieldByName(u"Amount")->AsInteger(), -7);
+  EXPECT_EQ(V.Rows(), u"1:n1:10 2:n2:20 3:n3:-7");
+  EXPECT_EQ(Db.FileRows(), u"1:n1:10 2:n2:20 3:n3:30");
+  // Closing again, nothing typed since: the refused edit is cancelled
+  // rather than posted to fail the same way, and the data set closes.
   Db.Set->Close();
   EXPECT_FALSE(Db.Set->Active());
   EXPECT_EQ(V.DC->RecordCount(), 0);
@@ -1086,7 +1085,6 @@ TEST(vlDBDataScenario, PostRefusedByALockKeepsTheEdit) {
     EXPECT_EQ(Db.Set->State(), dsEdit);
     EXPECT_EQ(V.DC->EditState() & dceModified, dceModified);
     EXPECT_THROW(V.DC->SetFocusedRecordIndex(2), EDatabaseError);
-    EXPECT_THROW(Db.Set->Close(), EDatabaseError);
     EXPECT_EQ(V.DC->FocusedRecordIndex(), 1);
     EXPECT_EQ(Db.Set->FieldByName(u"Amount")->AsInteger(), 25);
     EXPECT_EQ(V.Rows(), u"1:n1:10 2:n2:25 3:n3:30");

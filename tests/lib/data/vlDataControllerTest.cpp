@@ -386,6 +386,84 @@ TEST(DataControllerSorting, NumberKeysPackedOrNotKeepTheOrder) {
   }
 }
 
+// Grouped by a text and an integer column and sorted by a float column
+// descending, all with Nulls: the rows (group rows with their levels and
+// first records, data rows in order) and the footer sum are those of the
+// keys compared one by one, on a fresh grouping and after a filter is
+// cleared (the records come back and are sorted and grouped again).
+TEST(DataControllerSorting, GroupsAfterAClearedFilterEqualAFreshGrouping) {
+  TPointDecimals Point;
+  const Integer N = 3000;
+  const std::u16string Texts[] = {u"b", u"B", u"a", u"ab", u"Zeta", u"\u00E7ay"};
+  auto TextOf = [&](Integer R) { return R % 11 == 0 ? Variant(Null()) : Variant(String(Texts[R * 7 % 6])); };
+  auto IntOf = [](Integer R) { return R % 13 == 0 ? Variant(Null()) : Variant(R * 5 % 4); };
+  auto FloatOf = [](Integer R) { return R % 17 == 0 ? Variant(Null()) : Variant((R * 37 % 101) / 4.0); };
+  // The expected rows: (level, record), levels 0 and 1 group rows, 2 data rows.
+  std::vector<Integer> Order(N);
+  for (Integer R = 0; R < N; ++R) Order[R] = R;
+  auto Three = [](const Variant& A, const Variant& B, auto Less) {
+    if (VarIsNull(A) || VarIsNull(B)) return VarIsNull(A) == VarIsNull(B) ? 0 : (VarIsNull(A) ? -1 : 1);
+    return Less(A, B) ? -1 : (Less(B, A) ? 1 : 0);
+  };
+  auto TextLess = [](const Variant& A, const Variant& B) { return VarToStr(A) < VarToStr(B); };
+  auto NumLess = [](const Variant& A, const Variant& B) { return A.AsDouble() < B.AsDouble(); };
+  std::sort(Order.begin(), Order.end(), [&](Integer A, Integer B) {
+    if (Integer C = Three(TextOf(A), TextOf(B), TextLess)) return C < 0;
+    if (Integer C = Three(IntOf(A), IntOf(B), NumLess)) return C < 0;
+    if (Integer C = Three(FloatOf(A), FloatOf(B), NumLess)) return C > 0;
+    return A < B;
+  });
+  std::vector<std::pair<Integer, Integer>> Want;
+  Double Sum = 0;
+  for (Integer I = 0; I < N; ++I) {
+    const Integer R = Order[I], P = I > 0 ? Order[I - 1] : -1;
+    const Boolean NewText = P < 0 || Three(TextOf(P), TextOf(R), TextLess) != 0;
+    if (NewText) Want.push_back({0, R});
+    if (NewText || Three(IntOf(P), IntOf(R), NumLess) != 0) Want.push_back({1, R});
+    Want.push_back({2, R});
+    if (!VarIsNull(FloatOf(R))) Sum += FloatOf(R).AsDouble();
+  }
+  auto Rows = [](TFixture& F) {
+    std::vector<std::pair<Integer, Integer>> Got;
+    for (Integer I = 0; I < F.DC->GetRowCount(); ++I) {
+      const TvlRowInfo Info = F.DC->GetRowInfo(I);
+      Got.push_back({Info.Level, Info.RecordIndex});
+    }
+    return Got;
+  };
+  auto Make = [&](TFixture& F) {
+    F.AddColumn(ClassOf<TvlWideStringValueType>());
+    F.AddColumn(ClassOf<TvlIntegerValueType>());
+    F.AddColumn(ClassOf<TvlFloatValueType>());
+    F.DC->BeginUpdate();
+    F.DC->SetRecordCount(N);
+    for (Integer R = 0; R < N; ++R) {
+      F.DC->SetValue(R, 0, TextOf(R));
+      F.DC->SetValue(R, 1, IntOf(R));
+      F.DC->SetValue(R, 2, FloatOf(R));
+    }
+    F.DC->EndUpdate();
+    F.DC->SetOptions(F.DC->Options() + dcoGroupsAlwaysExpanded);
+    F.DC->Summary()->FooterSummaryItems()->Add(F.Columns[2].get(), spFooter, skSum);
+    F.DC->ChangeSorting(2, soDescending);
+    F.DC->ChangeGrouping(0, 0);
+    F.DC->ChangeGrouping(1, 1);
+  };
+  TFixture Fresh;
+  Make(Fresh);
+  EXPECT_EQ(Rows(Fresh), Want);
+  EXPECT_NEAR(Fresh.DC->Summary()->FooterSummaryValues(0).AsDouble(), Sum, 1e-9);
+  TFixture Filtered;
+  Make(Filtered);
+  TvlDataFilterCriteria* Filter = Filtered.DC->Filter();
+  Filter->AddItem(nullptr, Filtered.DC->GetItemField(1), foEqual, Variant(3), String());
+  Filter->SetActive(true);
+  EXPECT_LT(Filtered.DC->GetRowCount(), N / 2);
+  Filter->Clear();
+  EXPECT_EQ(Rows(Filtered), Want);
+  EXPECT_NEAR(Filtered.DC->Summary()->FooterSummaryValues(0).AsDouble(), Sum, 1e-9);
+}
+
 TEST(DataControllerSorting, TurkishTextByTheLocaleCollation) {
   const String Words[] = {u"şeker", u"Çay", u"ılık", u"İnce", u"cay", u"ince", u"Ilık", u"zeytin", u"Şeker", u"çay"};
   for (TvlDataControllerOptions Options : {TvlDataControllerOptions{dcoAnsiSort}, TvlDataControllerOptions{dcoAnsiSort, dcoCaseInsensitive}}) {

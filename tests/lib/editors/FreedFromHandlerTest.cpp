@@ -425,7 +425,13 @@ TPoint SecondTab(TControl* C) {
   const TRect r = static_cast<TvlCustomTabControl*>(C)->Tabs()->Tabs(1)->VisibleRect();
   return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
 }
-TControl* MakeDateEdit(TFixture& F) { return F.Put<TvlDateEdit>(21); }
+// The typed key "1" is no date: the editor reads it as today (DateOnError),
+// so that typing and leaving changes the value.
+TControl* MakeDateEdit(TFixture& F) {
+  auto* c = F.Put<TvlDateEdit>(21);
+  c->Properties()->SetDateOnError(deToday);
+  return c;
+}
 TControl* MakeCurrencyEdit(TFixture& F) { return F.Put<TvlCurrencyEdit>(21); }
 TControl* MakeButtonEdit(TFixture& F) { return F.Put<TvlButtonEdit>(21); }
 // The button edit's (only) button, at its right end.

@@ -30,7 +30,7 @@ using gridrows::ColumnWidth;
 using gridrows::RowHeight;
 using gridrows::TRowsView;
 
-constexpr int kRecords = 4;
+constexpr int kKeyRecords = 4;
 
 // Notes whether a form other than the test's became active (the delete
 // confirmation) and answers it with Escape.
@@ -60,8 +60,8 @@ class GridEditorKeysTest : public controltest::ControlFixture {
     Conn->SetConnectionString(LogConnectionString(File));
     Conn->Open();
     Conn->Execute(u"CREATE TABLE sale (Id INTEGER PRIMARY KEY, Customer VARCHAR(20), Amount INTEGER)");
-    const char16_t* Names[kRecords] = {u"Ada", u"Bea", u"Cem", u"Abe"};
-    for (int I = 0; I < kRecords; ++I)
+    const char16_t* Names[kKeyRecords] = {u"Ada", u"Bea", u"Cem", u"Abe"};
+    for (int I = 0; I < kKeyRecords; ++I)
       Conn->Execute(Format(u"INSERT INTO sale VALUES (%d, '%s', %d)", {I + 1, String(Names[I]), (I + 1) * 10}));
     Set = New<TADODataSet>(Owner.get());
     Set->SetConnection(Conn);
@@ -168,11 +168,11 @@ TEST_F(GridEditorKeysTest, DeleteAndBackspaceInTheEditorEditTheTextNotTheRecords
       EXPECT_TRUE(EditorShown());
       EXPECT_EQ(k.Text, EditorText());
     }
-    EXPECT_EQ(kRecords, DC()->GetRowCount());
+    EXPECT_EQ(kKeyRecords, DC()->GetRowCount());
     if (EditorShown()) Press(VK_ESCAPE);
     if (DC()->IsEditing()) DC()->Cancel();
     Pump();
-    EXPECT_EQ(kRecords, StoredCount());
+    EXPECT_EQ(kKeyRecords, StoredCount());
   }
 }
 

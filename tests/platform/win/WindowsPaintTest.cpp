@@ -180,22 +180,27 @@ TEST_F(WindowsPaintTest, ScrollWindowMovesPixelsAndInvalidatesTheExposedStrip) {
 }
 
 // A child window away from its top-level window's corner scrolled every
-// way, with and without a scroll and a clip rectangle: each pixel is the one
-// from (x - dx, y - dy) where the scroll moved one in, else as it was, and the
-// parent around the child keeps its pixels.
+// way, with and without a scroll and a clip rectangle, and with a window of
+// its own covering its middle (the pixels move around it, in several boxes a
+// row): each pixel is the one from (x - dx, y - dy) where the scroll moved
+// one in, else as it was, and the parent around the child keeps its pixels.
 TEST_F(WindowsPaintTest, ScrollWindowMovesEachPixelFromItsSourceInAnyDirection) {
   struct Case {
     int Dx, Dy;
-    bool Scroll, Clip;
+    bool Scroll, Clip, Covered;
   };
-  const RECT ScrollRect{5, 8, 50, 40}, ClipRect{10, 0, 60, 30};
+  const RECT ScrollRect{5, 8, 50, 40}, ClipRect{10, 0, 60, 30}, Cover{25, 18, 35, 28};
   auto Pattern = [](int x, int y) { return RGB(x * 3, y * 3, (x + y) & 0xFF); };
-  for (const Case& k : {Case{0, -10, false, false}, Case{7, 0, false, false}, Case{-6, 5, false, false},
-                        Case{4, 9, true, false}, Case{-3, -4, true, true}, Case{70, 0, false, false}}) {
+  for (const Case& k : {Case{0, -10, false, false, false}, Case{7, 0, false, false, false},
+                        Case{-6, 5, false, false, false}, Case{4, 9, true, false, false},
+                        Case{-3, -4, true, true, false}, Case{70, 0, false, false, false},
+                        Case{0, 6, false, false, true}, Case{0, -7, false, false, true},
+                        Case{5, 3, false, false, true}, Case{-4, -2, true, false, true}}) {
     SCOPED_TRACE(std::to_string(k.Dx) + "," + std::to_string(k.Dy) + (k.Scroll ? " scroll" : "") +
-                 (k.Clip ? " clip" : ""));
+                 (k.Clip ? " clip" : "") + (k.Covered ? " covered" : ""));
     HWND parent = Make("parent", WS_POPUP | WS_VISIBLE, RECT{30, 40, 130, 130});
-    HWND h = Make("child", WS_CHILD | WS_VISIBLE, RECT{20, 15, 80, 65}, parent);
+    HWND h = Make("child", WS_CHILD | WS_VISIBLE | (k.Covered ? WS_CLIPCHILDREN : 0), RECT{20, 15, 80, 65}, parent);
+    if (k.Covered) Make("cover", WS_CHILD | WS_VISIBLE, Cover, h);
     Pump();
     HDC pdc = GetDC(parent);
     for (int y = 0; y < 90; ++y)
@@ -208,10 +213,12 @@ TEST_F(WindowsPaintTest, ScrollWindowMovesEachPixelFromItsSourceInAnyDirection) 
     ScrollWindowEx(h, k.Dx, k.Dy, k.Scroll ? &ScrollRect : nullptr, k.Clip ? &ClipRect : nullptr, nullptr, nullptr, 0);
     const RECT sr = k.Scroll ? ScrollRect : RECT{0, 0, 60, 50}, clip = k.Clip ? ClipRect : RECT{0, 0, 60, 50};
     auto Inside = [](const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+    auto Hidden = [&](int x, int y) { return k.Covered && Inside(Cover, x, y); };
     dc = GetDC(h);
     for (int y = 0; y < 50; ++y)
       for (int x = 0; x < 60; ++x) {
-        const bool moved = Inside(clip, x, y) && Inside(sr, x - k.Dx, y - k.Dy);
+        if (Hidden(x, y)) continue;
+        const bool moved = Inside(clip, x, y) && Inside(sr, x - k.Dx, y - k.Dy) && !Hidden(x - k.Dx, y - k.Dy);
         ASSERT_EQ(GetPixel(dc, x, y), moved ? Pattern(x - k.Dx, y - k.Dy) : Pattern(x, y)) << x << "," << y;
       }
     ReleaseDC(h, dc);

@@ -114,6 +114,42 @@ TEST_F(WindowsScreenTest, DrawingOutsidePaintIsReportedAtOnce) {
   }
 }
 
+// A paint and a scroll of a child report the part of the top-level window
+// they changed, not the whole window: a backend that shows parts converts
+// and shows only those.
+TEST_F(WindowsScreenTest, APaintAndAScrollReportOnlyTheirPart) {
+  HWND top = Make("top", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{100, 100, 400, 300});
+  HWND child = Make("child", WS_CHILD | WS_VISIBLE, RECT{20, 30, 220, 180}, top);
+  Pump();
+  Recorder->Compose();
+  const RECT whole = InTopLevel(child);
+  auto ExpectOnly = [&](const RECT& AArea, const char* AWhat) {
+    ASSERT_FALSE(Recorder->Changes.empty()) << AWhat;
+    for (const auto& ch : Recorder->Changes) {
+      EXPECT_EQ(ch.Wnd, top) << AWhat;
+      ASSERT_TRUE(ch.HasArea) << AWhat << ": the whole window reported";
+      RECT inside;
+      IntersectRect(&inside, &ch.Area, &AArea);
+      EXPECT_TRUE(EqualRect(&inside, &ch.Area)) << AWhat << ": more than the part reported";
+    }
+    EXPECT_TRUE(Recorder->Reported(top, AArea)) << AWhat;
+  };
+  Recorder->Changes.clear();
+  const RECT part{10, 20, 60, 40};
+  InvalidateRect(child, &part, FALSE);
+  UpdateWindow(child);
+  RECT partInTop = part;
+  OffsetRect(&partInTop, whole.left, whole.top);
+  ExpectOnly(partInTop, "a paint");
+  Recorder->Changes.clear();
+  const RECT scroll{0, 50, 200, 150};
+  ScrollWindowEx(child, 0, -10, &scroll, nullptr, nullptr, nullptr, 0);
+  RECT moved{0, 40, 200, 140};
+  OffsetRect(&moved, whole.left, whole.top);
+  ExpectOnly(moved, "a scroll");
+  DestroyWindow(top);
+}
+
 // A frame inverted on the screen DC shows over the windows and the desktop
 // and goes when it is inverted again; the windows repainting the same
 // pixels keep it, a window changing under it takes it away there.

@@ -492,3 +492,113 @@ TEST_F(DateEditTest, FreedFromItsOwnHandlers) {
 }
 
 }  // namespace
+
+// A lone number ("3", "0", "15") is no date: it used to be stored as a time
+// on 30.12.1899. It is refused as an unreadable date, in free text and in
+// the regular-expression mask, under either locale; the old value stays.
+TEST_F(DateEditTest, ALoneNumberIsNoDate) {
+  const struct {
+    TSystemLocale Locale;
+    TvlInputKind Input;
+    TvlCalendarKind Kind;
+    const char16_t* Typed;
+  } cases[] = {
+      {TSystemLocale::Turkish, ikStandard, ckDate, u"3"},
+      {TSystemLocale::Turkish, ikStandard, ckDate, u"0"},
+      {TSystemLocale::Turkish, ikStandard, ckDate, u"15"},
+      {TSystemLocale::Turkish, ikRegExpr, ckDate, u"15"},
+      {TSystemLocale::EnglishUS, ikStandard, ckDate, u"3"},
+      {TSystemLocale::EnglishUS, ikRegExpr, ckDate, u"15"},
+      {TSystemLocale::Turkish, ikStandard, ckDateTime, u"15"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << UTF16ToUTF8(c.Typed) << " input " << int(c.Input) << " kind " << int(c.Kind));
+    Use(c.Locale);
+    P()->SetKind(c.Kind);
+    P()->SetInputKind(c.Input);
+    P()->SetDateOnError(deNoChange);
+    Edit->SetDate(When(2011, 3, 12, 14, 30));
+    Pump();
+    const std::string before = Text();
+    Retype(c.Typed);
+    EXPECT_FALSE(Edit->ValidateEdit(false)) << Text();
+    EXPECT_DOUBLE_EQ(Edit->Date(), When(2011, 3, 12, 14, 30));
+    EXPECT_EQ(Text(), before);
+    TDateTime d = 0;
+    EXPECT_FALSE(vlTryTextToDate(c.Typed, d));
+  }
+  // A date with its separators still reads.
+  Use(TSystemLocale::Turkish);
+  TDateTime d = 0;
+  EXPECT_TRUE(vlTryTextToDate(u"15.03.2011", d));
+  EXPECT_DOUBLE_EQ(d, When(2011, 3, 15));
+}
+
+// The calendar keeps to MinDate and MaxDate: keys stop at the bounds, a day
+// outside them is shown disabled and a click on it chooses nothing, Today
+// outside the bounds gives the nearest bound.
+TEST_F(DateEditTest, TheCalendarKeepsToTheBounds) {
+  P()->SetMinDate(When(2011, 2, 10));
+  P()->SetMaxDate(When(2011, 2, 20));
+  Edit->SetDate(When(2011, 2, 12));
+  Pump();
+  // Keys: five days back stop at the minimum, a month on at the maximum.
+  Key(VK_F4);
+  ASSERT_TRUE(Edit->DroppedDown());
+  TvlCustomCalendar* cal = Edit->Calendar();
+  ASSERT_NE(cal, nullptr);
+  for (int i = 0; i < 5; ++i) Key(VK_LEFT);
+  EXPECT_DOUBLE_EQ(cal->SelectDate(), When(2011, 2, 10));
+  Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(Edit->Date(), When(2011, 2, 10));
+  Key(VK_F4);
+  Key(VK_NEXT);
+  EXPECT_DOUBLE_EQ(cal->SelectDate(), When(2011, 2, 20));
+  Key(VK_DOWN);
+  EXPECT_DOUBLE_EQ(cal->SelectDate(), When(2011, 2, 20));
+  Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(Edit->Date(), When(2011, 2, 20));
+
+  // A click on a day outside the bounds: nothing chosen, the popup stays,
+  // and the day is painted disabled; a day inside is chosen.
+  auto pointOf = [&](TDateTime ADay) {
+    for (int y = 0; y < cal->Height(); ++y)
+      for (int x = 0; x < cal->Width(); ++x)
+        if (cal->GetDateFromPoint(TPoint{x, y}) == ADay) return TPoint{x + cal->ColWidth() / 2, y + cal->RowHeight() / 2};
+    return TPoint{-1, -1};
+  };
+  Key(VK_F4);
+  ASSERT_TRUE(Edit->DroppedDown());
+  Pump();
+  const TPoint outside = pointOf(When(2011, 2, 22));
+  ASSERT_GE(outside.X, 0);
+  const TPoint screen = cal->ClientToScreen(TPoint{outside.X - cal->ColWidth() / 2 + 1, outside.Y - cal->RowHeight() / 2 + 1});
+  Display.Compose();
+  EXPECT_EQ(Display.Pixel(screen.X, screen.Y), ColorToRGB(clBtnFace)) << "a day outside the bounds is shown disabled";
+  ClickAt(cal, outside.X, outside.Y);
+  EXPECT_TRUE(Edit->DroppedDown());
+  EXPECT_DOUBLE_EQ(cal->SelectDate(), When(2011, 2, 20));
+  EXPECT_DOUBLE_EQ(Edit->Date(), When(2011, 2, 20));
+  const TPoint inside = pointOf(When(2011, 2, 14));
+  ClickAt(cal, inside.X, inside.Y);
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_DOUBLE_EQ(Edit->Date(), When(2011, 2, 14));
+
+  // Today (15.02.2011) below the minimum: the minimum.
+  P()->SetMinDate(When(2011, 3, 1));
+  P()->SetMaxDate(When(2011, 3, 31));
+  Edit->SetDate(When(2011, 3, 10));
+  Pump();
+  Key(VK_F4);
+  ASSERT_TRUE(Edit->DroppedDown());
+  Edit->Calendar()->TodayButton()->Click();
+  Pump();
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_DOUBLE_EQ(Edit->Date(), When(2011, 3, 1));
+  // An empty editor shows today; Enter takes the nearest bound.
+  Edit->SetEditValue(Null());
+  Pump();
+  Key(VK_F4);
+  Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(Edit->Date(), When(2011, 3, 1));
+}

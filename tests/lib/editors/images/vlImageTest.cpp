@@ -1266,3 +1266,59 @@ TEST_F(ImageEditTest, ADamagedFileChosenInTheLoadDialog) {
 }
 
 }  // namespace
+
+// A JPEG copied from one JPEG editor pastes into another as the same JPEG
+// (the copy used to put no bitmap on the clipboard, and the second editor
+// refused it); a bitmap editor takes the copy as a bitmap, and a bitmap
+// copied from it pastes into a JPEG editor as a new JPEG.
+TEST_F(ImageEditTest, AJpegCopiedBetweenEditors) {
+  TBitmap* source = MakeBitmap(16, 12, clBlue);
+  Finally freeSource([&] { Free(source); });
+  TJPEGImage* jpeg = New<TJPEGImage>();
+  Finally freeJpeg([&] { Free(jpeg); });
+  jpeg->Assign(source);
+  const AnsiString jpegBytes = BytesOf(jpeg);
+  Edit->Properties()->SetGraphicClassName(u"TJPEGImage");
+  Edit->SetEditValue(Variant(jpegBytes));
+  ASSERT_TRUE(Is<TJPEGImage>(Edit->Picture()->Graphic()));
+  TvlImage* second = Add<TvlImage>(220, 10, 100, 100);
+  second->Properties()->SetGraphicClassName(u"TJPEGImage");
+  TvlImage* plain = Add<TvlImage>(220, 120, 100, 100);
+  Pump();
+
+  Edit->SetFocus();
+  Pump();
+  Key('C', VK_CONTROL);
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_PICTURE()));
+  second->SetFocus();
+  Pump();
+  ASSERT_TRUE(second->CanPasteFromClipboard());
+  Key('V', VK_CONTROL);
+  ASSERT_TRUE(Is<TJPEGImage>(second->Picture()->Graphic()));
+  EXPECT_EQ(second->EditValue().AsAnsiString(), jpegBytes) << "the JPEG itself, not encoded again";
+
+  plain->SetFocus();
+  Pump();
+  ASSERT_TRUE(plain->CanPasteFromClipboard());
+  Key('V', VK_CONTROL);
+  ASSERT_TRUE(Is<TBitmap>(plain->Picture()->Graphic()));
+  EXPECT_EQ(plain->Picture()->Width(), 16);
+  EXPECT_EQ(plain->Picture()->Height(), 12);
+  // Blue, up to the JPEG's loss.
+  const TColor c = static_cast<TBitmap*>(plain->Picture()->Graphic())->Canvas()->Pixels(8, 6);
+  EXPECT_LT(GetRValue(COLORREF(c)), 40);
+  EXPECT_GT(GetBValue(COLORREF(c)), 200);
+
+  Key('C', VK_CONTROL);
+  EXPECT_FALSE(Clipboard()->HasFormat(CF_PICTURE()));
+  second->SetFocus();
+  Pump();
+  Key('V', VK_CONTROL);
+  ASSERT_TRUE(Is<TJPEGImage>(second->Picture()->Graphic()));
+  EXPECT_EQ(second->Picture()->Width(), 16);
+  const AnsiString bytes = second->EditValue().AsAnsiString();
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(Byte(bytes[0]), 0xFF);
+  EXPECT_EQ(Byte(bytes[1]), 0xD8);
+}

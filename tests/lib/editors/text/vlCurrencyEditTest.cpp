@@ -338,3 +338,75 @@ TEST_F(CurrencyEditTest, FreedFromItsOwnHandlers) {
 }
 
 }  // namespace
+
+// Typed currency texts are kept exactly, as the currency type keeps them (a
+// scaled 64-bit integer): the largest currency is not rounded to the nearest
+// double (922337203685477.625). A value past the currency range is refused
+// with the bounds message, and a text whose number underflows is unreadable.
+TEST_F(CurrencyEditTest, CurrencyTextsAreKeptExactlyAndTheRangeHolds) {
+  Separators(u',', u'.');
+  Edit->Properties()->SetDecimalPlaces(4);
+  struct TCase {
+    const char16_t* Typed;
+    Int64 Raw;  // the value times 10 000
+  } const kept[] = {
+      {u"922337203685477,5807", INT64_MAX},
+      {u"-922337203685477,5808", INT64_MIN},
+      {u"0,0001", 1},
+      {u"12,5", 125000},
+      {u"100000", 1000000000},
+  };
+  for (const TCase& c : kept) {
+    SCOPED_TRACE(UTF16ToUTF8(c.Typed));
+    Edit->SetValue(1);
+    Pump();
+    Retype(c.Typed);
+    ASSERT_TRUE(Edit->ValidateEdit(false)) << Text();
+    ASSERT_EQ(VarType(Edit->EditValue()), varCurrency);
+    EXPECT_EQ(Edit->EditValue().AsCurrency().Raw(), c.Raw);
+  }
+  for (const char16_t* typed : {u"1000000000000000000", u"922337203685477,5808", u"-10000000000000000000"}) {
+    SCOPED_TRACE(UTF16ToUTF8(typed));
+    Edit->SetValue(7);
+    Pump();
+    Retype(typed);
+    ASSERT_EQ(Edit->Text(), typed);
+    EXPECT_FALSE(Edit->ValidateEdit(false));
+    EXPECT_DOUBLE_EQ(Edit->EditValue().AsDouble(), 7);
+    Variant text{String(typed)};
+    String errorText;
+    Boolean error = false;
+    Edit->ActiveProperties()->ValidateDisplayValue(text, errorText, error, Edit);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(errorText, u"Value out of bounds");
+  }
+  // The exponent form, as pasted or given by the program.
+  {
+    Variant value;
+    Edit->PrepareEditValueOf(Variant(String(u"1E5")), value);
+    ASSERT_EQ(VarType(value), varCurrency);
+    EXPECT_EQ(value.AsCurrency().Raw(), 1000000000);
+    Variant text{String(u"1E18")};
+    String errorText;
+    Boolean error = false;
+    Edit->ActiveProperties()->ValidateDisplayValue(text, errorText, error, Edit);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(errorText, u"Value out of bounds");
+  }
+  for (const char16_t* underflow : {u"1e-400", u"-2,5E-999"}) {
+    SCOPED_TRACE(UTF16ToUTF8(underflow));
+    Double v = -1;
+    EXPECT_FALSE(TvlCustomCurrencyEditProperties::ReadNumber(underflow, v));
+    Variant text{String(underflow)};
+    String errorText;
+    Boolean error = false;
+    Edit->ActiveProperties()->ValidateDisplayValue(text, errorText, error, Edit);
+    EXPECT_TRUE(error);
+  }
+  // Zero in any spelling still reads.
+  for (const char16_t* zero : {u"0", u"0,000", u"0E-400", u"-0"}) {
+    Double v = -1;
+    EXPECT_TRUE(TvlCustomCurrencyEditProperties::ReadNumber(zero, v)) << UTF16ToUTF8(zero);
+    EXPECT_EQ(v, 0.0);
+  }
+}

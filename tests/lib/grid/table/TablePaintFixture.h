@@ -39,12 +39,30 @@ class TProbeTablePainter : public TvlGridTablePainter {
     static std::vector<TRect> Boxes;
     return Boxes;
   }
+  // The rectangles of every paint's clip region (a paint of parts apart has several).
+  static std::vector<TRect>& PaintedParts() {
+    static std::vector<TRect> Parts;
+    return Parts;
+  }
 
  protected:
   void PaintContent() override {
     TRect Box{};
     win::GetClipBox(Canvas()->Handle(), &Box);
     PaintedBoxes().push_back(Box);
+    win::HRGN Clip = win::CreateRectRgn(0, 0, 0, 0);
+    if (win::GetClipRgn(Canvas()->Handle(), Clip) == 1) {
+      std::vector<char> Data(win::GetRegionData(Clip, 0, nullptr));
+      auto* RD = reinterpret_cast<win::RGNDATA*>(Data.data());
+      if (!Data.empty() && win::GetRegionData(Clip, win::DWORD(Data.size()), RD) == Data.size()) {
+        const auto* Rects = reinterpret_cast<const win::RECT*>(Data.data() + sizeof(win::RGNDATAHEADER));
+        for (win::DWORD I = 0; I < RD->rdh.nCount; ++I)
+          PaintedParts().push_back(TRect{Rects[I].left, Rects[I].top, Rects[I].right, Rects[I].bottom});
+      }
+    } else {
+      PaintedParts().push_back(Box);
+    }
+    win::DeleteObject(Clip);
     inherited::PaintContent();
   }
 };

@@ -1,0 +1,158 @@
+#include "lib/data/vlTextRanks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "lib/data/vlDataStorage.h"
+#include "lib/data/vlValueTypes.h"
+
+namespace {
+
+UInt64 HashOfText(const String& S) {
+  const char* P = reinterpret_cast<const char*>(S.data());
+  size_t Bytes = S.size() * sizeof(Char);
+  UInt64 H = 0x9E3779B97F4A7C15ull ^ Bytes;
+  while (Bytes >= 8) {
+    UInt64 W;
+    std::memcpy(&W, P, 8);
+    H = (H ^ W) * 0xFF51AFD7ED558CCDull;
+    H ^= H >> 32;
+    P += 8;
+    Bytes -= 8;
+  }
+  UInt64 W = 0;
+  std::memcpy(&W, P, Bytes);
+  H = (H ^ W) * 0xC4CEB9FE1A85EC53ull;
+  return H ^ (H >> 29);
+}
+
+constexpr Cardinal kNoText = ~Cardinal(0);
+
+}  // namespace
+
+void TvlTextRanks::Build(const String* const* ATexts, size_t ACount) {
+  FIds.resize(ACount);
+  FFirst.clear();
+  FHashes.clear();
+  std::vector<const String*> Distinct;
+  size_t Capacity = 1024;
+  FTable.assign(Capacity, 0);
+  for (size_t I = 0; I < ACount; ++I) {
+    // The texts live apart from each other: their holders and characters
+    // are fetched ahead.
+    if (I + 16 < ACount && ATexts[I + 16]) __builtin_prefetch(ATexts[I + 16]);
+    if (I + 8 < ACount && ATexts[I + 8]) __builtin_prefetch(ATexts[I + 8]->data());
+    const String* S = ATexts[I];
+    if (!S) {
+      FIds[I] = kNoText;
+      continue;
+    }
+    const UInt64 H = HashOfText(*S);
+    size_t Mask = Capacity - 1, Slot = static_cast<size_t>(H) & Mask;
+    for (;;) {
+      const Cardinal E = FTable[Slot];
+      if (E == 0) break;
+      if (FHashes[E - 1] == H && *Distinct[E - 1] == *S) break;
+      Slot = (Slot + 1) & Mask;
+    }
+    if (FTable[Slot] != 0) {
+      FIds[I] = FTable[Slot] - 1;
+      continue;
+    }
+    const Cardinal Id = static_cast<Cardinal>(Distinct.size());
+    Distinct.push_back(S);
+    FHashes.push_back(H);
+    FFirst.push_back(static_cast<Integer>(I));
+    FTable[Slot] = Id + 1;
+    FIds[I] = Id;
+    // Kept under half full: grown four times over, every value placed again.
+    if (Distinct.size() * 2 > Capacity) {
+      Capacity *= 4;
+      Mask = Capacity - 1;
+      FTable.assign(Capacity, 0);
+      for (Cardinal D = 0; D < Distinct.size(); ++D) {
+        size_t P = static_cast<size_t>(FHashes[D]) & Mask;
+        while (FTable[P] != 0) P = (P + 1) & Mask;
+        FTable[P] = D + 1;
+      }
+    }
+  }
+  const size_t N = Distinct.size();
+  FOrder.resize(N);
+  for (Cardinal D = 0; D < N; ++D) FOrder[D] = D;
+  std::sort(FOrder.begin(), FOrder.end(),
+            [&](Cardinal A, Cardinal B) { return Distinct[A]->compare(*Distinct[B]) < 0; });
+  FRankOf.resize(N);
+  for (Cardinal R = 0; R < N; ++R) FRankOf[FOrder[R]] = R;
+  FTable.clear();
+  FTable.shrink_to_fit();
+}
+
+void TvlTextRanks::FirstArrivalsInOrder(std::vector<Integer>& AOut) const {
+  AOut.resize(FOrder.size());
+  for (size_t R = 0; R < FOrder.size(); ++R) AOut[R] = FFirst[FOrder[R]];
+}
+
+namespace {
+
+// Under a kind of its own beside the collation keys (kinds 0 and 1).
+constexpr Integer kTextRankCacheKind = 2;
+
+class TTextRankCache : public TvlStoredValueCache {
+ public:
+  void ValueChanged(Integer) override { FValid = false; }
+  Boolean Valid(Integer ACount) const { return FValid && FCount == ACount; }
+  void Build(TvlDataStorage* AStorage, TvlValueDef* ADef) {
+    FValid = false;
+    FCount = AStorage->RecordCount();
+    const size_t N = static_cast<size_t>(FCount);
+    std::vector<const String*> Texts(N);
+    FNull.resize(N);
+    // Read straight from the record buffers: the null flag, then the slot
+    // holding the text's holder. A present value without a holder reads as
+    // Null, as GetValue gives it.
+    const Integer Off = AStorage->StoredSlotOffset(ADef);
+    for (size_t R = 0; R < N; ++R) {
+      const Byte* B = AStorage->StoredBuffer(static_cast<Integer>(R));
+      const String* P = nullptr;
+      if (B && B[Off]) std::memcpy(&P, B + Off + 1, sizeof P);
+      FNull[R] = P == nullptr;
+      Texts[R] = P;
+    }
+    FRanks.Build(Texts.data(), N);
+    FRank.resize(N);
+    for (size_t R = 0; R < N; ++R) FRank[R] = FNull[R] ? 0 : FRanks.Rank(R);
+    FValid = true;
+  }
+  void Get(TvlStoredTextRanks& A) const {
+    A.Null = FNull.data();
+    A.Ranks = FRank.data();
+    A.DistinctCount = static_cast<Cardinal>(FRanks.DistinctCount());
+    A.Count = FCount;
+  }
+
+ private:
+  Boolean FValid{};
+  Integer FCount{};
+  std::vector<Byte> FNull;
+  std::vector<Cardinal> FRank;
+  TvlTextRanks FRanks;
+};
+
+}  // namespace
+
+Boolean vlStoredTextRanks(TvlDataStorage* AStorage, TvlValueDef* ADef, TvlStoredTextRanks& ARanks) {
+  if (!AStorage || !ADef) return false;
+  const TvlValueTypeClass T = ADef->ValueTypeClass();
+  if (T != ClassOf<TvlStringValueType>() && T != ClassOf<TvlWideStringValueType>()) return false;
+  if (AStorage->StoredSlotOffset(ADef) < 0) return false;
+  auto* Cache = static_cast<TTextRankCache*>(AStorage->ValueCache(ADef, kTextRankCacheKind));
+  if (!Cache) {
+    Cache = new TTextRankCache;
+    AStorage->SetValueCache(ADef, kTextRankCacheKind, std::unique_ptr<TvlStoredValueCache>(Cache));
+  }
+  if (!Cache->Valid(AStorage->RecordCount())) Cache->Build(AStorage, ADef);
+  Cache->Get(ARanks);
+  return true;
+}
