@@ -120,6 +120,8 @@ class TvlGridEditingController : public TObject {
   void EditValueChangedHandler(TObject* Sender);
 
  private:
+  // A key's handler ended AEdit's editing: the key is dropped (Key 0).
+  Boolean EditPutAway(TvlCustomEdit* AEdit, Word& Key);
   void InitEditPosition();
   void EditShowingTimerHandler(TObject* Sender);
   Boolean IsEditCut();

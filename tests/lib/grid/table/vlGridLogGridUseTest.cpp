@@ -542,6 +542,22 @@ using freedlog::TVictim;
 
 class LogGridFreedFromHandlerTest : public LogGridUseTest, public testing::WithParamInterface<freedlog::TRow> {
  protected:
+  // An error the input raises would wait in a message box for ever: it is
+  // taken as the row's failure instead.
+  struct TErrors {
+    std::vector<std::string> Messages;
+    void Raised(TObject*, const Exception& E) { Messages.push_back(Utf8(E.Message())); }
+  };
+  TErrors Errors;
+  void SetUp() override {
+    LogGridUseTest::SetUp();
+    Application->SetOnException(TExceptionEvent(&Errors, &TErrors::Raised));
+  }
+  void TearDown() override {
+    LogGridUseTest::TearDown();
+    Application->SetOnException(TExceptionEvent());
+    for (const std::string& M : Errors.Messages) ADD_FAILURE() << "raised: " << M;
+  }
   // The handler of every signature frees the victim the first time it runs.
   struct TFreer {
     LogGridFreedFromHandlerTest* T{};
@@ -597,12 +613,6 @@ class LogGridFreedFromHandlerTest : public LogGridUseTest, public testing::WithP
 TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
   const freedlog::TRow Row = GetParam();
   SCOPED_TRACE(std::string(freedlog::EventName(Row.Event)) + " frees the " + freedlog::VictimName(Row.Victim));
-  // Left out for now: "OnEditKeyDown, the column concerned" does not end (the
-  // run hangs there), and the rows after it have not yet been run on the mend
-  // that placed OnInitEdit outside a cell's calculation.
-  if (Row.Event > TEvent::EditKeyDown ||
-      (Row.Event == TEvent::EditKeyDown && Row.Victim != TVictim::Grid && Row.Victim != TVictim::View))
-    GTEST_SKIP() << "not yet mended";
   View->OptionsBehavior()->SetImmediateEditor(false);
   TvlGridColumn* SeriNo = Column(u"SeriNo");
   TvlGridColumn* Kontor = Column(u"Kontor");
@@ -716,7 +726,7 @@ TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
     Application->ProcessMessages();
     Key(win::VK_ESCAPE);
     Key(win::VK_UP);
-    if (TvlGridColumn* K = Column(u"Kontor")) Click(CellPoint(0, K));
+    if (TvlGridColumn* K = Column(u"Kontor")) Click(CellPoint(Controller()->TopRecordIndex(), K));
     EXPECT_EQ(Controller()->PressedColumn(), nullptr);
   }
   if (Set) EXPECT_TRUE(Set->Active());
