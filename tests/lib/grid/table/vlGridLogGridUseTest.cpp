@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/editors/framework/vlEdit.h"
+#include "lib/foundation/vlStyles.h"
 #include "lib/grid/table/vlGridDBTableView.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableViewController.h"
@@ -21,6 +23,8 @@
 #include "lib/grid/records/vlGridRecordViewItemOptions.h"
 #include "lib/grid/records/vlGridRecordViewOptions.h"
 #include "lib/grid/records/vlGridRecordViewRecords.h"
+#include "lib/grid/records/vlGridRecordViewStyles.h"
+#include "lib/grid/table/vlGridTableViewStyles.h"
 #include "platform/db/ADODB.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
@@ -284,6 +288,53 @@ TEST_F(LogGridUseTest, TheViewsEditingFocusAndScrollEventsFireFromKeys) {
   for (Integer I = 0; I < 4; ++I) Key(win::VK_DOWN);
   EXPECT_GT(Controller()->TopRecordIndex(), 0);
   EXPECT_TRUE(Log.Has("TopRecordIndexChanged")) << testing::PrintToString(Log.Events);
+}
+
+// --- The in-place editor's look -----------------------------------------------------------------------
+
+// The editor shown by F2 takes the look of the cell it covers: the view's
+// content style, a column's own over it, the odd records' style.
+TEST_F(LogGridUseTest, TheInPlaceEditorTakesTheLookOfItsCell) {
+  struct TCase {
+    const char* Name;
+    Integer Row;
+    Boolean ColumnStyle;
+    Boolean OddStyle;
+    TColor Color, TextColor;
+    Integer FontSize;
+  };
+  const TCase Cases[] = {
+      {"the view's content style", 0, false, false, clInfoBk, clMaroon, 11},
+      {"the column's own style over the view's", 0, true, false, clYellow, clNavy, 13},
+      {"the odd record's style", 1, false, true, clMoneyGreen, clPurple, 9},
+  };
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto NewStyle = [&](TColor AColor, TColor ATextColor, Integer ASize) {
+      TvlStyle* S = New<TvlStyle>(static_cast<TComponent*>(Form));
+      S->SetColor(AColor);
+      S->SetTextColor(ATextColor);
+      S->Font()->SetSize(ASize);
+      S->Font()->SetStyle(TFontStyles{fsBold});
+      return S;
+    };
+    TvlGridColumn* SeriNo = Column(u"SeriNo");
+    View->Styles()->SetContent(NewStyle(clInfoBk, clMaroon, 11));
+    SeriNo->Styles()->SetContent(C.ColumnStyle ? NewStyle(clYellow, clNavy, 13) : nullptr);
+    View->Styles()->SetContentOdd(C.OddStyle ? NewStyle(clMoneyGreen, clPurple, 9) : nullptr);
+    Click(CellPoint(C.Row, SeriNo));
+    Key(win::VK_F2);
+    ASSERT_TRUE(Controller()->IsEditing());
+    TvlCustomEdit* E = Controller()->EditingController()->Edit();
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->Style()->Color(), C.Color);
+    EXPECT_EQ(E->Style()->TextColor(), C.TextColor);
+    EXPECT_EQ(E->Style()->Font()->Size(), C.FontSize);
+    EXPECT_TRUE(E->Style()->Font()->Style().Contains(fsBold));
+    Key(win::VK_ESCAPE);
+    ASSERT_FALSE(Controller()->IsEditing());
+  }
 }
 
 // --- Handlers that free the clicked column ----------------------------------------------------------
