@@ -81,34 +81,37 @@ String SummaryKindImageName(TvlSummaryKind AKind) {
   return AKind == skNone ? String() : u"FtrImg" + IntToStr(Integer(AKind));
 }
 
-void AddResourceStrings(TnbProductResourceStrings* AProduct) {
-  AProduct->Add(u"vlSGridNone", &vlSGridNone);
-  AProduct->Add(u"vlSGridSortColumnAsc", &vlSGridSortColumnAsc);
-  AProduct->Add(u"vlSGridSortColumnDesc", &vlSGridSortColumnDesc);
-  AProduct->Add(u"vlSGridClearSorting", &vlSGridClearSorting);
-  AProduct->Add(u"vlSGridGroupByThisField", &vlSGridGroupByThisField);
-  AProduct->Add(u"vlSGridRemoveThisGroupItem", &vlSGridRemoveThisGroupItem);
-  AProduct->Add(u"vlSGridGroupByBox", &vlSGridGroupByBox);
-  AProduct->Add(u"vlSGridAlignmentSubMenu", &vlSGridAlignmentSubMenu);
-  AProduct->Add(u"vlSGridAlignLeft", &vlSGridAlignLeft);
-  AProduct->Add(u"vlSGridAlignRight", &vlSGridAlignRight);
-  AProduct->Add(u"vlSGridAlignCenter", &vlSGridAlignCenter);
-  AProduct->Add(u"vlSGridRemoveColumn", &vlSGridRemoveColumn);
-  AProduct->Add(u"vlSGridFieldChooser", &vlSGridFieldChooser);
-  AProduct->Add(u"vlSGridBestFit", &vlSGridBestFit);
-  AProduct->Add(u"vlSGridBestFitAllColumns", &vlSGridBestFitAllColumns);
-  AProduct->Add(u"vlSGridShowFooter", &vlSGridShowFooter);
-  AProduct->Add(u"vlSGridShowGroupFooter", &vlSGridShowGroupFooter);
-  AProduct->Add(u"vlSGridNoneMenuItem", &vlSGridNoneMenuItem);
-  AProduct->Add(u"vlSGridSumMenuItem", &vlSGridSumMenuItem);
-  AProduct->Add(u"vlSGridMinMenuItem", &vlSGridMinMenuItem);
-  AProduct->Add(u"vlSGridMaxMenuItem", &vlSGridMaxMenuItem);
-  AProduct->Add(u"vlSGridCountMenuItem", &vlSGridCountMenuItem);
-  AProduct->Add(u"vlSGridAvgMenuItem", &vlSGridAvgMenuItem);
-  AProduct->Add(u"vlSGridSortByGroupValues", &vlSGridSortByGroupValues);
-  AProduct->Add(u"vlSGridSortBySummaryCaption", &vlSGridSortBySummaryCaption);
-  AProduct->Add(u"vlSGridSortBySummary", &vlSGridSortBySummary);
-}
+// In registration order.
+const TnbResourceStringEntry kResourceStrings[] = {
+    NB_RESOURCE_STRING(vlSGridNone),
+    NB_RESOURCE_STRING(vlSGridSortColumnAsc),
+    NB_RESOURCE_STRING(vlSGridSortColumnDesc),
+    NB_RESOURCE_STRING(vlSGridClearSorting),
+    NB_RESOURCE_STRING(vlSGridGroupByThisField),
+    NB_RESOURCE_STRING(vlSGridRemoveThisGroupItem),
+    NB_RESOURCE_STRING(vlSGridGroupByBox),
+    NB_RESOURCE_STRING(vlSGridAlignmentSubMenu),
+    NB_RESOURCE_STRING(vlSGridAlignLeft),
+    NB_RESOURCE_STRING(vlSGridAlignRight),
+    NB_RESOURCE_STRING(vlSGridAlignCenter),
+    NB_RESOURCE_STRING(vlSGridRemoveColumn),
+    NB_RESOURCE_STRING(vlSGridFieldChooser),
+    NB_RESOURCE_STRING(vlSGridBestFit),
+    NB_RESOURCE_STRING(vlSGridBestFitAllColumns),
+    NB_RESOURCE_STRING(vlSGridShowFooter),
+    NB_RESOURCE_STRING(vlSGridShowGroupFooter),
+    NB_RESOURCE_STRING(vlSGridNoneMenuItem),
+    NB_RESOURCE_STRING(vlSGridSumMenuItem),
+    NB_RESOURCE_STRING(vlSGridMinMenuItem),
+    NB_RESOURCE_STRING(vlSGridMaxMenuItem),
+    NB_RESOURCE_STRING(vlSGridCountMenuItem),
+    NB_RESOURCE_STRING(vlSGridAvgMenuItem),
+    NB_RESOURCE_STRING(vlSGridSortByGroupValues),
+    NB_RESOURCE_STRING(vlSGridSortBySummaryCaption),
+    NB_RESOURCE_STRING(vlSGridSortBySummary),
+};
+
+void AddResourceStrings(TnbProductResourceStrings* AProduct) { nbAddResourceStrings(AProduct, kResourceStrings); }
 
 void Startup() {
   nbResourceStringsRepository()->RegisterProduct(kProductName, &AddResourceStrings);

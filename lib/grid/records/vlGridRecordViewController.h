@@ -405,7 +405,7 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   virtual void AfterOffset();
 
   // The item being dragged to another place (the items' drag and drop).
-  // The filter drop-downs, made on first use and kept (vlGridFilterPopupBridge.h).
+  // The filter drop-downs, made on first use and kept (vlGridFilterPopup.h).
   TvlCustomGridPopup* FilterPopup();
   TvlCustomGridPopup* FilterMRUItemsPopup();
   Boolean HasFilterPopup() const { return FFilterPopup != nullptr; }
@@ -413,7 +413,7 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   virtual TClass GetFilterPopupClass();
   virtual TClass GetFilterMRUItemsPopupClass();
   // The quick customization popup of the items, made on first use and kept
-  // (vlGridCustomizationPopupBridge.h).
+  // (vlGridCustomizationPopup.h).
   TvlCustomGridPopup* ItemsCustomizationPopup();
   Boolean HasItemsCustomizationPopup() const { return FItemsCustomizationPopup != nullptr; }
   virtual TClass GetItemsCustomizationPopupClass();

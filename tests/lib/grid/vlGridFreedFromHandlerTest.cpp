@@ -1,9 +1,8 @@
 // The grid in the freed-from-handler table (the harness and the inputs:
 // tests/lib/editors/FreedFromHandler.h): a grid of two top levels, each
 // with a view of the tests' own kind, freed from each of its handlers by
-// the mouse, the keys and the program. The grid has a table of its own
-// because its headers and the editors' cannot meet in one file. Its site,
-// in-place editor and popups add their rows here as they come.
+// the mouse, the keys and the program. Its site, in-place editor and popups
+// add their rows here as they come.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,7 +44,7 @@
 #include "lib/grid/core/vlGridDataController.h"
 #include "lib/grid/core/vlGridDetailsSite.h"
 #include "lib/grid/filtering/vlGridFilterBox.h"
-#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
+#include "lib/grid/filtering/vlGridFilterPopup.h"
 #include "tests/lib/grid/GridTestCustomizationPopups.h"
 #include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/grid/GridTestPopups.h"
@@ -847,8 +846,8 @@ TvlCustomGridPopup* OpenFilterPopup(TControl* C, Boolean AMultiSelect,
   TColumnFilterButton* Button = nullptr;
   for (Integer I = 0; I < C->ComponentCount(); ++I)
     if (auto* B = dynamic_cast<TColumnFilterButton*>(C->Components(I))) Button = B;
-  vlGridPopupSetOwner(P, Button);
-  vlGridPopupOpen(P);
+  P->SetOwner(Button);
+  P->Popup();
   return P;
 }
 void PickValueInFilterPopup(TControl* C) { gridtest::ChoosePopupEntry(OpenFilterPopup(C, false), "b"); }
@@ -883,14 +882,14 @@ void PickValueFromTheHeaderButton(TControl* C) {
   TvlCustomGridPopup* Popup = V->Controller()->FilterPopup();
   const std::vector<std::string> E = gridtest::PopupEntries(Popup);
   const auto It = std::find(E.begin(), E.end(), std::string("b"));
-  if (!vlGridPopupVisible(Popup) || It == E.end()) return;
+  if (!Popup->Visible() || It == E.end()) return;
   const TPoint At = gridtest::PopupEntryPoint(Popup, Integer(It - E.begin()));
   TheDisplay->Click(At.X, At.Y);
   Application->ProcessMessages();
 }
 void PickRememberedFilter(TControl* C) {
   TvlCustomGridPopup* P = ColumnsView(C)->Controller()->FilterMRUItemsPopup();
-  vlGridPopupOpen(P);
+  P->Popup();
   gridtest::ChoosePopupEntry(P, gridtest::PopupEntries(P).at(0));
 }
 const THook OnFilterChanged = [](TControl* C, TFreer* F) {
