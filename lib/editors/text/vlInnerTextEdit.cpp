@@ -35,7 +35,7 @@ void TvlCustomInnerEditHelper::CallDefWndProc(TMessage& Message) {
 }
 
 Variant TvlCustomInnerEditHelper::GetEditValue() { return Variant(FWindow->Text()); }
-void TvlCustomInnerEditHelper::SetEditValue(const Variant& Value) { FWindow->SetText(VarToStr(Value)); }
+void TvlCustomInnerEditHelper::SetEditValue(const Variant& Value) { FWindow->SetTextProp(VarToStr(Value)); }
 TNotifyEvent TvlCustomInnerEditHelper::GetOnChange() { return FWindow->OnChange(); }
 void TvlCustomInnerEditHelper::SetOnChange(const TNotifyEvent& Value) { FWindow->SetOnChange(Value); }
 Boolean TvlCustomInnerEditHelper::GetReadOnly() { return FWindow->ReadOnly(); }
