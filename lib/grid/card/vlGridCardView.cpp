@@ -359,6 +359,11 @@ void TvlGridCardView::Updated() {
   RestoreRowsBeginsLayer();
 }
 
+void TvlGridCardView::Loaded() {
+  inherited::Loaded();
+  RestoreRowsBeginsLayer();
+}
+
 void TvlGridCardView::BeforeRestoring() {
   SaveRowsBeginsLayer();
   inherited::BeforeRestoring();

@@ -392,6 +392,8 @@ class TvlGridCardView : public TvlCustomGridTableView {
   void BoundsChanged(Boolean AUpdateSelfOnly = true, Boolean AKeepMaster = false) override;
   void Updating() override;
   void Updated() override;
+  // The rows' layer breaks read from a form are applied in row order.
+  void Loaded() override;
 
   // --- Stored layouts ---
   Boolean GetStoredProperties(TStrings* AProperties) override;

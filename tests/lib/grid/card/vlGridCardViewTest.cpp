@@ -11,6 +11,7 @@
 #include "lib/grid/table/vlGridOperationHelpers.h"
 #include "lib/grid/records/vlGridRecordViewController.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Variants.h"
 #include "platform/vcl/Graphics.h"
@@ -382,6 +383,37 @@ TEST_F(CardViewTest, TheOperationHelperSwitchesTheLayoutDirection) {
   EXPECT_FALSE(Helper->IsGroupingPanelShowing());
   Helper->DoShowGroupingPanel(true);
   EXPECT_FALSE(Helper->IsGroupingPanelShowing());
+}
+
+}  // namespace
+
+namespace {
+
+// The form is written and read back: the rows keep their kinds and layer breaks.
+TEST_F(CardViewTest, AFormKeepsTheRowsKindsAndLayers) {
+  View->SetRowLayout(rlVertical);
+  AddRows(4);
+  View->Rows(1)->SetKind(rkCategory);
+  View->Rows(2)->Position()->SetBeginsLayer(true);
+  View->Rows(3)->Position()->SetLineCount(2);
+  View->OptionsView()->SetCardWidth(250);
+  ASSERT_EQ(Layers(), "[a b] [c d]");
+  TMemoryStream* Out = New<TMemoryStream>();
+  WriteComponentToStream(Out, Form);
+  Out->SetPosition(0);
+  TForm* Read = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  ReadComponentFromStream(Out, Read);
+  auto* Copy = dynamic_cast<TvlGridCardView*>(Read->FindComponent(u"Grid1CardView1"));
+  ASSERT_NE(Copy, nullptr);
+  TvlGridCardViewRowLayoutObject* L = Copy->RowLayoutController()->LayoutObject();
+  EXPECT_EQ(L->LayerRowCounts(), (std::vector<Integer>{2, 2}));
+  EXPECT_EQ(Copy->RowLayout(), rlVertical);
+  EXPECT_EQ(Copy->Rows(1)->Kind(), rkCategory);
+  EXPECT_EQ(Copy->Rows(2)->CategoryRow(), Copy->Rows(1));
+  EXPECT_EQ(Copy->Rows(3)->Position()->LineCount(), 2);
+  EXPECT_EQ(Copy->OptionsView()->CardWidth(), 250);
+  Free(Read);
+  Free(Out);
 }
 
 }  // namespace
