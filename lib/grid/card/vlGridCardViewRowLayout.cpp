@@ -480,6 +480,15 @@ Boolean TvlGridCardViewVisibleRowLayoutObject::IsWholeLayer(TvlGridCardViewRow* 
 
 // --- The controller ---------------------------------------------------------------------------
 
+TvlGridCardRowLayoutClass TvlGridCardViewRowLayoutController::GetCardRowLayoutClass() {
+  if (IsHorizontalLayout()) return ClassOf<TvlGridCardRowHorizontalLayout>();
+  return ClassOf<TvlGridCardRowVerticalLayout>();
+}
+
+TvlGridCardRowLayout* TvlGridCardViewRowLayoutController::CreateCardRowLayout(TvlGridCardViewInfo* ACardViewInfo) {
+  return CreateFrom(GetCardRowLayoutClass(), &TvlGridCardRowLayout::Create, ACardViewInfo, IsSimpleLayout());
+}
+
 void TvlGridCardViewRowLayoutController::Create(TvlGridCardView* AGridView) {
   inherited::Create();
   FGridView = AGridView;

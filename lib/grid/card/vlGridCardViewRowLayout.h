@@ -188,12 +188,18 @@ class TvlGridCardViewVisibleRowLayoutObject : public TvlGridCardRowLayoutObject 
 };
 
 // The object the view and its cards talk to about row layers.
+using TvlGridCardRowLayoutClass = TClassOf<TvlGridCardRowLayout>;
+
 class TvlGridCardViewRowLayoutController : public TObject {
   CL_CLASS(TvlGridCardViewRowLayoutController, TObject)
  public:
+  // The card row layout of the row layout: horizontal or vertical.
+  virtual TvlGridCardRowLayoutClass GetCardRowLayoutClass();
   virtual void Create(TvlGridCardView* AGridView);
   void Destroy() override;
 
+  // A card's row layout, told whether the view's structure is simple.
+  TvlGridCardRowLayout* CreateCardRowLayout(TvlGridCardViewInfo* ACardViewInfo);
   Boolean IsHorizontalLayout();
   Boolean IsSimpleLayout();
   Boolean IsWholeLine(TvlGridCardViewRow* ARow);

@@ -5,6 +5,7 @@
 #include "lib/grid/core/vlGridItemDataBinding.h"
 #include "lib/grid/records/vlGridRecordViewController.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Variants.h"
 
