@@ -124,6 +124,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarStrs",
     u"vlAccessibility",
     u"nbBarUtils",
+    u"nbBarManager",
     // localization
     u"qlComp",
     u"qlLngLnk",
