@@ -116,6 +116,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlGridTableView",
     u"vlGridTableViewHitTests",
     u"vlGridDBTableView",
+    u"vlGridCardView",
     u"vlGridOperationHelpers",
     u"vlGridPopupMenu",
     u"vlGridStdPopupMenu",
