@@ -116,6 +116,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlGridTableView",
     u"vlGridTableViewHitTests",
     u"vlGridDBTableView",
+    u"vlGridCardView",
     u"vlGridOperationHelpers",
     u"vlGridPopupMenu",
     u"vlGridStdPopupMenu",
@@ -123,6 +124,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarStrs",
     u"vlAccessibility",
     u"nbBarUtils",
+    u"nbBarManager",
     // localization
     u"qlComp",
     u"qlLngLnk",
