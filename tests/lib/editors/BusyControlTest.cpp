@@ -190,3 +190,110 @@ INSTANTIATE_TEST_SUITE_P(Inputs, DateCalendarBusy,
                          [](const testing::TestParamInfo<TDateCase>& I) { return std::string(I.param.Name); });
 
 }  // namespace
+
+namespace {
+
+// Handlers that change the control's state while its popup chooses: the
+// date editor disabled by its OnChange, the lookup combo's list data set
+// closed by its OnChange or OnCloseUp.
+class TStateChanger : public TObject {
+  CL_CLASS(TStateChanger, TObject)
+ public:
+  std::function<void()> Action;
+  int Runs = 0;
+  void Notify(TObject*) {
+    ++Runs;
+    if (Action) Action();
+  }
+};
+CL_IMPLEMENT_CLASS(TStateChanger)
+
+class StateChangedByHandler : public BusyControl {
+ protected:
+  void SetUp() override {
+    BusyControl::SetUp();
+    Changer = New<TStateChanger>();
+  }
+  void TearDown() override {
+    BusyControl::TearDown();
+    Free(Changer);
+  }
+  TStateChanger* Changer{};
+};
+
+TEST_F(StateChangedByHandler, TheDateEditorDisabledByItsChangeFromTheCalendar) {
+  auto* c = Add<TvlDateEdit>(10, 10, 200, 21);
+  c->SetDate(EncodeDate(2011, 2, 15));
+  Changer->Action = [c] { c->SetEnabledProp(false); };
+  c->Properties()->SetOnChange(TNotifyEvent(Changer, &TStateChanger::Notify));
+  c->SetFocus();
+  Pump();
+  Key(VK_F4);
+  ASSERT_TRUE(c->DroppedDown());
+  Key(VK_RIGHT);
+  Key(VK_RETURN);
+  Wait(300);
+  EXPECT_GE(Changer->Runs, 1);
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_FALSE(c->Enabled());
+  EXPECT_DOUBLE_EQ(c->Date(), EncodeDate(2011, 2, 16));
+  EXPECT_TRUE(Errors->Messages.empty()) << (Errors->Messages.empty() ? "" : Errors->Messages[0]);
+}
+
+struct THandlerCase {
+  const char* Name;
+  bool GridMode;
+  bool OnCloseUp;  // else OnChange
+};
+class LookupListClosedByHandler : public StateChangedByHandler, public testing::WithParamInterface<THandlerCase> {};
+
+TEST_P(LookupListClosedByHandler, TheComboGoesOn) {
+  const THandlerCase& t = GetParam();
+  auto* ds = New<TMemDataSet>(static_cast<TComponent*>(Form));
+  ds->FieldDefs()->Add(u"Id", ftInteger);
+  ds->FieldDefs()->Add(u"Name", ftString, 20);
+  ds->Open();
+  for (Integer i = 1; i <= 50; ++i) ds->AppendRecord({Variant(i), Variant(u"Row " + IntToStr(i))});
+  ds->First();
+  auto* source = New<TDataSource>(static_cast<TComponent*>(Form));
+  source->SetDataSet(ds);
+  auto* c = Add<TvlLookupComboBox>(10, 10, 200, 21);
+  c->Properties()->SetListSource(source);
+  c->Properties()->SetKeyFieldNames(u"Id");
+  c->Properties()->SetListFieldNames(u"Name");
+  c->Properties()->SetGridMode(t.GridMode);
+  c->SetEditValue(Variant(3));
+  Changer->Action = [ds] { ds->Close(); };
+  if (t.OnCloseUp)
+    c->Properties()->SetOnCloseUp(TNotifyEvent(Changer, &TStateChanger::Notify));
+  else
+    c->Properties()->SetOnChange(TNotifyEvent(Changer, &TStateChanger::Notify));
+  c->SetFocus();
+  Pump();
+  AltDown();
+  ASSERT_TRUE(c->DroppedDown());
+  Key(VK_NEXT);
+  Key(VK_RETURN);
+  Wait(300);
+  EXPECT_GE(Changer->Runs, 1);
+  EXPECT_FALSE(c->DroppedDown());
+  EXPECT_TRUE(Errors->Messages.empty()) << (Errors->Messages.empty() ? "" : Errors->Messages[0]);
+  // The keys go on with nothing to step through.
+  for (UINT k : {VK_DOWN, VK_UP, VK_NEXT}) Key(k);
+  AltDown();
+  Key(VK_NEXT);
+  Key(VK_RETURN);
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(Errors->Messages.empty()) << (Errors->Messages.empty() ? "" : Errors->Messages[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, LookupListClosedByHandler,
+                         testing::ValuesIn(std::vector<THandlerCase>{
+                             {"loaded_OnChange", false, false},
+                             {"loaded_OnCloseUp", false, true},
+                             {"grid_OnChange", true, false},
+                             {"grid_OnCloseUp", true, true},
+                         }),
+                         [](const testing::TestParamInfo<THandlerCase>& I) { return std::string(I.param.Name); });
+
+}  // namespace
