@@ -295,6 +295,14 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   void SetDisabledLargeImages(TCustomImageList* Value);
   Boolean LargeIcons() const;
   void SetLargeIcons(Boolean Value);
+  TColor ImageListBkColor() const;
+  void SetImageListBkColor(TColor Value);
+  Boolean MakeDisabledImagesFaded() const;
+  void SetMakeDisabledImagesFaded(Boolean Value);
+  Boolean StretchGlyphs() const;
+  void SetStretchGlyphs(Boolean Value);
+  Boolean UseLargeImagesForLargeIcons() const;
+  void SetUseLargeImagesForLargeIcons(Boolean Value);
 
   // --- Owner and forms ---
   TWinControl* Owner() const;

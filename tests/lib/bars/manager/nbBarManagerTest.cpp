@@ -116,6 +116,36 @@ TEST_F(BarManagerTest, DefaultsOfANewManager) {
   Free(m);
 }
 
+// The image options' shortcuts are published on the manager: form data may
+// name them, they reach the image options, and the manager never writes them
+// (the image options do).
+TEST_F(BarManagerTest, ImageOptionShortcutsAreReadButNeverWritten) {
+  TForm* form = ReadForm(
+      "object F: TForm\n"
+      "  object Manager: TnbBarManager\n"
+      "    ImageListBkColor = clRed\n"
+      "    LargeIcons = True\n"
+      "    MakeDisabledImagesFaded = True\n"
+      "    StretchGlyphs = False\n"
+      "    UseLargeImagesForLargeIcons = True\n"
+      "  end\n"
+      "end\n");
+  Finally freeForm([&] { Free(form); });
+  TnbBarManager* m = ManagerOf(form);
+  ASSERT_NE(m, nullptr);
+  TnbBarImageOptions* options = m->ImageOptions();
+  EXPECT_EQ(options->ImageListBkColor(), clRed);
+  EXPECT_TRUE(options->LargeIcons());
+  EXPECT_TRUE(options->MakeDisabledImagesFaded());
+  EXPECT_FALSE(options->StretchGlyphs());
+  EXPECT_TRUE(options->UseLargeImagesForLargeIcons());
+  const std::string text = WriteText(form);
+  for (const char* name : {"    ImageListBkColor", "    LargeIcons", "    MakeDisabledImagesFaded",
+                           "    StretchGlyphs", "    UseLargeImagesForLargeIcons"})
+    EXPECT_EQ(text.find(std::string("\n") + name), std::string::npos) << name;
+  EXPECT_NE(text.find("ImageOptions.StretchGlyphs = False"), std::string::npos) << text;
+}
+
 // --- Setter rules --------------------------------------------------------------
 
 TEST_F(BarManagerTest, ArrowWidthsAndDockingTimeIgnoreValuesOutOfRange) {
