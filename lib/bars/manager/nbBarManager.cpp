@@ -256,6 +256,13 @@ TCustomForm* TnbBarManager::ParentForm() { return nbGetBarManagerForm(this, 2); 
 
 TCustomForm* TnbBarManager::MasterForm() { return nbGetBarManagerForm(this, 1); }
 
+TnbBarManager* TnbBarManager::ParentBarManager() {
+  TWinControl* owner = Owner();
+  if (!owner || !owner->HandleAllocated()) return nullptr;
+  TWinControl* above = nbFindControlOfChildWindow(owner->Handle());
+  return above ? nbGetBarManagerForComponent(above) : nullptr;
+}
+
 Boolean TnbBarManager::IsLoading() const { return ComponentState().Contains(csLoading); }
 
 Boolean TnbBarManager::IsDestroying() const { return ComponentState().Contains(csDestroying); }
@@ -280,6 +287,7 @@ void TnbBarManager::BeginUpdate() {
 void TnbBarManager::EndUpdate(Boolean ACheckBarsChanges) {
   if (FLockUpdateCount == 0) return;
   if (--FLockUpdateCount != 0 || IsDestroying()) return;
+  ++FRelayoutCount;
   // The end of an update: the docks draw again and re-align their bars.
   if (FRedrawTaken) {
     FRedrawTaken = false;

@@ -309,6 +309,9 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   TCustomForm* ParentForm();
   TCustomForm* MainForm() { return ParentForm(); }
   TCustomForm* MasterForm();
+  // The manager serving the nearest window above the owner's window; nil
+  // while the owner has no window.
+  TnbBarManager* ParentBarManager();
   TnbBarInternalStates InternalState() const { return FInternalState; }
 
   // --- The designer (none in a running program) ---
