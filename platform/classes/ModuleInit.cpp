@@ -116,7 +116,9 @@ const char16_t* const kUnitOrder[] = {
     u"vlGridTableView",
     u"vlGridTableViewHitTests",
     u"vlGridDBTableView",
+    u"vlGridBandedTableView",
     u"vlGridOperationHelpers",
+    u"vlGridBandedOperationHelper",
     u"vlGridPopupMenu",
     u"vlGridStdPopupMenu",
     // bars
