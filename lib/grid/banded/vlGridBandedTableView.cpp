@@ -755,6 +755,7 @@ void TvlGridBandedTableView::AddItem(TvlCustomGridTableItem* AItem) {
 }
 
 void TvlGridBandedTableView::RefreshVisibleItemsList() {
+  if (FVisibleItemsLock > 0) return;
   inherited::RefreshVisibleItemsList();
   std::vector<TvlCustomGridTableItem*>& List = VisibleItemsList();
   if (List.size() < 2 || !FBands) return;

@@ -272,6 +272,11 @@ class TvlGridBandedTableView : public TvlGridTableView {
   void RestoreBandPositions();
   void RestoreColumnPositions(Boolean ARestoreBandIndex, Boolean ARestoreRowsAndCols);
 
+  // While locked, RefreshVisibleItemsList waits: a column moving between
+  // bands (out of one row, into another) is sorted in once, by its caller.
+  void LockVisibleItemsList() { ++FVisibleItemsLock; }
+  void UnlockVisibleItemsList() { --FVisibleItemsLock; }
+
   // What the banded view changes of the table view.
   void AddItem(TvlCustomGridTableItem* AItem) override;
   void RefreshVisibleItemsList() override;
@@ -315,6 +320,7 @@ class TvlGridBandedTableView : public TvlGridTableView {
  private:
   TvlGridBands* FBands{};
   Boolean FIsAssigningBands{};
+  Integer FVisibleItemsLock{};
   TvlGridBandEvent FOnBandPosChanged;
   TvlGridBandEvent FOnBandSizeChanged;
   TvlGridBandCustomDrawHeaderEvent FOnCustomDrawBandHeader;

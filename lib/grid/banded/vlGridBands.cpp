@@ -755,7 +755,6 @@ Integer TvlGridBand::VisibleBandLevelCount() const {
 }
 
 Integer TvlGridBand::VisibleBottomIndex() const { return IndexIn(Bands()->FVisibleBottomItems, this); }
-Integer TvlGridBand::VisibleIndex() const { return IndexIn(Bands()->FVisibleItems, this); }
 Integer TvlGridBand::VisibleRootIndex() const { return IndexIn(Bands()->FVisibleRootItems, this); }
 
 Boolean TvlGridBand::IsLoading() const {
@@ -1162,6 +1161,7 @@ void TvlGridBands::RefreshVisibleItems() {
   FVisibleRightFixedCount = 0;
   for (Integer I = 0; I < Count(); ++I) {
     TvlGridBand* B = Items(I);
+    B->FVisibleIndex = -1;
     if (B->IsDestroying() || !B->ActuallyVisible()) continue;
     switch (B->FixedKind()) {
       case fkNone:
@@ -1177,6 +1177,7 @@ void TvlGridBands::RefreshVisibleItems() {
         break;
     }
   }
+  for (size_t I = 0; I < FVisibleItems.size(); ++I) FVisibleItems[I]->FVisibleIndex = static_cast<Integer>(I);
   RefreshVisibleRootItems();
   RefreshVisibleBottomItems();
   if (!ViewDestroying(FGridView)) {
@@ -1296,6 +1297,9 @@ void TvlGridBandedColumnPosition::SetBandIndex(Integer Value) {
   const Boolean Destroying = ViewDestroying(View);
   const Boolean WasVisible = Column->ActuallyVisible();
   InUpdate(Destroying ? nullptr : View, [&] {
+    // The visible list is rebuilt once below, not as the column leaves and joins rows.
+    View->LockVisibleItemsList();
+    Finally Unlock([&] { View->UnlockVisibleItemsList(); });
     if (FBand) FBand->RemoveColumn(Column);
     if (Target && Target->IsBottom()) Target->AddColumn(Column);
   });

@@ -277,7 +277,8 @@ class TvlGridBand : public TvlInterfacedCollectionItem, public IvlStoredProperti
   Integer VisibleBottomIndex() const;
   Integer VisibleChildBandCount() const { return static_cast<Integer>(FVisibleChildBands.size()); }
   TvlGridBand* VisibleChildBands(Integer AIndex) const { return FVisibleChildBands[size_t(AIndex)]; }
-  Integer VisibleIndex() const;
+  // Kept by the collection as it rebuilds its visible list.
+  Integer VisibleIndex() const { return FVisibleIndex; }
   Integer VisibleRootIndex() const;
   Boolean IsLoading() const;
   Boolean IsUpdating() const;
@@ -363,6 +364,7 @@ class TvlGridBand : public TvlInterfacedCollectionItem, public IvlStoredProperti
   Boolean FVisible{};
   std::vector<TvlGridBand*> FVisibleChildBands;
   Boolean FVisibleForCustomization{};
+  Integer FVisibleIndex{};
   Integer FWidth{};
   TNotifyEvent FStylesEvents;
   TNotifyEvent FOnHeaderClick;

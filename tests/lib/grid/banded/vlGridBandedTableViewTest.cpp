@@ -7,6 +7,7 @@
 #include "lib/grid/banded/vlGridBandedOperationHelper.h"
 #include "lib/grid/core/vlGridRegisteredViews.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
+#include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
@@ -29,6 +30,22 @@ TEST_F(ViewTest, RegisteredAsBandedTableWithBandedColumnsAndItsHelper) {
   // The table view keeps its own helper, which has no band headers entry.
   EXPECT_FALSE(vlGetGridViewOperationHelper(ClassOf<TvlGridTableView>())->IsOperationAccessible(
       vlGridOperationBandHeaders));
+}
+
+TEST_F(ViewTest, ANewViewAtDesignTimeHoldsOneBandAndAtRunTimeNone) {
+  EXPECT_EQ(0, View->Bands()->Count());
+  // A column added while no band shows is in none and not visible.
+  TvlGridBandedColumn* Loose = AddColumn(u"loose");
+  EXPECT_EQ(nullptr, Loose->Position()->Band());
+  EXPECT_FALSE(Loose->ActuallyVisible());
+  Form->SetDesigning(true, false);
+  auto* Designed = static_cast<TvlGridBandedTableView*>(Grid->CreateView(ClassOf<TvlGridBandedTableView>()));
+  EXPECT_EQ(1, Designed->Bands()->Count());
+  TvlGridBandedColumn* C = Designed->CreateColumn();
+  EXPECT_EQ(Designed->Bands()->Items(0), C->Position()->Band());
+  EXPECT_EQ(0, C->Position()->RowIndex());
+  Free(Designed);
+  Form->SetDesigning(false, false);
 }
 
 TEST_F(ViewTest, TheBandHeadersOperationFollowsAndSetsTheOption) {
@@ -231,6 +248,28 @@ TEST_F(LayoutTest, NestedFixedAndMultiRowLayoutsComeBackThroughAStream) {
   EXPECT_EQ(Before, Shape(View));
   EXPECT_EQ("e a b c d", VisibleOrder(View));
   EXPECT_EQ("", BrokenInvariant(View));
+}
+
+// Read from a form stream, the bands' and columns' places wait until the
+// view has loaded and are then applied: the same tree comes back.
+TEST_F(LayoutTest, AFormStreamReadsBackTheSameTreeAndRows) {
+  BuildSample();
+  Band(u"Q1")->Position()->SetColIndex(1);  // Year[Q2{d},Q1{a,b|c}]
+  const std::string Before = Shape(View);
+  TMemoryStream* Out = New<TMemoryStream>();
+  Finally FreeOut([&] { Free(Out); });
+  WriteComponentToStream(Out, Form);
+  Out->SetPosition(0);
+  TForm* Again = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  Finally FreeAgain([&] { Free(Again); });
+  ReadComponentFromStream(Out, Again);
+  auto* Read = dynamic_cast<TvlGridBandedTableView*>(Again->FindComponent(View->Name()));
+  ASSERT_NE(nullptr, Read);
+  EXPECT_EQ(Before, Shape(Read));
+  // Bands of one kind order the visible columns by their place in the collection.
+  EXPECT_EQ("e a b c d", VisibleOrder(Read));
+  EXPECT_EQ(VisibleOrder(View), VisibleOrder(Read));
+  EXPECT_EQ("", BrokenInvariant(Read));
 }
 
 TEST_F(LayoutTest, ALayoutRestoredIntoAFreshViewCreatesItsBands) {
