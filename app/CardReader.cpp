@@ -196,9 +196,7 @@ Boolean ReadCardSerial(TCardSerial& Serial) {
 ECardError::ECardError(const String& Msg) : Exception(Msg) {}
 
 void CheckCardWritable(const TCardRecord& Rec) {
-  const Byte check =
-      CardCheckValue(Rec.Kontor, ZeroPadNumber(static_cast<Integer>(Rec.SeriNo % 100000000u), 8),
-                     PadField(AnsiToString(Rec.FaturaNo.ToAnsi()), 6));
+  const Byte check = CardCheckValue(Rec);
   if (check == Byte(FrameStart) || check == Byte(FrameEnd))
     throw ECardError(Format(u"The card was not written. Change the invoice number or the credit and load again: "
                             u"with these the card's check byte is %d, a frame byte of the card loader device.",

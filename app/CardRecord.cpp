@@ -54,6 +54,19 @@ Byte CardCheckValue(Word Kontor, const String& SerialDigits, const String& Invoi
   return check;
 }
 
+namespace {
+
+String SerialField(const TCardRecord& Rec) {
+  // The modulo is taken on the unsigned value; the result fits an Integer.
+  return ZeroPadNumber(static_cast<Integer>(Rec.SeriNo % 100000000u), 8);
+}
+
+String InvoiceField(const TCardRecord& Rec) { return PadField(AnsiToString(Rec.FaturaNo.ToAnsi()), 6); }
+
+}  // namespace
+
+Byte CardCheckValue(const TCardRecord& Rec) { return CardCheckValue(Rec.Kontor, SerialField(Rec), InvoiceField(Rec)); }
+
 String CardRecordToText(const TCardRecord& Rec) { return CardRecordToText(Rec, CardClock()); }
 
 String CardRecordToText(const TCardRecord& Rec, TDateTime Clock) {
@@ -63,9 +76,8 @@ String CardRecordToText(const TCardRecord& Rec, TDateTime Clock) {
                       ZeroPadNumber(day, 2) + ZeroPadNumber(hour, 2) + ZeroPadNumber(minute, 2);
 
   const String kontor = IntToHex(Integer(Rec.Kontor), 4);
-  // The modulo is taken on the unsigned value; the result fits an Integer.
-  const String serial = ZeroPadNumber(static_cast<Integer>(Rec.SeriNo % 100000000u), 8);
-  String invoice = PadField(AnsiToString(Rec.FaturaNo.ToAnsi()), 6);
+  const String serial = SerialField(Rec);
+  String invoice = InvoiceField(Rec);
   invoice[5] = static_cast<Char>(CardCheckValue(Rec.Kontor, serial, invoice));
 
   const Integer flags = (Rec.TarifeYapisi & 0x7F) + (Rec.CokluTarife ? 0x80 : 0);

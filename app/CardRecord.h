@@ -47,6 +47,8 @@ String PadField(const String& Text, Integer Width);
 // The check value of the card text: Kontor's high byte XOR its low byte,
 // XOR the low 8 bits of each character at positions 5-17.
 Byte CardCheckValue(Word Kontor, const String& SerialDigits, const String& Invoice);
+// The check value a record's card text carries (position 18).
+Byte CardCheckValue(const TCardRecord& Rec);
 
 // The card text of a record at the local time Clock (CardClock() by default).
 String CardRecordToText(const TCardRecord& Rec);

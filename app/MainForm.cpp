@@ -210,6 +210,9 @@ String TMainForm::OperatorText(const Exception& E) const {
              Contains(detail, u"is damaged") || Contains(detail, u"not a database"))
       what = u"The log file '" + LogFile + u"' is damaged: no card is loaded until it is mended or replaced. "
              u"Loads written to cards and not yet logged are kept in '" + LogFile + u".unlogged'.";
+    else if (Contains(detail, u"Could not find file"))
+      what = u"The log file '" + LogFile + u"' is missing: no card is loaded until it is there. Put the log "
+             u"file (or a copy of it) back in its place and load again; cards can still be read.";
   }
   if (what.empty()) return added.empty() ? detail : detail + u"\n\n" + added;
   return what + (added.empty() ? String() : u"\n\n" + added) + u"\n\nDetail: " + detail;

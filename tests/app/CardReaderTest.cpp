@@ -347,6 +347,33 @@ TEST_F(ReaderTest, EveryCheckByteReachesTheCard) {
   SetReaderPort(nullptr);
 }
 
+// A record is refused exactly when its card text would carry a frame byte
+// as its check byte, whatever the lengths of its invoice and serial: the
+// refusal and the card text compute the check from the same fields.
+TEST_F(ReaderTest, RefusedExactlyWhenTheCardTextsCheckIsAFrameByte) {
+  SetCardClock([] { return EncodeDateTime(2024, 2, 29, 9, 7, 0, 0); });
+  const char* const invoices[] = {"", "A", "AB12", "AB123", "AB1234", "AB12345"};
+  const Cardinal serials[] = {0, 4321, 12345678, 123456789, 4294967291u};
+  for (const char* invoice : invoices) {
+    for (const Cardinal serial : serials) {
+      TCardRecord rec = SampleRecord();
+      rec.FaturaNo = invoice;
+      rec.SeriNo = serial;
+      rec.Kontor = 0;
+      const Byte rest = Byte(CardRecordToBytes(rec)[CardCheckPosition - 1]);
+      for (const Byte check : {Byte(FrameStart), Byte(FrameEnd), Byte(0x00), Byte(0x03), Byte(0x41)}) {
+        SCOPED_TRACE(std::string(invoice) + " / " + std::to_string(serial) + " / check " + std::to_string(check));
+        rec.Kontor = Word(check ^ rest);  // high byte 0
+        ASSERT_EQ(Byte(CardRecordToBytes(rec)[CardCheckPosition - 1]), check);
+        if (check == FrameStart || check == FrameEnd)
+          EXPECT_THROW(CheckCardWritable(rec), ECardError);
+        else
+          EXPECT_NO_THROW(CheckCardWritable(rec));
+      }
+    }
+  }
+}
+
 // The read-back is compared byte for byte: a card whose check byte came back
 // as "?" is a failed write, even though both read as "?" through the code page
 // (the check value 0x80 as a character, U+0080, has no byte in code page 1254).

@@ -312,7 +312,9 @@ void TvlCustomInnerTextEdit::WMKeyDown(TMessage& Message) {
   const TSavedState state = SaveState();
   FInternalUpdating = false;
   inherited::Dispatch(Message);
-  if (ComponentState().Contains(csDestroying) || !editor) return;
+  // A handler of the key may have freed the editor or taken it off its parent
+  // (a grid hiding its in-place editor): the key ends with the editor shown.
+  if (ComponentState().Contains(csDestroying) || !editor || !vlCanAllocateHandle(this)) return;
   Word k = key.CharCode();
   if (k != 0 && !FInternalUpdating && !StateChanged(state)) {
     editor->DoAfterKeyDown(k, shift);
@@ -326,7 +328,7 @@ void TvlCustomInnerTextEdit::WMChar(TMessage& Message) {
   const TSavedState state = SaveState();
   FInternalUpdating = false;
   inherited::Dispatch(Message);
-  if (ComponentState().Contains(csDestroying) || !editor) return;
+  if (ComponentState().Contains(csDestroying) || !editor || !vlCanAllocateHandle(this)) return;
   if (FImeCharCount > 0 && --FImeCharCount == 0 && editor->FindSelection()) {
     FHelper->RestoreSelection();
   }

@@ -5,7 +5,8 @@
 
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlGraphics.h"
-#include "lib/grid/menus/vlGridMenuEditorsBridge.h"
+#include "lib/editors/dropdowns/vlLookupEdit.h"
+#include "lib/editors/framework/vlEditProperties.h"
 #include "lib/grid/table/vlGridOperationHelpers.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
@@ -478,17 +479,19 @@ void TvlGridAlignLeft::Create() {
 }
 
 void TvlGridAlignLeft::Execute(TObject*) {
-  if (TvlGridColumn* Column = HitColumn()) vlGridMenuSetHorzAlignment(Column->Properties(), AlignmentByTag[FTag]);
+  TvlGridColumn* Column = HitColumn();
+  if (Column && Column->Properties()) Column->Properties()->Alignment()->SetHorz(AlignmentByTag[FTag]);
 }
 
 Boolean TvlGridAlignLeft::GetDefaultDown() {
   TvlGridColumn* Column = HitColumn();
-  return Column && Column->Properties() && vlGridMenuHorzAlignment(Column->Properties()) == AlignmentByTag[FTag];
+  return Column && Column->Properties() && Column->Properties()->Alignment()->Horz() == AlignmentByTag[FTag];
 }
 
 Boolean TvlGridAlignLeft::GetDefaultEnabled() {
   TvlGridColumn* Column = HitColumn();
-  return Column && vlGridMenuSupportsHorzAlignment(Column->Properties());
+  return Column && Column->Properties() &&
+         Column->Properties()->GetSupportedOperations().Contains(esoHorzAlignment);
 }
 
 TvlGridPopupMenuOperationClass TvlGridAlignLeft::GetParentOperationClass() const {
@@ -613,7 +616,7 @@ void TvlGridFooterSummaryOperation::Execute(TObject*) {
 Boolean TvlGridFooterSummaryOperation::GetDefaultEnabled() {
   if (FKind == skNone || FKind == skCount) return true;
   TvlGridColumn* Column = HitColumn();
-  if (!Column || vlGridMenuIsLookupProperties(Column->GetProperties())) return false;
+  if (!Column || Is<TvlCustomLookupEditProperties>(Column->GetProperties())) return false;
   const TvlValueTypeClass ValueType = Column->DataBinding()->ValueTypeClass();
   if (!ValueType) return false;
   if (TClass(ValueType)->InheritsFrom(ClassOf<TvlFMTBcdValueType>())) return true;

@@ -9,6 +9,7 @@
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridConsts.h"
 #include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/records/vlGridRecordViewCells.h"
 #include "lib/grid/core/vlGridDataChange.h"
 #include "lib/grid/customization/vlGridCustomizationPopupBridge.h"
 #include "lib/grid/core/vlGridDataController.h"
@@ -96,6 +97,13 @@ TvlGridEditingControllerClass TvlCustomGridTableController::GetEditingController
 
 Boolean TvlCustomGridTableController::CanStartEditing(TvlCustomGridTableItem* AItem) {
   return GridView()->DoEditing(AItem);
+}
+
+void TvlCustomGridTableController::InitEditStyle(TvlCustomEdit* AEdit, TvlCustomGridCellViewInfo* ACell) {
+  auto* Cell = dynamic_cast<TvlGridTableDataCellViewInfo*>(ACell);
+  if (!Cell || !Cell->Style()) return;
+  Cell->UpdateEditStyle();
+  vlGridEditAssignStyle(AEdit, Cell->Style());
 }
 
 void TvlCustomGridTableController::DoInitEdit(TvlCustomEdit* AEdit) {

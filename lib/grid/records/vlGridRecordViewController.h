@@ -120,6 +120,8 @@ class TvlGridEditingController : public TObject {
   void EditValueChangedHandler(TObject* Sender);
 
  private:
+  // A key's handler ended AEdit's editing: the key is dropped (Key 0).
+  Boolean EditPutAway(TvlCustomEdit* AEdit, Word& Key);
   void InitEditPosition();
   void EditShowingTimerHandler(TObject* Sender);
   Boolean IsEditCut();
@@ -448,8 +450,9 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   // the view info's bounds).
   virtual TRect GetCellEditBounds(TvlCustomGridCellViewInfo* ACell);
   virtual Boolean IsCellCutForEditing(TvlCustomGridCellViewInfo* ACell);
-  // The editor takes the cell's look (the data cell fills it).
-  virtual void InitEditStyle(TvlCustomEdit* AEdit, TvlCustomGridCellViewInfo* ACell) {}
+  // The editor takes the look of the data cell it is placed over: the cell
+  // brings its style up to date first (the focused or unfocused record's look).
+  virtual void InitEditStyle(TvlCustomEdit* AEdit, TvlCustomGridCellViewInfo* ACell);
 
   // The drag cursors of one and of several records.
   static constexpr TCursor crDragRecord = 4005, crDragRecords = 4006;

@@ -10,6 +10,7 @@
 class TvlCustomEdit;
 class TvlCustomEditData;
 class TvlCustomEditProperties;
+class TvlCustomEditStyle;
 class TvlEditRepositoryItem;
 class TvlInplaceEditList;
 
@@ -39,6 +40,8 @@ void vlGridSetEditModifiedAfterEnter(TvlCustomEdit* AEdit, Boolean AValue);
 TvlCustomEditProperties* vlGridEditActiveProperties(TvlCustomEdit* AEdit);
 void vlGridEditSetRepositoryItem(TvlCustomEdit* AEdit, TvlEditRepositoryItem* AItem);
 void vlGridEditSetPosition(TvlCustomEdit* AEdit, TObject* AItem, Integer ARecordIndex);
+// The editor's style becomes a copy of AStyle (a cell's).
+void vlGridEditAssignStyle(TvlCustomEdit* AEdit, TvlCustomEditStyle* AStyle);
 // The editor's own events (nil delegates unhook them).
 void vlGridEditSetEvents(TvlCustomEdit* AEdit, const TKeyEvent& AOnAfterKeyDown,
                          const TvlGridEditEditingEvent& AOnEditing, const TNotifyEvent& AOnPostEditValue,

@@ -438,8 +438,10 @@ void TvlGridEditingController::EditAfterKeyDown(TObject*, Word& Key, TShiftState
 void TvlGridEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
   TvlCustomGridTableView* V = GridView();
   TDispatchHold Hold(V);
-  FController->DoEditKeyDownEvent(FEdit, Key, Shift);
+  TvlCustomEdit* E = FEdit;
+  FController->DoEditKeyDownEvent(E, Key, Shift);
   if (ViewGone(V)) return;
+  if (EditPutAway(E, Key)) return;
   switch (Key) {
     case win::VK_RETURN: {
       HideEdit(true);
@@ -479,10 +481,31 @@ void TvlGridEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
   }
 }
 
-void TvlGridEditingController::EditKeyPress(TObject*, Char& Key) { FController->DoEditKeyPressEvent(FEdit, Key); }
+// The handler of a key ended the editing (it freed the edited column, say): the
+// editor, hidden and off the grid, takes the key no further.
+Boolean TvlGridEditingController::EditPutAway(TvlCustomEdit* AEdit, Word& Key) {
+  if (AEdit && FEdit == AEdit && FEditingItem) return false;
+  Key = 0;
+  return true;
+}
+
+void TvlGridEditingController::EditKeyPress(TObject*, Char& Key) {
+  TvlCustomGridTableView* V = GridView();
+  TDispatchHold Hold(V);
+  TvlCustomEdit* E = FEdit;
+  FController->DoEditKeyPressEvent(E, Key);
+  if (ViewGone(V)) return;
+  Word K = Key;
+  if (EditPutAway(E, K)) Key = 0;
+}
 
 void TvlGridEditingController::EditKeyUp(TObject*, Word& Key, TShiftState Shift) {
-  FController->DoEditKeyUpEvent(FEdit, Key, Shift);
+  TvlCustomGridTableView* V = GridView();
+  TDispatchHold Hold(V);
+  TvlCustomEdit* E = FEdit;
+  FController->DoEditKeyUpEvent(E, Key, Shift);
+  if (ViewGone(V)) return;
+  EditPutAway(E, Key);
 }
 
 void TvlGridEditingController::EditEditing(TObject*, Boolean& CanEdit) {

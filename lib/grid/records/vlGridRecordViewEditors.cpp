@@ -66,6 +66,8 @@ void vlGridEditSetPosition(TvlCustomEdit* AEdit, TObject* AItem, Integer ARecord
   AEdit->InplaceParams.Position.RecordIndex = ARecordIndex;
 }
 
+void vlGridEditAssignStyle(TvlCustomEdit* AEdit, TvlCustomEditStyle* AStyle) { AEdit->Style()->Assign(AStyle); }
+
 void vlGridEditSetEvents(TvlCustomEdit* AEdit, const TKeyEvent& AOnAfterKeyDown,
                          const TvlGridEditEditingEvent& AOnEditing, const TNotifyEvent& AOnPostEditValue,
                          const TNotifyEvent& AOnFocusChanged) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -566,6 +567,36 @@ TEST_F(MainFormTest, ADamagedLogAtStartUpIsReportedAndLeftAlone) {
     EXPECT_TRUE(ReadFile(Log) == c.Bytes) << c.What << ": the file was written";
     EXPECT_NE(access((Log + "-wal").c_str(), F_OK), 0) << c.What;
   }
+}
+
+// A missing log file at start-up: the operator reads that it is missing
+// and what to do, the detail after; no card is loaded while it is missing,
+// and once it is back the next load is logged.
+TEST_F(MainFormTest, AMissingLogIsReportedAndALoadWaitsForIt) {
+  const std::string aside = Log + ".aside";
+  ASSERT_EQ(std::rename(Log.c_str(), aside.c_str()), 0);
+  Plug();
+  Open();
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0].rfind("The log file '" + Log + "' is missing: no card is loaded until it is there. Put the "
+                           "log file (or a copy of it) back in its place and load again; cards can still be read.",
+                           0),
+            0u)
+      << Shown[0];
+  EXPECT_NE(Shown[0].find("\n\nDetail: "), std::string::npos) << Shown[0];
+  Shown.clear();
+  const std::string card = Server->Card();
+  ClickAt(Form->vlButton1);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0].rfind("The log file '" + Log + "' is missing", 0), 0u) << Shown[0];
+  EXPECT_EQ(Server->Card(), card) << "a card was written without a log";
+  EXPECT_NE(access(Log.c_str(), F_OK), 0) << "a log was made in its place";
+  ExpectReady("missing log");
+  ASSERT_EQ(std::rename(aside.c_str(), Log.c_str()), 0);
+  Shown.clear();
+  ClickAt(Form->vlButton1);
+  EXPECT_EQ(Shown, std::vector<std::string>{Message(4)});
+  EXPECT_EQ(Query("select count(*) from log"), "1");
 }
 
 // While one workflow waits for the device, the other button and the port

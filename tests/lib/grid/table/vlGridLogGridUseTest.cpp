@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/editors/framework/vlEdit.h"
+#include "lib/foundation/vlStyles.h"
 #include "lib/grid/table/vlGridDBTableView.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableViewController.h"
@@ -21,6 +23,8 @@
 #include "lib/grid/records/vlGridRecordViewItemOptions.h"
 #include "lib/grid/records/vlGridRecordViewOptions.h"
 #include "lib/grid/records/vlGridRecordViewRecords.h"
+#include "lib/grid/records/vlGridRecordViewStyles.h"
+#include "lib/grid/table/vlGridTableViewStyles.h"
 #include "platform/db/ADODB.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
@@ -286,6 +290,53 @@ TEST_F(LogGridUseTest, TheViewsEditingFocusAndScrollEventsFireFromKeys) {
   EXPECT_TRUE(Log.Has("TopRecordIndexChanged")) << testing::PrintToString(Log.Events);
 }
 
+// --- The in-place editor's look -----------------------------------------------------------------------
+
+// The editor shown by F2 takes the look of the cell it covers: the view's
+// content style, a column's own over it, the odd records' style.
+TEST_F(LogGridUseTest, TheInPlaceEditorTakesTheLookOfItsCell) {
+  struct TCase {
+    const char* Name;
+    Integer Row;
+    Boolean ColumnStyle;
+    Boolean OddStyle;
+    TColor Color, TextColor;
+    Integer FontSize;
+  };
+  const TCase Cases[] = {
+      {"the view's content style", 0, false, false, clInfoBk, clMaroon, 11},
+      {"the column's own style over the view's", 0, true, false, clYellow, clNavy, 13},
+      {"the odd record's style", 1, false, true, clMoneyGreen, clPurple, 9},
+  };
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto NewStyle = [&](TColor AColor, TColor ATextColor, Integer ASize) {
+      TvlStyle* S = New<TvlStyle>(static_cast<TComponent*>(Form));
+      S->SetColor(AColor);
+      S->SetTextColor(ATextColor);
+      S->Font()->SetSize(ASize);
+      S->Font()->SetStyle(TFontStyles{fsBold});
+      return S;
+    };
+    TvlGridColumn* SeriNo = Column(u"SeriNo");
+    View->Styles()->SetContent(NewStyle(clInfoBk, clMaroon, 11));
+    SeriNo->Styles()->SetContent(C.ColumnStyle ? NewStyle(clYellow, clNavy, 13) : nullptr);
+    View->Styles()->SetContentOdd(C.OddStyle ? NewStyle(clMoneyGreen, clPurple, 9) : nullptr);
+    Click(CellPoint(C.Row, SeriNo));
+    Key(win::VK_F2);
+    ASSERT_TRUE(Controller()->IsEditing());
+    TvlCustomEdit* E = Controller()->EditingController()->Edit();
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->Style()->Color(), C.Color);
+    EXPECT_EQ(E->Style()->TextColor(), C.TextColor);
+    EXPECT_EQ(E->Style()->Font()->Size(), C.FontSize);
+    EXPECT_TRUE(E->Style()->Font()->Style().Contains(fsBold));
+    Key(win::VK_ESCAPE);
+    ASSERT_FALSE(Controller()->IsEditing());
+  }
+}
+
 // --- Handlers that free the clicked column ----------------------------------------------------------
 
 struct TColumnFreer {
@@ -542,6 +593,22 @@ using freedlog::TVictim;
 
 class LogGridFreedFromHandlerTest : public LogGridUseTest, public testing::WithParamInterface<freedlog::TRow> {
  protected:
+  // An error the input raises would wait in a message box for ever: it is
+  // taken as the row's failure instead.
+  struct TErrors {
+    std::vector<std::string> Messages;
+    void Raised(TObject*, const Exception& E) { Messages.push_back(Utf8(E.Message())); }
+  };
+  TErrors Errors;
+  void SetUp() override {
+    LogGridUseTest::SetUp();
+    Application->SetOnException(TExceptionEvent(&Errors, &TErrors::Raised));
+  }
+  void TearDown() override {
+    LogGridUseTest::TearDown();
+    Application->SetOnException(TExceptionEvent());
+    for (const std::string& M : Errors.Messages) ADD_FAILURE() << "raised: " << M;
+  }
   // The handler of every signature frees the victim the first time it runs.
   struct TFreer {
     LogGridFreedFromHandlerTest* T{};
@@ -597,12 +664,6 @@ class LogGridFreedFromHandlerTest : public LogGridUseTest, public testing::WithP
 TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
   const freedlog::TRow Row = GetParam();
   SCOPED_TRACE(std::string(freedlog::EventName(Row.Event)) + " frees the " + freedlog::VictimName(Row.Victim));
-  // Left out for now: "OnEditKeyDown, the column concerned" does not end (the
-  // run hangs there), and the rows after it have not yet been run on the mend
-  // that placed OnInitEdit outside a cell's calculation.
-  if (Row.Event > TEvent::EditKeyDown ||
-      (Row.Event == TEvent::EditKeyDown && Row.Victim != TVictim::Grid && Row.Victim != TVictim::View))
-    GTEST_SKIP() << "not yet mended";
   View->OptionsBehavior()->SetImmediateEditor(false);
   TvlGridColumn* SeriNo = Column(u"SeriNo");
   TvlGridColumn* Kontor = Column(u"Kontor");
@@ -716,7 +777,7 @@ TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
     Application->ProcessMessages();
     Key(win::VK_ESCAPE);
     Key(win::VK_UP);
-    if (TvlGridColumn* K = Column(u"Kontor")) Click(CellPoint(0, K));
+    if (TvlGridColumn* K = Column(u"Kontor")) Click(CellPoint(Controller()->TopRecordIndex(), K));
     EXPECT_EQ(Controller()->PressedColumn(), nullptr);
   }
   if (Set) EXPECT_TRUE(Set->Active());
