@@ -3,9 +3,11 @@
 // error (a stream-reading error, a refused version, a value of the wrong
 // kind, a child name that is no valid name); the view is never left locked
 // or restoring, and a refused layout, whatever the error, leaves the view's
-// layout as it was. With bit 2 of the first byte the view is a banded table
-// view with nested and fixed bands: after any restore its band tree has no
-// cycle, and every column sits in one row of one band or in none.
+// layout as it was. Bit 2 of the first byte restores into a card view
+// instead: its row layers stay whole (no empty layer, the counts add up to
+// the rows), its card width within its limit. Bit 4 restores into a banded
+// table view with nested and fixed bands: after any restore its band tree
+// has no cycle, and every column sits in one row of one band or in none.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
+#include "lib/grid/card/vlGridCardView.h"
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridCustomView.h"
 #include "lib/grid/core/vlGridLevel.h"
@@ -90,6 +93,103 @@ class TFuzzView : public TvlCustomGridView {
   TvlCustomGridViewInfoClass GetViewInfoClass() override { return ClassOf<TvlCustomGridViewInfo>(); }
 };
 
+}  // namespace
+
+CL_IMPLEMENT_CLASS_PUBLISHED(TFuzzItem, P) { P.Property(u"Width", &TFuzzItem::Width, &TFuzzItem::SetWidth); }
+CL_IMPLEMENT_CLASS(TFuzzView)
+
+// One grid for the whole run, set up before the first input; each input
+// restores into a view of its own, freed afterwards.
+namespace {
+TvlGrid* grid = nullptr;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static TModulesScope* modules = new TModulesScope();
+  static backend::THeadlessBackend* display = new backend::THeadlessBackend();
+  (void)modules;
+  (void)display;
+  TComponent* Owner = New<TComponent>(static_cast<TComponent*>(nullptr));
+  Owner->SetName(u"MainForm");
+  grid = New<TvlGrid>(Owner);
+  return 0;
+}
+
+namespace {
+
+// The card view's layout as text: card width, layers and each row's expansion.
+std::string CardLayout(TvlGridCardView* AView) {
+  std::string S = std::to_string(AView->OptionsView()->CardWidth()) + ":";
+  for (Integer C : AView->RowLayoutController()->LayoutObject()->LayerRowCounts()) S += std::to_string(C) + ",";
+  for (Integer I = 0; I < AView->RowCount(); ++I) {
+    const String N = AView->Rows(I)->Name();
+    S += std::string(N.begin(), N.end()) + (AView->Rows(I)->Expanded() ? "+" : "-");
+  }
+  return S;
+}
+
+void CheckCardView(TvlGridCardView* AView) {
+  if (AView->OptionsView()->CardWidth() < TvlGridCardViewOptionsView::MinCardWidth) std::abort();
+  Integer Sum = 0;
+  for (Integer C : AView->RowLayoutController()->LayoutObject()->LayerRowCounts()) {
+    if (C <= 0) std::abort();
+    Sum += C;
+  }
+  if (Sum != AView->RowCount()) std::abort();
+  for (Integer I = 0; I < AView->RowCount(); ++I)
+    if (AView->Rows(I)->Index() != I) std::abort();
+}
+
+int RestoreCardView(const uint8_t* Data, size_t Size) {
+  auto* View = static_cast<TvlGridCardView*>(grid->CreateView(ClassOf<TvlGridCardView>()));
+  View->SetName(u"cvGrid");
+  View->SetRowLayout((Data[0] & 8) ? rlVertical : rlHorizontal);
+  const char16_t* Names[] = {u"Row1", u"Row2", u"Row3", u"Row4"};
+  for (const char16_t* Name : Names) {
+    TvlGridCardViewRow* Row = View->CreateRow();
+    Row->SetName(Name);
+  }
+  View->Rows(1)->SetKind(rkCategory);
+  View->Rows(1)->SetExpanded(true);
+  View->Rows(3)->Position()->SetBeginsLayer(!View->Rows(3)->Position()->BeginsLayer());
+  const std::string Before = CardLayout(View);
+  const bool AsIni = (Data[0] & 1) != 0;
+  TMemoryStream* In = New<TMemoryStream>();
+  if (Size > 1) In->WriteBuffer(Data + 1, static_cast<Integer>(Size - 1));
+  In->SetPosition(0);
+  gFile.assign(reinterpret_cast<const char*>(Data + 1), Size - 1);
+  bool Refused = false;
+  try {
+    if (AsIni)
+      View->RestoreFromIniFile(u"fuzz.ini", true, (Data[0] & 2) != 0);
+    else
+      View->RestoreFromStream(In, true, (Data[0] & 2) != 0);
+  } catch (const EnbException&) {
+    Refused = true;
+  } catch (const EFilerError&) {
+    Refused = true;
+  } catch (const EComponentError&) {
+    Refused = true;
+  } catch (const EVariantError&) {
+    Refused = true;
+  } catch (const EConvertError&) {
+    Refused = true;
+  } catch (const EPropertyError&) {
+    Refused = true;
+  }
+  if (View->IsRestoring() || View->IsUpdateLocked()) std::abort();
+  CheckCardView(View);
+  if (Refused && CardLayout(View) != Before) std::abort();
+  for (Integer I = View->RowCount() - 1; I >= 0; --I) Free(View->Rows(I));
+  Free(View);
+  Free(In);
+  return 0;
+}
+
+}  // namespace
+
+namespace {
+
 // The band tree and the column places as text; the invariants as a flag.
 std::string BandedLayout(TvlGridBandedTableView* AView, bool& ABroken) {
   std::string S;
@@ -146,30 +246,6 @@ TvlGridBandedTableView* NewBandedView(TvlGrid* AGrid) {
   return View;
 }
 
-}  // namespace
-
-CL_IMPLEMENT_CLASS_PUBLISHED(TFuzzItem, P) { P.Property(u"Width", &TFuzzItem::Width, &TFuzzItem::SetWidth); }
-CL_IMPLEMENT_CLASS(TFuzzView)
-
-// One grid for the whole run, set up before the first input; each input
-// restores into a view of its own, freed afterwards.
-namespace {
-TvlGrid* grid = nullptr;
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static TModulesScope* modules = new TModulesScope();
-  static backend::THeadlessBackend* display = new backend::THeadlessBackend();
-  (void)modules;
-  (void)display;
-  TComponent* Owner = New<TComponent>(static_cast<TComponent*>(nullptr));
-  Owner->SetName(u"MainForm");
-  grid = New<TvlGrid>(Owner);
-  return 0;
-}
-
-namespace {
-
 // The restore of the input, refused or not: true when refused with a clear error.
 template <class F>
 bool Refuses(F ARestore) {
@@ -225,7 +301,8 @@ int FuzzBanded(const uint8_t* Data, size_t Size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1 || Size > (1u << 20)) return 0;
   SetIniFileStore(&kMemoryStore);
-  if ((Data[0] & 4) != 0) return FuzzBanded(Data, Size);
+  if (Data[0] & 16) return FuzzBanded(Data, Size);
+  if (Data[0] & 4) return RestoreCardView(Data, Size);
 
   auto* View = static_cast<TFuzzView*>(grid->CreateView(ClassOf<TFuzzView>()));
   View->SetName(u"twGrid");

@@ -116,6 +116,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlGridTableView",
     u"vlGridTableViewHitTests",
     u"vlGridDBTableView",
+    u"vlGridCardView",
     u"vlGridBandedTableView",
     u"vlGridOperationHelpers",
     u"vlGridBandedOperationHelper",
@@ -125,6 +126,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarStrs",
     u"vlAccessibility",
     u"nbBarUtils",
+    u"nbBarManager",
     // localization
     u"qlComp",
     u"qlLngLnk",

@@ -17,6 +17,7 @@
 #include "platform/rtl/DateTime.h"
 #include "lib/editors/buttons/vlNavigator.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
+#include "lib/grid/card/vlGridCardView.h"
 #include "lib/grid/menus/vlGridPopupMenu.h"
 #include "lib/grid/menus/vlGridStdPopupMenu.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
@@ -134,6 +135,8 @@ class TGridFreer : public TFreer {
   }
   void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
   void BandEvent(TvlGridBandedTableView*, TvlGridBand*) { Drop(); }
+  void CardRowChanging(TvlGridCardView*, TvlGridCardViewRow*, Boolean&) { Drop(); }
+  void CardRowEvent(TvlGridCardView*, TvlGridCardViewRow*) { Drop(); }
   void MouseMove(TObject*, TShiftState, Integer, Integer) { Drop(); }
   void FooterDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void IndicatorDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridIndicatorItemViewInfo*, Boolean&) { Drop(); }
@@ -1082,6 +1085,34 @@ const THook OnPopupListAction = [](TControl* C, TFreer* F) {
   gridtest::SetPopupListOnAction(C, [F] { F->Drop(); });
 };
 
+// A grid showing a card view of a category row and its item over two
+// records: expanding the category asks and reports through the view.
+TControl* MakeCardGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  auto* v = static_cast<TvlGridCardView*>(g->CreateView(ClassOf<TvlGridCardView>()));
+  g->Levels()->Add()->SetGridView(v);
+  TvlGridCardViewRow* Category = v->CreateRow();
+  Category->SetCaption(u"Kart");
+  Category->SetKind(rkCategory);
+  v->CreateRow()->SetCaption(u"Seri No");
+  v->DataController()->SetRecordCount(2);
+  return g;
+}
+TvlGridCardView* CardView(TControl* C) {
+  return static_cast<TvlGridCardView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+void ExpandCategory(TControl* C) { CardView(C)->Rows(0)->SetExpanded(true); }
+void ReportRowMoved(TControl* C) { CardView(C)->DoRowPosChanged(CardView(C)->Rows(1)); }
+const THook OnRowExpanding = [](TControl* C, TFreer* F) {
+  CardView(C)->SetOnRowExpanding(TvlGridCardRowChangingEvent(Gf(F), &TGridFreer::CardRowChanging));
+};
+const THook OnRowExpanded = [](TControl* C, TFreer* F) {
+  CardView(C)->SetOnRowExpanded(TvlGridCardRowEvent(Gf(F), &TGridFreer::CardRowEvent));
+};
+const THook OnRowPosChanged = [](TControl* C, TFreer* F) {
+  CardView(C)->SetOnRowPosChanged(TvlGridCardRowEvent(Gf(F), &TGridFreer::CardRowEvent));
+};
+
 // The grid's own window reaches the mouse's coming and going; the clicks in
 // it, the keys and Tab from it belong to its view's site (the focus goes to
 // the site), whose rows come with the site.
@@ -1220,6 +1251,11 @@ std::vector<TRow> Rows() {
          {"view OnMouseMove during a drag from the customization form", OnViewMouseMove, TInput::Code,
           DragFromTheCustomizationForm},
          {"view OnCustomization by opening the form", OnCustomization, TInput::Code, OpenTheColumnsForm}}}},
+      {"card view",
+       MakeCardGrid,
+       {{{"OnRowExpanding", OnRowExpanding, TInput::Code, ExpandCategory},
+         {"OnRowExpanded", OnRowExpanded, TInput::Code, ExpandCategory},
+         {"OnRowPosChanged", OnRowPosChanged, TInput::Code, ReportRowMoved}}}},
       {"table view open customization form",
        MakeOpenCustomizationFormGrid,
        {{{"view OnCustomization by closing the form", OnCustomization, TInput::Code, CloseTheCustomizationForm}}}},
