@@ -117,7 +117,9 @@ const char16_t* const kUnitOrder[] = {
     u"vlGridTableViewHitTests",
     u"vlGridDBTableView",
     u"vlGridCardView",
+    u"vlGridBandedTableView",
     u"vlGridOperationHelpers",
+    u"vlGridBandedOperationHelper",
     u"vlGridPopupMenu",
     u"vlGridStdPopupMenu",
     // bars

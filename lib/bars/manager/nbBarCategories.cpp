@@ -60,6 +60,23 @@ void TnbBarManagerCategories::Renumber(Integer A, Integer B) {
   Free(items);
 }
 
+void TnbBarManagerCategories::Assign(TPersistent* Source) {
+  if (Source == this) return;
+  inherited::Assign(Source);
+  // The objects came from the source: each becomes a copy of the settings
+  // it held, or nothing when it was no category's settings.
+  for (Integer i = 0; i < Count(); ++i) {
+    TnbBarCategoryData* copy = nullptr;
+    if (auto* data = dynamic_cast<TnbBarCategoryData*>(Objects(i))) {
+      copy = New<TnbBarCategoryData>();
+      copy->ItemsVisible = data->ItemsVisible;
+      copy->LoadedItemsVisible = data->LoadedItemsVisible;
+      copy->Visible = data->Visible;
+    }
+    PutObject(i, copy);
+  }
+}
+
 void TnbBarManagerCategories::Clear() {
   for (Integer i = 0; i < Count(); ++i) {
     Free(Objects(i));

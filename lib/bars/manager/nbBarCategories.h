@@ -41,6 +41,9 @@ class TnbBarManagerCategories : public TStringList {
   virtual void Create(TnbBarManager* AOwner);
   void Destroy() override;
 
+  // The names, with copies of the source's category settings: a list
+  // frees only settings of its own, and other objects are not taken.
+  void Assign(TPersistent* Source) override;
   void Clear() override;
   void Delete(Integer Index) override;
   void Insert(Integer Index, const String& S) override;

@@ -49,12 +49,17 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TnbBarManager, P) {
              &T::SetHideFloatingBarsWhenInactive)
       .Default(true);
   P.Property(u"HotImages", &T::HotImages, &T::SetHotImages).Stored(false);
+  P.Property(u"ImageListBkColor", &T::ImageListBkColor, &T::SetImageListBkColor)
+      .Type(TypeInfoTColor())
+      .Stored(false);
   P.Property(u"ImageOptions", &T::ImageOptions, &T::SetImageOptions).NoDefault();
   P.Property(u"Images", &T::Images, &T::SetImages).Stored(false);
   P.Property(u"IniFileName", &T::IniFileName, &T::SetIniFileName).NoDefault();
   P.Property(u"LargeButtonArrowWidth", &T::LargeButtonArrowWidth, &T::SetLargeButtonArrowWidth).Default(13);
   P.Property(u"LargeIcons", &T::LargeIcons, &T::SetLargeIcons).Stored(false);
   P.Property(u"LargeImages", &T::LargeImages, &T::SetLargeImages).Stored(false);
+  P.Property(u"MakeDisabledImagesFaded", &T::MakeDisabledImagesFaded, &T::SetMakeDisabledImagesFaded)
+      .Stored(false);
   P.Property(u"LookAndFeel", &T::LookAndFeel, &T::SetLookAndFeel).NoDefault();
   P.Property(u"MenuAnimations", &T::MenuAnimations, &T::SetMenuAnimations).Default(maNone);
   P.Property(u"MenusShowRecentItemsFirst", &T::MenusShowRecentItemsFirst, &T::SetMenusShowRecentItemsFirst)
@@ -72,12 +77,16 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TnbBarManager, P) {
   P.Property(u"ShowHintForDisabledItems", &T::ShowHintForDisabledItems, &T::SetShowHintForDisabledItems)
       .Default(true);
   P.Property(u"ShowShortCutInHint", &T::ShowShortCutInHint, &T::SetShowShortCutInHint).Default(false);
+  P.Property(u"StretchGlyphs", &T::StretchGlyphs, &T::SetStretchGlyphs).Stored(false);
   P.Property(u"StoreInIniFile", &T::StoreInIniFile, &T::SetStoreInIniFile).Default(false);
   P.Property(u"StoreInRegistry", &T::StoreInRegistry, &T::SetStoreInRegistry).Default(false);
   P.Property(u"Style", &T::Style, &T::SetStyle).Default(bmsEnhanced);
   P.Property(u"SunkenBorder", &T::SunkenBorder, &T::SetSunkenBorder).Default(false);
   P.Property(u"UseF10ForMenu", &T::UseF10ForMenu, &T::SetUseF10ForMenu).Default(true);
   P.Property(u"UseFullReset", &T::UseFullReset, &T::SetUseFullReset).Default(false);
+  P.Property(u"UseLargeImagesForLargeIcons", &T::UseLargeImagesForLargeIcons,
+             &T::SetUseLargeImagesForLargeIcons)
+      .Stored(false);
   P.Property(u"UseSystemFont", &T::UseSystemFont, &T::SetUseSystemFont).NoDefault();
   P.Property(u"WaitForDockingTime", &T::WaitForDockingTime, &T::SetWaitForDockingTime).Default(21);
   P.Property(u"OnBarAdd", &T::OnBarAdd);
@@ -247,6 +256,13 @@ TCustomForm* TnbBarManager::ParentForm() { return nbGetBarManagerForm(this, 2); 
 
 TCustomForm* TnbBarManager::MasterForm() { return nbGetBarManagerForm(this, 1); }
 
+TnbBarManager* TnbBarManager::ParentBarManager() {
+  TWinControl* owner = Owner();
+  if (!owner || !owner->HandleAllocated()) return nullptr;
+  TWinControl* above = nbFindControlOfChildWindow(owner->Handle());
+  return above ? nbGetBarManagerForComponent(above) : nullptr;
+}
+
 Boolean TnbBarManager::IsLoading() const { return ComponentState().Contains(csLoading); }
 
 Boolean TnbBarManager::IsDestroying() const { return ComponentState().Contains(csDestroying); }
@@ -271,6 +287,7 @@ void TnbBarManager::BeginUpdate() {
 void TnbBarManager::EndUpdate(Boolean ACheckBarsChanges) {
   if (FLockUpdateCount == 0) return;
   if (--FLockUpdateCount != 0 || IsDestroying()) return;
+  ++FRelayoutCount;
   // The end of an update: the docks draw again and re-align their bars.
   if (FRedrawTaken) {
     FRedrawTaken = false;
@@ -863,6 +880,16 @@ TCustomImageList* TnbBarManager::DisabledLargeImages() const { return FImageOpti
 void TnbBarManager::SetDisabledLargeImages(TCustomImageList* Value) { FImageOptions->SetDisabledLargeImages(Value); }
 Boolean TnbBarManager::LargeIcons() const { return FImageOptions->LargeIcons(); }
 void TnbBarManager::SetLargeIcons(Boolean Value) { FImageOptions->SetLargeIcons(Value); }
+TColor TnbBarManager::ImageListBkColor() const { return FImageOptions->ImageListBkColor(); }
+void TnbBarManager::SetImageListBkColor(TColor Value) { FImageOptions->SetImageListBkColor(Value); }
+Boolean TnbBarManager::MakeDisabledImagesFaded() const { return FImageOptions->MakeDisabledImagesFaded(); }
+void TnbBarManager::SetMakeDisabledImagesFaded(Boolean Value) { FImageOptions->SetMakeDisabledImagesFaded(Value); }
+Boolean TnbBarManager::StretchGlyphs() const { return FImageOptions->StretchGlyphs(); }
+void TnbBarManager::SetStretchGlyphs(Boolean Value) { FImageOptions->SetStretchGlyphs(Value); }
+Boolean TnbBarManager::UseLargeImagesForLargeIcons() const { return FImageOptions->UseLargeImagesForLargeIcons(); }
+void TnbBarManager::SetUseLargeImagesForLargeIcons(Boolean Value) {
+  FImageOptions->SetUseLargeImagesForLargeIcons(Value);
+}
 
 // --- Streaming -------------------------------------------------------------------
 

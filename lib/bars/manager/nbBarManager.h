@@ -295,12 +295,23 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   void SetDisabledLargeImages(TCustomImageList* Value);
   Boolean LargeIcons() const;
   void SetLargeIcons(Boolean Value);
+  TColor ImageListBkColor() const;
+  void SetImageListBkColor(TColor Value);
+  Boolean MakeDisabledImagesFaded() const;
+  void SetMakeDisabledImagesFaded(Boolean Value);
+  Boolean StretchGlyphs() const;
+  void SetStretchGlyphs(Boolean Value);
+  Boolean UseLargeImagesForLargeIcons() const;
+  void SetUseLargeImagesForLargeIcons(Boolean Value);
 
   // --- Owner and forms ---
   TWinControl* Owner() const;
   TCustomForm* ParentForm();
   TCustomForm* MainForm() { return ParentForm(); }
   TCustomForm* MasterForm();
+  // The manager serving the nearest window above the owner's window; nil
+  // while the owner has no window.
+  TnbBarManager* ParentBarManager();
   TnbBarInternalStates InternalState() const { return FInternalState; }
 
   // --- The designer (none in a running program) ---

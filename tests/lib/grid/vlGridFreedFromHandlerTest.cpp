@@ -15,6 +15,7 @@
 #include "lib/data/vlValueTypes.h"
 #include "platform/rtl/DateTime.h"
 #include "lib/editors/buttons/vlNavigator.h"
+#include "lib/grid/banded/vlGridBandedTableView.h"
 #include "lib/grid/card/vlGridCardView.h"
 #include "lib/grid/menus/vlGridPopupMenu.h"
 #include "lib/grid/menus/vlGridStdPopupMenu.h"
@@ -132,6 +133,7 @@ class TGridFreer : public TFreer {
     Drop();
   }
   void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
+  void BandEvent(TvlGridBandedTableView*, TvlGridBand*) { Drop(); }
   void CardRowChanging(TvlGridCardView*, TvlGridCardViewRow*, Boolean&) { Drop(); }
   void CardRowEvent(TvlGridCardView*, TvlGridCardViewRow*) { Drop(); }
   void MouseMove(TObject*, TShiftState, Integer, Integer) { Drop(); }
@@ -638,6 +640,45 @@ const THook OnCompareRowValuesForCellMerging = [](TControl* C, TFreer* F) {
   FirstColumn(C)->SetOnCompareRowValuesForCellMerging(
       TvlGridColumnCompareRowValuesEvent(Gf(F), &TGridFreer::CompareRowValues));
 };
+// A grid showing a banded view: two bands, a column in each. The band
+// events come through the firers the banded view's controller calls after
+// the user moved or sized a band, and the band's header click.
+TControl* MakeBandedGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  auto* v = static_cast<TvlGridBandedTableView*>(g->CreateView(ClassOf<TvlGridBandedTableView>()));
+  g->Levels()->Add()->SetGridView(v);
+  for (const char16_t* Caption : {u"Seri No", u"Kontör"}) {
+    TvlGridBand* B = v->Bands()->Add();
+    B->SetCaption(Caption);
+    v->CreateColumn()->Position()->SetBandIndex(B->Index());
+  }
+  v->DataController()->SetValue(v->DataController()->AppendRecord(), 0, 1);
+  return g;
+}
+TvlGridBandedTableView* BandedView(TControl* C) {
+  return static_cast<TvlGridBandedTableView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+void MoveFirstBandToTheEnd(TControl* C) {
+  TvlGridBand* B = BandedView(C)->Bands()->Items(0);
+  B->Position()->SetColIndex(1);
+  BandedView(C)->DoBandPosChanged(B);
+}
+void SizeFirstBand(TControl* C) {
+  TvlGridBand* B = BandedView(C)->Bands()->Items(0);
+  B->ForceWidth(90);
+  BandedView(C)->DoBandSizeChanged(B);
+}
+void ClickFirstBandHeader(TControl* C) { BandedView(C)->Bands()->Items(0)->DoHeaderClick(); }
+const THook OnBandPosChanged = [](TControl* C, TFreer* F) {
+  BandedView(C)->SetOnBandPosChanged(TvlGridBandEvent(Gf(F), &TGridFreer::BandEvent));
+};
+const THook OnBandSizeChanged = [](TControl* C, TFreer* F) {
+  BandedView(C)->SetOnBandSizeChanged(TvlGridBandEvent(Gf(F), &TGridFreer::BandEvent));
+};
+const THook OnBandHeaderClick = [](TControl* C, TFreer* F) {
+  BandedView(C)->Bands()->Items(0)->SetOnHeaderClick(TNotifyEvent(F, &TFreer::Notify));
+};
+
 // The user's scrolling, moving, sizing and cell selection (the header's
 // zones and edges are not laid out yet: the controller's and the moving and
 // sizing objects' steps the mouse will drive).
@@ -1240,6 +1281,11 @@ std::vector<TRow> Rows() {
          {"column OnCustomDrawHeader", OnColumnCustomDrawHeader, TInput::Code, RepaintHeader},
          {"view OnCustomDrawColumnHeader", OnViewCustomDrawColumnHeader, TInput::Code, RepaintHeader}}},
        FirstHeader},
+      {"banded table view bands",
+       MakeBandedGrid,
+       {{{"view OnBandPosChanged by a band move", OnBandPosChanged, TInput::Code, MoveFirstBandToTheEnd},
+         {"view OnBandSizeChanged by a band sizing", OnBandSizeChanged, TInput::Code, SizeFirstBand},
+         {"band OnHeaderClick", OnBandHeaderClick, TInput::Code, ClickFirstBandHeader}}}},
       {"table view header edge",
        MakeColumnsGrid,
        {{{"view OnColumnSizeChanged by a double click", OnColumnSizeChanged, TInput::DblClick}}},

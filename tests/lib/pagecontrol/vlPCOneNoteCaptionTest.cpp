@@ -69,16 +69,6 @@ TEST_F(PCOneNoteCaptions, TheCaptionBeforeTheMainTabEndsBeforeItsSlope) {
     EXPECT_EQ(inkInside, 0) << "no caption ink under the main tab's slope";
     EXPECT_GT(inkBefore, 0) << "the caption's start is shown";
     sheet.Put(Display, c, i, 0);
-    {
-      Display.Compose();
-      const int X0 = i % 2 == 0 ? 0 : 90, W = 30, Y0 = i < 2 ? 100 : 50, H = 100, K = 5;
-      std::vector<uint32_t> big(size_t(W * K) * size_t(H * K));
-      const TPoint o = c->ClientToScreen(TPoint{X0, Y0});
-      for (int y = 0; y < H * K; ++y)
-        for (int x = 0; x < W * K; ++x)
-          big[size_t(y) * size_t(W * K) + size_t(x)] = Display.Pixels()[size_t(o.Y + y / K) * size_t(Display.Width()) + size_t(o.X + x / K)];
-      testing_support::ExpectMatchesReference(big.data(), W * K, H * K, std::string("/tmp/r106-zoom-") + char('0' + i) + ".png", "zoom");
-    }
     Free(c);
     Pump();
   }

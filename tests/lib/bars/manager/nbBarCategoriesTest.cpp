@@ -145,6 +145,37 @@ TEST_F(CategoriesTest, CategorySettingsFollowTheirCategoryAndAreFreedWithIt) {
   EXPECT_EQ(M->Categories()->Count(), 0);
 }
 
+// Categories assigned from another manager, or from a list whose objects
+// are something else, take the names and their own copies of the settings:
+// each manager frees only its own (the sanitizer build reports a second
+// free) and a foreign object is never read as settings.
+TEST_F(CategoriesTest, AssignedCategoriesTakeCopiesOfTheSettingsAndNoForeignObjects) {
+  M->SetCategoryItemsVisible(1, ivInCustomizing);
+  M->SetCategoryVisible(2, false);
+  TForm* other = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  Finally freeOther([&] { Free(other); });
+  TnbBarManager* copy = New<TnbBarManager>(static_cast<TComponent*>(other));
+  copy->SetCategories(M->Categories());
+  EXPECT_EQ(CategoryNames(copy), (std::vector<String>{u"A", u"B", u"C"}));
+  EXPECT_EQ(copy->GetCategoryItemsVisible(1), ivInCustomizing);
+  EXPECT_FALSE(copy->GetCategoryVisible(2));
+  // Each list's settings are its own.
+  copy->SetCategoryVisible(2, true);
+  EXPECT_FALSE(M->GetCategoryVisible(2));
+  Free(copy);
+  EXPECT_EQ(M->GetCategoryItemsVisible(1), ivInCustomizing);
+
+  TStringList* plain = New<TStringList>();
+  Finally freePlain([&] { Free(plain); });
+  plain->AddObject(u"P", plain);
+  plain->Add(u"Q");
+  M->SetCategories(plain);
+  EXPECT_EQ(CategoryNames(M), (std::vector<String>{u"P", u"Q"}));
+  EXPECT_EQ(M->Categories()->Objects(0), nullptr);
+  EXPECT_EQ(M->GetCategoryItemsVisible(0), ivAlways);
+  EXPECT_TRUE(M->GetCategoryVisible(0));
+}
+
 TEST_F(CategoriesTest, AnItemTakesOnlyACategoryTheListHolds) {
   TnbBarItem* b1 = M->GetItemByName(u"b1");
   b1->SetCategory(7);

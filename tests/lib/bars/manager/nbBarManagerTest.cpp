@@ -12,6 +12,7 @@
 #include "lib/lookandfeel/nbOffice11.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
 #include "platform/win/UxTheme.h"
@@ -114,6 +115,118 @@ TEST_F(BarManagerTest, DefaultsOfANewManager) {
     EXPECT_EQ(dock->DockingStyle(), side);
   }
   Free(m);
+}
+
+// The image options' shortcuts are published on the manager: form data may
+// name them, they reach the image options, and the manager never writes them
+// (the image options do).
+TEST_F(BarManagerTest, ImageOptionShortcutsAreReadButNeverWritten) {
+  TForm* form = ReadForm(
+      "object F: TForm\n"
+      "  object Manager: TnbBarManager\n"
+      "    ImageListBkColor = clRed\n"
+      "    LargeIcons = True\n"
+      "    MakeDisabledImagesFaded = True\n"
+      "    StretchGlyphs = False\n"
+      "    UseLargeImagesForLargeIcons = True\n"
+      "  end\n"
+      "end\n");
+  Finally freeForm([&] { Free(form); });
+  TnbBarManager* m = ManagerOf(form);
+  ASSERT_NE(m, nullptr);
+  TnbBarImageOptions* options = m->ImageOptions();
+  EXPECT_EQ(options->ImageListBkColor(), clRed);
+  EXPECT_TRUE(options->LargeIcons());
+  EXPECT_TRUE(options->MakeDisabledImagesFaded());
+  EXPECT_FALSE(options->StretchGlyphs());
+  EXPECT_TRUE(options->UseLargeImagesForLargeIcons());
+  const std::string text = WriteText(form);
+  for (const char* name : {"    ImageListBkColor", "    LargeIcons", "    MakeDisabledImagesFaded",
+                           "    StretchGlyphs", "    UseLargeImagesForLargeIcons"})
+    EXPECT_EQ(text.find(std::string("\n") + name), std::string::npos) << name;
+  EXPECT_NE(text.find("ImageOptions.StretchGlyphs = False"), std::string::npos) << text;
+}
+
+// --- Defaults on the form ------------------------------------------------------------
+
+// A new manager writes only what is always stored; each setting changed from
+// its default is written and reads back.
+TEST_F(BarManagerTest, SettingsAreWrittenOnlyWhenChangedAndReadBack) {
+  using M = TnbBarManager*;
+  struct Case {
+    const char* Text;
+    void (*Set)(M);
+    bool (*Check)(M);
+  };
+  const Case cases[] = {
+      {"AllowCallFromAnotherForm = True", [](M m) { m->SetAllowCallFromAnotherForm(true); },
+       [](M m) { return m->AllowCallFromAnotherForm(); }},
+      {"AllowReset = False", [](M m) { m->SetAllowReset(false); }, [](M m) { return !m->AllowReset(); }},
+      {"AlwaysMerge = True", [](M m) { m->SetAlwaysMerge(true); }, [](M m) { return m->AlwaysMerge(); }},
+      {"AlwaysSaveText = True", [](M m) { m->SetAlwaysSaveText(true); }, [](M m) { return m->AlwaysSaveText(); }},
+      {"AutoAlignBars = True", [](M m) { m->SetAutoAlignBars(true); }, [](M m) { return m->AutoAlignBars(); }},
+      {"AutoHideEmptyBars = True", [](M m) { m->SetAutoHideEmptyBars(true); },
+       [](M m) { return m->AutoHideEmptyBars(); }},
+      {"ButtonArrowWidth = 12", [](M m) { m->SetButtonArrowWidth(12); },
+       [](M m) { return m->ButtonArrowWidth() == 12; }},
+      {"CanCustomize = False", [](M m) { m->SetCanCustomize(false); }, [](M m) { return !m->CanCustomize(); }},
+      {"DockColor = clRed", [](M m) { m->SetDockColor(clRed); },
+       [](M m) { return m->DockColor() == clRed && !m->AutoDockColor(); }},
+      {"FlatCloseButton = True", [](M m) { m->SetFlatCloseButton(true); },
+       [](M m) { return m->FlatCloseButton(); }},
+      {"HelpContext = 7", [](M m) { m->SetHelpContext(7); }, [](M m) { return m->HelpContext() == 7; }},
+      {"HideFloatingBarsWhenInactive = False", [](M m) { m->SetHideFloatingBarsWhenInactive(false); },
+       [](M m) { return !m->HideFloatingBarsWhenInactive(); }},
+      {"LargeButtonArrowWidth = 14", [](M m) { m->SetLargeButtonArrowWidth(14); },
+       [](M m) { return m->LargeButtonArrowWidth() == 14; }},
+      {"MenuAnimations = maFade", [](M m) { m->SetMenuAnimations(maFade); },
+       [](M m) { return m->MenuAnimations() == maFade; }},
+      {"MenusShowRecentItemsFirst = False", [](M m) { m->SetMenusShowRecentItemsFirst(false); },
+       [](M m) { return !m->MenusShowRecentItemsFirst(); }},
+      {"MostRecentItemsPercents = 50", [](M m) { m->SetMostRecentItemsPercents(50); },
+       [](M m) { return m->MostRecentItemsPercents() == 50 && m->MostRecentlyUsedUseCount() == 2; }},
+      {"NotDocking = [dsLeft]", [](M m) { m->SetNotDocking(TnbBarDockingStyles{dsLeft}); },
+       [](M m) { return m->NotDocking() == TnbBarDockingStyles{dsLeft}; }},
+      {"Scaled = False", [](M m) { m->SetScaled(false); }, [](M m) { return !m->Scaled(); }},
+      {"ShowCloseButton = True", [](M m) { m->SetShowCloseButton(true); },
+       [](M m) { return m->ShowCloseButton(); }},
+      {"ShowFullMenusAfterDelay = False", [](M m) { m->SetShowFullMenusAfterDelay(false); },
+       [](M m) { return !m->ShowFullMenusAfterDelay(); }},
+      {"ShowHelpButton = True", [](M m) { m->SetShowHelpButton(true); }, [](M m) { return m->ShowHelpButton(); }},
+      {"ShowHint = False", [](M m) { m->SetShowHint(false); }, [](M m) { return !m->ShowHint(); }},
+      {"ShowHintForDisabledItems = False", [](M m) { m->SetShowHintForDisabledItems(false); },
+       [](M m) { return !m->ShowHintForDisabledItems(); }},
+      {"ShowShortCutInHint = True", [](M m) { m->SetShowShortCutInHint(true); },
+       [](M m) { return m->ShowShortCutInHint(); }},
+      {"StoreInIniFile = True", [](M m) { m->SetStoreInIniFile(true); }, [](M m) { return m->StoreInIniFile(); }},
+      {"StoreInRegistry = True", [](M m) { m->SetStoreInRegistry(true); },
+       [](M m) { return m->StoreInRegistry(); }},
+      {"Style = bmsFlat", [](M m) { m->SetStyle(bmsFlat); }, [](M m) { return m->Style() == bmsFlat; }},
+      {"SunkenBorder = True", [](M m) { m->SetSunkenBorder(true); }, [](M m) { return m->SunkenBorder(); }},
+      {"UseF10ForMenu = False", [](M m) { m->SetUseF10ForMenu(false); }, [](M m) { return !m->UseF10ForMenu(); }},
+      {"UseFullReset = True", [](M m) { m->SetUseFullReset(true); }, [](M m) { return m->UseFullReset(); }},
+      {"WaitForDockingTime = 0", [](M m) { m->SetWaitForDockingTime(0); },
+       [](M m) { return m->WaitForDockingTime() == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const std::string setting = c.Text;
+    const std::string name = setting.substr(0, setting.find(' '));
+    TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+    Finally freeForm([&] { Free(form); });
+    TnbBarManager* m = New<TnbBarManager>(static_cast<TComponent*>(form));
+    m->SetName(u"Manager");
+    const std::string fresh = WriteText(form);
+    EXPECT_EQ(fresh.find("    " + name + " = "), std::string::npos) << fresh;
+    for (const char* always : {"    Categories.Strings = (", "    UseSystemFont = True", "    DockControlHeights = ("})
+      EXPECT_NE(fresh.find(always), std::string::npos) << always;
+    c.Set(m);
+    const std::string changed = WriteText(form);
+    EXPECT_NE(changed.find("    " + setting + "\r\n"), std::string::npos) << changed;
+    TForm* read = ReadForm(RawByteString(changed));
+    Finally freeRead([&] { Free(read); });
+    EXPECT_TRUE(c.Check(ManagerOf(read)));
+  }
 }
 
 // --- Setter rules --------------------------------------------------------------
@@ -346,6 +459,71 @@ TEST_F(BarManagerTest, ItemsAreFoundByNameIgnoringCaseAndBarsByExactCaption) {
   EXPECT_EQ(Form->FindComponent(u"OpenButton"), nullptr);
 }
 
+// Unique names count from 1 (item names compared without case); item
+// reordering ignores an index outside the list and clamps a move's target.
+TEST_F(BarManagerTest, UniqueNamesCountFromOneAndReorderingKeepsToTheList) {
+  TnbBarManager* m = NewManager();
+  EXPECT_EQ(m->GetUniqueItemName(ClassOf<TnbBarButton>()), u"nbBarButton1");
+  TnbBarItem* a = m->AddButton();
+  a->SetName(u"nbBarButton1");
+  TnbBarItem* b = m->AddButton();
+  b->SetName(u"NBBARBUTTON2");
+  TnbBarItem* c = m->AddButton();
+  EXPECT_EQ(m->GetUniqueItemName(ClassOf<TnbBarButton>()), u"nbBarButton3");
+  EXPECT_EQ(m->GetUniqueToolbarName(u"Bar"), u"Bar1");
+  EXPECT_EQ(m->GetUniqueToolbarCaption(u"Bar"), u"Bar1");
+  auto* bar = static_cast<TnbBar*>(m->Bars()->Add());
+  bar->SetName(u"Bar1");
+  bar->SetCaption(u"Bar1");
+  EXPECT_EQ(m->GetUniqueToolbarName(u"Bar"), u"Bar2");
+  EXPECT_EQ(m->GetUniqueToolbarCaption(u"Bar"), u"Bar2");
+
+  auto order = [m] {
+    std::vector<TnbBarItem*> r;
+    for (Integer i = 0; i < m->ItemCount(); ++i) r.push_back(m->Items(i));
+    return r;
+  };
+  using V = std::vector<TnbBarItem*>;
+  struct Case {
+    const char* Name;
+    void (*Act)(TnbBarManager*);
+  };
+  const Case cases[] = {
+      {"exchange past the end", [](TnbBarManager* x) { x->ExchangeItems(0, 3); }},
+      {"exchange before the start", [](TnbBarManager* x) { x->ExchangeItems(-1, 0); }},
+      {"move from past the end", [](TnbBarManager* x) { x->MoveItem(3, 0); }},
+      {"move from before the start", [](TnbBarManager* x) { x->MoveItem(-1, 0); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    k.Act(m);
+    EXPECT_EQ(order(), (V{a, b, c}));
+  }
+  m->ExchangeItems(0, 2);
+  EXPECT_EQ(order(), (V{c, b, a}));
+  m->MoveItem(0, 9);
+  EXPECT_EQ(order(), (V{b, a, c}));
+  m->MoveItem(2, -4);
+  EXPECT_EQ(order(), (V{c, b, a}));
+  Free(m);
+}
+
+// The parent manager is the one serving the nearest window above the
+// owner's window; none while the owner has no window, none above a form.
+TEST_F(BarManagerTest, TheParentManagerServesTheWindowAboveTheOwner) {
+  TnbBarManager* outer = NewManager();
+  TPanel* panel = New<TPanel>(static_cast<TComponent*>(Form));
+  TnbBarManager* inner = New<TnbBarManager>(static_cast<TComponent*>(panel));
+  EXPECT_EQ(inner->ParentBarManager(), nullptr);
+  panel->SetParent(Form);
+  panel->HandleNeeded();
+  EXPECT_EQ(inner->ParentBarManager(), outer);
+  EXPECT_EQ(outer->ParentBarManager(), nullptr);
+  Free(inner);
+  Free(panel);
+  Free(outer);
+}
+
 TEST_F(BarManagerTest, ItemsByCategoryAtRunTimeAreTheActuallyVisibleOnes) {
   TnbBarManager* m = NewManager();
   m->Categories()->Add(u"Second");
@@ -364,6 +542,11 @@ TEST_F(BarManagerTest, ItemsByCategoryAtRunTimeAreTheActuallyVisibleOnes) {
   EXPECT_EQ(m->GetAllItemsByCategory(2, list), 0);
   EXPECT_EQ(m->GetAllItemsByCategory(-1, list), 0);
   Free(list);
+  // A category index outside the list answers the neutral values.
+  for (Integer index : {-1, 2}) {
+    EXPECT_EQ(m->GetCategoryItemsVisible(index), ivNever) << index;
+    EXPECT_FALSE(m->GetCategoryVisible(index)) << index;
+  }
   // Hidden categories are skipped by the visible index.
   m->SetCategoryVisible(0, false);
   EXPECT_EQ(m->GetVisibleCategoryIndex(0), 1);
@@ -457,6 +640,7 @@ TEST_F(BarManagerTest, NestedUpdatesRelayOutOnceAtTheLastEnd) {
   log.Old = top->WindowProc();
   top->SetWindowProc(TWndMethod(&log, &TRedrawLog::Proc));
 
+  const Integer relayouts = m->RelayoutCount();
   bar->SetChanged(true);
   m->BeginUpdate();
   m->BeginUpdate();
@@ -470,9 +654,17 @@ TEST_F(BarManagerTest, NestedUpdatesRelayOutOnceAtTheLastEnd) {
   EXPECT_FALSE(bar->IsChanged());
   EXPECT_FALSE(m->IsUpdateLocked());
   EXPECT_EQ(log.Switches, (std::vector<win::WPARAM>{0, 1}));
+  EXPECT_EQ(m->RelayoutCount(), relayouts + 1);
   // An unbalanced end does nothing.
   m->EndUpdate();
   EXPECT_EQ(m->LockUpdateCount(), 0);
+  EXPECT_EQ(m->RelayoutCount(), relayouts + 1);
+  // A single update takes the redraw and gives it back as well.
+  log.Switches.clear();
+  m->BeginUpdate();
+  m->EndUpdate();
+  EXPECT_EQ(log.Switches, (std::vector<win::WPARAM>{0, 1}));
+  EXPECT_EQ(m->RelayoutCount(), relayouts + 2);
   top->SetWindowProc(log.Old);
   Free(m);
 }

@@ -662,3 +662,43 @@ TEST_F(DateEditTest, BoundsBeforeDayZeroWithATimePart) {
   Pump();
   EXPECT_DOUBLE_EQ(Edit->Date(), minDate);
 }
+
+// Bounds at the edges of day zero: 30.12.1899 06:00 written either way
+// (-0.25 or 0.25) keeps 29.12.1899 out and 30.12.1899 in; bounds that stand
+// for the same moment (-0.5 and 0.5, 12:00 on day zero) are equal and count
+// on neither side, as equal numbers do; a maximum at a later time of a
+// negative day lies after a minimum at an earlier one.
+TEST(DateBoundsAtDayZero, MomentsDecideTheDaysAndTheCountingBounds) {
+  struct TCase {
+    const char* Name;
+    TDateTime Min, Max;
+    bool MinCounts, MaxCounts;
+    bool In28, In29, In30, In31;
+  };
+  const TCase cases[] = {
+      {"minimum -0.25", -0.25, 0, true, false, false, false, true, true},
+      {"minimum 0.25", 0.25, 0, true, false, false, false, true, true},
+      {"maximum -0.25", 0, -0.25, false, true, true, true, true, false},
+      {"equal moments -0.5 and 0.5", -0.5, 0.5, false, false, true, true, true, true},
+      {"equal numbers", -1.25, -1.25, false, false, true, true, true, true},
+      {"29.12 03:00 to 29.12 06:00", -1.125, -1.25, true, true, false, true, false, false},
+      {"29.12 06:00 to 29.12 03:00", -1.25, -1.125, false, false, true, true, true, true},
+      {"day zero to 31.12", -0.75, 1, true, true, false, false, true, true},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    TvlDateEditProperties* p = New<TvlDateEditProperties>(static_cast<TPersistent*>(nullptr));
+    Finally freeP([&] { Free(p); });
+    p->SetMinDate(t.Min);
+    p->SetMaxDate(t.Max);
+    EXPECT_EQ(p->BoundCounts(0), t.MinCounts);
+    EXPECT_EQ(p->BoundCounts(1), t.MaxCounts);
+    TvlCustomCalendar* cal = New<TvlCustomCalendar>(static_cast<TComponent*>(nullptr));
+    Finally freeCal([&] { Free(cal); });
+    cal->SetDateBounds(p->BoundCounts(0) ? t.Min : 0, p->BoundCounts(1) ? t.Max : 0);
+    EXPECT_EQ(cal->IsDayInBounds(When(1899, 12, 28)), t.In28);
+    EXPECT_EQ(cal->IsDayInBounds(When(1899, 12, 29)), t.In29);
+    EXPECT_EQ(cal->IsDayInBounds(When(1899, 12, 30)), t.In30);
+    EXPECT_EQ(cal->IsDayInBounds(When(1899, 12, 31)), t.In31);
+  }
+}

@@ -576,13 +576,34 @@ const char* EventName(TEvent E) {
 struct TRow {
   TEvent Event;
   TVictim Victim;
+  // The clicked cell's column (the header's, for a header click) has its
+  // editor open when the click comes.
+  Boolean EditorOpen = false;
 };
+
+// The events a click fires, which may come while an editor is open.
+Boolean ByClick(TEvent E) {
+  switch (E) {
+    case TEvent::FocusedRecordByClick:
+    case TEvent::SelectionByClick:
+    case TEvent::CellClick:
+    case TEvent::FocusedItemByClick:
+    case TEvent::HeaderClick:
+    case TEvent::ColumnHeaderClick:
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::vector<TRow> Rows() {
   std::vector<TRow> R;
   for (Integer E = 0; E <= Integer(TEvent::ColumnHeaderClick); ++E)
-    for (TVictim V : {TVictim::Grid, TVictim::View, TVictim::Column, TVictim::OtherColumn, TVictim::Form})
-      R.push_back(TRow{TEvent(E), V});
+    for (Boolean Open : {false, true}) {
+      if (Open && !ByClick(TEvent(E))) continue;
+      for (TVictim V : {TVictim::Grid, TVictim::View, TVictim::Column, TVictim::OtherColumn, TVictim::Form})
+        R.push_back(TRow{TEvent(E), V, Open});
+    }
   return R;
 }
 
@@ -663,7 +684,8 @@ class LogGridFreedFromHandlerTest : public LogGridUseTest, public testing::WithP
 
 TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
   const freedlog::TRow Row = GetParam();
-  SCOPED_TRACE(std::string(freedlog::EventName(Row.Event)) + " frees the " + freedlog::VictimName(Row.Victim));
+  SCOPED_TRACE(std::string(freedlog::EventName(Row.Event)) + " frees the " + freedlog::VictimName(Row.Victim) +
+               (Row.EditorOpen ? ", the clicked cell's editor open" : ""));
   View->OptionsBehavior()->SetImmediateEditor(false);
   TvlGridColumn* SeriNo = Column(u"SeriNo");
   TvlGridColumn* Kontor = Column(u"Kontor");
@@ -720,6 +742,20 @@ TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
       V->SetOnColumnHeaderClick(TvlGridColumnEvent(&F, &TFreer::ColumnClick));
       break;
   }
+  // The editor of the clicked cell's column, open before the click: the
+  // SeriNo column's for a data cell (for a click on the FaturaNo cell the
+  // SeriNo column is the other one), the FaturaNo column's for its header.
+  if (Row.EditorOpen) {
+    if (Row.Event == TEvent::FocusedItemByClick) F.Other = SeriNo;
+    if (Row.Event == TEvent::HeaderClick || Row.Event == TEvent::ColumnHeaderClick) {
+      Controller()->SetFocusedItem(FaturaNo);
+      Application->ProcessMessages();
+    }
+    OpenEditor();
+    // A typed value, posted by the click (for a cell click it would renew
+    // the clicked cell, which then takes no click: the editor stays unchanged).
+    if (Row.Event != TEvent::CellClick) Key('4');
+  }
   // The input.
   switch (Row.Event) {
     case TEvent::FocusedRecordByClick:
@@ -772,21 +808,22 @@ TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
   }
   Application->ProcessMessages();
   EXPECT_GE(F.Runs, 1) << "the event did not fire";
-  // What is left goes on: the grid takes keys and clicks.
-  if (Grid && View) {
-    Application->ProcessMessages();
-    Key(win::VK_ESCAPE);
-    Key(win::VK_UP);
+  // What is left goes on: the grid takes keys and clicks (a handler that
+  // did not run in the input may run in these).
+  auto Left = [&] { return Grid && View; };
+  if (Left()) Key(win::VK_ESCAPE);
+  if (Left()) Key(win::VK_UP);
+  if (Left())
     if (TvlGridColumn* K = Column(u"Kontor")) Click(CellPoint(Controller()->TopRecordIndex(), K));
-    EXPECT_EQ(Controller()->PressedColumn(), nullptr);
-  }
+  if (Left()) EXPECT_EQ(Controller()->PressedColumn(), nullptr);
   if (Set) EXPECT_TRUE(Set->Active());
 }
 
 INSTANTIATE_TEST_SUITE_P(EventByVictim, LogGridFreedFromHandlerTest, testing::ValuesIn(freedlog::Rows()),
                          [](const testing::TestParamInfo<freedlog::TRow>& I) {
                            std::string N = std::string(freedlog::EventName(I.param.Event)) + "_" +
-                                           freedlog::VictimName(I.param.Victim);
+                                           freedlog::VictimName(I.param.Victim) +
+                                           (I.param.EditorOpen ? "_editor_open" : "");
                            for (char& C : N)
                              if (!isalnum(static_cast<unsigned char>(C))) C = '_';
                            return N;
