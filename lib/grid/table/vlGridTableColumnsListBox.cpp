@@ -3,6 +3,7 @@
 #include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"

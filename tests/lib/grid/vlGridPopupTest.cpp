@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/grid/core/vlGridCustomView.h"
 #include "lib/grid/customization/vlGridPopup.h"
 #include "platform/win/Windows.h"
 #include "tests/lib/grid/GridTestPopupHost.h"
