@@ -11,6 +11,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Finally.h"
 
 CL_IMPLEMENT_CLASS(TnbBarCategoryData)
 CL_IMPLEMENT_CLASS(TnbBarManagerCategories)
@@ -141,13 +142,8 @@ void TnbBarManagerCategories::Move(Integer CurIndex, Integer NewIndex) {
     for (Integer i = 0; i < FOwner->ItemCount(); ++i)
       if (FOwner->Items(i)->FCategory == MovingCategoryMark) FOwner->Items(i)->FCategory = NewIndex;
   FMoving = true;
-  try {
-    inherited::Move(CurIndex, NewIndex);
-  } catch (...) {
-    FMoving = false;
-    throw;
-  }
-  FMoving = false;
+  Finally endMoving([&] { FMoving = false; });
+  inherited::Move(CurIndex, NewIndex);
 }
 
 void TnbBarManagerCategories::CustomSort(TStringListSortCompare Compare) {
@@ -160,18 +156,13 @@ void TnbBarManagerCategories::CustomSort(TStringListSortCompare Compare) {
   std::vector<Integer> order(static_cast<size_t>(Count()));
   for (Integer i = 0; i < Count(); ++i) order[size_t(i)] = i;
   BeginUpdate();
-  try {
-    FSortOrder = &order;
-    SortRange(0, Count() - 1, Compare);
-    FSortOrder = nullptr;
-  } catch (...) {
+  Finally endSort([&] {
     FSortOrder = nullptr;
     RenumberAfterSort(order);
     EndUpdate();
-    throw;
-  }
-  RenumberAfterSort(order);
-  EndUpdate();
+  });
+  FSortOrder = &order;
+  SortRange(0, Count() - 1, Compare);
 }
 
 void TnbBarManagerCategories::RenumberAfterSort(const std::vector<Integer>& AOrder) {

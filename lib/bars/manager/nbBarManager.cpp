@@ -13,6 +13,7 @@
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Finally.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -623,18 +624,13 @@ void TnbBarManager::CreatePainter() {
 void TnbBarManager::StyleChanged() {
   if (FChangingStyle) return;
   FChangingStyle = true;
-  try {
-    CreatePainter();
-    for (Integer i = 0; i < DockControlCount(); ++i) {
-      TnbDockControl* dock = DockControls(i);
-      dock->UpdateDock();
-      dock->Invalidate();
-    }
-  } catch (...) {
-    FChangingStyle = false;
-    throw;
+  Finally endChange([&] { FChangingStyle = false; });
+  CreatePainter();
+  for (Integer i = 0; i < DockControlCount(); ++i) {
+    TnbDockControl* dock = DockControls(i);
+    dock->UpdateDock();
+    dock->Invalidate();
   }
-  FChangingStyle = false;
 }
 
 void TnbBarManager::LookAndFeelChanged(TvlLookAndFeel*, TvlLookAndFeelValues) {
@@ -723,16 +719,11 @@ void TnbBarManager::UpdateSystemFont() {
   win::SystemParametersInfoW(win::SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
   const Boolean wasInternal = FInternalFontChange;
   FInternalFontChange = true;
-  try {
-    if (FUseSystemFont)
-      FFont->SetHandle(win::CreateFontIndirectW(&metrics.lfMenuFont));
-    else if (FScaled)
-      FFont->SetHeight(metrics.lfMenuFont.lfHeight);
-  } catch (...) {
-    FInternalFontChange = wasInternal;
-    throw;
-  }
-  FInternalFontChange = wasInternal;
+  Finally restore([&] { FInternalFontChange = wasInternal; });
+  if (FUseSystemFont)
+    FFont->SetHandle(win::CreateFontIndirectW(&metrics.lfMenuFont));
+  else if (FScaled)
+    FFont->SetHeight(metrics.lfMenuFont.lfHeight);
 }
 
 void TnbBarManager::FontChanged(TObject*) {
@@ -740,13 +731,8 @@ void TnbBarManager::FontChanged(TObject*) {
   if (FScaled) {
     const TNotifyEvent saved = FFont->OnChange();
     FFont->SetOnChange(TNotifyEvent());
-    try {
-      UpdateSystemFont();
-    } catch (...) {
-      FFont->SetOnChange(saved);
-      throw;
-    }
-    FFont->SetOnChange(saved);
+    Finally restore([&] { FFont->SetOnChange(saved); });
+    UpdateSystemFont();
   }
   nbAssignIconTitleFont(FEditFont, FFont, FScaled);
   FBarCaptionFont->SetHandle(nbCreateSmallCaptionFont(FFont, FUseSystemFont));
