@@ -94,6 +94,14 @@ TEST_F(CategoriesTest, OperationsKeepEveryItemWithItsCategory) {
        },
        {u"C", u"B", u"A"},
        {u"a1:A", u"a2:A", u"b1:B", u"c1:C", u"c2:C"}},
+      {"sort two descending",
+       [](TStrings* C) {
+         C->Delete(0);
+         static_cast<TStringList*>(C)->CustomSort(
+             [](TStringList* L, Integer I1, Integer I2) { return -CompareText(L->Strings(I1), L->Strings(I2)); });
+       },
+       {u"C", u"B"},
+       {u"b1:B", u"c1:C", u"c2:C"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
