@@ -196,9 +196,11 @@ void TvlGridCardViewControllerVerticalImpl::FocusRecordInNextRow(TvlDirection AD
     }
     return;
   }
+  // Shown means counted as visible: a line cut at the bottom scrolls in whole.
   TvlCustomGridRecord* TargetRecord = OutOfRange ? nullptr : View->ViewData()->GetRecordByIndex(Target);
-  if ((GridMode && OutOfRange) || !TargetRecord || !TargetRecord->ViewInfo() ||
-      !TargetRecord->ViewInfo()->Visible()) {
+  TvlCustomGridRecordViewInfo* TargetCard = TargetRecord ? TargetRecord->ViewInfo() : nullptr;
+  const Boolean Shown = TargetCard && TargetCard->Index() >= 0 && TargetCard->Index() < CardsOf(C)->VisibleCount();
+  if ((GridMode && OutOfRange) || !Shown) {
     C->ScrollData(ADirection);
     if (CardViewGone(View)) return;
     if (OutOfRange) Target = std::clamp(Target, 0, std::max(0, View->ViewData()->RecordCount() - 1));
