@@ -351,7 +351,11 @@ void TvlGridCardRowMovingObject::RowExpandingTimerHandler(TObject*) {
   TvlGridCardViewRow* Row = FExpandingRow;
   StopExpanding();
   auto* View = dynamic_cast<TvlGridCardView*>(GridView());
-  if (!Row || !View || Row->GridView() != View) return;
+  if (!Row || !View) return;
+  // A row freed while the timer waited is no longer among the view's rows.
+  Boolean Found = false;
+  for (Integer I = 0; I < View->RowCount() && !Found; ++I) Found = View->Rows(I) == Row;
+  if (!Found) return;
   TDispatchHold Hold(View);  // the expansion's events may free the view, and this object with it
   Row->SetExpanded(true);
   if (View->IsDestroying() || !Row->Expanded()) return;

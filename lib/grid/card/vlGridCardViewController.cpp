@@ -302,9 +302,10 @@ void TvlGridCardViewController::Scroll(TScrollBarKind AScrollBarKind, TScrollCod
 
 void TvlGridCardViewController::ScrollData(TvlDirection ADirection) {
   if (IsDragging()) {
-    if (!FScrollCardViewInfo) return;
-    if (ADirection == dirUp) FScrollCardViewInfo->SetTopRowIndex(FScrollCardViewInfo->TopRowIndex() - 1);
-    if (ADirection == dirDown) FScrollCardViewInfo->SetTopRowIndex(FScrollCardViewInfo->TopRowIndex() + 1);
+    TvlGridCardViewInfo* Card = ScrollCardViewInfo();
+    if (!Card) return;
+    if (ADirection == dirUp) Card->SetTopRowIndex(Card->TopRowIndex() - 1);
+    if (ADirection == dirDown) Card->SetTopRowIndex(Card->TopRowIndex() + 1);
     return;
   }
   const Integer Delta = std::max(1, FImplementationObject->GetScrollDelta());
@@ -312,8 +313,10 @@ void TvlGridCardViewController::ScrollData(TvlDirection ADirection) {
 }
 
 Boolean TvlGridCardViewController::CanScroll(TvlDirection ADirection) {
-  if (ADirection == dirUp) return FScrollCardViewInfo && FScrollCardViewInfo->NeedsScrollingUp();
-  if (ADirection == dirDown) return FScrollCardViewInfo && FScrollCardViewInfo->NeedsScrollingDown();
+  if (ADirection == dirUp || ADirection == dirDown) {
+    TvlGridCardViewInfo* Card = ScrollCardViewInfo();
+    return Card && (ADirection == dirUp ? Card->NeedsScrollingUp() : Card->NeedsScrollingDown());
+  }
   if (ADirection == dirLeft) return TopRecordIndex() > 0;
   if (ADirection == dirRight) return TopRecordIndex() < GetMaxTopRecordIndex();
   return false;
@@ -322,15 +325,23 @@ Boolean TvlGridCardViewController::CanScroll(TvlDirection ADirection) {
 void TvlGridCardViewController::DoScroll(TvlDirection ADirection) { ScrollData(ADirection); }
 
 Cardinal TvlGridCardViewController::GetScrollDelay() {
-  return FScrollCardViewInfo ? 300 : inherited::GetScrollDelay();
+  return FScrollCardRecordIndex >= 0 ? 300 : inherited::GetScrollDelay();
+}
+
+TvlGridCardViewInfo* TvlGridCardViewController::ScrollCardViewInfo() {
+  TvlCustomGridTableViewData* Data = GridView()->ViewData();
+  if (FScrollCardRecordIndex < 0 || FScrollCardRecordIndex >= Data->RecordCount()) return nullptr;
+  TvlCustomGridRecord* R = Data->GetRecordByIndex(FScrollCardRecordIndex);
+  return R ? dynamic_cast<TvlGridCardViewInfo*>(R->ViewInfo()) : nullptr;
 }
 
 void TvlGridCardViewController::SetScrollCardViewInfo(TvlGridCardViewInfo* Value) {
-  if (FScrollCardViewInfo == Value) return;
-  const TvlDirection Prev = DragScrollDirection();
+  const Integer Index = Value && Value->GridRecord() ? Value->GridRecord()->Index() : -1;
+  if (FScrollCardRecordIndex == Index) return;
+  const TvlDirection Prev = ScrollDirection();
   SetScrollDirection(dirNone);
-  FScrollCardViewInfo = Value;
-  if (Value) SetScrollDirection(Prev);
+  FScrollCardRecordIndex = Index;
+  if (Index >= 0) SetScrollDirection(Prev);
 }
 
 void TvlGridCardViewController::CheckScrolling(const TPoint& P) {
@@ -342,7 +353,7 @@ void TvlGridCardViewController::CheckScrolling(const TPoint& P) {
     SetScrollDirection(Code == 155 ? dirUp : dirDown);
   } else {
     SetScrollDirection(dirNone);
-    FScrollCardViewInfo = nullptr;
+    FScrollCardRecordIndex = -1;
   }
 }
 

@@ -114,12 +114,15 @@ class TvlGridCardViewController : public TvlCustomGridTableController {
   Integer TopCardIndex() const { return TopRecordIndex(); }
   void SetTopCardIndex(Integer Value) { SetTopRecordIndex(Value); }
   TvlGridCardViewControllerImpl* ImplementationObject() const { return FImplementationObject; }
-  TvlGridCardViewInfo* ScrollCardViewInfo() const { return FScrollCardViewInfo; }
+  // The card whose rows scroll while a row is dragged over its scroll
+  // buttons: kept as its record, whose current view info is answered (the
+  // cards are laid out anew at every calculation).
+  TvlGridCardViewInfo* ScrollCardViewInfo();
   void SetScrollCardViewInfo(TvlGridCardViewInfo* Value);
   // The focused card's view info (nil when it is not shown).
   TvlGridCardViewInfo* FocusedCardViewInfo();
 
  private:
   TvlGridCardViewControllerImpl* FImplementationObject{};
-  TvlGridCardViewInfo* FScrollCardViewInfo{};
+  Integer FScrollCardRecordIndex{-1};
 };
