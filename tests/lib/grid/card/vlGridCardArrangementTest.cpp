@@ -266,4 +266,65 @@ TEST_F(CardPicturesTest, CardsAlongLines) {
   ExpectSite("cards-vertical");
 }
 
+// Categories expanded and collapsed (with their expand buttons and indents),
+// cards too low for their rows (scroll buttons), filter buttons always shown,
+// the cards' expand buttons on a caption row, and a focused card.
+TEST_F(CardPicturesTest, CategoriesScrollButtonsFilterAndExpandButtons) {
+  TvlGridCardViewRow* Caption = View->CreateRow();
+  Caption->SetKind(rkCaption);
+  Caption->SetCaption(u"Yükleme");
+  Caption->SetIndex(0);
+  TvlGridCardViewRow* Meter = View->CreateRow();
+  Meter->SetKind(rkCategory);
+  Meter->SetCaption(u"Sayaç");
+  Meter->SetIndex(2);  // Seri No, Fatura, T1 and Kart belong to it
+  for (Integer I = 0; I < View->RowCount(); ++I) View->Rows(I)->Position()->SetBeginsLayer(true);
+  View->OptionsCustomize()->SetRowExpanding(true);
+  View->OptionsCustomize()->SetCardExpanding(true);
+  View->OptionsCustomize()->SetRowFiltering(true);
+  Meter->SetExpanded(true);
+  View->OptionsView()->SetShowRowFilterButtons(sfbAlways);
+  View->OptionsView()->SetCategorySeparatorWidth(2);
+  View->OptionsView()->SetCardBorderWidth(2);
+  View->OptionsView()->SetCardWidth(190);
+  Grid->SetBounds(0, 0, 600, 150);
+  Relayout();
+  // The second card collapsed; below, the category collapsed in every card.
+  View->ViewData()->GetRecordByIndex(1)->SetExpanded(false);
+  View->Controller()->SetFocusedRecordIndex(2);
+  View->Controller()->SetFocusedItem(Kontor);
+  Relayout();
+  std::vector<uint32_t> Pixels;
+  int W = 0, H = 0;
+  AppendSitePixels(Pixels, W, H);
+  Meter->SetExpanded(false);
+  Relayout();
+  AppendSitePixels(Pixels, W, H);
+  testing_support::ExpectMatchesReference(Pixels.data(), W, H, ReferencePath("cards-categories-buttons"),
+                                          "cards-categories-buttons");
+}
+
+// The marks of a separator dragged 40 pixels right: one per column of the new width.
+TEST_F(CardPicturesTest, SizingMarks) {
+  View->OptionsCustomize()->SetCardSizing(true);
+  Relayout();
+  const TPoint From = Center(Info()->SeparatorsViewInfo()->Items(0));
+  const TPoint A = Screen(From), B = Screen(TPoint{From.X + 40, From.Y});
+  Display.MouseMove(A.X, A.Y);
+  Display.MouseDown(A.X, A.Y);
+  Pump();
+  Display.MouseMove(B.X, B.Y);
+  Pump();
+  Display.Compose();
+  std::vector<uint32_t> Pixels;
+  const TPoint Origin = Site()->ClientToScreen(TPoint{0, 0});
+  for (int y = 0; y < Site()->Height(); ++y)
+    for (int x = 0; x < Site()->Width(); ++x)
+      Pixels.push_back(Display.Pixels()[size_t(Origin.Y + y) * Display.Width() + size_t(Origin.X + x)]);
+  testing_support::ExpectMatchesReference(Pixels.data(), Site()->Width(), Site()->Height(),
+                                          ReferencePath("cards-sizing-marks"), "cards-sizing-marks");
+  Display.MouseUp(B.X, B.Y);
+  Pump();
+}
+
 }  // namespace
