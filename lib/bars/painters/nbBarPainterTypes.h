@@ -1,7 +1,7 @@
 // The small types the bar painter's operations take: how a bar lays out
 // (horizontal, menu, vertical), an item control's view size and structure,
-// the states of marks, MDI buttons, glyph layouts, static borders, spin
-// buttons and the corners of a drop-down window.
+// the states of marks, MDI buttons, static borders, spin buttons and the
+// corners of a drop-down window (glyph layouts are the items').
 #pragma once
 
 #include "platform/classes/Sets.h"
@@ -15,7 +15,6 @@ using TnbBarItemControlViewStructure = TSet<TnbBarItemControlPart, 1>;
 CL_SET_TYPEINFO(TnbBarItemControlViewStructure)
 CL_ENUM(TnbBarMarkState, Byte, msNone, msSelected, msPressed)
 CL_ENUM(TnbBarMDIButton, Byte, mdibMinimize, mdibRestore, mdibClose)
-CL_ENUM(TnbBarGlyphLayout, Byte, glLeft, glRight, glTop, glBottom)
 CL_ENUM(TnbBarStaticBorderStyle, Byte, sbsNone, sbsLowered, sbsRaised, sbsEtched, sbsBump)
 CL_ENUM(TnbBarSpinEditButton, Byte, sbNone, sbUp, sbDown)
 CL_ENUM(TnbCorner, Byte, coTopLeft, coTopRight, coBottomLeft, coBottomRight)

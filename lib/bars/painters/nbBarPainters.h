@@ -63,6 +63,7 @@ class TnbBarStaticLikeControlDrawParams;
 class TnbBarSeparatorControlDrawParams;
 class TnbBarProgressControlDrawParams;
 enum TnbBarDockingStyle : Byte;
+enum TnbBarGlyphLayout : Byte;
 enum TvlArrowDirection : Byte;
 enum TvlButtonState : Byte;
 enum TvlRegionOperation : Byte;
