@@ -8,6 +8,7 @@
 #include "lib/bars/manager/nbBars.h"
 #include "lib/foundation/nbCore.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/IniFiles.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
@@ -390,6 +391,42 @@ void TCustomnbBarSubItem::SetIsInternal(Boolean Value) {
   FIsInternal = Value;
   const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
   if (FItemLinks && hooks.SetLinksInternal) hooks.SetLinksInternal(FItemLinks, Value);
+}
+
+String TCustomnbBarSubItem::LinksSection(const String& ABaseSection) { return ABaseSection + u"SubItem_" + Name(); }
+
+void TCustomnbBarSubItem::SaveLinksToIni(TCustomIniFile* AIniFile, const String& ABaseSection,
+                                         TnbBarStoringKind AKind) {
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  if (Name().empty() || !FItemLinks || !hooks.SaveLinks) return;
+  hooks.SaveLinks(FItemLinks, AIniFile, LinksSection(ABaseSection), AKind);
+}
+
+void TCustomnbBarSubItem::LoadLinksFromIni(TCustomIniFile* AIniFile, const String& ABaseSection,
+                                           TnbBarStoringKind AKind) {
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  if (Name().empty() || !FItemLinks || !hooks.LoadLinks) return;
+  const String section = LinksSection(ABaseSection);
+  if (AIniFile->ReadInteger(section, u"ItemLinkCount", -1) == -1) return;
+  hooks.LoadLinks(FItemLinks, AIniFile, section, AKind);
+}
+
+void TCustomnbBarSubItem::LoadMostRecentlyUsed(TCustomIniFile* AIniFile, const String& ABaseSection) {
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  if (Name().empty() || !FItemLinks || !hooks.LoadMostRecentlyUsed) return;
+  hooks.LoadMostRecentlyUsed(FItemLinks, AIniFile, LinksSection(ABaseSection));
+}
+
+void TCustomnbBarSubItem::ResetToSavedState(TCustomIniFile* AIniFile, const String& ABaseSection) {
+  if (Name().empty()) return;
+  LoadLinksFromIni(AIniFile, ABaseSection, skIni);
+  LoadMostRecentlyUsed(AIniFile, ABaseSection);
+  // Then every item the sub-item shows does the same.
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  if (!FItemLinks || !hooks.LinksItemCount || !hooks.LinksItem) return;
+  for (Integer i = 0; i < hooks.LinksItemCount(FItemLinks); ++i)
+    if (TnbBarItem* item = hooks.LinksItem(FItemLinks, i); item && item != this)
+      item->ResetToSavedState(AIniFile, ABaseSection);
 }
 
 void TCustomnbBarSubItem::DropDown(Boolean AByMouse) {

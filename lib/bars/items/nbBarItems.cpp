@@ -277,11 +277,10 @@ void TnbBarItem::Delete(TnbBarComponent** AReference, Boolean ADestruction) {
     FreeLinks();
 }
 
+// The only link of the item carries the action.
 void TnbBarItem::ApplyCustomizationAction(TnbBarCustomizationAction AAction) {
   const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
-  (void)hooks;
-  (void)AAction;
-  // A single link carries the action; the links' unit applies it.
+  if (LinkCount() == 1 && hooks.ApplyLinkCustomizationAction) hooks.ApplyLinkCustomizationAction(Links(0), AAction);
 }
 
 void TnbBarItem::GetMasterObjects(TList* AList) {
@@ -296,7 +295,10 @@ TPersistent* TnbBarItem::SelectableParentObject() {
   return hooks.BarWindowOwner(Links(0));
 }
 
-Boolean TnbBarItem::SelectParentObject() { return false; }
+Boolean TnbBarItem::SelectParentObject() {
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  return LinkCount() > 0 && hooks.SelectLinkParent && hooks.SelectLinkParent(Links(0));
+}
 
 void TnbBarItem::SelectionChanged() { NotifyLinks(lnSelection); }
 

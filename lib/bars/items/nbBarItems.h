@@ -106,6 +106,20 @@ struct TnbBarItemLinkHooks {
   void (*CountUse)(TnbBarItemLink* ALink) = nullptr;
   // Every menu of the chain that shows the link closes.
   void (*CloseMenus)(TnbBarItemLink* ALink) = nullptr;
+  // A customization action of the item's only link, and its parent's
+  // selection (true when the link selected it).
+  void (*ApplyLinkCustomizationAction)(TnbBarItemLink* ALink, TnbBarCustomizationAction AAction) = nullptr;
+  Boolean (*SelectLinkParent)(TnbBarItemLink* ALink) = nullptr;
+  // A stored layout of a collection: its links (the keys of the links'
+  // unit) in ASection, and their most-recently-used flags.
+  void (*SaveLinks)(TnbBarItemLinks* ALinks, TCustomIniFile* AIniFile, const String& ASection,
+                    TnbBarStoringKind AKind) = nullptr;
+  void (*LoadLinks)(TnbBarItemLinks* ALinks, TCustomIniFile* AIniFile, const String& ASection,
+                    TnbBarStoringKind AKind) = nullptr;
+  void (*LoadMostRecentlyUsed)(TnbBarItemLinks* ALinks, TCustomIniFile* AIniFile, const String& ASection) = nullptr;
+  // The items a collection shows, in order.
+  Integer (*LinksItemCount)(TnbBarItemLinks* ALinks) = nullptr;
+  TnbBarItem* (*LinksItem)(TnbBarItemLinks* ALinks, Integer AIndex) = nullptr;
   // The sub-item opens its menu through its first shown link; true when it did.
   Boolean (*DropDownSubItem)(TCustomnbBarSubItem* AItem, Boolean AByMouse) = nullptr;
 };
@@ -560,6 +574,14 @@ class TCustomnbBarSubItem : public TnbBarItem, public InbBarLinksOwner {
   TnbBarCustomizationActions SupportedCustomizationActions() override;
   void BarManagerChanged() override;
   void BarNotification(TOperation AOperation, TnbBar* ABar) override;
+  // A named sub-item keeps its own links in the section base + "SubItem_"
+  // + Name; an unnamed one neither stores nor reads.
+  void ResetToSavedState(TCustomIniFile* AIniFile, const String& ABaseSection) override;
+  // Only when the section has an "ItemLinkCount" key.
+  void LoadLinksFromIni(TCustomIniFile* AIniFile, const String& ABaseSection, TnbBarStoringKind AKind) override;
+  void LoadMostRecentlyUsed(TCustomIniFile* AIniFile, const String& ABaseSection) override;
+  void SaveLinksToIni(TCustomIniFile* AIniFile, const String& ABaseSection, TnbBarStoringKind AKind) override;
+  String LinksSection(const String& ABaseSection);
 
   // Opens the sub-menu of the first link shown on a visible bar window.
   void DropDown(Boolean AByMouse);
