@@ -312,6 +312,11 @@ Boolean TnbBarItem::CanBePlacedOn(Boolean, TnbBar*, String& AErrorText) {
   return true;
 }
 
+void TnbBarItem::DrawCustomizingImageContent(TCanvas* ACanvas, const TRect& ARect) {
+  ACanvas->Brush()->SetColor(clWindow);
+  ACanvas->FillRect(ARect);
+}
+
 String TnbBarItem::GetNewItemCaption() { return vlGetResourceStringText(nbSBAR_NEWITEMCAPTION); }
 
 TCustomImageList* TnbBarItem::GetCurImages() { return FBarManager ? FBarManager->Images() : nullptr; }

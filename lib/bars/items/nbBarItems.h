@@ -251,6 +251,9 @@ class TnbBarItem : public TnbBarComponent {
   virtual Boolean CanBePlacedOn(Boolean AInMenu, TnbBar* ABar, String& AErrorText);
   virtual Boolean CanChangePaintStyle() { return false; }
   virtual Boolean CanClick() { return true; }
+  // The content of the item's row in the customizing lists: the window
+  // colour over ARect.
+  virtual void DrawCustomizingImageContent(TCanvas* ACanvas, const TRect& ARect);
   virtual Integer GetActionImageIndex() { return FImageIndex; }
   virtual void SetActionImageIndex(Integer Value) { SetImageIndex(Value); }
   virtual Boolean IsHiddenInCustomization() { return false; }

@@ -212,6 +212,16 @@ TEST_F(BarItemsTest, VisibilityDependsOnCustomizing) {
   Link(item, "a");
   item->SetVisible(ivNever);
   EXPECT_EQ(item->LinkCount(), 1);  // an invisible item keeps its links
+  // While designing the manager customizes: ivInCustomizing shows, and a
+  // disabled item keeps its own value (only run-time customizing enables).
+  Manager->SetDesigning(true, false);
+  for (const TCase& c : {TCase{ivNever, false}, TCase{ivInCustomizing, true}, TCase{ivAlways, true}}) {
+    item->SetVisible(c.Visible);
+    EXPECT_EQ(item->ActuallyVisible(), c.Shown) << int(c.Visible);
+  }
+  item->SetEnabled(false);
+  EXPECT_FALSE(item->Enabled());
+  Manager->SetDesigning(false, false);
 }
 
 // --- Button groups --------------------------------------------------------------
