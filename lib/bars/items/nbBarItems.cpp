@@ -7,6 +7,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 
@@ -97,9 +98,15 @@ void TnbBarItem::Create(TComponent* AOwner) {
 
 void TnbBarItem::BeforeDestruction() {
   inherited::BeforeDestruction();
-  // The handler runs before anything is taken apart; it cannot stop the
-  // destruction.
-  if (OnDestroy.Assigned()) HandleExceptionsOf(this, [&] { OnDestroy(this); });
+  if (!OnDestroy.Assigned()) return;
+  // The handler runs before anything is taken apart and cannot stop the
+  // destruction. It may free the manager or the form: the item leaves
+  // both first, so that neither frees it a second time.
+  TWeakRef<TnbBarManager> manager(FBarManager);
+  if (FBarManager) FBarManager->RemoveFromItemList(this);
+  if (Owner()) Owner()->RemoveComponent(this);
+  HandleExceptionsOf(this, [&] { OnDestroy(this); });
+  FBarManager = manager.Get();
 }
 
 void TnbBarItem::Destroy() {
@@ -484,6 +491,7 @@ void TnbBarItem::SetCategory(Integer Value) {
     FCategory = Value;
     return;
   }
+  if (Value == FCategory) return;
   if (!FBarManager || Value < 0 || Value >= FBarManager->Categories()->Count()) return;
   // The item moves next to the items of its new category.
   TList* items = New<TList>();

@@ -82,6 +82,10 @@ std::vector<TRow> Rows() {
                       if (!i->HandleShortCut(0x4053)) i->DirectClick();  // sub-items take no shortcut
                     }});
   }
+  // An item being freed tells OnDestroy first.
+  rows.push_back({"OnDestroy", ClassOf<TnbBarButton>(),
+                  [](M, I i, F f) { i->OnDestroy = TNotifyEvent(f, &TItemFreer::Notify); },
+                  [](I i, TnbBarItemLink*) { Free(i); }});
   const auto sub = [](I i) { return static_cast<TCustomnbBarSubItem*>(i); };
   rows.push_back({"OnPopup", ClassOf<TnbBarSubItem>(),
                   [sub](M, I i, F f) { sub(i)->OnPopup = TNotifyEvent(f, &TItemFreer::Notify); },
@@ -141,10 +145,17 @@ std::string RowName(const testing::TestParamInfo<std::tuple<TRow, TVictim>>& Inf
   return name + "_" + std::to_string(Info.index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, BarItemsFreedFromHandler,
-                         testing::Combine(testing::ValuesIn(Rows()),
-                                          testing::Values(TVictim::Item, TVictim::Manager, TVictim::Form)),
-                         RowName);
+// Every row with every victim, except the item for OnDestroy: its own
+// freeing is already under way there.
+std::vector<std::tuple<TRow, TVictim>> Params() {
+  std::vector<std::tuple<TRow, TVictim>> params;
+  for (const TRow& row : Rows())
+    for (TVictim victim : {TVictim::Item, TVictim::Manager, TVictim::Form})
+      if (!(std::string(row.Event) == "OnDestroy" && victim == TVictim::Item)) params.emplace_back(row, victim);
+  return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, BarItemsFreedFromHandler, testing::ValuesIn(Params()), RowName);
 
 }  // namespace
 
