@@ -294,7 +294,15 @@ void TnbBarItem::GetMasterObjects(TList* AList) {
   if (FBarManager && FBarManager->TComponent::Owner()) AList->Add(FBarManager->TComponent::Owner());
 }
 
-TPersistent* TnbBarItem::NextSelectableObject() { return nullptr; }
+// The item of the next visible link after the item's first one, skipping
+// links of this same item.
+TPersistent* TnbBarItem::NextSelectableObject() {
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  if (LinkCount() == 0 || !hooks.NextVisibleLink || !hooks.LinkItem) return nullptr;
+  for (TnbBarItemLink* link = hooks.NextVisibleLink(Links(0)); link; link = hooks.NextVisibleLink(link))
+    if (TnbBarItem* item = hooks.LinkItem(link); item && item != this) return item;
+  return nullptr;
+}
 
 TPersistent* TnbBarItem::SelectableParentObject() {
   const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();

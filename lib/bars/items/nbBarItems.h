@@ -117,6 +117,10 @@ struct TnbBarItemLinkHooks {
   void (*LoadLinks)(TnbBarItemLinks* ALinks, TCustomIniFile* AIniFile, const String& ASection,
                     TnbBarStoringKind AKind) = nullptr;
   void (*LoadMostRecentlyUsed)(TnbBarItemLinks* ALinks, TCustomIniFile* AIniFile, const String& ASection) = nullptr;
+  // The next visible link after ALink in its collection (nil at the end),
+  // and the item a link shows.
+  TnbBarItemLink* (*NextVisibleLink)(TnbBarItemLink* ALink) = nullptr;
+  TnbBarItem* (*LinkItem)(TnbBarItemLink* ALink) = nullptr;
   // The items a collection shows, in order.
   Integer (*LinksItemCount)(TnbBarItemLinks* ALinks) = nullptr;
   TnbBarItem* (*LinksItem)(TnbBarItemLinks* ALinks, Integer AIndex) = nullptr;

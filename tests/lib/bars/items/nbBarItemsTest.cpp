@@ -695,6 +695,25 @@ TEST_F(BarItemsTest, ACustomizationActionGoesToTheOnlyLink) {
   EXPECT_EQ(Log(), (std::vector<std::string>{"a caChangeCaption"}));
 }
 
+TEST_F(BarItemsTest, TheNextSelectableObjectIsTheNextOtherItemShown) {
+  // Fake links in one row: a1, a2 (of A), b (of B), c (of C).
+  auto* a = NewItem<TnbBarButton>();
+  auto* b = NewItem<TnbBarButton>();
+  auto* c = NewItem<TnbBarButton>();
+  static std::vector<itemstest::TFakeLink*> row;
+  row = {Link(a, "a1"), Link(a, "a2"), Link(b, "b"), Link(c, "c")};
+  nbBarItemLinkHooks().NextVisibleLink = [](TnbBarItemLink* ALink) -> TnbBarItemLink* {
+    for (size_t i = 0; i + 1 < row.size(); ++i)
+      if (AsLink(row[i]) == ALink) return AsLink(row[i + 1]);
+    return nullptr;
+  };
+  nbBarItemLinkHooks().LinkItem = [](TnbBarItemLink* ALink) { return itemstest::AsFake(ALink)->Item; };
+  EXPECT_EQ(a->NextSelectableObject(), b);
+  EXPECT_EQ(b->NextSelectableObject(), c);
+  EXPECT_EQ(c->NextSelectableObject(), nullptr);
+  row.clear();
+}
+
 TEST_F(BarItemsTest, ANewCategoryMovesTheItemBesideItsItems) {
   Manager->Categories()->Add(u"İkinci");
   auto* a = NewItem<TnbBarButton>();
