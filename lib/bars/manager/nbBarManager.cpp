@@ -1016,7 +1016,8 @@ void TnbBarManager::DisabledLargeImagesChanged(TObject*) {
 // Every bar that shows an item repaints.
 void TnbBarManager::ImageOptionsChanged(TObject*) {
   if (IsLoading() || IsDestroying()) return;
-  for (Integer i = 0; i < ItemCount(); ++i) Items(i)->RepaintBars(TnbBarKinds{bkBarControl, bkBarQuickControl, bkSubMenu});
+  const TnbBarKinds every{bkBarControl, bkBarQuickControl, bkSubMenu};
+  for (Integer i = 0; i < ItemCount(); ++i) Items(i)->RepaintBars(every);
 }
 
 void TnbBarManager::LargeIconsChanged(TObject* Sender) {

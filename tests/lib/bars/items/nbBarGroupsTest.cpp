@@ -271,8 +271,10 @@ TEST_F(BarGroupsTest, DamagedGroupAndLargeButtonDataAreFormReadingErrors) {
        "    object L: TnbBarLargeButton\n      Category = 0\n      LargeImageIndex = 'x'\n    end\n"},
       {"a synchronization that is no Boolean",
        "    object L: TnbBarLargeButton\n      Category = 0\n      SyncImageIndex = 5\n    end\n"},
-      {"an image index list", "    object L: TnbBarLargeButton\n      Category = 0\n      ImageIndex = (\n 1)\n    end\n"},
-      {"a button style out of range", "    object B: TnbBarButton\n      Category = 0\n      ButtonStyle = 9\n    end\n"},
+      {"an image index list",
+       "    object L: TnbBarLargeButton\n      Category = 0\n      ImageIndex = (\n 1)\n    end\n"},
+      {"a button style out of range",
+       "    object B: TnbBarButton\n      Category = 0\n      ButtonStyle = 9\n    end\n"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
