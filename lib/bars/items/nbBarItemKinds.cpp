@@ -15,8 +15,6 @@
 
 namespace {
 
-const TnbBarKinds AllBarKinds{bkBarControl, bkBarQuickControl, bkSubMenu};
-
 // The other checkable buttons of AButton's manager in its group.
 template <class F>
 void ForEachGroupButton(TnbBarButton* AButton, F AProc) {
@@ -118,7 +116,7 @@ TnbBarCustomizationActions TnbBarButton::SupportedCustomizationActions() {
 
 TnbBarItemLinks* TnbBarButton::GetItemLinks() { return FDropDownMenu ? FDropDownMenu->ItemLinks() : nullptr; }
 
-void TnbBarButton::PaintStyleChanged() { RepaintBars(AllBarKinds); }
+void TnbBarButton::PaintStyleChanged() { RepaintBars(nbAllBarKinds()); }
 
 String TnbBarButton::GetNewItemCaption() { return vlGetResourceStringText(nbSBAR_NEWBUTTONCAPTION); }
 
@@ -137,7 +135,7 @@ void TnbBarButton::SetButtonStyle(TnbBarButtonStyle Value) {
   if (Value == bsDropDown || Value == bsCheckedDropDown) states.Include(bstDropDown);
   FInternalStates = states;
   FDown = false;
-  if (!IsLoading()) RepaintBars(AllBarKinds);
+  if (!IsLoading()) RepaintBars(nbAllBarKinds());
   Changed();
 }
 
@@ -185,7 +183,7 @@ void TnbBarButton::SetDropDownEnabled(Boolean Value) {
 void TnbBarButton::SetLowered(Boolean Value) {
   if (FLowered == Value) return;
   FLowered = Value;
-  if (!IsLoading()) RepaintBars(AllBarKinds);
+  if (!IsLoading()) RepaintBars(nbAllBarKinds());
 }
 
 void TnbBarButton::SetDropDownMenu(TnbBarPopupMenu* Value) {
@@ -291,7 +289,7 @@ void TnbBarLargeButton::WriteImageIndex(TWriter* Writer) { Writer->WriteInteger(
 
 Boolean TnbBarLargeButton::IsLargeImageIndexStored() { return !FActionLink || !FActionLink->IsImageIndexLinked(); }
 
-void TnbBarLargeButton::WidthChanged() { RepaintBars(AllBarKinds); }
+void TnbBarLargeButton::WidthChanged() { RepaintBars(nbAllBarKinds()); }
 
 void TnbBarLargeButton::SetAutoGrayScale(Boolean Value) {
   if (FAutoGrayScale == Value) return;
@@ -302,7 +300,7 @@ void TnbBarLargeButton::SetAutoGrayScale(Boolean Value) {
 void TnbBarLargeButton::SetHeight(Integer Value) {
   if (Value < 0 || Value == FHeight) return;
   FHeight = Value;
-  if (!IsLoading()) RepaintBars(AllBarKinds);
+  if (!IsLoading()) RepaintBars(nbAllBarKinds());
 }
 
 void TnbBarLargeButton::SetHotGlyph(TBitmap* Value) { FHotGlyph->Assign(Value); }

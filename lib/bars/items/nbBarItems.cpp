@@ -19,9 +19,9 @@ String ShortHintOf(const String& AHint) {
   return bar == String::npos ? AHint : AHint.substr(0, bar);
 }
 
-const TnbBarKinds AllBarKinds{bkBarControl, bkBarQuickControl, bkSubMenu};
-
 }  // namespace
+
+TnbBarKinds nbAllBarKinds() { return TnbBarKinds{bkBarControl, bkBarQuickControl, bkSubMenu}; }
 
 TnbBarItemLinkHooks& nbBarItemLinkHooks() {
   static TnbBarItemLinkHooks hooks;
@@ -433,7 +433,7 @@ void TnbBarItem::StylesChanged(TObject*, TnbBarItemStyleChangeKind AKind) {
   if (IsDestroyingNow()) return;
   if (AKind == sckStructure) {
     NotifyLinks(lnRecreate);
-    RepaintBars(AllBarKinds);
+    RepaintBars(nbAllBarKinds());
   } else if (AKind == sckDrawing) {
     NotifyLinks(lnStyleValues);
     RepaintControls();
@@ -531,19 +531,19 @@ void TnbBarItem::SetName(const String& NewName) {
 void TnbBarItem::SetAlign(TnbBarItemAlign Value) {
   if (FAlign == Value) return;
   FAlign = Value;
-  if (!IsLoading()) RepaintBars(AllBarKinds);
+  if (!IsLoading()) RepaintBars(nbAllBarKinds());
 }
 
 void TnbBarItem::SetGlyphLayout(TnbBarGlyphLayout Value) {
   if (FGlyphLayout == Value) return;
   FGlyphLayout = Value;
-  if (!IsLoading()) RepaintBars(AllBarKinds);
+  if (!IsLoading()) RepaintBars(nbAllBarKinds());
 }
 
 void TnbBarItem::SetShowCaption(Boolean Value) {
   if (FShowCaption == Value) return;
   FShowCaption = Value;
-  if (!IsLoading()) RepaintBars(AllBarKinds);
+  if (!IsLoading()) RepaintBars(nbAllBarKinds());
 }
 
 void TnbBarItem::SetPaintStyle(TnbBarPaintStyle Value) {

@@ -46,6 +46,8 @@ using TnbBarButtonStates = TSet<TnbBarButtonState, 1>;
 // The kind of a bar window.
 CL_ENUM(TnbBarKind, Byte, bkBarControl, bkBarQuickControl, bkSubMenu)
 using TnbBarKinds = TSet<TnbBarKind, 1>;
+// Every kind of bar window.
+TnbBarKinds nbAllBarKinds();
 CL_ENUM(TnbBarItemStyleChangeKind, Byte, sckDrawing, sckStructure, sckNone)
 
 using TnbBarPaintSubMenuBarEvent = TDelegate<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;

@@ -1016,8 +1016,7 @@ void TnbBarManager::DisabledLargeImagesChanged(TObject*) {
 // Every bar that shows an item repaints.
 void TnbBarManager::ImageOptionsChanged(TObject*) {
   if (IsLoading() || IsDestroying()) return;
-  const TnbBarKinds every{bkBarControl, bkBarQuickControl, bkSubMenu};
-  for (Integer i = 0; i < ItemCount(); ++i) Items(i)->RepaintBars(every);
+  for (Integer i = 0; i < ItemCount(); ++i) Items(i)->RepaintBars(nbAllBarKinds());
 }
 
 void TnbBarManager::LargeIconsChanged(TObject* Sender) {

@@ -45,20 +45,20 @@ namespace {
 using itemstest::AsLink;
 using itemstest::ItemsFixture;
 
-enum class TVictim { Item, Manager, Form };
+enum class TItemVictim { Item, Manager, Form };
 
-struct TRow {
+struct TItemRow {
   const char* Event;
   TnbBarItemClass Kind;
   std::function<void(TnbBarManager* M, TnbBarItem* Item, TItemFreer* F)> Hook;
   std::function<void(TnbBarItem* Item, TnbBarItemLink* Link)> Fire;
 };
 
-std::vector<TRow> Rows() {
+std::vector<TItemRow> ItemRows() {
   using M = TnbBarManager*;
   using I = TnbBarItem*;
   using F = TItemFreer*;
-  std::vector<TRow> rows;
+  std::vector<TItemRow> rows;
   const TnbBarItemClass kinds[] = {ClassOf<TnbBarButton>(),    ClassOf<TnbBarLargeButton>(),
                                    ClassOf<TnbBarLabel>(),     ClassOf<TnbBarSeparator>(),
                                    ClassOf<TnbBarSubItem>(),   ClassOf<TnbBarApplicationMenuButtonItem>(),
@@ -102,11 +102,12 @@ std::vector<TRow> Rows() {
   return rows;
 }
 
-class BarItemsFreedFromHandler : public ItemsFixture, public testing::WithParamInterface<std::tuple<TRow, TVictim>> {};
+class BarItemsFreedFromHandler : public ItemsFixture,
+                                 public testing::WithParamInterface<std::tuple<TItemRow, TItemVictim>> {};
 
 TEST_P(BarItemsFreedFromHandler, FreesTheItemItsManagerOrItsForm) {
-  const TRow& row = std::get<0>(GetParam());
-  const TVictim victim = std::get<1>(GetParam());
+  const TItemRow& row = std::get<0>(GetParam());
+  const TItemVictim victim = std::get<1>(GetParam());
   TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
   form->SetBounds(0, 0, 200, 150);
   form->Show();
@@ -120,23 +121,23 @@ TEST_P(BarItemsFreedFromHandler, FreesTheItemItsManagerOrItsForm) {
   TWeakRef<TnbBarItem> weakItem(item);
   TItemFreer* freer = New<TItemFreer>();
   Finally freeFreer([&] { Free(freer); });
-  freer->Victim = victim == TVictim::Form ? static_cast<TComponent*>(form)
-                  : victim == TVictim::Manager ? static_cast<TComponent*>(m)
+  freer->Victim = victim == TItemVictim::Form ? static_cast<TComponent*>(form)
+                  : victim == TItemVictim::Manager ? static_cast<TComponent*>(m)
                                                : item;
   row.Hook(m, item, freer);
   row.Fire(item, AsLink(link));
   Pump();
   EXPECT_EQ(freer->Runs, 1);
   EXPECT_EQ(weakItem.Get(), nullptr);
-  if (victim != TVictim::Item) EXPECT_EQ(weakManager.Get(), nullptr);
-  if (victim == TVictim::Form)
+  if (victim != TItemVictim::Item) EXPECT_EQ(weakManager.Get(), nullptr);
+  if (victim == TItemVictim::Form)
     EXPECT_EQ(weakForm.Get(), nullptr);
   else
     Free(form);
 }
 
-std::string RowName(const testing::TestParamInfo<std::tuple<TRow, TVictim>>& Info) {
-  const TRow& row = std::get<0>(Info.param);
+std::string ItemRowName(const testing::TestParamInfo<std::tuple<TItemRow, TItemVictim>>& Info) {
+  const TItemRow& row = std::get<0>(Info.param);
   static const char* const victims[] = {"_item", "_manager", "_form"};
   std::string name = std::string(row.Event) + "_" + itemstest::Narrow(row.Kind->ClassName()) +
                      victims[int(std::get<1>(Info.param))];
@@ -147,15 +148,15 @@ std::string RowName(const testing::TestParamInfo<std::tuple<TRow, TVictim>>& Inf
 
 // Every row with every victim, except the item for OnDestroy: its own
 // freeing is already under way there.
-std::vector<std::tuple<TRow, TVictim>> Params() {
-  std::vector<std::tuple<TRow, TVictim>> params;
-  for (const TRow& row : Rows())
-    for (TVictim victim : {TVictim::Item, TVictim::Manager, TVictim::Form})
-      if (!(std::string(row.Event) == "OnDestroy" && victim == TVictim::Item)) params.emplace_back(row, victim);
+std::vector<std::tuple<TItemRow, TItemVictim>> ItemParams() {
+  std::vector<std::tuple<TItemRow, TItemVictim>> params;
+  for (const TItemRow& row : ItemRows())
+    for (TItemVictim victim : {TItemVictim::Item, TItemVictim::Manager, TItemVictim::Form})
+      if (!(std::string(row.Event) == "OnDestroy" && victim == TItemVictim::Item)) params.emplace_back(row, victim);
   return params;
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, BarItemsFreedFromHandler, testing::ValuesIn(Params()), RowName);
+INSTANTIATE_TEST_SUITE_P(Events, BarItemsFreedFromHandler, testing::ValuesIn(ItemParams()), ItemRowName);
 
 }  // namespace
 
