@@ -380,6 +380,10 @@ TEST_F(BarItemsTest, AnActionGivesItsStateAndRunsThroughTheLink) {
   // OnClick is the action's own handler: the click executes the action.
   button->Click();
   EXPECT_EQ(Log(), (std::vector<std::string>{"action executed"}));
+  button->SetDesigning(true);  // while designing nothing runs
+  button->Click();
+  button->SetDesigning(false);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"action executed"}));
   action->SetCaption(u"Farklı kaydet");
   EXPECT_EQ(button->Caption(), u"Farklı kaydet");
   action->SetEnabled(false);
