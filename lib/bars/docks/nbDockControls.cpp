@@ -38,3 +38,5 @@ void TnbDockControl::Destroy() {
 void TnbDockControl::UpdateDock() {
   if (FDockingStyle != dsNone) Realign();
 }
+
+TnbBarPainter* TnbDockControl::GetPainter() { return FBarManager ? FBarManager->DefaultPainter() : nullptr; }

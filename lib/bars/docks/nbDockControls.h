@@ -8,6 +8,7 @@
 #include "platform/vcl/Controls.h"
 
 class TnbBarManager;
+class TnbBarPainter;
 
 // dsNone is floating.
 CL_ENUM(TnbBarDockingStyle, Byte, dsNone, dsLeft, dsTop, dsRight, dsBottom)
@@ -25,6 +26,8 @@ class TnbDockControl : public TCustomControl {
   TnbBarDockingStyle DockingStyle() const { return FDockingStyle; }
   Boolean AllowDocking() const { return FAllowDocking; }
   void SetAllowDocking(Boolean Value) { FAllowDocking = Value; }
+  // The manager's default painter (nil without a manager).
+  virtual TnbBarPainter* GetPainter();
   // Places the dock again on its side (after a change of its size).
   void UpdateDock();
 
@@ -34,4 +37,5 @@ class TnbDockControl : public TCustomControl {
   Boolean FAllowDocking{};
 
   friend class TnbBarManager;
+class TnbBarPainter;
 };
