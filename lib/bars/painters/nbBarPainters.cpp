@@ -9,6 +9,8 @@ CL_IMPLEMENT_CLASS(TnbBarOffice11Painter)
 
 void TnbBarPainter::Create(TvlCustomLookAndFeelPainterClass AData) { FData = AData; }
 
+TRect TnbBarPainter::GetToolbarContentOffsets(TnbBar*, TnbBarDockingStyle, Boolean) { return TRect{}; }
+
 TnbBarPainterClass& nbBarSkinPainterClass() {
   static TnbBarPainterClass Value = ClassOf<TnbBarStandardPainter>();
   return Value;

@@ -6,9 +6,11 @@
 // the skin painter uses).
 #pragma once
 
+#include "lib/bars/docks/nbDockControls.h"
 #include "platform/classes/ObjectModel.h"
 
 class TvlCustomLookAndFeelPainter;
+class TnbBar;
 using TvlCustomLookAndFeelPainterClass = TClassOf<TvlCustomLookAndFeelPainter>;
 
 class TnbBarPainter : public TObject {
@@ -18,6 +20,9 @@ class TnbBarPainter : public TObject {
   virtual void Create(TvlCustomLookAndFeelPainterClass AData);
 
   TvlCustomLookAndFeelPainterClass Data() const { return FData; }
+  // The left, top, right and bottom content offsets of a bar window for a
+  // side, with or without a size grip; none until the painters draw bars.
+  virtual TRect GetToolbarContentOffsets(TnbBar* ABar, TnbBarDockingStyle ADockingStyle, Boolean AHasSizeGrip);
 
  private:
   TvlCustomLookAndFeelPainterClass FData;
