@@ -1,6 +1,7 @@
 #include "lib/bars/manager/nbBarManager.h"
 
 #include "lib/bars/core/nbBarStrs.h"
+#include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarOptions.h"
 #include "lib/bars/manager/nbBars.h"
 #include "lib/foundation/nbCore.h"
@@ -984,6 +985,8 @@ namespace {
 void Startup() {
   RegisterClasses({ClassOf<TnbBarManager>(), ClassOf<TnbBar>(), ClassOf<TnbBarItem>(), ClassOf<TnbBarButton>(),
                    ClassOf<TnbBarSubItem>(), ClassOf<TnbBarGroup>(), ClassOf<TnbDockControl>()});
+  RegisterClasses({ClassOf<TnbBarLargeButton>(), ClassOf<TnbBarLabel>(), ClassOf<TnbBarSeparator>(),
+                   ClassOf<TnbBarApplicationMenuButtonItem>(), ClassOf<TnbBarPopupMenu>()});
 }
 
 void Shutdown() {}
