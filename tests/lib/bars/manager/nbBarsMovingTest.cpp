@@ -60,7 +60,7 @@ class BarMovingTest : public managertest::ManagerFixture {
   // Advances the clock by AMilliseconds and runs AStep once the timers due
   // by then were handled.
   void AfterTime(win::UINT AMilliseconds, std::function<void()> AStep) {
-    TFakeBarControl::Script().push_back([this, AMilliseconds] {
+    TFakeBarControl::Script().push_back([AMilliseconds] {
       TFakeBarControl::NextStepAfter(AMilliseconds);
       win::AdvanceManualClock(AMilliseconds);
     });

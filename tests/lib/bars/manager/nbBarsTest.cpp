@@ -11,6 +11,7 @@
 #include "lib/bars/docks/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/foundation/nbCore.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/lib/bars/manager/FakeBarWindows.h"
