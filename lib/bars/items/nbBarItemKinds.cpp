@@ -8,13 +8,12 @@
 #include "lib/bars/manager/nbBars.h"
 #include "lib/foundation/nbCore.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/IniFiles.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 
 namespace {
-
-const TnbBarKinds AllBarKinds{bkBarControl, bkBarQuickControl, bkSubMenu};
 
 // The other checkable buttons of AButton's manager in its group.
 template <class F>
@@ -117,7 +116,7 @@ TnbBarCustomizationActions TnbBarButton::SupportedCustomizationActions() {
 
 TnbBarItemLinks* TnbBarButton::GetItemLinks() { return FDropDownMenu ? FDropDownMenu->ItemLinks() : nullptr; }
 
-void TnbBarButton::PaintStyleChanged() { RepaintBars(AllBarKinds); }
+void TnbBarButton::PaintStyleChanged() { RepaintBars(nbAllBarKinds()); }
 
 String TnbBarButton::GetNewItemCaption() { return vlGetResourceStringText(nbSBAR_NEWBUTTONCAPTION); }
 
@@ -136,7 +135,7 @@ void TnbBarButton::SetButtonStyle(TnbBarButtonStyle Value) {
   if (Value == bsDropDown || Value == bsCheckedDropDown) states.Include(bstDropDown);
   FInternalStates = states;
   FDown = false;
-  if (!IsLoading()) RepaintBars(AllBarKinds);
+  if (!IsLoading()) RepaintBars(nbAllBarKinds());
   Changed();
 }
 
@@ -184,7 +183,7 @@ void TnbBarButton::SetDropDownEnabled(Boolean Value) {
 void TnbBarButton::SetLowered(Boolean Value) {
   if (FLowered == Value) return;
   FLowered = Value;
-  if (!IsLoading()) RepaintBars(AllBarKinds);
+  if (!IsLoading()) RepaintBars(nbAllBarKinds());
 }
 
 void TnbBarButton::SetDropDownMenu(TnbBarPopupMenu* Value) {
@@ -290,7 +289,7 @@ void TnbBarLargeButton::WriteImageIndex(TWriter* Writer) { Writer->WriteInteger(
 
 Boolean TnbBarLargeButton::IsLargeImageIndexStored() { return !FActionLink || !FActionLink->IsImageIndexLinked(); }
 
-void TnbBarLargeButton::WidthChanged() { RepaintBars(AllBarKinds); }
+void TnbBarLargeButton::WidthChanged() { RepaintBars(nbAllBarKinds()); }
 
 void TnbBarLargeButton::SetAutoGrayScale(Boolean Value) {
   if (FAutoGrayScale == Value) return;
@@ -301,7 +300,7 @@ void TnbBarLargeButton::SetAutoGrayScale(Boolean Value) {
 void TnbBarLargeButton::SetHeight(Integer Value) {
   if (Value < 0 || Value == FHeight) return;
   FHeight = Value;
-  if (!IsLoading()) RepaintBars(AllBarKinds);
+  if (!IsLoading()) RepaintBars(nbAllBarKinds());
 }
 
 void TnbBarLargeButton::SetHotGlyph(TBitmap* Value) { FHotGlyph->Assign(Value); }
@@ -390,6 +389,42 @@ void TCustomnbBarSubItem::SetIsInternal(Boolean Value) {
   FIsInternal = Value;
   const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
   if (FItemLinks && hooks.SetLinksInternal) hooks.SetLinksInternal(FItemLinks, Value);
+}
+
+String TCustomnbBarSubItem::LinksSection(const String& ABaseSection) { return ABaseSection + u"SubItem_" + Name(); }
+
+void TCustomnbBarSubItem::SaveLinksToIni(TCustomIniFile* AIniFile, const String& ABaseSection,
+                                         TnbBarStoringKind AKind) {
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  if (Name().empty() || !FItemLinks || !hooks.SaveLinks) return;
+  hooks.SaveLinks(FItemLinks, AIniFile, LinksSection(ABaseSection), AKind);
+}
+
+void TCustomnbBarSubItem::LoadLinksFromIni(TCustomIniFile* AIniFile, const String& ABaseSection,
+                                           TnbBarStoringKind AKind) {
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  if (Name().empty() || !FItemLinks || !hooks.LoadLinks) return;
+  const String section = LinksSection(ABaseSection);
+  if (AIniFile->ReadInteger(section, u"ItemLinkCount", -1) == -1) return;
+  hooks.LoadLinks(FItemLinks, AIniFile, section, AKind);
+}
+
+void TCustomnbBarSubItem::LoadMostRecentlyUsed(TCustomIniFile* AIniFile, const String& ABaseSection) {
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  if (Name().empty() || !FItemLinks || !hooks.LoadMostRecentlyUsed) return;
+  hooks.LoadMostRecentlyUsed(FItemLinks, AIniFile, LinksSection(ABaseSection));
+}
+
+void TCustomnbBarSubItem::ResetToSavedState(TCustomIniFile* AIniFile, const String& ABaseSection) {
+  if (Name().empty()) return;
+  LoadLinksFromIni(AIniFile, ABaseSection, skIni);
+  LoadMostRecentlyUsed(AIniFile, ABaseSection);
+  // Then every item the sub-item shows does the same.
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  if (!FItemLinks || !hooks.LinksItemCount || !hooks.LinksItem) return;
+  for (Integer i = 0; i < hooks.LinksItemCount(FItemLinks); ++i)
+    if (TnbBarItem* item = hooks.LinksItem(FItemLinks, i); item && item != this)
+      item->ResetToSavedState(AIniFile, ABaseSection);
 }
 
 void TCustomnbBarSubItem::DropDown(Boolean AByMouse) {

@@ -7,6 +7,7 @@
 #include "platform/classes/Filer.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 
@@ -18,9 +19,9 @@ String ShortHintOf(const String& AHint) {
   return bar == String::npos ? AHint : AHint.substr(0, bar);
 }
 
-const TnbBarKinds AllBarKinds{bkBarControl, bkBarQuickControl, bkSubMenu};
-
 }  // namespace
+
+TnbBarKinds nbAllBarKinds() { return TnbBarKinds{bkBarControl, bkBarQuickControl, bkSubMenu}; }
 
 TnbBarItemLinkHooks& nbBarItemLinkHooks() {
   static TnbBarItemLinkHooks hooks;
@@ -97,9 +98,15 @@ void TnbBarItem::Create(TComponent* AOwner) {
 
 void TnbBarItem::BeforeDestruction() {
   inherited::BeforeDestruction();
-  // The handler runs before anything is taken apart; it cannot stop the
-  // destruction.
-  if (OnDestroy.Assigned()) HandleExceptionsOf(this, [&] { OnDestroy(this); });
+  if (!OnDestroy.Assigned()) return;
+  // The handler runs before anything is taken apart and cannot stop the
+  // destruction. It may free the manager or the form: the item leaves
+  // both first, so that neither frees it a second time.
+  TWeakRef<TnbBarManager> manager(FBarManager);
+  if (FBarManager) FBarManager->RemoveFromItemList(this);
+  if (Owner()) Owner()->RemoveComponent(this);
+  HandleExceptionsOf(this, [&] { OnDestroy(this); });
+  FBarManager = manager.Get();
 }
 
 void TnbBarItem::Destroy() {
@@ -277,18 +284,25 @@ void TnbBarItem::Delete(TnbBarComponent** AReference, Boolean ADestruction) {
     FreeLinks();
 }
 
+// The only link of the item carries the action.
 void TnbBarItem::ApplyCustomizationAction(TnbBarCustomizationAction AAction) {
   const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
-  (void)hooks;
-  (void)AAction;
-  // A single link carries the action; the links' unit applies it.
+  if (LinkCount() == 1 && hooks.ApplyLinkCustomizationAction) hooks.ApplyLinkCustomizationAction(Links(0), AAction);
 }
 
 void TnbBarItem::GetMasterObjects(TList* AList) {
   if (FBarManager && FBarManager->TComponent::Owner()) AList->Add(FBarManager->TComponent::Owner());
 }
 
-TPersistent* TnbBarItem::NextSelectableObject() { return nullptr; }
+// The item of the next visible link after the item's first one, skipping
+// links of this same item.
+TPersistent* TnbBarItem::NextSelectableObject() {
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  if (LinkCount() == 0 || !hooks.NextVisibleLink || !hooks.LinkItem) return nullptr;
+  for (TnbBarItemLink* link = hooks.NextVisibleLink(Links(0)); link; link = hooks.NextVisibleLink(link))
+    if (TnbBarItem* item = hooks.LinkItem(link); item && item != this) return item;
+  return nullptr;
+}
 
 TPersistent* TnbBarItem::SelectableParentObject() {
   const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
@@ -296,7 +310,10 @@ TPersistent* TnbBarItem::SelectableParentObject() {
   return hooks.BarWindowOwner(Links(0));
 }
 
-Boolean TnbBarItem::SelectParentObject() { return false; }
+Boolean TnbBarItem::SelectParentObject() {
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  return LinkCount() > 0 && hooks.SelectLinkParent && hooks.SelectLinkParent(Links(0));
+}
 
 void TnbBarItem::SelectionChanged() { NotifyLinks(lnSelection); }
 
@@ -308,6 +325,11 @@ TnbBarCustomizationActions TnbBarItem::SupportedCustomizationActions() {
 Boolean TnbBarItem::CanBePlacedOn(Boolean, TnbBar*, String& AErrorText) {
   AErrorText.clear();
   return true;
+}
+
+void TnbBarItem::DrawCustomizingImageContent(TCanvas* ACanvas, const TRect& ARect) {
+  ACanvas->Brush()->SetColor(clWindow);
+  ACanvas->FillRect(ARect);
 }
 
 String TnbBarItem::GetNewItemCaption() { return vlGetResourceStringText(nbSBAR_NEWITEMCAPTION); }
@@ -411,7 +433,7 @@ void TnbBarItem::StylesChanged(TObject*, TnbBarItemStyleChangeKind AKind) {
   if (IsDestroyingNow()) return;
   if (AKind == sckStructure) {
     NotifyLinks(lnRecreate);
-    RepaintBars(AllBarKinds);
+    RepaintBars(nbAllBarKinds());
   } else if (AKind == sckDrawing) {
     NotifyLinks(lnStyleValues);
     RepaintControls();
@@ -477,6 +499,7 @@ void TnbBarItem::SetCategory(Integer Value) {
     FCategory = Value;
     return;
   }
+  if (Value == FCategory) return;
   if (!FBarManager || Value < 0 || Value >= FBarManager->Categories()->Count()) return;
   // The item moves next to the items of its new category.
   TList* items = New<TList>();
@@ -508,19 +531,19 @@ void TnbBarItem::SetName(const String& NewName) {
 void TnbBarItem::SetAlign(TnbBarItemAlign Value) {
   if (FAlign == Value) return;
   FAlign = Value;
-  if (!IsLoading()) RepaintBars(AllBarKinds);
+  if (!IsLoading()) RepaintBars(nbAllBarKinds());
 }
 
 void TnbBarItem::SetGlyphLayout(TnbBarGlyphLayout Value) {
   if (FGlyphLayout == Value) return;
   FGlyphLayout = Value;
-  if (!IsLoading()) RepaintBars(AllBarKinds);
+  if (!IsLoading()) RepaintBars(nbAllBarKinds());
 }
 
 void TnbBarItem::SetShowCaption(Boolean Value) {
   if (FShowCaption == Value) return;
   FShowCaption = Value;
-  if (!IsLoading()) RepaintBars(AllBarKinds);
+  if (!IsLoading()) RepaintBars(nbAllBarKinds());
 }
 
 void TnbBarItem::SetPaintStyle(TnbBarPaintStyle Value) {

@@ -46,6 +46,8 @@ using TnbBarButtonStates = TSet<TnbBarButtonState, 1>;
 // The kind of a bar window.
 CL_ENUM(TnbBarKind, Byte, bkBarControl, bkBarQuickControl, bkSubMenu)
 using TnbBarKinds = TSet<TnbBarKind, 1>;
+// Every kind of bar window.
+TnbBarKinds nbAllBarKinds();
 CL_ENUM(TnbBarItemStyleChangeKind, Byte, sckDrawing, sckStructure, sckNone)
 
 using TnbBarPaintSubMenuBarEvent = TDelegate<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;
@@ -106,6 +108,24 @@ struct TnbBarItemLinkHooks {
   void (*CountUse)(TnbBarItemLink* ALink) = nullptr;
   // Every menu of the chain that shows the link closes.
   void (*CloseMenus)(TnbBarItemLink* ALink) = nullptr;
+  // A customization action of the item's only link, and its parent's
+  // selection (true when the link selected it).
+  void (*ApplyLinkCustomizationAction)(TnbBarItemLink* ALink, TnbBarCustomizationAction AAction) = nullptr;
+  Boolean (*SelectLinkParent)(TnbBarItemLink* ALink) = nullptr;
+  // A stored layout of a collection: its links (the keys of the links'
+  // unit) in ASection, and their most-recently-used flags.
+  void (*SaveLinks)(TnbBarItemLinks* ALinks, TCustomIniFile* AIniFile, const String& ASection,
+                    TnbBarStoringKind AKind) = nullptr;
+  void (*LoadLinks)(TnbBarItemLinks* ALinks, TCustomIniFile* AIniFile, const String& ASection,
+                    TnbBarStoringKind AKind) = nullptr;
+  void (*LoadMostRecentlyUsed)(TnbBarItemLinks* ALinks, TCustomIniFile* AIniFile, const String& ASection) = nullptr;
+  // The next visible link after ALink in its collection (nil at the end),
+  // and the item a link shows.
+  TnbBarItemLink* (*NextVisibleLink)(TnbBarItemLink* ALink) = nullptr;
+  TnbBarItem* (*LinkItem)(TnbBarItemLink* ALink) = nullptr;
+  // The items a collection shows, in order.
+  Integer (*LinksItemCount)(TnbBarItemLinks* ALinks) = nullptr;
+  TnbBarItem* (*LinksItem)(TnbBarItemLinks* ALinks, Integer AIndex) = nullptr;
   // The sub-item opens its menu through its first shown link; true when it did.
   Boolean (*DropDownSubItem)(TCustomnbBarSubItem* AItem, Boolean AByMouse) = nullptr;
 };
@@ -237,6 +257,9 @@ class TnbBarItem : public TnbBarComponent {
   virtual Boolean CanBePlacedOn(Boolean AInMenu, TnbBar* ABar, String& AErrorText);
   virtual Boolean CanChangePaintStyle() { return false; }
   virtual Boolean CanClick() { return true; }
+  // The content of the item's row in the customizing lists: the window
+  // colour over ARect.
+  virtual void DrawCustomizingImageContent(TCanvas* ACanvas, const TRect& ARect);
   virtual Integer GetActionImageIndex() { return FImageIndex; }
   virtual void SetActionImageIndex(Integer Value) { SetImageIndex(Value); }
   virtual Boolean IsHiddenInCustomization() { return false; }
@@ -560,6 +583,14 @@ class TCustomnbBarSubItem : public TnbBarItem, public InbBarLinksOwner {
   TnbBarCustomizationActions SupportedCustomizationActions() override;
   void BarManagerChanged() override;
   void BarNotification(TOperation AOperation, TnbBar* ABar) override;
+  // A named sub-item keeps its own links in the section base + "SubItem_"
+  // + Name; an unnamed one neither stores nor reads.
+  void ResetToSavedState(TCustomIniFile* AIniFile, const String& ABaseSection) override;
+  // Only when the section has an "ItemLinkCount" key.
+  void LoadLinksFromIni(TCustomIniFile* AIniFile, const String& ABaseSection, TnbBarStoringKind AKind) override;
+  void LoadMostRecentlyUsed(TCustomIniFile* AIniFile, const String& ABaseSection) override;
+  void SaveLinksToIni(TCustomIniFile* AIniFile, const String& ABaseSection, TnbBarStoringKind AKind) override;
+  String LinksSection(const String& ABaseSection);
 
   // Opens the sub-menu of the first link shown on a visible bar window.
   void DropDown(Boolean AByMouse);

@@ -201,6 +201,14 @@ void TnbBarManager::Create(TComponent* AOwner) {
   nbAcquireOffice11Colors();
   FOffice11ColorsAcquired = true;
   FImageOptions = New<TnbBarImageOptions>(this);
+  FImageOptions->ImagesChangeLink()->SetOnChange(TNotifyEvent(this, &TnbBarManager::ImagesChanged));
+  FImageOptions->LargeImagesChangeLink()->SetOnChange(TNotifyEvent(this, &TnbBarManager::LargeImagesChanged));
+  FImageOptions->HotImagesChangeLink()->SetOnChange(TNotifyEvent(this, &TnbBarManager::HotImagesChanged));
+  FImageOptions->DisabledImagesChangeLink()->SetOnChange(TNotifyEvent(this, &TnbBarManager::DisabledImagesChanged));
+  FImageOptions->DisabledLargeImagesChangeLink()->SetOnChange(
+      TNotifyEvent(this, &TnbBarManager::DisabledLargeImagesChanged));
+  FImageOptions->OnImageOptionsChange = TNotifyEvent(this, &TnbBarManager::ImageOptionsChanged);
+  FImageOptions->OnLargeIconsChange = TNotifyEvent(this, &TnbBarManager::LargeIconsChanged);
 }
 
 void TnbBarManager::BeforeDestruction() {
@@ -975,7 +983,53 @@ void TnbBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (FImageOptions) FImageOptions->ImageListFreed(AComponent);
-  if (FPopupMenuLinks) FPopupMenuLinks->ControlFreed(AComponent);
+  if (FPopupMenuLinks) FPopupMenuLinks->ComponentFreed(AComponent);
+}
+
+// --- Image changes ----------------------------------------------------------
+
+template <class F>
+void TnbBarManager::ItemsImagesChanged(F AUses, void (TnbBarItem::*AChanged)()) {
+  if (IsLoading() || IsDestroying() || ItemCount() == 0) return;
+  BeginUpdate();
+  Finally endUpdate([&] { EndUpdate(true); });
+  for (Integer i = 0; i < ItemCount(); ++i)
+    if (AUses(Items(i))) (Items(i)->*AChanged)();
+}
+
+void TnbBarManager::ImagesChanged(TObject*) {
+  ItemsImagesChanged([](TnbBarItem* AItem) { return AItem->ImageIndex() >= 0; }, &TnbBarItem::GlyphChanged);
+}
+
+void TnbBarManager::HotImagesChanged(TObject*) {
+  ItemsImagesChanged([](TnbBarItem* AItem) { return AItem->HasHotImage(); }, &TnbBarItem::HotGlyphChanged);
+}
+
+void TnbBarManager::LargeImagesChanged(TObject*) {
+  ItemsImagesChanged([](TnbBarItem* AItem) { return AItem->LargeImageIndex() >= 0; },
+                     &TnbBarItem::LargeGlyphChanged);
+}
+
+void TnbBarManager::DisabledImagesChanged(TObject*) {
+  ItemsImagesChanged([](TnbBarItem* AItem) { return AItem->ImageIndex() >= 0 && !AItem->Enabled(); },
+                     &TnbBarItem::EnabledChanged);
+}
+
+void TnbBarManager::DisabledLargeImagesChanged(TObject*) {
+  ItemsImagesChanged([](TnbBarItem* AItem) { return AItem->LargeImageIndex() >= 0 && !AItem->Enabled(); },
+                     &TnbBarItem::EnabledChanged);
+}
+
+// Every bar that shows an item repaints.
+void TnbBarManager::ImageOptionsChanged(TObject*) {
+  if (IsLoading() || IsDestroying()) return;
+  for (Integer i = 0; i < ItemCount(); ++i) Items(i)->RepaintBars(nbAllBarKinds());
+}
+
+void TnbBarManager::LargeIconsChanged(TObject* Sender) {
+  FImageOptions->UpdateGlyphSize();
+  NotifyDesignerModified();
+  ImageOptionsChanged(Sender);
 }
 
 // --- Unit start-up --------------------------------------------------------------

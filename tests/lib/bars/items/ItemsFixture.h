@@ -61,6 +61,10 @@ class ItemsFixture : public managertest::ManagerFixture {
   }
   void TearDown() override {
     FreeAndNil(Manager);
+    // What was made with the fake hooks goes while they are in force.
+    for (Integer i = Form->ComponentCount() - 1; i >= 0; --i)
+      if (i < Form->ComponentCount() && dynamic_cast<TnbBarComponent*>(Form->Components(i)))
+        Free(Form->Components(i));
     nbBarItemLinkHooks() = FSavedHooks;
     ManagerFixture::TearDown();
   }

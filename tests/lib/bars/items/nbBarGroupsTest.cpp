@@ -255,3 +255,34 @@ TEST_F(BarGroupsTest, ItemsOfEveryKindStreamWithTheManagerAndComeBackEqual) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarGroupsTest, DamagedGroupAndLargeButtonDataAreFormReadingErrors) {
+  struct TCase {
+    const char* Name;
+    const char* Object;
+  };
+  const TCase cases[] = {
+      {"members that are numbers", "    object G: TnbBarGroup\n      Items = (\n        1\n        2)\n    end\n"},
+      {"members not a list", "    object G: TnbBarGroup\n      Items = 'B'\n    end\n"},
+      {"a visibility out of range", "    object G: TnbBarGroup\n      Visible = 7\n    end\n"},
+      {"a large image index as text",
+       "    object L: TnbBarLargeButton\n      Category = 0\n      LargeImageIndex = 'x'\n    end\n"},
+      {"a synchronization that is no Boolean",
+       "    object L: TnbBarLargeButton\n      Category = 0\n      SyncImageIndex = 5\n    end\n"},
+      {"an image index list",
+       "    object L: TnbBarLargeButton\n      Category = 0\n      ImageIndex = (\n 1)\n    end\n"},
+      {"a button style out of range",
+       "    object B: TnbBarButton\n      Category = 0\n      ButtonStyle = 9\n    end\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Integer managers = nbBarManagerCount();
+    const std::string text = std::string("object F: TForm\n  object M: TnbBarManager\n") + c.Object + "  end\nend\n";
+    EXPECT_THROW(Free(ReadForm(RawByteString(text))), EFilerError);
+    EXPECT_EQ(nbBarManagerCount(), managers);
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // Every item kind's events, each with a handler that frees the item, its
-// manager or its whole form: the firing code touches nothing freed
+// manager or its whole form, and the popup-menu link's and popup menu's
+// events, each freeing the control, the menu, the manager or the form: the firing code touches nothing freed
 // afterwards (the sanitizer build reports it), the handler ran once, and
 // what it freed is gone once the firing call returned.
 //
@@ -12,6 +13,8 @@
 #include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/manager/nbBarOptions.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/classes/WeakRef.h"
 #include "tests/lib/bars/items/ItemsFixture.h"
 
@@ -42,20 +45,20 @@ namespace {
 using itemstest::AsLink;
 using itemstest::ItemsFixture;
 
-enum class TVictim { Item, Manager, Form };
+enum class TItemVictim { Item, Manager, Form };
 
-struct TRow {
+struct TItemRow {
   const char* Event;
   TnbBarItemClass Kind;
   std::function<void(TnbBarManager* M, TnbBarItem* Item, TItemFreer* F)> Hook;
   std::function<void(TnbBarItem* Item, TnbBarItemLink* Link)> Fire;
 };
 
-std::vector<TRow> Rows() {
+std::vector<TItemRow> ItemRows() {
   using M = TnbBarManager*;
   using I = TnbBarItem*;
   using F = TItemFreer*;
-  std::vector<TRow> rows;
+  std::vector<TItemRow> rows;
   const TnbBarItemClass kinds[] = {ClassOf<TnbBarButton>(),    ClassOf<TnbBarLargeButton>(),
                                    ClassOf<TnbBarLabel>(),     ClassOf<TnbBarSeparator>(),
                                    ClassOf<TnbBarSubItem>(),   ClassOf<TnbBarApplicationMenuButtonItem>(),
@@ -79,6 +82,10 @@ std::vector<TRow> Rows() {
                       if (!i->HandleShortCut(0x4053)) i->DirectClick();  // sub-items take no shortcut
                     }});
   }
+  // An item being freed tells OnDestroy first.
+  rows.push_back({"OnDestroy", ClassOf<TnbBarButton>(),
+                  [](M, I i, F f) { i->OnDestroy = TNotifyEvent(f, &TItemFreer::Notify); },
+                  [](I i, TnbBarItemLink*) { Free(i); }});
   const auto sub = [](I i) { return static_cast<TCustomnbBarSubItem*>(i); };
   rows.push_back({"OnPopup", ClassOf<TnbBarSubItem>(),
                   [sub](M, I i, F f) { sub(i)->OnPopup = TNotifyEvent(f, &TItemFreer::Notify); },
@@ -95,11 +102,12 @@ std::vector<TRow> Rows() {
   return rows;
 }
 
-class BarItemsFreedFromHandler : public ItemsFixture, public testing::WithParamInterface<std::tuple<TRow, TVictim>> {};
+class BarItemsFreedFromHandler : public ItemsFixture,
+                                 public testing::WithParamInterface<std::tuple<TItemRow, TItemVictim>> {};
 
 TEST_P(BarItemsFreedFromHandler, FreesTheItemItsManagerOrItsForm) {
-  const TRow& row = std::get<0>(GetParam());
-  const TVictim victim = std::get<1>(GetParam());
+  const TItemRow& row = std::get<0>(GetParam());
+  const TItemVictim victim = std::get<1>(GetParam());
   TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
   form->SetBounds(0, 0, 200, 150);
   form->Show();
@@ -113,23 +121,23 @@ TEST_P(BarItemsFreedFromHandler, FreesTheItemItsManagerOrItsForm) {
   TWeakRef<TnbBarItem> weakItem(item);
   TItemFreer* freer = New<TItemFreer>();
   Finally freeFreer([&] { Free(freer); });
-  freer->Victim = victim == TVictim::Form ? static_cast<TComponent*>(form)
-                  : victim == TVictim::Manager ? static_cast<TComponent*>(m)
+  freer->Victim = victim == TItemVictim::Form ? static_cast<TComponent*>(form)
+                  : victim == TItemVictim::Manager ? static_cast<TComponent*>(m)
                                                : item;
   row.Hook(m, item, freer);
   row.Fire(item, AsLink(link));
   Pump();
   EXPECT_EQ(freer->Runs, 1);
   EXPECT_EQ(weakItem.Get(), nullptr);
-  if (victim != TVictim::Item) EXPECT_EQ(weakManager.Get(), nullptr);
-  if (victim == TVictim::Form)
+  if (victim != TItemVictim::Item) EXPECT_EQ(weakManager.Get(), nullptr);
+  if (victim == TItemVictim::Form)
     EXPECT_EQ(weakForm.Get(), nullptr);
   else
     Free(form);
 }
 
-std::string RowName(const testing::TestParamInfo<std::tuple<TRow, TVictim>>& Info) {
-  const TRow& row = std::get<0>(Info.param);
+std::string ItemRowName(const testing::TestParamInfo<std::tuple<TItemRow, TItemVictim>>& Info) {
+  const TItemRow& row = std::get<0>(Info.param);
   static const char* const victims[] = {"_item", "_manager", "_form"};
   std::string name = std::string(row.Event) + "_" + itemstest::Narrow(row.Kind->ClassName()) +
                      victims[int(std::get<1>(Info.param))];
@@ -138,9 +146,153 @@ std::string RowName(const testing::TestParamInfo<std::tuple<TRow, TVictim>>& Inf
   return name + "_" + std::to_string(Info.index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, BarItemsFreedFromHandler,
-                         testing::Combine(testing::ValuesIn(Rows()),
-                                          testing::Values(TVictim::Item, TVictim::Manager, TVictim::Form)),
-                         RowName);
+// Every row with every victim, except the item for OnDestroy: its own
+// freeing is already under way there.
+std::vector<std::tuple<TItemRow, TItemVictim>> ItemParams() {
+  std::vector<std::tuple<TItemRow, TItemVictim>> params;
+  for (const TItemRow& row : ItemRows())
+    for (TItemVictim victim : {TItemVictim::Item, TItemVictim::Manager, TItemVictim::Form})
+      if (!(std::string(row.Event) == "OnDestroy" && victim == TItemVictim::Item)) params.emplace_back(row, victim);
+  return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, BarItemsFreedFromHandler, testing::ValuesIn(ItemParams()), ItemRowName);
+
+}  // namespace
+
+// --- The popup-menu link and the popup menu ----------------------------------------
+
+namespace {
+
+class TLinkFreer : public TObject {
+  CL_CLASS(TLinkFreer, TObject)
+ public:
+  TComponent* Victim{};
+  int Runs = 0;
+  void Drop() {
+    ++Runs;
+    TComponent* v = Victim;
+    Victim = nullptr;
+    Free(v);
+  }
+  void Action(TnbBarPopupMenuLink*, Integer&, Integer&, Boolean, Boolean&) { Drop(); }
+  void Notify(TObject*) { Drop(); }
+};
+
+}  // namespace
+
+CL_IMPLEMENT_CLASS(TLinkFreer)
+
+namespace {
+
+enum class TLinkVictim { Control, Menu, Manager, Form };
+
+struct TLinkScene {
+  TForm* Form;
+  TPanel* Panel;
+  TnbBarPopupMenu* Menu;
+  TnbBarPopupMenuLink* Link;
+};
+
+struct TLinkRow {
+  const char* Event;
+  std::function<void(const TLinkScene& S, TLinkFreer* F)> Hook;
+  std::function<void(const TLinkScene& S, backend::THeadlessBackend& D)> Fire;
+};
+
+std::vector<TLinkRow> LinkRows() {
+  using S = const TLinkScene&;
+  const auto rightClick = [](S s, backend::THeadlessBackend& d) {
+    const TPoint p = s.Panel->ClientToScreen(TPoint{20, 20});
+    d.Click(p.X, p.Y, 0x02);
+  };
+  return {
+      {"OnAction by the mouse",
+       [](S s, TLinkFreer* f) { s.Link->OnAction = TnbBarPopupMenuLinkActionEvent(f, &TLinkFreer::Action); },
+       rightClick},
+      {"OnPopup of the menu", [](S s, TLinkFreer* f) { s.Menu->OnPopup = TNotifyEvent(f, &TLinkFreer::Notify); },
+       rightClick},
+      {"OnAction for a shortcut",
+       [](S s, TLinkFreer* f) { s.Link->OnAction = TnbBarPopupMenuLinkActionEvent(f, &TLinkFreer::Action); },
+       [](S s, backend::THeadlessBackend&) {
+         TnbBarManager* m = s.Link->BarManager();
+         m->PopupMenuLinks()->IsShortCut(s.Panel, 0x4053);
+       }},
+  };
+}
+
+class PopupMenuLinkFreedFromHandler : public ItemsFixture,
+                                      public testing::WithParamInterface<std::tuple<TLinkRow, TLinkVictim>> {};
+
+TEST_P(PopupMenuLinkFreedFromHandler, FreesTheControlTheMenuTheManagerOrTheForm) {
+  const TLinkRow& row = std::get<0>(GetParam());
+  const TLinkVictim victim = std::get<1>(GetParam());
+  TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  form->SetBounds(0, 0, 200, 150);
+  TnbBarManager* m = New<TnbBarManager>(static_cast<TComponent*>(form));
+  auto* panel = New<TPanel>(static_cast<TComponent*>(form));
+  panel->SetBounds(10, 10, 100, 100);
+  panel->SetParent(form);
+  auto* menu = New<TnbBarPopupMenu>(static_cast<TComponent*>(form));
+  TnbBarPopupMenuLink* link = m->PopupMenuLinks()->Add();
+  link->SetControl(panel);
+  link->SetPopupMenu(menu);
+  form->Show();
+  Pump();
+  TWeakRef<TForm> weakForm(form);
+  TWeakRef<TnbBarManager> weakManager(m);
+  TWeakRef<TPanel> weakPanel(panel);
+  TWeakRef<TnbBarPopupMenu> weakMenu(menu);
+  TLinkFreer* freer = New<TLinkFreer>();
+  Finally freeFreer([&] { Free(freer); });
+  freer->Victim = victim == TLinkVictim::Control ? static_cast<TComponent*>(panel)
+                  : victim == TLinkVictim::Menu  ? static_cast<TComponent*>(menu)
+                  : victim == TLinkVictim::Manager ? static_cast<TComponent*>(m)
+                                                   : form;
+  const TLinkScene scene{form, panel, menu, link};
+  row.Hook(scene, freer);
+  row.Fire(scene, Display);
+  Pump();
+  EXPECT_EQ(freer->Runs, 1);
+  switch (victim) {
+    case TLinkVictim::Control:
+      EXPECT_EQ(weakPanel.Get(), nullptr);
+      EXPECT_EQ(link->Control(), nullptr);
+      break;
+    case TLinkVictim::Menu:
+      EXPECT_EQ(weakMenu.Get(), nullptr);
+      EXPECT_EQ(link->PopupMenu(), nullptr);
+      break;
+    case TLinkVictim::Manager:
+      EXPECT_EQ(weakManager.Get(), nullptr);
+      break;
+    case TLinkVictim::Form:
+      EXPECT_EQ(weakForm.Get(), nullptr);
+      break;
+  }
+  if (victim != TLinkVictim::Form) {
+    // What is left still works: another right-click reaches the panel.
+    if (TPanel* p = weakPanel.Get()) {
+      const TPoint at = p->ClientToScreen(TPoint{20, 20});
+      Display.Click(at.X, at.Y, 0x02);
+      Pump();
+    }
+    Free(form);
+  }
+}
+
+std::string LinkRowName(const testing::TestParamInfo<std::tuple<TLinkRow, TLinkVictim>>& Info) {
+  static const char* const victims[] = {"_control", "_menu", "_manager", "_form"};
+  std::string name = std::string(std::get<0>(Info.param).Event) + victims[int(std::get<1>(Info.param))];
+  for (char& ch : name)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name + "_" + std::to_string(Info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, PopupMenuLinkFreedFromHandler,
+                         testing::Combine(testing::ValuesIn(LinkRows()),
+                                          testing::Values(TLinkVictim::Control, TLinkVictim::Menu,
+                                                          TLinkVictim::Manager, TLinkVictim::Form)),
+                         LinkRowName);
 
 }  // namespace

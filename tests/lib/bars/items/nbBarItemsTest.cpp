@@ -9,6 +9,7 @@
 #include "lib/bars/manager/nbBars.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlStyles.h"
+#include "platform/classes/IniFiles.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -211,6 +212,16 @@ TEST_F(BarItemsTest, VisibilityDependsOnCustomizing) {
   Link(item, "a");
   item->SetVisible(ivNever);
   EXPECT_EQ(item->LinkCount(), 1);  // an invisible item keeps its links
+  // While designing the manager customizes: ivInCustomizing shows, and a
+  // disabled item keeps its own value (only run-time customizing enables).
+  Manager->SetDesigning(true, false);
+  for (const TCase& c : {TCase{ivNever, false}, TCase{ivInCustomizing, true}, TCase{ivAlways, true}}) {
+    item->SetVisible(c.Visible);
+    EXPECT_EQ(item->ActuallyVisible(), c.Shown) << int(c.Visible);
+  }
+  item->SetEnabled(false);
+  EXPECT_FALSE(item->Enabled());
+  Manager->SetDesigning(false, false);
 }
 
 // --- Button groups --------------------------------------------------------------
@@ -368,6 +379,10 @@ TEST_F(BarItemsTest, AnActionGivesItsStateAndRunsThroughTheLink) {
   EXPECT_FALSE(button->IsCaptionStored());
   // OnClick is the action's own handler: the click executes the action.
   button->Click();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"action executed"}));
+  button->SetDesigning(true);  // while designing nothing runs
+  button->Click();
+  button->SetDesigning(false);
   EXPECT_EQ(Log(), (std::vector<std::string>{"action executed"}));
   action->SetCaption(u"Farklı kaydet");
   EXPECT_EQ(button->Caption(), u"Farklı kaydet");
@@ -621,6 +636,145 @@ TEST_F(BarItemsTest, AStylesLockTellsTheStrongestChangeOnce) {
   EXPECT_EQ(style->ListenerCount(), 1);  // slot 1 still uses it
   holder->SetStyles(1, nullptr);
   EXPECT_EQ(style->ListenerCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// --- Customization answers ---------------------------------------------------
+
+TEST_F(BarItemsTest, EachKindOffersItsCustomizationActions) {
+  using A = TnbBarCustomizationActions;
+  struct TCase {
+    TnbBarItemClass Class;
+    A RunTime, Designing;
+  };
+  const A base{caReset, caDeleteLink, caChangeCaption, caChangeBeginGroup};
+  const TCase cases[] = {
+      {ClassOf<TnbBarItem>(), base, A{caDelete}},
+      {ClassOf<TnbBarSeparator>(), base, A{caDelete}},
+      {ClassOf<TnbBarButton>(), base + A{caChangeButtonPaintStyle},
+       A{caDelete, caChangeButtonPaintStyle, caChangeButtonGroup}},
+      {ClassOf<TnbBarLargeButton>(), base, A{caDelete, caChangeButtonGroup}},
+      {ClassOf<TnbBarSubItem>(), base, A{caDelete, caChangeButtonGroup}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Narrow(c.Class->ClassName()));
+    TnbBarItem* item = CreateFrom(c.Class, &TnbBarItem::Create, static_cast<TComponent*>(Form));
+    EXPECT_EQ(item->SupportedCustomizationActions(), c.RunTime);
+    item->SetDesigning(true);
+    EXPECT_EQ(item->SupportedCustomizationActions(), c.Designing);
+    Free(item);
+  }
+}
+
+TEST_F(BarItemsTest, DeletingAnItemWithLinksDeletesTheLinksFirst) {
+  auto* item = NewItem<TnbBarButton>();
+  Link(item, "a");
+  Link(item, "b");
+  TWeakRef<TnbBarItem> weak(item);
+  TnbBarComponent* reference = item;
+  EXPECT_TRUE(item->CanDeleteSelectable());
+  item->Delete(&reference);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"free b", "free a"}));
+  EXPECT_EQ(weak.Get(), item);  // the item stays, without links
+  EXPECT_EQ(reference, item);
+  item->Delete(&reference);
+  EXPECT_EQ(weak.Get(), nullptr);
+  EXPECT_EQ(reference, nullptr);
+}
+
+TEST_F(BarItemsTest, ACustomizationActionGoesToTheOnlyLink) {
+  nbBarItemLinkHooks().ApplyLinkCustomizationAction = [](TnbBarItemLink* ALink, TnbBarCustomizationAction A) {
+    Log().push_back(itemstest::AsFake(ALink)->Name + " " +
+                    Narrow(GetEnumName(TypeInfo<TnbBarCustomizationAction>(), Integer(A))));
+  };
+  auto* item = NewItem<TnbBarButton>();
+  item->ApplyCustomizationAction(caChangeCaption);  // no link
+  Link(item, "a");
+  item->ApplyCustomizationAction(caChangeCaption);
+  Link(item, "b");
+  item->ApplyCustomizationAction(caChangeBeginGroup);  // two links: none of them
+  EXPECT_EQ(Log(), (std::vector<std::string>{"a caChangeCaption"}));
+}
+
+TEST_F(BarItemsTest, TheNextSelectableObjectIsTheNextOtherItemShown) {
+  // Fake links in one row: a1, a2 (of A), b (of B), c (of C).
+  auto* a = NewItem<TnbBarButton>();
+  auto* b = NewItem<TnbBarButton>();
+  auto* c = NewItem<TnbBarButton>();
+  static std::vector<itemstest::TFakeLink*> row;
+  row = {Link(a, "a1"), Link(a, "a2"), Link(b, "b"), Link(c, "c")};
+  nbBarItemLinkHooks().NextVisibleLink = [](TnbBarItemLink* ALink) -> TnbBarItemLink* {
+    for (size_t i = 0; i + 1 < row.size(); ++i)
+      if (AsLink(row[i]) == ALink) return AsLink(row[i + 1]);
+    return nullptr;
+  };
+  nbBarItemLinkHooks().LinkItem = [](TnbBarItemLink* ALink) { return itemstest::AsFake(ALink)->Item; };
+  EXPECT_EQ(a->NextSelectableObject(), b);
+  EXPECT_EQ(b->NextSelectableObject(), c);
+  EXPECT_EQ(c->NextSelectableObject(), nullptr);
+  row.clear();
+}
+
+TEST_F(BarItemsTest, ANewCategoryMovesTheItemBesideItsItems) {
+  Manager->Categories()->Add(u"İkinci");
+  auto* a = NewItem<TnbBarButton>();
+  auto* b = NewItem<TnbBarButton>();
+  auto* c = NewItem<TnbBarButton>();
+  b->SetCategory(1);
+  a->SetCategory(1);  // goes after b, the last of category 1
+  EXPECT_EQ(CategoriesOfItems(Manager), (std::vector<Integer>{1, 1, 0}));
+  EXPECT_EQ(Manager->Items(0), b);
+  EXPECT_EQ(Manager->Items(1), a);
+  c->SetIndex(0);
+  EXPECT_EQ(Manager->Items(0), c);
+  c->SetIndex(9);
+  EXPECT_EQ(c->Index(), 0);
+}
+
+// --- Sub-item layout storing -----------------------------------------------------
+
+TEST_F(BarItemsTest, NamedSubItemsStoreTheirLinksInTheirOwnSection) {
+  TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  hooks.CreateOwnedLinks = [](TnbBarManager*, TComponent* AOwner) {
+    return reinterpret_cast<TnbBarItemLinks*>(AOwner);
+  };
+  hooks.SaveLinks = [](TnbBarItemLinks*, TCustomIniFile* AIni, const String& ASection, TnbBarStoringKind) {
+    Log().push_back("save " + Narrow(ASection));
+    AIni->WriteInteger(ASection, u"ItemLinkCount", 1);
+  };
+  hooks.LoadLinks = [](TnbBarItemLinks*, TCustomIniFile*, const String& ASection, TnbBarStoringKind) {
+    Log().push_back("load " + Narrow(ASection));
+  };
+  hooks.LoadMostRecentlyUsed = [](TnbBarItemLinks*, TCustomIniFile*, const String& ASection) {
+    Log().push_back("recent " + Narrow(ASection));
+  };
+  // The outer sub-item shows the inner one.
+  static TnbBarItem* shown;
+  hooks.LinksItemCount = [](TnbBarItemLinks* ALinks) { return reinterpret_cast<TnbBarItem*>(ALinks) == shown ? 0 : 1; };
+  hooks.LinksItem = [](TnbBarItemLinks*, Integer) { return shown; };
+  auto* outer = NewItem<TnbBarSubItem>();
+  outer->SetName(u"Dosya");
+  auto* inner = NewItem<TnbBarSubItem>();
+  inner->SetName(u"Son");
+  shown = inner;
+  auto* unnamed = NewItem<TnbBarSubItem>();
+  hooks.CreateOwnedLinks = nullptr;
+  TMemIniFile* ini = New<TMemIniFile>(String());
+  Finally freeIni([&] { Free(ini); });
+  unnamed->SaveLinksToIni(ini, u"Bar_", skIni);
+  unnamed->ResetToSavedState(ini, u"Bar_");
+  EXPECT_EQ(Log(), std::vector<std::string>{});
+  outer->LoadLinksFromIni(ini, u"Bar_", skIni);  // no "ItemLinkCount" yet: nothing read
+  EXPECT_EQ(Log(), std::vector<std::string>{});
+  outer->SaveLinksToIni(ini, u"Bar_", skIni);
+  inner->SaveLinksToIni(ini, u"Bar_", skIni);
+  Log().clear();
+  outer->ResetToSavedState(ini, u"Bar_");
+  EXPECT_EQ(Log(), (std::vector<std::string>{"load Bar_SubItem_Dosya", "recent Bar_SubItem_Dosya",
+                                             "load Bar_SubItem_Son", "recent Bar_SubItem_Son"}));
 }
 
 }  // namespace
