@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lib/bars/docks/nbBarControls.h"
+#include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "lib/bars/core/nbBarStrs.h"
-#include "lib/bars/docks/nbBarControls.h"
+#include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/foundation/nbCore.h"

@@ -1,6 +1,6 @@
 // Moving bars: the bar's Move operations and the collection's modal moving
 // of a bar window with the mouse.
-#include "lib/bars/docks/nbBarControls.h"
+#include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "platform/rtl/Finally.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/bars/docks/nbBarControls.h"
+#include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBars.h"
 #include "platform/win/Windows.h"
 

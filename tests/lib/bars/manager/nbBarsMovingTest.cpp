@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/bars/docks/nbBarControls.h"
+#include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "tests/lib/bars/manager/FakeBarWindows.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "lib/bars/docks/nbBarControls.h"
+#include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "lib/foundation/nbCore.h"

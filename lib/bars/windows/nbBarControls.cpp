@@ -1,4 +1,4 @@
-#include "lib/bars/docks/nbBarControls.h"
+#include "lib/bars/windows/nbBarControls.h"
 
 #include <algorithm>
 
@@ -7,13 +7,54 @@
 #include "lib/bars/manager/nbBars.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Gdi.h"
 
 CL_IMPLEMENT_CLASS(TCustomnbBarControl)
 CL_IMPLEMENT_CLASS(TnbBarControl)
+CL_IMPLEMENT_CLASS(TnbBarSubMenuControl)
+
+void TCustomnbBarControl::Create(TComponent* AOwner) {
+  inherited::Create(AOwner);
+  SetColor(clBtnFace);
+  FRatio = 1;
+}
+
+TnbBarManager* TCustomnbBarControl::BarManager() const { return dynamic_cast<TnbBarManager*>(Owner()); }
+
+TnbBarPainter* TCustomnbBarControl::GetPainter() {
+  if (FPainter) return FPainter;
+  if (FParentBar) return FParentBar->GetPainter();
+  TnbBarManager* manager = BarManager();
+  return manager ? manager->DefaultPainter() : nullptr;
+}
+
+Boolean TCustomnbBarControl::UsesLargeMenuItems() { return false; }
+
+TnbBarPaintType TCustomnbBarControl::GetPaintType() { return ptHorz; }
+
+void TCustomnbBarControl::DrawBackground(win::HDC DC, const TRect& ARect, win::HBRUSH ABrush, TColor AColor,
+                                         Boolean /*AToClient*/) {
+  nbFillRectBackground(DC, ARect, ARect, ABrush, AColor, GetBackgroundBitmap());
+}
+
+Boolean TCustomnbBarControl::HasBackground() { return false; }
+
+TBitmap* TCustomnbBarControl::GetBackgroundBitmap() { return nullptr; }
+
+TRect TCustomnbBarControl::GetOwnerLinkRect() { return TRect{}; }
+
+win::HBRUSH TCustomnbBarControl::GetOwnerBrush() { return win::GetSysColorBrush(win::COLOR_BTNFACE); }
+
+void TCustomnbBarControl::GetMarkRect(TRect& ARect) { ARect = TRect{}; }
+
+Integer TnbBarSubMenuControl::DetachCaptionHeight() { return 0; }
+
+win::HBRUSH TnbBarSubMenuControl::ContentBrush() { return FBkBrush; }
+
+// --- TnbBarControl ------------------------------------------------------------------
 
 void TnbBarControl::CreateEx(TnbBarManager* ABarManager, TnbBar* ABar) {
-  inherited::Create(nullptr);
-  FBarManager = ABarManager;
+  inherited::Create(ABarManager);
   FBar = ABar;
   SetVisible(false);
   nbAddLiveBarControl(this);
@@ -47,7 +88,8 @@ void TnbBarControl::MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockin
     SetParent(ADockControl);
   } else {
     SetParent(nullptr);
-    TCustomForm* form = FBarManager ? FBarManager->ParentForm() : nullptr;
+    TnbBarManager* manager = BarManager();
+    TCustomForm* form = manager ? manager->ParentForm() : nullptr;
     if (form) SetParentWindow(form->Handle());
   }
   // The window's kind changes between child and floating: a new handle.
