@@ -1,8 +1,11 @@
 // The bar windows (toolbars, the menu bar, drop-down menus): the window
 // base shared by all of them (life cycle and the list of live windows, the
 // parent and child chain, the active chain, the painter lookup, the drawing
-// constants, the window procedure that never takes the focus) and the two
-// kinds as far as the base and the painter need them.
+// constants, the window procedure that never takes the focus); a toolbar
+// window's placing for the bars (a child of its dock, or a tool window of
+// its own owned by the form while floating), its size, its agreement to
+// move and close and the notices of its bar, virtual so that the toolbar
+// window's own area (and the tests' fake windows) override them.
 #pragma once
 
 #include "lib/bars/docks/nbDockControls.h"
@@ -18,6 +21,8 @@ CL_ENUM(TnbBarBehaviorOption, Byte, bboAllowDetach, bboAllowSelectWindowItemsWit
 using TnbBarBehaviorOptions = TSet<TnbBarBehaviorOption, 2>;
 
 class TBitmap;
+class TnbBar;
+class TnbBarItemLinks;
 class TnbBarManager;
 class TnbBarPainter;
 
@@ -68,7 +73,7 @@ class TCustomnbBarControl : public TCustomControl {
   // destroyed, has no handle, rebuilds its controls or the manager's
   // updates are locked.
   void RefreshBar(Boolean AFull);
-  void RepaintBar() { RefreshBar(true); }
+  virtual void RepaintBar() { RefreshBar(true); }
   virtual Boolean IsUpdateLocked();
   virtual Boolean IsVertical() { return false; }
   virtual Boolean HasNonClientArea() { return true; }
@@ -82,6 +87,10 @@ class TCustomnbBarControl : public TCustomControl {
   virtual TnbBarPainter* GetPainter();
   TnbBarPainter* Painter() { return GetPainter(); }
   void SetPainter(TnbBarPainter* Value) { FPainter = Value; }
+
+  // The links the window shows.
+  TnbBarItemLinks* ItemLinks() const { return FItemLinks; }
+  void SetItemLinks(TnbBarItemLinks* Value) { FItemLinks = Value; }
 
   TnbBarDockingStyle DockingStyle() const { return FDockingStyle; }
   virtual void SetDockingStyle(TnbBarDockingStyle Value);
@@ -135,6 +144,7 @@ class TCustomnbBarControl : public TCustomControl {
   Boolean FClosedByEscape{};
   Integer FMenuArrowHeight{};
   TnbBarPainter* FPainter{};
+  TnbBarItemLinks* FItemLinks{};
   TCustomnbBarControl* FParentBar{};
   TnbDockControl* FDockControl{};
   TnbBarDockingStyle FDockingStyle{};
@@ -151,9 +161,66 @@ class TnbBarControl : public TCustomnbBarControl {
   TnbBarKind Kind() override { return bkBarControl; }
   // Hides the window without activating another.
   void Hide() override;
-  Boolean IsVertical() override { return DockingStyle() == dsLeft || DockingStyle() == dsRight; }
+  // A window of ABarManager (its owner) for ABar; it stays hidden until the
+  // bar places and shows it.
+  virtual void CreateEx(TnbBarManager* ABarManager, TnbBar* ABar);
+  void Destroy() override;
+
+  TnbBar* Bar() const { return FBar; }
+  Boolean IsVertical() override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   void SetDockControl(TnbDockControl* Value) { FDockControl = Value; }
+
+  // Gives the window a dock control and a side (nil and dsNone: floating):
+  // a docked window becomes a child of its dock, a floating one a window of
+  // its own; the bar's side and dock follow.
+  virtual void MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockingStyle ADockingStyle);
+  void LockInternal() { ++FLockInternal; }
+  void UnlockInternal() {
+    if (FLockInternal > 0) --FLockInternal;
+  }
+  Integer InternalLockCount() const { return FLockInternal; }
+  // The size the window takes for a side: floating from the bar's float
+  // client width (at least DefaultBarWidth), whole-row bars the dock's
+  // client width or height.
+  virtual TPoint CalcSize(TnbBarDockingStyle ADockingStyle);
+  // Takes the font the manager (or the bar, with its own font) gives.
+  virtual void UpdateFont();
+  // Whether the window agrees to be moved with the mouse, or to close.
+  virtual Boolean CanMoving() { return true; }
+  virtual Boolean CanClose() { return true; }
+  // Told when a moving starts and ends.
+  virtual void MovingChanged(Boolean AMoving) { FMoving = AMoving; }
+  Boolean Moving() const { return FMoving; }
+  // Stores the window's place in its bar: a docked window's dock stores
+  // the positions of its bars, a floating one its float position.
+  virtual void StorePosition();
+  Boolean IsStoringPosition() const { return FStoringPosition; }
+  // The docked place recorded when a moving starts.
+  TPoint DockedPosition() const { return FDockedPosition; }
+  void SetDockedPosition(const TPoint& Value) { FDockedPosition = Value; }
+  // Shows the window without activating it.
+  void ShowWithoutActivation();
+  // Notices from the bar: repaint, caption and frame, caption buttons.
+  virtual void CaptionChanged() {}
+  virtual void FrameChanged() {}
+  virtual void CaptionButtonsChanged() {}
+
+  // Default floating width and the height of a row.
+  static constexpr Integer DefaultBarWidth = 100;
+  static constexpr Integer DefaultBarHeight = 23;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  TnbBar* FBar{};
+  Integer FLockInternal{};
+  Boolean FMoving{};
+  Boolean FStoringPosition{};
+  TPoint FDockedPosition{};
 };
+
+using TnbBarControlClass = TClassOf<TnbBarControl>;
 
 // A drop-down menu.
 class TnbBarSubMenuControl : public TCustomnbBarControl {

@@ -101,9 +101,11 @@ class BarWindowTest : public managertest::ManagerFixture {
     if (AParent) bar->SetParent(AParent);
     return bar;
   }
-  // A shown toolbar on the form.
+  // A docked toolbar on the form (a child window).
   TestBar* ShownBar(int Left) {
-    TestBar* bar = NewBar<TestBar>(Form);
+    TestBar* bar = NewBar<TestBar>();
+    bar->SetDockingStyle(dsTop);
+    bar->SetParent(Form);
     bar->SetBounds(Left, 10, 80, 24);
     bar->SetVisible(true);
     Pump();
