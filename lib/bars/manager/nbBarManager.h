@@ -117,6 +117,8 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   // Exact and case-sensitive.
   TnbBar* BarByCaption(const String& ACaption);
   TnbBar* BarByComponentName(const String& AName);
+  // The bar whose name an old-format form gave (its OldName); nil when none.
+  TnbBar* BarByOldName(const String& AName);
   String GetUniqueToolbarCaption(const String& ABaseName);
   String GetUniqueToolbarName(const String& ABaseName);
   TnbBar* MainMenuBar();
@@ -364,6 +366,18 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   void CreatePainter();
   void CreateToolbarsBrushes();
   void DestroyToolbarsBrushes();
+  // The image options' changes reach the items that show those images.
+  void ImagesChanged(TObject* Sender);
+  void HotImagesChanged(TObject* Sender);
+  void LargeImagesChanged(TObject* Sender);
+  void DisabledImagesChanged(TObject* Sender);
+  void DisabledLargeImagesChanged(TObject* Sender);
+  void ImageOptionsChanged(TObject* Sender);
+  void LargeIconsChanged(TObject* Sender);
+  // Each item for which AUses answers true, inside one update (not while
+  // loading or destroying).
+  template <class F>
+  void ItemsImagesChanged(F AUses, void (TnbBarItem::*AChanged)());
   void ReadDockControlHeights(TReader* Reader);
   void WriteDockControlHeights(TWriter* Writer);
   void ReadBars(TReader* Reader);
