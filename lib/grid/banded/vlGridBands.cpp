@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
+#include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
@@ -617,7 +619,25 @@ void TvlGridBand::Changed(TvlGridViewChangeKind AChangeKind) {
 
 void TvlGridBand::ForceWidth(Integer AValue) {
   TvlGridBandedTableView* View = GridView();
+  // The laid-out widths around the band are frozen before and after, so
+  // that its new width takes from its neighbours, not from the whole view.
+  auto Refit = [&] {
+    TvlGridBandsViewInfo* Bands = View ? View->ViewInfo()->CurrentBandsViewInfo() : nullptr;
+    if (!Bands) return;
+    InUpdate(View, [&] {
+      Boolean ParentWithWidth = false;
+      for (TvlGridBand* P = FParentBand; P && !ParentWithWidth; P = P->FParentBand) ParentWithWidth = P->Width() != 0;
+      if (ParentWithWidth)
+        if (TvlGridBandViewInfo* Parent = Bands->ItemOf(FParentBand)) Parent->AssignChildWidths();
+      if (!View->OptionsView()->ColumnAutoWidth()) return;
+      for (TvlGridBand* P = FParentBand; P; P = P->FParentBand)
+        if (TvlGridBandViewInfo* Ancestor = Bands->ItemOf(P)) Ancestor->AssignChildWidths();
+      Bands->AssignRootItemWidths();
+    });
+  };
+  Refit();
   InUpdate(View, [&] { SetWidth(AValue); });
+  Refit();
   Changed(vcSize);
 }
 
@@ -649,6 +669,19 @@ void TvlGridBand::ApplyBestFit(Boolean ACheckSizingAbility, Boolean AFireEvents)
     for (TvlGridBand* Child : std::vector<TvlGridBand*>(FVisibleChildBands))
       Child->ApplyBestFit(ACheckSizingAbility, AFireEvents);
   }
+  TvlGridBandedTableView* View = GridView();
+  if (!View) return;
+  // A handler run by a column's best fit may have freed the band or the view.
+  TDispatchHold Hold(View);
+  const Integer OwnID = FID;
+  if (View->IsDestroying() || View->Bands()->FindItemID(OwnID) != this) return;
+  if (View->OptionsView()->BandHeaders() && ActuallyVisible() && View->Visible())
+    if (TvlGridBandsViewInfo* Bands = View->ViewInfo()->CurrentBandsViewInfo())
+      if (TvlGridBandViewInfo* Info = Bands->ItemOf(this)) {
+        const Integer Header = Info->HeaderViewInfo()->GetBestFitWidth();
+        if (Header > Info->ContentWidth()) ForceWidth(Header);
+      }
+  if (!View->IsDestroying() && View->Controller()) View->Controller()->DesignerModified();
 }
 
 String TvlGridBand::GetDisplayName() { return FCaption.empty() ? String(u"<Empty caption>") : FCaption; }
