@@ -5,6 +5,7 @@
 
 #include "lib/foundation/vlAutoWidth.h"
 #include "lib/foundation/vlGeometry.h"
+#include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
 #include "lib/grid/banded/vlGridBands.h"
 #include "lib/grid/table/vlGridTableViewController.h"
@@ -364,9 +365,18 @@ Boolean TvlGridBandHeaderViewInfo::CustomDraw(TvlCanvas* ACanvas) {
   return Done;
 }
 
+Boolean TvlGridBandHeaderViewInfo::GetIsDesignSelected() {
+  TvlGridBandedTableView* View = GridView();
+  if (!View->IsDesigning() || !View->Controller()) return false;
+  TvlGridViewDesignController* Design = View->Controller()->DesignController();
+  return Design && Design->IsObjectSelected(Band());
+}
+
 Boolean TvlGridBandHeaderViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton,
                                              TShiftState AShift) {
-  if (AButton != mbLeft || !IsOwnHitTest(AHitTest)) return inherited::MouseDown(AHitTest, AButton, AShift);
+  // The header hands out its sizing edge's hit test too.
+  if (AButton != mbLeft || !AHitTest || AHitTest->ViewInfo() != this)
+    return inherited::MouseDown(AHitTest, AButton, AShift);
   TvlGridBandedTableView* View = GridView();
   TvlGridBand* B = Band();
   if (dynamic_cast<TvlGridBandHeaderSizingEdgeHitTest*>(AHitTest)) {
@@ -819,6 +829,7 @@ TvlCustomGridHitTest* TvlGridBandViewInfo::GetHitTest(const TPoint& P) {
 
 void TvlGridBandViewInfo::InitHitTest(TvlCustomGridHitTest* AHitTest) {
   inherited::InitHitTest(AHitTest);
+  ContainerViewInfo()->GridViewInfo()->InitHitTest(AHitTest);  // names the view
   if (auto* H = dynamic_cast<TvlGridBandHitTest*>(AHitTest)) {
     H->Band = Band();
     H->BandContainerKind = bcHeader;
@@ -937,12 +948,11 @@ TClass TvlGridBandedColumnHeaderVertSizingEdgeViewInfo::GetHitTestClass() {
 
 // --- Header -------------------------------------------------------------------------------------------
 
-TvlGridBandedHeaderViewInfo* TvlGridBandedHeaderViewInfoSpecific::ContainerViewInfo() const {
-  return static_cast<TvlGridBandedHeaderViewInfo*>(inherited::ContainerViewInfo());
-}
-
 Integer TvlGridBandedHeaderViewInfoSpecific::CalculateHeight() {
-  return BandedClamp(int64_t{std::max(1, ContainerViewInfo()->LineCount())} * ItemHeight());
+  // The header's and the footer's: as many lines as the view's header.
+  auto* Header = dynamic_cast<TvlGridBandedHeaderViewInfo*>(GridViewInfo()->HeaderViewInfo());
+  const Integer Lines = Header ? Header->LineCount() : 1;
+  return BandedClamp(int64_t{std::max(1, Lines)} * ItemHeight());
 }
 
 void TvlGridBandedColumnContainerZone::Create(Integer AItemIndex, TvlGridBand* ABand, Integer AColIndex,

@@ -123,6 +123,8 @@ class TvlGridBandHeaderViewInfo : public TvlCustomGridViewCellViewInfo {
   void InitHitTest(TvlCustomGridHitTest* AHitTest) override;
   Boolean HasCustomDraw() override;
   Boolean CustomDraw(TvlCanvas* ACanvas) override;
+  // At design time while the band is selected in the designer.
+  Boolean GetIsDesignSelected() override;
   Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 
   // The sizing edge reaches this far either side of the right edge.
@@ -332,12 +334,11 @@ class TvlGridBandedColumnHeaderVertSizingEdgeViewInfo : public TvlGridColumnHead
 
 class TvlGridBandedHeaderViewInfo;
 
-// The column headers area is LineCount item heights high.
+// The column headers area (and the footer) is the header's LineCount item heights high.
 class TvlGridBandedHeaderViewInfoSpecific : public TvlGridHeaderViewInfoSpecific {
   CL_CLASS(TvlGridBandedHeaderViewInfoSpecific, TvlGridHeaderViewInfoSpecific)
  public:
   Integer CalculateHeight() override;
-  TvlGridBandedHeaderViewInfo* ContainerViewInfo() const;
 };
 
 // A place a dragged column may be dropped at: before or after a column of

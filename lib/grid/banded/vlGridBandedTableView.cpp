@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
+#include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "lib/grid/core/vlGridRegisteredViews.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
@@ -618,6 +619,14 @@ TvlCustomGridOptionsClass TvlGridBandedTableView::GetOptionsCustomizeClass() {
 TClassOf<TvlCustomGridTableItem> TvlGridBandedTableView::GetItemClass() { return ClassOf<TvlGridBandedColumn>(); }
 
 TvlCustomGridViewInfoClass TvlGridBandedTableView::GetViewInfoClass() { return ClassOf<TvlGridBandedTableViewInfo>(); }
+
+TvlCustomGridControllerClass TvlGridBandedTableView::GetControllerClass() {
+  return ClassOf<TvlGridBandedTableController>();
+}
+
+TvlGridBandedTableController* TvlGridBandedTableView::Controller() const {
+  return static_cast<TvlGridBandedTableController*>(inherited::Controller());
+}
 
 TvlGridBandedTableViewInfo* TvlGridBandedTableView::ViewInfo() const {
   return static_cast<TvlGridBandedTableViewInfo*>(inherited::ViewInfo());

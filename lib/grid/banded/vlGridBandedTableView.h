@@ -11,6 +11,7 @@
 
 class TvlCanvas;
 class TvlGridBandedTableView;
+class TvlGridBandedTableController;
 class TvlGridBandedTableViewInfo;
 
 constexpr Integer vsBandBackground = vsGridTableLast + 1;  // 19
@@ -248,6 +249,7 @@ class TvlGridBandedTableView : public TvlGridTableView {
 
   TvlGridBands* Bands() const { return FBands; }
   TvlGridBandedTableViewInfo* ViewInfo() const;
+  TvlGridBandedTableController* Controller() const;
   void SetBands(TvlGridBands* Value) { FBands->Assign(Value); }
   TvlGridBandedTableBackgroundBitmaps* BackgroundBitmaps() const;
   void SetBackgroundBitmaps(TvlGridBandedTableBackgroundBitmaps* Value);
@@ -324,6 +326,7 @@ class TvlGridBandedTableView : public TvlGridTableView {
   TvlCustomGridOptionsClass GetOptionsCustomizeClass() override;
   TClassOf<TvlCustomGridTableItem> GetItemClass() override;
   TvlCustomGridViewInfoClass GetViewInfoClass() override;
+  TvlCustomGridControllerClass GetControllerClass() override;
 
  private:
   TvlGridBands* FBands{};

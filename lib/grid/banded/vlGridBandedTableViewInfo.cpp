@@ -6,6 +6,7 @@
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/vlGeometry.h"
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
+#include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
 #include "lib/grid/banded/vlGridBands.h"
 #include "lib/grid/core/vlGrid.h"

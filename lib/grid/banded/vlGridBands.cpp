@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
+#include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
 #include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "platform/classes/Filer.h"
@@ -485,6 +486,9 @@ void TvlGridBand::Destroy() {
     if (TvlCustomGridController* C = View->TvlCustomGridView::Controller())
       if (TvlGridViewDesignController* D = C->DesignController()) D->UnselectObject(this);
   FIsDestroying = true;
+  if (View && !Destroying)
+    if (TvlGridBandedTableController* C = View->Controller(); C && C->ForcingWidthBand() == this)
+      C->SetForcingWidthBand(nullptr);
   if (FPosition && FRows && Bands()) {
     if (!Destroying) View->BeginUpdate();
     Finally Unlock([&] {
@@ -636,7 +640,14 @@ void TvlGridBand::ForceWidth(Integer AValue) {
     });
   };
   Refit();
-  InUpdate(View, [&] { SetWidth(AValue); });
+  {
+    TvlGridBandedTableController* Controller = View ? View->Controller() : nullptr;
+    if (Controller) Controller->SetForcingWidthBand(this);
+    Finally Clear([&] {
+      if (Controller) Controller->SetForcingWidthBand(nullptr);
+    });
+    InUpdate(View, [&] { SetWidth(AValue); });
+  }
   Refit();
   Changed(vcSize);
 }
@@ -645,7 +656,19 @@ Boolean TvlGridBand::GetActuallyVisible() {
   return FVisible && (!FParentBand || FParentBand->ActuallyVisible());
 }
 
-Boolean TvlGridBand::IsWidthFixedInLayout() { return HasFixedWidth(); }
+Boolean TvlGridBand::IsWidthFixedInLayout() {
+  if (HasFixedWidth()) return true;
+  TvlGridBandedTableView* View = GridView();
+  TvlGridBandedTableController* Controller = View ? View->Controller() : nullptr;
+  if (!Controller) return false;
+  if (Controller->ForcingWidthBand()) return Controller->IsBandFixedDuringSizing(this);
+  // A column's forced width keeps the nearest band above its own that has a width.
+  auto* Column = dynamic_cast<TvlGridBandedColumn*>(Controller->ForcingWidthItem());
+  TvlGridBand* Band = Column ? Column->Position()->Band() : nullptr;
+  for (TvlGridBand* P = Band ? Band->ParentBand() : nullptr; P; P = P->ParentBand())
+    if (P->Width() != 0) return P == this;
+  return false;
+}
 Boolean TvlGridBand::HasFixedWidth() { return !FOptions->Sizing(); }
 
 void TvlGridBand::VisibleForCustomizationChanged() {

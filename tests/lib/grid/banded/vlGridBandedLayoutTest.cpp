@@ -135,7 +135,7 @@ TEST_F(BandedLayoutTableTest, ARowOfAShorterBandFillsItsBand) {
   // Row 1 (60 wide) is stretched over the band's 140 pixels; a band
   // without rows is 50 wide; the band's own width wins over its rows.
   TvlGridBand* A = AddBand(u"A");
-  TvlGridBand* E = AddBand(u"E");
+  AddBand(u"E");
   TvlGridBand* W = AddBand(u"W");
   AddColumn(u"a1", A, 80);
   AddColumn(u"a2", A, 60);
@@ -471,6 +471,36 @@ TEST_F(BandedLayoutTest, ASeparatorOfWidthZeroKeepsTheGridLineBorders) {
     EXPECT_EQ(Width, Item->FixedBandsSeparatorBounds().Width());
     EXPECT_EQ(slNone, Area->Items(1)->FixedBandsSeparatorLocation());
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gridbandedlayouttest;
+
+TEST_F(BandedLayoutTest, HugeWidthsAndLineCountsLayOutWithinTheLimits) {
+  // What a damaged stored layout may bring: nothing overflows, hits still answer.
+  TvlGridBand* A = AddBand(u"A", nullptr, fkLeft);
+  TvlGridBand* B = AddBand(u"B");
+  TvlGridBand* C = AddBand(u"C", B);
+  TvlGridBandedColumn* a1 = AddColumn(u"a1", A, MaxInt);
+  AddColumn(u"c1", C, MaxInt, 0, 1000000);
+  AddColumn(u"c2", C, 10, 1000000);
+  A->SetWidth(MaxInt);
+  View->OptionsView()->SetBandHeaderHeight(MaxInt);
+  View->OptionsView()->SetFixedBandSeparatorWidth(MaxInt);
+  AddRecords(2);
+  Relayout();
+  SetLeftPos(MaxInt);
+  for (Integer Y = 0; Y < 300; Y += 20)
+    for (Integer X = 0; X < 400; X += 20) HitAt(TPoint{X, Y});
+  EXPECT_LE(Header()->Bounds.Height(), MaxInt / 4);
+  EXPECT_LE(BandInfo(A)->CalculateWidth(), MaxInt / 4);
+  a1->Position()->SetLineCount(3);
+  View->OptionsView()->SetColumnAutoWidth(true);
+  Relayout();
+  EXPECT_EQ(Info()->ClientBounds().Left, BandInfo(A)->Bounds.Left);
 }
 
 }  // namespace
