@@ -38,12 +38,14 @@ class RowStepTest : public TablePaintTest {
   void AddManyLoads(Integer ACount) {
     Check = AddColumn(View, u"Çoklu", ClassOf<TvlBooleanValueType>(), 50);
     Check->SetPropertiesClass(ClassOf<TvlCheckBoxProperties>());
-    for (Integer I = 0; I < ACount; ++I) {
-      const String City = I % 4 == 1 ? String(u"İzmir Karşıyaka merkez şubesi, ikinci kat, arka giriş")
-                                     : I % 3 ? String(u"Rize") : String(u"Ağrı");
-      AddRecord(1000 + I, City, 2.5 * I);
-      DC()->SetValue(DC()->RecordCount() - 1, 3, I % 2 == 0);
-    }
+    AddAtOnce([&] {
+      for (Integer I = 0; I < ACount; ++I) {
+        const String City = I % 4 == 1 ? String(u"İzmir Karşıyaka merkez şubesi, ikinci kat, arka giriş")
+                                       : I % 3 ? String(u"Rize") : String(u"Ağrı");
+        AddRecord(1000 + I, City, 2.5 * I);
+        DC()->SetValue(DC()->RecordCount() - 1, 3, I % 2 == 0);
+      }
+    });
   }
   TvlStyle* NewStyle(TColor AColor) {
     if (!Repository) Repository = New<TvlStyleRepository>(static_cast<TComponent*>(Form));
@@ -285,12 +287,14 @@ TEST_F(RowStepTest, AJumpBelowTheRowsTakesTheLeastTopThatShowsTheRecord) {
     Repository = nullptr;
     AddManyLoads(60);
     // Heights in no period: every top sees another sum of heights below it.
-    for (Integer I = 0; I < DC()->RecordCount(); ++I) {
-      const Integer K = I * 7 % 11;
-      DC()->SetValue(I, 1, Variant(K < 2   ? String(u"İzmir Karşıyaka merkez şubesi, ikinci kat, arka giriş")
-                                   : K < 4 ? String(u"Rize merkez şubesi")
-                                           : String(u"Ağrı")));
-    }
+    AddAtOnce([&] {
+      for (Integer I = 0; I < DC()->RecordCount(); ++I) {
+        const Integer K = I * 7 % 11;
+        DC()->SetValue(I, 1, Variant(K < 2   ? String(u"İzmir Karşıyaka merkez şubesi, ikinci kat, arka giriş")
+                                     : K < 4 ? String(u"Rize merkez şubesi")
+                                             : String(u"Ağrı")));
+      }
+    });
     Grid->SetBounds(0, 0, 380, 280);
     View->OptionsView()->SetCellAutoHeight(true);
     Sehir->SetPropertiesClass(ClassOf<TvlMemoProperties>());
