@@ -166,7 +166,10 @@ void BM_CardPage(benchmark::State& state) {
   for (const TRowDef& R : kCardRows) {
     TvlGridCardViewRow* Row = View->CreateRow();
     Row->SetCaption(R.Caption);
-    Row->DataBinding()->SetValueTypeClass(R.Text ? ClassOf<TvlStringValueType>() : ClassOf<TvlFloatValueType>());
+    if (R.Text)
+      Row->DataBinding()->SetValueTypeClass(ClassOf<TvlStringValueType>());
+    else
+      Row->DataBinding()->SetValueTypeClass(ClassOf<TvlFloatValueType>());
   }
   if (!LoadIntoView(File.Path(), View)) {
     state.SkipWithError("the log did not load");
