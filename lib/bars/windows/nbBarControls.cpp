@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "platform/vcl/Forms.h"
@@ -62,8 +63,9 @@ void TnbBarControl::CreateEx(TnbBarManager* ABarManager, TnbBar* ABar) {
 
 void TnbBarControl::Destroy() {
   nbRemoveLiveBarControl(this);
-  // Freed with its dock (a child of it): the bar forgets its window.
+  // Freed with its dock (a child of it): the bar and the links forget it.
   if (FBar && FBar->FControl == this) FBar->FControl = nullptr;
+  if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
   FBar = nullptr;
   inherited::Destroy();
 }
