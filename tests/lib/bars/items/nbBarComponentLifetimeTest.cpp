@@ -1,0 +1,61 @@
+// Bar components whose neighbours go first: a popup menu that outlives its
+// manager, groups whose members or whose group is freed.
+#include <gtest/gtest.h>
+
+#include "lib/bars/items/nbBarItems.h"
+#include "lib/bars/items/nbBarPopupMenus.h"
+#include "lib/bars/manager/nbBarManager.h"
+#include "tests/lib/bars/items/ItemsFixture.h"
+
+namespace {
+
+using itemstest::ItemsFixture;
+
+class BarComponentLifetimeTest : public ItemsFixture {};
+
+// A menu of the form keeps no manager that was freed before it; a new
+// manager is not taken up either (the menu was made for the old one).
+TEST_F(BarComponentLifetimeTest, APopupMenuForgetsItsFreedManager) {
+  auto* menu = New<TnbBarPopupMenu>(static_cast<TComponent*>(Form));
+  EXPECT_EQ(menu->BarManager(), Manager);
+  FreeAndNil(Manager);
+  EXPECT_EQ(menu->BarManager(), nullptr);
+  EXPECT_TRUE(menu->CanDeleteSelectable());
+  Free(menu);
+}
+
+TEST_F(BarComponentLifetimeTest, GroupsLoseFreedMembersAndMembersOutliveTheirGroups) {
+  struct TCase {
+    const char* Name;
+    Boolean FreeGroup;
+  };
+  for (const TCase& c : {TCase{"a member is freed", false}, TCase{"the group is freed", true}}) {
+    SCOPED_TRACE(c.Name);
+    TnbBarGroup* group = Manager->CreateGroup();
+    auto* kept = NewItem<TnbBarButton>();
+    auto* other = NewItem<TnbBarButton>();
+    group->Add(kept);
+    group->Add(other);
+    if (c.FreeGroup) {
+      Free(group);
+      EXPECT_EQ(kept->ChangeNotifyCount(), 0);
+      // A change of the member tells no freed list.
+      kept->SetName(u"Kept");
+      kept->SetCaption(u"Yeni");
+      Free(kept);
+      Free(other);
+      continue;
+    }
+    Free(other);
+    ASSERT_EQ(group->Count(), 1);
+    EXPECT_EQ(group->Items(0), kept);
+    group->SetEnabled(false);
+    group->SetVisible(ivNever);
+    EXPECT_FALSE(kept->Enabled());
+    EXPECT_EQ(kept->Visible(), ivNever);
+    Free(group);
+    Free(kept);
+  }
+}
+
+}  // namespace
