@@ -1,10 +1,12 @@
 // Bar components whose neighbours go first: a popup menu that outlives its
-// manager, groups whose members or whose group is freed.
+// manager, groups whose members or whose group is freed, and the objects an
+// item names as its masters.
 #include <gtest/gtest.h>
 
 #include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarManager.h"
+#include "platform/classes/Lists.h"
 #include "tests/lib/bars/items/ItemsFixture.h"
 
 namespace {
@@ -55,6 +57,26 @@ TEST_F(BarComponentLifetimeTest, GroupsLoseFreedMembersAndMembersOutliveTheirGro
     EXPECT_EQ(kept->Visible(), ivNever);
     Free(group);
     Free(kept);
+  }
+}
+
+// An item's master object is its manager's owner, also for an item that
+// the manager itself owns.
+TEST_F(BarComponentLifetimeTest, AnItemsMasterIsItsManagersOwner) {
+  struct TCase {
+    const char* Name;
+    Boolean OwnedByManager;
+  };
+  for (const TCase& c : {TCase{"owned by the form", false}, TCase{"owned by the manager", true}}) {
+    SCOPED_TRACE(c.Name);
+    TComponent* owner = c.OwnedByManager ? static_cast<TComponent*>(Manager) : static_cast<TComponent*>(Form);
+    auto* item = New<TnbBarButton>(owner);
+    TList* masters = New<TList>();
+    item->AddOwnerObjects(masters);
+    ASSERT_EQ(masters->Count(), 1);
+    EXPECT_EQ(masters->Items(0), static_cast<TObject*>(Form));
+    Free(masters);
+    Free(item);
   }
 }
 
