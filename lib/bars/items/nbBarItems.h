@@ -621,6 +621,8 @@ class TCustomnbBarSubItem : public TnbBarItem, public InbBarLinksOwner {
   TNotifyEvent OnPopup;
 
  protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
   Integer FBarSize{};
   Boolean FDetachable{};
   TnbBar* FDetachingBar{};

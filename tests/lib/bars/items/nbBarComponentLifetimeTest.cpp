@@ -1,11 +1,12 @@
 // Bar components whose neighbours go first: a popup menu that outlives its
-// manager, groups whose members or whose group is freed, and the objects an
-// item names as its masters.
+// manager, groups whose members or whose group is freed, a sub-item whose
+// detaching bar is freed, and the objects an item names as its masters.
 #include <gtest/gtest.h>
 
 #include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/manager/nbBars.h"
 #include "platform/classes/Lists.h"
 #include "tests/lib/bars/items/ItemsFixture.h"
 
@@ -57,6 +58,32 @@ TEST_F(BarComponentLifetimeTest, GroupsLoseFreedMembersAndMembersOutliveTheirGro
     EXPECT_EQ(kept->Visible(), ivNever);
     Free(group);
     Free(kept);
+  }
+}
+
+// The bar a sub-item was detached to goes: the sub-item names no bar, and
+// the bars after it keep their places.
+TEST_F(BarComponentLifetimeTest, ASubItemForgetsAFreedDetachingBar) {
+  struct TCase {
+    const char* Name;
+    Integer Detaching;
+    Integer Freed;
+    Integer After;
+  };
+  const TCase cases[] = {
+      {"its own bar is freed", 1, 1, -1},
+      {"a bar before it is freed", 1, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Manager->Bars()->Add();
+    Manager->Bars()->Add();
+    auto* sub = NewItem<TnbBarSubItem>();
+    sub->SetDetachingBar(c.Detaching);
+    Free(Manager->Bars()->Bars(c.Freed));
+    EXPECT_EQ(sub->DetachingBar(), c.After);
+    Free(sub);
+    while (Manager->Bars()->Count() > 0) Free(Manager->Bars()->Bars(0));
   }
 }
 
