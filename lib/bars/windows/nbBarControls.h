@@ -1,15 +1,21 @@
 // The bar windows (toolbars, the menu bar, drop-down menus) as far as the
-// bar painter reads them: the painter lookup, the manager, the docking
-// style, the parent window, the item brush, the drawing constants (text
-// size, scale ratio, icon column), the background fill and the rectangles
-// of the owner link and the mark. The window itself (life cycle, layout,
-// messages, chains) comes with the bar windows' own area.
+// bar painter and the bars use them: the painter lookup, the manager, the
+// docking style, the parent window, the item brush, the drawing constants
+// (text size, scale ratio, icon column), the background fill and the
+// rectangles of the owner link and the mark; and for the bars a toolbar
+// window's placing (a child of its dock, or a tool window of its own owned
+// by the form while floating), its size, its agreement to move and close
+// and the notices of its bar, all virtual so that the bar windows' own
+// area (and the tests' fake windows) override them. The window's layout,
+// messages and chains come with the bar windows' own area.
 #pragma once
 
 #include "lib/bars/docks/nbDockControls.h"
 #include "lib/bars/painters/nbBarPainterTypes.h"
 
 class TBitmap;
+class TnbBar;
+class TnbBarItemLinks;
 class TnbBarManager;
 class TnbBarPainter;
 
@@ -25,6 +31,10 @@ class TCustomnbBarControl : public TCustomControl {
   virtual TnbBarPainter* GetPainter();
   TnbBarPainter* Painter() { return GetPainter(); }
   void SetPainter(TnbBarPainter* Value) { FPainter = Value; }
+
+  // The links the window shows.
+  TnbBarItemLinks* ItemLinks() const { return FItemLinks; }
+  void SetItemLinks(TnbBarItemLinks* Value) { FItemLinks = Value; }
 
   TnbBarDockingStyle DockingStyle() const { return FDockingStyle; }
   virtual void SetDockingStyle(TnbBarDockingStyle Value) { FDockingStyle = Value; }
@@ -54,6 +64,7 @@ class TCustomnbBarControl : public TCustomControl {
 
  protected:
   TnbBarPainter* FPainter{};
+  TnbBarItemLinks* FItemLinks{};
   TCustomnbBarControl* FParentBar{};
   TnbDockControl* FDockControl{};
   TnbBarDockingStyle FDockingStyle{};
@@ -66,7 +77,67 @@ class TCustomnbBarControl : public TCustomControl {
 // Docked and floating toolbars and the menu bar.
 class TnbBarControl : public TCustomnbBarControl {
   CL_CLASS(TnbBarControl, TCustomnbBarControl)
+ public:
+  // A window of ABarManager (its owner) for ABar; it stays hidden until the
+  // bar places and shows it.
+  virtual void CreateEx(TnbBarManager* ABarManager, TnbBar* ABar);
+  void Destroy() override;
+
+  TnbBar* Bar() const { return FBar; }
+  Boolean IsVertical() const { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
+
+  // Gives the window a dock control and a side (nil and dsNone: floating):
+  // a docked window becomes a child of its dock, a floating one a window of
+  // its own; the bar's side and dock follow.
+  virtual void MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockingStyle ADockingStyle);
+  void LockInternal() { ++FLockInternal; }
+  void UnlockInternal() {
+    if (FLockInternal > 0) --FLockInternal;
+  }
+  Integer InternalLockCount() const { return FLockInternal; }
+  // The size the window takes for a side: floating from the bar's float
+  // client width (at least DefaultBarWidth), whole-row bars the dock's
+  // client width or height.
+  virtual TPoint CalcSize(TnbBarDockingStyle ADockingStyle);
+  // Takes the font the manager (or the bar, with its own font) gives.
+  virtual void UpdateFont();
+  // Whether the window agrees to be moved with the mouse, or to close.
+  virtual Boolean CanMoving() { return true; }
+  virtual Boolean CanClose() { return true; }
+  // Told when a moving starts and ends.
+  virtual void MovingChanged(Boolean AMoving) { FMoving = AMoving; }
+  Boolean Moving() const { return FMoving; }
+  // Stores the window's place in its bar: a docked window's dock stores
+  // the positions of its bars, a floating one its float position.
+  virtual void StorePosition();
+  Boolean IsStoringPosition() const { return FStoringPosition; }
+  // The docked place recorded when a moving starts.
+  TPoint DockedPosition() const { return FDockedPosition; }
+  void SetDockedPosition(const TPoint& Value) { FDockedPosition = Value; }
+  // Shows the window without activating it.
+  void ShowWithoutActivation();
+  // Notices from the bar: repaint, caption and frame, caption buttons.
+  virtual void RepaintBar() { Invalidate(); }
+  virtual void CaptionChanged() {}
+  virtual void FrameChanged() {}
+  virtual void CaptionButtonsChanged() {}
+
+  // Default floating width and the height of a row.
+  static constexpr Integer DefaultBarWidth = 100;
+  static constexpr Integer DefaultBarHeight = 23;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  TnbBar* FBar{};
+  Integer FLockInternal{};
+  Boolean FMoving{};
+  Boolean FStoringPosition{};
+  TPoint FDockedPosition{};
 };
+
+using TnbBarControlClass = TClassOf<TnbBarControl>;
 
 // A drop-down menu.
 class TnbBarSubMenuControl : public TCustomnbBarControl {
