@@ -248,3 +248,5 @@ void TnbDockControl::UpdateDock() {
   }
   Realign();
 }
+
+TnbBarPainter* TnbDockControl::GetPainter() { return FBarManager ? FBarManager->DefaultPainter() : nullptr; }

@@ -14,6 +14,7 @@
 class TnbBar;
 class TnbBarControl;
 class TnbBarManager;
+class TnbBarPainter;
 class TnbDockControl;
 
 // dsNone is floating.
@@ -89,6 +90,8 @@ class TnbDockControl : public TCustomControl {
   // The screen rectangle in which a moved bar docks here: the dock and the
   // docking zone beyond its inner edge.
   TRect DockingZone();
+  // The manager's default painter (nil without a manager).
+  virtual TnbBarPainter* GetPainter();
   // Unless the manager loads or is destroyed: places the bar windows of the
   // rows and takes the size of the rows.
   void UpdateDock();
@@ -103,4 +106,5 @@ class TnbDockControl : public TCustomControl {
   std::vector<TnbDockRow*> FRows;
 
   friend class TnbBarManager;
+class TnbBarPainter;
 };
