@@ -66,8 +66,7 @@ String TariffText(Double Value) { return FloatToStr(Value, PointSettings()); }
 
 }  // namespace
 
-// The grid's fields, published from a unit of their own: the grid's headers
-// and the editors' cannot meet in one file.
+// The grid's fields and set-up, in the log grid's own unit (MainFormGrid.cpp).
 void PublishMainFormGrid(TPublisher<TMainForm>& P);
 void SetUpLogGrid(TMainForm* Form);
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/manager/nbBarManager.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -64,11 +65,8 @@ void BM_BarManagerLookup(benchmark::State& state) {
   }
   form->Show();
   Application->ProcessMessages();
-  // The manager stands in as a component owned by the form (the manager
-  // class comes with its own unit); the lookup keeps it as an opaque pointer.
-  TComponent* manager = New<TComponent>(form);
-  TnbBarManager* asManager = reinterpret_cast<TnbBarManager*>(manager);
-  nbAddBarManager(asManager, manager);
+  // The form's manager (its four docks join the form's children).
+  TnbBarManager* asManager = New<TnbBarManager>(static_cast<TComponent*>(form));
   TWinControl* deepest = parent;
   const win::HWND deepWnd = deepest->Handle();
   volatile int found = 0;
@@ -82,7 +80,6 @@ void BM_BarManagerLookup(benchmark::State& state) {
   state.counters["manager_lookup_ns"] = best[1];
   state.counters["lookup_over_walk"] = best[1] / best[0];
   state.counters["goal_lookup_over_walk"] = 1.5;
-  nbRemoveBarManager(asManager);
   Free(form);
 }
 BENCHMARK(BM_BarManagerLookup)->Unit(benchmark::kMillisecond)->Iterations(3);

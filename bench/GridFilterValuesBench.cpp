@@ -12,7 +12,7 @@
 #include "lib/data/vlValueTypes.h"
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridItemDataBinding.h"
-#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
+#include "lib/grid/filtering/vlGridFilterPopup.h"
 #include "lib/grid/core/vlGridLevel.h"
 #include "lib/grid/records/vlGridRecordViewController.h"
 #include "lib/grid/filtering/vlGridRecordViewFiltering.h"
@@ -107,12 +107,12 @@ BENCHMARK(BM_DateColumnFilterList)->Unit(benchmark::kMillisecond);
 void BM_DateColumnFilterPopupOpenClose(benchmark::State& State) {
   TFixture* F = Fixture();
   TvlCustomGridPopup* P = F->View->Controller()->FilterPopup();
-  vlGridPopupSetOwner(P, F->Button);
+  P->SetOwner(F->Button);
   Integer Shown = 0;
   for (auto _ : State) {
-    vlGridPopupOpen(P);
-    Shown += vlGridPopupVisible(P) ? 1 : 0;
-    vlGridPopupClose(P);
+    P->Popup();
+    Shown += P->Visible() ? 1 : 0;
+    P->CloseUp();
   }
   if (Shown != Integer(State.iterations())) State.SkipWithError("the popup did not open");
 }

@@ -10,7 +10,8 @@
 // stepping "select * from log" and reading every column of every row
 // (`sqlite_read_all_s`); goal: within 2 times. Memory: the resident size
 // after the first frame with the log minus that with the empty log, a row
-// (`bytes_per_row`); goal: under 250.
+// (`bytes_per_row`); goal: under 250. Its floor: the values' own bytes as
+// SQLite reads them, 8 a number and a text's bytes (`data_bytes_per_row`).
 //
 // BM_HeaderClick/<field>: a real left click on the column's header (its
 // sort order turns), the messages handled and the grid painted
@@ -275,10 +276,27 @@ TOpen OpenInFreshProcess(const std::string& APath) {
   return R;
 }
 
+// The values' own bytes of every row: 8 a number, a text's bytes, nothing a Null.
+double DataBytesPerRow(sqlite3* ADb) {
+  sqlite3_stmt* St = nullptr;
+  sqlite3_prepare_v2(ADb, "select * from log", -1, &St, nullptr);
+  long long Rows = 0, Bytes = 0;
+  while (sqlite3_step(St) == SQLITE_ROW) {
+    ++Rows;
+    for (int C = 0; C < sqlite3_column_count(St); ++C) {
+      const int T = sqlite3_column_type(St, C);
+      Bytes += T == SQLITE_INTEGER || T == SQLITE_FLOAT ? 8 : T == SQLITE_NULL ? 0 : sqlite3_column_bytes(St, C);
+    }
+  }
+  sqlite3_finalize(St);
+  return Rows ? double(Bytes) / double(Rows) : 0;
+}
+
 void BM_FirstOpen(benchmark::State& State) {
   if (!Logs().Ok) return State.SkipWithError("no log");
   sqlite3* Db = nullptr;
   sqlite3_open_v2(Logs().Full.Path().c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
+  const double DataBytes = DataBytesPerRow(Db);
   double Open = 1e9, Floor = 1e9;
   long Full = 0, Empty = 0;
   int Rows = 0;
@@ -302,6 +320,8 @@ void BM_FirstOpen(benchmark::State& State) {
   State.counters["ratio"] = Open / Floor;
   State.counters["goal_ratio"] = 2;
   State.counters["bytes_per_row"] = double(Full - Empty) / Rows;
+  State.counters["data_bytes_per_row"] = DataBytes;
+  State.counters["ratio_to_data_bytes"] = double(Full - Empty) / Rows / DataBytes;
   State.counters["goal_bytes_per_row"] = 250;
 }
 BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -441,6 +461,12 @@ int main(int argc, char** argv) {
     if (L > 0) gSelf.assign(Buf, size_t(L));
   }
   if (argc == 3 && std::strcmp(argv[1], "--open-child") == 0) return OpenChild(argv[2]);
+  // A log of the benchmark's rows made at the given path, for profiling the
+  // open with `--open-child PATH` under perf.
+  if (argc == 3 && std::strcmp(argv[1], "--make-log") == 0) {
+    CreateLogDatabase(UTF8ToUTF16(argv[2]));
+    return FillLogWithLoads(argv[2], kRows) ? 0 : 1;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -14,9 +14,6 @@ opts=(-G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBU
       "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DCL_TESTS=OFF -DCL_UNITY=ON)
 if command -v clang++ >/dev/null 2>&1 && command -v clang >/dev/null 2>&1; then
   export CC=clang CXX=clang++
-  # The library's classes overload a virtual Create by constructor
-  # parameters, as the framework it follows does: not a fault to report.
-  opts+=(-DCMAKE_CXX_FLAGS=-Wno-overloaded-virtual)
   command -v ld.lld >/dev/null 2>&1 && opts+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 fi
 if command -v ccache >/dev/null 2>&1; then

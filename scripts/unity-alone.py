@@ -33,6 +33,16 @@ then reach).
 prints the test sources to compile alone; with --expect it compares them
 with a list written before (the build's, at its configure) and exits 1 when
 they differ: a source edited since then has a new clash.
+
+A using-directive at namespace scope in a header brings its namespace's
+names into every source that includes the header, and in a group into
+every source after it: two headers that are each fine alone then clash
+wherever they meet. No header under lib/ or platform/ may hold one:
+
+    scripts/unity-alone.py --headers
+
+lists those that do and exits 1 (the suite's test header_using_directives);
+the library check below fails on them too.
 """
 import collections
 import glob
@@ -177,6 +187,39 @@ def tests_alone(sources_file):
     return sorted(out)
 
 
+def header_using_directives():
+    """The using-directives at namespace scope in the headers under lib/ and
+    platform/: "path:line: text" each."""
+    out = []
+    for area in ('lib', 'platform'):
+        for header in sorted(glob.glob(os.path.join(top, area, '**/*.h'), recursive=True)):
+            text = open(header, errors='replace').read()
+            # Comments and literals out, line breaks kept.
+            text = re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'',
+                          lambda m: '\n' * m.group(0).count('\n'), text, flags=re.S)
+            # Each open brace: whether it opens a namespace (or a linkage block).
+            scopes = []
+            pos = 0
+            for m in re.finditer(r'[{}]|\busing\s+namespace\b', text):
+                if m.group(0) == '{':
+                    before = text[pos:m.start()]
+                    scopes.append(bool(re.search(r'(?:\bnamespace(?:\s+[\w:]+)?|\bextern\s*)\s*$', before)))
+                elif m.group(0) == '}':
+                    if scopes:
+                        scopes.pop()
+                elif all(scopes):
+                    line = text.count('\n', 0, m.start()) + 1
+                    out.append(f'{os.path.relpath(header, top)}:{line}: using-directive at namespace scope')
+                pos = m.end()
+    return out
+
+
+if len(sys.argv) > 1 and sys.argv[1] == '--headers':
+    found = header_using_directives()
+    for line in found:
+        print(line, file=sys.stderr)
+    sys.exit(1 if found else 0)
+
 if len(sys.argv) > 1:
     if sys.argv[1] != '--tests' or len(sys.argv) not in (3, 5) or (len(sys.argv) == 5 and sys.argv[3] != '--expect'):
         sys.exit(__doc__)
@@ -224,4 +267,7 @@ for lib in cmake_list('CL_UNITY_LIBRARIES'):
 missing = sorted(set(wanted) - listed)
 for src in missing:
     print(f'missing from CL_UNITY_ALONE: {src}', file=sys.stderr)
-sys.exit(1 if missing else 0)
+using_directives = header_using_directives()
+for line in using_directives:
+    print(line, file=sys.stderr)
+sys.exit(1 if missing or using_directives else 0)

@@ -22,28 +22,27 @@ namespace {
 const char16_t kProductName[] = u"NimboDataController";
 Integer gStartCount = 0;
 
-void AddResourceStrings(TnbProductResourceStrings* AProduct) {
-  AProduct->Add(u"vlSDataReadError", &vlSDataReadError);
-  AProduct->Add(u"vlSDataWriteError", &vlSDataWriteError);
-  AProduct->Add(u"vlSDataItemExistError", &vlSDataItemExistError);
-  AProduct->Add(u"vlSDataRecordIndexError", &vlSDataRecordIndexError);
-  AProduct->Add(u"vlSDataItemIndexError", &vlSDataItemIndexError);
-  AProduct->Add(u"vlSDataProviderModeError", &vlSDataProviderModeError);
-  AProduct->Add(u"vlSDataInvalidStreamFormat", &vlSDataInvalidStreamFormat);
-  AProduct->Add(u"vlSDataRowIndexError", &vlSDataRowIndexError);
-  AProduct->Add(u"vlSDataCustomDataSourceInvalidCompare", &vlSDataCustomDataSourceInvalidCompare);
-  AProduct->Add(u"vlSDBDetailFilterControllerNotFound", &vlSDBDetailFilterControllerNotFound);
-  AProduct->Add(u"vlSDBNotInGridMode", &vlSDBNotInGridMode);
-  AProduct->Add(u"vlSDBKeyFieldNotFound", &vlSDBKeyFieldNotFound);
-}
+// In registration order.
+const TnbResourceStringEntry kResourceStrings[] = {
+    NB_RESOURCE_STRING(vlSDataReadError),
+    NB_RESOURCE_STRING(vlSDataWriteError),
+    NB_RESOURCE_STRING(vlSDataItemExistError),
+    NB_RESOURCE_STRING(vlSDataRecordIndexError),
+    NB_RESOURCE_STRING(vlSDataItemIndexError),
+    NB_RESOURCE_STRING(vlSDataProviderModeError),
+    NB_RESOURCE_STRING(vlSDataInvalidStreamFormat),
+    NB_RESOURCE_STRING(vlSDataRowIndexError),
+    NB_RESOURCE_STRING(vlSDataCustomDataSourceInvalidCompare),
+    NB_RESOURCE_STRING(vlSDBDetailFilterControllerNotFound),
+    NB_RESOURCE_STRING(vlSDBNotInGridMode),
+    NB_RESOURCE_STRING(vlSDBKeyFieldNotFound),
+};
 
-void Startup() {
-  if (++gStartCount == 1) nbResourceStringsRepository()->RegisterProduct(kProductName, &AddResourceStrings);
-}
+void AddResourceStrings(TnbProductResourceStrings* AProduct) { nbAddResourceStrings(AProduct, kResourceStrings); }
 
-void Shutdown() {
-  if (gStartCount > 0 && --gStartCount == 0) nbResourceStringsRepository()->UnRegisterProduct(kProductName);
-}
+void Startup() { nbStartupProductResourceStrings(gStartCount, kProductName, &AddResourceStrings); }
+
+void Shutdown() { nbShutdownProductResourceStrings(gStartCount, kProductName); }
 
 }  // namespace
 

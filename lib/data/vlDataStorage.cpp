@@ -1,8 +1,10 @@
-#include <atomic>
 #include "lib/data/vlDataStorage.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,6 +16,7 @@
 #include "platform/classes/Streams.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/VariantTexts.h"
 
 CL_IMPLEMENT_CLASS(TvlValueDef)
 CL_IMPLEMENT_CLASS(TvlValueDefs)
@@ -38,6 +41,71 @@ void StoreInteger(Byte* P, Integer Value) { std::memcpy(P, &Value, sizeof(Value)
 
 Byte* AllocateBuffer(Integer ASize) { return static_cast<Byte*>(std::calloc(ASize > 0 ? ASize : 1, 1)); }
 
+// Blocks from a megabyte on are mapped, whole huge pages aligned to one and
+// asked for: a block is then one page fault per 2 MB instead of 512 (the
+// load of a large data set spends much of its time in page faults). Smaller
+// ones come from the heap.
+// Under the address sanitizer every block comes from the heap, where its
+// leak check sees the texts that the blocks point to.
+#if defined(__SANITIZE_ADDRESS__)
+#define VL_STORAGE_HEAP_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VL_STORAGE_HEAP_BLOCKS 1
+#endif
+#endif
+constexpr size_t kHugePage = size_t(2) << 20;
+#ifdef VL_STORAGE_HEAP_BLOCKS
+constexpr size_t kMappedFrom = SIZE_MAX;
+#else
+constexpr size_t kMappedFrom = size_t(1) << 20;
+#endif
+
+size_t BlockBytes(size_t ASize) {
+  return ASize >= kMappedFrom ? (ASize + kHugePage - 1) & ~(kHugePage - 1) : ASize;
+}
+
+// ASize zeroed bytes; ASize as BlockBytes gives it.
+Byte* AllocateBlock(size_t ASize) {
+  if (ASize < kMappedFrom) {
+    auto* B = static_cast<Byte*>(std::calloc(ASize, 1));
+    if (!B) throw std::bad_alloc();
+    return B;
+  }
+  const size_t Len = ASize + kHugePage;
+  void* P = ::mmap(nullptr, Len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (P == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t Start = reinterpret_cast<uintptr_t>(P);
+  const uintptr_t Aligned = (Start + kHugePage - 1) & ~(kHugePage - 1);
+  if (Aligned > Start) ::munmap(P, Aligned - Start);
+  if (Start + Len > Aligned + ASize) ::munmap(reinterpret_cast<void*>(Aligned + ASize), Start + Len - Aligned - ASize);
+  ::madvise(reinterpret_cast<void*>(Aligned), ASize, MADV_HUGEPAGE);
+  return reinterpret_cast<Byte*>(Aligned);
+}
+
+void FreeBlock(Byte* AData, size_t ASize) {
+  if (ASize < kMappedFrom)
+    std::free(AData);
+  else
+    ::munmap(AData, ASize);
+}
+
+// The String and WideString types keep a String holder in their slot; the
+// storage keeps these holders in its TvlTextHolders. A type derived from
+// them may keep something else: its slots are left to it.
+Boolean HeldText(const TvlValueDef* ADef) {
+  return ADef->ValueTypeClass() == ClassOf<TvlStringValueType>() ||
+         ADef->ValueTypeClass() == ClassOf<TvlWideStringValueType>();
+}
+
+String* LoadHolder(const Byte* ASlot) {
+  String* H;
+  std::memcpy(&H, ASlot, sizeof H);
+  return H;
+}
+
+void StoreHolder(Byte* ASlot, String* AHolder) { std::memcpy(ASlot, &AHolder, sizeof AHolder); }
+
 // The object value type keeps a reference that no stream carries.
 Boolean IsObjectType(TvlValueTypeClass AType) { return AType->InheritsFrom(TvlObjectValueType::StaticClass()); }
 
@@ -50,6 +118,23 @@ constexpr size_t kFirstArenaBlock = size_t(16) << 10;
 constexpr size_t kLargestArenaBlock = size_t(1) << 20;
 }  // namespace
 
+namespace {
+// Buffers stay aligned for the pointers of their text slots.
+size_t StepOf(Integer ASize) {
+  const size_t Size = ASize > 0 ? static_cast<size_t>(ASize) : 1;
+  return (Size + alignof(void*) - 1) & ~(alignof(void*) - 1);
+}
+}  // namespace
+
+void TvlRecordArena::NewBlock(size_t ASize) {
+  const size_t Bytes = BlockBytes(ASize);
+  Byte* Block = AllocateBlock(Bytes);
+  FBlocks.push_back({Block, Bytes});
+  FHeld += Bytes;
+  FNext = Block;
+  FLeft = Bytes;
+}
+
 Byte* TvlRecordArena::Allocate(Integer ASize) {
   const size_t Size = ASize > 0 ? static_cast<size_t>(ASize) : 1;
   // The most recently freed buffer when it is large enough (buffers of one
@@ -60,22 +145,17 @@ Byte* TvlRecordArena::Allocate(Integer ASize) {
     std::memset(B, 0, Size);
     return B;
   }
-  // Buffers stay aligned for the pointers of their text slots.
-  const size_t Step = (Size + alignof(void*) - 1) & ~(alignof(void*) - 1);
-  if (Step > FLeft) {
-    size_t BlockSize = FBlocks.empty() ? kFirstArenaBlock : std::min(FHeld, kLargestArenaBlock);
-    if (BlockSize < Step) BlockSize = Step;
-    auto* Block = static_cast<Byte*>(std::calloc(BlockSize, 1));
-    if (!Block) throw std::bad_alloc();
-    FBlocks.push_back(Block);
-    FHeld += BlockSize;
-    FNext = Block;
-    FLeft = BlockSize;
-  }
+  const size_t Step = StepOf(ASize);
+  if (Step > FLeft) NewBlock(std::max(FBlocks.empty() ? kFirstArenaBlock : std::min(FHeld, kLargestArenaBlock), Step));
   Byte* B = FNext;
   FNext += Step;
   FLeft -= Step;
   return B;
+}
+
+void TvlRecordArena::Reserve(size_t ACount, Integer ASize) {
+  const size_t Bytes = ACount * StepOf(ASize);
+  if (Bytes > FLeft) NewBlock(Bytes);
 }
 
 void TvlRecordArena::Release(Byte* ABuffer, Integer ASize) {
@@ -83,7 +163,7 @@ void TvlRecordArena::Release(Byte* ABuffer, Integer ASize) {
 }
 
 void TvlRecordArena::Clear() {
-  for (Byte* Block : FBlocks) std::free(Block);
+  for (const TBlock& Block : FBlocks) FreeBlock(Block.Data, Block.Size);
   FBlocks.clear();
   FFreed.clear();
   FNext = nullptr;
@@ -97,6 +177,57 @@ void TvlRecordArena::Swap(TvlRecordArena& AOther) noexcept {
   std::swap(FNext, AOther.FNext);
   std::swap(FLeft, AOther.FLeft);
   std::swap(FHeld, AOther.FHeld);
+}
+
+// --- TvlTextHolders -----------------------------------------------------------------
+
+namespace {
+constexpr size_t kFirstTextBlock = size_t(4) << 10;
+constexpr size_t kLargestTextBlock = size_t(16) << 20;
+}  // namespace
+
+TvlTextHolders::~TvlTextHolders() { FreeBlocks(); }
+
+String* TvlTextHolders::New(String&& AText) {
+  void* Cell;
+  if (FFree) {
+    Cell = FFree;
+    FFree = FFree->Next;
+  } else {
+    constexpr size_t Step = (sizeof(String) + alignof(String) - 1) & ~(alignof(String) - 1);
+    if (FLeft < Step) {
+      const size_t Bytes = BlockBytes(FBlocks.empty() ? kFirstTextBlock : std::min(FHeld, kLargestTextBlock));
+      Byte* Block = AllocateBlock(Bytes);
+      FBlocks.push_back({Block, Bytes});
+      FHeld += Bytes;
+      FNext = Block;
+      FLeft = Bytes;
+    }
+    Cell = FNext;
+    FNext += Step;
+    FLeft -= Step;
+  }
+  String* H = new (Cell) String(std::move(AText));
+  ++FLive;
+  return H;
+}
+
+void TvlTextHolders::Release(String* AHolder) {
+  AHolder->~String();
+  auto* Cell = reinterpret_cast<TCell*>(AHolder);
+  Cell->Next = FFree;
+  FFree = Cell;
+  // The last holder gone (the records cleared): the blocks go too.
+  if (--FLive == 0) FreeBlocks();
+}
+
+void TvlTextHolders::FreeBlocks() {
+  for (const TBlock& B : FBlocks) FreeBlock(B.Data, B.Size);
+  FBlocks.clear();
+  FFree = nullptr;
+  FNext = nullptr;
+  FLeft = 0;
+  FHeld = 0;
 }
 
 // --- TvlValueDef ---------------------------------------------------------------------
@@ -359,9 +490,28 @@ TvlValueDef* TvlDataStorage::DefFor(Integer ARecordIndex, TvlValueDef* AValueDef
 
 void TvlDataStorage::ReleaseValue(Byte* ABuffer, TvlValueDef* ADef) {
   Byte* Part = ABuffer + ADef->FOffset;
-  if (Part[0]) ADef->FValueTypeClass->ReleaseData(Part + 1);
-  std::memset(Part + 1, 0, ADef->FDataSize);
-  Part[0] = 0;
+  Byte* Slot = Part + 1;
+  if (Part[0]) {
+    if (!HeldText(ADef))
+      ADef->FValueTypeClass->ReleaseData(Slot);
+    else if (String* H = LoadHolder(Slot))
+      FTexts.Release(H);
+    Part[0] = 0;
+  } else {
+    // A Null slot is mostly clear already (a new record's): no clearing call
+    // per value of a load.
+    Integer I = 0;
+    while (I < ADef->FDataSize && Slot[I] == 0) ++I;
+    if (I == ADef->FDataSize) return;
+  }
+  std::memset(Slot, 0, ADef->FDataSize);
+}
+
+void TvlDataStorage::AdoptText(Byte* ASlot) {
+  String* H = LoadHolder(ASlot);
+  if (!H) return;
+  StoreHolder(ASlot, FTexts.New(std::move(*H)));
+  delete H;
 }
 
 void TvlDataStorage::StoreValue(Byte* ABuffer, TvlValueDef* ADef, const Variant& Value) {
@@ -373,7 +523,10 @@ void TvlDataStorage::StoreValue(Byte* ABuffer, TvlValueDef* ADef, const Variant&
   // Marked present only once stored: a value that does not convert leaves
   // the slot Null, not a zero marked present.
   ReleaseValue(ABuffer, ADef);
-  ADef->FValueTypeClass->StoreValue(Part + 1, Value);
+  if (HeldText(ADef))
+    StoreHolder(Part + 1, FTexts.New(VarToStr(Value)));
+  else
+    ADef->FValueTypeClass->StoreValue(Part + 1, Value);
   Part[0] = 1;
 }
 
@@ -528,6 +681,9 @@ void TvlDataStorage::SetRecordCount(Integer Value) {
       FArena.Clear();
     }
   }
+  // Many records at once (a load of a known count): their buffers in one block.
+  if (static_cast<size_t>(Value) > FRecords.size() + 4096)
+    FArena.Reserve(static_cast<size_t>(Value) - FRecords.size(), FValueDefs->RecordSize());
   while (RecordCount() < Value) AppendRecord();
 }
 
@@ -553,8 +709,19 @@ void TvlDataStorage::TakeValue(Integer ARecordIndex, TvlValueDef* AValueDef, Var
   Byte* B = CreateBuffer(ARecordIndex);
   ReleaseValue(B, Def);
   if (Value.VType() == varNull || Value.VType() == varEmpty) return;
-  // Marked present only once stored, as StoreValue does.
-  Def->FValueTypeClass->TakeValue(B + Def->FOffset + 1, Value);
+  // Marked present only once stored, as StoreValue does. A text variant's
+  // string moves into a holder of the storage (its characters are not copied).
+  Byte* Slot = B + Def->FOffset + 1;
+  if (HeldText(Def)) {
+    if (String* Taken = VarReleaseStr(Value)) {
+      const std::unique_ptr<String> Owned(Taken);
+      StoreHolder(Slot, FTexts.New(std::move(*Taken)));
+    } else {
+      StoreHolder(Slot, FTexts.New(VarToStr(Value)));
+    }
+  } else {
+    Def->FValueTypeClass->TakeValue(Slot, Value);
+  }
   B[Def->FOffset] = 1;
 }
 
@@ -678,6 +845,7 @@ void TvlDataStorage::ReadData(Integer ARecordIndex, TStream* AStream) {
     ReleaseValue(B, D);
     if (!Reader->ReadBoolean()) {
       D->FValueTypeClass->ReadValueFrom(Part + 1, Reader.get());
+      if (HeldText(D)) AdoptText(Part + 1);
       // Nothing of an object reference was streamed: the value stays Null.
       Part[0] = IsObjectType(D->FValueTypeClass) ? 0 : 1;
     }

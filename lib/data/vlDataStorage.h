@@ -158,7 +158,8 @@ class TvlStoredValueCache {
 // The memory of the storage's (non-internal) record buffers: buffers cut from
 // large zeroed blocks one after another, a freed buffer kept for the next
 // one that fits, every block freed at once by Clear. Loading many records
-// costs no allocation per record and keeps them close together.
+// costs no allocation per record and keeps them close together; blocks of a
+// megabyte and more are mapped on huge pages (one page fault per 2 MB).
 class TvlRecordArena {
  public:
   TvlRecordArena() = default;
@@ -168,6 +169,9 @@ class TvlRecordArena {
 
   // ASize zeroed bytes, valid until Clear.
   Byte* Allocate(Integer ASize);
+  // Room for ACount buffers of ASize bytes in one block (a load of a known
+  // number of records).
+  void Reserve(size_t ACount, Integer ASize);
   // A buffer of at least ASize bytes given back for reuse.
   void Release(Byte* ABuffer, Integer ASize);
   void Clear();
@@ -180,11 +184,51 @@ class TvlRecordArena {
     Byte* Buffer;
     Integer Size;
   };
-  std::vector<Byte*> FBlocks;
+  struct TBlock {
+    Byte* Data;
+    size_t Size;
+  };
+  void NewBlock(size_t ASize);
+  std::vector<TBlock> FBlocks;
   std::vector<TFreed> FFreed;
   Byte* FNext{};
   size_t FLeft{};
   size_t FHeld{};
+};
+
+// The string holders of the storage's text slots (the String and WideString
+// value types): cut from blocks one after another instead of one heap
+// allocation each, a released holder kept for the next one; the blocks go
+// when no holder is left. The slots keep pointing at Strings, as the
+// comparison information of a text value gives them.
+class TvlTextHolders {
+ public:
+  TvlTextHolders() = default;
+  TvlTextHolders(const TvlTextHolders&) = delete;
+  TvlTextHolders& operator=(const TvlTextHolders&) = delete;
+  ~TvlTextHolders();
+
+  String* New(String&& AText);
+  void Release(String* AHolder);
+  size_t Live() const { return FLive; }
+  // Bytes of the blocks; for tests.
+  size_t BytesHeld() const { return FHeld; }
+
+ private:
+  struct TCell {
+    TCell* Next;
+  };
+  struct TBlock {
+    Byte* Data;
+    size_t Size;
+  };
+  void FreeBlocks();
+  std::vector<TBlock> FBlocks;
+  TCell* FFree{};
+  Byte* FNext{};
+  size_t FLeft{};
+  size_t FHeld{};
+  size_t FLive{};
 };
 
 class TvlDataStorage : public TObject {
@@ -234,6 +278,8 @@ class TvlDataStorage : public TObject {
   Boolean HasBuffer(Integer ARecordIndex) const;
   // The bytes held for the records' buffers; for tests and figures.
   size_t RecordBytesHeld() const { return FArena.BytesHeld(); }
+  // The text holders of the text slots; for tests and figures.
+  const TvlTextHolders& TextHolders() const { return FTexts; }
 
   // --- Caches of derived data (see TvlStoredValueCache) ---
   // The cache kept for the definition under AKind; nil when none.
@@ -277,6 +323,9 @@ class TvlDataStorage : public TObject {
   void InitRecordID(Integer ARecordIndex);
   void AssignRecordIDs();
   void ReleaseValue(Byte* ABuffer, TvlValueDef* ADef);
+  // A text slot's holder moved from the heap to FTexts (after a value type
+  // stored it there itself).
+  void AdoptText(Byte* ASlot);
   void StoreValue(Byte* ABuffer, TvlValueDef* ADef, const Variant& Value);
   Boolean HasBuffers(TvlValueDefs* ADefs) const;
   void InsertDefPart(TvlValueDefs* ADefs, Integer AOldSize, Integer ANewSize);
@@ -296,6 +345,7 @@ class TvlDataStorage : public TObject {
   std::vector<Byte*> FRecords;
   std::vector<Byte*> FInternalRecords;
   TvlRecordArena FArena;
+  TvlTextHolders FTexts;
   Boolean FUseRecordID{};
   Boolean FStoredValuesOnly{};
   Integer FRecordIDCounter{};

@@ -61,66 +61,65 @@ namespace {
 const char16_t kProductName[] = u"NimboDataFilter";
 Integer gStartCount = 0;
 
-void AddResourceStrings(TnbProductResourceStrings* AProduct) {
-  AProduct->Add(u"vlSFilterOperatorEqual", &vlSFilterOperatorEqual);
-  AProduct->Add(u"vlSFilterOperatorNotEqual", &vlSFilterOperatorNotEqual);
-  AProduct->Add(u"vlSFilterOperatorLess", &vlSFilterOperatorLess);
-  AProduct->Add(u"vlSFilterOperatorLessEqual", &vlSFilterOperatorLessEqual);
-  AProduct->Add(u"vlSFilterOperatorGreater", &vlSFilterOperatorGreater);
-  AProduct->Add(u"vlSFilterOperatorGreaterEqual", &vlSFilterOperatorGreaterEqual);
-  AProduct->Add(u"vlSFilterOperatorLike", &vlSFilterOperatorLike);
-  AProduct->Add(u"vlSFilterOperatorNotLike", &vlSFilterOperatorNotLike);
-  AProduct->Add(u"vlSFilterOperatorBetween", &vlSFilterOperatorBetween);
-  AProduct->Add(u"vlSFilterOperatorNotBetween", &vlSFilterOperatorNotBetween);
-  AProduct->Add(u"vlSFilterOperatorInList", &vlSFilterOperatorInList);
-  AProduct->Add(u"vlSFilterOperatorNotInList", &vlSFilterOperatorNotInList);
-  AProduct->Add(u"vlSFilterOperatorYesterday", &vlSFilterOperatorYesterday);
-  AProduct->Add(u"vlSFilterOperatorToday", &vlSFilterOperatorToday);
-  AProduct->Add(u"vlSFilterOperatorTomorrow", &vlSFilterOperatorTomorrow);
-  AProduct->Add(u"vlSFilterOperatorLast7Days", &vlSFilterOperatorLast7Days);
-  AProduct->Add(u"vlSFilterOperatorLastWeek", &vlSFilterOperatorLastWeek);
-  AProduct->Add(u"vlSFilterOperatorLast14Days", &vlSFilterOperatorLast14Days);
-  AProduct->Add(u"vlSFilterOperatorLastTwoWeeks", &vlSFilterOperatorLastTwoWeeks);
-  AProduct->Add(u"vlSFilterOperatorLast30Days", &vlSFilterOperatorLast30Days);
-  AProduct->Add(u"vlSFilterOperatorLastMonth", &vlSFilterOperatorLastMonth);
-  AProduct->Add(u"vlSFilterOperatorLastYear", &vlSFilterOperatorLastYear);
-  AProduct->Add(u"vlSFilterOperatorPast", &vlSFilterOperatorPast);
-  AProduct->Add(u"vlSFilterOperatorThisWeek", &vlSFilterOperatorThisWeek);
-  AProduct->Add(u"vlSFilterOperatorThisMonth", &vlSFilterOperatorThisMonth);
-  AProduct->Add(u"vlSFilterOperatorThisYear", &vlSFilterOperatorThisYear);
-  AProduct->Add(u"vlSFilterOperatorNext7Days", &vlSFilterOperatorNext7Days);
-  AProduct->Add(u"vlSFilterOperatorNextWeek", &vlSFilterOperatorNextWeek);
-  AProduct->Add(u"vlSFilterOperatorNext14Days", &vlSFilterOperatorNext14Days);
-  AProduct->Add(u"vlSFilterOperatorNextTwoWeeks", &vlSFilterOperatorNextTwoWeeks);
-  AProduct->Add(u"vlSFilterOperatorNext30Days", &vlSFilterOperatorNext30Days);
-  AProduct->Add(u"vlSFilterOperatorNextMonth", &vlSFilterOperatorNextMonth);
-  AProduct->Add(u"vlSFilterOperatorNextYear", &vlSFilterOperatorNextYear);
-  AProduct->Add(u"vlSFilterOperatorFuture", &vlSFilterOperatorFuture);
-  AProduct->Add(u"vlSFilterAndCaption", &vlSFilterAndCaption);
-  AProduct->Add(u"vlSFilterOrCaption", &vlSFilterOrCaption);
-  AProduct->Add(u"vlSFilterNotCaption", &vlSFilterNotCaption);
-  AProduct->Add(u"vlSFilterBlankCaption", &vlSFilterBlankCaption);
-  AProduct->Add(u"vlSFilterOperatorIsNull", &vlSFilterOperatorIsNull);
-  AProduct->Add(u"vlSFilterOperatorIsNotNull", &vlSFilterOperatorIsNotNull);
-  AProduct->Add(u"vlSFilterOperatorBeginsWith", &vlSFilterOperatorBeginsWith);
-  AProduct->Add(u"vlSFilterOperatorDoesNotBeginWith", &vlSFilterOperatorDoesNotBeginWith);
-  AProduct->Add(u"vlSFilterOperatorEndsWith", &vlSFilterOperatorEndsWith);
-  AProduct->Add(u"vlSFilterOperatorDoesNotEndWith", &vlSFilterOperatorDoesNotEndWith);
-  AProduct->Add(u"vlSFilterOperatorContains", &vlSFilterOperatorContains);
-  AProduct->Add(u"vlSFilterOperatorDoesNotContain", &vlSFilterOperatorDoesNotContain);
-  AProduct->Add(u"vlSFilterBoxAllCaption", &vlSFilterBoxAllCaption);
-  AProduct->Add(u"vlSFilterBoxCustomCaption", &vlSFilterBoxCustomCaption);
-  AProduct->Add(u"vlSFilterBoxBlanksCaption", &vlSFilterBoxBlanksCaption);
-  AProduct->Add(u"vlSFilterBoxNonBlanksCaption", &vlSFilterBoxNonBlanksCaption);
-}
+// In registration order.
+const TnbResourceStringEntry kResourceStrings[] = {
+    NB_RESOURCE_STRING(vlSFilterOperatorEqual),
+    NB_RESOURCE_STRING(vlSFilterOperatorNotEqual),
+    NB_RESOURCE_STRING(vlSFilterOperatorLess),
+    NB_RESOURCE_STRING(vlSFilterOperatorLessEqual),
+    NB_RESOURCE_STRING(vlSFilterOperatorGreater),
+    NB_RESOURCE_STRING(vlSFilterOperatorGreaterEqual),
+    NB_RESOURCE_STRING(vlSFilterOperatorLike),
+    NB_RESOURCE_STRING(vlSFilterOperatorNotLike),
+    NB_RESOURCE_STRING(vlSFilterOperatorBetween),
+    NB_RESOURCE_STRING(vlSFilterOperatorNotBetween),
+    NB_RESOURCE_STRING(vlSFilterOperatorInList),
+    NB_RESOURCE_STRING(vlSFilterOperatorNotInList),
+    NB_RESOURCE_STRING(vlSFilterOperatorYesterday),
+    NB_RESOURCE_STRING(vlSFilterOperatorToday),
+    NB_RESOURCE_STRING(vlSFilterOperatorTomorrow),
+    NB_RESOURCE_STRING(vlSFilterOperatorLast7Days),
+    NB_RESOURCE_STRING(vlSFilterOperatorLastWeek),
+    NB_RESOURCE_STRING(vlSFilterOperatorLast14Days),
+    NB_RESOURCE_STRING(vlSFilterOperatorLastTwoWeeks),
+    NB_RESOURCE_STRING(vlSFilterOperatorLast30Days),
+    NB_RESOURCE_STRING(vlSFilterOperatorLastMonth),
+    NB_RESOURCE_STRING(vlSFilterOperatorLastYear),
+    NB_RESOURCE_STRING(vlSFilterOperatorPast),
+    NB_RESOURCE_STRING(vlSFilterOperatorThisWeek),
+    NB_RESOURCE_STRING(vlSFilterOperatorThisMonth),
+    NB_RESOURCE_STRING(vlSFilterOperatorThisYear),
+    NB_RESOURCE_STRING(vlSFilterOperatorNext7Days),
+    NB_RESOURCE_STRING(vlSFilterOperatorNextWeek),
+    NB_RESOURCE_STRING(vlSFilterOperatorNext14Days),
+    NB_RESOURCE_STRING(vlSFilterOperatorNextTwoWeeks),
+    NB_RESOURCE_STRING(vlSFilterOperatorNext30Days),
+    NB_RESOURCE_STRING(vlSFilterOperatorNextMonth),
+    NB_RESOURCE_STRING(vlSFilterOperatorNextYear),
+    NB_RESOURCE_STRING(vlSFilterOperatorFuture),
+    NB_RESOURCE_STRING(vlSFilterAndCaption),
+    NB_RESOURCE_STRING(vlSFilterOrCaption),
+    NB_RESOURCE_STRING(vlSFilterNotCaption),
+    NB_RESOURCE_STRING(vlSFilterBlankCaption),
+    NB_RESOURCE_STRING(vlSFilterOperatorIsNull),
+    NB_RESOURCE_STRING(vlSFilterOperatorIsNotNull),
+    NB_RESOURCE_STRING(vlSFilterOperatorBeginsWith),
+    NB_RESOURCE_STRING(vlSFilterOperatorDoesNotBeginWith),
+    NB_RESOURCE_STRING(vlSFilterOperatorEndsWith),
+    NB_RESOURCE_STRING(vlSFilterOperatorDoesNotEndWith),
+    NB_RESOURCE_STRING(vlSFilterOperatorContains),
+    NB_RESOURCE_STRING(vlSFilterOperatorDoesNotContain),
+    NB_RESOURCE_STRING(vlSFilterBoxAllCaption),
+    NB_RESOURCE_STRING(vlSFilterBoxCustomCaption),
+    NB_RESOURCE_STRING(vlSFilterBoxBlanksCaption),
+    NB_RESOURCE_STRING(vlSFilterBoxNonBlanksCaption),
+};
 
-void Startup() {
-  if (++gStartCount == 1) nbResourceStringsRepository()->RegisterProduct(kProductName, &AddResourceStrings);
-}
+void AddResourceStrings(TnbProductResourceStrings* AProduct) { nbAddResourceStrings(AProduct, kResourceStrings); }
 
-void Shutdown() {
-  if (gStartCount > 0 && --gStartCount == 0) nbResourceStringsRepository()->UnRegisterProduct(kProductName);
-}
+void Startup() { nbStartupProductResourceStrings(gStartCount, kProductName, &AddResourceStrings); }
+
+void Shutdown() { nbShutdownProductResourceStrings(gStartCount, kProductName); }
 
 }  // namespace
 

@@ -451,3 +451,20 @@ void TnbBoundLibrary::Unload() {
   Procs.clear();
 }
 
+// --- A unit's product -------------------------------------------------------------------------
+
+void nbAddResourceStrings(TnbProductResourceStrings* AProduct, const TnbResourceStringEntry* AEntries,
+                          Integer ACount) {
+  for (Integer I = 0; I < ACount; ++I) AProduct->Add(AEntries[I].Name, AEntries[I].ResString);
+}
+
+void nbStartupProductResourceStrings(Integer& AStartCount, const char16_t* AProductName,
+                                     TnbAddResourceStringsProcedure AAddStringsProc) {
+  if (++AStartCount != 1) return;
+  nbResourceStringsRepository()->RegisterProduct(AProductName, AAddStringsProc);
+}
+
+void nbShutdownProductResourceStrings(Integer& AStartCount, const char16_t* AProductName) {
+  if (AStartCount == 0 || --AStartCount != 0) return;
+  nbResourceStringsRepository()->UnRegisterProduct(AProductName);
+}

@@ -158,6 +158,29 @@ class TnbResourceStringsRepository : public TObject {
 // The repository, made on first call; the unit's shut-down step frees it.
 TnbResourceStringsRepository* nbResourceStringsRepository();
 
+// A product's resource string: its identifier and its record
+// (NB_RESOURCE_STRING(svlX) names the record by its identifier).
+struct TnbResourceStringEntry {
+  const char16_t* Name;
+  PResStringRec ResString;
+};
+#define NB_RESOURCE_STRING(Name) TnbResourceStringEntry{u"" #Name, &Name}
+
+// Adds ACount entries to AProduct in their order.
+void nbAddResourceStrings(TnbProductResourceStrings* AProduct, const TnbResourceStringEntry* AEntries,
+                          Integer ACount);
+template <Integer N>
+void nbAddResourceStrings(TnbProductResourceStrings* AProduct, const TnbResourceStringEntry (&AEntries)[N]) {
+  nbAddResourceStrings(AProduct, AEntries, N);
+}
+
+// A unit's product of resource strings, for its start-up and shut-down
+// steps: start-ups nest (AStartCount counts them); the first registers
+// AProductName with AAddStringsProc, the last shut-down removes it.
+void nbStartupProductResourceStrings(Integer& AStartCount, const char16_t* AProductName,
+                                     TnbAddResourceStringsProcedure AAddStringsProc);
+void nbShutdownProductResourceStrings(Integer& AStartCount, const char16_t* AProductName);
+
 // The current text of a resource string (through the process's loaders).
 String vlGetResourceStringText(PResStringRec AResString);
 inline String vlGetResourceStringText(const TResStringRec& AResString) {

@@ -204,7 +204,7 @@ void TvlContainer::Create(TComponent* AOwner) {
   style.Include(csSetCaption);
   SetControlStyle(style);
   SetTabStop(true);
-  SetParentColor(DefaultParentColor() && !IsInplace() && !Style()->IsValueAssigned(svColor));
+  SetParentColor(DefaultParentColor() && !IsInplace() && !Style()->IsValueAssigned(TvlContainerStyle::svColor));
   if (!ParentColor()) {
     FInternalSetting = true;
     SetColor(clWindow);
@@ -414,9 +414,9 @@ void TvlContainer::GetPainterColors(TColor& ABackground, TColor& AText) {
   TvlCustomLookAndFeelPainterClass painter = FViewInfo->Painter;
   if (!painter) return;
   TvlContainerStyle* active = GetActiveStyle();
-  if (!Style()->IsValueAssigned(svTextColor) && !active->IsValueAssigned(svTextColor))
+  if (!Style()->IsValueAssigned(TvlContainerStyle::svTextColor) && !active->IsValueAssigned(TvlContainerStyle::svTextColor))
     AText = painter->DefaultEditorTextColorEx(GetEditStateColorKind());
-  if (!ParentColor() && !Style()->IsValueAssigned(svColor) && !active->IsValueAssigned(svColor))
+  if (!ParentColor() && !Style()->IsValueAssigned(TvlContainerStyle::svColor) && !active->IsValueAssigned(TvlContainerStyle::svColor))
     ABackground = painter->DefaultEditorBackgroundColorEx(GetEditStateColorKind());
 }
 
@@ -425,7 +425,7 @@ TColor TvlContainer::ReadBackgroundColor() {
   GetPainterColors(background, text);
   if (background != clDefault) return background;
   TvlContainerStyle* active = GetActiveStyle();
-  if (!Enabled() && FViewInfo->NativeStyle && !active->IsValueAssigned(svColor)) {
+  if (!Enabled() && FViewInfo->NativeStyle && !active->IsValueAssigned(TvlContainerStyle::svColor)) {
     COLORREF fill = 0;
     if (::GetThemeColor(nbGetThemeHandle(FViewInfo->ThemedObjectType), FViewInfo->NativePart,
                                 FViewInfo->NativeState, TMT_FILLCOLOR, &fill) >= 0)
@@ -767,9 +767,9 @@ void TvlContainer::StyleChanged(TObject*) {
   ShortRefreshContainer(false);
   FInternalSetting = true;
   Finally done([&] { FInternalSetting = false; });
-  if (!ParentColor() || Style()->IsValueAssigned(svColor)) SetColor(Style()->GetControlColor());
+  if (!ParentColor() || Style()->IsValueAssigned(TvlContainerStyle::svColor)) SetColor(Style()->GetControlColor());
   if (Style()->Font()) SetFont(Style()->Font());
-  if (Style()->IsValueAssigned(svFont)) SetParentFont(false);
+  if (Style()->IsValueAssigned(TvlContainerStyle::svFont)) SetParentFont(false);
 }
 
 void TvlContainer::ColorChanged() {
@@ -824,8 +824,8 @@ void TvlContainer::ChangeScale(Integer M, Integer D) {
     Finally restore([&] { FInternalSetting = saved; });
     inherited::ChangeScale(M, D);
   }
-  if (M == D || !Style()->IsValueAssigned(svFont) || (IsLoading() && !flags.Contains(sfFont))) return;
-  if (Style()->OwnAssigned(svFont)) {
+  if (M == D || !Style()->IsValueAssigned(TvlContainerStyle::svFont) || (IsLoading() && !flags.Contains(sfFont))) return;
+  if (Style()->OwnAssigned(TvlContainerStyle::svFont)) {
     TFont* font = Style()->Font();
     font->SetSize(MulDiv(font->Size(), M, D));
   } else if (IsLoading()) {
@@ -1018,11 +1018,11 @@ void TvlContainer::Dispatch(TMessage& Message) {
       }
       return;
     case CM_PARENTCOLORCHANGED: {
-      const Boolean wasAssigned = Style()->IsValueAssigned(svColor);
+      const Boolean wasAssigned = Style()->IsValueAssigned(TvlContainerStyle::svColor);
       inherited::Dispatch(Message);
       if (!wasAssigned || ParentColor()) {
         TvlContainerStyleValues v = Style()->AssignedValues();
-        v.Exclude(Byte(svColor));
+        v.Exclude(Byte(TvlContainerStyle::svColor));
         Style()->SetAssignedValues(v);
       }
       if (Style()->Color() != Color()) StyleChanged(Style());
@@ -1030,7 +1030,7 @@ void TvlContainer::Dispatch(TMessage& Message) {
       return;
     }
     case CM_PARENTFONTCHANGED: {
-      const Boolean wasAssigned = Style()->IsValueAssigned(svFont);
+      const Boolean wasAssigned = Style()->IsValueAssigned(TvlContainerStyle::svFont);
       {
         const Boolean saved = FParentFontChanging;
         FParentFontChanging = true;
@@ -1039,7 +1039,7 @@ void TvlContainer::Dispatch(TMessage& Message) {
       }
       if (!wasAssigned || ParentFont()) {
         TvlContainerStyleValues v = Style()->AssignedValues();
-        v.Exclude(Byte(svFont));
+        v.Exclude(Byte(TvlContainerStyle::svFont));
         Style()->SetAssignedValues(v);
       }
       return;

@@ -65,20 +65,12 @@ constexpr Cardinal VLM_CONTAINERREFRESH = 0x807F;
 constexpr Cardinal VLM_SCROLLBARSUPDATE = 0x8080;
 constexpr Cardinal VLM_GLASSREPAINT = 0x8081;
 
-// The values of a container style (descendant styles add values after them).
-// They live in a namespace of their own, brought in by a using-directive:
-// three of them (svColor, svFont, svTextColor) share their names with the
-// enumerators of TvlStyleValue (lib/foundation/vlStyles.h), so a source that
-// sees both headers names either one qualified (vlContainerValues::svColor,
-// TvlStyleValue::svColor); a bare name there does not compile.
+// The values of a container style are members of TvlContainerStyle
+// (TvlContainerStyle::svColor; descendant styles add values after them), so
+// that they never meet the enumerators of TvlStyleValue
+// (lib/foundation/vlStyles.h) of the same names.
 using TvlContainerStyleValue = Integer;
 using TvlContainerStyleValues = TSet<Byte, 4>;
-namespace vlContainerValues {
-constexpr TvlContainerStyleValue svBorderColor = 0, svBorderStyle = 1, svColor = 2, svEdges = 3, svFont = 4,
-                                 svHotTrack = 5, svShadow = 6, svTextColor = 7, svTextStyle = 8,
-                                 svTransparentBorder = 9;
-}  // namespace vlContainerValues
-using namespace vlContainerValues;
 
 struct TvlContainerStyleData {
   TColor Color{};
@@ -91,6 +83,11 @@ struct TvlContainerStyleData {
 class TvlContainerStyle : public TvlInterfacedPersistent, public IvlSkinnableControl {
   CL_CLASS(TvlContainerStyle, TvlInterfacedPersistent)
  public:
+  // The style values (the order of AssignedValues' elements).
+  static constexpr TvlContainerStyleValue svBorderColor = 0, svBorderStyle = 1, svColor = 2, svEdges = 3, svFont = 4,
+                                          svHotTrack = 5, svShadow = 6, svTextColor = 7, svTextStyle = 8,
+                                          svTransparentBorder = 9;
+
   using inherited::Create;
   virtual void Create(TPersistent* AOwner, Boolean ADirectAccessMode, TvlContainerStyle* AParentStyle = nullptr,
                       TvlContainerStateItem AState = csNormal);
@@ -153,10 +150,10 @@ class TvlContainerStyle : public TvlInterfacedPersistent, public IvlSkinnableCon
   // The own colour or hot tracking is assigned with this value: its setter
   // given it would change nothing.
   Boolean OwnColorIs(TColor AValue) const {
-    return OwnAssigned(vlContainerValues::svColor) && FColor == AValue;
+    return OwnAssigned(svColor) && FColor == AValue;
   }
   Boolean OwnHotTrackIs(Boolean AValue) const {
-    return OwnAssigned(vlContainerValues::svHotTrack) && FHotTrack == AValue;
+    return OwnAssigned(svHotTrack) && FHotTrack == AValue;
   }
 
  protected:

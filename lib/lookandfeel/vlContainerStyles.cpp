@@ -50,29 +50,29 @@ Integer vlGetLookAndFeelBorderWidth(TvlLookAndFeelKind AKind) {
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlContainerStyle, P) {
   P.Property(u"BorderColor", &TvlContainerStyle::BorderColor, &TvlContainerStyle::SetBorderColor)
       .Type(TypeInfo<TColor>())
-      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(svBorderColor); });
+      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(TvlContainerStyle::svBorderColor); });
   P.Property(u"BorderStyle", &TvlContainerStyle::BorderStyle, &TvlContainerStyle::SetBorderStyle)
-      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(svBorderStyle); });
+      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(TvlContainerStyle::svBorderStyle); });
   P.Property(u"Color", &TvlContainerStyle::Color, &TvlContainerStyle::SetColor)
-      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(svColor); });
+      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(TvlContainerStyle::svColor); });
   P.Property(u"Edges", &TvlContainerStyle::Edges, &TvlContainerStyle::SetEdges)
-      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(svEdges); });
+      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(TvlContainerStyle::svEdges); });
   P.Property(u"Font", &TvlContainerStyle::Font, &TvlContainerStyle::SetFont)
-      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(svFont); });
+      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(TvlContainerStyle::svFont); });
   P.Property(u"HotTrack", &TvlContainerStyle::HotTrack, &TvlContainerStyle::SetHotTrack)
-      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(svHotTrack); });
+      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(TvlContainerStyle::svHotTrack); });
   P.Property(u"LookAndFeel", &TvlContainerStyle::LookAndFeel, &TvlContainerStyle::SetLookAndFeel);
   P.Property(u"Shadow", &TvlContainerStyle::Shadow, &TvlContainerStyle::SetShadow)
-      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(svShadow); });
+      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(TvlContainerStyle::svShadow); });
   P.Property(u"StyleController", &TvlContainerStyle::StyleController, &TvlContainerStyle::SetStyleController)
       .Stored([](TvlContainerStyle* S) { return S->State() == csNormal; });
   P.Property(u"TextColor", &TvlContainerStyle::TextColor, &TvlContainerStyle::SetTextColor)
-      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(svTextColor); });
+      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(TvlContainerStyle::svTextColor); });
   P.Property(u"TextStyle", &TvlContainerStyle::TextStyle, &TvlContainerStyle::SetTextStyle)
-      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(svTextStyle); });
+      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(TvlContainerStyle::svTextStyle); });
   P.Property(u"TransparentBorder", &TvlContainerStyle::TransparentBorder,
              &TvlContainerStyle::SetTransparentBorder)
-      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(svTransparentBorder); });
+      .Stored([](TvlContainerStyle* S) { return S->OwnAssigned(TvlContainerStyle::svTransparentBorder); });
 }
 
 void TvlContainerStyle::Create(TPersistent* AOwner, Boolean ADirectAccessMode, TvlContainerStyle* AParentStyle,
@@ -593,7 +593,7 @@ void TvlStyleController::NotifyStyleChanged(TObject*) {
 
 void TvlStyleController::ScaleFont(Integer M, Integer D) {
   TvlContainerStyle* normal = GetNormalStyle();
-  if (normal->IsValueAssigned(svFont) && normal->OwnAssigned(svFont)) {
+  if (normal->IsValueAssigned(TvlContainerStyle::svFont) && normal->OwnAssigned(TvlContainerStyle::svFont)) {
     if (!FIsFontScaled) {
       normal->Font()->SetSize(MulDiv(normal->Font()->Size(), M, D));
       FIsFontScaled = true;

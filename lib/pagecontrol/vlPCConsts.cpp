@@ -22,30 +22,29 @@ namespace {
 const char16_t kProductName[] = u"NimboPageControl";
 Integer gStartCount = 0;
 
+// In registration order.
+const TnbResourceStringEntry kResourceStrings[] = {
+    NB_RESOURCE_STRING(svlPCImageListIndexError),
+    NB_RESOURCE_STRING(svlPCNoBaseImages),
+    NB_RESOURCE_STRING(svlPCNoRegisteredStyles),
+    NB_RESOURCE_STRING(svlPCPageIndexError),
+    NB_RESOURCE_STRING(svlPCPainterClassError),
+    NB_RESOURCE_STRING(svlPCStandardStyleError),
+    NB_RESOURCE_STRING(svlPCStyleNameError),
+    NB_RESOURCE_STRING(svlPCTabCountEqualsZero),
+    NB_RESOURCE_STRING(svlPCTabIndexError),
+    NB_RESOURCE_STRING(svlPCTabVisibleIndexOutsOfBounds),
+    NB_RESOURCE_STRING(svlPCVisibleTabListEmpty),
+    NB_RESOURCE_STRING(svlPCAllowRotateError),
+};
+
 void AddResourceStrings(TnbProductResourceStrings* AProduct) {
-  AProduct->Add(u"svlPCImageListIndexError", &svlPCImageListIndexError);
-  AProduct->Add(u"svlPCNoBaseImages", &svlPCNoBaseImages);
-  AProduct->Add(u"svlPCNoRegisteredStyles", &svlPCNoRegisteredStyles);
-  AProduct->Add(u"svlPCPageIndexError", &svlPCPageIndexError);
-  AProduct->Add(u"svlPCPainterClassError", &svlPCPainterClassError);
-  AProduct->Add(u"svlPCStandardStyleError", &svlPCStandardStyleError);
-  AProduct->Add(u"svlPCStyleNameError", &svlPCStyleNameError);
-  AProduct->Add(u"svlPCTabCountEqualsZero", &svlPCTabCountEqualsZero);
-  AProduct->Add(u"svlPCTabIndexError", &svlPCTabIndexError);
-  AProduct->Add(u"svlPCTabVisibleIndexOutsOfBounds", &svlPCTabVisibleIndexOutsOfBounds);
-  AProduct->Add(u"svlPCVisibleTabListEmpty", &svlPCVisibleTabListEmpty);
-  AProduct->Add(u"svlPCAllowRotateError", &svlPCAllowRotateError);
+  nbAddResourceStrings(AProduct, kResourceStrings);
 }
 
-void Startup() {
-  if (++gStartCount != 1) return;
-  nbResourceStringsRepository()->RegisterProduct(kProductName, &AddResourceStrings);
-}
+void Startup() { nbStartupProductResourceStrings(gStartCount, kProductName, &AddResourceStrings); }
 
-void Shutdown() {
-  if (gStartCount == 0 || --gStartCount != 0) return;
-  nbResourceStringsRepository()->UnRegisterProduct(kProductName);
-}
+void Shutdown() { nbShutdownProductResourceStrings(gStartCount, kProductName); }
 
 }  // namespace
 

@@ -29,29 +29,52 @@ void TvlPCOneNotePainter::GetCutTextHorzMargins(Integer ATabVisibleIndex, TvlPCM
   GetTextHorzMargins(ATabVisibleIndex, AMargins);
 }
 
-Integer TvlPCOneNotePainter::CoveredTextStart(Integer ATabVisibleIndex, const TRect& ATextRect, Integer ABaseLine,
-                                              Integer ALetterTop) {
-  constexpr Integer kNone = std::numeric_limits<Integer>::max();
+Integer TvlPCOneNotePainter::CoveredCaptionPart(Integer ATabVisibleIndex, const TRect& ATextRect, Integer ABaseLine,
+                                                Integer ALetterTop, Boolean& AAtStart) {
+  AAtStart = false;
   TvlCustomTabControl* c = ParentControl();
   const Integer main = c->MainTabVisibleIndex();
-  // Tabs overlap the next one; only the main tab is painted over its
-  // predecessor, whose caption end its start slope then covers.
-  if (main == -1 || main != ATabVisibleIndex + 1 || ATextRect.Right <= ATextRect.Left) return kNone;
+  // Only the main tab is painted over a neighbour: its start slope covers
+  // the end of the tab before it, or, with tabs at a side whose text runs
+  // top to bottom (the rows run against the shapes), the start of the tab
+  // after it.
+  if (main == -1 || (main != ATabVisibleIndex + 1 && main != ATabVisibleIndex - 1)) return 0;
+  if (ATextRect.Right <= ATextRect.Left || ATextRect.Bottom <= ATextRect.Top) return 0;
   TvlTab* tab = ParentInfo()->GetTab(ATabVisibleIndex);
   TvlTab* next = ParentInfo()->GetTab(main);
   const TvlTabPosition position = tab->PaintingPosition();
-  if (position != next->PaintingPosition() || (position != tpTop && position != tpBottom)) return kNone;
+  if (position != next->PaintingPosition()) return 0;
   const TRect own = tab->FullRect(), m = next->FullRect();
-  if (own.Top != m.Top || m.Left <= own.Left) return kNone;
   // The slope runs at 45 degrees from the main tab's start on the page side
   // (grown by a pixel for its outline): it is nearest the caption where the
-  // letters stand nearest the page, on the base line for tabs on top, at
-  // the letters' top for tabs at the bottom.
-  const Integer depth = position == tpTop ? m.Bottom - (ATextRect.Top + ABaseLine) : ATextRect.Top + ALetterTop - m.Top;
-  // The slope's outline passes x = Left - 1 + depth on that row; the last
-  // column of a caption's rectangle is its letters' spacing, which may
-  // touch the line.
-  return m.Left + std::max<Integer>(depth, 0);
+  // letters stand nearest the page. depth is that distance from the page
+  // side; the slope covers what lies that far or farther into the main tab.
+  if (position == tpTop || position == tpBottom) {
+    if (own.Top != m.Top || m.Left <= own.Left || m.Left >= own.Right) return 0;
+    // On top the base line is nearest the page, at the bottom the letters' top.
+    const Integer depth =
+        position == tpTop ? m.Bottom - (ATextRect.Top + ABaseLine) : ATextRect.Top + ALetterTop - m.Top;
+    // The slope's outline passes x = Left - 1 + depth on that row; the last
+    // column of a caption's rectangle is its letters' spacing, which may
+    // touch the line.
+    return std::max<Integer>(ATextRect.Right - (m.Left + std::max<Integer>(depth, 0)), 0);
+  }
+  // At a side the shapes start at their bottom: the main tab covers the
+  // top of the tab below it.
+  if (own.Left != m.Left || own.Bottom <= m.Bottom || own.Top >= m.Bottom) return 0;
+  // The caption's letters stand across the tab: bottom to top with their
+  // top toward the left, top to bottom with their top toward the right.
+  const Boolean upward = !c->Options().Contains(pcoTopToBottomText);
+  const Integer lettersLeft = upward ? ATextRect.Left + ALetterTop : ATextRect.Right - ABaseLine;
+  const Integer lettersRight = upward ? ATextRect.Left + ABaseLine : ATextRect.Right - ALetterTop;
+  const Integer depth = position == tpLeft ? m.Right - lettersRight : lettersLeft - m.Left;
+  // The slope's outline passes row Bottom - depth on the letters' nearest
+  // column. An upward caption ends at the top of its rectangle, where its
+  // last letter's spacing may touch the line; a downward one starts there
+  // with ink, kept a row off it.
+  AAtStart = !upward;
+  const Integer clear = m.Bottom - std::max<Integer>(depth, 0) + (upward ? 0 : 1);
+  return std::max<Integer>(clear - ATextRect.Top, 0);
 }
 
 void TvlPCOneNotePainter::DrawTabText(TCanvas* ACanvas, const String& AText, Integer ATabVisibleIndex,
@@ -60,11 +83,19 @@ void TvlPCOneNotePainter::DrawTabText(TCanvas* ACanvas, const String& AText, Int
   win::TEXTMETRICW metrics{};
   win::GetTextMetricsW(ACanvas->Handle(), &metrics);
   // The caption is drawn at the top of its rectangle.
-  const Integer covered = CoveredTextStart(ATabVisibleIndex, text, metrics.tmAscent, metrics.tmInternalLeading);
+  Boolean atStart = false;
+  const Integer covered =
+      CoveredCaptionPart(ATabVisibleIndex, text, metrics.tmAscent, metrics.tmInternalLeading, atStart);
   TRect r = R;
-  // R may be the text rectangle itself or the same rectangle in a bitmap of
-  // the caption: the covered part is cut from its end in either.
-  if (covered < text.Right) r.Right = std::max(r.Left, r.Right - (text.Right - covered));
+  // R is the text rectangle itself or the caption's own bitmap (turned
+  // afterwards for a side): either way the caption runs from R's left to
+  // its right, and the covered part is cut from the end or the start.
+  if (covered > 0) {
+    if (atStart)
+      r.Left = std::min(r.Right, r.Left + covered);
+    else
+      r.Right = std::max(r.Left, r.Right - covered);
+  }
   inherited::DrawTabText(ACanvas, AText, ATabVisibleIndex, r);
 }
 

@@ -31,8 +31,10 @@ class TvlPCOneNotePainter : public TvlPCSlantedPainter {
   void DrawTabOutline(Integer ATabVisibleIndex, const TRect& R) override;
   void DrawTabHighlight(Integer ATabVisibleIndex) override {}
   void DrawMainTabBase(Integer ATabVisibleIndex) override;
-  // The caption of the tab just before the main tab ends where the main
-  // tab's slope, painted over it, begins (shortened with an ellipsis).
+  // The caption of the tab whose end the main tab's slope covers keeps to
+  // the part left visible (shortened with an ellipsis): the tab before the
+  // main tab, or at a side with text running top to bottom the tab after it,
+  // whose caption then starts below the slope.
   void DrawTabText(TCanvas* ACanvas, const String& AText, Integer ATabVisibleIndex, const TRect& R) override;
 
  protected:
@@ -42,9 +44,10 @@ class TvlPCOneNotePainter : public TvlPCSlantedPainter {
   // The colour under a point of the control: the colour of the tab there,
   // or the control's colour.
   TColor ColorAt(const TPoint& P);
-  // The control x at which the main tab, painted over this tab, starts to
-  // cover the caption in ATextRect, whose letters stand from ALetterTop to
-  // the base line ABaseLine (from the rectangle's top); MaxInt when nothing
-  // covers it.
-  Integer CoveredTextStart(Integer ATabVisibleIndex, const TRect& ATextRect, Integer ABaseLine, Integer ALetterTop);
+  // How much of the caption in ATextRect, whose letters stand from
+  // ALetterTop to the base line ABaseLine (from the rectangle's top, before
+  // any turn), the main tab painted over this tab covers: 0 for none. The
+  // part lies at the caption's end, or at its start when AAtStart.
+  Integer CoveredCaptionPart(Integer ATabVisibleIndex, const TRect& ATextRect, Integer ABaseLine, Integer ALetterTop,
+                             Boolean& AAtStart);
 };

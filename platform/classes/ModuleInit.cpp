@@ -116,13 +116,17 @@ const char16_t* const kUnitOrder[] = {
     u"vlGridTableView",
     u"vlGridTableViewHitTests",
     u"vlGridDBTableView",
+    u"vlGridCardView",
+    u"vlGridBandedTableView",
     u"vlGridOperationHelpers",
+    u"vlGridBandedOperationHelper",
     u"vlGridPopupMenu",
     u"vlGridStdPopupMenu",
     // bars
     u"nbBarStrs",
     u"vlAccessibility",
     u"nbBarUtils",
+    u"nbBarManager",
     // localization
     u"qlComp",
     u"qlLngLnk",

@@ -588,17 +588,20 @@ void TvlCustomCalendar::SetDateBounds(TDateTime AMinDate, TDateTime AMaxDate) {
 }
 
 Boolean TvlCustomCalendar::IsDayInBounds(TDateTime ADate) const {
-  // A day counts while any moment of it lies within the bounds.
-  const TDateTime day = std::floor(ADate);
-  if (FMinDate != 0 && day + 1 <= FMinDate) return false;
-  if (FMaxDate != 0 && day > FMaxDate) return false;
+  // A day counts while any moment of it lies within the bounds (compared as
+  // moments: before day zero the number of a later time is lower).
+  const Double day = std::floor(vlDateTimeMoment(ADate));
+  if (FMinDate != 0 && day + 1 <= vlDateTimeMoment(FMinDate)) return false;
+  if (FMaxDate != 0 && day > vlDateTimeMoment(FMaxDate)) return false;
   return true;
 }
 
 TDateTime TvlCustomCalendar::BoundedDate(TDateTime ADate) const {
   if (ADate == vlNullDate || IsDayInBounds(ADate)) return ADate;
-  if (FMinDate != 0 && ADate < FMinDate) return std::floor(FMinDate);
-  return FMaxDate != 0 ? std::floor(FMaxDate) : ADate;
+  // The day of the nearest bound.
+  if (FMinDate != 0 && vlDateTimeMoment(ADate) < vlDateTimeMoment(FMinDate))
+    return std::floor(vlDateTimeMoment(FMinDate));
+  return FMaxDate != 0 ? std::floor(vlDateTimeMoment(FMaxDate)) : ADate;
 }
 
 void TvlCustomCalendar::SetArrowsForYear(Boolean Value) {

@@ -159,7 +159,7 @@ void TvlCustomCheckBoxViewData::Calculate(TvlCanvas* ACanvas, const TRect& ABoun
   vi->NullValueShowingStyle = props->NullStyle();
   vi->HasGlyph = vlIsCheckGlyphUsable(vi->CheckBoxGlyph, vi->CheckBoxGlyphCount);
   vi->CheckBorderOffset = vlCheckGlyphBorderOffset(vi->CheckBoxBorderStyle, vi->NativeStyle, vi->HasGlyph, vi->Painter);
-  vi->IsTextColorAssigned = Style()->IsValueAssigned(svTextColor) ||
+  vi->IsTextColorAssigned = Style()->IsValueAssigned(TvlContainerStyle::svTextColor) ||
                             (vi->Painter && vi->Painter->DefaultEditorTextColor(true) != clDefault);
 
   TSize check{};

@@ -1066,7 +1066,7 @@ void TvlCustomCheckListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState 
       text = GetVisibleFont()->Color();
       if (!enabled) {
         const TColor painterColor = painter->DefaultEditorTextColor(true);
-        text = StyleDisabled()->OwnAssigned(svTextColor) || painterColor == clDefault ? StyleDisabled()->TextColor()
+        text = StyleDisabled()->OwnAssigned(TvlContainerStyle::svTextColor) || painterColor == clDefault ? StyleDisabled()->TextColor()
                                                                                       : painterColor;
       }
     }

@@ -41,6 +41,10 @@ TDateTime TimePart(TDateTime ADate) { return std::fabs(ADate - WholeDays(ADate))
 
 Double SignOf(TDateTime ADate) { return ADate >= 0 ? 1 : -1; }
 
+// Whether A lies before B in time (before day zero a later time of a day has
+// the lower number).
+Boolean IsBefore(TDateTime A, TDateTime B) { return vlDateTimeMoment(A) < vlDateTimeMoment(B); }
+
 // Today's date, or now.
 TDateTime CurrentMoment() { return vlNowFunction ? vlNowFunction() : Now(); }
 
@@ -244,7 +248,7 @@ void TvlCustomDateEditProperties::SetYearsInMonthList(Boolean Value) {
 
 Boolean TvlCustomDateEditProperties::BoundCounts(Integer ASide) {
   const TDateTime minDate = MinDate(), maxDate = MaxDate();
-  if (minDate != 0 && maxDate != 0) return maxDate > minDate;
+  if (minDate != 0 && maxDate != 0) return IsBefore(minDate, maxDate);
   return ASide == 0 ? minDate != 0 : maxDate != 0;
 }
 
@@ -440,7 +444,7 @@ void TvlCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, S
       ADisplayValue = Variant(EmptyText(true));
       return;
     }
-    if ((BoundCounts(0) && date < MinDate()) || (BoundCounts(1) && date > MaxDate())) {
+    if ((BoundCounts(0) && IsBefore(date, MinDate())) || (BoundCounts(1) && IsBefore(MaxDate(), date))) {
       AErrorText = StandardErrorTextOf(1);
       failWithOldText();
       return;
@@ -678,9 +682,9 @@ void TvlCustomDateEdit::CalendarDateTimeChanged(TObject*) {
       value = value + SignOf(value) * TimePart(FDateDropDown);
     // A day shown (today in an empty editor) may lie outside the bounds: the
     // value stops at them.
-    if (p->BoundCounts(0) && value < p->MinDate())
+    if (p->BoundCounts(0) && IsBefore(value, p->MinDate()))
       value = p->MinDate();
-    else if (p->BoundCounts(1) && value > p->MaxDate())
+    else if (p->BoundCounts(1) && IsBefore(p->MaxDate(), value))
       value = p->MaxDate();
   }
   String text;
@@ -787,9 +791,9 @@ void TvlCustomDateEdit::RangeCheckHook() {
   const TDateTime date = Date();
   if (date == vlNullDate) return;
   TDateTime bounded = date;
-  if (p->BoundCounts(0) && date < p->MinDate())
+  if (p->BoundCounts(0) && IsBefore(date, p->MinDate()))
     bounded = p->MinDate();
-  else if (p->BoundCounts(1) && date > p->MaxDate())
+  else if (p->BoundCounts(1) && IsBefore(p->MaxDate(), date))
     bounded = p->MaxDate();
   if (bounded == date) return;
   const Boolean saved = IsKeyboardActionNow();

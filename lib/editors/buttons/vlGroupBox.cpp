@@ -347,7 +347,7 @@ TvlContainerStyle* TvlCustomGroupBox::GetStyleForState(const TvlContainerState& 
 
 TvlContainerStyleValues TvlCustomGroupBox::GetUnpublishedStyleValues() {
   TvlContainerStyleValues r = inherited::GetUnpublishedStyleValues();
-  r.Include(Byte(svHotTrack));
+  r.Include(Byte(TvlContainerStyle::svHotTrack));
   return r;
 }
 

@@ -1468,6 +1468,11 @@ Integer vlGetDaysInMonth(Integer AYear, Integer AMonth) {
 
 TDateTime vlExtractTime(TDateTime ADate) { return DateTimeToTimeStamp(ADate).Time / TDateTime(MSecsPerDay); }
 
+Double vlDateTimeMoment(TDateTime ADate) {
+  const Double day = std::trunc(ADate);
+  return day + std::fabs(ADate - day);
+}
+
 TDateTime vlExtractDate(TDateTime ADate) {
   TTimeStamp ts = DateTimeToTimeStamp(ADate);
   ts.Time = 0;

@@ -272,6 +272,11 @@ Boolean vlIsLeapYear(Integer AYear);
 Integer vlGetDaysInMonth(Integer AYear, Integer AMonth);
 TDateTime vlExtractTime(TDateTime ADate);
 TDateTime vlExtractDate(TDateTime ADate);
+// The moment a date-time stands for, on a scale that grows with time: a
+// negative value counts its time forward from the start of its day, so
+// -1.25 (29.12.1899 06:00) lies at -0.75. Date-times compare by it; its
+// floor is the day.
+Double vlDateTimeMoment(TDateTime ADate);
 Integer vlGetMonthIndex(TDateTime ADate);
 // AElement: 0 year, 1 month, 2 day.
 Integer vlGetDateElement(Integer AElement, TvlCustomCalendarTable* ACalendar, TDateTime ADate);

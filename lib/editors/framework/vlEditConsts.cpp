@@ -112,121 +112,120 @@ namespace {
 const char16_t kProductName[] = u"NimboEditors Library";
 Integer gStartCount = 0;
 
+// In registration order.
+const TnbResourceStringEntry kResourceStrings[] = {
+    NB_RESOURCE_STRING(vlSEditButtonCancel),
+    NB_RESOURCE_STRING(vlSEditButtonOK),
+    NB_RESOURCE_STRING(vlSEditDateConvertError),
+    NB_RESOURCE_STRING(vlSEditInvalidRepositoryItem),
+    NB_RESOURCE_STRING(vlSEditNumericValueConvertError),
+    NB_RESOURCE_STRING(vlSEditPopupCircularReferencingError),
+    NB_RESOURCE_STRING(vlSEditPostError),
+    NB_RESOURCE_STRING(vlSEditTimeConvertError),
+    NB_RESOURCE_STRING(vlSEditValidateErrorText),
+    NB_RESOURCE_STRING(vlSEditValueOutOfBounds),
+    NB_RESOURCE_STRING(vlSEditCheckBoxChecked),
+    NB_RESOURCE_STRING(vlSEditCheckBoxGrayed),
+    NB_RESOURCE_STRING(vlSEditCheckBoxUnchecked),
+    NB_RESOURCE_STRING(vlSRadioGroupDefaultCaption),
+    NB_RESOURCE_STRING(vlSTextTrue),
+    NB_RESOURCE_STRING(vlSTextFalse),
+    NB_RESOURCE_STRING(vlSBlobButtonOK),
+    NB_RESOURCE_STRING(vlSBlobButtonCancel),
+    NB_RESOURCE_STRING(vlSBlobButtonClose),
+    NB_RESOURCE_STRING(vlSBlobMemo),
+    NB_RESOURCE_STRING(vlSBlobMemoEmpty),
+    NB_RESOURCE_STRING(vlSBlobPicture),
+    NB_RESOURCE_STRING(vlSBlobPictureEmpty),
+    NB_RESOURCE_STRING(vlSMenuItemCaptionCut),
+    NB_RESOURCE_STRING(vlSMenuItemCaptionCopy),
+    NB_RESOURCE_STRING(vlSMenuItemCaptionPaste),
+    NB_RESOURCE_STRING(vlSMenuItemCaptionDelete),
+    NB_RESOURCE_STRING(vlSMenuItemCaptionLoad),
+    NB_RESOURCE_STRING(vlSMenuItemCaptionSave),
+    NB_RESOURCE_STRING(vlSDatePopupClear),
+    NB_RESOURCE_STRING(vlSDatePopupNow),
+    NB_RESOURCE_STRING(vlSDatePopupOK),
+    NB_RESOURCE_STRING(vlSDatePopupToday),
+    NB_RESOURCE_STRING(vlSDateError),
+    NB_RESOURCE_STRING(svlSCalcError),
+    NB_RESOURCE_STRING(svlSHyperLinkPrefix),
+    NB_RESOURCE_STRING(svlSHyperLinkDoubleSlash),
+    NB_RESOURCE_STRING(vlNavigatorHint_First),
+    NB_RESOURCE_STRING(vlNavigatorHint_Prior),
+    NB_RESOURCE_STRING(vlNavigatorHint_PriorPage),
+    NB_RESOURCE_STRING(vlNavigatorHint_Next),
+    NB_RESOURCE_STRING(vlNavigatorHint_NextPage),
+    NB_RESOURCE_STRING(vlNavigatorHint_Last),
+    NB_RESOURCE_STRING(vlNavigatorHint_Insert),
+    NB_RESOURCE_STRING(vlNavigatorHint_Append),
+    NB_RESOURCE_STRING(vlNavigatorHint_Delete),
+    NB_RESOURCE_STRING(vlNavigatorHint_Edit),
+    NB_RESOURCE_STRING(vlNavigatorHint_Post),
+    NB_RESOURCE_STRING(vlNavigatorHint_Cancel),
+    NB_RESOURCE_STRING(vlNavigatorHint_Refresh),
+    NB_RESOURCE_STRING(vlNavigatorHint_SaveBookmark),
+    NB_RESOURCE_STRING(vlNavigatorHint_GotoBookmark),
+    NB_RESOURCE_STRING(vlNavigatorHint_Filter),
+    NB_RESOURCE_STRING(vlNavigator_DeleteRecordQuestion),
+    NB_RESOURCE_STRING(svlSEditRepositoryBlobItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryButtonItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryCalcItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryCheckBoxItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryComboBoxItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryCurrencyItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryDateItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryHyperLinkItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryImageComboBoxItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryImageItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryLookupComboBoxItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryMaskItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryMemoItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryMRUItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryPopupItem),
+    NB_RESOURCE_STRING(svlSEditRepositorySpinItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryRadioGroupItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryTextItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryTimeItem),
+    NB_RESOURCE_STRING(svlRegExprLine),
+    NB_RESOURCE_STRING(svlRegExprChar),
+    NB_RESOURCE_STRING(svlRegExprNotAssignedSourceStream),
+    NB_RESOURCE_STRING(svlRegExprEmptySourceStream),
+    NB_RESOURCE_STRING(svlRegExprCantUsePlusQuantifier),
+    NB_RESOURCE_STRING(svlRegExprCantUseStarQuantifier),
+    NB_RESOURCE_STRING(svlRegExprCantCreateEmptyAlt),
+    NB_RESOURCE_STRING(svlRegExprCantCreateEmptyBlock),
+    NB_RESOURCE_STRING(svlRegExprIllegalSymbol),
+    NB_RESOURCE_STRING(svlRegExprIllegalQuantifier),
+    NB_RESOURCE_STRING(svlRegExprNotSupportQuantifier),
+    NB_RESOURCE_STRING(svlRegExprIllegalIntegerValue),
+    NB_RESOURCE_STRING(svlRegExprTooBigReferenceNumber),
+    NB_RESOURCE_STRING(svlRegExprCantCreateEmptyEnum),
+    NB_RESOURCE_STRING(svlRegExprSubrangeOrder),
+    NB_RESOURCE_STRING(svlRegExprHexNumberExpected0),
+    NB_RESOURCE_STRING(svlRegExprHexNumberExpected),
+    NB_RESOURCE_STRING(svlRegExprMissing),
+    NB_RESOURCE_STRING(svlRegExprUnnecessary),
+    NB_RESOURCE_STRING(svlRegExprIncorrectSpace),
+    NB_RESOURCE_STRING(svlRegExprNotCompiled),
+    NB_RESOURCE_STRING(svlRegExprIncorrectParameterQuantifier),
+    NB_RESOURCE_STRING(svlRegExprCantUseParameterQuantifier),
+    NB_RESOURCE_STRING(svlMaskEditRegExprError),
+    NB_RESOURCE_STRING(svlMaskEditInvalidEditValue),
+    NB_RESOURCE_STRING(svlMaskEditNoMask),
+    NB_RESOURCE_STRING(svlMaskEditIllegalFileFormat),
+    NB_RESOURCE_STRING(svlMaskEditEmptyMaskCollectionFile),
+    NB_RESOURCE_STRING(svlMaskEditMaskCollectionFiles),
+    NB_RESOURCE_STRING(vlSSpinEditInvalidNumericValue),
+};
+
 void AddResourceStrings(TnbProductResourceStrings* AProduct) {
-  AProduct->Add(u"vlSEditButtonCancel", &vlSEditButtonCancel);
-  AProduct->Add(u"vlSEditButtonOK", &vlSEditButtonOK);
-  AProduct->Add(u"vlSEditDateConvertError", &vlSEditDateConvertError);
-  AProduct->Add(u"vlSEditInvalidRepositoryItem", &vlSEditInvalidRepositoryItem);
-  AProduct->Add(u"vlSEditNumericValueConvertError", &vlSEditNumericValueConvertError);
-  AProduct->Add(u"vlSEditPopupCircularReferencingError", &vlSEditPopupCircularReferencingError);
-  AProduct->Add(u"vlSEditPostError", &vlSEditPostError);
-  AProduct->Add(u"vlSEditTimeConvertError", &vlSEditTimeConvertError);
-  AProduct->Add(u"vlSEditValidateErrorText", &vlSEditValidateErrorText);
-  AProduct->Add(u"vlSEditValueOutOfBounds", &vlSEditValueOutOfBounds);
-  AProduct->Add(u"vlSEditCheckBoxChecked", &vlSEditCheckBoxChecked);
-  AProduct->Add(u"vlSEditCheckBoxGrayed", &vlSEditCheckBoxGrayed);
-  AProduct->Add(u"vlSEditCheckBoxUnchecked", &vlSEditCheckBoxUnchecked);
-  AProduct->Add(u"vlSRadioGroupDefaultCaption", &vlSRadioGroupDefaultCaption);
-  AProduct->Add(u"vlSTextTrue", &vlSTextTrue);
-  AProduct->Add(u"vlSTextFalse", &vlSTextFalse);
-  AProduct->Add(u"vlSBlobButtonOK", &vlSBlobButtonOK);
-  AProduct->Add(u"vlSBlobButtonCancel", &vlSBlobButtonCancel);
-  AProduct->Add(u"vlSBlobButtonClose", &vlSBlobButtonClose);
-  AProduct->Add(u"vlSBlobMemo", &vlSBlobMemo);
-  AProduct->Add(u"vlSBlobMemoEmpty", &vlSBlobMemoEmpty);
-  AProduct->Add(u"vlSBlobPicture", &vlSBlobPicture);
-  AProduct->Add(u"vlSBlobPictureEmpty", &vlSBlobPictureEmpty);
-  AProduct->Add(u"vlSMenuItemCaptionCut", &vlSMenuItemCaptionCut);
-  AProduct->Add(u"vlSMenuItemCaptionCopy", &vlSMenuItemCaptionCopy);
-  AProduct->Add(u"vlSMenuItemCaptionPaste", &vlSMenuItemCaptionPaste);
-  AProduct->Add(u"vlSMenuItemCaptionDelete", &vlSMenuItemCaptionDelete);
-  AProduct->Add(u"vlSMenuItemCaptionLoad", &vlSMenuItemCaptionLoad);
-  AProduct->Add(u"vlSMenuItemCaptionSave", &vlSMenuItemCaptionSave);
-  AProduct->Add(u"vlSDatePopupClear", &vlSDatePopupClear);
-  AProduct->Add(u"vlSDatePopupNow", &vlSDatePopupNow);
-  AProduct->Add(u"vlSDatePopupOK", &vlSDatePopupOK);
-  AProduct->Add(u"vlSDatePopupToday", &vlSDatePopupToday);
-  AProduct->Add(u"vlSDateError", &vlSDateError);
-  AProduct->Add(u"svlSCalcError", &svlSCalcError);
-  AProduct->Add(u"svlSHyperLinkPrefix", &svlSHyperLinkPrefix);
-  AProduct->Add(u"svlSHyperLinkDoubleSlash", &svlSHyperLinkDoubleSlash);
-  AProduct->Add(u"vlNavigatorHint_First", &vlNavigatorHint_First);
-  AProduct->Add(u"vlNavigatorHint_Prior", &vlNavigatorHint_Prior);
-  AProduct->Add(u"vlNavigatorHint_PriorPage", &vlNavigatorHint_PriorPage);
-  AProduct->Add(u"vlNavigatorHint_Next", &vlNavigatorHint_Next);
-  AProduct->Add(u"vlNavigatorHint_NextPage", &vlNavigatorHint_NextPage);
-  AProduct->Add(u"vlNavigatorHint_Last", &vlNavigatorHint_Last);
-  AProduct->Add(u"vlNavigatorHint_Insert", &vlNavigatorHint_Insert);
-  AProduct->Add(u"vlNavigatorHint_Append", &vlNavigatorHint_Append);
-  AProduct->Add(u"vlNavigatorHint_Delete", &vlNavigatorHint_Delete);
-  AProduct->Add(u"vlNavigatorHint_Edit", &vlNavigatorHint_Edit);
-  AProduct->Add(u"vlNavigatorHint_Post", &vlNavigatorHint_Post);
-  AProduct->Add(u"vlNavigatorHint_Cancel", &vlNavigatorHint_Cancel);
-  AProduct->Add(u"vlNavigatorHint_Refresh", &vlNavigatorHint_Refresh);
-  AProduct->Add(u"vlNavigatorHint_SaveBookmark", &vlNavigatorHint_SaveBookmark);
-  AProduct->Add(u"vlNavigatorHint_GotoBookmark", &vlNavigatorHint_GotoBookmark);
-  AProduct->Add(u"vlNavigatorHint_Filter", &vlNavigatorHint_Filter);
-  AProduct->Add(u"vlNavigator_DeleteRecordQuestion", &vlNavigator_DeleteRecordQuestion);
-  AProduct->Add(u"svlSEditRepositoryBlobItem", &svlSEditRepositoryBlobItem);
-  AProduct->Add(u"svlSEditRepositoryButtonItem", &svlSEditRepositoryButtonItem);
-  AProduct->Add(u"svlSEditRepositoryCalcItem", &svlSEditRepositoryCalcItem);
-  AProduct->Add(u"svlSEditRepositoryCheckBoxItem", &svlSEditRepositoryCheckBoxItem);
-  AProduct->Add(u"svlSEditRepositoryComboBoxItem", &svlSEditRepositoryComboBoxItem);
-  AProduct->Add(u"svlSEditRepositoryCurrencyItem", &svlSEditRepositoryCurrencyItem);
-  AProduct->Add(u"svlSEditRepositoryDateItem", &svlSEditRepositoryDateItem);
-  AProduct->Add(u"svlSEditRepositoryHyperLinkItem", &svlSEditRepositoryHyperLinkItem);
-  AProduct->Add(u"svlSEditRepositoryImageComboBoxItem", &svlSEditRepositoryImageComboBoxItem);
-  AProduct->Add(u"svlSEditRepositoryImageItem", &svlSEditRepositoryImageItem);
-  AProduct->Add(u"svlSEditRepositoryLookupComboBoxItem", &svlSEditRepositoryLookupComboBoxItem);
-  AProduct->Add(u"svlSEditRepositoryMaskItem", &svlSEditRepositoryMaskItem);
-  AProduct->Add(u"svlSEditRepositoryMemoItem", &svlSEditRepositoryMemoItem);
-  AProduct->Add(u"svlSEditRepositoryMRUItem", &svlSEditRepositoryMRUItem);
-  AProduct->Add(u"svlSEditRepositoryPopupItem", &svlSEditRepositoryPopupItem);
-  AProduct->Add(u"svlSEditRepositorySpinItem", &svlSEditRepositorySpinItem);
-  AProduct->Add(u"svlSEditRepositoryRadioGroupItem", &svlSEditRepositoryRadioGroupItem);
-  AProduct->Add(u"svlSEditRepositoryTextItem", &svlSEditRepositoryTextItem);
-  AProduct->Add(u"svlSEditRepositoryTimeItem", &svlSEditRepositoryTimeItem);
-  AProduct->Add(u"svlRegExprLine", &svlRegExprLine);
-  AProduct->Add(u"svlRegExprChar", &svlRegExprChar);
-  AProduct->Add(u"svlRegExprNotAssignedSourceStream", &svlRegExprNotAssignedSourceStream);
-  AProduct->Add(u"svlRegExprEmptySourceStream", &svlRegExprEmptySourceStream);
-  AProduct->Add(u"svlRegExprCantUsePlusQuantifier", &svlRegExprCantUsePlusQuantifier);
-  AProduct->Add(u"svlRegExprCantUseStarQuantifier", &svlRegExprCantUseStarQuantifier);
-  AProduct->Add(u"svlRegExprCantCreateEmptyAlt", &svlRegExprCantCreateEmptyAlt);
-  AProduct->Add(u"svlRegExprCantCreateEmptyBlock", &svlRegExprCantCreateEmptyBlock);
-  AProduct->Add(u"svlRegExprIllegalSymbol", &svlRegExprIllegalSymbol);
-  AProduct->Add(u"svlRegExprIllegalQuantifier", &svlRegExprIllegalQuantifier);
-  AProduct->Add(u"svlRegExprNotSupportQuantifier", &svlRegExprNotSupportQuantifier);
-  AProduct->Add(u"svlRegExprIllegalIntegerValue", &svlRegExprIllegalIntegerValue);
-  AProduct->Add(u"svlRegExprTooBigReferenceNumber", &svlRegExprTooBigReferenceNumber);
-  AProduct->Add(u"svlRegExprCantCreateEmptyEnum", &svlRegExprCantCreateEmptyEnum);
-  AProduct->Add(u"svlRegExprSubrangeOrder", &svlRegExprSubrangeOrder);
-  AProduct->Add(u"svlRegExprHexNumberExpected0", &svlRegExprHexNumberExpected0);
-  AProduct->Add(u"svlRegExprHexNumberExpected", &svlRegExprHexNumberExpected);
-  AProduct->Add(u"svlRegExprMissing", &svlRegExprMissing);
-  AProduct->Add(u"svlRegExprUnnecessary", &svlRegExprUnnecessary);
-  AProduct->Add(u"svlRegExprIncorrectSpace", &svlRegExprIncorrectSpace);
-  AProduct->Add(u"svlRegExprNotCompiled", &svlRegExprNotCompiled);
-  AProduct->Add(u"svlRegExprIncorrectParameterQuantifier", &svlRegExprIncorrectParameterQuantifier);
-  AProduct->Add(u"svlRegExprCantUseParameterQuantifier", &svlRegExprCantUseParameterQuantifier);
-  AProduct->Add(u"svlMaskEditRegExprError", &svlMaskEditRegExprError);
-  AProduct->Add(u"svlMaskEditInvalidEditValue", &svlMaskEditInvalidEditValue);
-  AProduct->Add(u"svlMaskEditNoMask", &svlMaskEditNoMask);
-  AProduct->Add(u"svlMaskEditIllegalFileFormat", &svlMaskEditIllegalFileFormat);
-  AProduct->Add(u"svlMaskEditEmptyMaskCollectionFile", &svlMaskEditEmptyMaskCollectionFile);
-  AProduct->Add(u"svlMaskEditMaskCollectionFiles", &svlMaskEditMaskCollectionFiles);
-  AProduct->Add(u"vlSSpinEditInvalidNumericValue", &vlSSpinEditInvalidNumericValue);
+  nbAddResourceStrings(AProduct, kResourceStrings);
 }
 
-void Startup() {
-  if (++gStartCount != 1) return;
-  nbResourceStringsRepository()->RegisterProduct(kProductName, &AddResourceStrings);
-}
+void Startup() { nbStartupProductResourceStrings(gStartCount, kProductName, &AddResourceStrings); }
 
-void Shutdown() {
-  if (gStartCount == 0 || --gStartCount != 0) return;
-  nbResourceStringsRepository()->UnRegisterProduct(kProductName);
-}
+void Shutdown() { nbShutdownProductResourceStrings(gStartCount, kProductName); }
 
 }  // namespace
 

@@ -25,7 +25,7 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlEditStyle, P) {
   // The editors' border style goes by its own names (ebsSingle, ...) in form
   // files; the value is the container's.
   P.Property(u"BorderStyle", &TvlEditStyle::EditBorderStyle, &TvlEditStyle::SetEditBorderStyle)
-      .Stored([](TvlEditStyle* S) { return S->OwnAssigned(svBorderStyle); });
+      .Stored([](TvlEditStyle* S) { return S->OwnAssigned(TvlContainerStyle::svBorderStyle); });
   P.Property(u"ButtonStyle", &TvlEditStyle::ButtonStyle, &TvlEditStyle::SetButtonStyle)
       .Stored([](TvlEditStyle* S) { return S->OwnAssigned(svButtonStyle); });
   P.Property(u"ButtonTransparency", &TvlEditStyle::ButtonTransparency, &TvlEditStyle::SetButtonTransparency)

@@ -343,7 +343,7 @@ void TvlCustomEditViewData::Calculate(TvlCanvas* ACanvas, const TRect& ABounds, 
   if (FEdit && FEdit->DefaultParentColor())
     background = FStyle->Color();
   else if (background == clDefault) {
-    if (NativeStyle && !Enabled && !FStyle->IsValueAssigned(svColor)) {
+    if (NativeStyle && !Enabled && !FStyle->IsValueAssigned(TvlContainerStyle::svColor)) {
       COLORREF fill = 0;
       ::GetThemeColor(nbGetThemeHandle(totEdit), nbOSWindowsVistaOrLater ? EP_BACKGROUND : EP_EDITTEXT,
                       CalculateNativeState(), TMT_FILLCOLOR, &fill);

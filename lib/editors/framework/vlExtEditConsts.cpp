@@ -122,49 +122,52 @@ void Fill(std::vector<String>& ATable, const char16_t* const (&ANames)[N]) {
   ATable.assign(std::begin(ANames), std::end(ANames));
 }
 
-void AddResourceStrings(TnbProductResourceStrings* AProduct) {
-  AProduct->Add(u"svlSEditRepositoryColorComboBoxItem", &svlSEditRepositoryColorComboBoxItem);
-  AProduct->Add(u"svlSEditRepositoryFontNameComboBoxItem", &svlSEditRepositoryFontNameComboBoxItem);
-  AProduct->Add(u"svlSEditRepositoryLabelItem", &svlSEditRepositoryLabelItem);
-  AProduct->Add(u"svlSEditRepositoryProgressBarItem", &svlSEditRepositoryProgressBarItem);
-  AProduct->Add(u"svlSEditRepositoryTrackBarItem", &svlSEditRepositoryTrackBarItem);
-  AProduct->Add(u"svlSEditRepositorySpinButtonItem", &svlSEditRepositorySpinButtonItem);
-  AProduct->Add(u"svlSEditRepositoryCheckComboBox", &svlSEditRepositoryCheckComboBox);
-  AProduct->Add(u"svlSEditRepositoryShellComboBoxItem", &svlSEditRepositoryShellComboBoxItem);
-  AProduct->Add(u"svlSEditRepositoryCheckGroupItem", &svlSEditRepositoryCheckGroupItem);
-  AProduct->Add(u"svlUDAssociated", &svlUDAssociated);
-  AProduct->Add(u"svlHotZoneStyleMediaPlayer9", &svlHotZoneStyleMediaPlayer9);
-  AProduct->Add(u"svlHotZoneStyleMediaPlayer8", &svlHotZoneStyleMediaPlayer8);
-  AProduct->Add(u"svlHotZoneStyleXPTaskBar", &svlHotZoneStyleXPTaskBar);
-  AProduct->Add(u"svlHotZoneStyleSimple", &svlHotZoneStyleSimple);
-  AProduct->Add(u"svlLoadingFonts", &svlLoadingFonts);
-  AProduct->Add(u"vlSEditCheckGroupCaptionStateDelimiter", &vlSEditCheckGroupCaptionStateDelimiter);
-  AProduct->Add(u"vlSEditCheckGroupFilterColumnSeparator", &vlSEditCheckGroupFilterColumnSeparator);
-  AProduct->Add(u"vlSEditCheckGroupChecked", &vlSEditCheckGroupChecked);
-  AProduct->Add(u"vlSEditCheckGroupGrayed", &vlSEditCheckGroupGrayed);
-  AProduct->Add(u"vlSEditCheckGroupUnchecked", &vlSEditCheckGroupUnchecked);
-  AProduct->Add(u"vlSCheckComboBoxStatesItemsPropertyDlgCaption", &vlSCheckComboBoxStatesItemsPropertyDlgCaption);
-  AProduct->Add(u"vlSCheckControlIncorrectItemCount", &vlSCheckControlIncorrectItemCount);
-  AProduct->Add(u"vlSCheckGroupStatesItemsPropertyDlgCaption", &vlSCheckGroupStatesItemsPropertyDlgCaption);
-  AProduct->Add(u"vlSCheckComboBoxEmptySelectionText", &vlSCheckComboBoxEmptySelectionText);
-  AProduct->Add(u"vlSColorComboBoxDefaultDescription", &vlSColorComboBoxDefaultDescription);
-  AProduct->Add(u"vlSEditRichEditLibraryError", &vlSEditRichEditLibraryError);
-  AProduct->Add(u"vlSEditRichEditLineInsertionError", &vlSEditRichEditLineInsertionError);
-  AProduct->Add(u"vlSEditRichEditLoadFail", &vlSEditRichEditLoadFail);
-  AProduct->Add(u"vlSEditRichEditSaveFail", &vlSEditRichEditSaveFail);
-  AProduct->Add(u"vlSEditRichEditSelectionSaveFail", &vlSEditRichEditSelectionSaveFail);
-  AProduct->Add(u"vlSEditRichEditOleInterfaceFail", &vlSEditRichEditOleInterfaceFail);
-  AProduct->Add(u"vlSEditRichEditCallBackFail", &vlSEditRichEditCallBackFail);
-  AProduct->Add(u"vlSEditRichEditLinkFail", &vlSEditRichEditLinkFail);
-  AProduct->Add(u"svlSEditRepositoryRichEditItem", &svlSEditRepositoryRichEditItem);
-  AProduct->Add(u"vlSEditRichEditUndoCaption", &vlSEditRichEditUndoCaption);
-  AProduct->Add(u"vlSEditRichEditRedoCaption", &vlSEditRichEditRedoCaption);
-  AProduct->Add(u"vlSEditRichEditCutCaption", &vlSEditRichEditCutCaption);
-  AProduct->Add(u"vlSEditRichEditCopyCaption", &vlSEditRichEditCopyCaption);
-  AProduct->Add(u"vlSEditRichEditPasteCaption", &vlSEditRichEditPasteCaption);
-  AProduct->Add(u"vlSEditRichEditDeleteCaption", &vlSEditRichEditDeleteCaption);
-  AProduct->Add(u"vlSEditRichEditSelectAllCaption", &vlSEditRichEditSelectAllCaption);
-}
+// In registration order.
+const TnbResourceStringEntry kResourceStrings[] = {
+    NB_RESOURCE_STRING(svlSEditRepositoryColorComboBoxItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryFontNameComboBoxItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryLabelItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryProgressBarItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryTrackBarItem),
+    NB_RESOURCE_STRING(svlSEditRepositorySpinButtonItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryCheckComboBox),
+    NB_RESOURCE_STRING(svlSEditRepositoryShellComboBoxItem),
+    NB_RESOURCE_STRING(svlSEditRepositoryCheckGroupItem),
+    NB_RESOURCE_STRING(svlUDAssociated),
+    NB_RESOURCE_STRING(svlHotZoneStyleMediaPlayer9),
+    NB_RESOURCE_STRING(svlHotZoneStyleMediaPlayer8),
+    NB_RESOURCE_STRING(svlHotZoneStyleXPTaskBar),
+    NB_RESOURCE_STRING(svlHotZoneStyleSimple),
+    NB_RESOURCE_STRING(svlLoadingFonts),
+    NB_RESOURCE_STRING(vlSEditCheckGroupCaptionStateDelimiter),
+    NB_RESOURCE_STRING(vlSEditCheckGroupFilterColumnSeparator),
+    NB_RESOURCE_STRING(vlSEditCheckGroupChecked),
+    NB_RESOURCE_STRING(vlSEditCheckGroupGrayed),
+    NB_RESOURCE_STRING(vlSEditCheckGroupUnchecked),
+    NB_RESOURCE_STRING(vlSCheckComboBoxStatesItemsPropertyDlgCaption),
+    NB_RESOURCE_STRING(vlSCheckControlIncorrectItemCount),
+    NB_RESOURCE_STRING(vlSCheckGroupStatesItemsPropertyDlgCaption),
+    NB_RESOURCE_STRING(vlSCheckComboBoxEmptySelectionText),
+    NB_RESOURCE_STRING(vlSColorComboBoxDefaultDescription),
+    NB_RESOURCE_STRING(vlSEditRichEditLibraryError),
+    NB_RESOURCE_STRING(vlSEditRichEditLineInsertionError),
+    NB_RESOURCE_STRING(vlSEditRichEditLoadFail),
+    NB_RESOURCE_STRING(vlSEditRichEditSaveFail),
+    NB_RESOURCE_STRING(vlSEditRichEditSelectionSaveFail),
+    NB_RESOURCE_STRING(vlSEditRichEditOleInterfaceFail),
+    NB_RESOURCE_STRING(vlSEditRichEditCallBackFail),
+    NB_RESOURCE_STRING(vlSEditRichEditLinkFail),
+    NB_RESOURCE_STRING(svlSEditRepositoryRichEditItem),
+    NB_RESOURCE_STRING(vlSEditRichEditUndoCaption),
+    NB_RESOURCE_STRING(vlSEditRichEditRedoCaption),
+    NB_RESOURCE_STRING(vlSEditRichEditCutCaption),
+    NB_RESOURCE_STRING(vlSEditRichEditCopyCaption),
+    NB_RESOURCE_STRING(vlSEditRichEditPasteCaption),
+    NB_RESOURCE_STRING(vlSEditRichEditDeleteCaption),
+    NB_RESOURCE_STRING(vlSEditRichEditSelectAllCaption),
+};
+
+void AddResourceStrings(TnbProductResourceStrings* AProduct) { nbAddResourceStrings(AProduct, kResourceStrings); }
 
 void Startup() {
   if (++gStartCount != 1) return;

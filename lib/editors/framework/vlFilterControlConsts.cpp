@@ -45,54 +45,53 @@ namespace {
 const char16_t kProductName[] = u"NimboFilterControl";
 Integer gStartCount = 0;
 
+// In registration order.
+const TnbResourceStringEntry kResourceStrings[] = {
+    NB_RESOURCE_STRING(vlSFilterBoolOperatorAnd),
+    NB_RESOURCE_STRING(vlSFilterBoolOperatorOr),
+    NB_RESOURCE_STRING(vlSFilterBoolOperatorNotAnd),
+    NB_RESOURCE_STRING(vlSFilterBoolOperatorNotOr),
+    NB_RESOURCE_STRING(vlSFilterRootButtonCaption),
+    NB_RESOURCE_STRING(vlSFilterAddCondition),
+    NB_RESOURCE_STRING(vlSFilterAddGroup),
+    NB_RESOURCE_STRING(vlSFilterRemoveRow),
+    NB_RESOURCE_STRING(vlSFilterClearAll),
+    NB_RESOURCE_STRING(vlSFilterFooterAddCondition),
+    NB_RESOURCE_STRING(vlSFilterGroupCaption),
+    NB_RESOURCE_STRING(vlSFilterRootGroupCaption),
+    NB_RESOURCE_STRING(vlSFilterControlNullString),
+    NB_RESOURCE_STRING(vlSFilterErrorBuilding),
+    NB_RESOURCE_STRING(vlSFilterRowIncomplete),
+    NB_RESOURCE_STRING(vlSFilterDialogCaption),
+    NB_RESOURCE_STRING(vlSFilterDialogInvalidValue),
+    NB_RESOURCE_STRING(vlSFilterDialogUse),
+    NB_RESOURCE_STRING(vlSFilterDialogSingleCharacter),
+    NB_RESOURCE_STRING(vlSFilterDialogCharactersSeries),
+    NB_RESOURCE_STRING(vlSFilterDialogOperationAnd),
+    NB_RESOURCE_STRING(vlSFilterDialogOperationOr),
+    NB_RESOURCE_STRING(vlSFilterDialogRows),
+    NB_RESOURCE_STRING(vlSFilterControlDialogCaption),
+    NB_RESOURCE_STRING(vlSFilterControlDialogNewFile),
+    NB_RESOURCE_STRING(vlSFilterControlDialogOpenDialogCaption),
+    NB_RESOURCE_STRING(vlSFilterControlDialogSaveDialogCaption),
+    NB_RESOURCE_STRING(vlSFilterControlDialogActionSaveCaption),
+    NB_RESOURCE_STRING(vlSFilterControlDialogActionSaveHint),
+    NB_RESOURCE_STRING(vlSFilterControlDialogActionOpenCaption),
+    NB_RESOURCE_STRING(vlSFilterControlDialogActionOpenHint),
+    NB_RESOURCE_STRING(vlSFilterControlDialogActionApplyCaption),
+    NB_RESOURCE_STRING(vlSFilterControlDialogActionOkCaption),
+    NB_RESOURCE_STRING(vlSFilterControlDialogActionCancelCaption),
+    NB_RESOURCE_STRING(vlSFilterControlDialogFileExt),
+    NB_RESOURCE_STRING(vlSFilterControlDialogFileFilter),
+};
+
 void AddResourceStrings(TnbProductResourceStrings* AProduct) {
-  AProduct->Add(u"vlSFilterBoolOperatorAnd", &vlSFilterBoolOperatorAnd);
-  AProduct->Add(u"vlSFilterBoolOperatorOr", &vlSFilterBoolOperatorOr);
-  AProduct->Add(u"vlSFilterBoolOperatorNotAnd", &vlSFilterBoolOperatorNotAnd);
-  AProduct->Add(u"vlSFilterBoolOperatorNotOr", &vlSFilterBoolOperatorNotOr);
-  AProduct->Add(u"vlSFilterRootButtonCaption", &vlSFilterRootButtonCaption);
-  AProduct->Add(u"vlSFilterAddCondition", &vlSFilterAddCondition);
-  AProduct->Add(u"vlSFilterAddGroup", &vlSFilterAddGroup);
-  AProduct->Add(u"vlSFilterRemoveRow", &vlSFilterRemoveRow);
-  AProduct->Add(u"vlSFilterClearAll", &vlSFilterClearAll);
-  AProduct->Add(u"vlSFilterFooterAddCondition", &vlSFilterFooterAddCondition);
-  AProduct->Add(u"vlSFilterGroupCaption", &vlSFilterGroupCaption);
-  AProduct->Add(u"vlSFilterRootGroupCaption", &vlSFilterRootGroupCaption);
-  AProduct->Add(u"vlSFilterControlNullString", &vlSFilterControlNullString);
-  AProduct->Add(u"vlSFilterErrorBuilding", &vlSFilterErrorBuilding);
-  AProduct->Add(u"vlSFilterRowIncomplete", &vlSFilterRowIncomplete);
-  AProduct->Add(u"vlSFilterDialogCaption", &vlSFilterDialogCaption);
-  AProduct->Add(u"vlSFilterDialogInvalidValue", &vlSFilterDialogInvalidValue);
-  AProduct->Add(u"vlSFilterDialogUse", &vlSFilterDialogUse);
-  AProduct->Add(u"vlSFilterDialogSingleCharacter", &vlSFilterDialogSingleCharacter);
-  AProduct->Add(u"vlSFilterDialogCharactersSeries", &vlSFilterDialogCharactersSeries);
-  AProduct->Add(u"vlSFilterDialogOperationAnd", &vlSFilterDialogOperationAnd);
-  AProduct->Add(u"vlSFilterDialogOperationOr", &vlSFilterDialogOperationOr);
-  AProduct->Add(u"vlSFilterDialogRows", &vlSFilterDialogRows);
-  AProduct->Add(u"vlSFilterControlDialogCaption", &vlSFilterControlDialogCaption);
-  AProduct->Add(u"vlSFilterControlDialogNewFile", &vlSFilterControlDialogNewFile);
-  AProduct->Add(u"vlSFilterControlDialogOpenDialogCaption", &vlSFilterControlDialogOpenDialogCaption);
-  AProduct->Add(u"vlSFilterControlDialogSaveDialogCaption", &vlSFilterControlDialogSaveDialogCaption);
-  AProduct->Add(u"vlSFilterControlDialogActionSaveCaption", &vlSFilterControlDialogActionSaveCaption);
-  AProduct->Add(u"vlSFilterControlDialogActionSaveHint", &vlSFilterControlDialogActionSaveHint);
-  AProduct->Add(u"vlSFilterControlDialogActionOpenCaption", &vlSFilterControlDialogActionOpenCaption);
-  AProduct->Add(u"vlSFilterControlDialogActionOpenHint", &vlSFilterControlDialogActionOpenHint);
-  AProduct->Add(u"vlSFilterControlDialogActionApplyCaption", &vlSFilterControlDialogActionApplyCaption);
-  AProduct->Add(u"vlSFilterControlDialogActionOkCaption", &vlSFilterControlDialogActionOkCaption);
-  AProduct->Add(u"vlSFilterControlDialogActionCancelCaption", &vlSFilterControlDialogActionCancelCaption);
-  AProduct->Add(u"vlSFilterControlDialogFileExt", &vlSFilterControlDialogFileExt);
-  AProduct->Add(u"vlSFilterControlDialogFileFilter", &vlSFilterControlDialogFileFilter);
+  nbAddResourceStrings(AProduct, kResourceStrings);
 }
 
-void Startup() {
-  if (++gStartCount != 1) return;
-  nbResourceStringsRepository()->RegisterProduct(kProductName, &AddResourceStrings);
-}
+void Startup() { nbStartupProductResourceStrings(gStartCount, kProductName, &AddResourceStrings); }
 
-void Shutdown() {
-  if (gStartCount == 0 || --gStartCount != 0) return;
-  nbResourceStringsRepository()->UnRegisterProduct(kProductName);
-}
+void Shutdown() { nbShutdownProductResourceStrings(gStartCount, kProductName); }
 
 }  // namespace
 

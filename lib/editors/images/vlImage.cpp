@@ -656,12 +656,31 @@ void TvlCustomImage::CutToClipboard() {
 void TvlCustomImage::PasteFromClipboard() {
   if (!CanPasteFromClipboard() || !DoEditing()) return;
   if (IsDestroying()) return;
-  // The picture in its own format is taken as it is when it is of the class
-  // wanted (a JPEG copied from another JPEG editor is not encoded again);
-  // without a bitmap, whatever the picture format holds.
-  if (!Clipboard()->HasFormat(CF_BITMAP) || ClipboardHoldsOwnPicture(GetGraphicClass(true))) {
+  // Without a bitmap, whatever the picture format holds.
+  if (!Clipboard()->HasFormat(CF_BITMAP)) {
     FPicture->Assign(Clipboard());
     return;
+  }
+  // The picture in its own format is taken as it is when it is of the class
+  // wanted (a JPEG copied from another JPEG editor is not encoded again); one
+  // that cannot be read leaves the bitmap beside it to be taken.
+  if (ClipboardHoldsOwnPicture(GetGraphicClass(true))) {
+    TPicture* own = New<TPicture>();
+    Finally freeOwn([&] { Free(own); });
+    Boolean read = true;
+    try {
+      own->Assign(Clipboard());
+      // A JPEG is decoded when first drawn: decoded here, so that damaged
+      // bytes show now.
+      if (auto* jpeg = dynamic_cast<TJPEGImage*>(own->Graphic())) jpeg->DIBNeeded();
+      read = own->Graphic() && !own->Graphic()->Empty();
+    } catch (const Exception&) {
+      read = false;
+    }
+    if (read) {
+      FPicture->Assign(own);
+      return;
+    }
   }
   if (GetGraphicClass(true) == ClassOf<TJPEGImage>()) {
     TBitmap* bitmap = New<TBitmap>();

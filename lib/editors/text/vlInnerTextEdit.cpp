@@ -15,51 +15,110 @@ Boolean IsLeadByte(Char C) { return C > 0xFF && IsDBCSLeadByte(Byte(C >> 8)); }
 
 }  // namespace
 
-// --- The adapter -----------------------------------------------------------------------------------------
+// --- The adapter of either window -----------------------------------------------------------------
+
+CL_IMPLEMENT_CLASS(TvlCustomInnerEditHelper)
+
+void TvlCustomInnerEditHelper::Create(TCustomEdit* AEdit, TvlInnerEditState* AState) {
+  inherited::Create(nullptr);
+  FWindow = AEdit;
+  FState = AState;
+}
+
+TWinControl* TvlCustomInnerEditHelper::GetInnerControl() { return FWindow; }
+TvlContainer* TvlCustomInnerEditHelper::GetOwnerContainer() { return GetControlContainer(); }
+TWinControl* TvlCustomInnerEditHelper::GetControl() { return FWindow; }
+
+void TvlCustomInnerEditHelper::CallDefWndProc(TMessage& Message) {
+  Message.Result = CallWindowProcW(FWindow->DefWndProc(), FWindow->WindowHandle(), UINT(Message.Msg), Message.WParam,
+                                   Message.LParam);
+}
+
+Variant TvlCustomInnerEditHelper::GetEditValue() { return Variant(FWindow->Text()); }
+void TvlCustomInnerEditHelper::SetEditValue(const Variant& Value) { FWindow->SetTextProp(VarToStr(Value)); }
+TNotifyEvent TvlCustomInnerEditHelper::GetOnChange() { return FWindow->OnChange(); }
+void TvlCustomInnerEditHelper::SetOnChange(const TNotifyEvent& Value) { FWindow->SetOnChange(Value); }
+Boolean TvlCustomInnerEditHelper::GetReadOnly() { return FWindow->ReadOnly(); }
+void TvlCustomInnerEditHelper::SetReadOnly(Boolean Value) { FWindow->SetReadOnly(Value); }
+void TvlCustomInnerEditHelper::SetParent(TWinControl* Value) { FWindow->SetParent(Value); }
+
+void TvlCustomInnerEditHelper::LockBounds(Boolean ALock) {
+  if (ALock)
+    ++FState->LockBoundsCount;
+  else if (FState->LockBoundsCount > 0)
+    --FState->LockBoundsCount;
+}
+
+void TvlCustomInnerEditHelper::SafelySetFocus() {
+  const Boolean autoSelect = FWindow->AutoSelect();
+  FWindow->SetAutoSelect(false);
+  Finally restore([&] { FWindow->SetAutoSelect(autoSelect); });
+  FWindow->SetFocus();
+}
+
+Integer TvlCustomInnerEditHelper::GetSelStart() { return FWindow->SelStart(); }
+Integer TvlCustomInnerEditHelper::GetSelLength() { return FWindow->SelLength(); }
+
+void TvlCustomInnerEditHelper::SetSelStart(Integer Value) {
+  if (FWindow->HandleAllocated()) FWindow->SetSelStart(Value);
+}
+
+void TvlCustomInnerEditHelper::SetSelLength(Integer Value) {
+  if (FWindow->HandleAllocated()) FWindow->SetSelLength(Value);
+}
+
+String TvlCustomInnerEditHelper::GetSelText() { return FWindow->SelText(); }
+void TvlCustomInnerEditHelper::SetSelText(const String& Value) { FWindow->SetSelText(Value); }
+void TvlCustomInnerEditHelper::ClearSelection() { FWindow->ClearSelection(); }
+void TvlCustomInnerEditHelper::CopyToClipboard() { FWindow->CopyToClipboard(); }
+
+void TvlCustomInnerEditHelper::SelectAll() {
+  if (FWindow->HandleAllocated()) FWindow->SelectAll();
+}
+
+Integer TvlCustomInnerEditHelper::GetFirstVisibleCharIndex() {
+  if (!FWindow->HandleAllocated()) return 0;
+  return Integer(LOWORD(SendMessageW(FWindow->WindowHandle(), EM_CHARFROMPOS, 0, MAKELPARAM(0, 0))));
+}
+
+TAlignment TvlCustomInnerEditHelper::GetAlignment() { return FWindow->Alignment(); }
+void TvlCustomInnerEditHelper::SetAlignment(TAlignment Value) { FWindow->SetAlignment(Value); }
+Boolean TvlCustomInnerEditHelper::GetAutoSelect() { return FWindow->AutoSelect(); }
+void TvlCustomInnerEditHelper::SetAutoSelect(Boolean Value) { FWindow->SetAutoSelect(Value); }
+TEditCharCase TvlCustomInnerEditHelper::GetCharCase() { return FWindow->CharCase(); }
+void TvlCustomInnerEditHelper::SetCharCase(TEditCharCase Value) { FWindow->SetCharCase(Value); }
+Boolean TvlCustomInnerEditHelper::GetHideSelection() { return FWindow->HideSelection(); }
+void TvlCustomInnerEditHelper::SetHideSelection(Boolean Value) { FWindow->SetHideSelection(Value); }
+TImeMode TvlCustomInnerEditHelper::GetImeMode() { return FState->ImeMode; }
+void TvlCustomInnerEditHelper::SetImeMode(TImeMode Value) { FState->ImeMode = Value; }
+TImeName TvlCustomInnerEditHelper::GetImeName() { return FState->ImeName; }
+void TvlCustomInnerEditHelper::SetImeName(const TImeName& Value) { FState->ImeName = Value; }
+Boolean TvlCustomInnerEditHelper::GetInternalUpdating() { return FState->InternalUpdating; }
+void TvlCustomInnerEditHelper::SetInternalUpdating(Boolean Value) { FState->InternalUpdating = Value; }
+Integer TvlCustomInnerEditHelper::GetMaxLength() { return FWindow->MaxLength(); }
+void TvlCustomInnerEditHelper::SetMaxLength(Integer Value) { FWindow->SetMaxLength(Value); }
+Boolean TvlCustomInnerEditHelper::GetOEMConvert() { return FWindow->OEMConvert(); }
+void TvlCustomInnerEditHelper::SetOEMConvert(Boolean Value) { FWindow->SetOEMConvert(Value); }
+TNotifyEvent TvlCustomInnerEditHelper::GetOnSelChange() { return FState->OnSelChange; }
+void TvlCustomInnerEditHelper::SetOnSelChange(const TNotifyEvent& Value) { FState->OnSelChange = Value; }
+String TvlCustomInnerEditHelper::GetTextHint() { return FWindow->TextHint(); }
+void TvlCustomInnerEditHelper::SetTextHint(const String& Value) { FWindow->SetTextHint(Value); }
+
+// --- The text editor's adapter ----------------------------------------------------------------------
 
 CL_IMPLEMENT_CLASS(TvlCustomInnerTextEditHelper)
 
 void TvlCustomInnerTextEditHelper::Create(TvlCustomInnerTextEdit* AEdit) {
-  inherited::Create(nullptr);
+  inherited::Create(AEdit, &AEdit->FState);
   FEdit = AEdit;
 }
 
-TWinControl* TvlCustomInnerTextEditHelper::GetInnerControl() { return FEdit; }
-TvlContainer* TvlCustomInnerTextEditHelper::GetOwnerContainer() { return FEdit->Container(); }
-TWinControl* TvlCustomInnerTextEditHelper::GetControl() { return FEdit; }
 TvlCustomEdit* TvlCustomInnerTextEditHelper::GetControlContainer() { return FEdit->Container(); }
-
-void TvlCustomInnerTextEditHelper::CallDefWndProc(TMessage& Message) {
-  Message.Result =
-      CallWindowProcW(FEdit->DefWndProc(), FEdit->WindowHandle(), UINT(Message.Msg), Message.WParam, Message.LParam);
-}
-
-Variant TvlCustomInnerTextEditHelper::GetEditValue() { return Variant(FEdit->Text()); }
 
 void TvlCustomInnerTextEditHelper::SetEditValue(const Variant& Value) {
   const String old = FEdit->Text(), text = VarToStr(Value);
   FEdit->SetText(text);
   if (FEdit->ComponentState().Contains(csDesigning) && old != text) FEdit->Change();
-}
-
-TNotifyEvent TvlCustomInnerTextEditHelper::GetOnChange() { return FEdit->OnChange(); }
-void TvlCustomInnerTextEditHelper::SetOnChange(const TNotifyEvent& Value) { FEdit->SetOnChange(Value); }
-Boolean TvlCustomInnerTextEditHelper::GetReadOnly() { return FEdit->ReadOnly(); }
-void TvlCustomInnerTextEditHelper::SetReadOnly(Boolean Value) { FEdit->SetReadOnly(Value); }
-void TvlCustomInnerTextEditHelper::SetParent(TWinControl* Value) { FEdit->SetParent(Value); }
-
-void TvlCustomInnerTextEditHelper::LockBounds(Boolean ALock) {
-  if (ALock)
-    ++FEdit->FLockBoundsCount;
-  else if (FEdit->FLockBoundsCount > 0)
-    --FEdit->FLockBoundsCount;
-}
-
-void TvlCustomInnerTextEditHelper::SafelySetFocus() {
-  const Boolean autoSelect = FEdit->AutoSelect();
-  FEdit->SetAutoSelect(false);
-  Finally restore([&] { FEdit->SetAutoSelect(autoSelect); });
-  FEdit->SetFocus();
 }
 
 void TvlCustomInnerTextEditHelper::SaveSelection() {
@@ -93,44 +152,10 @@ void TvlCustomInnerTextEditHelper::SetSelLength(Integer Value) {
     FEdit->SetSelLength(Value);
 }
 
-String TvlCustomInnerTextEditHelper::GetSelText() { return FEdit->SelText(); }
-void TvlCustomInnerTextEditHelper::SetSelText(const String& Value) { FEdit->SetSelText(Value); }
-void TvlCustomInnerTextEditHelper::ClearSelection() { FEdit->ClearSelection(); }
-void TvlCustomInnerTextEditHelper::CopyToClipboard() { FEdit->CopyToClipboard(); }
-
-void TvlCustomInnerTextEditHelper::SelectAll() {
-  if (FEdit->HandleAllocated()) FEdit->SelectAll();
-}
-
-Integer TvlCustomInnerTextEditHelper::GetFirstVisibleCharIndex() {
-  if (!FEdit->HandleAllocated()) return 0;
-  return Integer(LOWORD(SendMessageW(FEdit->WindowHandle(), EM_CHARFROMPOS, 0, MAKELPARAM(0, 0))));
-}
-
 Char TvlCustomInnerTextEditHelper::GetImeLastChar() { return FEdit->FImeCharCount == 2 ? FEdit->FImeLastChar : Char(0); }
-Boolean TvlCustomInnerTextEditHelper::GetInternalUpdating() { return FEdit->FInternalUpdating; }
-void TvlCustomInnerTextEditHelper::SetInternalUpdating(Boolean Value) { FEdit->FInternalUpdating = Value; }
 TAlignment TvlCustomInnerTextEditHelper::GetAlignment() { return FEdit->FAlignment; }
-Boolean TvlCustomInnerTextEditHelper::GetAutoSelect() { return FEdit->AutoSelect(); }
-void TvlCustomInnerTextEditHelper::SetAutoSelect(Boolean Value) { FEdit->SetAutoSelect(Value); }
-TEditCharCase TvlCustomInnerTextEditHelper::GetCharCase() { return FEdit->CharCase(); }
-void TvlCustomInnerTextEditHelper::SetCharCase(TEditCharCase Value) { FEdit->SetCharCase(Value); }
 TvlEditEchoMode TvlCustomInnerTextEditHelper::GetEchoMode() { return FEdit->FEchoMode; }
-Boolean TvlCustomInnerTextEditHelper::GetHideSelection() { return FEdit->HideSelection(); }
-void TvlCustomInnerTextEditHelper::SetHideSelection(Boolean Value) { FEdit->SetHideSelection(Value); }
-TImeMode TvlCustomInnerTextEditHelper::GetImeMode() { return FEdit->FImeMode; }
-void TvlCustomInnerTextEditHelper::SetImeMode(TImeMode Value) { FEdit->FImeMode = Value; }
-TImeName TvlCustomInnerTextEditHelper::GetImeName() { return FEdit->FImeName; }
-void TvlCustomInnerTextEditHelper::SetImeName(const TImeName& Value) { FEdit->FImeName = Value; }
-Integer TvlCustomInnerTextEditHelper::GetMaxLength() { return FEdit->MaxLength(); }
-void TvlCustomInnerTextEditHelper::SetMaxLength(Integer Value) { FEdit->SetMaxLength(Value); }
-Boolean TvlCustomInnerTextEditHelper::GetOEMConvert() { return FEdit->OEMConvert(); }
-void TvlCustomInnerTextEditHelper::SetOEMConvert(Boolean Value) { FEdit->SetOEMConvert(Value); }
-TNotifyEvent TvlCustomInnerTextEditHelper::GetOnSelChange() { return FEdit->FOnSelChange; }
-void TvlCustomInnerTextEditHelper::SetOnSelChange(const TNotifyEvent& Value) { FEdit->FOnSelChange = Value; }
 Char TvlCustomInnerTextEditHelper::GetPasswordChar() { return FEdit->FPasswordChar; }
-String TvlCustomInnerTextEditHelper::GetTextHint() { return FEdit->TextHint(); }
-void TvlCustomInnerTextEditHelper::SetTextHint(const String& Value) { FEdit->SetTextHint(Value); }
 
 void TvlCustomInnerTextEditHelper::SetAlignment(TAlignment Value) {
   if (FAlignmentLock) return;
@@ -174,7 +199,7 @@ void TvlCustomInnerTextEdit::Create(TComponent* AOwner) {
   SetParentColor(true);
   SetParentFont(false);
   FAlignment = taLeftJustify;
-  FInternalUpdating = false;
+  FState.InternalUpdating = false;
   FEchoMode = eemNormal;
   FIsCreating = false;
 }
@@ -202,7 +227,7 @@ Boolean TvlCustomInnerTextEdit::CanFocus() {
 }
 
 void TvlCustomInnerTextEdit::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-  if (FIsCreating || FLockBoundsCount > 0) return;
+  if (FIsCreating || FState.LockBoundsCount > 0) return;
   TvlCustomTextEdit* editor = Container();
   if (editor) editor->LockAlignControls(true);
   Finally unlock([&] {
@@ -310,11 +335,13 @@ void TvlCustomInnerTextEdit::WMKeyDown(TMessage& Message) {
   }
   TDispatchHold hold(this);
   const TSavedState state = SaveState();
-  FInternalUpdating = false;
+  FState.InternalUpdating = false;
   inherited::Dispatch(Message);
-  if (ComponentState().Contains(csDestroying) || !editor) return;
+  // A handler of the key may have freed the editor or taken it off its parent
+  // (a grid hiding its in-place editor): the key ends with the editor shown.
+  if (ComponentState().Contains(csDestroying) || !editor || !vlCanAllocateHandle(this)) return;
   Word k = key.CharCode();
-  if (k != 0 && !FInternalUpdating && !StateChanged(state)) {
+  if (k != 0 && !FState.InternalUpdating && !StateChanged(state)) {
     editor->DoAfterKeyDown(k, shift);
     key.SetCharCode(k);
   }
@@ -324,14 +351,14 @@ void TvlCustomInnerTextEdit::WMChar(TMessage& Message) {
   TvlCustomTextEdit* editor = Container();
   TDispatchHold hold(this);
   const TSavedState state = SaveState();
-  FInternalUpdating = false;
+  FState.InternalUpdating = false;
   inherited::Dispatch(Message);
-  if (ComponentState().Contains(csDestroying) || !editor) return;
+  if (ComponentState().Contains(csDestroying) || !editor || !vlCanAllocateHandle(this)) return;
   if (FImeCharCount > 0 && --FImeCharCount == 0 && editor->FindSelection()) {
     FHelper->RestoreSelection();
   }
   editor->SetLookupDataTextChangedLocked(false);
-  if (!FInternalUpdating && StateChanged(state)) editor->SetFindSelection(false);
+  if (!FState.InternalUpdating && StateChanged(state)) editor->SetFindSelection(false);
 }
 
 void TvlCustomInnerTextEdit::WMLButtonDown(TMessage& Message) {
@@ -428,7 +455,7 @@ void TvlCustomInnerTextEdit::Dispatch(TMessage& Message) {
       return;
     case EM_SETSEL:
       DefaultHandler(Message);
-      vlCallNotifyEvent(FOnSelChange, this);
+      vlCallNotifyEvent(FState.OnSelChange, this);
       return;
     case WM_ERASEBKGND: Message.Result = 1; return;
     case WM_NCPAINT: Message.Result = 0; return;
@@ -454,11 +481,11 @@ void TvlCustomInnerTextEdit::Change() {
 
 void TvlCustomInnerTextEdit::KeyDown(Word& Key, TShiftState Shift) {
   FDblClickTimer->SetEnabled(false);
-  FInternalUpdating = false;
+  FState.InternalUpdating = false;
   if (TvlCustomTextEdit* editor = Container()) {
     TDispatchHold hold(this);
     Finally consumed([&] {
-      if (!ComponentState().Contains(csDestroying) && Key == 0) FInternalUpdating = true;
+      if (!ComponentState().Contains(csDestroying) && Key == 0) FState.InternalUpdating = true;
     });
     editor->KeyDown(Key, Shift);
     if (ComponentState().Contains(csDestroying)) return;
@@ -469,11 +496,11 @@ void TvlCustomInnerTextEdit::KeyDown(Word& Key, TShiftState Shift) {
 void TvlCustomInnerTextEdit::KeyUp(Word& Key, TShiftState Shift) {
   if (Key == VK_TAB) Key = 0;
   FDblClickTimer->SetEnabled(false);
-  FInternalUpdating = false;
+  FState.InternalUpdating = false;
   if (TvlCustomTextEdit* editor = Container()) {
     TDispatchHold hold(this);
     Finally consumed([&] {
-      if (!ComponentState().Contains(csDestroying) && Key == 0) FInternalUpdating = true;
+      if (!ComponentState().Contains(csDestroying) && Key == 0) FState.InternalUpdating = true;
     });
     editor->KeyUp(Key, Shift);
     if (ComponentState().Contains(csDestroying)) return;
@@ -482,7 +509,7 @@ void TvlCustomInnerTextEdit::KeyUp(Word& Key, TShiftState Shift) {
 }
 
 void TvlCustomInnerTextEdit::KeyPress(Char& Key) {
-  FInternalUpdating = false;
+  FState.InternalUpdating = false;
   if (Key == Char(VK_TAB)) Key = 0;
   TvlCustomTextEdit* editor = Container();
   if (editor) {
@@ -497,7 +524,7 @@ void TvlCustomInnerTextEdit::KeyPress(Char& Key) {
     }
   }
   if (Key == 0)
-    FInternalUpdating = true;
+    FState.InternalUpdating = true;
   else
     inherited::KeyPress(Key);
 }

@@ -60,21 +60,35 @@ class IvlInnerTextEdit : public virtual IvlCustomInnerEdit {
   virtual void SetTextHint(const String& Value) = 0;
 };
 
-// The adapter through which the editor reads and writes the inner edit.
-class TvlCustomInnerTextEditHelper : public TvlInterfacedPersistent,
-                                     public IvlContainerInnerControl,
-                                     public IvlInnerTextEdit {
-  CL_CLASS(TvlCustomInnerTextEditHelper, TvlInterfacedPersistent)
+// What an inner edit window keeps for its editor and its adapter, alike in
+// the text editor's edit and the memo's.
+struct TvlInnerEditState {
+  // The window's last key was taken by the editor (or the program), not typed.
+  Boolean InternalUpdating{};
+  Integer LockBoundsCount{};
+  TImeMode ImeMode{};
+  TImeName ImeName;
+  TNotifyEvent OnSelChange;
+};
+
+// The adapter through which an editor reads and writes its inner edit window
+// (the platform's edit, or its memo) and the state the window keeps. The
+// text edit's and the memo's adapters answer alike but where they override.
+class TvlCustomInnerEditHelper : public TvlInterfacedPersistent,
+                                 public IvlContainerInnerControl,
+                                 public virtual IvlInnerTextEdit {
+  CL_CLASS(TvlCustomInnerEditHelper, TvlInterfacedPersistent)
  public:
   using TvlInterfacedPersistent::Create;
-  virtual void Create(TvlCustomInnerTextEdit* AEdit);
+  void Create(TCustomEdit* AEdit, TvlInnerEditState* AState);
 
   // IvlContainerInnerControl
   TWinControl* GetInnerControl() override;
   TvlContainer* GetOwnerContainer() override;
   // IvlCustomInnerEdit
   TWinControl* GetControl() override;
-  TvlCustomEdit* GetControlContainer() override;
+  // The editor that owns the window (the kinds answer theirs; nil here).
+  TvlCustomEdit* GetControlContainer() override { return nullptr; }
   void CallDefWndProc(TMessage& Message) override;
   Boolean CanProcessClipboardMessages() override { return false; }
   Variant GetEditValue() override;
@@ -92,10 +106,10 @@ class TvlCustomInnerTextEditHelper : public TvlInterfacedPersistent,
   TAlignment GetAlignment() override;
   Boolean GetAutoSelect() override;
   TEditCharCase GetCharCase() override;
-  TvlEditEchoMode GetEchoMode() override;
+  TvlEditEchoMode GetEchoMode() override { return eemNormal; }
   Integer GetFirstVisibleCharIndex() override;
   Boolean GetHideSelection() override;
-  Char GetImeLastChar() override;
+  Char GetImeLastChar() override { return 0; }
   TImeMode GetImeMode() override;
   TImeName GetImeName() override;
   Boolean GetInternalUpdating() override;
@@ -103,7 +117,7 @@ class TvlCustomInnerTextEditHelper : public TvlInterfacedPersistent,
   Boolean GetMultiLine() override { return false; }
   Boolean GetOEMConvert() override;
   TNotifyEvent GetOnSelChange() override;
-  Char GetPasswordChar() override;
+  Char GetPasswordChar() override { return 0; }
   Integer GetSelLength() override;
   Integer GetSelStart() override;
   String GetSelText() override;
@@ -111,7 +125,7 @@ class TvlCustomInnerTextEditHelper : public TvlInterfacedPersistent,
   void SetAlignment(TAlignment Value) override;
   void SetAutoSelect(Boolean Value) override;
   void SetCharCase(TEditCharCase Value) override;
-  void SetEchoMode(TvlEditEchoMode Value) override;
+  void SetEchoMode(TvlEditEchoMode Value) override {}
   void SetHideSelection(Boolean Value) override;
   void SetInternalUpdating(Boolean Value) override;
   void SetImeMode(TImeMode Value) override;
@@ -119,12 +133,44 @@ class TvlCustomInnerTextEditHelper : public TvlInterfacedPersistent,
   void SetMaxLength(Integer Value) override;
   void SetOEMConvert(Boolean Value) override;
   void SetOnSelChange(const TNotifyEvent& Value) override;
-  void SetPasswordChar(Char Value) override;
+  void SetPasswordChar(Char Value) override {}
   void SetSelLength(Integer Value) override;
   void SetSelStart(Integer Value) override;
   void SetSelText(const String& Value) override;
   String GetTextHint() override;
   void SetTextHint(const String& Value) override;
+
+ protected:
+  TCustomEdit* Window() const { return FWindow; }
+  TvlInnerEditState* State() const { return FState; }
+
+ private:
+  TCustomEdit* FWindow{};
+  TvlInnerEditState* FState{};
+};
+
+// The text editor's adapter: the alignment kept by the window (left while an
+// in-place editor with UseLeftAlignmentOnEditing is focused), the echo mode
+// and password character, the selection kept around a DBCS character.
+class TvlCustomInnerTextEditHelper : public TvlCustomInnerEditHelper {
+  CL_CLASS(TvlCustomInnerTextEditHelper, TvlCustomInnerEditHelper)
+ public:
+  using TvlCustomInnerEditHelper::Create;
+  virtual void Create(TvlCustomInnerTextEdit* AEdit);
+
+  TvlCustomEdit* GetControlContainer() override;
+  void SetEditValue(const Variant& Value) override;
+  TAlignment GetAlignment() override;
+  void SetAlignment(TAlignment Value) override;
+  TvlEditEchoMode GetEchoMode() override;
+  void SetEchoMode(TvlEditEchoMode Value) override;
+  Char GetImeLastChar() override;
+  Char GetPasswordChar() override;
+  void SetPasswordChar(Char Value) override;
+  Integer GetSelLength() override;
+  Integer GetSelStart() override;
+  void SetSelLength(Integer Value) override;
+  void SetSelStart(Integer Value) override;
 
   TvlCustomInnerTextEdit* Edit() const { return FEdit; }
   // The selection kept while a DBCS input-method character arrives.
@@ -159,10 +205,10 @@ class TvlCustomInnerTextEdit : public TCustomEdit, public IvlInnerEditHelperProv
 
   TvlEditEchoMode EchoMode() const { return FEchoMode; }
   TAlignment WindowAlignment() const { return FAlignment; }
-  Boolean InternalUpdating() const { return FInternalUpdating; }
-  void SetInternalUpdating(Boolean Value) { FInternalUpdating = Value; }
-  const TNotifyEvent& OnSelChange() const { return FOnSelChange; }
-  void SetOnSelChange(const TNotifyEvent& Value) { FOnSelChange = Value; }
+  Boolean InternalUpdating() const { return FState.InternalUpdating; }
+  void SetInternalUpdating(Boolean Value) { FState.InternalUpdating = Value; }
+  const TNotifyEvent& OnSelChange() const { return FState.OnSelChange; }
+  void SetOnSelChange(const TNotifyEvent& Value) { FState.OnSelChange = Value; }
   Boolean DblClickTimerRunning() const;
 
  protected:
@@ -207,13 +253,9 @@ class TvlCustomInnerTextEdit : public TCustomEdit, public IvlInnerEditHelperProv
   TvlCustomInnerTextEditHelper* FHelper{};
   Integer FImeCharCount{};
   Char FImeLastChar{};
-  Boolean FInternalUpdating{};
   Boolean FIsCreating{};
-  Integer FLockBoundsCount{};
   Char FPasswordChar{};
-  TImeMode FImeMode{};
-  TImeName FImeName;
-  TNotifyEvent FOnSelChange;
+  TvlInnerEditState FState;
 
   friend class TvlCustomInnerTextEditHelper;
 };

@@ -100,68 +100,18 @@ class IvlInnerMemo : public virtual IvlInnerTextEdit {
   virtual void SetWordWrap(Boolean Value) = 0;
 };
 
-class TvlCustomInnerMemoHelper : public TvlInterfacedPersistent, public IvlContainerInnerControl, public IvlInnerMemo {
-  CL_CLASS(TvlCustomInnerMemoHelper, TvlInterfacedPersistent)
+// The memo's adapter: the text edit's, with the memo's lines, scroll bars,
+// returns, tabs and word wrap; the value is the lines' text.
+class TvlCustomInnerMemoHelper : public TvlCustomInnerEditHelper, public IvlInnerMemo {
+  CL_CLASS(TvlCustomInnerMemoHelper, TvlCustomInnerEditHelper)
  public:
-  using TvlInterfacedPersistent::Create;
+  using TvlCustomInnerEditHelper::Create;
   virtual void Create(TvlCustomInnerMemo* AEdit);
 
-  // IvlContainerInnerControl
-  TWinControl* GetInnerControl() override;
-  TvlContainer* GetOwnerContainer() override;
-  // IvlCustomInnerEdit
-  TWinControl* GetControl() override;
   TvlCustomEdit* GetControlContainer() override;
-  void CallDefWndProc(TMessage& Message) override;
-  Boolean CanProcessClipboardMessages() override { return false; }
   Variant GetEditValue() override;
-  TNotifyEvent GetOnChange() override;
-  Boolean GetReadOnly() override;
-  void LockBounds(Boolean ALock) override;
-  void SafelySetFocus() override;
   void SetEditValue(const Variant& Value) override;
-  void SetParent(TWinControl* Value) override;
-  void SetOnChange(const TNotifyEvent& Value) override;
-  void SetReadOnly(Boolean Value) override;
-  // IvlInnerTextEdit
-  void ClearSelection() override;
-  void CopyToClipboard() override;
-  TAlignment GetAlignment() override;
-  Boolean GetAutoSelect() override;
-  TEditCharCase GetCharCase() override;
-  TvlEditEchoMode GetEchoMode() override { return eemNormal; }
-  Integer GetFirstVisibleCharIndex() override;
-  Boolean GetHideSelection() override;
-  Char GetImeLastChar() override { return 0; }
-  TImeMode GetImeMode() override;
-  TImeName GetImeName() override;
-  Boolean GetInternalUpdating() override;
-  Integer GetMaxLength() override;
   Boolean GetMultiLine() override { return true; }
-  Boolean GetOEMConvert() override;
-  TNotifyEvent GetOnSelChange() override;
-  Char GetPasswordChar() override { return 0; }
-  Integer GetSelLength() override;
-  Integer GetSelStart() override;
-  String GetSelText() override;
-  void SelectAll() override;
-  void SetAlignment(TAlignment Value) override;
-  void SetAutoSelect(Boolean Value) override;
-  void SetCharCase(TEditCharCase Value) override;
-  void SetEchoMode(TvlEditEchoMode Value) override {}
-  void SetHideSelection(Boolean Value) override;
-  void SetInternalUpdating(Boolean Value) override;
-  void SetImeMode(TImeMode Value) override;
-  void SetImeName(const TImeName& Value) override;
-  void SetMaxLength(Integer Value) override;
-  void SetOEMConvert(Boolean Value) override;
-  void SetOnSelChange(const TNotifyEvent& Value) override;
-  void SetPasswordChar(Char Value) override {}
-  void SetSelLength(Integer Value) override;
-  void SetSelStart(Integer Value) override;
-  void SetSelText(const String& Value) override;
-  String GetTextHint() override;
-  void SetTextHint(const String& Value) override;
   // IvlInnerMemo
   TStrings* GetLines() override;
   TScrollStyle GetScrollBars() override;
@@ -204,10 +154,10 @@ class TvlCustomInnerMemo : public TCustomMemo, public IvlContainerInnerControl, 
   TvlCustomInnerMemoHelper* Helper() const { return FHelper; }
   // The memo editor that owns this memo (nil while it has none).
   TvlCustomMemo* Container() const;
-  Boolean InternalUpdating() const { return FInternalUpdating; }
-  void SetInternalUpdating(Boolean Value) { FInternalUpdating = Value; }
-  const TNotifyEvent& OnSelChange() const { return FOnSelChange; }
-  void SetOnSelChange(const TNotifyEvent& Value) { FOnSelChange = Value; }
+  Boolean InternalUpdating() const { return FState.InternalUpdating; }
+  void SetInternalUpdating(Boolean Value) { FState.InternalUpdating = Value; }
+  const TNotifyEvent& OnSelChange() const { return FState.OnSelChange; }
+  void SetOnSelChange(const TNotifyEvent& Value) { FState.OnSelChange = Value; }
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -243,12 +193,8 @@ class TvlCustomInnerMemo : public TCustomMemo, public IvlContainerInnerControl, 
   Boolean FEscapePressed{};
   TvlCustomInnerMemoHelper* FHelper{};
   Integer FInternalTextSettingCount{};
-  Boolean FInternalUpdating{};
   Boolean FIsCreating{};
-  Integer FLockBoundsCount{};
-  TImeMode FImeMode{};
-  TImeName FImeName;
-  TNotifyEvent FOnSelChange;
+  TvlInnerEditState FState;
 
   friend class TvlCustomInnerMemoHelper;
 };

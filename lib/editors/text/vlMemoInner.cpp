@@ -16,19 +16,11 @@ using namespace win;
 CL_IMPLEMENT_CLASS(TvlCustomInnerMemoHelper)
 
 void TvlCustomInnerMemoHelper::Create(TvlCustomInnerMemo* AEdit) {
-  inherited::Create(nullptr);
+  inherited::Create(AEdit, &AEdit->FState);
   FEdit = AEdit;
 }
 
-TWinControl* TvlCustomInnerMemoHelper::GetInnerControl() { return FEdit; }
-TvlContainer* TvlCustomInnerMemoHelper::GetOwnerContainer() { return FEdit->Container(); }
-TWinControl* TvlCustomInnerMemoHelper::GetControl() { return FEdit; }
 TvlCustomEdit* TvlCustomInnerMemoHelper::GetControlContainer() { return FEdit->Container(); }
-
-void TvlCustomInnerMemoHelper::CallDefWndProc(TMessage& Message) {
-  Message.Result =
-      CallWindowProcW(FEdit->DefWndProc(), FEdit->WindowHandle(), UINT(Message.Msg), Message.WParam, Message.LParam);
-}
 
 Variant TvlCustomInnerMemoHelper::GetEditValue() { return Variant(FEdit->Lines()->Text()); }
 
@@ -50,54 +42,6 @@ void TvlCustomInnerMemoHelper::SetEditValue(const Variant& Value) {
   FEdit->Lines()->SetText(VarToStr(Value));
 }
 
-TNotifyEvent TvlCustomInnerMemoHelper::GetOnChange() { return FEdit->OnChange(); }
-void TvlCustomInnerMemoHelper::SetOnChange(const TNotifyEvent& Value) { FEdit->SetOnChange(Value); }
-Boolean TvlCustomInnerMemoHelper::GetReadOnly() { return FEdit->ReadOnly(); }
-void TvlCustomInnerMemoHelper::SetReadOnly(Boolean Value) { FEdit->SetReadOnly(Value); }
-void TvlCustomInnerMemoHelper::SetParent(TWinControl* Value) { FEdit->SetParent(Value); }
-
-void TvlCustomInnerMemoHelper::LockBounds(Boolean ALock) {
-  if (ALock)
-    ++FEdit->FLockBoundsCount;
-  else if (FEdit->FLockBoundsCount > 0)
-    --FEdit->FLockBoundsCount;
-}
-
-void TvlCustomInnerMemoHelper::SafelySetFocus() {
-  const Boolean autoSelect = FEdit->AutoSelect();
-  FEdit->SetAutoSelect(false);
-  Finally restore([&] { FEdit->SetAutoSelect(autoSelect); });
-  FEdit->SetFocus();
-}
-
-void TvlCustomInnerMemoHelper::ClearSelection() { FEdit->ClearSelection(); }
-void TvlCustomInnerMemoHelper::CopyToClipboard() { FEdit->CopyToClipboard(); }
-TAlignment TvlCustomInnerMemoHelper::GetAlignment() { return FEdit->Alignment(); }
-void TvlCustomInnerMemoHelper::SetAlignment(TAlignment Value) { FEdit->SetAlignment(Value); }
-Boolean TvlCustomInnerMemoHelper::GetAutoSelect() { return FEdit->AutoSelect(); }
-void TvlCustomInnerMemoHelper::SetAutoSelect(Boolean Value) { FEdit->SetAutoSelect(Value); }
-TEditCharCase TvlCustomInnerMemoHelper::GetCharCase() { return FEdit->CharCase(); }
-void TvlCustomInnerMemoHelper::SetCharCase(TEditCharCase Value) { FEdit->SetCharCase(Value); }
-Boolean TvlCustomInnerMemoHelper::GetHideSelection() { return FEdit->HideSelection(); }
-void TvlCustomInnerMemoHelper::SetHideSelection(Boolean Value) { FEdit->SetHideSelection(Value); }
-TImeMode TvlCustomInnerMemoHelper::GetImeMode() { return FEdit->FImeMode; }
-void TvlCustomInnerMemoHelper::SetImeMode(TImeMode Value) { FEdit->FImeMode = Value; }
-TImeName TvlCustomInnerMemoHelper::GetImeName() { return FEdit->FImeName; }
-void TvlCustomInnerMemoHelper::SetImeName(const TImeName& Value) { FEdit->FImeName = Value; }
-Boolean TvlCustomInnerMemoHelper::GetInternalUpdating() { return FEdit->FInternalUpdating; }
-void TvlCustomInnerMemoHelper::SetInternalUpdating(Boolean Value) { FEdit->FInternalUpdating = Value; }
-Integer TvlCustomInnerMemoHelper::GetMaxLength() { return FEdit->MaxLength(); }
-void TvlCustomInnerMemoHelper::SetMaxLength(Integer Value) { FEdit->SetMaxLength(Value); }
-Boolean TvlCustomInnerMemoHelper::GetOEMConvert() { return FEdit->OEMConvert(); }
-void TvlCustomInnerMemoHelper::SetOEMConvert(Boolean Value) { FEdit->SetOEMConvert(Value); }
-TNotifyEvent TvlCustomInnerMemoHelper::GetOnSelChange() { return FEdit->FOnSelChange; }
-void TvlCustomInnerMemoHelper::SetOnSelChange(const TNotifyEvent& Value) { FEdit->FOnSelChange = Value; }
-Integer TvlCustomInnerMemoHelper::GetSelStart() { return FEdit->SelStart(); }
-Integer TvlCustomInnerMemoHelper::GetSelLength() { return FEdit->SelLength(); }
-String TvlCustomInnerMemoHelper::GetSelText() { return FEdit->SelText(); }
-void TvlCustomInnerMemoHelper::SetSelText(const String& Value) { FEdit->SetSelText(Value); }
-String TvlCustomInnerMemoHelper::GetTextHint() { return FEdit->TextHint(); }
-void TvlCustomInnerMemoHelper::SetTextHint(const String& Value) { FEdit->SetTextHint(Value); }
 TStrings* TvlCustomInnerMemoHelper::GetLines() { return FEdit->Lines(); }
 TScrollStyle TvlCustomInnerMemoHelper::GetScrollBars() { return FEdit->ScrollBars(); }
 void TvlCustomInnerMemoHelper::SetScrollBars(TScrollStyle Value) { FEdit->SetScrollBars(Value); }
@@ -107,23 +51,6 @@ Boolean TvlCustomInnerMemoHelper::GetWantTabs() { return FEdit->WantTabs(); }
 void TvlCustomInnerMemoHelper::SetWantTabs(Boolean Value) { FEdit->SetWantTabs(Value); }
 Boolean TvlCustomInnerMemoHelper::GetWordWrap() { return FEdit->WordWrap(); }
 void TvlCustomInnerMemoHelper::SetWordWrap(Boolean Value) { FEdit->SetWordWrap(Value); }
-
-void TvlCustomInnerMemoHelper::SetSelStart(Integer Value) {
-  if (FEdit->HandleAllocated()) FEdit->SetSelStart(Value);
-}
-
-void TvlCustomInnerMemoHelper::SetSelLength(Integer Value) {
-  if (FEdit->HandleAllocated()) FEdit->SetSelLength(Value);
-}
-
-void TvlCustomInnerMemoHelper::SelectAll() {
-  if (FEdit->HandleAllocated()) FEdit->SelectAll();
-}
-
-Integer TvlCustomInnerMemoHelper::GetFirstVisibleCharIndex() {
-  if (!FEdit->HandleAllocated()) return 0;
-  return Integer(LOWORD(SendMessageW(FEdit->WindowHandle(), EM_CHARFROMPOS, 0, MAKELPARAM(0, 0))));
-}
 
 void TvlCustomInnerMemoHelper::SetCaretPos(const TPoint& P) {
   if (!FEdit->HandleAllocated()) return;
@@ -180,7 +107,7 @@ Boolean TvlCustomInnerMemo::UpdateAction(TBasicAction* Action) {
 }
 
 void TvlCustomInnerMemo::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
-  if (FIsCreating || FLockBoundsCount > 0) return;
+  if (FIsCreating || FState.LockBoundsCount > 0) return;
   TvlCustomMemo* editor = Container();
   if (editor) editor->LockAlignControls(true);
   Finally unlock([&] {
@@ -238,11 +165,11 @@ void TvlCustomInnerMemo::WMKeyDown(TMessage& Message) {
   TWMKey key(Message);
   const TShiftState shift = KeyDataToShiftState(key.KeyData());
   const TSavedState state = SaveState();
-  FInternalUpdating = false;
+  FState.InternalUpdating = false;
   inherited::Dispatch(Message);
   if (ComponentState().Contains(csDestroying) || !editor) return;
   Word k = key.CharCode();
-  if (k != 0 && k != VK_UP && k != VK_DOWN && !FInternalUpdating && !StateChanged(state)) {
+  if (k != 0 && k != VK_UP && k != VK_DOWN && !FState.InternalUpdating && !StateChanged(state)) {
     editor->DoAfterKeyDown(k, shift);
     if (editor->IsDestroying() || ComponentState().Contains(csDestroying)) return;
     key.SetCharCode(k);
@@ -317,7 +244,7 @@ void TvlCustomInnerMemo::Dispatch(TMessage& Message) {
     case EM_REPLACESEL: EMReplaceSel(Message); return;
     case EM_SETSEL:
       DefaultHandler(Message);
-      vlCallNotifyEvent(FOnSelChange, this);
+      vlCallNotifyEvent(FState.OnSelChange, this);
       return;
     case WM_CLEAR: WMClear(Message); return;
     case WM_IME_COMPOSITION:
@@ -364,12 +291,12 @@ void TvlCustomInnerMemo::Dispatch(TMessage& Message) {
 // --- Forwarded input ------------------------------------------------------------------------------------------
 
 void TvlCustomInnerMemo::KeyDown(Word& Key, TShiftState Shift) {
-  FInternalUpdating = false;
+  FState.InternalUpdating = false;
   if (TvlCustomMemo* editor = Container()) {
     editor->KeyDown(Key, Shift);
     if (ComponentState().Contains(csDestroying)) return;
     if (Key == 0) {
-      FInternalUpdating = true;
+      FState.InternalUpdating = true;
       return;
     }
   }
@@ -377,13 +304,13 @@ void TvlCustomInnerMemo::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TvlCustomInnerMemo::KeyUp(Word& Key, TShiftState Shift) {
-  FInternalUpdating = false;
+  FState.InternalUpdating = false;
   if (TvlCustomMemo* editor = Container()) {
     if (Key == VK_TAB && !editor->ActiveProperties()->WantTabs()) Key = 0;
     if (Key != 0) editor->KeyUp(Key, Shift);
     if (ComponentState().Contains(csDestroying)) return;
     if (Key == 0) {
-      FInternalUpdating = true;
+      FState.InternalUpdating = true;
       return;
     }
   }
@@ -391,12 +318,12 @@ void TvlCustomInnerMemo::KeyUp(Word& Key, TShiftState Shift) {
 }
 
 void TvlCustomInnerMemo::KeyPress(Char& Key) {
-  FInternalUpdating = false;
+  FState.InternalUpdating = false;
   if (TvlCustomMemo* editor = Container()) {
     editor->KeyPress(Key);
     if (ComponentState().Contains(csDestroying)) return;
     if (Key == 0) {
-      FInternalUpdating = true;
+      FState.InternalUpdating = true;
       return;
     }
   }

@@ -107,111 +107,106 @@ const char16_t kProductName[] = u"NimboGrid";
 Integer gStartCount = 0;
 
 // In registration order.
+const TnbResourceStringEntry kResourceStrings[] = {
+    NB_RESOURCE_STRING(svlGridRecursiveLevels),
+    NB_RESOURCE_STRING(svlGridDeletingConfirmationCaption),
+    NB_RESOURCE_STRING(svlGridDeletingFocusedConfirmationText),
+    NB_RESOURCE_STRING(svlGridDeletingSelectedConfirmationText),
+    NB_RESOURCE_STRING(svlGridNoDataInfoText),
+    NB_RESOURCE_STRING(svlGridFilterRowInfoText),
+    NB_RESOURCE_STRING(svlGridNewItemRowInfoText),
+    NB_RESOURCE_STRING(svlGridFilterIsEmpty),
+    NB_RESOURCE_STRING(svlGridCustomizationFormCaption),
+    NB_RESOURCE_STRING(svlGridCustomizationFormColumnsPageCaption),
+    NB_RESOURCE_STRING(svlGridGroupByBoxCaption),
+    NB_RESOURCE_STRING(svlGridFilterApplyButtonCaption),
+    NB_RESOURCE_STRING(svlGridFilterCustomizeButtonCaption),
+    NB_RESOURCE_STRING(svlGridColumnsQuickCustomizationHint),
+    NB_RESOURCE_STRING(svlGridCustomizationFormBandsPageCaption),
+    NB_RESOURCE_STRING(svlGridBandsQuickCustomizationHint),
+    NB_RESOURCE_STRING(svlGridCustomizationFormRowsPageCaption),
+    NB_RESOURCE_STRING(svlGridConverterIntermediaryMissing),
+    NB_RESOURCE_STRING(svlGridConverterNotExistGrid),
+    NB_RESOURCE_STRING(svlGridConverterNotExistComponent),
+    NB_RESOURCE_STRING(svlImportErrorCaption),
+    NB_RESOURCE_STRING(svlNotExistGridView),
+    NB_RESOURCE_STRING(svlNotExistGridLevel),
+    NB_RESOURCE_STRING(svlCantCreateExportOutputFile),
+    NB_RESOURCE_STRING(vlSEditRepositoryExtLookupComboBoxItem),
+    NB_RESOURCE_STRING(svlGridYesterday),
+    NB_RESOURCE_STRING(svlGridToday),
+    NB_RESOURCE_STRING(svlGridTomorrow),
+    NB_RESOURCE_STRING(svlGridLast30Days),
+    NB_RESOURCE_STRING(svlGridLast14Days),
+    NB_RESOURCE_STRING(svlGridLast7Days),
+    NB_RESOURCE_STRING(svlGridNext7Days),
+    NB_RESOURCE_STRING(svlGridNext14Days),
+    NB_RESOURCE_STRING(svlGridNext30Days),
+    NB_RESOURCE_STRING(svlGridLastTwoWeeks),
+    NB_RESOURCE_STRING(svlGridLastWeek),
+    NB_RESOURCE_STRING(svlGridThisWeek),
+    NB_RESOURCE_STRING(svlGridNextWeek),
+    NB_RESOURCE_STRING(svlGridNextTwoWeeks),
+    NB_RESOURCE_STRING(svlGridLastMonth),
+    NB_RESOURCE_STRING(svlGridThisMonth),
+    NB_RESOURCE_STRING(svlGridNextMonth),
+    NB_RESOURCE_STRING(svlGridLastYear),
+    NB_RESOURCE_STRING(svlGridThisYear),
+    NB_RESOURCE_STRING(svlGridNextYear),
+    NB_RESOURCE_STRING(svlGridPast),
+    NB_RESOURCE_STRING(svlGridFuture),
+    NB_RESOURCE_STRING(svlGridMonthFormat),
+    NB_RESOURCE_STRING(svlGridYearFormat),
+    NB_RESOURCE_STRING(svlGridChartCategoriesDisplayText),
+    NB_RESOURCE_STRING(svlGridChartValueHintFormat),
+    NB_RESOURCE_STRING(svlGridChartPercentValueTickMarkLabelFormat),
+    NB_RESOURCE_STRING(svlGridChartToolBoxDataLevels),
+    NB_RESOURCE_STRING(svlGridChartToolBoxDataLevelSelectValue),
+    NB_RESOURCE_STRING(svlGridChartToolBoxCustomizeButtonCaption),
+    NB_RESOURCE_STRING(svlGridChartNoneDiagramDisplayText),
+    NB_RESOURCE_STRING(svlGridChartColumnDiagramDisplayText),
+    NB_RESOURCE_STRING(svlGridChartBarDiagramDisplayText),
+    NB_RESOURCE_STRING(svlGridChartLineDiagramDisplayText),
+    NB_RESOURCE_STRING(svlGridChartAreaDiagramDisplayText),
+    NB_RESOURCE_STRING(svlGridChartPieDiagramDisplayText),
+    NB_RESOURCE_STRING(svlGridChartCustomizationFormSeriesPageCaption),
+    NB_RESOURCE_STRING(svlGridChartCustomizationFormSortBySeries),
+    NB_RESOURCE_STRING(svlGridChartCustomizationFormNoSortedSeries),
+    NB_RESOURCE_STRING(svlGridChartCustomizationFormDataGroupsPageCaption),
+    NB_RESOURCE_STRING(svlGridChartCustomizationFormOptionsPageCaption),
+    NB_RESOURCE_STRING(svlGridChartLegend),
+    NB_RESOURCE_STRING(svlGridChartLegendKeyBorder),
+    NB_RESOURCE_STRING(svlGridChartPosition),
+    NB_RESOURCE_STRING(svlGridChartPositionDefault),
+    NB_RESOURCE_STRING(svlGridChartPositionNone),
+    NB_RESOURCE_STRING(svlGridChartPositionLeft),
+    NB_RESOURCE_STRING(svlGridChartPositionTop),
+    NB_RESOURCE_STRING(svlGridChartPositionRight),
+    NB_RESOURCE_STRING(svlGridChartPositionBottom),
+    NB_RESOURCE_STRING(svlGridChartAlignment),
+    NB_RESOURCE_STRING(svlGridChartAlignmentDefault),
+    NB_RESOURCE_STRING(svlGridChartAlignmentStart),
+    NB_RESOURCE_STRING(svlGridChartAlignmentCenter),
+    NB_RESOURCE_STRING(svlGridChartAlignmentEnd),
+    NB_RESOURCE_STRING(svlGridChartOrientation),
+    NB_RESOURCE_STRING(svlGridChartOrientationDefault),
+    NB_RESOURCE_STRING(svlGridChartOrientationHorizontal),
+    NB_RESOURCE_STRING(svlGridChartOrientationVertical),
+    NB_RESOURCE_STRING(svlGridChartBorder),
+    NB_RESOURCE_STRING(svlGridChartTitle),
+    NB_RESOURCE_STRING(svlGridChartToolBox),
+    NB_RESOURCE_STRING(svlGridChartDiagramSelector),
+    NB_RESOURCE_STRING(svlGridChartOther),
+    NB_RESOURCE_STRING(svlGridChartValueHints),
+};
+
 void AddResourceStrings(TnbProductResourceStrings* AProduct) {
-  AProduct->Add(u"svlGridRecursiveLevels", &svlGridRecursiveLevels);
-  AProduct->Add(u"svlGridDeletingConfirmationCaption", &svlGridDeletingConfirmationCaption);
-  AProduct->Add(u"svlGridDeletingFocusedConfirmationText", &svlGridDeletingFocusedConfirmationText);
-  AProduct->Add(u"svlGridDeletingSelectedConfirmationText", &svlGridDeletingSelectedConfirmationText);
-  AProduct->Add(u"svlGridNoDataInfoText", &svlGridNoDataInfoText);
-  AProduct->Add(u"svlGridFilterRowInfoText", &svlGridFilterRowInfoText);
-  AProduct->Add(u"svlGridNewItemRowInfoText", &svlGridNewItemRowInfoText);
-  AProduct->Add(u"svlGridFilterIsEmpty", &svlGridFilterIsEmpty);
-  AProduct->Add(u"svlGridCustomizationFormCaption", &svlGridCustomizationFormCaption);
-  AProduct->Add(u"svlGridCustomizationFormColumnsPageCaption", &svlGridCustomizationFormColumnsPageCaption);
-  AProduct->Add(u"svlGridGroupByBoxCaption", &svlGridGroupByBoxCaption);
-  AProduct->Add(u"svlGridFilterApplyButtonCaption", &svlGridFilterApplyButtonCaption);
-  AProduct->Add(u"svlGridFilterCustomizeButtonCaption", &svlGridFilterCustomizeButtonCaption);
-  AProduct->Add(u"svlGridColumnsQuickCustomizationHint", &svlGridColumnsQuickCustomizationHint);
-  AProduct->Add(u"svlGridCustomizationFormBandsPageCaption", &svlGridCustomizationFormBandsPageCaption);
-  AProduct->Add(u"svlGridBandsQuickCustomizationHint", &svlGridBandsQuickCustomizationHint);
-  AProduct->Add(u"svlGridCustomizationFormRowsPageCaption", &svlGridCustomizationFormRowsPageCaption);
-  AProduct->Add(u"svlGridConverterIntermediaryMissing", &svlGridConverterIntermediaryMissing);
-  AProduct->Add(u"svlGridConverterNotExistGrid", &svlGridConverterNotExistGrid);
-  AProduct->Add(u"svlGridConverterNotExistComponent", &svlGridConverterNotExistComponent);
-  AProduct->Add(u"svlImportErrorCaption", &svlImportErrorCaption);
-  AProduct->Add(u"svlNotExistGridView", &svlNotExistGridView);
-  AProduct->Add(u"svlNotExistGridLevel", &svlNotExistGridLevel);
-  AProduct->Add(u"svlCantCreateExportOutputFile", &svlCantCreateExportOutputFile);
-  AProduct->Add(u"vlSEditRepositoryExtLookupComboBoxItem", &vlSEditRepositoryExtLookupComboBoxItem);
-  AProduct->Add(u"svlGridYesterday", &svlGridYesterday);
-  AProduct->Add(u"svlGridToday", &svlGridToday);
-  AProduct->Add(u"svlGridTomorrow", &svlGridTomorrow);
-  AProduct->Add(u"svlGridLast30Days", &svlGridLast30Days);
-  AProduct->Add(u"svlGridLast14Days", &svlGridLast14Days);
-  AProduct->Add(u"svlGridLast7Days", &svlGridLast7Days);
-  AProduct->Add(u"svlGridNext7Days", &svlGridNext7Days);
-  AProduct->Add(u"svlGridNext14Days", &svlGridNext14Days);
-  AProduct->Add(u"svlGridNext30Days", &svlGridNext30Days);
-  AProduct->Add(u"svlGridLastTwoWeeks", &svlGridLastTwoWeeks);
-  AProduct->Add(u"svlGridLastWeek", &svlGridLastWeek);
-  AProduct->Add(u"svlGridThisWeek", &svlGridThisWeek);
-  AProduct->Add(u"svlGridNextWeek", &svlGridNextWeek);
-  AProduct->Add(u"svlGridNextTwoWeeks", &svlGridNextTwoWeeks);
-  AProduct->Add(u"svlGridLastMonth", &svlGridLastMonth);
-  AProduct->Add(u"svlGridThisMonth", &svlGridThisMonth);
-  AProduct->Add(u"svlGridNextMonth", &svlGridNextMonth);
-  AProduct->Add(u"svlGridLastYear", &svlGridLastYear);
-  AProduct->Add(u"svlGridThisYear", &svlGridThisYear);
-  AProduct->Add(u"svlGridNextYear", &svlGridNextYear);
-  AProduct->Add(u"svlGridPast", &svlGridPast);
-  AProduct->Add(u"svlGridFuture", &svlGridFuture);
-  AProduct->Add(u"svlGridMonthFormat", &svlGridMonthFormat);
-  AProduct->Add(u"svlGridYearFormat", &svlGridYearFormat);
-  AProduct->Add(u"svlGridChartCategoriesDisplayText", &svlGridChartCategoriesDisplayText);
-  AProduct->Add(u"svlGridChartValueHintFormat", &svlGridChartValueHintFormat);
-  AProduct->Add(u"svlGridChartPercentValueTickMarkLabelFormat", &svlGridChartPercentValueTickMarkLabelFormat);
-  AProduct->Add(u"svlGridChartToolBoxDataLevels", &svlGridChartToolBoxDataLevels);
-  AProduct->Add(u"svlGridChartToolBoxDataLevelSelectValue", &svlGridChartToolBoxDataLevelSelectValue);
-  AProduct->Add(u"svlGridChartToolBoxCustomizeButtonCaption", &svlGridChartToolBoxCustomizeButtonCaption);
-  AProduct->Add(u"svlGridChartNoneDiagramDisplayText", &svlGridChartNoneDiagramDisplayText);
-  AProduct->Add(u"svlGridChartColumnDiagramDisplayText", &svlGridChartColumnDiagramDisplayText);
-  AProduct->Add(u"svlGridChartBarDiagramDisplayText", &svlGridChartBarDiagramDisplayText);
-  AProduct->Add(u"svlGridChartLineDiagramDisplayText", &svlGridChartLineDiagramDisplayText);
-  AProduct->Add(u"svlGridChartAreaDiagramDisplayText", &svlGridChartAreaDiagramDisplayText);
-  AProduct->Add(u"svlGridChartPieDiagramDisplayText", &svlGridChartPieDiagramDisplayText);
-  AProduct->Add(u"svlGridChartCustomizationFormSeriesPageCaption",
-                &svlGridChartCustomizationFormSeriesPageCaption);
-  AProduct->Add(u"svlGridChartCustomizationFormSortBySeries", &svlGridChartCustomizationFormSortBySeries);
-  AProduct->Add(u"svlGridChartCustomizationFormNoSortedSeries", &svlGridChartCustomizationFormNoSortedSeries);
-  AProduct->Add(u"svlGridChartCustomizationFormDataGroupsPageCaption",
-                &svlGridChartCustomizationFormDataGroupsPageCaption);
-  AProduct->Add(u"svlGridChartCustomizationFormOptionsPageCaption",
-                &svlGridChartCustomizationFormOptionsPageCaption);
-  AProduct->Add(u"svlGridChartLegend", &svlGridChartLegend);
-  AProduct->Add(u"svlGridChartLegendKeyBorder", &svlGridChartLegendKeyBorder);
-  AProduct->Add(u"svlGridChartPosition", &svlGridChartPosition);
-  AProduct->Add(u"svlGridChartPositionDefault", &svlGridChartPositionDefault);
-  AProduct->Add(u"svlGridChartPositionNone", &svlGridChartPositionNone);
-  AProduct->Add(u"svlGridChartPositionLeft", &svlGridChartPositionLeft);
-  AProduct->Add(u"svlGridChartPositionTop", &svlGridChartPositionTop);
-  AProduct->Add(u"svlGridChartPositionRight", &svlGridChartPositionRight);
-  AProduct->Add(u"svlGridChartPositionBottom", &svlGridChartPositionBottom);
-  AProduct->Add(u"svlGridChartAlignment", &svlGridChartAlignment);
-  AProduct->Add(u"svlGridChartAlignmentDefault", &svlGridChartAlignmentDefault);
-  AProduct->Add(u"svlGridChartAlignmentStart", &svlGridChartAlignmentStart);
-  AProduct->Add(u"svlGridChartAlignmentCenter", &svlGridChartAlignmentCenter);
-  AProduct->Add(u"svlGridChartAlignmentEnd", &svlGridChartAlignmentEnd);
-  AProduct->Add(u"svlGridChartOrientation", &svlGridChartOrientation);
-  AProduct->Add(u"svlGridChartOrientationDefault", &svlGridChartOrientationDefault);
-  AProduct->Add(u"svlGridChartOrientationHorizontal", &svlGridChartOrientationHorizontal);
-  AProduct->Add(u"svlGridChartOrientationVertical", &svlGridChartOrientationVertical);
-  AProduct->Add(u"svlGridChartBorder", &svlGridChartBorder);
-  AProduct->Add(u"svlGridChartTitle", &svlGridChartTitle);
-  AProduct->Add(u"svlGridChartToolBox", &svlGridChartToolBox);
-  AProduct->Add(u"svlGridChartDiagramSelector", &svlGridChartDiagramSelector);
-  AProduct->Add(u"svlGridChartOther", &svlGridChartOther);
-  AProduct->Add(u"svlGridChartValueHints", &svlGridChartValueHints);
+  nbAddResourceStrings(AProduct, kResourceStrings);
 }
 
-void Startup() {
-  if (++gStartCount != 1) return;
-  nbResourceStringsRepository()->RegisterProduct(kProductName, &AddResourceStrings);
-}
+void Startup() { nbStartupProductResourceStrings(gStartCount, kProductName, &AddResourceStrings); }
 
-void Shutdown() {
-  if (gStartCount == 0 || --gStartCount != 0) return;
-  nbResourceStringsRepository()->UnRegisterProduct(kProductName);
-}
+void Shutdown() { nbShutdownProductResourceStrings(gStartCount, kProductName); }
 
 }  // namespace
 

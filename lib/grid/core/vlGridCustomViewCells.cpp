@@ -8,6 +8,7 @@
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridCustomView.h"
 #include "lib/grid/core/vlGridHitTest.h"
+#include "lib/grid/customization/vlGridPopup.h"
 #include "platform/rtl/Finally.h"
 #include "platform/win/Gdi.h"
 
@@ -51,8 +52,8 @@ void TvlCustomGridCellViewInfo::AfterConstruction() {
   // predecessor left open.
   if (ClosePopupOnOwnerLoss() || !HasPopup()) return;
   TvlCustomGridPopup* Popup = GetPopup();
-  if (Popup && vlGridPopupVisible(Popup) && CanReclaimPopup()) {
-    vlGridPopupSetOwner(Popup, this);
+  if (Popup && Popup->Visible() && CanReclaimPopup()) {
+    Popup->SetOwner(this);
     SetState(gcsPressed);
   }
 }
@@ -69,9 +70,9 @@ void TvlCustomGridCellViewInfo::Destroy() {
   if (TGridHitTests* Pool = GridHitTests()) Pool->ViewInfoDestroyed(this);
   if (HasPopup())
     if (TvlCustomGridPopup* Popup = GetPopup();
-        Popup && vlGridPopupOwner(Popup) &&
-        dynamic_cast<void*>(vlGridPopupOwner(Popup)) == dynamic_cast<void*>(this))
-      vlGridPopupSetOwner(Popup, nullptr);
+        Popup && Popup->Owner() &&
+        dynamic_cast<void*>(Popup->Owner()) == dynamic_cast<void*>(this))
+      Popup->SetOwner(nullptr);
   SetMouseCapture(false);
   // No repaint any more (FIsDestroying), but the mouse tracking stops.
   SetState(gcsNone);
@@ -84,7 +85,7 @@ Boolean TvlCustomGridCellViewInfo::IsQuiet() {
   if (FLinkedHitTest && FLinkedHitTest->ViewInfo() == this) return false;
   if (HasPopup())
     if (TvlCustomGridPopup* Popup = GetPopup();
-        Popup && vlGridPopupOwner(Popup) && dynamic_cast<void*>(vlGridPopupOwner(Popup)) == dynamic_cast<void*>(this))
+        Popup && Popup->Owner() && dynamic_cast<void*>(Popup->Owner()) == dynamic_cast<void*>(this))
       return false;
   return true;
 }
@@ -291,14 +292,14 @@ void TvlCustomGridCellViewInfo::StateChanged(TvlGridCellState APrevState) {
 
 void TvlCustomGridCellViewInfo::ShowPopup() {
   TvlCustomGridPopup* Popup = GetPopup();
-  if (!Popup || vlGridPopupVisible(Popup)) return;
-  vlGridPopupSetOwner(Popup, this);
-  vlGridPopupOpen(Popup);
+  if (!Popup || Popup->Visible()) return;
+  Popup->SetOwner(this);
+  Popup->Popup();
 }
 
 Boolean TvlCustomGridCellViewInfo::CanReclaimPopup() {
   TvlCustomGridPopup* Popup = GetPopup();
-  return Popup && !vlGridPopupOwner(Popup);
+  return Popup && !Popup->Owner();
 }
 
 void TvlCustomGridCellViewInfo::BeforeRecalculation() {

@@ -4,15 +4,12 @@
 #include "lib/grid/records/vlGridRecordViewItem.h"
 
 #include "lib/editors/framework/vlEditProperties.h"
+#include "lib/editors/framework/vlEditRegisteredRepositoryItems.h"
 #include "lib/grid/core/vlGridDataController.h"
 #include "lib/grid/records/vlGridRecordViewItemOptions.h"
 #include "platform/classes/StringLists.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
-
-// The default editor registered for a value type (vlGridItemDataBindingEditors.cpp:
-// the editors' registry cannot share a unit with the style classes).
-TvlEditRepositoryItem* vlGridGetDataRepositoryItem(TClass AValueTypeClass);
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridItemDataBinding, P) {
   using B = TvlGridItemDataBinding;
@@ -57,7 +54,7 @@ TClassOf<TvlGridFilterMRUValueItems> TvlGridItemDataBinding::GetFilterMRUValueIt
 Boolean TvlGridItemDataBinding::IsValueTypeStored() { return ValueTypeClass() != GetDefaultValueTypeClass(); }
 
 TvlEditRepositoryItem* TvlGridItemDataBinding::DefaultRepositoryItem() {
-  return vlGridGetDataRepositoryItem(ValueTypeClass());
+  return vlGetDataRepositoryItems()->GetItem(ValueTypeClass());
 }
 
 TvlCustomGridTableView* TvlGridItemDataBinding::GridView() const { return FItem->GridView(); }

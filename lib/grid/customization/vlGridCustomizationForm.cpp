@@ -5,7 +5,7 @@
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridConsts.h"
 #include "lib/grid/core/vlGridHitTest.h"
-#include "lib/grid/customization/vlGridPopupBridge.h"
+#include "lib/grid/customization/vlGridPopup.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "lib/pagecontrol/vlPC.h"
@@ -14,36 +14,6 @@
 
 CL_IMPLEMENT_CLASS(TvlCustomGridMovingObject)
 CL_IMPLEMENT_CLASS(TvlCustomGridCustomizationForm)
-
-// --- What the list boxes and popups ask of a view ------------------------------------------------
-
-TvlLookAndFeel* vlGridViewLookAndFeel(TvlCustomGridView* AView) { return AView->LookAndFeel(); }
-
-TvlCustomLookAndFeelPainterClass vlGridViewLookAndFeelPainter(TvlCustomGridView* AView) {
-  return AView->LookAndFeelPainter();
-}
-
-TFont* vlGridViewGridFont(TvlCustomGridView* AView) {
-  TvlCustomGrid* Grid = AView->Grid();
-  return Grid ? Grid->Font() : nullptr;
-}
-
-TWinControl* vlGridViewSite(TvlCustomGridView* AView) { return AView->Site(); }
-
-void vlGridViewStartDragAndDrop(TvlCustomGridView* AView, TvlCustomGridHitTest* AParams, const TPoint& AScreenPoint) {
-  TvlGridSite* Site = AView->Site();
-  if (!Site || !AParams || !AParams->DragAndDropObjectClass()) return;
-  TvlGridHitTestHold hold(AParams);
-  AView->Controller()->SetDragAndDropObjectClass(AParams->DragAndDropObjectClass());
-  static_cast<TvlCustomGridDragAndDropObject*>(Site->DragAndDropObject())
-      ->Init(Site->ScreenToClient(AScreenPoint), AParams);
-  Site->BeginDragAndDrop();
-}
-
-void vlGridViewCancelDragAndDrop(TvlCustomGridView* AView) {
-  TvlGridSite* Site = AView->Site();
-  if (Site && Site->DragAndDropState() != ddsNone) Site->FinishDragAndDrop(false);
-}
 
 // --- The moving object ---------------------------------------------------------------------------
 
@@ -63,10 +33,13 @@ TRect TvlCustomGridMovingObject::GetSourceItemBounds() {
   if (TvlCustomGridCellViewInfo* V = GetSourceItemViewInfo()) return V->Bounds;
   TvlCustomGridItemsListBox* List = IsSourceCustomizationForm() ? GetCustomizationFormListBox() : nullptr;
   if (!List) return TRect{};
-  const TRect R = vlGridItemsListBoxItemScreenRect(List, FSourceItem);
+  // The entry of the item, in the site's coordinates; empty when the list lacks it.
+  const Integer Index = List->IndexOfItem(FSourceItem);
+  if (Index == -1 || !List->InnerListBox()->HandleAllocated()) return TRect{};
+  const TRect R = List->InnerListBox()->ItemRect(Index);
   if (vlIsRectEmpty(R)) return TRect{};
-  const TPoint TopLeft = Site()->ScreenToClient(TPoint{R.Left, R.Top});
-  return vlOffsetRect(R, TopLeft.X - R.Left, TopLeft.Y - R.Top);
+  const TPoint TopLeft = Site()->ScreenToClient(List->InnerListBox()->ClientToScreen(TPoint{R.Left, R.Top}));
+  return TRect{TopLeft.X, TopLeft.Y, TopLeft.X + R.Width(), TopLeft.Y + R.Height()};
 }
 
 void TvlCustomGridMovingObject::InitDragImage() {
@@ -85,7 +58,7 @@ void TvlCustomGridMovingObject::InitDragImage() {
 
 void TvlCustomGridMovingObject::PaintSourceItem(TvlCanvas* ACanvas, const TRect& R, TObject* AItem) {
   if (TvlCustomGridItemsListBox* List = GetCustomizationFormListBox())
-    vlGridItemsListBoxPaintItem(List, ACanvas, R, AItem);
+    List->PaintDragAndDropItem(ACanvas, R, AItem);
 }
 
 void TvlCustomGridMovingObject::BeginDragAndDrop() {

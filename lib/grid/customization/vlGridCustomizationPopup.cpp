@@ -4,8 +4,10 @@
 
 #include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlGraphics.h"
-#include "lib/grid/customization/vlGridCustomizationPopupBridge.h"
-#include "lib/grid/customization/vlGridPopupBridge.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/records/vlGridRecordViewItemOptions.h"
+#include "lib/grid/records/vlGridRecordViewOptions.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "lib/lookandfeel/vlDragImages.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
@@ -28,31 +30,12 @@ TObject* DragSource(TObject* ASource) {
   return ASource;
 }
 
+TvlCustomGridTableView* CustomizedView(TvlCustomGridView* AView) {
+  return static_cast<TvlCustomGridTableView*>(AView);
+}
+TvlCustomGridTableItem* CustomizedItem(TObject* AItem) { return static_cast<TvlCustomGridTableItem*>(AItem); }
+
 }  // namespace
-
-// --- What the controller and the customization form ask ----------------------------------------
-
-TClass vlGridItemsCustomizationPopupClass() { return ClassOf<TvlCustomGridItemsCustomizationPopup>(); }
-TClass vlGridTableItemsListBoxClass() { return ClassOf<TvlCustomGridTableItemsListBox>(); }
-
-void vlGridCustomizationPopupObjectRemoved(TvlCustomGridPopup* APopup, TObject* AItem) {
-  if (auto* Popup = dynamic_cast<TvlCustomGridCustomizationPopup*>(APopup)) Popup->ObjectRemoved(AItem);
-}
-
-TvlCustomGridItemsListBox* vlGridCreateItemsListBox(TClass AClass, TComponent* AOwner,
-                                                    TvlCustomGridView* AView, TWinControl* AParent) {
-  auto* List = static_cast<TvlCustomGridItemsListBox*>(CreateFrom(
-      AClass,
-      static_cast<void (TvlCustomGridItemsListBox::*)(TComponent*)>(&TvlCustomGridItemsListBox::Create),
-      AOwner));
-  List->SetGridView(AView);
-  List->SetAlign(alClient);
-  List->SetParent(AParent);
-  List->RefreshItems();
-  return List;
-}
-
-void vlGridRefreshItemsListBox(TvlCustomGridItemsListBox* AListBox) { AListBox->RefreshItems(); }
 
 // --- The quick customization popup ------------------------------------------------------------------
 
@@ -69,7 +52,7 @@ void TvlCustomGridCustomizationPopup::Destroy() {
 void TvlCustomGridCustomizationPopup::CreateCheckListBox() {
   FCheckListBox = New<TvlCheckListBox>(static_cast<TComponent*>(this));
   FCheckListBox->SetEditValueFormat(cvfIndices);
-  FCheckListBox->Style()->LookAndFeel()->SetMasterLookAndFeel(vlGridViewLookAndFeel(GridView()));
+  FCheckListBox->Style()->LookAndFeel()->SetMasterLookAndFeel(GridView()->LookAndFeel());
   for (TvlContainerStyle* S :
        {FCheckListBox->Style(), FCheckListBox->StyleFocused(), FCheckListBox->StyleHot()})
     S->SetBorderStyle(cbsNone);
@@ -89,7 +72,7 @@ void TvlCustomGridCustomizationPopup::CreateCheckListBox() {
 
 void TvlCustomGridCustomizationPopup::Popup() {
   TDispatchHold Hold(this);  // a focus handler may free the grid and the popup with it
-  vlGridViewFocus(GridView());
+  GridView()->SetFocused(true);
   if (IsGone(this)) return;
   inherited::Popup();
 }
@@ -123,7 +106,7 @@ void TvlCustomGridCustomizationPopup::SetItemChecked(Integer AIndex, Boolean ACh
   TvlCheckListBoxItem* Entry = FCheckListBox->Items()->Items(AIndex);
   TObject* Object = Entry->ItemObject();
   // The view's handlers may free the grid and the popup with it.
-  TDispatchHold Hold(this), HoldView(vlGridViewComponent(GridView()));
+  TDispatchHold Hold(this), HoldView(GridView());
   SetObjectChecked(Object, AChecked);
   if (IsGone(this)) return;
   // An item that refused keeps its entry's check in line with it.
@@ -387,10 +370,10 @@ void TvlCustomGridCustomizationPopup::CheckListBoxDragDrop(TObject* Sender, TObj
   const Integer FirstTarget = Target;
   // The view's handlers may free the grid and the popup with it.
   TvlCustomGridView* View = GridView();
-  TDispatchHold Hold(this), HoldView(vlGridViewComponent(View));
-  vlGridViewBeginUpdate(View);
+  TDispatchHold Hold(this), HoldView(View);
+  View->BeginUpdate();
   {
-    Finally End([&] { vlGridViewEndUpdate(View); });
+    Finally End([&] { View->EndUpdate(); });
     for (TObject* Object : Objects) {
       // A handler may free a moved item (its entry leaves the list): the next
       // goes where that one landed.
@@ -442,47 +425,62 @@ void TvlCustomGridItemsCustomizationPopup::AddCheckListBoxItems() {
   TvlCheckListBoxItems* Items = CheckListBox()->Items();
   Items->BeginUpdate();
   Finally End([&] { Items->EndUpdate(); });
-  for (const TvlGridCustomizationEntry& E : vlGridCustomizationEntries(GridView())) {
+  // The items visible for customization, in item order.
+  TvlCustomGridTableView* View = CustomizedView(GridView());
+  for (Integer I = 0; I < View->ItemCount(); ++I) {
+    TvlCustomGridTableItem* It = View->Items(I);
+    if (!It->ShowInCustomizationPopup()) continue;
     TvlCheckListBoxItem* Entry = Items->Add();
-    Entry->SetChecked(E.Visible);
-    Entry->SetItemObject(E.Item);
-    Entry->SetText(E.Caption);
+    Entry->SetChecked(It->Visible());
+    Entry->SetItemObject(It);
+    Entry->SetText(It->AlternateCaption());
   }
 }
 
 Integer TvlCustomGridItemsCustomizationPopup::GetDropDownCount() {
-  return vlGridItemsQuickCustomizationDropDownCount(GridView());
+  return CustomizedView(GridView())->OptionsCustomize()->ItemsQuickCustomizationMaxDropDownCount();
 }
 
 Boolean TvlCustomGridItemsCustomizationPopup::IsReorderingAllowed() {
-  return vlGridItemsQuickCustomizationReordering(GridView());
+  return CustomizedView(GridView())->OptionsCustomize()->SupportsItemsQuickCustomizationReordering();
 }
 
 void TvlCustomGridItemsCustomizationPopup::SetObjectChecked(TObject* AObject, Boolean AChecked) {
   TDispatchHold Hold(this);
-  vlGridSetItemVisible(AObject, AChecked);
+  CustomizedItem(AObject)->SetVisible(AChecked);
   if (!IsGone(this)) ItemChanged(AObject);
 }
 
 Boolean TvlCustomGridItemsCustomizationPopup::GetObjectChecked(TObject* AObject) {
-  return vlGridItemVisible(AObject);
+  return CustomizedItem(AObject)->Visible();
 }
 
 Integer TvlCustomGridItemsCustomizationPopup::GetObjectIndex(TObject* AObject) {
-  return vlGridItemIndex(AObject);
+  return CustomizedItem(AObject)->Index();
 }
 
 void TvlCustomGridItemsCustomizationPopup::SetObjectIndex(TObject* AObject, Integer AIndex) {
-  if (vlGridItemIndex(AObject) < AIndex) --AIndex;
+  if (CustomizedItem(AObject)->Index() < AIndex) --AIndex;
   TDispatchHold Hold(this);
-  vlGridSetItemIndex(AObject, AIndex);
+  CustomizedItem(AObject)->SetIndex(AIndex);
   if (!IsGone(this)) ItemChanged(AObject);
 }
 
 // --- The hidden items' list box --------------------------------------------------------------------
 
+// Each item that can be moved (OptionsCustomize.ItemMoving and its
+// Options.Moving), is visible for customization and is hidden, with its
+// alternate caption, in item order.
 void TvlCustomGridTableItemsListBox::GetItems(TStrings* AItems) {
-  if (GridView()) vlGridGetHiddenItems(GridView(), AItems);
+  if (!GridView()) return;
+  TvlCustomGridTableView* View = CustomizedView(GridView());
+  const Boolean Designing = View->ComponentState().Contains(csDesigning);
+  const Boolean Moving = View->OptionsCustomize()->ItemMoving();
+  for (Integer I = 0; I < View->ItemCount(); ++I) {
+    TvlCustomGridTableItem* It = View->Items(I);
+    const Boolean CanMove = Designing || (Moving && It->Options()->Moving());
+    if (CanMove && It->VisibleForCustomization() && !It->Visible()) AItems->AddObject(It->AlternateCaption(), It);
+  }
 }
 
 void TvlCustomGridTableItemsListBox::FillHiddenItems() {

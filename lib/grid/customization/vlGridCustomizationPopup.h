@@ -1,7 +1,6 @@
 // The quick customization popup of a record view (a drop-down check list of
 // its items: unchecking hides an item, checking shows it, dragging entries
 // reorders the items) and the customization form's list of hidden items.
-// Container side: the view is reached through vlGridCustomizationPopupBridge.h.
 #pragma once
 
 #include <vector>

@@ -6,7 +6,8 @@
 #include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/core/vlGridHitTest.h"
-#include "lib/grid/customization/vlGridPopupBridge.h"
+#include "lib/grid/core/vlGrid.h"
+#include "lib/grid/core/vlGridCustomView.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
@@ -37,27 +38,6 @@ Integer ListFontHeight(TvlListBox* AList, Integer AExtra) {
 }
 
 }  // namespace
-
-// --- What the cells and the moving object ask ------------------------------------------------------
-
-Boolean vlGridPopupVisible(TvlCustomGridPopup* APopup) { return APopup->Visible(); }
-IvlCustomGridPopupOwner* vlGridPopupOwner(TvlCustomGridPopup* APopup) { return APopup->Owner(); }
-void vlGridPopupSetOwner(TvlCustomGridPopup* APopup, IvlCustomGridPopupOwner* AOwner) { APopup->SetOwner(AOwner); }
-void vlGridPopupOpen(TvlCustomGridPopup* APopup) { APopup->Popup(); }
-void vlGridPopupClose(TvlCustomGridPopup* APopup) { APopup->CloseUp(); }
-
-TRect vlGridItemsListBoxItemScreenRect(TvlCustomGridItemsListBox* AListBox, TObject* AItem) {
-  const Integer Index = AListBox->IndexOfItem(AItem);
-  if (Index == -1 || !AListBox->InnerListBox()->HandleAllocated()) return TRect{};
-  const TRect R = AListBox->InnerListBox()->ItemRect(Index);
-  const TPoint P = AListBox->InnerListBox()->ClientToScreen(TPoint{R.Left, R.Top});
-  return TRect{P.X, P.Y, P.X + R.Width(), P.Y + R.Height()};
-}
-
-void vlGridItemsListBoxPaintItem(TvlCustomGridItemsListBox* AListBox, TvlCanvas* ACanvas, const TRect& R,
-                                 TObject* AItem) {
-  AListBox->PaintDragAndDropItem(ACanvas, R, AItem);
-}
 
 // --- Item list boxes -----------------------------------------------------------------------------
 
@@ -150,7 +130,13 @@ void TvlCustomGridItemsInnerListBox::StartDragAndDrop(const TPoint& P) {
   // The parameters name the remembered entry's item; then it is forgotten.
   TvlCustomGridHitTest* Params = View ? List->GetDragAndDropParams() : nullptr;
   CancelDragAndDropItem();
-  if (Params) vlGridViewStartDragAndDrop(View, Params, ClientToScreen(P));
+  TvlGridSite* Site = Params ? View->Site() : nullptr;
+  if (!Site || !Params->DragAndDropObjectClass()) return;
+  TvlGridHitTestHold Hold(Params);
+  View->Controller()->SetDragAndDropObjectClass(Params->DragAndDropObjectClass());
+  static_cast<TvlCustomGridDragAndDropObject*>(Site->DragAndDropObject())
+      ->Init(Site->ScreenToClient(ClientToScreen(P)), Params);
+  Site->BeginDragAndDrop();
 }
 
 void TvlCustomGridItemsInnerListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -161,7 +147,10 @@ void TvlCustomGridItemsInnerListBox::MouseUp(TMouseButton Button, TShiftState Sh
 void TvlCustomGridItemsInnerListBox::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == win::VK_ESCAPE) {
     CancelDragAndDropItem();
-    if (TvlCustomGridView* View = Container() ? Container()->GridView() : nullptr) vlGridViewCancelDragAndDrop(View);
+    // A running drag of the view ends without dropping.
+    TvlCustomGridView* View = Container() ? Container()->GridView() : nullptr;
+    TvlGridSite* Site = View ? View->Site() : nullptr;
+    if (Site && Site->DragAndDropState() != ddsNone) Site->FinishDragAndDrop(false);
   }
   inherited::KeyDown(Key, Shift);
 }
@@ -199,7 +188,7 @@ TvlCustomGridItemsInnerListBox* TvlCustomGridItemsListBox::ItemsInnerListBox() c
 
 void TvlCustomGridItemsListBox::SetGridView(TvlCustomGridView* Value) {
   FGridView = Value;
-  if (Value) Style()->LookAndFeel()->SetMasterLookAndFeel(vlGridViewLookAndFeel(Value));
+  if (Value) Style()->LookAndFeel()->SetMasterLookAndFeel(Value->LookAndFeel());
 }
 
 Integer TvlCustomGridItemsListBox::CalculateItemHeight() { return ListFontHeight(this, 4); }
@@ -241,13 +230,13 @@ void TvlCustomGridItemsListBox::RefreshItems() {
 // --- The grid popup ---------------------------------------------------------------------------------
 
 void TvlCustomGridPopup::Create(TvlCustomGridView* AGridView) {
-  inherited::Create(vlGridViewSite(AGridView));
+  inherited::Create(static_cast<TWinControl*>(AGridView->Site()));
   FGridView = AGridView;
   SetColor(clWindow);
   SetIsTopMost(true);
   // The grid goes on working while a popup of its cells is open.
   SetModalMode(false);
-  SetOwnerParent(vlGridViewSite(AGridView));
+  SetOwnerParent(static_cast<TWinControl*>(AGridView->Site()));
 }
 
 void TvlCustomGridPopup::SetOwner(IvlCustomGridPopupOwner* Value) {
@@ -281,8 +270,8 @@ void TvlCustomGridPopup::Dispatch(TMessage& Message) {
 void TvlCustomGridPopup::InitPopup() {
   inherited::InitPopup();
   FOwnerLost = false;
-  SetBorderStyle(vlGridViewLookAndFeelPainter(FGridView)->PopupBorderStyle());
-  if (TFont* F = vlGridViewGridFont(FGridView)) Font()->Assign(F);
+  SetBorderStyle(FGridView->LookAndFeelPainter()->PopupBorderStyle());
+  if (TvlCustomGrid* Grid = FGridView->Grid()) Font()->Assign(Grid->Font());
   if (FOwner) {
     const TRect R = FOwner->GetOwnerBounds();
     SetOwnerBounds(R);
@@ -331,7 +320,7 @@ void TvlGridPopupListBox::Destroy() { inherited::Destroy(); }
 TvlCustomGridView* TvlGridPopupListBox::GridView() const { return FPopup->GridView(); }
 
 void TvlGridPopupListBox::InitStyle() {
-  Style()->LookAndFeel()->SetMasterLookAndFeel(vlGridViewLookAndFeel(GridView()));
+  Style()->LookAndFeel()->SetMasterLookAndFeel(GridView()->LookAndFeel());
   SetListStyle(lbOwnerDrawFixed);
   for (TvlContainerStyle* S : {Style(), StyleDisabled(), StyleFocused(), StyleHot()}) {
     S->SetBorderStyle(cbsNone);

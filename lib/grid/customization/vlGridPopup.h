@@ -1,7 +1,6 @@
 // The grid's list boxes and popups: the item list boxes of the customization
 // form (an entry dragged out starts the view's drag and drop), the popup that
 // grid cells open, and the owner-drawn popup list box inside such popups.
-// Views are reached through vlGridPopupBridge.h.
 #pragma once
 
 #include <vector>

@@ -1,13 +1,12 @@
-// The owner side of a grid popup (a cell that opens it) and the few popup
-// operations the cells call. The popup itself lives with the list boxes
-// (vlGridPopup.h), whose container headers cannot meet the view's style
-// values in one unit; the cells reach it through these routines.
+// The owner side of a grid popup (a cell that opens it); the popup itself is
+// in vlGridPopup.h. Light, so that the cells' headers can name their popups.
 #pragma once
 
 #include "platform/classes/Interfaces.h"
 #include "platform/rtl/Geometry.h"
 
 class TvlCustomGridPopup;
+class TvlCustomGridTableItem;
 
 // The popup a cell may open (the view owns it): it opens for an owner and
 // tells the owner when it closes.
@@ -22,10 +21,9 @@ class IvlCustomGridPopupOwner : public virtual IInterface {
   virtual void PopupClosed() = 0;
 };
 
-// Whether the popup is shown.
-Boolean vlGridPopupVisible(TvlCustomGridPopup* APopup);
-IvlCustomGridPopupOwner* vlGridPopupOwner(TvlCustomGridPopup* APopup);
-void vlGridPopupSetOwner(TvlCustomGridPopup* APopup, IvlCustomGridPopupOwner* AOwner);
-// Opens the popup for its owner.
-void vlGridPopupOpen(TvlCustomGridPopup* APopup);
-void vlGridPopupClose(TvlCustomGridPopup* APopup);
+// The owner of a column filter popup names the item whose values it lists.
+class IvlGridFilterPopupOwner : public virtual IvlCustomGridPopupOwner {
+  CL_INTERFACE(IvlGridFilterPopupOwner, "{8E3B5D21-4C6A-4F0E-9A17-2B5C7D9E1F43}")
+ public:
+  virtual TvlCustomGridTableItem* GetItem() = 0;
+};

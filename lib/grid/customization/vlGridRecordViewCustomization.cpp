@@ -1,9 +1,8 @@
 #include "lib/grid/customization/vlGridRecordViewCustomization.h"
 
 #include "lib/grid/records/vlGridRecordView.h"
-#include "lib/grid/customization/vlGridCustomizationPopupBridge.h"
 #include "lib/grid/core/vlGridHitTest.h"
-#include "lib/grid/customization/vlGridPopupBridge.h"
+#include "lib/grid/customization/vlGridCustomizationPopup.h"
 #include "lib/grid/records/vlGridRecordViewController.h"
 #include "lib/grid/records/vlGridRecordViewItem.h"
 #include "lib/grid/records/vlGridRecordViewItemOptions.h"
@@ -15,56 +14,6 @@ CL_IMPLEMENT_CLASS(TvlGridItemContainerZone)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableMovingObject)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableItemMovingObject)
 CL_IMPLEMENT_CLASS(TvlCustomGridTableCustomizationForm)
-
-namespace {
-
-TvlCustomGridTableView* TableView(TvlCustomGridView* AView) {
-  return static_cast<TvlCustomGridTableView*>(AView);
-}
-TvlCustomGridTableItem* Item(TObject* AItem) { return static_cast<TvlCustomGridTableItem*>(AItem); }
-
-}  // namespace
-
-// --- What the popups and list boxes ask of a record view ------------------------------------------
-
-std::vector<TvlGridCustomizationEntry> vlGridCustomizationEntries(TvlCustomGridView* AView) {
-  std::vector<TvlGridCustomizationEntry> Result;
-  TvlCustomGridTableView* View = TableView(AView);
-  for (Integer I = 0; I < View->ItemCount(); ++I) {
-    TvlCustomGridTableItem* It = View->Items(I);
-    if (It->ShowInCustomizationPopup()) Result.push_back({It, It->AlternateCaption(), It->Visible()});
-  }
-  return Result;
-}
-
-Integer vlGridItemsQuickCustomizationDropDownCount(TvlCustomGridView* AView) {
-  return TableView(AView)->OptionsCustomize()->ItemsQuickCustomizationMaxDropDownCount();
-}
-
-Boolean vlGridItemsQuickCustomizationReordering(TvlCustomGridView* AView) {
-  return TableView(AView)->OptionsCustomize()->SupportsItemsQuickCustomizationReordering();
-}
-
-void vlGridSetItemVisible(TObject* AItem, Boolean AVisible) { Item(AItem)->SetVisible(AVisible); }
-Boolean vlGridItemVisible(TObject* AItem) { return Item(AItem)->Visible(); }
-Integer vlGridItemIndex(TObject* AItem) { return Item(AItem)->Index(); }
-void vlGridSetItemIndex(TObject* AItem, Integer AIndex) { Item(AItem)->SetIndex(AIndex); }
-void vlGridViewBeginUpdate(TvlCustomGridView* AView) { AView->BeginUpdate(); }
-void vlGridViewEndUpdate(TvlCustomGridView* AView) { AView->EndUpdate(); }
-void vlGridViewFocus(TvlCustomGridView* AView) { AView->SetFocused(true); }
-TComponent* vlGridViewComponent(TvlCustomGridView* AView) { return AView; }
-
-void vlGridGetHiddenItems(TvlCustomGridView* AView, TStrings* AStrings) {
-  TvlCustomGridTableView* View = TableView(AView);
-  const Boolean Designing = View->ComponentState().Contains(csDesigning);
-  const Boolean Moving = View->OptionsCustomize()->ItemMoving();
-  for (Integer I = 0; I < View->ItemCount(); ++I) {
-    TvlCustomGridTableItem* It = View->Items(I);
-    const Boolean CanMove = Designing || (Moving && It->Options()->Moving());
-    if (CanMove && It->VisibleForCustomization() && !It->Visible())
-      AStrings->AddObject(It->AlternateCaption(), It);
-  }
-}
 
 // --- The moving objects -----------------------------------------------------------------------------
 
@@ -172,7 +121,7 @@ TvlCustomGridTableView* TvlCustomGridTableCustomizationForm::GridView() const {
 }
 
 TClass TvlCustomGridTableCustomizationForm::GetHiddenItemsListBoxClass() {
-  return vlGridTableItemsListBoxClass();
+  return ClassOf<TvlCustomGridTableItemsListBox>();
 }
 
 Boolean TvlCustomGridTableCustomizationForm::GetItemsPageVisible() {
@@ -181,7 +130,13 @@ Boolean TvlCustomGridTableCustomizationForm::GetItemsPageVisible() {
 
 void TvlCustomGridTableCustomizationForm::CreateControls() {
   inherited::CreateControls();
-  FItemsListBox = vlGridCreateItemsListBox(GetHiddenItemsListBoxClass(), this, GridView(), FItemsPage);
+  FItemsListBox = static_cast<TvlCustomGridItemsListBox*>(CreateFrom(
+      GetHiddenItemsListBoxClass(),
+      static_cast<void (TvlCustomGridItemsListBox::*)(TComponent*)>(&TvlCustomGridItemsListBox::Create), this));
+  FItemsListBox->SetGridView(GridView());
+  FItemsListBox->SetAlign(alClient);
+  FItemsListBox->SetParent(FItemsPage);
+  FItemsListBox->RefreshItems();
 }
 
 void TvlCustomGridTableCustomizationForm::InitPageControl() {
@@ -191,5 +146,5 @@ void TvlCustomGridTableCustomizationForm::InitPageControl() {
 
 void TvlCustomGridTableCustomizationForm::RefreshData() {
   inherited::RefreshData();
-  if (FItemsListBox) vlGridRefreshItemsListBox(FItemsListBox);
+  if (FItemsListBox) FItemsListBox->RefreshItems();
 }

@@ -10,7 +10,7 @@
 #include "lib/foundation/vlGeometry.h"
 #include "lib/grid/core/vlGridConsts.h"
 #include "lib/grid/records/vlGridRecordView.h"
-#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
+#include "lib/grid/filtering/vlGridFilterPopup.h"
 #include "lib/grid/records/vlGridRecordViewController.h"
 #include "lib/grid/filtering/vlGridRecordViewFiltering.h"
 #include "lib/grid/records/vlGridRecordViewHitTests.h"
@@ -131,7 +131,7 @@ TvlCustomGridPopup* TvlGridFilterDropDownButtonViewInfo::GetPopup() {
 TRect TvlGridFilterDropDownButtonViewInfo::GetPopupOwnerBounds() {
   TRect R = Bounds;
   // The list's texts line up with the filter text.
-  R.Left = FilterViewInfo()->TextAreaBounds().Left - vlGridFilterMRUPopupTextIndent(GetPopup());
+  R.Left = FilterViewInfo()->TextAreaBounds().Left - static_cast<TvlGridFilterMRUItemsPopup*>(GetPopup())->TextIndent();
   return R;
 }
 

@@ -7,8 +7,12 @@
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/core/vlGridConsts.h"
-#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
-#include "lib/grid/customization/vlGridPopupBridge.h"
+#include "lib/grid/core/vlGridItemDataBinding.h"
+#include "lib/grid/filtering/vlGridRecordViewFiltering.h"
+#include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/records/vlGridRecordViewItem.h"
+#include "lib/grid/records/vlGridRecordViewItemOptions.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
 #include "platform/rtl/Exceptions.h"
@@ -24,32 +28,17 @@ namespace {
 // The popup's handlers may free the grid and the popup with it.
 Boolean IsGone(TComponent* AComponent) { return AComponent->ComponentState().Contains(csDestroying); }
 
+TvlCustomGridTableView* PopupTableView(TvlCustomGridView* AView) {
+  return static_cast<TvlCustomGridTableView*>(AView);
+}
+
+// The view's filter joins its filter MRU list.
+void AddViewFilterToMRUItems(TvlCustomGridView* AView) {
+  if (AView->IsDestroying()) return;
+  PopupTableView(AView)->Filtering()->AddFilterToMRUItems(nullptr);
+}
+
 }  // namespace
-
-// --- What the controller and the filter box ask -----------------------------------------------
-
-TClass vlGridFilterPopupClass() { return ClassOf<TvlGridFilterPopup>(); }
-TClass vlGridFilterMRUItemsPopupClass() { return ClassOf<TvlGridFilterMRUItemsPopup>(); }
-
-TvlCustomGridPopup* vlGridCreatePopup(TClass AClass, TvlCustomGridView* AView) {
-  return static_cast<TvlCustomGridPopup*>(CreateFrom(
-      AClass, static_cast<void (TvlCustomGridPopup::*)(TvlCustomGridView*)>(&TvlCustomGridPopup::Create), AView));
-}
-
-void vlGridFreePopup(TvlCustomGridPopup* APopup) { Free(APopup); }
-
-TvlCustomGridTableItem* vlGridFilterPopupItem(TvlCustomGridPopup* APopup) {
-  return APopup ? static_cast<TvlGridFilterPopup*>(APopup)->Item() : nullptr;
-}
-
-void vlGridFilterPopupItemRemoved(TvlCustomGridPopup* APopup, TvlCustomGridTableItem* AItem) {
-  static_cast<TvlGridFilterPopup*>(APopup)->ItemRemoved(AItem);
-}
-
-Integer vlGridFilterMRUPopupTextIndent(TvlCustomGridPopup* APopup) {
-  auto* Popup = static_cast<TvlGridFilterMRUItemsPopup*>(APopup);
-  return Popup->GetFullBorderWidth(bLeft) + Popup->TextOffsetHorz();
-}
 
 // --- The filter popup's list --------------------------------------------------------------------
 
@@ -110,19 +99,19 @@ void TvlGridFilterPopup::Create(TvlCustomGridView* AGridView) {
   inherited::Create(AGridView);
   SetAlignHorz(pahRight);
   FListBoxItems = New<TStringList>();
-  FValueList = vlGridCreateFilterValueList(AGridView);
+  FValueList = PopupTableView(AGridView)->ViewData()->CreateFilterValueList();
   FListBox = New<TvlGridFilterPopupListBox>(static_cast<TvlCustomGridPopup*>(this));
   FListBox->SetOnAction(TvlGridPopupListBoxActionEvent(this, &TvlGridFilterPopup::ListBoxAction));
   FButton = New<TvlButton>(static_cast<TComponent*>(this));
   FButton->SetCaption(vlGetResourceStringText(svlGridFilterApplyButtonCaption));
-  FButton->LookAndFeel()->SetMasterLookAndFeel(vlGridViewLookAndFeel(AGridView));
+  FButton->LookAndFeel()->SetMasterLookAndFeel(AGridView->LookAndFeel());
   FButton->SetParentFont(true);
   UpdateButtonState();
   FButton->SetOnClick(TNotifyEvent(this, &TvlGridFilterPopup::ApplyButtonClick));
 }
 
 void TvlGridFilterPopup::Destroy() {
-  if (FValueList) vlGridFreeFilterValueList(FValueList);
+  Free(FValueList);
   FValueList = nullptr;
   FreeAndNil(FListBoxItems);
   inherited::Destroy();
@@ -138,10 +127,14 @@ Boolean TvlGridFilterPopup::IsCheckableValue(Integer AIndex) {
   return Kind == fviBlanks || Kind == fviValue || Kind == fviSpecial;
 }
 
-Boolean TvlGridFilterPopup::IsMultiSelect() { return FItem && vlGridFilterPopupSettings(FItem).MultiSelect; }
+// The check column: the view's and the item's multi-select options.
+Boolean TvlGridFilterPopup::IsMultiSelect() { return FItem && FItem->GridView() && FItem->CanFilterUsingChecks(); }
 
+// Checks apply at once (else by the "Apply Filter" button).
 Boolean TvlGridFilterPopup::ApplyChangesImmediately() {
-  return !FItem || vlGridFilterPopupSettings(FItem).ApplyImmediately;
+  if (!FItem) return true;
+  TvlCustomGridTableView* View = FItem->GridView();
+  return View && View->Filtering()->ItemPopup()->ApplyMultiSelectChanges() == fpacImmediately;
 }
 
 Boolean TvlGridFilterPopup::NeedsApplyButton() { return FListBox->ShowChecks() && !ApplyChangesImmediately(); }
@@ -186,13 +179,14 @@ void TvlGridFilterPopup::InitFilterValues() {
 }
 
 void TvlGridFilterPopup::GetFilterValues() {
-  if (FItem) vlGridGetFilterStrings(FItem, FValueList, FListBoxItems);
+  if (FItem) FItem->DataBinding()->GetFilterStrings(FListBoxItems, FValueList);
 }
 
 void TvlGridFilterPopup::InitListBox() {
-  const TvlGridFilterPopupSettings S = FItem ? vlGridFilterPopupSettings(FItem) : TvlGridFilterPopupSettings{};
-  FListBox->SetVisibleItemCount(S.MaxDropDownItemCount);
-  FListBox->SetVisibleWidth(S.DropDownWidth);
+  TvlCustomGridTableView* View = FItem ? FItem->GridView() : nullptr;
+  TvlGridItemFilterPopupOptions* Options = View ? View->Filtering()->ItemPopup() : nullptr;
+  FListBox->SetVisibleItemCount(Options ? Options->MaxDropDownItemCount() : 0);
+  FListBox->SetVisibleWidth(Options ? Options->DropDownWidth() : 0);
   FListBox->SetShowChecks(IsMultiSelect());
   FListBox->SetBounds(0, 0, FListBox->Width(), FListBox->Height());
   FListBox->AdjustBounds(FListBoxItems);
@@ -201,21 +195,33 @@ void TvlGridFilterPopup::InitListBox() {
 std::vector<Integer> TvlGridFilterPopup::GetFilterActiveValueIndexes() {
   std::vector<Integer> Result;
   if (!FItem) return Result;
-  for (Integer Index : vlGridFilterActiveValueIndexes(FItem, FValueList))
+  TvlGridIndexes Indexes;
+  FItem->DataBinding()->GetFilterActiveValueIndexes(FValueList, Indexes);
+  for (Integer Index : Indexes)
     if (IsCheckableValue(Index)) Result.push_back(Index);
   return Result;
 }
 
 Integer TvlGridFilterPopup::GetFocusedValueIndex() {
-  return FItem ? vlGridFilterFocusedValueIndex(FItem, FValueList) : -1;
+  TvlFilterCriteriaItem* Leaf = FItem ? FItem->DataBinding()->FilterCriteriaItem() : nullptr;
+  return Leaf ? FValueList->GetIndexByCriteriaItem(Leaf) : -1;
 }
 
 void TvlGridFilterPopup::SetFilterActiveValueIndexes(const std::vector<Integer>& AIndexes) {
-  if (FItem) vlGridSetFilterActiveValueIndexes(FItem, FValueList, AIndexes);
+  if (FItem) FItem->DataBinding()->SetFilterActiveValueIndexes(FValueList, AIndexes);
 }
 
+// Entry AIndex applied to the item (replacing its condition, remembering
+// the value); the view's filter then joins its MRU list unless the entry is
+// "(Custom...)" or a user entry.
 void TvlGridFilterPopup::ApplyFilter(Integer AIndex) {
-  if (FItem) vlGridApplyFilterValue(FItem, FValueList, AIndex);
+  TvlCustomGridTableView* View = FItem ? FItem->GridView() : nullptr;
+  if (!View) return;
+  TDispatchHold Hold(View);  // the user entry's handler and the dialog may free the grid
+  const TvlFilterValueItemKind Kind = FValueList->Items(AIndex).Kind;
+  FValueList->ApplyFilter(FItem, AIndex, View->DataController()->Filter()->Root(), true, true);
+  if (View->IsDestroying() || Kind == fviCustom || Kind == fviUser) return;
+  View->Filtering()->AddFilterToMRUItems(nullptr);
 }
 
 void TvlGridFilterPopup::SetupButton() {
@@ -243,7 +249,7 @@ void TvlGridFilterPopup::CloseUp() {
   FListBox->Items()->Clear();
   if (FFilterChangedByCheck && ApplyChangesImmediately()) {
     FFilterChangedByCheck = false;  // remembered once
-    vlGridAddFilterToMRUItems(GridView());
+    AddViewFilterToMRUItems(GridView());
   }
 }
 
@@ -284,7 +290,7 @@ void TvlGridFilterPopup::ApplyButtonClick(TObject* Sender) {
   CloseUp();
   if (IsGone(this)) return;
   SetFilterActiveValueIndexes(Checked);
-  if (!IsGone(this)) vlGridAddFilterToMRUItems(GridView());
+  if (!IsGone(this)) AddViewFilterToMRUItems(GridView());
 }
 
 // --- The filter MRU popup -----------------------------------------------------------------------
@@ -297,18 +303,45 @@ void TvlGridFilterMRUItemsPopup::Create(TvlCustomGridView* AGridView) {
 
 Integer TvlGridFilterMRUItemsPopup::GetTextOffsetHorz() { return FListBox->ItemTextOffsetLeft(); }
 
+Integer TvlGridFilterMRUItemsPopup::TextIndent() { return GetFullBorderWidth(bLeft) + TextOffsetHorz(); }
+
 void TvlGridFilterMRUItemsPopup::InitPopup() {
   inherited::InitPopup();
   FListBox->SetItemTextOffsetVert(2);
-  FListBox->SetVisibleItemCount(vlGridFilterMRUItemsDropDownCount(GridView()));
+  FListBox->SetVisibleItemCount(PopupTableView(GridView())->Filtering()->MRUItemsListDropDownCount());
   FillItems(FListBox->Items());
   FListBox->SetBounds(0, 0, FListBox->Width(), FListBox->Height());
   FListBox->AdjustBounds();
 }
 
-void TvlGridFilterMRUItemsPopup::FillItems(TStrings* AStrings) { vlGridGetFilterMRUItems(GridView(), AStrings); }
+// A line per remembered filter: its caption, the filter as object.
+void TvlGridFilterMRUItemsPopup::FillItems(TStrings* AStrings) {
+  TvlGridFilterMRUItems* Items = PopupTableView(GridView())->Filtering()->MRUItems();
+  AStrings->BeginUpdate();
+  Finally End([&] { AStrings->EndUpdate(); });
+  AStrings->Clear();
+  for (Integer I = 0; I < Items->VisibleCount(); ++I)
+    AStrings->AddObject(Items->VisibleItems(I)->Caption(), Items->VisibleItems(I));
+}
 
 void TvlGridFilterMRUItemsPopup::ApplyItem(Integer AIndex) {
   if (AIndex < 0 || AIndex >= FListBox->Items()->Count()) return;
-  vlGridApplyFilterMRUItem(GridView(), FListBox->Items()->Objects(AIndex));
+  TObject* MRUItem = FListBox->Items()->Objects(AIndex);
+  TvlCustomGridTableView* View = PopupTableView(GridView());
+  // The program may have changed the list since the popup opened: a line
+  // whose filter has gone applies nothing.
+  TvlGridFilterMRUItems* Items = View->Filtering()->MRUItems();
+  Boolean Listed = false;
+  for (Integer I = 0; I < Items->Count() && !Listed; ++I) Listed = Items->Items(I) == MRUItem;
+  if (!Listed) return;
+  TDispatchHold Hold(View);  // the filter's change handlers may free the grid
+  TvlDataFilterCriteria* Filter = View->DataController()->Filter();
+  Filter->BeginUpdate();
+  {
+    Finally End([&] { Filter->EndUpdate(); });
+    static_cast<TvlGridFilterMRUItem*>(MRUItem)->AssignTo(Filter);
+    // A filter picked from the list filters, even when the one it replaces was switched off.
+    Filter->SetActive(true);
+  }
+  if (!View->IsDestroying()) View->Filtering()->AddFilterToMRUItems(nullptr);
 }

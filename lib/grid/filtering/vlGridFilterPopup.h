@@ -1,8 +1,8 @@
 // The drop-down lists of a table view's filtering: the column filter popup
 // (an item's filter values, picked one at a time or checked, applied at once
 // or by an "Apply Filter" button) and the filter MRU popup (the remembered
-// filters of the filter box). Container side: the view is reached through
-// vlGridFilterPopupBridge.h.
+// filters of the filter box). The popup opens for an owner that names the
+// item (IvlGridFilterPopupOwner).
 #pragma once
 
 #include "lib/grid/customization/vlGridPopup.h"
@@ -102,6 +102,9 @@ class TvlGridFilterMRUItemsPopup : public TvlCustomGridPopup {
   void Create(TvlCustomGridView* AGridView) override;
   TvlGridPopupListBox* ListBox() const { return FListBox; }
   Integer TextOffsetHorz() { return GetTextOffsetHorz(); }
+  // How far the texts stand right of the popup's left edge (its border and
+  // its text offset), so that they can line up with another text.
+  Integer TextIndent();
 
  protected:
   virtual void FillItems(TStrings* AStrings);
@@ -111,7 +114,6 @@ class TvlGridFilterMRUItemsPopup : public TvlCustomGridPopup {
   void InitPopup() override;
 
  private:
-  friend Integer vlGridFilterMRUPopupTextIndent(TvlCustomGridPopup* APopup);
   void ListBoxAction(TvlGridPopupListBox* Sender, Integer AIndex) { ApplyItem(AIndex); }
 
   TvlGridPopupListBox* FListBox{};

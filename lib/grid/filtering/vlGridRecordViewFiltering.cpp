@@ -8,12 +8,14 @@
 #include "lib/data/vlDataController.h"
 #include "lib/data/vlFilter.h"
 #include "lib/data/vlFilterConsts.h"
+#include "lib/editors/filter/vlFilterControlDialog.h"
+#include "lib/editors/filter/vlFilterDialog.h"
 #include "lib/editors/framework/vlEditProperties.h"
+#include "lib/editors/text/vlFilterEdit.h"
 #include "lib/foundation/vlVariants.h"
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridConsts.h"
 #include "lib/grid/records/vlGridRecordView.h"
-#include "lib/grid/filtering/vlGridFilterDialogBridge.h"
 #include "lib/grid/core/vlGridItemDataBinding.h"
 #include "lib/grid/records/vlGridRecordViewItem.h"
 #include "platform/classes/Filer.h"
@@ -629,6 +631,44 @@ void TvlCustomGridTableFiltering::MRUItemsVisibleCountChanged(Integer AOldCount,
   if (FMRUItemsList && (AOldCount == 0 || ANewCount == 0)) Changed(vcSize);
 }
 
+// --- The filter dialogs ----------------------------------------------------------------------
+
+namespace {
+
+// Whether every leaf of AGroup on AItemLink has an operator in AOperators.
+Boolean LeavesShown(TvlFilterCriteriaItemList* AGroup, TObject* AItemLink, TvlFilterControlOperators AOperators) {
+  for (Integer I = 0; I < AGroup->Count(); ++I) {
+    TvlCustomFilterCriteriaItem* Child = AGroup->Items(I);
+    if (Child->IsGroup()) {
+      if (!LeavesShown(static_cast<TvlFilterCriteriaItemList*>(Child), AItemLink, AOperators)) return false;
+      continue;
+    }
+    auto* Leaf = static_cast<TvlFilterCriteriaItem*>(Child);
+    if (Leaf->ItemLink() != AItemLink) continue;
+    if (!AOperators.Contains(vlFilterOperatorToControlOperator(Leaf->OperatorKind(), VarIsNull(Leaf->Value()))))
+      return false;
+  }
+  return true;
+}
+
+// Whether the custom filter dialog can show the conditions of AItemLink:
+// each one's operator is among those the dialog offers for the item's
+// editor and value type (a LIKE on a column whose editor offers no LIKE, or
+// a relative date, would show as another operator and OK would change it).
+Boolean FilterDialogCanShowItem(TvlFilterCriteria* ACriteria, TObject* AItemLink,
+                                TvlCustomEditProperties* AEditProperties, TvlValueTypeClass AValueTypeClass) {
+  TvlCustomFilterEditHelperClass Helper = TvlFilterDialog::GetFilterEditHelper(AEditProperties);
+  if (!Helper) return true;  // no dialog opens at all
+  TvlFilterControlOperators Operators = Helper->GetSupportedFilterOperators(AEditProperties, AValueTypeClass, false);
+  if (!ACriteria->SupportedLike()) {
+    Operators.Exclude(fcoLike);
+    Operators.Exclude(fcoNotLike);
+  }
+  return LeavesShown(ACriteria->Root(), AItemLink, Operators);
+}
+
+}  // namespace
+
 void TvlCustomGridTableFiltering::RunCustomizeDialog(TvlCustomGridTableItem* AItem) {
   TvlCustomGridTableView* View = TableView();
   TDispatchHold Hold(View);  // the handlers and the dialogs may free the grid
@@ -637,17 +677,18 @@ void TvlCustomGridTableFiltering::RunCustomizeDialog(TvlCustomGridTableItem* AIt
   TFont* Font = View->Control() ? View->Control()->Font() : nullptr;
   // The custom dialog also gives way where it cannot show the item's own
   // conditions (it would show them as another operator).
-  if (!AItem || vlGridFilterNeedsFilterControlDialog(Filter) ||
-      !vlGridFilterDialogCanShowItem(Filter, AItem, AItem->GetProperties(), AItem->DataBinding()->ValueTypeClass())) {
+  if (!AItem || vlFilterNeedsFilterControlDialog(Filter) ||
+      !FilterDialogCanShowItem(Filter, AItem, AItem->GetProperties(), AItem->DataBinding()->ValueTypeClass())) {
     if (View->DoFilterCustomization() || View->IsDestroying()) return;
-    if (vlGridShowFilterControlDialog(View, View->LookAndFeel(), Font, View->OnFilterControlDialogShow()) &&
+    if (vlShowFilterControlDialog(View, View->LookAndFeel(), clDefault, Font, String(),
+                                View->OnFilterControlDialogShow(), TNotifyEvent()) &&
         !View->IsDestroying()) {
       if (!Filter->IsEmpty()) Filter->SetActive(true);
       AddFilterToMRUItems(nullptr);
     }
     return;
   }
-  if (vlGridShowFilterDialog(Filter, AItem, AItem->GetProperties(), Font, View->LookAndFeel(),
+  if (vlShowFilterDialog(Filter, AItem, AItem->GetProperties(), Font, View->LookAndFeel(),
                          AItem->DataBinding()->ValueTypeClass(), AItem->AlternateCaption()) &&
       !View->IsDestroying()) {
     Filter->SetActive(true);

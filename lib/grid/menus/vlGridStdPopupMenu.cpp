@@ -5,7 +5,8 @@
 
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlGraphics.h"
-#include "lib/grid/menus/vlGridMenuEditorsBridge.h"
+#include "lib/editors/dropdowns/vlLookupEdit.h"
+#include "lib/editors/framework/vlEditProperties.h"
 #include "lib/grid/table/vlGridOperationHelpers.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
@@ -80,34 +81,37 @@ String SummaryKindImageName(TvlSummaryKind AKind) {
   return AKind == skNone ? String() : u"FtrImg" + IntToStr(Integer(AKind));
 }
 
-void AddResourceStrings(TnbProductResourceStrings* AProduct) {
-  AProduct->Add(u"vlSGridNone", &vlSGridNone);
-  AProduct->Add(u"vlSGridSortColumnAsc", &vlSGridSortColumnAsc);
-  AProduct->Add(u"vlSGridSortColumnDesc", &vlSGridSortColumnDesc);
-  AProduct->Add(u"vlSGridClearSorting", &vlSGridClearSorting);
-  AProduct->Add(u"vlSGridGroupByThisField", &vlSGridGroupByThisField);
-  AProduct->Add(u"vlSGridRemoveThisGroupItem", &vlSGridRemoveThisGroupItem);
-  AProduct->Add(u"vlSGridGroupByBox", &vlSGridGroupByBox);
-  AProduct->Add(u"vlSGridAlignmentSubMenu", &vlSGridAlignmentSubMenu);
-  AProduct->Add(u"vlSGridAlignLeft", &vlSGridAlignLeft);
-  AProduct->Add(u"vlSGridAlignRight", &vlSGridAlignRight);
-  AProduct->Add(u"vlSGridAlignCenter", &vlSGridAlignCenter);
-  AProduct->Add(u"vlSGridRemoveColumn", &vlSGridRemoveColumn);
-  AProduct->Add(u"vlSGridFieldChooser", &vlSGridFieldChooser);
-  AProduct->Add(u"vlSGridBestFit", &vlSGridBestFit);
-  AProduct->Add(u"vlSGridBestFitAllColumns", &vlSGridBestFitAllColumns);
-  AProduct->Add(u"vlSGridShowFooter", &vlSGridShowFooter);
-  AProduct->Add(u"vlSGridShowGroupFooter", &vlSGridShowGroupFooter);
-  AProduct->Add(u"vlSGridNoneMenuItem", &vlSGridNoneMenuItem);
-  AProduct->Add(u"vlSGridSumMenuItem", &vlSGridSumMenuItem);
-  AProduct->Add(u"vlSGridMinMenuItem", &vlSGridMinMenuItem);
-  AProduct->Add(u"vlSGridMaxMenuItem", &vlSGridMaxMenuItem);
-  AProduct->Add(u"vlSGridCountMenuItem", &vlSGridCountMenuItem);
-  AProduct->Add(u"vlSGridAvgMenuItem", &vlSGridAvgMenuItem);
-  AProduct->Add(u"vlSGridSortByGroupValues", &vlSGridSortByGroupValues);
-  AProduct->Add(u"vlSGridSortBySummaryCaption", &vlSGridSortBySummaryCaption);
-  AProduct->Add(u"vlSGridSortBySummary", &vlSGridSortBySummary);
-}
+// In registration order.
+const TnbResourceStringEntry kResourceStrings[] = {
+    NB_RESOURCE_STRING(vlSGridNone),
+    NB_RESOURCE_STRING(vlSGridSortColumnAsc),
+    NB_RESOURCE_STRING(vlSGridSortColumnDesc),
+    NB_RESOURCE_STRING(vlSGridClearSorting),
+    NB_RESOURCE_STRING(vlSGridGroupByThisField),
+    NB_RESOURCE_STRING(vlSGridRemoveThisGroupItem),
+    NB_RESOURCE_STRING(vlSGridGroupByBox),
+    NB_RESOURCE_STRING(vlSGridAlignmentSubMenu),
+    NB_RESOURCE_STRING(vlSGridAlignLeft),
+    NB_RESOURCE_STRING(vlSGridAlignRight),
+    NB_RESOURCE_STRING(vlSGridAlignCenter),
+    NB_RESOURCE_STRING(vlSGridRemoveColumn),
+    NB_RESOURCE_STRING(vlSGridFieldChooser),
+    NB_RESOURCE_STRING(vlSGridBestFit),
+    NB_RESOURCE_STRING(vlSGridBestFitAllColumns),
+    NB_RESOURCE_STRING(vlSGridShowFooter),
+    NB_RESOURCE_STRING(vlSGridShowGroupFooter),
+    NB_RESOURCE_STRING(vlSGridNoneMenuItem),
+    NB_RESOURCE_STRING(vlSGridSumMenuItem),
+    NB_RESOURCE_STRING(vlSGridMinMenuItem),
+    NB_RESOURCE_STRING(vlSGridMaxMenuItem),
+    NB_RESOURCE_STRING(vlSGridCountMenuItem),
+    NB_RESOURCE_STRING(vlSGridAvgMenuItem),
+    NB_RESOURCE_STRING(vlSGridSortByGroupValues),
+    NB_RESOURCE_STRING(vlSGridSortBySummaryCaption),
+    NB_RESOURCE_STRING(vlSGridSortBySummary),
+};
+
+void AddResourceStrings(TnbProductResourceStrings* AProduct) { nbAddResourceStrings(AProduct, kResourceStrings); }
 
 void Startup() {
   nbResourceStringsRepository()->RegisterProduct(kProductName, &AddResourceStrings);
@@ -478,17 +482,19 @@ void TvlGridAlignLeft::Create() {
 }
 
 void TvlGridAlignLeft::Execute(TObject*) {
-  if (TvlGridColumn* Column = HitColumn()) vlGridMenuSetHorzAlignment(Column->Properties(), AlignmentByTag[FTag]);
+  TvlGridColumn* Column = HitColumn();
+  if (Column && Column->Properties()) Column->Properties()->Alignment()->SetHorz(AlignmentByTag[FTag]);
 }
 
 Boolean TvlGridAlignLeft::GetDefaultDown() {
   TvlGridColumn* Column = HitColumn();
-  return Column && Column->Properties() && vlGridMenuHorzAlignment(Column->Properties()) == AlignmentByTag[FTag];
+  return Column && Column->Properties() && Column->Properties()->Alignment()->Horz() == AlignmentByTag[FTag];
 }
 
 Boolean TvlGridAlignLeft::GetDefaultEnabled() {
   TvlGridColumn* Column = HitColumn();
-  return Column && vlGridMenuSupportsHorzAlignment(Column->Properties());
+  return Column && Column->Properties() &&
+         Column->Properties()->GetSupportedOperations().Contains(esoHorzAlignment);
 }
 
 TvlGridPopupMenuOperationClass TvlGridAlignLeft::GetParentOperationClass() const {
@@ -613,7 +619,7 @@ void TvlGridFooterSummaryOperation::Execute(TObject*) {
 Boolean TvlGridFooterSummaryOperation::GetDefaultEnabled() {
   if (FKind == skNone || FKind == skCount) return true;
   TvlGridColumn* Column = HitColumn();
-  if (!Column || vlGridMenuIsLookupProperties(Column->GetProperties())) return false;
+  if (!Column || Is<TvlCustomLookupEditProperties>(Column->GetProperties())) return false;
   const TvlValueTypeClass ValueType = Column->DataBinding()->ValueTypeClass();
   if (!ValueType) return false;
   if (TClass(ValueType)->InheritsFrom(ClassOf<TvlFMTBcdValueType>())) return true;

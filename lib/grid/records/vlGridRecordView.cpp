@@ -12,8 +12,8 @@
 #include "lib/grid/core/vlGridDataChange.h"
 #include "lib/grid/core/vlGridDataController.h"
 #include "lib/grid/customization/vlGridCustomizationForm.h"
-#include "lib/grid/customization/vlGridCustomizationPopupBridge.h"
-#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
+#include "lib/grid/customization/vlGridCustomizationPopup.h"
+#include "lib/grid/filtering/vlGridFilterPopup.h"
 #include "lib/grid/core/vlGridItemDataBinding.h"
 #include "lib/grid/core/vlGridLevel.h"
 #include "lib/grid/records/vlGridRecordViewItem.h"
@@ -269,8 +269,10 @@ void TvlCustomGridTableView::RemoveItem(TvlCustomGridTableItem* AItem) {
       if (C->IncSearchingItem() == AItem) C->CancelIncSearching();
       if (C->ForcingWidthItem() == AItem) C->SetForcingWidthItem(nullptr);
       if (C->MovingItem() == AItem) C->SetMovingItem(nullptr);
-      if (C->HasFilterPopup()) vlGridFilterPopupItemRemoved(C->FilterPopup(), AItem);
-      if (C->HasItemsCustomizationPopup()) vlGridCustomizationPopupObjectRemoved(C->ItemsCustomizationPopup(), AItem);
+      if (C->HasFilterPopup()) static_cast<TvlGridFilterPopup*>(C->FilterPopup())->ItemRemoved(AItem);
+      if (C->HasItemsCustomizationPopup())
+        if (auto* Popup = dynamic_cast<TvlCustomGridCustomizationPopup*>(C->ItemsCustomizationPopup()))
+          Popup->ObjectRemoved(AItem);
     }
     TvlCustomGridMovingObject::ItemRemoved(Site(), AItem);
     AItem->SetVisible(false);

@@ -392,6 +392,9 @@ class TvlCustomGridTableView : public TvlCustomGridView, public IvlNavigator, pu
 #undef CL_TABLE_VIEW_EVENT
 
  protected:
+  // The visible items as RefreshVisibleItemsList built them, for a view
+  // kind that orders them its own way.
+  std::vector<TvlCustomGridTableItem*>& VisibleItemsList() { return FVisibleItems; }
   void Initialize() override;
   void CreateHandlers() override;
   void DestroyHandlers() override;

@@ -7,11 +7,6 @@
 // the editor too (auto height), shows hints for cut text, highlights the
 // incremental-search prefix, and decides on clicks whether and when the
 // in-place editor shows.
-//
-// The editors' headers cannot meet the grid's in one unit (their container
-// style values share names with the grid's style values), so the editor side
-// lives in vlGridRecordViewCellsEditors.cpp behind the small routines declared in
-// vlGridRecordViewCells.cpp.
 #pragma once
 
 #include "lib/grid/core/vlGridCustomView.h"

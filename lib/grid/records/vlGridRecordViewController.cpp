@@ -5,15 +5,17 @@
 #include <algorithm>
 
 #include "lib/data/vlDataController.h"
+#include "lib/editors/framework/vlEdit.h"
+#include "lib/editors/framework/vlEditStyles.h"
 #include "lib/foundation/vlGeometry.h"
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridConsts.h"
 #include "lib/grid/records/vlGridRecordView.h"
+#include "lib/grid/records/vlGridRecordViewCells.h"
 #include "lib/grid/core/vlGridDataChange.h"
-#include "lib/grid/customization/vlGridCustomizationPopupBridge.h"
+#include "lib/grid/customization/vlGridCustomizationPopup.h"
 #include "lib/grid/core/vlGridDataController.h"
-#include "lib/grid/records/vlGridRecordViewEditBridge.h"
-#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
+#include "lib/grid/filtering/vlGridFilterPopup.h"
 #include "lib/grid/records/vlGridRecordViewItem.h"
 #include "lib/grid/records/vlGridRecordViewItemOptions.h"
 #include "lib/grid/records/vlGridRecordViewOptions.h"
@@ -31,6 +33,12 @@ namespace {
 
 IvlGridDataServices* GridDataServices(TvlCustomDataController* ADataController) {
   return dynamic_cast<IvlGridDataServices*>(ADataController);
+}
+
+// A popup of class AClass (a grid popup) for AView.
+TvlCustomGridPopup* NewGridPopup(TClass AClass, TvlCustomGridView* AView) {
+  return static_cast<TvlCustomGridPopup*>(CreateFrom(
+      AClass, static_cast<void (TvlCustomGridPopup::*)(TvlCustomGridView*)>(&TvlCustomGridPopup::Create), AView));
 }
 
 // The view or its grid went while a handler ran.
@@ -59,34 +67,36 @@ void TvlCustomGridTableController::Destroy() {
   FreeAndNil(FDragScrollTimer);
   FreeAndNil(FScrollTimer);
   FreeAndNil(FEditingController);
-  if (FFilterPopup) vlGridFreePopup(FFilterPopup);
+  Free(FFilterPopup);
   FFilterPopup = nullptr;
-  if (FFilterMRUItemsPopup) vlGridFreePopup(FFilterMRUItemsPopup);
+  Free(FFilterMRUItemsPopup);
   FFilterMRUItemsPopup = nullptr;
-  if (FItemsCustomizationPopup) vlGridFreePopup(FItemsCustomizationPopup);
+  Free(FItemsCustomizationPopup);
   FItemsCustomizationPopup = nullptr;
   inherited::Destroy();
 }
 
 TvlCustomGridPopup* TvlCustomGridTableController::FilterPopup() {
-  if (!FFilterPopup) FFilterPopup = vlGridCreatePopup(GetFilterPopupClass(), GridView());
+  if (!FFilterPopup) FFilterPopup = NewGridPopup(GetFilterPopupClass(), GridView());
   return FFilterPopup;
 }
 
 TvlCustomGridPopup* TvlCustomGridTableController::FilterMRUItemsPopup() {
-  if (!FFilterMRUItemsPopup) FFilterMRUItemsPopup = vlGridCreatePopup(GetFilterMRUItemsPopupClass(), GridView());
+  if (!FFilterMRUItemsPopup) FFilterMRUItemsPopup = NewGridPopup(GetFilterMRUItemsPopupClass(), GridView());
   return FFilterMRUItemsPopup;
 }
 
 TvlCustomGridPopup* TvlCustomGridTableController::ItemsCustomizationPopup() {
   if (!FItemsCustomizationPopup)
-    FItemsCustomizationPopup = vlGridCreatePopup(GetItemsCustomizationPopupClass(), GridView());
+    FItemsCustomizationPopup = NewGridPopup(GetItemsCustomizationPopupClass(), GridView());
   return FItemsCustomizationPopup;
 }
 
-TClass TvlCustomGridTableController::GetItemsCustomizationPopupClass() { return vlGridItemsCustomizationPopupClass(); }
-TClass TvlCustomGridTableController::GetFilterPopupClass() { return vlGridFilterPopupClass(); }
-TClass TvlCustomGridTableController::GetFilterMRUItemsPopupClass() { return vlGridFilterMRUItemsPopupClass(); }
+TClass TvlCustomGridTableController::GetItemsCustomizationPopupClass() {
+  return ClassOf<TvlCustomGridItemsCustomizationPopup>();
+}
+TClass TvlCustomGridTableController::GetFilterPopupClass() { return ClassOf<TvlGridFilterPopup>(); }
+TClass TvlCustomGridTableController::GetFilterMRUItemsPopupClass() { return ClassOf<TvlGridFilterMRUItemsPopup>(); }
 
 TvlGridEditingControllerClass TvlCustomGridTableController::GetEditingControllerClass() {
   return ClassOf<TvlGridEditingController>();
@@ -96,6 +106,14 @@ TvlGridEditingControllerClass TvlCustomGridTableController::GetEditingController
 
 Boolean TvlCustomGridTableController::CanStartEditing(TvlCustomGridTableItem* AItem) {
   return GridView()->DoEditing(AItem);
+}
+
+void TvlCustomGridTableController::InitEditStyle(TvlCustomEdit* AEdit, TvlCustomGridCellViewInfo* ACell) {
+  auto* Cell = dynamic_cast<TvlGridTableDataCellViewInfo*>(ACell);
+  if (!Cell || !Cell->Style()) return;
+  Cell->UpdateEditStyle();
+  // The editor's style becomes a copy of the cell's.
+  AEdit->Style()->Assign(Cell->Style());
 }
 
 void TvlCustomGridTableController::DoInitEdit(TvlCustomEdit* AEdit) {
@@ -1194,7 +1212,7 @@ Boolean TvlCustomGridTableController::MayFocus() {
   if (S && !S->Focused()) return true;
   TvlCustomEdit* E = FEditingController->Edit();
   if (!FEditingController->IsEditing() || !E) return true;
-  return !GridView()->TableOptionsBehavior()->AlwaysShowEditor() && vlGridEditValidate(E, false);
+  return !GridView()->TableOptionsBehavior()->AlwaysShowEditor() && E->ValidateEdit(false);
 }
 
 void TvlCustomGridTableController::ControlFocusChanged() {
@@ -1205,11 +1223,11 @@ void TvlCustomGridTableController::ControlFocusChanged() {
 Boolean TvlCustomGridTableController::HasFocusedControls() {
   if (inherited::HasFocusedControls()) return true;
   TvlCustomEdit* E = FEditingController->Edit();
-  if (E && vlGridEditControl(E)->Focused()) return true;
+  if (E && E->Focused()) return true;
   // An open filter drop-down or customization popup keeps the view's focus.
-  return (FFilterPopup && vlGridPopupVisible(FFilterPopup)) ||
-         (FFilterMRUItemsPopup && vlGridPopupVisible(FFilterMRUItemsPopup)) ||
-         (FItemsCustomizationPopup && vlGridPopupVisible(FItemsCustomizationPopup));
+  return (FFilterPopup && FFilterPopup->Visible()) ||
+         (FFilterMRUItemsPopup && FFilterMRUItemsPopup->Visible()) ||
+         (FItemsCustomizationPopup && FItemsCustomizationPopup->Visible());
 }
 
 Boolean TvlCustomGridTableController::IsDataFullyVisible(Boolean) {

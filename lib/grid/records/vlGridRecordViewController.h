@@ -120,6 +120,8 @@ class TvlGridEditingController : public TObject {
   void EditValueChangedHandler(TObject* Sender);
 
  private:
+  // A key's handler ended AEdit's editing: the key is dropped (Key 0).
+  Boolean EditPutAway(TvlCustomEdit* AEdit, Word& Key);
   void InitEditPosition();
   void EditShowingTimerHandler(TObject* Sender);
   Boolean IsEditCut();
@@ -403,7 +405,7 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   virtual void AfterOffset();
 
   // The item being dragged to another place (the items' drag and drop).
-  // The filter drop-downs, made on first use and kept (vlGridFilterPopupBridge.h).
+  // The filter drop-downs, made on first use and kept (vlGridFilterPopup.h).
   TvlCustomGridPopup* FilterPopup();
   TvlCustomGridPopup* FilterMRUItemsPopup();
   Boolean HasFilterPopup() const { return FFilterPopup != nullptr; }
@@ -411,7 +413,7 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   virtual TClass GetFilterPopupClass();
   virtual TClass GetFilterMRUItemsPopupClass();
   // The quick customization popup of the items, made on first use and kept
-  // (vlGridCustomizationPopupBridge.h).
+  // (vlGridCustomizationPopup.h).
   TvlCustomGridPopup* ItemsCustomizationPopup();
   Boolean HasItemsCustomizationPopup() const { return FItemsCustomizationPopup != nullptr; }
   virtual TClass GetItemsCustomizationPopupClass();
@@ -448,8 +450,9 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   // the view info's bounds).
   virtual TRect GetCellEditBounds(TvlCustomGridCellViewInfo* ACell);
   virtual Boolean IsCellCutForEditing(TvlCustomGridCellViewInfo* ACell);
-  // The editor takes the cell's look (the data cell fills it).
-  virtual void InitEditStyle(TvlCustomEdit* AEdit, TvlCustomGridCellViewInfo* ACell) {}
+  // The editor takes the look of the data cell it is placed over: the cell
+  // brings its style up to date first (the focused or unfocused record's look).
+  virtual void InitEditStyle(TvlCustomEdit* AEdit, TvlCustomGridCellViewInfo* ACell);
 
   // The drag cursors of one and of several records.
   static constexpr TCursor crDragRecord = 4005, crDragRecords = 4006;

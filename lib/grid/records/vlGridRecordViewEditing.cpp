@@ -2,11 +2,11 @@
 #include <algorithm>
 
 #include "lib/data/vlDataController.h"
+#include "lib/editors/framework/vlEdit.h"
 #include "lib/editors/framework/vlEditProperties.h"
 #include "lib/foundation/vlGeometry.h"
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/records/vlGridRecordView.h"
-#include "lib/grid/records/vlGridRecordViewEditBridge.h"
 #include "lib/grid/records/vlGridRecordViewController.h"
 #include "lib/grid/records/vlGridRecordViewItem.h"
 #include "lib/grid/records/vlGridRecordViewOptions.h"
@@ -36,7 +36,7 @@ Boolean Freed(TComponent* C) { return C->ComponentState().Contains(csDestroying)
 void TvlGridEditingController::Create(TvlCustomGridTableController* AController) {
   inherited::Create();
   FController = AController;
-  FEditList = vlGridCreateEditList(AController->GridView());
+  FEditList = NewBy<TvlInplaceEditList>(&TvlInplaceEditList::Create, AController->GridView());
   FEditNotificator = New<TvlFreeNotificator>(static_cast<TComponent*>(nullptr));
   FEditNotificator->SetOnFreeNotification(TvlFreeNotificationEvent(this, &TvlGridEditingController::EditFreed));
 }
@@ -45,8 +45,8 @@ void TvlGridEditingController::Destroy() {
   StopEditShowingTimer();
   if (FEdit) UnassignEditEvents();
   SetEdit(nullptr);
-  vlGridFreeEditData(FEditData);
-  vlGridFreeEditList(FEditList);
+  FreeAndNil(FEditData);
+  FreeAndNil(FEditList);
   FreeAndNil(FEditNotificator);
   inherited::Destroy();
 }
@@ -55,21 +55,21 @@ TvlCustomGridTableView* TvlGridEditingController::GridView() const { return FCon
 
 void TvlGridEditingController::SetEdit(TvlCustomEdit* Value) {
   if (FEdit == Value) return;
-  if (FEdit) FEditNotificator->RemoveSender(vlGridEditControl(FEdit));
+  if (FEdit) FEditNotificator->RemoveSender(FEdit);
   FEdit = Value;
-  if (FEdit) FEditNotificator->AddSender(vlGridEditControl(FEdit));
+  if (FEdit) FEditNotificator->AddSender(FEdit);
 }
 
 void TvlGridEditingController::EditFreed(TComponent* Sender) {
-  if (!FEdit || vlGridEditControl(FEdit) != Sender) return;
+  if (!FEdit || FEdit != Sender) return;
   FEdit = nullptr;
   FEditProperties = nullptr;
   FEditingItem = nullptr;
-  if (FEditData && vlGridEditDataEdit(FEditData) == nullptr) vlGridFreeEditData(FEditData);
+  if (FEditData && FEditData->Edit() == nullptr) FreeAndNil(FEditData);
 }
 
 TvlCustomEditProperties* TvlGridEditingController::EditingProperties() const {
-  return FEdit && FEditingItem ? vlGridEditActiveProperties(FEdit) : nullptr;
+  return FEdit && FEditingItem ? FEdit->ActiveProperties() : nullptr;
 }
 
 // --- Showing ------------------------------------------------------------------------------------
@@ -77,19 +77,19 @@ TvlCustomEditProperties* TvlGridEditingController::EditingProperties() const {
 void TvlGridEditingController::ShowEdit(TvlCustomGridTableItem* AItem) {
   if (!AItem) AItem = FController->FocusedItem();
   FEditPrepared = PrepareEdit(AItem, false);
-  if (FEditPrepared && FEdit) vlGridEditActivate(FEdit, FEditData);
+  if (FEditPrepared && FEdit) FEdit->Activate(FEditData);
 }
 
 void TvlGridEditingController::ShowEdit(TvlCustomGridTableItem* AItem, Char AKey) {
   if (!AItem) AItem = FController->FocusedItem();
   FEditPrepared = PrepareEdit(AItem, false);
-  if (FEditPrepared && FEdit) vlGridEditActivateByKey(FEdit, AKey, FEditData);
+  if (FEditPrepared && FEdit) FEdit->ActivateByKey(AKey, FEditData);
 }
 
 void TvlGridEditingController::ShowEdit(TvlCustomGridTableItem* AItem, TShiftState AShift, Integer X, Integer Y) {
   if (!AItem) AItem = FController->FocusedItem();
   FEditPrepared = PrepareEdit(AItem, true);
-  if (FEditPrepared && FEdit) vlGridEditActivateByMouse(FEdit, AShift, X, Y, FEditData);
+  if (FEditPrepared && FEdit) FEdit->ActivateByMouse(AShift, X, Y, FEditData);
 }
 
 void TvlGridEditingController::SetEditingItem(TvlCustomGridTableItem* Value) {
@@ -160,12 +160,12 @@ Boolean TvlGridEditingController::PrepareEdit(TvlCustomGridTableItem* AItem, Boo
     if (!Properties) SilentAbort();
     TvlCustomEditProperties* Own = AItem->Properties();
     Repository = AItem->RepositoryItem();
-    if (!(Own && Repository && vlGridSelectInplaceEditProperties(Own, Repository, Properties))) Repository = nullptr;
-    TvlCustomEdit* E = vlGridEditListGetEdit(FEditList, Properties);
-    if (FEditData && vlGridEditDataEdit(FEditData) != E) vlGridFreeEditData(FEditData);
+    if (!(Own && Repository && vlSelectInplaceEditProperties(Own, Repository, Properties))) Repository = nullptr;
+    TvlCustomEdit* E = FEditList->GetEdit(Properties);
+    if (FEditData && FEditData->Edit() != E) FreeAndNil(FEditData);
     SetEdit(E);
     FEditProperties = Properties;
-    if (Repository) vlGridEditSetRepositoryItem(FEdit, Repository);
+    if (Repository) FEdit->SetRepositoryItem(Repository);
   } catch (...) {
     FEditingItem = nullptr;
     SetEdit(nullptr);
@@ -181,17 +181,18 @@ Boolean TvlGridEditingController::PrepareEdit(TvlCustomGridTableItem* AItem, Boo
 void TvlGridEditingController::InitEditPosition() {
   if (!FEdit || !FEditingItem) return;
   TvlCustomGridRecord* R = FController->FocusedRecord();
-  vlGridEditSetPosition(FEdit, FEditingItem, R ? R->RecordIndex() : -1);
+  FEdit->InplaceParams.Position.Item = FEditingItem;
+  FEdit->InplaceParams.Position.RecordIndex = R ? R->RecordIndex() : -1;
 }
 
 void TvlGridEditingController::InitEdit() {
-  TvlCustomEditProperties* P = vlGridEditActiveProperties(FEdit);
+  TvlCustomEditProperties* P = FEdit->ActiveProperties();
   FPrevEditOnChange = P->OnChange();
   FPrevEditOnEditValueChanged = P->OnEditValueChanged();
   P->SetOnChange(TNotifyEvent());
   P->SetOnEditValueChanged(TNotifyEvent());
   InitEditPosition();
-  vlGridEditControl(FEdit)->SetParent(GridView()->Site());
+  FEdit->SetParent(GridView()->Site());
   UpdateEdit();
   UpdateEditValue();
   AssignEditEvents();
@@ -207,18 +208,18 @@ void TvlGridEditingController::UpdateEditValue() {
   TDispatchHold Hold(V);
   InitEditPosition();
   TvlCustomEdit* E = FEdit;
-  TWinControl* C = vlGridEditControl(E);
+  TWinControl* C = E;
   TDispatchHold HoldEdit(C);
-  vlGridEditLockChangeEvents(E, true, false);
+  E->LockChangeEvents(true, false);
   Finally Unlock([&] {
-    if (!Freed(C)) vlGridEditLockChangeEvents(E, false, false);
+    if (!Freed(C)) E->LockChangeEvents(false, false);
   });
   Variant Value = FEditingItem->EditValue();
   if (ViewGone(V) || Freed(C)) return;
   FController->DoInitEditValue(E, Value);
   if (ViewGone(V) || Freed(C)) return;
-  vlGridSetEditValue(E, Value);
-  vlGridEditSelectAll(E);
+  E->SetEditValue(Value);
+  E->SelectAll();
 }
 
 void TvlGridEditingController::UpdateEdit(Boolean AInCalculation) {
@@ -237,7 +238,7 @@ void TvlGridEditingController::DoUpdateEdit() {
   if (!FEdit || !FEditingItem) return;
   TvlCustomGridCellViewInfo* Cell = FEditingItem->FocusedCellViewInfo();
   if (!Cell || FController->IsCellCutForEditing(Cell) || vlIsRectEmpty(Cell->Bounds)) return;
-  vlGridEditControl(FEdit)->SetBoundsRect(FController->GetCellEditBounds(Cell));
+  FEdit->SetBoundsRect(FController->GetCellEditBounds(Cell));
   FController->InitEditStyle(FEdit, Cell);
   FController->DoInitEdit(FEdit);
 }
@@ -249,7 +250,7 @@ void TvlGridEditingController::AfterViewInfoCalculate() {
   if (FIsEditPlaced && !IsEditCut()) return;
   FEditUpdateNeeded = false;
   if (FEditPreparing) return;
-  TWinControl* C = vlGridEditControl(FEdit);
+  TWinControl* C = FEdit;
   C->SetBounds(ParkedEditLeft, C->Top(), C->Width(), C->Height());
 }
 
@@ -268,8 +269,8 @@ void TvlGridEditingController::HideEdit(Boolean Accept) {
   FEditHiding = true;
   Finally Done([&] { FEditHiding = false; });
   if (Accept && FEdit) {
-    TDispatchHold HoldEdit(vlGridEditControl(FEdit));
-    if (!vlGridEditDeactivate(FEdit)) SilentAbort();
+    TDispatchHold HoldEdit(FEdit);
+    if (!FEdit->Deactivate()) SilentAbort();
     if (ViewGone(V)) return;
     // The editor validates without posting: its value goes to the record here (a
     // value the field refuses raises, and the editor stays with what was typed).
@@ -277,17 +278,17 @@ void TvlGridEditingController::HideEdit(Boolean Accept) {
     if (ViewGone(V) || !FEditingItem) return;
     DoPostEditingData();
     if (ViewGone(V)) return;
-    if (FEdit && FEditingItem) vlGridEditActiveProperties(FEdit)->Update(FEditingItem->GetProperties());
+    if (FEdit && FEditingItem) FEdit->ActiveProperties()->Update(FEditingItem->GetProperties());
   }
   FEditingItem = nullptr;
   if (V->Focused()) V->SetTabStop(true);
   if (TvlCustomEdit* E = FEdit) {
-    TWinControl* C = vlGridEditControl(E);
+    TWinControl* C = E;
     TDispatchHold HoldEdit(C);
     DoHideEdit();
     TvlGridSite* S = V->Site();
     if (C->Focused() && V->Focused() && !Freed(C)) {
-      vlGridSetEditModified(E, false);
+      E->SetEditModified(false);
       if (!V->IsDestroying() && S && S->CanFocus()) {
         const Boolean Was = FController->AllowCheckEdit();
         FController->SetAllowCheckEdit(false);
@@ -300,7 +301,7 @@ void TvlGridEditingController::HideEdit(Boolean Accept) {
     if (!Freed(C)) {
       C->SetVisible(false);
       C->SetParent(nullptr);
-      vlGridEditSetRepositoryItem(E, nullptr);
+      E->SetRepositoryItem(nullptr);
     }
     SetEdit(nullptr);
     FEditProperties = nullptr;
@@ -313,29 +314,29 @@ void TvlGridEditingController::DoHideEdit() { UnassignEditEvents(); }
 void TvlGridEditingController::DoPostEditingData() { GridView()->DataController()->PostEditingData(); }
 
 void TvlGridEditingController::RemoveEdit(TvlCustomEditProperties* AProperties) {
-  TvlCustomEdit* Cached = vlGridEditListFindEdit(FEditList, AProperties);
+  TvlCustomEdit* Cached = FEditList->FindEdit(AProperties);
   if (FEdit && Cached == FEdit) SetEditingItem(nullptr);
-  if (FEditData && Cached && Cached == vlGridEditDataEdit(FEditData)) vlGridFreeEditData(FEditData);
-  vlGridEditListRemove(FEditList, AProperties);
+  if (FEditData && Cached && Cached == FEditData->Edit()) FreeAndNil(FEditData);
+  FEditList->RemoveItem(AProperties);
 }
 
 // --- Posting ------------------------------------------------------------------------------------
 
 void TvlGridEditingController::UpdateValue() {
-  if (!FEditingItem || !FEdit || !vlGridEditModified(FEdit)) return;
+  if (!FEditingItem || !FEdit || !FEdit->EditModified()) return;
   TvlCustomGridTableView* V = GridView();
   TDispatchHold Hold(V);
   TvlCustomEdit* E = FEdit;
-  TWinControl* C = vlGridEditControl(E);
+  TWinControl* C = E;
   TDispatchHold HoldEdit(C);
-  vlGridEditValidate(E, true);
+  E->ValidateEdit(true);
   if (ViewGone(V) || Freed(C) || !FEditingItem) return;
   const Boolean Was = FPosting;
   FPosting = true;
   Finally Restore([&] { FPosting = Was; });
-  FEditingItem->SetEditValue(vlGridEditValue(E));
+  FEditingItem->SetEditValue(E->EditValue());
   if (ViewGone(V) || Freed(C)) return;
-  vlGridSetEditModifiedAfterEnter(E, false);
+  E->SetModifiedAfterEnter(false);
 }
 
 void TvlGridEditingController::CheckEditShowing() {
@@ -351,7 +352,7 @@ Boolean TvlGridEditingController::IsNeedingEditHiding() {
   if (!FEditingItem) return false;
   if (FEditingItem->HasPropertiesHandler() || Assigned(FEditingItem->OnGetPropertiesForEdit())) return true;
   if (FEditingItem->ShowButtons(false)) return true;
-  if (FEdit && vlGridEditActiveProperties(FEdit)->GetSupportedOperations().Contains(esoAlwaysHotTrack)) return true;
+  if (FEdit && FEdit->ActiveProperties()->GetSupportedOperations().Contains(esoAlwaysHotTrack)) return true;
   return FController->HasEditingHandlers();
 }
 
@@ -359,7 +360,7 @@ Boolean TvlGridEditingController::IsImmediateEditing() {
   return GridView()->TableOptionsBehavior()->ImmediateEditor();
 }
 
-Boolean TvlGridEditingController::CanRemoveEditFocus() { return !FEdit || !vlGridEditControl(FEdit)->Focused() || FEditHiding; }
+Boolean TvlGridEditingController::CanRemoveEditFocus() { return !FEdit || !FEdit->Focused() || FEditHiding; }
 
 Boolean TvlGridEditingController::ItemCanInitEditing(TvlCustomGridTableItem* AItem) { return AItem->CanInitEditing(); }
 
@@ -392,29 +393,32 @@ void TvlGridEditingController::EditShowingTimerHandler(TObject*) {
 // --- The editor's events ------------------------------------------------------------------------
 
 void TvlGridEditingController::AssignEditEvents() {
-  vlGridEditSetEvents(FEdit, TKeyEvent(this, &TvlGridEditingController::EditAfterKeyDown),
-                      TvlGridEditEditingEvent(this, &TvlGridEditingController::EditEditing),
-                      TNotifyEvent(this, &TvlGridEditingController::EditPostEditValue),
-                      TNotifyEvent(this, &TvlGridEditingController::EditFocusChanged));
-  TWinControl* C = vlGridEditControl(FEdit);
+  FEdit->SetOnAfterKeyDown(TKeyEvent(this, &TvlGridEditingController::EditAfterKeyDown));
+  FEdit->SetOnEditing(TvlEditEditingEvent(this, &TvlGridEditingController::EditEditing));
+  FEdit->SetOnPostEditValue(TNotifyEvent(this, &TvlGridEditingController::EditPostEditValue));
+  FEdit->SetOnFocusChanged(TNotifyEvent(this, &TvlGridEditingController::EditFocusChanged));
+  TWinControl* C = FEdit;
   C->SetOnExit(TNotifyEvent(this, &TvlGridEditingController::EditExit));
   C->SetOnKeyDown(TKeyEvent(this, &TvlGridEditingController::EditKeyDown));
   C->SetOnKeyPress(TKeyPressEvent(this, &TvlGridEditingController::EditKeyPress));
   C->SetOnKeyUp(TKeyEvent(this, &TvlGridEditingController::EditKeyUp));
-  TvlCustomEditProperties* P = vlGridEditActiveProperties(FEdit);
+  TvlCustomEditProperties* P = FEdit->ActiveProperties();
   P->SetOnChange(TNotifyEvent(this, &TvlGridEditingController::EditChangedHandler));
   P->SetOnEditValueChanged(TNotifyEvent(this, &TvlGridEditingController::EditValueChangedHandler));
 }
 
 void TvlGridEditingController::UnassignEditEvents() {
   if (!FEdit) return;
-  vlGridEditSetEvents(FEdit, TKeyEvent(), TvlGridEditEditingEvent(), TNotifyEvent(), TNotifyEvent());
-  TWinControl* C = vlGridEditControl(FEdit);
+  FEdit->SetOnAfterKeyDown(TKeyEvent());
+  FEdit->SetOnEditing(TvlEditEditingEvent());
+  FEdit->SetOnPostEditValue(TNotifyEvent());
+  FEdit->SetOnFocusChanged(TNotifyEvent());
+  TWinControl* C = FEdit;
   C->SetOnExit(TNotifyEvent());
   C->SetOnKeyDown(TKeyEvent());
   C->SetOnKeyPress(TKeyPressEvent());
   C->SetOnKeyUp(TKeyEvent());
-  TvlCustomEditProperties* P = vlGridEditActiveProperties(FEdit);
+  TvlCustomEditProperties* P = FEdit->ActiveProperties();
   P->SetOnChange(FPrevEditOnChange);
   P->SetOnEditValueChanged(FPrevEditOnEditValueChanged);
   FPrevEditOnChange = TNotifyEvent();
@@ -438,8 +442,10 @@ void TvlGridEditingController::EditAfterKeyDown(TObject*, Word& Key, TShiftState
 void TvlGridEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
   TvlCustomGridTableView* V = GridView();
   TDispatchHold Hold(V);
-  FController->DoEditKeyDownEvent(FEdit, Key, Shift);
+  TvlCustomEdit* E = FEdit;
+  FController->DoEditKeyDownEvent(E, Key, Shift);
   if (ViewGone(V)) return;
+  if (EditPutAway(E, Key)) return;
   switch (Key) {
     case win::VK_RETURN: {
       HideEdit(true);
@@ -460,7 +466,7 @@ void TvlGridEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
       break;
     }
     case win::VK_ESCAPE: {
-      const Boolean Modified = FEdit && vlGridEditModifiedAfterEnter(FEdit);
+      const Boolean Modified = FEdit && FEdit->ModifiedAfterEnter();
       HideEdit(false);
       if (ViewGone(V)) return;
       FController->CheckEdit();
@@ -479,10 +485,31 @@ void TvlGridEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
   }
 }
 
-void TvlGridEditingController::EditKeyPress(TObject*, Char& Key) { FController->DoEditKeyPressEvent(FEdit, Key); }
+// The handler of a key ended the editing (it freed the edited column, say): the
+// editor, hidden and off the grid, takes the key no further.
+Boolean TvlGridEditingController::EditPutAway(TvlCustomEdit* AEdit, Word& Key) {
+  if (AEdit && FEdit == AEdit && FEditingItem) return false;
+  Key = 0;
+  return true;
+}
+
+void TvlGridEditingController::EditKeyPress(TObject*, Char& Key) {
+  TvlCustomGridTableView* V = GridView();
+  TDispatchHold Hold(V);
+  TvlCustomEdit* E = FEdit;
+  FController->DoEditKeyPressEvent(E, Key);
+  if (ViewGone(V)) return;
+  Word K = Key;
+  if (EditPutAway(E, K)) Key = 0;
+}
 
 void TvlGridEditingController::EditKeyUp(TObject*, Word& Key, TShiftState Shift) {
-  FController->DoEditKeyUpEvent(FEdit, Key, Shift);
+  TvlCustomGridTableView* V = GridView();
+  TDispatchHold Hold(V);
+  TvlCustomEdit* E = FEdit;
+  FController->DoEditKeyUpEvent(E, Key, Shift);
+  if (ViewGone(V)) return;
+  EditPutAway(E, Key);
 }
 
 void TvlGridEditingController::EditEditing(TObject*, Boolean& CanEdit) {
@@ -505,7 +532,7 @@ void TvlGridEditingController::EditExit(TObject*) {
     HideEdit(!FController->IsCancelOnExitNeeded());
   } catch (...) {
     if (!ViewGone(V) && FEditingItem && FEdit) {
-      vlGridEditControl(FEdit)->SetFocus();
+      FEdit->SetFocus();
       FIsErrorOnEditExit = true;
     }
     throw;
@@ -529,7 +556,7 @@ void TvlGridEditingController::EditChangedHandler(TObject* Sender) {
   TDispatchHold Hold(V);
   EditChanged(Sender);
   if (ViewGone(V)) return;
-  if (Assigned(FPrevEditOnChange)) FPrevEditOnChange(vlGridEditControl(FEdit));
+  if (Assigned(FPrevEditOnChange)) FPrevEditOnChange(FEdit);
   if (ViewGone(V)) return;
   FController->DoEditChangedEvent(FEdit);
 }
@@ -537,7 +564,7 @@ void TvlGridEditingController::EditChangedHandler(TObject* Sender) {
 void TvlGridEditingController::EditValueChangedHandler(TObject*) {
   TvlCustomGridTableView* V = GridView();
   TDispatchHold Hold(V);
-  if (Assigned(FPrevEditOnEditValueChanged)) FPrevEditOnEditValueChanged(vlGridEditControl(FEdit));
+  if (Assigned(FPrevEditOnEditValueChanged)) FPrevEditOnEditValueChanged(FEdit);
   if (ViewGone(V)) return;
   FController->DoEditValueChangedEvent(FEdit);
 }

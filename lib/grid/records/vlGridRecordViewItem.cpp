@@ -6,6 +6,10 @@
 #include "lib/data/vlValueTypes.h"
 #include "lib/editors/framework/vlEditProperties.h"
 #include "lib/editors/framework/vlEditRepository.h"
+#include "lib/editors/framework/vlEdit.h"
+#include "lib/editors/framework/vlEditStyles.h"
+#include "lib/editors/framework/vlEditViewInfo.h"
+#include "lib/lookandfeel/vlLookAndFeels.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/records/vlGridRecordView.h"
 #include "lib/grid/core/vlGridItemDataBinding.h"
@@ -48,30 +52,130 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TvlCustomGridTableItem, P) {
   P.Property(u"OnUserFiltering", &I::OnUserFiltering, &I::SetOnUserFiltering);
 }
 
-// The editors' side (vlGridRecordViewItemEditors.cpp).
-TvlCustomEditStyle* vlGridCreateEditStyle(TvlCustomEditProperties* AProperties, TvlLookAndFeel* AMaster);
-void vlGridFreeEditStyle(TvlCustomEditStyle* AStyle);
+// --- The item's editor styles, view data and repository items -------------------------------------
+
+namespace {
+
+// An ownerless style of the properties' style class in direct-access mode
+// (it uses the fonts it is given), its look-and-feel under AMaster when given.
+TvlCustomEditStyle* vlGridCreateEditStyle(TvlCustomEditProperties* AProperties, TvlLookAndFeel* AMaster) {
+  TvlCustomEditStyleClass C = AProperties ? AProperties->GetStyleClass() : ClassOf<TvlCustomEditStyle>();
+  TvlCustomEditStyle* Result = static_cast<TvlCustomEditStyle*>(CreateFrom(
+      C, static_cast<void (TvlContainerStyle::*)(TPersistent*, Boolean, TvlContainerStyle*, TvlContainerStateItem)>(
+             &TvlContainerStyle::Create),
+      static_cast<TPersistent*>(nullptr), true, static_cast<TvlContainerStyle*>(nullptr), csNormal));
+  if (AMaster) Result->LookAndFeel()->SetMasterLookAndFeel(AMaster);
+  return Result;
+}
+
+void vlGridFreeEditStyle(TvlCustomEditStyle* AStyle) { Free(AStyle); }
+
 void vlGridInitEditStyle(TvlCustomEditStyle* AStyle, TColor AColor, TFont* AFont, TColor ATextColor,
-                         Boolean AShowButtons);
-void vlGridSetEditStyleFont(TvlCustomEditStyle* AStyle, TFont* AFont);
-TvlCustomEditViewData* vlGridCreateEditViewData(
-    TvlCustomEditProperties* AProperties, TvlCustomEditStyle* AStyle,
-    const TDelegate<void(TvlCustomEditViewData* Sender, String& AText)>& AGetDisplayText);
-TObject* vlGridEditViewDataObject(TvlCustomEditViewData* AViewData);
-void vlGridFreeEditViewData(TvlCustomEditViewData* AViewData);
-TvlCustomEditStyle* vlGridEditViewDataStyle(TvlCustomEditViewData* AViewData);
-void vlGridSetEditViewDataAutoHeight(TvlCustomEditViewData* AViewData, Integer AMaxLineCount);
+                         Boolean AShowButtons) {
+  // Init fills the values a direct-access style reads, not only its assigned ones.
+  TvlViewParams Params{};
+  Params.Color = AColor;
+  Params.Font = AFont;
+  Params.TextColor = ATextColor;
+  const TvlEditButtonTransparency Transparency = AShowButtons ? ebtNone : ebtHideInactive;
+  // A column's cells share the style: most set-ups (a cell's second, the
+  // next row's of the same look) find it holding these values already.
+  if (AStyle->HoldsInit(Params, Transparency, true)) return;
+  AStyle->Init(Params);
+  AStyle->SetButtonTransparency(Transparency);
+  AStyle->SetHotTrack(true);
+}
+
+void vlGridSetEditStyleFont(TvlCustomEditStyle* AStyle, TFont* AFont) {
+  AStyle->StyleData.Font = AFont;  // what a direct-access style reads
+  AStyle->SetFont(AFont);
+}
+
+// An in-place view data on AStyle whose display-text request goes to AGetDisplayText.
+TvlCustomEditViewData* vlGridCreateEditViewData(TvlCustomEditProperties* AProperties, TvlCustomEditStyle* AStyle,
+                                                const TvlEditViewDataGetDisplayTextEvent& AGetDisplayText) {
+  TvlCustomEditViewData* Result = AProperties->CreateViewData(AStyle, true);
+  Result->SetOnGetDisplayText(AGetDisplayText);
+  return Result;
+}
+
+TObject* vlGridEditViewDataObject(TvlCustomEditViewData* AViewData) { return AViewData->DataObject(); }
+
+void vlGridFreeEditViewData(TvlCustomEditViewData* AViewData) { Free(AViewData); }
+
+TvlCustomEditStyle* vlGridEditViewDataStyle(TvlCustomEditViewData* AViewData) { return AViewData->Style(); }
+
+// Lets the view data size to its content with at most AMaxLineCount lines.
+void vlGridSetEditViewDataAutoHeight(TvlCustomEditViewData* AViewData, Integer AMaxLineCount) {
+  AViewData->PaintOptions.Include(epoAutoHeight);
+  AViewData->MaxLineCount = AMaxLineCount;
+}
+
 Integer vlGridEditContentWidth(TvlCustomEditViewData* AViewData, TvlCanvas* ACanvas, const Variant& AValue,
-                               Integer AMaxLineCount, TObject* AData);
+                               Integer AMaxLineCount, TObject* AData) {
+  AViewData->SetDataObject(AData);
+  TvlEditSizeProperties Size;
+  Size.MaxLineCount = AMaxLineCount;
+  return AViewData->GetEditContentSize(ACanvas, AValue, Size).cx;
+}
+
 void vlGridEditConstantPartSize(TvlCustomEditViewData* AViewData, TvlCanvas* ACanvas, Integer AMaxLineCount,
-                                TSize& AConstantPartSize, TSize& AMinContentSize);
-Integer vlGridEditEmptyHeight(TvlCustomEditProperties* AProperties, TvlCanvas* ACanvas, TvlCustomEditStyle* AStyle);
-void vlGridClearEditData(TvlCustomEditData* AEditData);
-void vlGridItemFreeEditData(TvlCustomEditData* AEditData);
+                                TSize& AConstantPartSize, TSize& AMinContentSize) {
+  TvlEditSizeProperties Size;
+  Size.MaxLineCount = AMaxLineCount;
+  AViewData->GetEditConstantPartSize(ACanvas, Size, AConstantPartSize, AMinContentSize);
+}
+
+// The editor's height for an empty value (no width or line limit).
+Integer vlGridEditEmptyHeight(TvlCustomEditProperties* AProperties, TvlCanvas* ACanvas,
+                              TvlCustomEditStyle* AStyle) {
+  TvlEditSizeProperties Size;
+  return AProperties->GetEditSize(ACanvas, AStyle, true, Null(), Size).cy;
+}
+
+void vlGridClearEditData(TvlCustomEditData* AEditData) {
+  if (AEditData) AEditData->Clear();
+}
+
+void vlGridItemFreeEditData(TvlCustomEditData* AEditData) { Free(AEditData); }
+
+// --- Following repository items ------------------------------------------------------------------
+
+// The item's listener on the repository items it uses: forwards the
+// notifications to the item.
+class TvlGridItemRepositoryListener : public TvlIUnknownObject, public IvlEditRepositoryItemListener {
+  CL_CLASS(TvlGridItemRepositoryListener, TvlIUnknownObject)
+ public:
+  using TNotify = TDelegate<void(TvlEditRepositoryItem* Sender)>;
+  void Create(const TNotify& AFreed, const TNotify& APropertiesChanged) {
+    FFreed = AFreed;
+    FPropertiesChanged = APropertiesChanged;
+  }
+  void RepositoryItemFreed(TvlEditRepositoryItem* Sender) override { FFreed(Sender); }
+  void RepositoryItemPropertiesChanged(TvlEditRepositoryItem* Sender) override { FPropertiesChanged(Sender); }
+
+ private:
+  TNotify FFreed;
+  TNotify FPropertiesChanged;
+};
+CL_IMPLEMENT_CLASS(TvlGridItemRepositoryListener)
+
 TObject* vlGridCreateRepositoryListener(const TDelegate<void(TvlEditRepositoryItem* Sender)>& AFreed,
-                                        const TDelegate<void(TvlEditRepositoryItem* Sender)>& APropertiesChanged);
-void vlGridFreeRepositoryListener(TObject* AListener);
-void vlGridListenToRepositoryItem(TvlEditRepositoryItem* AItem, TObject* AListener, Boolean AListen);
+                                        const TDelegate<void(TvlEditRepositoryItem* Sender)>& APropertiesChanged) {
+  return New<TvlGridItemRepositoryListener>(AFreed, APropertiesChanged);
+}
+
+void vlGridFreeRepositoryListener(TObject* AListener) { Free(AListener); }
+
+void vlGridListenToRepositoryItem(TvlEditRepositoryItem* AItem, TObject* AListener, Boolean AListen) {
+  auto* L = static_cast<TvlGridItemRepositoryListener*>(AListener);
+  if (AListen)
+    AItem->AddListener(L);
+  else
+    AItem->RemoveListener(L);
+}
+
+}  // namespace
 
 namespace {
 

@@ -1,16 +1,12 @@
 #include "lib/grid/table/vlGridColumnsCustomizationPopup.h"
 
-#include "lib/grid/customization/vlGridCustomizationPopup.h"
+#include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableView.h"
 
-namespace {
-
-class TvlGridColumnsCustomizationPopup : public TvlCustomGridItemsCustomizationPopup {
-  CL_CLASS(TvlGridColumnsCustomizationPopup, TvlCustomGridItemsCustomizationPopup)
- protected:
-  void ItemChanged(TObject* AItem) override { vlGridTableViewColumnPosChanged(GridView(), AItem); }
-};
 CL_IMPLEMENT_CLASS(TvlGridColumnsCustomizationPopup)
 
-}  // namespace
-
-TClass vlGridColumnsCustomizationPopupClass() { return ClassOf<TvlGridColumnsCustomizationPopup>(); }
+void TvlGridColumnsCustomizationPopup::ItemChanged(TObject* AItem) {
+  auto* View = dynamic_cast<TvlGridTableView*>(GridView());
+  auto* Column = dynamic_cast<TvlGridColumn*>(AItem);
+  if (View && Column && !View->IsDestroying()) TvlGridTableViewAccess::DoColumnPosChanged(View, Column);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/editors/framework/vlDBEditRegisteredRepositoryItems.h"
 #include "lib/foundation/vlClasses.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableViewData.h"
@@ -24,10 +25,6 @@
 #include "platform/rtl/Variants.h"
 
 CL_EVENT_TYPEINFO(TvlDBDataDetailHasChildrenEvent)
-
-// The editor registered for a field's type (vlGridDBTableViewEditors.cpp: the
-// editors' registry cannot share a unit with the style classes).
-TvlEditRepositoryItem* vlGridGetFieldRepositoryItem(TField* AField);
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridDBDataController, P) {
   using D = TvlGridDBDataController;
@@ -434,7 +431,7 @@ String TvlGridItemDBDataBinding::DefaultCaption() {
 }
 
 TvlEditRepositoryItem* TvlGridItemDBDataBinding::DefaultRepositoryItem() {
-  return vlGridGetFieldRepositoryItem(Field());
+  return vlGetDBRepositoryItems()->GetItemByField(Field());
 }
 
 Integer TvlGridItemDBDataBinding::DefaultWidth(Boolean ATakeHeaderIntoAccount) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "lib/data/vlDataController.h"
+#include "lib/grid/card/vlGridCardView.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/records/vlGridRecordView.h"
 #include "lib/grid/core/vlGridCustomView.h"
@@ -14,6 +15,7 @@ CL_IMPLEMENT_CLASS(TvlCustomGridOperationHelperParameters)
 CL_IMPLEMENT_CLASS(TvlShowingGridOperationHelperParameters)
 CL_IMPLEMENT_CLASS(TvlCustomGridViewOperationHelper)
 CL_IMPLEMENT_CLASS(TvlGridCustomTableViewOperationHelper)
+CL_IMPLEMENT_CLASS(TvlGridCardViewOperationHelper)
 CL_IMPLEMENT_CLASS(TvlGridTableViewOperationHelper)
 CL_IMPLEMENT_CLASS(TvlGridNotifications)
 CL_IMPLEMENT_CLASS(TvlCustomGridOperationHelper)
@@ -32,6 +34,7 @@ void Startup() {
   if (!Helpers) Helpers = new std::vector<TvlCustomGridViewOperationHelper*>();
   vlRegisterGridViewOperationHelper(ClassOf<TvlCustomGridViewOperationHelper>());
   vlRegisterGridViewOperationHelper(ClassOf<TvlGridCustomTableViewOperationHelper>());
+  vlRegisterGridViewOperationHelper(ClassOf<TvlGridCardViewOperationHelper>());
   vlRegisterGridViewOperationHelper(ClassOf<TvlGridTableViewOperationHelper>());
 }
 
@@ -208,6 +211,29 @@ void TvlGridCustomTableViewOperationHelper::DoShowEditButtons(TvlCustomGridOpera
 
 void TvlGridCustomTableViewOperationHelper::DoCopyToClipboard(TvlCustomGridOperationHelperParameters* AParameter) {
   TableLike(AParameter)->CopyToClipboard(false);
+}
+
+// --- TvlGridCardViewOperationHelper -------------------------------------------------------------
+
+TClass TvlGridCardViewOperationHelper::GetViewClass() const { return ClassOf<TvlGridCardView>(); }
+
+void TvlGridCardViewOperationHelper::RegisterOperations() {
+  using H = TvlGridCardViewOperationHelper;
+  inherited::RegisterOperations();
+  RegisterOperation(vlGridOperationVertLayoutDirection, TvlGridOperationHandler(this, &H::DoLayoutDirection));
+  RegisterOperation(vlGridOperationColumnsCustomizing, TvlGridOperationHandler(this, &H::DoRowsCustomizing));
+}
+
+void TvlGridCardViewOperationHelper::DoLayoutDirection(TvlCustomGridOperationHelperParameters* AParameter) {
+  auto* View = static_cast<TvlGridCardView*>(AParameter->View());
+  ShowOrReport(this, AParameter, View->LayoutDirection() == ldVertical,
+               [View](Boolean AShow) { View->SetLayoutDirection(AShow ? ldVertical : ldHorizontal); });
+}
+
+void TvlGridCardViewOperationHelper::DoRowsCustomizing(TvlCustomGridOperationHelperParameters* AParameter) {
+  TvlCustomGridController* Controller = AParameter->View()->Controller();
+  ShowOrReport(this, AParameter, Controller->Customization(),
+               [Controller](Boolean AShow) { Controller->SetCustomization(AShow); });
 }
 
 // --- TvlGridTableViewOperationHelper ------------------------------------------------------------

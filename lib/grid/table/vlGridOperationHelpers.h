@@ -119,6 +119,20 @@ class TvlGridCustomTableViewOperationHelper : public TvlCustomGridViewOperationH
   void DoCopyToClipboard(TvlCustomGridOperationHelperParameters* AParameter);
 };
 
+// The card view's layout direction and customization form.
+class TvlGridCardViewOperationHelper : public TvlGridCustomTableViewOperationHelper {
+  CL_CLASS(TvlGridCardViewOperationHelper, TvlGridCustomTableViewOperationHelper)
+ public:
+  TClass GetViewClass() const override;
+
+ protected:
+  void RegisterOperations() override;
+
+ private:
+  void DoLayoutDirection(TvlCustomGridOperationHelperParameters* AParameter);
+  void DoRowsCustomizing(TvlCustomGridOperationHelperParameters* AParameter);
+};
+
 // The table view's showing operations.
 class TvlGridTableViewOperationHelper : public TvlGridCustomTableViewOperationHelper {
   CL_CLASS(TvlGridTableViewOperationHelper, TvlGridCustomTableViewOperationHelper)

@@ -4,6 +4,7 @@
 
 #include "lib/data/vlFilter.h"
 #include "lib/editors/framework/vlEditProperties.h"
+#include "lib/editors/text/vlFilterEdit.h"
 #include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
@@ -16,10 +17,6 @@
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Variants.h"
 #include "platform/vcl/Graphics.h"
-
-// The editors' side (vlGridTableColumnEditors.cpp): whether the filter helper
-// registered for the properties' class offers LIKE for the value type.
-Boolean vlGridFilterHelperSupportsLike(TvlCustomEditProperties* AProperties, TvlValueTypeClass AValueTypeClass);
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TvlGridColumnOptions, P) {
   using O = TvlGridColumnOptions;
@@ -630,7 +627,12 @@ void TvlGridColumn::ForceWidth(Integer AWidth) {
 
 Boolean TvlGridColumn::CanFilterImmediatelyByLike() {
   TvlGridItemDataBinding* B = DataBinding();
-  return B && vlGridFilterHelperSupportsLike(GetProperties(), B->ValueTypeClass());
+  TvlCustomEditProperties* Properties = GetProperties();
+  if (!B || !Properties) return false;
+  // Whether the filter helper registered for the properties' class offers LIKE
+  // for the value type.
+  TvlCustomFilterEditHelperClass Helper = vlFilterEditsController()->FindHelper(Properties->ClassType());
+  return Helper && Helper->GetSupportedFilterOperators(Properties, B->ValueTypeClass()).Contains(fcoLike);
 }
 
 Variant TvlGridColumn::EditValue() {

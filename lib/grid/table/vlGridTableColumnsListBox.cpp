@@ -2,13 +2,17 @@
 
 #include "lib/foundation/vlGeometry.h"
 #include "lib/foundation/vlGraphics.h"
+#include "lib/grid/table/vlGridTableColumn.h"
+#include "lib/grid/table/vlGridTableColumnMoving.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
+#include "lib/grid/table/vlGridTableView.h"
+#include "lib/grid/table/vlGridTableViewHitTests.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 
 CL_IMPLEMENT_CLASS(TvlGridTableItemsListBox)
 CL_IMPLEMENT_CLASS(TvlGridTableColumnsListBox)
-
-TClass vlGridTableColumnsListBoxClass() { return ClassOf<TvlGridTableColumnsListBox>(); }
 
 // --- The items list ---------------------------------------------------------------------------------
 
@@ -42,20 +46,38 @@ void TvlGridTableItemsListBox::PaintItem(TvlCanvas* ACanvas, const TRect& R, Int
   const Integer B = P->HeaderBorderSize();
   const TRect Inner = vlInflateRectBy(R, -B, -B);
   ACanvas->Font()->Assign(Font());
+  // The view's HeaderEndEllipsis (false for a view that is no table view).
+  auto* View = dynamic_cast<TvlGridTableView*>(GridView());
+  const Boolean HeaderEndEllipsis = View && View->OptionsView()->HeaderEndEllipsis();
   P->DrawHeader(ACanvas, R, vlInflateRectBy(Inner, -2, 0), TvlNeighbors(), vlBordersAll,
                 AFocused ? vlbsHot : vlbsNormal, taLeftJustify, vaCenter, false,
-                vlGridTableViewHeaderEndEllipsis(GridView()), Items()->Strings(AIndex), ACanvas->Font(),
+                HeaderEndEllipsis, Items()->Strings(AIndex), ACanvas->Font(),
                 P->DefaultHeaderTextColor(), Style()->Color(),
                 TvlDrawBackgroundEvent(this, &TvlGridTableItemsListBox::DrawItemBackground));
   if (AFocused) P->DrawHeaderPressed(ACanvas, Inner);
 }
 
+// As the view's header view info draws its background; false when it draws
+// nothing (no picture, no table view).
 Boolean TvlGridTableItemsListBox::DrawItemBackground(TvlCanvas* ACanvas, const TRect& ABounds) {
-  return GridView() && vlGridTableViewDrawHeaderBackground(GridView(), ACanvas, ABounds);
+  auto* View = dynamic_cast<TvlGridTableView*>(GridView());
+  TvlGridHeaderViewInfo* Header = View && View->ViewInfo() ? View->ViewInfo()->HeaderViewInfo() : nullptr;
+  return Header && Header->DrawItemsAreaBackground(ACanvas, ABounds);
 }
 
 // --- The columns list -------------------------------------------------------------------------------
 
+// A column header hit test for the dragged column from the customization
+// form (nil when it is no column of the view).
 TvlCustomGridHitTest* TvlGridTableColumnsListBox::GetDragAndDropParams() {
-  return GridView() ? vlGridTableColumnFormHitTest(GridView(), DragAndDropItem()) : nullptr;
+  TvlCustomGridView* AView = GridView();
+  auto* Column = AView ? dynamic_cast<TvlGridColumn*>(DragAndDropItem()) : nullptr;
+  if (!Column || Column->GridView() != AView) return nullptr;
+  auto* H = static_cast<TvlGridColumnHeaderHitTest*>(
+      TvlCustomGridHitTestClass(ClassOf<TvlGridColumnHeaderHitTest>())->Instance(TPoint{}));
+  H->SetViewInfo(nullptr);
+  H->SetGridView(AView);
+  H->SetColumn(Column);
+  H->ColumnContainerKind = vlGridItemContainerCustomizationForm;
+  return H;
 }

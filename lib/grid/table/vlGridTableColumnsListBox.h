@@ -1,6 +1,5 @@
-// The table customization form's list of hidden columns, a list-box
-// container (its headers cannot meet the view's style values in one unit:
-// it reaches the view through the plain routines at the end).
+// The table customization form's list of hidden columns, drawn as the
+// view's column headers.
 #pragma once
 
 #include "lib/grid/customization/vlGridCustomizationPopup.h"
@@ -31,16 +30,3 @@ class TvlGridTableColumnsListBox : public TvlGridTableItemsListBox {
  public:
   TvlCustomGridHitTest* GetDragAndDropParams() override;
 };
-
-TClass vlGridTableColumnsListBoxClass();
-
-// --- Grid side (vlGridTableCustomizationForm.cpp) ---------------------------------------------
-
-// The view's HeaderEndEllipsis (false for a view that is no table view).
-Boolean vlGridTableViewHeaderEndEllipsis(TvlCustomGridView* AView);
-// Draws the background of AView's headers into ABounds as its header view
-// info does; false when it draws nothing (no picture, no table view).
-Boolean vlGridTableViewDrawHeaderBackground(TvlCustomGridView* AView, TvlCanvas* ACanvas, const TRect& ABounds);
-// A column header hit test of AView for AColumn from the customization form
-// (nil when AColumn is no column of a table view).
-TvlCustomGridHitTest* vlGridTableColumnFormHitTest(TvlCustomGridView* AView, TObject* AColumn);

@@ -16,6 +16,3 @@ class TvlGridTableCustomizationForm : public TvlCustomGridTableCustomizationForm
   String GetHiddenItemsPageCaption() override;
   TClass GetHiddenItemsListBoxClass() override;
 };
-
-// Container side (vlGridTableColumnsListBox.cpp): the columns list box class.
-TClass vlGridTableColumnsListBoxClass();

@@ -16,6 +16,7 @@
 #include "lib/grid/table/vlGridTableViewStyles.h"
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridConsts.h"
+#include "lib/grid/filtering/vlGridFilterPopup.h"
 #include "platform/rtl/Finally.h"
 #include "platform/win/Windows.h"
 
@@ -619,13 +620,18 @@ TRect TvlGridColumnHeaderFilterButtonViewInfo::GetPopupOwnerBounds() {
   return TRect{Header.Left, Bounds.Top, Header.Right, Bounds.Bottom};
 }
 
+// The item a column filter popup lists (nil: none, or no popup).
+static TvlCustomGridTableItem* FilterPopupItem(TvlCustomGridPopup* APopup) {
+  return APopup ? static_cast<TvlGridFilterPopup*>(APopup)->Item() : nullptr;
+}
+
 static Boolean IsHeaderRow(TvlGridColumnContainerViewInfo* AContainer) {
   return AContainer->Kind() == vlGridContainerKindHeader;
 }
 
 Boolean TvlGridColumnHeaderFilterButtonViewInfo::CanReclaimPopup() {
   TvlGridTableController* C = TableController(GridView());
-  return inherited::CanReclaimPopup() && vlGridFilterPopupItem(GetPopup()) == Column() &&
+  return inherited::CanReclaimPopup() && FilterPopupItem(GetPopup()) == Column() &&
          C->IsFilterPopupOpenedFromHeader() == IsHeaderRow(ColumnHeaderViewInfo()->Container());
 }
 
@@ -656,9 +662,9 @@ Boolean TvlGridColumnHeaderFilterButtonViewInfo::MouseDown(TvlCustomGridHitTest*
   const Integer ClosedBy = FClosedByPressTime;
   FClosedByPressTime = 0;
   if (AButton == mbLeft && IsOwnHitTest(AHitTest) && State() == gcsPressed)
-    if (TvlCustomGridPopup* Popup = GetPopup(); Popup && vlGridPopupVisible(Popup)) {
+    if (TvlCustomGridPopup* Popup = GetPopup(); Popup && Popup->Visible()) {
       // The second press closes the popup it opened.
-      vlGridPopupClose(Popup);
+      Popup->CloseUp();
       FClosedByPressTime = 0;
       SetState(gcsSelected);
       return true;

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
+#include "lib/grid/customization/vlGridPopupOwner.h"
 #include "lib/grid/customization/vlGridItemContainerZone.h"
 #include "lib/grid/records/vlGridRecordViewInfo.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "lib/editors/framework/vlEdit.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
@@ -12,7 +13,6 @@
 #include "lib/grid/table/vlGridTableRowsViewInfo.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
-#include "lib/grid/records/vlGridRecordViewEditBridge.h"
 #include "lib/grid/records/vlGridRecordViewController.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
@@ -349,7 +349,7 @@ void TvlGridTablePainter::OffsetRecords(Integer AItemsOffset) {
   Controller()->InvalidateFocusedRecord();
   if (TvlGridEditingController* E = Controller()->EditingController())
     if (E->IsEditing() && E->Edit())
-      if (TWinControl* Edit = vlGridEditControl(E->Edit()); Edit && Edit->HandleAllocated())
+      if (TWinControl* Edit = E->Edit(); Edit && Edit->HandleAllocated())
         win::RedrawWindow(Edit->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN);
 }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "lib/data/vlDataController.h"
+#include "lib/editors/framework/vlEdit.h"
+#include "lib/editors/text/vlTextEditProperties.h"
 #include "lib/grid/table/vlGridColumnsCustomizationPopup.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableCustomizationForm.h"
@@ -15,7 +17,6 @@
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/core/vlGrid.h"
-#include "lib/grid/records/vlGridRecordViewEditBridge.h"
 #include "lib/grid/core/vlGridItemDataBinding.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/core/vlGridDetailsSite.h"
@@ -74,14 +75,14 @@ void TvlGridTableEditingController::EditChanged(TObject* Sender) {
   if (!Edit() || !EditingItem() || !IsApplyingImmediately()) return;
   FApplyingImmediateFiltering = true;
   Finally Done([&] { FApplyingImmediateFiltering = false; });
-  EditingItem()->SetEditValue(vlGridEditValue(Edit()));  // the column filters
+  EditingItem()->SetEditValue(Edit()->EditValue());  // the column filters
 }
 
 void TvlGridTableEditingController::DoEditKeyDown(Word& Key, TShiftState Shift) {
   if (Key == win::VK_ESCAPE && Edit() && IsApplyingImmediately()) {
     TvlCustomGridTableView* V = GridView();
     TDispatchHold Hold(V);  // the reset filters at once, and filtering reports to handlers
-    vlGridEditReset(Edit());
+    Edit()->Reset();
     if (Gone(V)) return;
   }
   inherited::DoEditKeyDown(Key, Shift);
@@ -102,7 +103,9 @@ void TvlGridTableEditingController::InitEdit() {
   });
   Binding->GetFilterValues(Values, true, false, false);
   Binding->GetFilterStrings(Texts, Values);
-  vlGridEditSetLookupItems(Edit(), Texts);
+  // A text editor lists them; another editor has no list.
+  if (auto* P = dynamic_cast<TvlCustomTextEditProperties*>(Edit()->ActiveProperties()))
+    P->LookupItems()->Assign(Texts);
 }
 
 void TvlGridTableEditingController::DoPostEditingData() {
@@ -112,14 +115,14 @@ void TvlGridTableEditingController::DoPostEditingData() {
   }
   TvlCustomEdit* E = Edit();
   TvlCustomGridTableItem* Item = EditingItem();
-  if (!E || !Item || !vlGridEditModified(E)) return;
+  if (!E || !Item || !E->EditModified()) return;
   TvlCustomGridTableView* V = GridView();
   TDispatchHold Hold(V);
-  vlGridEditValidate(E, true);
+  E->ValidateEdit(true);
   if (Gone(V) || !EditingItem()) return;
-  Item->SetEditValue(vlGridEditValue(E));
+  Item->SetEditValue(E->EditValue());
   if (Gone(V) || Edit() != E) return;
-  vlGridSetEditModifiedAfterEnter(E, false);
+  E->SetModifiedAfterEnter(false);
 }
 
 // --- The controller ------------------------------------------------------------------------------
@@ -330,7 +333,9 @@ void TvlGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
   if (!Gone(V)) AScrollPos = GetScrollBarPos();
 }
 
-TClass TvlGridTableController::GetItemsCustomizationPopupClass() { return vlGridColumnsCustomizationPopupClass(); }
+TClass TvlGridTableController::GetItemsCustomizationPopupClass() {
+  return ClassOf<TvlGridColumnsCustomizationPopup>();
+}
 
 TClass TvlGridTableController::GetCustomizationFormClass() { return ClassOf<TvlGridTableCustomizationForm>(); }
 

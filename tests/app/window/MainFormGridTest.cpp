@@ -1,7 +1,6 @@
 // The main window's log grid: the log table's sixteen columns with their
 // captions and widths, the browse-only view over the data set with the
-// style sheet's colours, and a load shown at once. A file of its own: the
-// grid's headers and the editors' cannot meet in one file.
+// style sheet's colours, and a load shown at once.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -52,7 +52,7 @@ TEST_F(MainFormTest, TheWindowIsReadFromItsResource) {
   EXPECT_NEAR((r.top + r.bottom) / 2, Display.Height() / 2, 1);
   EXPECT_EQ(Form->Panel1->Align(), alTop);
   EXPECT_EQ(Form->Panel1->Height(), 121);
-  // (the grid's headers cannot meet the editors': reached as a control)
+  // (reached as a control)
   auto* grid = dynamic_cast<TControl*>(Form->FindComponent(u"Grid"));
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->Align(), alClient);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +248,126 @@ TEST(vlDataStorage, RecordBuffersFromBlocks) {
   // Deleting the last record does too.
   S->SetRecordCount(1);
   S->DeleteRecord(0);
+  EXPECT_EQ(S->RecordBytesHeld(), size_t(0));
+}
+
+// The text slots' holders live in the storage's blocks: every way a text
+// value comes in leaves one holder a present value, every way it goes gives
+// it back (reused by the next), and the blocks go with the last holder.
+TEST(vlDataStorage, TextHoldersFollowTheValues) {
+  struct TCase {
+    const char* Name;
+    TvlValueTypeClass Type;
+    std::function<void(TvlDataStorage*, Integer, TvlValueDef*)> Put;
+    String Expected;
+  };
+  const String Long = u"a text longer than a short string, Kontör ığüşöç";
+  const TCase Cases[] = {
+      {"set text", ClassOf<TvlStringValueType>(),
+       [&](TvlDataStorage* S, Integer R, TvlValueDef* D) { S->SetValue(R, D, Variant(Long)); }, Long},
+      {"set number", ClassOf<TvlStringValueType>(),
+       [](TvlDataStorage* S, Integer R, TvlValueDef* D) { S->SetValue(R, D, Variant(12)); }, u"12"},
+      {"set empty text", ClassOf<TvlWideStringValueType>(),
+       [](TvlDataStorage* S, Integer R, TvlValueDef* D) { S->SetValue(R, D, Variant(String())); }, u""},
+      {"take long text", ClassOf<TvlStringValueType>(),
+       [&](TvlDataStorage* S, Integer R, TvlValueDef* D) {
+         Variant V(Long);
+         S->TakeValue(R, D, V);
+       },
+       Long},
+      {"take short text", ClassOf<TvlWideStringValueType>(),
+       [](TvlDataStorage* S, Integer R, TvlValueDef* D) {
+         Variant V(String(u"ğ"));
+         S->TakeValue(R, D, V);
+       },
+       u"ğ"},
+      {"take number", ClassOf<TvlStringValueType>(),
+       [](TvlDataStorage* S, Integer R, TvlValueDef* D) {
+         Variant V(7);
+         S->TakeValue(R, D, V);
+       },
+       u"7"},
+      {"read from a stream", ClassOf<TvlStringValueType>(),
+       [&](TvlDataStorage* S, Integer R, TvlValueDef* D) {
+         TStoragePtr Other(New<TvlDataStorage>());
+         TvlValueDef* OD = Other->ValueDefs()->Add(D->ValueTypeClass(), true, false, nullptr);
+         Other->ValueDefs()->Add(ClassOf<TvlIntegerValueType>(), true, false, nullptr);
+         Other->SetValue(Other->AppendRecord(), OD, Variant(Long));
+         ReadRecord(S, R, WriteRecord(Other.get(), 0));
+       },
+       Long},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TStoragePtr S(New<TvlDataStorage>());
+    TvlValueDef* D = S->ValueDefs()->Add(C.Type, true, false, nullptr);
+    TvlValueDef* Other = S->ValueDefs()->Add(ClassOf<TvlIntegerValueType>(), true, false, nullptr);
+    const Integer R = S->AppendRecord();
+    C.Put(S.get(), R, D);
+    EXPECT_EQ(VarToStr(S->GetValue(R, D)), C.Expected);
+    EXPECT_EQ(S->GetDisplayText(R, D), C.Expected);
+    EXPECT_EQ(S->TextHolders().Live(), size_t(1));
+    const void* P = nullptr;
+    ASSERT_FALSE(S->GetCompareInfo(R, D, P));
+    EXPECT_EQ(*static_cast<const String*>(P), C.Expected);
+    // Put again over itself: still one holder.
+    C.Put(S.get(), R, D);
+    EXPECT_EQ(S->TextHolders().Live(), size_t(1));
+    // Each way out, on a record of its own.
+    const Integer Internal = S->AddInternalRecord();
+    C.Put(S.get(), Internal, D);
+    EXPECT_EQ(VarToStr(S->GetValue(Internal, D)), C.Expected);
+    const Integer A = S->AppendRecord(), B = S->AppendRecord();
+    for (Integer X : {A, B}) C.Put(S.get(), X, D);
+    EXPECT_EQ(S->TextHolders().Live(), size_t(4));
+    S->SetValue(A, D, Null());
+    EXPECT_TRUE(VarIsNull(S->GetValue(A, D)));
+    S->DeleteRecord(B);
+    S->DeleteRecord(Internal);
+    EXPECT_EQ(S->TextHolders().Live(), size_t(1));
+    S->SetValue(R, Other, Variant(5));
+    // Freeing the text's definition takes its values out; the other stays.
+    Free(D);
+    EXPECT_EQ(S->TextHolders().Live(), size_t(0));
+    EXPECT_EQ(S->TextHolders().BytesHeld(), size_t(0));
+    EXPECT_EQ(S->GetValue(R, Other).AsInteger(), 5);
+  }
+}
+
+// Many texts: released holders are reused before the blocks grow, a load of
+// a known count takes its record buffers in one block, and clearing the
+// records gives every block back.
+TEST(vlDataStorage, ManyTextsInBlocks) {
+  TStoragePtr S(New<TvlDataStorage>());
+  TvlValueDef* Text = S->ValueDefs()->Add(ClassOf<TvlStringValueType>(), true, false, nullptr);
+  TvlValueDef* Number = S->ValueDefs()->Add(ClassOf<TvlFloatValueType>(), true, false, nullptr);
+  constexpr Integer kCount = 100000;  // past a megabyte of holders and of records
+  auto TextOf = [](Integer I) { return (I % 3 ? String(u"kayıt ") : String()) + IntToStr(I); };
+  S->SetRecordCount(kCount);
+  const size_t RecordBlock = S->RecordBytesHeld();
+  EXPECT_GE(RecordBlock, size_t(kCount) * size_t(S->ValueDefs()->RecordSize()));
+  for (Integer I = 0; I < kCount; ++I) {
+    Variant V(TextOf(I));
+    S->TakeValue(I, Text, V);
+    S->SetValue(I, Number, Variant(I * 0.25));
+  }
+  EXPECT_EQ(S->RecordBytesHeld(), RecordBlock);
+  EXPECT_EQ(S->TextHolders().Live(), size_t(kCount));
+  const size_t Held = S->TextHolders().BytesHeld();
+  EXPECT_GE(Held, size_t(kCount) * sizeof(String));
+  EXPECT_LT(Held, size_t(kCount) * sizeof(String) * 3);
+  // Every other text set Null, then set again: the holders come back.
+  for (Integer I = 0; I < kCount; I += 2) S->SetValue(I, Text, Null());
+  EXPECT_EQ(S->TextHolders().Live(), size_t(kCount / 2));
+  for (Integer I = 0; I < kCount; I += 2) S->SetValue(I, Text, Variant(TextOf(I + 1)));
+  EXPECT_EQ(S->TextHolders().BytesHeld(), Held);
+  for (Integer I : {Integer(0), Integer(1), Integer(2), Integer(4097), Integer(kCount - 1)}) {
+    EXPECT_EQ(VarToStr(S->GetValue(I, Text)), TextOf(I % 2 ? I : I + 1)) << I;
+    EXPECT_EQ(S->GetValue(I, Number).AsDouble(), I * 0.25) << I;
+  }
+  S->ClearRecords(true);
+  EXPECT_EQ(S->TextHolders().Live(), size_t(0));
+  EXPECT_EQ(S->TextHolders().BytesHeld(), size_t(0));
   EXPECT_EQ(S->RecordBytesHeld(), size_t(0));
 }
 

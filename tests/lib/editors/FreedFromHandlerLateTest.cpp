@@ -339,6 +339,23 @@ std::vector<TRow> Rows() {
       {"text editor freeing its form", OnOwnForm<MakeTextEdit>,
        {FreeingTheForm(freedtest::Mouse()), FreeingTheForm({{"OnChange", OnChange, TInput::Key}})}},
       {"date freeing its form", OnOwnForm<MakeDateEdit>, {FreeingTheForm(CalendarChoice(CalendarEnter))}},
+      {"page control's switch freeing its form",
+       OnOwnForm<MakePageControl>,
+       {FreeingTheForm({{"OnPageChanging", PageChanging, TInput::Code, GoToSecondPage},
+                        {"OnChange", PageChange, TInput::Code, GoToSecondPage},
+                        {"first sheet's OnHide", FirstSheetHide, TInput::Code, GoToSecondPage},
+                        {"second sheet's OnShow", SecondSheetShow, TInput::Code, GoToSecondPage},
+                        {"OnChange", PageChange, TInput::CtrlTab},
+                        {"first sheet's OnHide", FirstSheetHide, TInput::CtrlTab},
+                        {"second sheet's OnShow", SecondSheetShow, TInput::CtrlTab}})}},
+      {"page control's close button freeing its form",
+       OnOwnForm<MakePageControl>,
+       {FreeingTheForm({{"OnCanClose", PageCanClose, TInput::Code, CloseActivePage},
+                        {"OnChange", PageChange, TInput::Code, CloseActivePage},
+                        {"second sheet's OnShow", SecondSheetShow, TInput::Code, CloseActivePage}})}},
+      {"image pasted freeing its form", OnOwnForm<MakeImage>, {FreeingTheForm(PictureChange(PasteByKeys))}},
+      {"lookup combo's list freeing its form", OnOwnForm<MakeLookupCombo<true>>,
+       {FreeingTheForm(ListChoice(ChooseInTheOpenList<VK_NEXT>))}},
   };
   return ExpandRows(controls);
 }

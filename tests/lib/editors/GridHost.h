@@ -1,7 +1,7 @@
 // A grid showing one view of the grid tests' kind, for the freed-from-handler
 // table: its site window takes the input and raises the view's events. The
-// grid's headers stay in GridHost.cpp (their style values clash with the
-// editors' container style values in one unit).
+// grid's headers stay in GridHost.cpp, so that the table's sources need not
+// compile them.
 #pragma once
 
 #include "platform/vcl/Controls.h"

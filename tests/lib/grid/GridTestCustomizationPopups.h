@@ -1,6 +1,5 @@
-// What the quick customization tests read of the popup, made where the
-// popup's container headers may be included (they cannot meet the view's
-// style values in one unit).
+// What the quick customization tests read of the popup and of the item
+// list boxes, shared by the tests that drive them.
 #pragma once
 
 #include <string>

@@ -1,5 +1,4 @@
-// The editors' side the grid tests reach (their headers' style values clash
-// with the grid's in one unit).
+// The editors' registries the grid tests reach.
 #include "lib/editors/framework/vlEditRegisteredRepositoryItems.h"
 #include "tests/lib/grid/GridTestEditors.h"
 

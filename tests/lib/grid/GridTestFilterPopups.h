@@ -1,6 +1,5 @@
-// What the filter popup tests read of the filter popups, made where the
-// popups' container headers may be included (they cannot meet the view's
-// style values in one unit).
+// What the filter popup tests read of the filter popups, shared by the
+// tests that open them.
 #pragma once
 
 #include <string>

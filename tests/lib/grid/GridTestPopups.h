@@ -1,5 +1,4 @@
-// Grid popups for the site tests, made where the popup's container headers
-// may be included (they cannot meet the view's style values in one unit).
+// Grid popups for the site tests: kinds of popup the tests open from cells.
 #pragma once
 
 #include <functional>

@@ -19,6 +19,7 @@
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridItemDataBinding.h"
 #include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/customization/vlGridPopup.h"
 #include "lib/grid/records/vlGridRecordViewOptions.h"
 #include "lib/lookandfeel/vlLookAndFeels.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
@@ -85,7 +86,7 @@ class QuickCustomizationTest : public controltest::ControlFixture {
     return nullptr;
   }
   TvlCustomGridPopup* Popup() { return View->Controller()->ItemsCustomizationPopup(); }
-  bool Shown() { return View->Controller()->HasItemsCustomizationPopup() && vlGridPopupVisible(Popup()); }
+  bool Shown() { return View->Controller()->HasItemsCustomizationPopup() && Popup()->Visible(); }
   // The indicator's header item on the screen.
   TRect IndicatorHeader() {
     auto* VI = static_cast<TvlGridTableViewInfo*>(View->ViewInfo());

@@ -16,7 +16,7 @@
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridDataController.h"
 #include "lib/grid/filtering/vlGridFilterBox.h"
-#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
+#include "lib/grid/filtering/vlGridFilterPopup.h"
 #include "lib/grid/core/vlGridItemDataBinding.h"
 #include "lib/grid/core/vlGridLevel.h"
 #include "lib/grid/filtering/vlGridRecordViewFiltering.h"
@@ -253,17 +253,17 @@ TEST_F(FilterBoxTest, TheTextAndTheArrowOpenTheRememberedFilters) {
   TvlCustomGridPopup* Popup = View->Controller()->FilterMRUItemsPopup();
   for (const Boolean ByArrow : {true, false}) {
     Click(ByArrow ? Button(3)->Bounds : Box()->TextBounds());
-    ASSERT_TRUE(vlGridPopupVisible(Popup)) << ByArrow;
+    ASSERT_TRUE(Popup->Visible()) << ByArrow;
     EXPECT_EQ(gcsPressed, Button(3)->State());
     EXPECT_EQ(std::vector<std::string>{UTF16ToUTF8(Bursa)}, PopupEntries(Popup));
     // The list's text starts where the filter text does.
     const TRect PopupR = PopupScreenBounds(Popup);
     EXPECT_EQ(View->Site()->ClientToScreen(TPoint{Box()->TextAreaBounds().Left, 0}).X,
-              PopupR.Left + vlGridFilterMRUPopupTextIndent(Popup))
+              PopupR.Left + static_cast<TvlGridFilterMRUItemsPopup*>(Popup)->TextIndent())
         << ByArrow;
     Display.KeyPress(win::VK_ESCAPE);
     Pump();
-    EXPECT_FALSE(vlGridPopupVisible(Popup));
+    EXPECT_FALSE(Popup->Visible());
     EXPECT_NE(gcsPressed, Button(3)->State());
     EXPECT_NE(gcsPressed, Box()->State());
   }
@@ -288,7 +288,7 @@ TEST_F(FilterBoxTest, TheTextAndTheArrowOpenTheRememberedFilters) {
   EXPECT_EQ(gcsNone, Box()->State());
   // A click on the text then opens nothing and leaves it plain.
   Click(Box()->TextBounds());
-  EXPECT_FALSE(vlGridPopupVisible(Popup));
+  EXPECT_FALSE(Popup->Visible());
   EXPECT_EQ(gcsNone, Box()->State());
   EXPECT_EQ(Bursa, Filter()->FilterCaption());
 }

@@ -18,7 +18,7 @@
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridDataController.h"
-#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
+#include "lib/grid/filtering/vlGridFilterPopup.h"
 #include "lib/grid/core/vlGridItemDataBinding.h"
 #include "lib/grid/core/vlGridLevel.h"
 #include "lib/grid/filtering/vlGridRecordViewFiltering.h"
@@ -142,8 +142,8 @@ class FilterPopupTest : public controltest::ControlFixture {
   TvlCustomGridPopup* Popup() { return View->Controller()->FilterPopup(); }
   void Open(TvlCustomGridTableItem* AItem) {
     Button->Item = AItem;
-    vlGridPopupSetOwner(Popup(), Button);
-    vlGridPopupOpen(Popup());
+    Popup()->SetOwner(Button);
+    Popup()->Popup();
     Pump();
   }
   int Entry(const char* AText) {
@@ -201,7 +201,7 @@ class FilterPopupTest : public controltest::ControlFixture {
 TEST_F(FilterPopupTest, SingleSelectFiltersOnTheClickedValueAndClosesThePopup) {
   View->Filtering()->ColumnPopup()->SetMultiSelect(false);
   Open(Sehir);
-  ASSERT_TRUE(vlGridPopupVisible(Popup()));
+  ASSERT_TRUE(Popup()->Visible());
   // The list has the focus; the open popup keeps the view's.
   EXPECT_FALSE(View->Site()->Focused());
   EXPECT_TRUE(View->Controller()->HasFocusedControls());
@@ -214,7 +214,7 @@ TEST_F(FilterPopupTest, SingleSelectFiltersOnTheClickedValueAndClosesThePopup) {
   EXPECT_EQ(View->Site()->ClientToScreen(TPoint{80, 0}).X, PopupScreenBounds(Popup()).Right);
 
   ClickEntry("Ankara");
-  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  EXPECT_FALSE(Popup()->Visible());
   EXPECT_EQ(1, Button->Closed);
   EXPECT_EQ(Selected(u"Sehir = 'Ankara'"), Shown());
   EXPECT_EQ(FilterCaption(), MRUTop());
@@ -234,7 +234,7 @@ TEST_F(FilterPopupTest, MultiSelectRefiltersAtEachCheckAndRemembersTheFilterOnCl
   EXPECT_TRUE(PopupShowsChecks(Popup()));
   EXPECT_FALSE(PopupApplyButtonShown(Popup()));
   ClickEntry("Bursa");
-  EXPECT_TRUE(vlGridPopupVisible(Popup()));
+  EXPECT_TRUE(Popup()->Visible());
   EXPECT_EQ(Selected(u"Sehir = 'Bursa'"), Shown());
   ClickEntry("İzmir");
   EXPECT_EQ(Selected(u"Sehir in ('Bursa', 'İzmir')"), Shown());
@@ -246,7 +246,7 @@ TEST_F(FilterPopupTest, MultiSelectRefiltersAtEachCheckAndRemembersTheFilterOnCl
   ClickEntry("Bursa");
   Display.KeyPress(VK_ESCAPE);
   Pump();
-  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  EXPECT_FALSE(Popup()->Visible());
   EXPECT_EQ(1, View->Filtering()->MRUItems()->Count());
   EXPECT_EQ(FilterCaption(), MRUTop());
 
@@ -277,11 +277,11 @@ TEST_F(FilterPopupTest, MultiSelectByTheButtonAppliesOnlyWhenTheButtonIsClicked)
   EXPECT_FALSE(PopupApplyButtonEnabled(Popup()));
   ClickEntry("Adana");
   ClickEntry("Isparta");
-  EXPECT_TRUE(vlGridPopupVisible(Popup()));
+  EXPECT_TRUE(Popup()->Visible());
   EXPECT_EQ(Selected(u"1 = 1"), Shown());
   EXPECT_TRUE(PopupApplyButtonEnabled(Popup()));
   ClickAt(PopupApplyButtonPoint(Popup()));
-  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  EXPECT_FALSE(Popup()->Visible());
   EXPECT_EQ(Selected(u"Sehir in ('Adana', 'Isparta')"), Shown());
   EXPECT_EQ(1, View->Filtering()->MRUItems()->Count());
   EXPECT_EQ(FilterCaption(), MRUTop());
@@ -305,7 +305,7 @@ TEST_F(FilterPopupTest, CustomOpensTheDialogAndIsNotRemembered) {
     View->Filtering()->ColumnPopup()->SetMultiSelect(Multi);
     Open(Kredi);
     ClickEntry("(Custom...)");
-    EXPECT_FALSE(vlGridPopupVisible(Popup())) << Multi;
+    EXPECT_FALSE(Popup()->Visible()) << Multi;
   }
   EXPECT_EQ(std::vector<TvlCustomGridTableItem*>({Kredi, Kredi}), Dialogs->Items);
   EXPECT_EQ(0, View->Filtering()->MRUItems()->Count());
@@ -315,17 +315,17 @@ TEST_F(FilterPopupTest, CustomOpensTheDialogAndIsNotRemembered) {
 // and forgets it; a later click where its entries stood reaches nothing.
 TEST_F(FilterPopupTest, TheItemFreedWhileItsPopupIsOpenClosesThePopup) {
   Open(Kredi);
-  ASSERT_TRUE(vlGridPopupVisible(Popup()));
+  ASSERT_TRUE(Popup()->Visible());
   const TPoint Entry = PopupEntryPoint(Popup(), 2);
   Free(Kredi);
   Pump();
-  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  EXPECT_FALSE(Popup()->Visible());
   EXPECT_EQ(std::vector<std::string>{}, PopupEntries(Popup()));
   ClickAt(Entry);
   EXPECT_EQ(Selected(u"1 = 1"), Shown());
   // Open again for the item still there.
   Open(Sehir);
-  EXPECT_TRUE(vlGridPopupVisible(Popup()));
+  EXPECT_TRUE(Popup()->Visible());
   ClickEntry("Bursa");
   EXPECT_EQ(Selected(u"Sehir = 'Bursa'"), Shown());
 }
@@ -336,7 +336,7 @@ TEST_F(FilterPopupTest, TheItemFreedWhileItsPopupIsOpenClosesThePopup) {
 // nothing freed.
 TEST_F(FilterPopupTest, TheGridFreedWhileThePopupIsOpen) {
   Open(Sehir);
-  ASSERT_TRUE(vlGridPopupVisible(Popup()));
+  ASSERT_TRUE(Popup()->Visible());
   const TPoint Entry = PopupEntryPoint(Popup(), 2);
   FreeAndNil(Grid);
   Pump();
@@ -360,14 +360,14 @@ TEST_F(FilterPopupTest, AFilterHandlerRaisingAtOpeningLeavesThePopupClosed) {
       Sehir->SetOnGetFilterValues(TvlGetFilterValuesEvent(Raiser, &TRaisingFilterHandlers::Values));
     Raiser->Raise = true;
     Button->Item = Sehir;
-    vlGridPopupSetOwner(Popup(), Button);
-    EXPECT_ANY_THROW(vlGridPopupOpen(Popup())) << ByText;
+    Popup()->SetOwner(Button);
+    EXPECT_ANY_THROW(Popup()->Popup()) << ByText;
     Pump();
-    EXPECT_FALSE(vlGridPopupVisible(Popup())) << ByText;
+    EXPECT_FALSE(Popup()->Visible()) << ByText;
     EXPECT_EQ(Before, Screen->Cursor()) << ByText;
     Raiser->Raise = false;
     Open(Sehir);
-    ASSERT_TRUE(vlGridPopupVisible(Popup())) << ByText;
+    ASSERT_TRUE(Popup()->Visible()) << ByText;
     EXPECT_EQ(std::vector<std::string>({"(All)", "(Custom...)", "Adana", "Ankara", "Bursa", "Isparta", "İzmir"}),
               PopupEntries(Popup()))
         << ByText;
@@ -387,9 +387,9 @@ TEST_F(FilterPopupTest, TheItemFreedByItsHandlerWhileThePopupOpens) {
   Kredi->SetOnGetFilterValues(TvlGetFilterValuesEvent(Handlers, &TRaisingFilterHandlers::FreeItem));
   Open(Kredi);
   EXPECT_EQ(1, View->ItemCount());
-  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  EXPECT_FALSE(Popup()->Visible());
   Open(Sehir);
-  ASSERT_TRUE(vlGridPopupVisible(Popup()));
+  ASSERT_TRUE(Popup()->Visible());
   ClickEntry("Bursa");
   EXPECT_EQ(Selected(u"Sehir = 'Bursa'"), Shown());
 }
@@ -424,11 +424,11 @@ TEST_F(FilterPopupTest, TheColumnFreedByTheFiltersHandlerWhileItsPopupApplies) {
     View->Filtering()->ColumnPopup()->SetApplyMultiSelectChanges(M.Apply);
     Freer->Victim = Column;
     Open(Column);
-    ASSERT_TRUE(vlGridPopupVisible(Popup())) << M.Mode;
+    ASSERT_TRUE(Popup()->Visible()) << M.Mode;
     ClickEntry("x");
     if (M.Apply == fpacOnButtonClick) ClickAt(PopupApplyButtonPoint(Popup()));
     EXPECT_EQ(nullptr, Freer->Victim) << M.Mode;
-    EXPECT_FALSE(vlGridPopupVisible(Popup())) << M.Mode;
+    EXPECT_FALSE(Popup()->Visible()) << M.Mode;
     EXPECT_EQ(2, View->ItemCount()) << M.Mode;
     DC()->Filter()->Clear();
   }
@@ -446,7 +446,7 @@ TEST_F(FilterPopupTest, ASecondOpeningWhileOpenKeepsTheList) {
   ClickEntry("Bursa");
   const std::vector<std::string> Entries = PopupEntries(Popup());
   Open(Sehir);
-  EXPECT_TRUE(vlGridPopupVisible(Popup()));
+  EXPECT_TRUE(Popup()->Visible());
   EXPECT_EQ(Entries, PopupEntries(Popup()));
   EXPECT_EQ(std::vector<int>({Entry("Bursa")}), PopupCheckedEntries(Popup()));
   Display.KeyPress(VK_ESCAPE);
@@ -466,7 +466,7 @@ TEST_F(FilterPopupTest, AColumnWithoutRecordsListsOnlyTheFixedEntries) {
   Open(Sehir);
   EXPECT_EQ(std::vector<std::string>({"(All)", "(Custom...)"}), PopupEntries(Popup()));
   ClickEntry("(All)");
-  EXPECT_FALSE(vlGridPopupVisible(Popup()));
+  EXPECT_FALSE(Popup()->Visible());
   Open(Tarih);
   EXPECT_EQ(std::vector<std::string>({"(All)", "(Custom...)", "Yesterday", "Today", "Tomorrow", ""}),
             PopupEntries(Popup()));
@@ -504,8 +504,8 @@ TEST_F(FilterPopupTest, TheDataSetClosedWhileThePopupIsOpen) {
   TvlCustomGridPopup* P = V->Controller()->FilterPopup();
   auto OpenSehir = [&] {
     Button->Item = V->GetColumnByFieldName(u"Sehir");
-    vlGridPopupSetOwner(P, Button);
-    vlGridPopupOpen(P);
+    P->SetOwner(Button);
+    P->Popup();
     Pump();
   };
   auto Click = [&](const std::string& AText) {
@@ -515,7 +515,7 @@ TEST_F(FilterPopupTest, TheDataSetClosedWhileThePopupIsOpen) {
     ClickAt(PopupEntryPoint(P, int(It - E.begin())));
   };
   OpenSehir();
-  ASSERT_TRUE(vlGridPopupVisible(P));
+  ASSERT_TRUE(P->Visible());
   Click("Ankara");
   EXPECT_EQ(2, V->DataController()->GetRowCount());
   const TPoint Bursa = PopupEntryPoint(P, 4);
@@ -526,7 +526,7 @@ TEST_F(FilterPopupTest, TheDataSetClosedWhileThePopupIsOpen) {
   ClickAt(Bursa);
   Display.KeyPress(VK_ESCAPE);
   Pump();
-  EXPECT_FALSE(vlGridPopupVisible(P));
+  EXPECT_FALSE(P->Visible());
   OpenSehir();
   EXPECT_EQ(std::vector<std::string>({"(All)", "(Custom...)"}), PopupEntries(P));
   Display.KeyPress(VK_ESCAPE);
@@ -565,14 +565,14 @@ TEST_F(FilterPopupTest, TheMRUPopupListsTheRememberedFiltersAndAppliesThePickedO
     View->Filtering()->MRUItems()->ClearItems();
     for (const char16_t* T : C.Remembered) Remember(T);
     View->FilterBox()->SetMRUItemsListDropDownCount(C.DropDownCount);
-    vlGridPopupSetOwner(M, Button);
-    vlGridPopupOpen(M);
+    M->SetOwner(Button);
+    M->Popup();
     Pump();
     std::vector<std::string> Lines;
     for (const char16_t* T : C.Lines) Lines.push_back(Captions[T]);
     EXPECT_EQ(Lines, PopupEntries(M)) << C.DropDownCount;
     EXPECT_EQ(C.ShownLines, PopupShownLines(M)) << C.DropDownCount;
-    vlGridPopupClose(M);
+    M->CloseUp();
     Pump();
   }
 
@@ -580,10 +580,10 @@ TEST_F(FilterPopupTest, TheMRUPopupListsTheRememberedFiltersAndAppliesThePickedO
   View->Filtering()->MRUItems()->ClearItems();
   for (const char16_t* T : {u"Adana", u"Bursa", u"İzmir"}) Remember(T);
   F->SetActive(false);
-  vlGridPopupOpen(M);
+  M->Popup();
   Pump();
   ClickAt(PopupEntryPoint(M, 1));
-  EXPECT_FALSE(vlGridPopupVisible(M));
+  EXPECT_FALSE(M->Visible());
   EXPECT_TRUE(F->Active());
   EXPECT_EQ(Selected(u"Sehir = 'Adana'"), Shown());
   EXPECT_EQ(Captions[u"Adana"], MRUTop());
@@ -603,7 +603,7 @@ TEST_F(FilterPopupTest, TheMRUPopupAfterTheRememberedFiltersAreCutOrCleared) {
   }
   F->Clear();
   TvlCustomGridPopup* M = View->Controller()->FilterMRUItemsPopup();
-  vlGridPopupSetOwner(M, Button);
+  M->SetOwner(Button);
   const struct {
     const char* Step;
     std::function<void()> Change;
@@ -616,10 +616,10 @@ TEST_F(FilterPopupTest, TheMRUPopupAfterTheRememberedFiltersAreCutOrCleared) {
   for (const auto& S : Steps) {
     S.Change();
     EXPECT_EQ(S.Lines > 0, View->Filtering()->IsMRUItemsListAvailable()) << S.Step;
-    vlGridPopupOpen(M);
+    M->Popup();
     Pump();
     EXPECT_EQ(S.Lines, PopupEntries(M).size()) << S.Step;
-    vlGridPopupClose(M);
+    M->CloseUp();
     Pump();
   }
 
@@ -628,12 +628,12 @@ TEST_F(FilterPopupTest, TheMRUPopupAfterTheRememberedFiltersAreCutOrCleared) {
   Sehir->DataBinding()->AddToFilter(nullptr, foEqual, Variant(String(u"Bursa")), u"Bursa");
   View->Filtering()->AddFilterToMRUItems();
   F->Clear();
-  vlGridPopupOpen(M);
+  M->Popup();
   Pump();
   ASSERT_EQ(1u, PopupEntries(M).size());
   View->Filtering()->MRUItems()->ClearItems();
   ClickAt(PopupEntryPoint(M, 0));
-  EXPECT_FALSE(vlGridPopupVisible(M));
+  EXPECT_FALSE(M->Visible());
   EXPECT_TRUE(F->IsEmpty());
   EXPECT_EQ(Selected(u"1 = 1"), Shown());
 }

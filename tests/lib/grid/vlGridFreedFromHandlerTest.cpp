@@ -1,9 +1,8 @@
 // The grid in the freed-from-handler table (the harness and the inputs:
 // tests/lib/editors/FreedFromHandler.h): a grid of two top levels, each
 // with a view of the tests' own kind, freed from each of its handlers by
-// the mouse, the keys and the program. The grid has a table of its own
-// because its headers and the editors' cannot meet in one file. Its site,
-// in-place editor and popups add their rows here as they come.
+// the mouse, the keys and the program. Its site, in-place editor and popups
+// add their rows here as they come.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +15,8 @@
 #include "lib/data/vlValueTypes.h"
 #include "platform/rtl/DateTime.h"
 #include "lib/editors/buttons/vlNavigator.h"
+#include "lib/grid/banded/vlGridBandedTableView.h"
+#include "lib/grid/card/vlGridCardView.h"
 #include "lib/grid/menus/vlGridPopupMenu.h"
 #include "lib/grid/menus/vlGridStdPopupMenu.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
@@ -45,7 +46,7 @@
 #include "lib/grid/core/vlGridDataController.h"
 #include "lib/grid/core/vlGridDetailsSite.h"
 #include "lib/grid/filtering/vlGridFilterBox.h"
-#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
+#include "lib/grid/filtering/vlGridFilterPopup.h"
 #include "tests/lib/grid/GridTestCustomizationPopups.h"
 #include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/grid/GridTestPopups.h"
@@ -132,6 +133,9 @@ class TGridFreer : public TFreer {
     Drop();
   }
   void ColumnEvent(TvlGridTableView*, TvlGridColumn*) { Drop(); }
+  void BandEvent(TvlGridBandedTableView*, TvlGridBand*) { Drop(); }
+  void CardRowChanging(TvlGridCardView*, TvlGridCardViewRow*, Boolean&) { Drop(); }
+  void CardRowEvent(TvlGridCardView*, TvlGridCardViewRow*) { Drop(); }
   void MouseMove(TObject*, TShiftState, Integer, Integer) { Drop(); }
   void FooterDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean&) { Drop(); }
   void IndicatorDraw(TvlGridTableView*, TvlCanvas*, TvlCustomGridIndicatorItemViewInfo*, Boolean&) { Drop(); }
@@ -636,6 +640,45 @@ const THook OnCompareRowValuesForCellMerging = [](TControl* C, TFreer* F) {
   FirstColumn(C)->SetOnCompareRowValuesForCellMerging(
       TvlGridColumnCompareRowValuesEvent(Gf(F), &TGridFreer::CompareRowValues));
 };
+// A grid showing a banded view: two bands, a column in each. The band
+// events come through the firers the banded view's controller calls after
+// the user moved or sized a band, and the band's header click.
+TControl* MakeBandedGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  auto* v = static_cast<TvlGridBandedTableView*>(g->CreateView(ClassOf<TvlGridBandedTableView>()));
+  g->Levels()->Add()->SetGridView(v);
+  for (const char16_t* Caption : {u"Seri No", u"Kontör"}) {
+    TvlGridBand* B = v->Bands()->Add();
+    B->SetCaption(Caption);
+    v->CreateColumn()->Position()->SetBandIndex(B->Index());
+  }
+  v->DataController()->SetValue(v->DataController()->AppendRecord(), 0, 1);
+  return g;
+}
+TvlGridBandedTableView* BandedView(TControl* C) {
+  return static_cast<TvlGridBandedTableView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+void MoveFirstBandToTheEnd(TControl* C) {
+  TvlGridBand* B = BandedView(C)->Bands()->Items(0);
+  B->Position()->SetColIndex(1);
+  BandedView(C)->DoBandPosChanged(B);
+}
+void SizeFirstBand(TControl* C) {
+  TvlGridBand* B = BandedView(C)->Bands()->Items(0);
+  B->ForceWidth(90);
+  BandedView(C)->DoBandSizeChanged(B);
+}
+void ClickFirstBandHeader(TControl* C) { BandedView(C)->Bands()->Items(0)->DoHeaderClick(); }
+const THook OnBandPosChanged = [](TControl* C, TFreer* F) {
+  BandedView(C)->SetOnBandPosChanged(TvlGridBandEvent(Gf(F), &TGridFreer::BandEvent));
+};
+const THook OnBandSizeChanged = [](TControl* C, TFreer* F) {
+  BandedView(C)->SetOnBandSizeChanged(TvlGridBandEvent(Gf(F), &TGridFreer::BandEvent));
+};
+const THook OnBandHeaderClick = [](TControl* C, TFreer* F) {
+  BandedView(C)->Bands()->Items(0)->SetOnHeaderClick(TNotifyEvent(F, &TFreer::Notify));
+};
+
 // The user's scrolling, moving, sizing and cell selection (the header's
 // zones and edges are not laid out yet: the controller's and the moving and
 // sizing objects' steps the mouse will drive).
@@ -847,8 +890,8 @@ TvlCustomGridPopup* OpenFilterPopup(TControl* C, Boolean AMultiSelect,
   TColumnFilterButton* Button = nullptr;
   for (Integer I = 0; I < C->ComponentCount(); ++I)
     if (auto* B = dynamic_cast<TColumnFilterButton*>(C->Components(I))) Button = B;
-  vlGridPopupSetOwner(P, Button);
-  vlGridPopupOpen(P);
+  P->SetOwner(Button);
+  P->Popup();
   return P;
 }
 void PickValueInFilterPopup(TControl* C) { gridtest::ChoosePopupEntry(OpenFilterPopup(C, false), "b"); }
@@ -883,14 +926,14 @@ void PickValueFromTheHeaderButton(TControl* C) {
   TvlCustomGridPopup* Popup = V->Controller()->FilterPopup();
   const std::vector<std::string> E = gridtest::PopupEntries(Popup);
   const auto It = std::find(E.begin(), E.end(), std::string("b"));
-  if (!vlGridPopupVisible(Popup) || It == E.end()) return;
+  if (!Popup->Visible() || It == E.end()) return;
   const TPoint At = gridtest::PopupEntryPoint(Popup, Integer(It - E.begin()));
   TheDisplay->Click(At.X, At.Y);
   Application->ProcessMessages();
 }
 void PickRememberedFilter(TControl* C) {
   TvlCustomGridPopup* P = ColumnsView(C)->Controller()->FilterMRUItemsPopup();
-  vlGridPopupOpen(P);
+  P->Popup();
   gridtest::ChoosePopupEntry(P, gridtest::PopupEntries(P).at(0));
 }
 const THook OnFilterChanged = [](TControl* C, TFreer* F) {
@@ -1041,6 +1084,34 @@ const THook OnPopupListAction = [](TControl* C, TFreer* F) {
   gridtest::SetPopupListOnAction(C, [F] { F->Drop(); });
 };
 
+// A grid showing a card view of a category row and its item over two
+// records: expanding the category asks and reports through the view.
+TControl* MakeCardGrid(TFixture& F) {
+  auto* g = F.Put<TvlGrid>(120);
+  auto* v = static_cast<TvlGridCardView*>(g->CreateView(ClassOf<TvlGridCardView>()));
+  g->Levels()->Add()->SetGridView(v);
+  TvlGridCardViewRow* Category = v->CreateRow();
+  Category->SetCaption(u"Kart");
+  Category->SetKind(rkCategory);
+  v->CreateRow()->SetCaption(u"Seri No");
+  v->DataController()->SetRecordCount(2);
+  return g;
+}
+TvlGridCardView* CardView(TControl* C) {
+  return static_cast<TvlGridCardView*>(Grid(C)->Levels()->Items(0)->GridView());
+}
+void ExpandCategory(TControl* C) { CardView(C)->Rows(0)->SetExpanded(true); }
+void ReportRowMoved(TControl* C) { CardView(C)->DoRowPosChanged(CardView(C)->Rows(1)); }
+const THook OnRowExpanding = [](TControl* C, TFreer* F) {
+  CardView(C)->SetOnRowExpanding(TvlGridCardRowChangingEvent(Gf(F), &TGridFreer::CardRowChanging));
+};
+const THook OnRowExpanded = [](TControl* C, TFreer* F) {
+  CardView(C)->SetOnRowExpanded(TvlGridCardRowEvent(Gf(F), &TGridFreer::CardRowEvent));
+};
+const THook OnRowPosChanged = [](TControl* C, TFreer* F) {
+  CardView(C)->SetOnRowPosChanged(TvlGridCardRowEvent(Gf(F), &TGridFreer::CardRowEvent));
+};
+
 // The grid's own window reaches the mouse's coming and going; the clicks in
 // it, the keys and Tab from it belong to its view's site (the focus goes to
 // the site), whose rows come with the site.
@@ -1179,6 +1250,11 @@ std::vector<TRow> Rows() {
          {"view OnMouseMove during a drag from the customization form", OnViewMouseMove, TInput::Code,
           DragFromTheCustomizationForm},
          {"view OnCustomization by opening the form", OnCustomization, TInput::Code, OpenTheColumnsForm}}}},
+      {"card view",
+       MakeCardGrid,
+       {{{"OnRowExpanding", OnRowExpanding, TInput::Code, ExpandCategory},
+         {"OnRowExpanded", OnRowExpanded, TInput::Code, ExpandCategory},
+         {"OnRowPosChanged", OnRowPosChanged, TInput::Code, ReportRowMoved}}}},
       {"table view open customization form",
        MakeOpenCustomizationFormGrid,
        {{{"view OnCustomization by closing the form", OnCustomization, TInput::Code, CloseTheCustomizationForm}}}},
@@ -1205,6 +1281,11 @@ std::vector<TRow> Rows() {
          {"column OnCustomDrawHeader", OnColumnCustomDrawHeader, TInput::Code, RepaintHeader},
          {"view OnCustomDrawColumnHeader", OnViewCustomDrawColumnHeader, TInput::Code, RepaintHeader}}},
        FirstHeader},
+      {"banded table view bands",
+       MakeBandedGrid,
+       {{{"view OnBandPosChanged by a band move", OnBandPosChanged, TInput::Code, MoveFirstBandToTheEnd},
+         {"view OnBandSizeChanged by a band sizing", OnBandSizeChanged, TInput::Code, SizeFirstBand},
+         {"band OnHeaderClick", OnBandHeaderClick, TInput::Code, ClickFirstBandHeader}}}},
       {"table view header edge",
        MakeColumnsGrid,
        {{{"view OnColumnSizeChanged by a double click", OnColumnSizeChanged, TInput::DblClick}}},

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/grid/core/vlGridCustomView.h"
 #include "lib/grid/customization/vlGridPopup.h"
-#include "lib/grid/customization/vlGridPopupBridge.h"
 #include "platform/win/Windows.h"
 #include "tests/lib/grid/GridTestPopupHost.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
@@ -309,7 +309,7 @@ TEST_F(GridPopupTest, AHiddenItemDraggedOutOfTheListIsDroppedIntoTheView) {
   gridtest::ItemMove() = {};
   const TRect R = L->InnerListBox()->ItemRect(0);
   const TPoint Entry = L->InnerListBox()->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
-  TWinControl* Site = vlGridViewSite(View);
+  TWinControl* Site = View->Site();
   const TPoint InView = Site->ClientToScreen(TPoint{60, 60});
   // A small move after the press starts nothing; leaving the drag-detect area does.
   Display.MouseMove(Entry.X, Entry.Y);

@@ -18,6 +18,7 @@
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridCustomView.h"
 #include "lib/grid/customization/vlGridCustomizationForm.h"
+#include "lib/grid/customization/vlGridPopup.h"
 #include "lib/grid/core/vlGridHitTest.h"
 #include "lib/grid/core/vlGridLevel.h"
 #include "platform/classes/WeakRef.h"
@@ -433,11 +434,11 @@ TEST_P(CellStateTest, Runs) {
   }
   EXPECT_EQ(Row.Expected, Cell->State());
   EXPECT_EQ(Row.Clicks, Cell->Clicks);
-  EXPECT_EQ(Row.PopupOpen, vlGridPopupVisible(Popup));
+  EXPECT_EQ(Row.PopupOpen, Popup->Visible());
   EXPECT_EQ(gcsNone, Elsewhere->State());
   // The cell leaves the popup and the capture when freed.
   View->Info()->DestroyViewInfos(false);
-  EXPECT_EQ(nullptr, vlGridPopupOwner(Popup));
+  EXPECT_EQ(nullptr, Popup->Owner());
   EXPECT_EQ(nullptr, Site()->MouseCaptureObject());
   gridtest::FreePopup(Popup);
 }
@@ -471,8 +472,8 @@ TEST_F(SiteTest, ThePopupClosingReturnsTheToggleToNone) {
   TTestCell* Cell = View->Info()->AddCell(TRect{10, 10, 100, 40}, u"Cell");
   Cell->PopupObject = Popup;
   Cell->MouseDown(View->ViewInfo()->GetHitTest(20, 20), mbLeft, TShiftState{ssLeft});
-  ASSERT_TRUE(vlGridPopupVisible(Popup));
-  vlGridPopupClose(Popup);
+  ASSERT_TRUE(Popup->Visible());
+  Popup->CloseUp();
   EXPECT_EQ(gcsNone, Cell->State());
   View->Info()->DestroyViewInfos(false);
   gridtest::FreePopup(Popup);
@@ -755,19 +756,19 @@ TEST_F(SiteTest, AToggleStaysPressedWhenItsPopupTakesTheFocusAndTheMouse) {
   MoveTo(Site(), 20, 20);
   Display.MouseDown(At.X, At.Y);
   Pump();
-  ASSERT_TRUE(vlGridPopupVisible(Popup));
+  ASSERT_TRUE(Popup->Visible());
   EXPECT_TRUE(Other->Focused());
   EXPECT_EQ(Other->Handle(), GetCapture());
   Display.MouseUp(At.X, At.Y);
   Pump();
   EXPECT_EQ(gcsPressed, Cell->State());
   EXPECT_EQ(0, Cell->Clicks);
-  EXPECT_TRUE(vlGridPopupVisible(Popup));
+  EXPECT_TRUE(Popup->Visible());
   // Pressed again, it turns hot, again without a click.
   ClickAt(Site(), 20, 20);
   EXPECT_EQ(gcsSelected, Cell->State());
   EXPECT_EQ(0, Cell->Clicks);
-  vlGridPopupClose(Popup);
+  Popup->CloseUp();
   EXPECT_EQ(gcsNone, Cell->State());
   View->Info()->DestroyViewInfos(false);
   gridtest::FreePopup(Popup);

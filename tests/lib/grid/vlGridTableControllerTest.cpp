@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "lib/data/vlDBData.h"
+#include "lib/editors/framework/vlEdit.h"
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridLevel.h"
-#include "lib/grid/records/vlGridRecordViewEditBridge.h"
 #include "lib/grid/records/vlGridRecordViewController.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
@@ -165,11 +165,11 @@ class TableControllerTest : public controltest::ControlFixture {
   }
   String EditorText() {
     TvlCustomEdit* E = Editing()->Edit();
-    return E ? vlGridEditText(E) : String(u"<none>");
+    return E ? VarToStr(E->EditingValue()) : String(u"<none>");
   }
   Boolean EditorShown() {
     TvlCustomEdit* E = Editing()->Edit();
-    return E && vlGridEditControl(E)->Visible() && Editing()->EditingItem();
+    return E && E->Visible() && Editing()->EditingItem();
   }
   // Presses Key (with its answer to the dialog it opens).
   void PressAnswering(UINT Key, UINT AAnswer) {
@@ -493,7 +493,7 @@ TEST_F(TableControllerTest, TheEditorShowsByClickKeyAndTimer) {
   EXPECT_EQ(Amount, C()->EditingItem());
   EXPECT_EQ(u"20", EditorText());
   EXPECT_EQ((TRect{ColumnWidth, RowHeight, 2 * ColumnWidth, 2 * RowHeight}),
-            vlGridEditControl(Editing()->Edit())->BoundsRect());
+            Editing()->Edit()->BoundsRect());
 }
 
 TEST_F(TableControllerTest, EnterPostsAndAPostedValueIsInTheFile) {
@@ -552,7 +552,7 @@ TEST_F(TableControllerTest, ARefusedValueKeepsTheFocusInTheCellAndLosesNothingTy
   EXPECT_TRUE(EditorShown());
   EXPECT_EQ(Amount, C()->EditingItem());
   EXPECT_EQ(u"12x", EditorText());
-  EXPECT_TRUE(vlGridEditControl(Editing()->Edit())->Focused());
+  EXPECT_TRUE(Editing()->Edit()->Focused());
   Press(VK_NEXT);  // the focus stays in the record
   EXPECT_EQ(0, Focused());
   EXPECT_EQ(u"12x", EditorText());
@@ -565,7 +565,7 @@ TEST_F(TableControllerTest, TheEditorParksWhileItsCellIsScrolledOutAndComesBack)
   Customer->SetFocused(true);
   Press(VK_RETURN);
   ASSERT_TRUE(EditorShown());
-  TWinControl* E = vlGridEditControl(Editing()->Edit());
+  TWinControl* E = Editing()->Edit();
   C()->SetTopRecordIndex(3);
   Pump();
   EXPECT_EQ(TvlGridEditingController::ParkedEditLeft, E->Left());
@@ -669,7 +669,7 @@ TEST_F(TableControllerTest, TheFocusLeavingFromTheEditorAndComingBackIsNoticed) 
   Customer->SetFocused(true);
   Press(VK_RETURN);
   ASSERT_TRUE(EditorShown());
-  ASSERT_TRUE(vlGridEditControl(Editing()->Edit())->Focused());
+  ASSERT_TRUE(Editing()->Edit()->Focused());
   EXPECT_TRUE(View->IsControlFocused());
   std::vector<std::string>& Steps = View->Rows()->FocusSteps;
   Steps.clear();

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "lib/data/vlDBData.h"
+#include "lib/editors/framework/vlEdit.h"
 #include "lib/grid/core/vlGrid.h"
-#include "lib/grid/records/vlGridRecordViewEditBridge.h"
 #include "lib/grid/core/vlGridLevel.h"
 #include "lib/grid/records/vlGridRecordViewController.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/LogDatabase.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Variants.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/GridRowsTestView.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
@@ -106,11 +107,11 @@ class GridEditorKeysTest : public controltest::ControlFixture {
   }
   Boolean EditorShown() {
     TvlCustomEdit* E = Editing()->Edit();
-    return E && vlGridEditControl(E)->Visible() && Editing()->EditingItem();
+    return E && E->Visible() && Editing()->EditingItem();
   }
   String EditorText() {
     TvlCustomEdit* E = Editing()->Edit();
-    return E ? vlGridEditText(E) : String(u"<none>");
+    return E ? VarToStr(E->EditingValue()) : String(u"<none>");
   }
   Integer StoredCount() {
     auto* Q = New<TADODataSet>(Owner.get());

@@ -39,8 +39,7 @@ namespace {
 
 using gridtest::TTestTableView;
 
-// The text editor's properties (their header would bring the editors' style
-// values, which clash with the grid's in one unit).
+// The text editor's properties, as the registry names them.
 TvlCustomEditPropertiesClass TextProperties() {
   return ClassAs<TvlCustomEditProperties>(vlGetEditPropertiesRegistry()->FindByClassName(u"TvlTextEditProperties"));
 }

@@ -112,9 +112,9 @@ TEST_F(StyleFixture, SettingValuesReportsRealChangesOnly) {
   s->SetColor(clRed);
   s->SetColor(clRed);
   EXPECT_EQ(changes->Count, 1);
-  EXPECT_TRUE(s->IsValueAssigned(svColor));
+  EXPECT_TRUE(s->IsValueAssigned(TvlContainerStyle::svColor));
   s->SetTextColor(s->TextColor());  // equal to the effective value: not assigned
-  EXPECT_FALSE(s->IsValueAssigned(svTextColor));
+  EXPECT_FALSE(s->IsValueAssigned(TvlContainerStyle::svTextColor));
   s->BeginUpdate();
   s->SetBorderColor(clBlue);
   s->SetShadow(true);
@@ -122,7 +122,7 @@ TEST_F(StyleFixture, SettingValuesReportsRealChangesOnly) {
   EXPECT_EQ(changes->Count, 2);  // once for the update
   TvlContainerStyleValue v = -1;
   EXPECT_TRUE(s->GetStyleValue(u"textcolor", v));
-  EXPECT_EQ(v, svTextColor);
+  EXPECT_EQ(v, TvlContainerStyle::svTextColor);
   EXPECT_FALSE(s->GetStyleValue(u"Colour", v));
   EXPECT_FALSE(s->IsExtendedStylePropertyPublished(u"Edges"));
   EXPECT_FALSE(s->IsExtendedStylePropertyPublished(u"StyleController"));
@@ -140,7 +140,7 @@ TEST_F(StyleFixture, ControllersChainAndRefuseCircles) {
   EXPECT_EQ(styles->StyleHot()->StyleController(), a);  // state styles read the base style's link
   a->GetStateStyle(csHotTrack)->SetColor(clYellow);
   EXPECT_EQ(styles->StyleHot()->Color(), TColor(clYellow));
-  EXPECT_TRUE(styles->StyleHot()->IsValueAssigned(svColor));
+  EXPECT_TRUE(styles->StyleHot()->IsValueAssigned(TvlContainerStyle::svColor));
   styles->StyleHot()->SetColor(clLime);  // its own value wins
   EXPECT_EQ(styles->StyleHot()->Color(), TColor(clLime));
   // a chain: A's styles link to B
@@ -347,12 +347,12 @@ TEST_F(ContainerTest, FontsComeFromTheParentUntilOneIsSet) {
     EXPECT_EQ(a->Edit->Font()->Size(), ASize);
   };
   EXPECT_TRUE(a->ParentFont());
-  EXPECT_FALSE(a->Style()->IsValueAssigned(svFont));
+  EXPECT_FALSE(a->Style()->IsValueAssigned(TvlContainerStyle::svFont));
   shows(10);
   Form->Font()->SetSize(14);
   Pump();
   EXPECT_TRUE(a->ParentFont());
-  EXPECT_FALSE(a->Style()->IsValueAssigned(svFont));
+  EXPECT_FALSE(a->Style()->IsValueAssigned(TvlContainerStyle::svFont));
   shows(14);
   Form->ScaleBy(3, 2);
   Pump();
@@ -362,7 +362,7 @@ TEST_F(ContainerTest, FontsComeFromTheParentUntilOneIsSet) {
   a->Font()->SetSize(12);
   Pump();
   EXPECT_FALSE(a->ParentFont());
-  EXPECT_TRUE(a->Style()->IsValueAssigned(svFont));
+  EXPECT_TRUE(a->Style()->IsValueAssigned(TvlContainerStyle::svFont));
   shows(12);
   Form->Font()->SetSize(9);
   Pump();
@@ -371,7 +371,7 @@ TEST_F(ContainerTest, FontsComeFromTheParentUntilOneIsSet) {
   Form->ScaleBy(3, 2);
   Pump();
   shows(18);
-  EXPECT_TRUE(a->Style()->IsValueAssigned(svFont));
+  EXPECT_TRUE(a->Style()->IsValueAssigned(TvlContainerStyle::svFont));
   // back to the parent's
   a->SetParentFont(true);
   Pump();

@@ -132,6 +132,9 @@ TEST_F(PCSwitchByUser, HandlersOfASwitchFreeItsPages) {
       {"the old page's OnHide frees the new page", hHideOld, coming, "P0"},
       {"the new page's OnShow frees the old page", hShowNew, going, "P1"},
       {"OnChange frees the new page", hChange, active, nullptr},
+      {"the old page's OnHide frees itself", hHideOld, going, nullptr},
+      {"the new page's OnShow frees itself", hShowNew, coming, nullptr},
+      {"OnChange frees the old page", hChange, going, "P1"},
   };
   struct TInput {
     const char* Name;

@@ -602,3 +602,103 @@ TEST_F(DateEditTest, TheCalendarKeepsToTheBounds) {
   Key(VK_RETURN);
   EXPECT_DOUBLE_EQ(Edit->Date(), When(2011, 3, 1));
 }
+
+// Bounds before 30.12.1899 with a time part: a negative date-time counts its
+// time forward from the start of its day (-1.25 is 29.12.1899 06:00), so a
+// day and the bounds compare by the moment they stand for, not by the
+// number (std::floor took -1.25 for 28.12.1899, and the number -1.125, 03:00
+// that day, is above -1.25 though earlier).
+TEST_F(DateEditTest, BoundsBeforeDayZeroWithATimePart) {
+  const TDateTime minDate = When(1899, 12, 29, 6);  // -1.25
+  ASSERT_DOUBLE_EQ(minDate, -1.25);
+  P()->SetMinDate(minDate);
+  P()->SetMaxDate(When(1900, 1, 2));
+  Edit->SetDate(When(1899, 12, 31));
+  Pump();
+  Key(VK_F4);
+  ASSERT_TRUE(Edit->DroppedDown());
+  TvlCustomCalendar* cal = Edit->Calendar();
+  ASSERT_NE(cal, nullptr);
+  EXPECT_FALSE(cal->IsDayInBounds(When(1899, 12, 28)));
+  EXPECT_TRUE(cal->IsDayInBounds(When(1899, 12, 29))) << "its 06:00 and later lie within";
+  for (int i = 0; i < 4; ++i) Key(VK_LEFT);
+  EXPECT_DOUBLE_EQ(cal->SelectDate(), When(1899, 12, 29));
+  Key(VK_ESCAPE);
+
+  // A maximum before day zero: its own day may be chosen, the next may not.
+  const TDateTime maxDate = When(1899, 12, 27, 18);  // -3.75
+  P()->SetSaveTime(false);
+  P()->SetMinDate(0);
+  P()->SetMaxDate(maxDate);
+  Edit->SetDate(When(1899, 12, 20));
+  Pump();
+  Key(VK_F4);
+  ASSERT_TRUE(Edit->DroppedDown());
+  cal = Edit->Calendar();
+  EXPECT_TRUE(cal->IsDayInBounds(When(1899, 12, 27)));
+  EXPECT_FALSE(cal->IsDayInBounds(When(1899, 12, 28)));
+  for (int i = 0; i < 10; ++i) Key(VK_RIGHT);
+  EXPECT_DOUBLE_EQ(cal->SelectDate(), When(1899, 12, 27)) << "the maximum's day, not the one before";
+  Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(Edit->Date(), When(1899, 12, 27));
+
+  // The editor's own check: 03:00 on the minimum's day lies before 06:00.
+  P()->SetKind(ckDateTime);
+  P()->SetInputKind(ikStandard);
+  P()->SetMaxDate(When(1900, 1, 2));
+  P()->SetMinDate(minDate);
+  Edit->SetDate(When(1899, 12, 31, 12));
+  Pump();
+  for (const auto& typed : {std::pair<const char16_t*, bool>{u"29.12.1899 03:00", false},
+                            {u"29.12.1899 07:00", true}, {u"28.12.1899 23:00", false}}) {
+    SCOPED_TRACE(UTF16ToUTF8(typed.first));
+    Retype(typed.first);
+    EXPECT_EQ(Edit->ValidateEdit(false), typed.second) << Text();
+  }
+  // A value set below the bounds is brought up to them.
+  Edit->SetDate(When(1899, 12, 29, 3));
+  P()->SetMinDate(0);
+  P()->SetMinDate(minDate);
+  Pump();
+  EXPECT_DOUBLE_EQ(Edit->Date(), minDate);
+}
+
+// Bounds at the edges of day zero: 30.12.1899 06:00 written either way
+// (-0.25 or 0.25) keeps 29.12.1899 out and 30.12.1899 in; bounds that stand
+// for the same moment (-0.5 and 0.5, 12:00 on day zero) are equal and count
+// on neither side, as equal numbers do; a maximum at a later time of a
+// negative day lies after a minimum at an earlier one.
+TEST(DateBoundsAtDayZero, MomentsDecideTheDaysAndTheCountingBounds) {
+  struct TCase {
+    const char* Name;
+    TDateTime Min, Max;
+    bool MinCounts, MaxCounts;
+    bool In28, In29, In30, In31;
+  };
+  const TCase cases[] = {
+      {"minimum -0.25", -0.25, 0, true, false, false, false, true, true},
+      {"minimum 0.25", 0.25, 0, true, false, false, false, true, true},
+      {"maximum -0.25", 0, -0.25, false, true, true, true, true, false},
+      {"equal moments -0.5 and 0.5", -0.5, 0.5, false, false, true, true, true, true},
+      {"equal numbers", -1.25, -1.25, false, false, true, true, true, true},
+      {"29.12 03:00 to 29.12 06:00", -1.125, -1.25, true, true, false, true, false, false},
+      {"29.12 06:00 to 29.12 03:00", -1.25, -1.125, false, false, true, true, true, true},
+      {"day zero to 31.12", -0.75, 1, true, true, false, false, true, true},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    TvlDateEditProperties* p = New<TvlDateEditProperties>(static_cast<TPersistent*>(nullptr));
+    Finally freeP([&] { Free(p); });
+    p->SetMinDate(t.Min);
+    p->SetMaxDate(t.Max);
+    EXPECT_EQ(p->BoundCounts(0), t.MinCounts);
+    EXPECT_EQ(p->BoundCounts(1), t.MaxCounts);
+    TvlCustomCalendar* cal = New<TvlCustomCalendar>(static_cast<TComponent*>(nullptr));
+    Finally freeCal([&] { Free(cal); });
+    cal->SetDateBounds(p->BoundCounts(0) ? t.Min : 0, p->BoundCounts(1) ? t.Max : 0);
+    EXPECT_EQ(cal->IsDayInBounds(When(1899, 12, 28)), t.In28);
+    EXPECT_EQ(cal->IsDayInBounds(When(1899, 12, 29)), t.In29);
+    EXPECT_EQ(cal->IsDayInBounds(When(1899, 12, 30)), t.In30);
+    EXPECT_EQ(cal->IsDayInBounds(When(1899, 12, 31)), t.In31);
+  }
+}

@@ -1,8 +1,7 @@
 // The lookup combo as the in-place editor of a data-set bound table view over
 // real SQLite tables: a key chosen by the user's keys whose post the
 // database refuses (a trigger) is reported, the cell shows what the record
-// holds, nothing is lost, and a key the database takes is posted. The grid's
-// headers clash with the editors' container style values in one unit: the
+// holds, nothing is lost, and a key the database takes is posted. The
 // column's editor is named and set through its published properties, as a
 // form file does.
 #include <gtest/gtest.h>
@@ -12,9 +11,9 @@
 #include <vector>
 
 #include "lib/data/vlDBData.h"
+#include "lib/editors/framework/vlEdit.h"
 #include "lib/grid/table/vlGridDBTableView.h"
 #include "lib/grid/core/vlGrid.h"
-#include "lib/grid/records/vlGridRecordViewEditBridge.h"
 #include "lib/grid/core/vlGridLevel.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/records/vlGridRecordViewController.h"
@@ -122,10 +121,10 @@ class LookupComboInGrid : public controltest::ControlFixture {
   void Choose(const String& APrefix) {
     Press(VK_RETURN);
     ASSERT_NE(Editor(), nullptr);
-    ASSERT_EQ(vlGridEditControl(Editor())->ClassName(), u"TvlLookupComboBox");
+    ASSERT_EQ(Editor()->ClassName(), u"TvlLookupComboBox");
     Display.TypeText(APrefix);
     Pump();
-    ASSERT_TRUE(static_cast<TWinControl*>(vlGridEditControl(Editor()))->Focused());
+    ASSERT_TRUE(static_cast<TWinControl*>(Editor())->Focused());
     Press(VK_RETURN);
   }
 
@@ -167,7 +166,7 @@ TEST_F(LookupComboInGrid, ARefusedKeyIsReportedShownAndKeptUntilCancelled) {
 
     Choose(u"Gec");
     if (!immediate) {
-      EXPECT_EQ(vlGridEditText(Editor()), u"Gece");
+      EXPECT_EQ(VarToStr(Editor()->EditingValue()), u"Gece");
       Press(VK_RETURN);  // into the record
     }
     ASSERT_TRUE(DC()->IsEditing());
@@ -184,7 +183,7 @@ TEST_F(LookupComboInGrid, ARefusedKeyIsReportedShownAndKeptUntilCancelled) {
     EXPECT_EQ(Stored(1), 1);
 
     Press(VK_ESCAPE);
-    if (Editor() && vlGridEditControl(Editor())->Visible()) Press(VK_ESCAPE);
+    if (Editor() && Editor()->Visible()) Press(VK_ESCAPE);
     EXPECT_FALSE(DC()->IsEditing());
     EXPECT_EQ(CellText(0), u"Tek zamanlı");
     EXPECT_EQ(Stored(1), 1);

@@ -28,7 +28,7 @@ struct TCities {
   TADOConnection* Conn{};
   TADODataSet* Set{};
   TDataSource* Source{};
-  TCities(TComponent* AOwner, const char* ADir) {
+  TCities(TComponent* AOwner, const char* ADir, Integer ACount = CityCount) {
     String File = UTF8ToUTF16(testing_support::MakeTempDir(ADir) + "/cities.mdb");
     CreateLogDatabase(File);
     Conn = New<TADOConnection>(AOwner);
@@ -37,7 +37,7 @@ struct TCities {
     Conn->Open();
     Conn->Execute(u"CREATE TABLE city (Id INTEGER PRIMARY KEY, Name VARCHAR(20))");
     Conn->BeginTrans();
-    for (Integer I = 1; I <= CityCount; ++I) Conn->Execute(Format(u"INSERT INTO city VALUES (%d, 'City%d')", {I, I}));
+    for (Integer I = 1; I <= ACount; ++I) Conn->Execute(Format(u"INSERT INTO city VALUES (%d, 'City%d')", {I, I}));
     Conn->CommitTrans();
     Set = New<TADODataSet>(AOwner);
     Set->SetConnection(Conn);
@@ -193,6 +193,88 @@ TEST_F(LookupGridModeKeys, UpAndDownInTheClosedComboStepRecords) {
     EXPECT_EQ(VarToStr(C->EditValue()), IntToStr(CityCount)) << "the last record stays";
     Press(VK_UP);
     EXPECT_EQ(VarToStr(C->EditValue()), IntToStr(CityCount - 1));
+    Free(C);
+    Pump();
+  }
+}
+
+// A table of fewer rows than a page, in grid mode and loaded: Page Down goes
+// to the last row and stays there, Page Up to the first, by key and on the
+// scroll bar's track of the stand-alone grid, and in the open list of the
+// combo, opened a second time; in the closed combo too.
+TEST_F(LookupGridModeKeys, PageKeysOnATableOfFewerRowsThanAPage) {
+  constexpr Integer Few = 3;
+  TCities Db(Form, "lookup-gridmode-few", Few);
+  for (const bool grid : {true, false}) {
+    SCOPED_TRACE(grid ? "grid mode" : "loaded list");
+    TvlLookupDBGrid* G = Add<TvlLookupDBGrid>(10, 10, 240, 160);
+    G->LookAndFeel()->SetKind(lfStandard);
+    G->LookAndFeel()->SetNativeStyle(false);
+    G->SetKeyFieldNames(u"Id");
+    G->DataController()->DataModeController()->SetGridModeBufferCount(20);
+    G->DataController()->DataModeController()->SetGridMode(grid);
+    G->SetDataSource(Db.Source);
+    G->CreateColumnsByFieldNames(u"Name");
+    Pump();
+    ASSERT_EQ(G->VisibleRowCount(), Few) << "every row shown, room left below";
+    G->SetFocus();
+    Pump();
+    for (Integer I = 0; I < 2; ++I) {
+      Press(VK_NEXT);
+      // A loaded list leaves the data set's record alone (no sync mode).
+      if (grid) EXPECT_EQ(Db.CurrentId(), Few);
+      EXPECT_EQ(G->FocusedRowIndex(), Few - 1);
+      EXPECT_EQ(G->TopRowIndex(), 0);
+    }
+    for (Integer I = 0; I < 2; ++I) {
+      Press(VK_PRIOR);
+      if (grid) EXPECT_EQ(Db.CurrentId(), 1);
+      EXPECT_EQ(G->FocusedRowIndex(), 0);
+      EXPECT_EQ(G->TopRowIndex(), 0);
+    }
+    if (TvlScrollBar* Bar = G->VScrollBar()) {
+      for (const TScrollCode Code : {scPageDown, scPageDown, scPageUp, scPageUp}) {
+        Integer Pos = Bar->Position();
+        Bar->OnScroll()(Bar, Code, Pos);
+        Pump();
+        EXPECT_EQ(G->TopRowIndex(), 0);
+        EXPECT_GE(G->FocusedRowIndex(), 0);
+        EXPECT_LT(G->FocusedRowIndex(), Few);
+      }
+    }
+    Free(G);
+    Pump();
+
+    auto* C = Add<TvlLookupComboBox>(10, 10, 150, 21);
+    TvlLookupComboBoxProperties* P = C->Properties();
+    P->SetListSource(Db.Source);
+    P->SetKeyFieldNames(u"Id");
+    P->SetListFieldNames(u"Name");
+    P->SetGridMode(grid);
+    P->SetDropDownRows(8);
+    Pump();
+    C->SetFocus();
+    Pump();
+    for (const Integer Key : {Integer(VK_NEXT), Integer(VK_PRIOR)}) {
+      Display.KeyDown(VK_MENU);
+      Press(VK_DOWN);
+      Display.KeyUp(VK_MENU);
+      Pump();
+      ASSERT_TRUE(C->DroppedDown());
+      Press(Key);
+      Press(Key);
+      Press(VK_RETURN);
+      EXPECT_FALSE(C->DroppedDown());
+      const Integer Expected = Key == VK_NEXT ? Few : 1;
+      EXPECT_EQ(VarToStr(C->EditValue()), IntToStr(Expected));
+      EXPECT_EQ(C->Text(), u"City" + IntToStr(Expected));
+    }
+    for (const Integer Key : {Integer(VK_NEXT), Integer(VK_NEXT), Integer(VK_PRIOR), Integer(VK_PRIOR)}) {
+      Press(Key);
+      const Integer Expected = Key == VK_NEXT ? Few : 1;
+      EXPECT_EQ(VarToStr(C->EditValue()), IntToStr(Expected)) << "closed";
+      EXPECT_EQ(C->Text(), u"City" + IntToStr(Expected));
+    }
     Free(C);
     Pump();
   }

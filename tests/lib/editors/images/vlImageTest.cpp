@@ -1322,3 +1322,42 @@ TEST_F(ImageEditTest, AJpegCopiedBetweenEditors) {
   EXPECT_EQ(Byte(bytes[0]), 0xFF);
   EXPECT_EQ(Byte(bytes[1]), 0xD8);
 }
+
+// A picture under the picture format that cannot be read (a damaged JPEG)
+// with a bitmap beside it: the paste takes the bitmap, with no error, and
+// the JPEG editor holds a JPEG made from it.
+TEST_F(ImageEditTest, ADamagedPictureOnTheClipboardLeavesTheBitmap) {
+  TBitmap* source = MakeBitmap(16, 12, clBlue);
+  Finally freeSource([&] { Free(source); });
+  Clipboard()->Assign(source);
+  // The picture format's bytes: the class name, then a JPEG's start and no more.
+  const std::string damaged = std::string("\x0aTJPEGImage") + std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, damaged.size());
+  std::memcpy(GlobalLock(g), damaged.data(), damaged.size());
+  GlobalUnlock(g);
+  SetClipboardData(CF_PICTURE(), g);
+  CloseClipboard();
+  ASSERT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+  ASSERT_EQ(Clipboard()->PictureClass(), ClassOf<TJPEGImage>());
+
+  Edit->Properties()->SetGraphicClassName(u"TJPEGImage");
+  Edit->SetFocus();
+  Pump();
+  ASSERT_TRUE(Edit->CanPasteFromClipboard());
+  struct TErrors : TObject {
+    std::vector<String> Messages;
+    void Failed(TObject*, const Exception& E) { Messages.push_back(E.Message()); }
+  } errors;
+  Application->SetOnException(TExceptionEvent(&errors, &TErrors::Failed));
+  Finally noHandler([&] { Application->SetOnException(TExceptionEvent()); });
+  try {
+    Key('V', VK_CONTROL);
+  } catch (const Exception& E) {
+    errors.Messages.push_back(E.Message());
+  }
+  EXPECT_TRUE(errors.Messages.empty()) << UTF16ToUTF8(errors.Messages.empty() ? String() : errors.Messages[0]);
+  ASSERT_TRUE(Is<TJPEGImage>(Edit->Picture()->Graphic()));
+  EXPECT_EQ(Edit->Picture()->Width(), 16);
+  EXPECT_EQ(Edit->Picture()->Height(), 12);
+}

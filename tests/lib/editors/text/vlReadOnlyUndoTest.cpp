@@ -7,8 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "lib/editors/dropdowns/vlCalcEdit.h"
 #include "lib/editors/dropdowns/vlComboBox.h"
+#include "lib/editors/dropdowns/vlMRUEdit.h"
+#include "lib/editors/masks/vlButtonEdit.h"
 #include "lib/editors/masks/vlMaskEdit.h"
+#include "lib/editors/masks/vlSpinEdit.h"
+#include "lib/editors/text/vlCurrencyEdit.h"
+#include "lib/editors/text/vlHyperLinkEdit.h"
 #include "lib/editors/text/vlMemo.h"
 #include "lib/editors/text/vlTextEdit.h"
 #include "platform/rtl/CodePages.h"
@@ -32,7 +38,16 @@ class ReadOnlyUndo : public controltest::ControlFixture {
 struct TEditorKind {
   const char* Name;
   std::function<TvlCustomEdit*(TWinControl*)> Make;
+  const char16_t* Typed = u"abc";
+  const char16_t* More = u"d";
 };
+
+template <typename T>
+TvlCustomEdit* MakeEditor(TWinControl* AForm) {
+  auto* e = New<T>(static_cast<TComponent*>(AForm));
+  e->SetParent(AForm);
+  return e;
+}
 
 }  // namespace
 
@@ -58,6 +73,12 @@ TEST_F(ReadOnlyUndo, UndoLeavesAReadOnlyEditorAlone) {
          e->SetParent(AForm);
          return e;
        }},
+      {"button editor", MakeEditor<TvlButtonEdit>},
+      {"MRU editor", MakeEditor<TvlMRUEdit>},
+      {"hyperlink editor", MakeEditor<TvlHyperLinkEdit>},
+      {"spin editor", MakeEditor<TvlSpinEdit>, u"12", u"5"},
+      {"currency editor", MakeEditor<TvlCurrencyEdit>, u"12", u"5"},
+      {"calculator editor", MakeEditor<TvlCalcEdit>, u"12", u"5"},
   };
   struct TUndo {
     const char* Name;
@@ -79,26 +100,39 @@ TEST_F(ReadOnlyUndo, UndoLeavesAReadOnlyEditorAlone) {
       e->SetFocus();
       Pump();
       ASSERT_TRUE(e->Focused());
-      Display.TypeText(u"abc");
+      // The numeric editors start at 0: the typing replaces it.
+      Key('A', VK_CONTROL);
+      const String typed = kind.Typed;
+      Display.TypeText(typed);
       Pump();
-      ASSERT_EQ(e->Text(), u"abc");
+      ASSERT_EQ(e->Text(), typed);
       ASSERT_TRUE(e->ValidateEdit(false));
-      ASSERT_EQ(VarToStr(e->EditValue()), u"abc");
+      const String shown = e->Text();
+      const String value = VarToStr(e->EditValue());
+      ASSERT_FALSE(value.empty());
 
       e->ActiveProperties()->SetReadOnly(true);
       Pump();
       undo.Do(e);
-      EXPECT_EQ(e->Text(), u"abc");
-      EXPECT_EQ(VarToStr(e->EditValue()), u"abc");
-      EXPECT_EQ(e->Text(), VarToStr(e->EditValue())) << "the shown text and the value agree";
+      EXPECT_EQ(e->Text(), shown) << "the shown text stays";
+      EXPECT_EQ(VarToStr(e->EditValue()), value);
+      e->ValidateEdit(false);
+      EXPECT_EQ(VarToStr(e->EditValue()), value) << "the shown text and the value agree";
 
       // Writable again: undo takes the typing back.
       e->ActiveProperties()->SetReadOnly(false);
       Pump();
-      Display.TypeText(u"d");
+      Display.TypeText(kind.More);
       Pump();
+      // The MRU editor's list, now holding the value, opens on typing; an
+      // open popup voids the Alt keys, so it is closed first.
+      if (auto* dd = dynamic_cast<TvlCustomDropDownEdit*>(e); dd && dd->DroppedDown()) {
+        Key(VK_ESCAPE);
+        ASSERT_FALSE(dd->DroppedDown());
+        ASSERT_EQ(e->Text(), shown + kind.More);
+      }
       undo.Do(e);
-      EXPECT_NE(e->Text(), u"abcd");
+      EXPECT_NE(e->Text(), shown + kind.More);
       Free(e);
       Pump();
     }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lib/foundation/nbCore.h"
-#include "lib/grid/menus/vlGridMenuEditorsBridge.h"
+#include "lib/editors/framework/vlEditProperties.h"
 #include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/WeakRef.h"
@@ -228,7 +228,7 @@ TEST_F(GridStdMenusTest, AlignmentAndRemovingAColumn) {
   Sehir->SetPropertiesClassName(u"TvlTextEditProperties");
   Pump();
   ChooseInHeader(Sehir, "Alignment/Align Right");
-  EXPECT_EQ(vlGridMenuHorzAlignment(Sehir->Properties()), taRightJustify);
+  EXPECT_EQ(Sehir->Properties()->Alignment()->Horz(), taRightJustify);
   ChooseInHeader(Sehir, "Remove This Column");
   EXPECT_FALSE(Sehir->Visible());
 }

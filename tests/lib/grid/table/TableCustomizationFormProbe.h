@@ -1,6 +1,4 @@
-// What the table customization form tests read of its columns list, made
-// where the list's container headers may be included (they cannot meet the
-// view's style values in one unit).
+// What the table customization form tests read of its columns list.
 #pragma once
 
 #include <string>

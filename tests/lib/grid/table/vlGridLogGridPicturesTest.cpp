@@ -33,7 +33,7 @@
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Locale.h"
 #include "platform/vcl/Menus.h"
-#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
+#include "lib/grid/filtering/vlGridFilterPopup.h"
 #include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/grid/GridTestFilterPopups.h"
 #include "tests/lib/lookandfeel/ControlFixture.h"
@@ -364,7 +364,7 @@ TEST_F(LogGridPicturesTest, TheFilterPopupOpenFromAHeaderButton) {
   Display.Click(P.X, P.Y);
   Pump();
   TvlCustomGridPopup* Popup = View->Controller()->FilterPopup();
-  ASSERT_TRUE(vlGridPopupVisible(Popup));
+  ASSERT_TRUE(Popup->Visible());
   std::vector<uint32_t> Pixels;
   TRect Area{};
   Capture(Pixels, Area, {gridtest::PopupScreenBounds(Popup)});

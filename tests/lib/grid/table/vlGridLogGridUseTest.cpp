@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/editors/framework/vlEdit.h"
+#include "lib/foundation/vlStyles.h"
 #include "lib/grid/table/vlGridDBTableView.h"
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableViewController.h"
@@ -21,6 +23,8 @@
 #include "lib/grid/records/vlGridRecordViewItemOptions.h"
 #include "lib/grid/records/vlGridRecordViewOptions.h"
 #include "lib/grid/records/vlGridRecordViewRecords.h"
+#include "lib/grid/records/vlGridRecordViewStyles.h"
+#include "lib/grid/table/vlGridTableViewStyles.h"
 #include "platform/db/ADODB.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
@@ -286,6 +290,53 @@ TEST_F(LogGridUseTest, TheViewsEditingFocusAndScrollEventsFireFromKeys) {
   EXPECT_TRUE(Log.Has("TopRecordIndexChanged")) << testing::PrintToString(Log.Events);
 }
 
+// --- The in-place editor's look -----------------------------------------------------------------------
+
+// The editor shown by F2 takes the look of the cell it covers: the view's
+// content style, a column's own over it, the odd records' style.
+TEST_F(LogGridUseTest, TheInPlaceEditorTakesTheLookOfItsCell) {
+  struct TCase {
+    const char* Name;
+    Integer Row;
+    Boolean ColumnStyle;
+    Boolean OddStyle;
+    TColor Color, TextColor;
+    Integer FontSize;
+  };
+  const TCase Cases[] = {
+      {"the view's content style", 0, false, false, clInfoBk, clMaroon, 11},
+      {"the column's own style over the view's", 0, true, false, clYellow, clNavy, 13},
+      {"the odd record's style", 1, false, true, clMoneyGreen, clPurple, 9},
+  };
+  View->OptionsBehavior()->SetImmediateEditor(false);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto NewStyle = [&](TColor AColor, TColor ATextColor, Integer ASize) {
+      TvlStyle* S = New<TvlStyle>(static_cast<TComponent*>(Form));
+      S->SetColor(AColor);
+      S->SetTextColor(ATextColor);
+      S->Font()->SetSize(ASize);
+      S->Font()->SetStyle(TFontStyles{fsBold});
+      return S;
+    };
+    TvlGridColumn* SeriNo = Column(u"SeriNo");
+    View->Styles()->SetContent(NewStyle(clInfoBk, clMaroon, 11));
+    SeriNo->Styles()->SetContent(C.ColumnStyle ? NewStyle(clYellow, clNavy, 13) : nullptr);
+    View->Styles()->SetContentOdd(C.OddStyle ? NewStyle(clMoneyGreen, clPurple, 9) : nullptr);
+    Click(CellPoint(C.Row, SeriNo));
+    Key(win::VK_F2);
+    ASSERT_TRUE(Controller()->IsEditing());
+    TvlCustomEdit* E = Controller()->EditingController()->Edit();
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->Style()->Color(), C.Color);
+    EXPECT_EQ(E->Style()->TextColor(), C.TextColor);
+    EXPECT_EQ(E->Style()->Font()->Size(), C.FontSize);
+    EXPECT_TRUE(E->Style()->Font()->Style().Contains(fsBold));
+    Key(win::VK_ESCAPE);
+    ASSERT_FALSE(Controller()->IsEditing());
+  }
+}
+
 // --- Handlers that free the clicked column ----------------------------------------------------------
 
 struct TColumnFreer {
@@ -525,13 +576,34 @@ const char* EventName(TEvent E) {
 struct TRow {
   TEvent Event;
   TVictim Victim;
+  // The clicked cell's column (the header's, for a header click) has its
+  // editor open when the click comes.
+  Boolean EditorOpen = false;
 };
+
+// The events a click fires, which may come while an editor is open.
+Boolean ByClick(TEvent E) {
+  switch (E) {
+    case TEvent::FocusedRecordByClick:
+    case TEvent::SelectionByClick:
+    case TEvent::CellClick:
+    case TEvent::FocusedItemByClick:
+    case TEvent::HeaderClick:
+    case TEvent::ColumnHeaderClick:
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::vector<TRow> Rows() {
   std::vector<TRow> R;
   for (Integer E = 0; E <= Integer(TEvent::ColumnHeaderClick); ++E)
-    for (TVictim V : {TVictim::Grid, TVictim::View, TVictim::Column, TVictim::OtherColumn, TVictim::Form})
-      R.push_back(TRow{TEvent(E), V});
+    for (Boolean Open : {false, true}) {
+      if (Open && !ByClick(TEvent(E))) continue;
+      for (TVictim V : {TVictim::Grid, TVictim::View, TVictim::Column, TVictim::OtherColumn, TVictim::Form})
+        R.push_back(TRow{TEvent(E), V, Open});
+    }
   return R;
 }
 
@@ -542,6 +614,22 @@ using freedlog::TVictim;
 
 class LogGridFreedFromHandlerTest : public LogGridUseTest, public testing::WithParamInterface<freedlog::TRow> {
  protected:
+  // An error the input raises would wait in a message box for ever: it is
+  // taken as the row's failure instead.
+  struct TErrors {
+    std::vector<std::string> Messages;
+    void Raised(TObject*, const Exception& E) { Messages.push_back(Utf8(E.Message())); }
+  };
+  TErrors Errors;
+  void SetUp() override {
+    LogGridUseTest::SetUp();
+    Application->SetOnException(TExceptionEvent(&Errors, &TErrors::Raised));
+  }
+  void TearDown() override {
+    LogGridUseTest::TearDown();
+    Application->SetOnException(TExceptionEvent());
+    for (const std::string& M : Errors.Messages) ADD_FAILURE() << "raised: " << M;
+  }
   // The handler of every signature frees the victim the first time it runs.
   struct TFreer {
     LogGridFreedFromHandlerTest* T{};
@@ -596,13 +684,8 @@ class LogGridFreedFromHandlerTest : public LogGridUseTest, public testing::WithP
 
 TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
   const freedlog::TRow Row = GetParam();
-  SCOPED_TRACE(std::string(freedlog::EventName(Row.Event)) + " frees the " + freedlog::VictimName(Row.Victim));
-  // Left out for now: "OnEditKeyDown, the column concerned" does not end (the
-  // run hangs there), and the rows after it have not yet been run on the mend
-  // that placed OnInitEdit outside a cell's calculation.
-  if (Row.Event > TEvent::EditKeyDown ||
-      (Row.Event == TEvent::EditKeyDown && Row.Victim != TVictim::Grid && Row.Victim != TVictim::View))
-    GTEST_SKIP() << "not yet mended";
+  SCOPED_TRACE(std::string(freedlog::EventName(Row.Event)) + " frees the " + freedlog::VictimName(Row.Victim) +
+               (Row.EditorOpen ? ", the clicked cell's editor open" : ""));
   View->OptionsBehavior()->SetImmediateEditor(false);
   TvlGridColumn* SeriNo = Column(u"SeriNo");
   TvlGridColumn* Kontor = Column(u"Kontor");
@@ -659,6 +742,20 @@ TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
       V->SetOnColumnHeaderClick(TvlGridColumnEvent(&F, &TFreer::ColumnClick));
       break;
   }
+  // The editor of the clicked cell's column, open before the click: the
+  // SeriNo column's for a data cell (for a click on the FaturaNo cell the
+  // SeriNo column is the other one), the FaturaNo column's for its header.
+  if (Row.EditorOpen) {
+    if (Row.Event == TEvent::FocusedItemByClick) F.Other = SeriNo;
+    if (Row.Event == TEvent::HeaderClick || Row.Event == TEvent::ColumnHeaderClick) {
+      Controller()->SetFocusedItem(FaturaNo);
+      Application->ProcessMessages();
+    }
+    OpenEditor();
+    // A typed value, posted by the click (for a cell click it would renew
+    // the clicked cell, which then takes no click: the editor stays unchanged).
+    if (Row.Event != TEvent::CellClick) Key('4');
+  }
   // The input.
   switch (Row.Event) {
     case TEvent::FocusedRecordByClick:
@@ -711,21 +808,22 @@ TEST_P(LogGridFreedFromHandlerTest, TheInputEndsCleanly) {
   }
   Application->ProcessMessages();
   EXPECT_GE(F.Runs, 1) << "the event did not fire";
-  // What is left goes on: the grid takes keys and clicks.
-  if (Grid && View) {
-    Application->ProcessMessages();
-    Key(win::VK_ESCAPE);
-    Key(win::VK_UP);
-    if (TvlGridColumn* K = Column(u"Kontor")) Click(CellPoint(0, K));
-    EXPECT_EQ(Controller()->PressedColumn(), nullptr);
-  }
+  // What is left goes on: the grid takes keys and clicks (a handler that
+  // did not run in the input may run in these).
+  auto Left = [&] { return Grid && View; };
+  if (Left()) Key(win::VK_ESCAPE);
+  if (Left()) Key(win::VK_UP);
+  if (Left())
+    if (TvlGridColumn* K = Column(u"Kontor")) Click(CellPoint(Controller()->TopRecordIndex(), K));
+  if (Left()) EXPECT_EQ(Controller()->PressedColumn(), nullptr);
   if (Set) EXPECT_TRUE(Set->Active());
 }
 
 INSTANTIATE_TEST_SUITE_P(EventByVictim, LogGridFreedFromHandlerTest, testing::ValuesIn(freedlog::Rows()),
                          [](const testing::TestParamInfo<freedlog::TRow>& I) {
                            std::string N = std::string(freedlog::EventName(I.param.Event)) + "_" +
-                                           freedlog::VictimName(I.param.Victim);
+                                           freedlog::VictimName(I.param.Victim) +
+                                           (I.param.EditorOpen ? "_editor_open" : "");
                            for (char& C : N)
                              if (!isalnum(static_cast<unsigned char>(C))) C = '_';
                            return N;

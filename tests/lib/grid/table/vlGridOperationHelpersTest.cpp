@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "lib/grid/card/vlGridCardView.h"
 #include "lib/grid/table/vlGridOperationHelpers.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewController.h"
@@ -32,6 +33,7 @@ TEST(GridViewOperationHelpers, TheRegistryTakesTheHelperOfTheNearestViewClass) {
                          TCase{ClassOf<TvlGridTableView>(), ClassOf<TvlGridTableViewOperationHelper>()},
                          TCase{ClassOf<TvlGridDBTableView>(), ClassOf<TvlGridTableViewOperationHelper>()},
                          TCase{ClassOf<TKindsTableView>(), ClassOf<TvlGridTableViewOperationHelper>()},
+                         TCase{ClassOf<TvlGridCardView>(), ClassOf<TvlGridCardViewOperationHelper>()},
                          TCase{ClassOf<TObject>(), nullptr}, TCase{nullptr, nullptr}}) {
     TvlCustomGridViewOperationHelper* H = vlGetGridViewOperationHelper(C.View);
     EXPECT_EQ(H ? H->ClassType() : nullptr, C.Helper) << (C.View ? UTF16ToUTF8(C.View->ClassName()) : "nil");
@@ -44,13 +46,15 @@ TEST(GridViewOperationHelpers, EachHelperOffersItsOwnOperationsAndItsParents) {
   CustomTable.insert({6, 110});
   std::set<Integer> Table = CustomTable;
   Table.insert({100, 101, 102, 103, 104, 105, 107, 108, 109});
+  std::set<Integer> Card = CustomTable;
+  Card.insert({100, 111});
   struct TCase {
     TClass View;
     std::set<Integer> Offered;
   };
   for (const TCase& C : {TCase{ClassOf<TvlCustomGridView>(), Base},
                          TCase{ClassOf<TvlCustomGridTableView>(), CustomTable},
-                         TCase{ClassOf<TvlGridTableView>(), Table}}) {
+                         TCase{ClassOf<TvlGridTableView>(), Table}, TCase{ClassOf<TvlGridCardView>(), Card}}) {
     TvlCustomGridViewOperationHelper* H = vlGetGridViewOperationHelper(C.View);
     ASSERT_NE(H, nullptr);
     std::set<Integer> Offered;

@@ -18,7 +18,7 @@
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/core/vlGrid.h"
-#include "lib/grid/filtering/vlGridFilterPopupBridge.h"
+#include "lib/grid/filtering/vlGridFilterPopup.h"
 #include "lib/grid/core/vlGridLevel.h"
 #include "lib/grid/filtering/vlGridRecordViewFiltering.h"
 #include "lib/grid/records/vlGridRecordViewOptions.h"
@@ -94,7 +94,7 @@ class HeaderFilterButtonTest : public controltest::ControlFixture {
     Pump();
   }
   TvlCustomGridPopup* Popup() { return View->Controller()->FilterPopup(); }
-  Boolean Open() { return View->Controller()->HasFilterPopup() && vlGridPopupVisible(Popup()); }
+  Boolean Open() { return View->Controller()->HasFilterPopup() && Popup()->Visible(); }
   void ClickEntry(const std::string& AText) {
     const std::vector<std::string> E = gridtest::PopupEntries(Popup());
     const auto It = std::find(E.begin(), E.end(), AText);
@@ -121,7 +121,7 @@ TEST_F(HeaderFilterButtonTest, AClickOpensTheColumnsValuesASecondClosesAPickFilt
   const std::vector<std::string> E = gridtest::PopupEntries(Popup());
   for (const char* V : {"(All)", "(Custom...)", "10000001", "10000002", "10000003"})
     EXPECT_NE(E.end(), std::find(E.begin(), E.end(), std::string(V))) << V;
-  EXPECT_EQ(SeriNo(), vlGridFilterPopupItem(Popup()));
+  EXPECT_EQ(SeriNo(), static_cast<TvlGridFilterPopup*>(Popup())->Item());
   EXPECT_TRUE(View->Controller()->IsFilterPopupOpenedFromHeader());
   const TRect Screen = gridtest::PopupScreenBounds(Popup());
   const TRect HeaderR = Header(SeriNo())->Bounds, ButtonR = Button(SeriNo())->Bounds;
@@ -152,12 +152,12 @@ TEST_F(HeaderFilterButtonTest, TheOpenPopupFollowsItsColumnThroughARemadeHeader)
   ASSERT_TRUE(Open());
   ClickButton(Kontor);
   ASSERT_TRUE(Open()) << "the other column's button closed the popup only";
-  EXPECT_EQ(Kontor, vlGridFilterPopupItem(Popup()));
+  EXPECT_EQ(Kontor, static_cast<TvlGridFilterPopup*>(Popup())->Item());
 
   Kontor->SetWidth(Kontor->Width() + 20);
   Pump();
   ASSERT_TRUE(Open());
-  auto* Owner = vlGridPopupOwner(Popup());
+  auto* Owner = Popup()->Owner();
   ASSERT_NE(nullptr, Owner);
   EXPECT_EQ(dynamic_cast<void*>(Button(Kontor)), dynamic_cast<void*>(Owner));
   EXPECT_EQ(gcsPressed, Button(Kontor)->State());
@@ -199,7 +199,7 @@ TEST_F(HeaderFilterButtonTest, TheFilterChangeHandlerFreesTheColumn) {
     ClickEntry("10000003");
     View->DataController()->Filter()->SetOnChanged(TNotifyEvent());
     EXPECT_EQ(nullptr, SeriNo()) << "the handler did not run";
-    EXPECT_EQ(nullptr, vlGridFilterPopupItem(Popup()));
+    EXPECT_EQ(nullptr, static_cast<TvlGridFilterPopup*>(Popup())->Item());
     EXPECT_FALSE(Open());
     Pump();
   }
@@ -291,10 +291,10 @@ TEST_F(HeaderFilterButtonTest, ThePopupClosesWhenItsColumnLeavesTheHeader) {
         Pump();
         continue;
       }
-      if (Open() && vlGridPopupOwner(Popup())) {
+      if (Open() && Popup()->Owner()) {
         // A grouped column the header still shows keeps its popup: it follows the column's new button.
         EXPECT_EQ(std::string("grouped"), C.Change);
-        EXPECT_EQ(SeriNo(), vlGridFilterPopupItem(Popup()));
+        EXPECT_EQ(SeriNo(), static_cast<TvlGridFilterPopup*>(Popup())->Item());
         Display.KeyPress(win::VK_ESCAPE);
         Pump();
       } else {

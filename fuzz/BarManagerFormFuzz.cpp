@@ -1,0 +1,53 @@
+// A bar manager with a bar, items and groups read from form data: any bytes
+// (a text form when they start with "object", else the binary form format)
+// read into a new form either load or raise a clear error; a loaded form is
+// written back; the form is freed, and no manager stays registered.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/bars/core/nbBarUtils.h"
+#include "platform/backend/Headless.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/FormText.h"
+#include "platform/classes/ModuleInit.h"
+#include "platform/classes/Streams.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Finally.h"
+#include "platform/vcl/Forms.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static TModulesScope* modules = new TModulesScope();
+  static backend::THeadlessBackend* display = new backend::THeadlessBackend();
+  (void)modules;
+  (void)display;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  if (Size > (1u << 16)) return 0;
+  RawByteString Bytes(reinterpret_cast<const char*>(Data), Size);
+  if (Size >= 6 && std::memcmp(Data, "object", 6) == 0) {
+    try {
+      Bytes = ObjectTextToBinary(Bytes);
+    } catch (const Exception&) {
+      return 0;
+    }
+  }
+  TMemoryStream* Stream = New<TMemoryStream>();
+  Finally FreeStream([&] { Free(Stream); });
+  Stream->WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+  Stream->SetPosition(0);
+  TForm* Form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  try {
+    ReadComponentFromStream(Stream, Form);
+    Stream->SetSize(0);
+    WriteComponentToStream(Stream, Form);
+  } catch (const Exception&) {
+    // refused with a clear error
+  }
+  Free(Form);
+  if (nbBarManagerCount() != 0) std::abort();
+  return 0;
+}

@@ -1,0 +1,432 @@
+// The bar manager: the component a form (or any windowed control) owns to
+// have menus and toolbars. It owns the bar collection (with the four
+// built-in dock controls), lists the items and groups, owns the categories,
+// the option objects and the fonts, and holds the one painter instance that
+// every bar window of the manager draws with. Bars, items, bar windows and
+// dock controls ask it for the manager-wide settings: style and painter,
+// fonts, flat colours, hint and menu behaviour, the update lock.
+//
+// Life: Create checks the owner (a windowed control without another
+// manager, "TnbBarManager should have TWinControl as its Owner" / "A control
+// should contain only a single TnbBarManager"; a half-built manager is
+// freed without touching the manager list) and registers the manager in
+// the process-wide list; Loaded applies what the form data gave (items'
+// visibility, categories' items visibility) and re-aligns the docks;
+// Destroy takes the manager out of the list first and frees the rest.
+//
+// Streaming: the published properties, "DockControlHeights" (four
+// integers: widths of the left and right docks, heights of the top and
+// bottom docks), the old "Bars" collection form (read only), and as
+// children the bars, then the items with a category, then the groups.
+//
+// Handlers: every event runs under a dispatch hold, so a handler may free
+// the manager or its form; the firing code touches nothing afterwards.
+#pragma once
+
+#include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/docks/nbDockControls.h"
+#include "lib/bars/items/nbBarItems.h"
+#include "lib/bars/manager/nbBarCategories.h"
+#include "lib/bars/painters/nbBarPainters.h"
+#include "lib/lookandfeel/vlLookAndFeels.h"
+#include "platform/classes/Classes.h"
+
+class TList;
+class TFont;
+class TBitmap;
+class TCustomImageList;
+class TChangeLink;
+class TReader;
+class TWriter;
+class TnbBar;
+class TnbBars;
+class TnbBarItemLink;
+class TnbBarItemLinks;
+class TnbBarManager;
+class TnbBarImageOptions;
+class TnbBarBackgrounds;
+class TnbBarPopupMenuLinks;
+class TnbThemeChangedNotificator;
+
+// The style that chooses the painter; bmsUseLookAndFeel follows the look
+// and feel (and is the skin style when that has a skin painter).
+CL_ENUM(TnbBarManagerStyle, Byte, bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel)
+CL_ENUM(TnbBarMenuAnimations, Byte, maNone, maRandom, maUnfold, maSlide, maFade)
+CL_ENUM(TnbBarInternalState, Byte, bisAfterLoading, bisBarsLoading, bisCreating, bisHandleCreating,
+        bisModalActivating, bisFormActivating, bisToolbarsVisibleChanging, bisWasActive, bisStateSaving)
+using TnbBarInternalStates = TSet<TnbBarInternalState, 2>;
+
+using TnbBarEvent = TDelegate<void(TnbBarManager* Sender, TnbBar* ABar)>;
+using TnbBarVisibleChangeEvent = TDelegate<void(TnbBarManager* Sender, TnbBar* ABar)>;
+using TnbBarItemLinkEvent = TDelegate<void(TnbBarManager* Sender, TnbBarItemLink* AItemLink)>;
+using TnbBarMergeItemLinkEvent =
+    TDelegate<void(TnbBarManager* Sender, TnbBarItemLinks* ADstItemLinks, TnbBarItemLinks* ASrcItemLinks,
+                   TnbBarItemLink* ASrcItemLink, TnbBarItemMergeKind& AMergeKind, Integer& AMergeIndex)>;
+using TnbBarCanDockingEvent = TDelegate<void(TnbBar* Sender, TnbBarDockingStyle Style,
+                                             TnbDockControl* DockControl, Boolean& CanDocking)>;
+using TnbBarMergeEvent = TDelegate<void(TnbBarManager* Sender, TnbBarManager* ChildBarManager, Boolean AddItems)>;
+using TnbBarShowPopupEvent = TDelegate<void(TnbBarManager* Sender, TnbBarItemLinks* PopupItemLinks)>;
+using TnbBarClickItemEvent = TDelegate<void(TnbBarManager* Sender, TnbBarItem* ClickedItem)>;
+
+class TnbBarManager : public TComponent, public IvlSkinnableControl {
+  CL_CLASS(TnbBarManager, TComponent)
+ public:
+  void Create(TComponent* AOwner) override;
+  void Destroy() override;
+  void BeforeDestruction() override;
+
+  // --- Updates ---
+  // The first lock turns the redraw of the docks with a window off.
+  void BeginUpdate();
+  // The last unlock re-lays out the bars (not while destroying).
+  void EndUpdate(Boolean ACheckBarsChanges = true);
+  Boolean IsUpdateLocked() const { return FLockUpdateCount > 0; }
+  Integer LockUpdateCount() const { return FLockUpdateCount; }
+  // How often the end-of-update re-layout ran.
+  Integer RelayoutCount() const { return FRelayoutCount; }
+  Boolean LockUpdate() const { return FLockUpdate; }
+  void SetLockUpdate(Boolean Value);
+  Boolean IsLoading() const;
+  Boolean IsDestroying() const;
+  Boolean BarsLoading() const { return FInternalState.Contains(bisBarsLoading); }
+  Boolean Designing() const;
+  Boolean IsCustomizing() const { return FIsCustomizing || Designing(); }
+  Boolean Modified() const { return FModified; }
+  void SetModified(Boolean Value) { FModified = Value; }
+  void NotifyDesignerModified();
+
+  // --- Items, bars, groups ---
+  TnbBarItem* AddItem(TnbBarItemClass AClass);
+  TnbBarItem* AddButton();
+  TnbBarItem* AddSubItem();
+  Integer ItemCount() const;
+  TnbBarItem* Items(Integer AIndex) const;
+  // Compared without regard to case; nil when none.
+  TnbBarItem* GetItemByName(const String& AName) const;
+  Integer GetAllItemsByCategory(Integer ACategory, TList* AList);
+  Integer GetItemsByCategory(Integer ACategory, TList* AList);
+  Integer GetCountByCategory(Integer ACategory);
+  TnbBarItem* GetItemByCategory(Integer ACategory, Integer AIndex);
+  String GetUniqueItemName(TnbBarItemClass ABarItemClass);
+  void ExchangeItems(Integer Index1, Integer Index2);
+  void MoveItem(Integer CurIndex, Integer NewIndex);
+  Integer GroupCount() const;
+  TnbBarGroup* Groups(Integer AIndex) const;
+  TnbBarGroup* CreateGroup();
+  TnbBars* Bars() const { return FBars; }
+  // Exact and case-sensitive.
+  TnbBar* BarByCaption(const String& ACaption);
+  TnbBar* BarByComponentName(const String& AName);
+  String GetUniqueToolbarCaption(const String& ABaseName);
+  String GetUniqueToolbarName(const String& ABaseName);
+  TnbBar* MainMenuBar();
+
+  // --- Categories ---
+  TStrings* Categories() const { return FCategories; }
+  void SetCategories(TStrings* Value);
+  TnbBarItemVisible GetCategoryItemsVisible(Integer AIndex);
+  void SetCategoryItemsVisible(Integer AIndex, TnbBarItemVisible AValue);
+  Boolean GetCategoryVisible(Integer AIndex);
+  void SetCategoryVisible(Integer AIndex, Boolean AValue);
+  Integer GetVisibleCategoryIndex(Integer AVisibleIndex);
+
+  // --- Docks ---
+  Integer DockControlCount() const;
+  TnbDockControl* DockControls(Integer AIndex) const;
+  // The built-in dock of a side (nil for dsNone or once freed).
+  TnbDockControl* BuiltInDockControl(TnbBarDockingStyle ASide) const;
+  void AddDockControl(TnbDockControl* AControl);
+  void RemoveDockControl(TnbDockControl* AControl);
+  // The docking check: the bar's and the manager's NotDocking, the dock's
+  // permission, then OnDocking.
+  virtual Boolean DoDocking(TnbBar* ABar, TnbBarDockingStyle AStyle, TnbDockControl* ADockControl);
+
+  // --- Style and painter ---
+  TnbBarManagerStyle Style() const { return FStyle; }
+  void SetStyle(TnbBarManagerStyle Value);
+  // Style, except bmsUseLookAndFeel: bmsXP with native style and themes,
+  // else the kind's style (skins are not considered).
+  TnbBarManagerStyle GetPaintStyle();
+  // The effective style: as GetPaintStyle, but bmsXP without themes is
+  // bmsEnhanced and a look and feel with a skin painter is bmsUseLookAndFeel.
+  TnbBarManagerStyle EffectiveStyle();
+  virtual TnbBarPainterClass GetPainterClassForStyle();
+  TnbBarPainter* DefaultPainter() const { return FDefaultPainter; }
+  TnbBarPainterClass PainterClass() const;
+  Boolean ThemeAvailable() const { return FThemeAvailable; }
+  // Recreates the painter for the effective style.
+  void StyleChanged();
+  // Resets ALookAndFeel and gives it the style of the effective style.
+  void UpdateLookAndFeel(TvlLookAndFeel* ALookAndFeel);
+  Boolean CanShowRecentItems() { return GetPaintStyle() != bmsStandard; }
+  Boolean ShowsRecentItemsFirst() { return CanShowRecentItems() && FMenusShowRecentItemsFirst; }
+
+  // --- Flat colours (each the nearest screen colour) and their brushes ---
+  TColor FlatToolbarsBorderColor() const { return FFlatToolbarsBorderColor; }
+  TColor FlatToolbarsColor() const { return FFlatToolbarsColor; }
+  TColor FlatToolbarsDownedColor() const { return FFlatToolbarsDownedColor; }
+  TColor FlatToolbarsDownedSelColor() const { return FFlatToolbarsDownedSelColor; }
+  TColor FlatToolbarsSelColor() const { return FFlatToolbarsSelColor; }
+  win::HBRUSH FlatToolbarsBorderBrush() const { return FFlatToolbarsBorderBrush; }
+  win::HBRUSH FlatToolbarsBrush() const { return FFlatToolbarsBrush; }
+  win::HBRUSH FlatToolbarsDownedBrush() const { return FFlatToolbarsDownedBrush; }
+  win::HBRUSH FlatToolbarsDownedSelBrush() const { return FFlatToolbarsDownedSelBrush; }
+  win::HBRUSH FlatToolbarsSelBrush() const { return FFlatToolbarsSelBrush; }
+  win::HBRUSH ThemeToolbarsBrush() const { return FThemeToolbarsBrush; }
+  // The system colours changed: colours, brushes and the Office 2003
+  // colours are made again.
+  void SystemColorsChanged();
+
+  // --- Fonts ---
+  TFont* Font() const { return FFont; }
+  void SetFont(TFont* Value);
+  TFont* EditFont() const { return FEditFont; }
+  TFont* BarCaptionFont() const { return FBarCaptionFont; }
+  Boolean UseSystemFont() const { return FUseSystemFont; }
+  void SetUseSystemFont(Boolean Value);
+  Boolean Scaled() const { return FScaled; }
+  void SetScaled(Boolean Value);
+  // The system font step: with UseSystemFont the menu font, else with
+  // Scaled the menu font's height.
+  void UpdateSystemFont();
+
+  // --- Clicks and events fired by bars, items and windows ---
+  virtual void DoClickItem(TnbBarItem* ClickedItem);
+  void DoBarAfterReset(TnbBar* ABar);
+  void DoBarBeforeReset(TnbBar* ABar);
+  void DoBarClose(TnbBar* ABar);
+  void DoBarDockingStyleChange(TnbBar* ABar);
+  void DoCloseButtonClick();
+  void DoHelpButtonClick();
+  void DoShowCustomizingPopup(TnbBarItemLinks* APopupItemLinks);
+  void DoShowToolbarsPopup(TnbBarItemLinks* APopupItemLinks);
+
+  // --- Most recently used items ---
+  Byte MostRecentItemsPercents() const { return FMostRecentItemsPercents; }
+  void SetMostRecentItemsPercents(Byte Value);
+  // The use count from which an item counts as recently used.
+  Integer MostRecentlyUsedUseCount() const { return FMostRecentlyUsedUseCount; }
+
+  // --- Plain published properties ---
+  Boolean AllowCallFromAnotherForm() const { return FAllowCallFromAnotherForm; }
+  void SetAllowCallFromAnotherForm(Boolean V) { FAllowCallFromAnotherForm = V; }
+  Boolean AllowReset() const { return FAllowReset; }
+  void SetAllowReset(Boolean V) { FAllowReset = V; }
+  Boolean AlwaysMerge() const { return FAlwaysMerge; }
+  void SetAlwaysMerge(Boolean V) { FAlwaysMerge = V; }
+  Boolean AlwaysSaveText() const { return FAlwaysSaveText; }
+  void SetAlwaysSaveText(Boolean V) { FAlwaysSaveText = V; }
+  Boolean AutoAlignBars() const { return FAutoAlignBars; }
+  void SetAutoAlignBars(Boolean V);
+  Boolean AutoDockColor() const { return FAutoDockColor; }
+  void SetAutoDockColor(Boolean V) { FAutoDockColor = V; }
+  Boolean AutoHideEmptyBars() const { return FAutoHideEmptyBars; }
+  void SetAutoHideEmptyBars(Boolean V) { FAutoHideEmptyBars = V; }
+  TnbBarBackgrounds* Backgrounds() const { return FBackgrounds; }
+  void SetBackgrounds(TnbBarBackgrounds* Value);
+  Integer ButtonArrowWidth() const { return FButtonArrowWidth; }
+  void SetButtonArrowWidth(Integer Value);
+  Boolean CanCustomize() const { return FCanCustomize; }
+  void SetCanCustomize(Boolean V) { FCanCustomize = V; }
+  TColor DockColor() const;
+  void SetDockColor(TColor Value);
+  Boolean IsDockColorStored() const { return !FAutoDockColor; }
+  Boolean FlatCloseButton() const { return FFlatCloseButton; }
+  void SetFlatCloseButton(Boolean V) { FFlatCloseButton = V; }
+  TBitmap* HelpButtonGlyph() const { return FHelpButtonGlyph; }
+  void SetHelpButtonGlyph(TBitmap* Value);
+  Integer HelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer V) { FHelpContext = V; }
+  Boolean HideFloatingBarsWhenInactive() const { return FHideFloatingBarsWhenInactive; }
+  void SetHideFloatingBarsWhenInactive(Boolean V) { FHideFloatingBarsWhenInactive = V; }
+  TnbBarImageOptions* ImageOptions() const { return FImageOptions; }
+  void SetImageOptions(TnbBarImageOptions* Value);
+  const String& IniFileName() const { return FIniFileName; }
+  void SetIniFileName(const String& V) { FIniFileName = V; }
+  Integer LargeButtonArrowWidth() const { return FLargeButtonArrowWidth; }
+  void SetLargeButtonArrowWidth(Integer Value);
+  TvlLookAndFeel* LookAndFeel() const { return FLookAndFeel; }
+  void SetLookAndFeel(TvlLookAndFeel* Value);
+  TnbBarMenuAnimations MenuAnimations() const { return FMenuAnimations; }
+  void SetMenuAnimations(TnbBarMenuAnimations V) { FMenuAnimations = V; }
+  Boolean MenusShowRecentItemsFirst() const { return FMenusShowRecentItemsFirst; }
+  void SetMenusShowRecentItemsFirst(Boolean V) { FMenusShowRecentItemsFirst = V; }
+  TnbBarDockingStyles NotDocking() const { return FNotDocking; }
+  void SetNotDocking(TnbBarDockingStyles Value);
+  TnbBarPopupMenuLinks* PopupMenuLinks() const { return FPopupMenuLinks; }
+  void SetPopupMenuLinks(TnbBarPopupMenuLinks* Value);
+  const String& RegistryPath() const { return FRegistryPath; }
+  void SetRegistryPath(const String& V) { FRegistryPath = V; }
+  Boolean ShowCloseButton() const { return FShowCloseButton; }
+  void SetShowCloseButton(Boolean V) { FShowCloseButton = V; }
+  Boolean ShowFullMenusAfterDelay() const { return FShowFullMenusAfterDelay; }
+  void SetShowFullMenusAfterDelay(Boolean V) { FShowFullMenusAfterDelay = V; }
+  Boolean ShowHelpButton() const { return FShowHelpButton; }
+  void SetShowHelpButton(Boolean V) { FShowHelpButton = V; }
+  Boolean ShowHint() const { return FShowHint; }
+  void SetShowHint(Boolean V) { FShowHint = V; }
+  Boolean ShowHintForDisabledItems() const { return FShowHintForDisabledItems; }
+  void SetShowHintForDisabledItems(Boolean V) { FShowHintForDisabledItems = V; }
+  Boolean ShowShortCutInHint() const { return FShowShortCutInHint; }
+  void SetShowShortCutInHint(Boolean V) { FShowShortCutInHint = V; }
+  Boolean StoreInIniFile() const { return FStoreInIniFile; }
+  void SetStoreInIniFile(Boolean V) { FStoreInIniFile = V; }
+  Boolean StoreInRegistry() const { return FStoreInRegistry; }
+  void SetStoreInRegistry(Boolean V) { FStoreInRegistry = V; }
+  Boolean SunkenBorder() const { return FSunkenBorder; }
+  void SetSunkenBorder(Boolean V) { FSunkenBorder = V; }
+  Boolean UseF10ForMenu() const { return FUseF10ForMenu; }
+  void SetUseF10ForMenu(Boolean V) { FUseF10ForMenu = V; }
+  Boolean UseFullReset() const { return FUseFullReset; }
+  void SetUseFullReset(Boolean V) { FUseFullReset = V; }
+  Integer WaitForDockingTime() const { return FWaitForDockingTime; }
+  void SetWaitForDockingTime(Integer Value);
+
+  // Shortcuts to the image options (never stored).
+  TCustomImageList* Images() const;
+  void SetImages(TCustomImageList* Value);
+  TCustomImageList* LargeImages() const;
+  void SetLargeImages(TCustomImageList* Value);
+  TCustomImageList* HotImages() const;
+  void SetHotImages(TCustomImageList* Value);
+  TCustomImageList* DisabledImages() const;
+  void SetDisabledImages(TCustomImageList* Value);
+  TCustomImageList* DisabledLargeImages() const;
+  void SetDisabledLargeImages(TCustomImageList* Value);
+  Boolean LargeIcons() const;
+  void SetLargeIcons(Boolean Value);
+  TColor ImageListBkColor() const;
+  void SetImageListBkColor(TColor Value);
+  Boolean MakeDisabledImagesFaded() const;
+  void SetMakeDisabledImagesFaded(Boolean Value);
+  Boolean StretchGlyphs() const;
+  void SetStretchGlyphs(Boolean Value);
+  Boolean UseLargeImagesForLargeIcons() const;
+  void SetUseLargeImagesForLargeIcons(Boolean Value);
+
+  // --- Owner and forms ---
+  TWinControl* Owner() const;
+  TCustomForm* ParentForm();
+  TCustomForm* MainForm() { return ParentForm(); }
+  TCustomForm* MasterForm();
+  // The manager serving the nearest window above the owner's window; nil
+  // while the owner has no window.
+  TnbBarManager* ParentBarManager();
+  TnbBarInternalStates InternalState() const { return FInternalState; }
+
+  // --- The designer (none in a running program) ---
+  Boolean CanDeleteComponent(TComponent*) { return true; }
+  String UniqueName(const String& ABaseName) { return ABaseName; }
+
+  // --- Events ---
+  TnbBarEvent OnBarAdd;
+  TnbBarEvent OnBarAfterReset;
+  TnbBarEvent OnBarBeforeReset;
+  TnbBarEvent OnBarClose;
+  TnbBarEvent OnBarDelete;
+  TnbBarEvent OnBarDockingStyleChange;
+  TnbBarVisibleChangeEvent OnBarVisibleChange;
+  TnbBarItemLinkEvent OnItemLinkAdd;
+  TnbBarItemLinkEvent OnItemLinkChange;
+  TnbBarItemLinkEvent OnItemLinkDelete;
+  TnbBarMergeItemLinkEvent OnMergeItemLink;
+  TNotifyEvent OnCloseButtonClick;
+  TnbBarCanDockingEvent OnDocking;
+  TNotifyEvent OnHelpButtonClick;
+  TNotifyEvent OnHideCustomizingForm;
+  TnbBarMergeEvent OnMenuMerge;
+  TnbBarMergeEvent OnMerge;
+  TNotifyEvent OnShowCustomizingForm;
+  TnbBarShowPopupEvent OnShowCustomizingPopup;
+  TnbBarShowPopupEvent OnShowToolbarsPopup;
+  TnbBarClickItemEvent OnClickItem;
+
+  // Streaming.
+  void GetChildren(TGetChildProc Proc, TComponent* Root) override;
+  TComponent* GetChildOwner() override;
+  void SetChildOrder(TComponent* Child, Integer Order) override;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+  void Loaded() override;
+  void ReadState(TReader* Reader) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void AddToItemList(TnbBarItem* AItem);
+  void RemoveFromItemList(TnbBarItem* AItem);
+  void AddToGroupList(TnbBarGroup* AGroup);
+  void RemoveFromGroupList(TnbBarGroup* AGroup);
+  void CheckItemCategories();
+  void FontChanged(TObject* Sender);
+  void LookAndFeelChanged(TvlLookAndFeel* Sender, TvlLookAndFeelValues AChangedValues);
+  void ThemeChanged();
+  void CreatePainter();
+  void CreateToolbarsBrushes();
+  void DestroyToolbarsBrushes();
+  void ReadDockControlHeights(TReader* Reader);
+  void WriteDockControlHeights(TWriter* Writer);
+  void ReadBars(TReader* Reader);
+  void UpdateItemsVisibility();
+
+  Boolean FAllowCallFromAnotherForm{}, FAllowReset{}, FAlwaysMerge{}, FAlwaysSaveText{}, FAutoAlignBars{},
+      FAutoDockColor{}, FAutoHideEmptyBars{};
+  TnbBarBackgrounds* FBackgrounds{};
+  TFont* FBarCaptionFont{};
+  TnbBars* FBars{};
+  Integer FButtonArrowWidth{};
+  Boolean FCanCustomize{};
+  Boolean FChangingStyle{};
+  TnbBarManagerCategories* FCategories{};
+  TnbBarPainter* FDefaultPainter{};
+  TColor FDockColor{};
+  TList* FDockControls{};
+  TnbBarImageOptions* FImageOptions{};
+  TFont* FEditFont{};
+  Boolean FFlatCloseButton{};
+  win::HBRUSH FFlatToolbarsBorderBrush{}, FFlatToolbarsBrush{}, FFlatToolbarsDownedBrush{},
+      FFlatToolbarsDownedSelBrush{}, FFlatToolbarsSelBrush{};
+  TColor FFlatToolbarsBorderColor{}, FFlatToolbarsColor{}, FFlatToolbarsDownedColor{}, FFlatToolbarsDownedSelColor{},
+      FFlatToolbarsSelColor{};
+  TFont* FFont{};
+  TBitmap* FHelpButtonGlyph{};
+  Integer FHelpContext{};
+  Boolean FHideFloatingBarsWhenInactive{};
+  String FIniFileName;
+  Boolean FInternalFontChange{};
+  TnbBarInternalStates FInternalState;
+  Boolean FIsCustomizing{};
+  Integer FLargeButtonArrowWidth{};
+  Boolean FLockUpdate{};
+  Integer FLockUpdateCount{};
+  Boolean FRedrawTaken{};
+  Integer FRelayoutCount{};
+  TvlLookAndFeel* FLookAndFeel{};
+  TnbBarMenuAnimations FMenuAnimations{};
+  Boolean FMenusShowRecentItemsFirst{};
+  Boolean FModified{};
+  Byte FMostRecentItemsPercents{};
+  Integer FMostRecentlyUsedUseCount{};
+  TnbBarDockingStyles FNotDocking;
+  Integer FReadStateCount{};
+  String FRegistryPath;
+  TList* FGroups{};
+  TList* FItems{};
+  TnbBarPopupMenuLinks* FPopupMenuLinks{};
+  Boolean FScaled{};
+  Boolean FShowCloseButton{}, FShowFullMenusAfterDelay{}, FShowHelpButton{}, FShowHint{},
+      FShowHintForDisabledItems{}, FShowShortCutInHint{}, FStoreInIniFile{}, FStoreInRegistry{};
+  TnbBarManagerStyle FStyle{};
+  Boolean FSunkenBorder{};
+  Boolean FThemeAvailable{};
+  TnbThemeChangedNotificator* FThemeChangedNotificator{};
+  win::HBRUSH FThemeToolbarsBrush{};
+  Boolean FUseF10ForMenu{}, FUseFullReset{}, FUseSystemFont{};
+  Integer FWaitForDockingTime{};
+  Boolean FOffice11ColorsAcquired{};
+  Boolean FRegistered{};
+
+  friend class TnbBarItem;
+  friend class TnbBarGroup;
+  friend class TnbBars;
+};

@@ -1,0 +1,134 @@
+// The manager's events and its items' clicks, each with a handler that
+// frees the manager or its whole form: the firing code touches nothing
+// freed afterwards (the sanitizer build reports it), the handler ran once,
+// and what it freed is gone once the firing call returned.
+//
+// Adding an event: a row with the event's name, the hook that assigns the
+// freeing handler, and the call that fires it.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/manager/nbBars.h"
+#include "platform/classes/WeakRef.h"
+#include "tests/lib/bars/manager/ManagerFixture.h"
+
+namespace {
+
+class TManagerFreer : public TObject {
+  CL_CLASS(TManagerFreer, TObject)
+ public:
+  TComponent* Victim{};
+  int Runs = 0;
+  void Drop() {
+    ++Runs;
+    TComponent* v = Victim;
+    Victim = nullptr;
+    Free(v);
+  }
+  void Notify(TObject*) { Drop(); }
+  void Bar(TnbBarManager*, TnbBar*) { Drop(); }
+  void Links(TnbBarManager*, TnbBarItemLinks*) { Drop(); }
+  void Click(TnbBarManager*, TnbBarItem*) { Drop(); }
+  void Docking(TnbBar*, TnbBarDockingStyle, TnbDockControl*, Boolean&) { Drop(); }
+};
+
+}  // namespace
+
+CL_IMPLEMENT_CLASS(TManagerFreer)
+
+namespace {
+
+using managertest::ManagerFixture;
+
+struct TScene {
+  TForm* Form;
+  TnbBarManager* Manager;
+  TnbBarItem* Item;
+  TnbBar* Bar;
+};
+
+struct TRow {
+  const char* Event;
+  std::function<void(TnbBarManager* M, TnbBarItem* Item, TManagerFreer* F)> Hook;
+  std::function<void(const TScene& S)> Fire;
+};
+
+std::vector<TRow> Rows() {
+  using M = TnbBarManager*;
+  using I = TnbBarItem*;
+  using F = TManagerFreer*;
+  return {
+      {"OnClickItem (an item clicked)", [](M m, I, F f) { m->OnClickItem = TnbBarClickItemEvent(f, &TManagerFreer::Click); },
+       [](const TScene& s) { s.Item->Click(); }},
+      {"item OnClick (its own handler)", [](M, I i, F f) { i->OnClick = TNotifyEvent(f, &TManagerFreer::Notify); },
+       [](const TScene& s) { s.Item->Click(); }},
+      {"OnCloseButtonClick", [](M m, I, F f) { m->OnCloseButtonClick = TNotifyEvent(f, &TManagerFreer::Notify); },
+       [](const TScene& s) { s.Manager->DoCloseButtonClick(); }},
+      {"OnHelpButtonClick", [](M m, I, F f) { m->OnHelpButtonClick = TNotifyEvent(f, &TManagerFreer::Notify); },
+       [](const TScene& s) { s.Manager->DoHelpButtonClick(); }},
+      {"OnBarAfterReset", [](M m, I, F f) { m->OnBarAfterReset = TnbBarEvent(f, &TManagerFreer::Bar); },
+       [](const TScene& s) { s.Manager->DoBarAfterReset(s.Bar); }},
+      {"OnBarBeforeReset", [](M m, I, F f) { m->OnBarBeforeReset = TnbBarEvent(f, &TManagerFreer::Bar); },
+       [](const TScene& s) { s.Manager->DoBarBeforeReset(s.Bar); }},
+      {"OnBarClose", [](M m, I, F f) { m->OnBarClose = TnbBarEvent(f, &TManagerFreer::Bar); },
+       [](const TScene& s) { s.Manager->DoBarClose(s.Bar); }},
+      {"OnBarDockingStyleChange",
+       [](M m, I, F f) { m->OnBarDockingStyleChange = TnbBarEvent(f, &TManagerFreer::Bar); },
+       [](const TScene& s) { s.Manager->DoBarDockingStyleChange(s.Bar); }},
+      {"OnShowCustomizingPopup",
+       [](M m, I, F f) { m->OnShowCustomizingPopup = TnbBarShowPopupEvent(f, &TManagerFreer::Links); },
+       [](const TScene& s) { s.Manager->DoShowCustomizingPopup(nullptr); }},
+      {"OnShowToolbarsPopup",
+       [](M m, I, F f) { m->OnShowToolbarsPopup = TnbBarShowPopupEvent(f, &TManagerFreer::Links); },
+       [](const TScene& s) { s.Manager->DoShowToolbarsPopup(nullptr); }},
+      {"OnDocking", [](M m, I, F f) { m->OnDocking = TnbBarCanDockingEvent(f, &TManagerFreer::Docking); },
+       [](const TScene& s) { s.Manager->DoDocking(s.Bar, dsTop, s.Manager->BuiltInDockControl(dsTop)); }},
+  };
+}
+
+class BarManagerFreedFromHandler : public ManagerFixture, public testing::WithParamInterface<std::tuple<TRow, bool>> {};
+
+TEST_P(BarManagerFreedFromHandler, FreesTheManagerOrItsForm) {
+  const TRow& row = std::get<0>(GetParam());
+  const bool freeForm = std::get<1>(GetParam());
+  TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  form->SetBounds(0, 0, 200, 150);
+  form->Show();
+  TnbBarManager* m = New<TnbBarManager>(static_cast<TComponent*>(form));
+  TnbBarItem* item = New<TnbBarButton>(static_cast<TComponent*>(form));
+  item->SetCategory(0);
+  auto* bar = static_cast<TnbBar*>(m->Bars()->Add());
+  Pump();
+  TWeakRef<TForm> weakForm(form);
+  TWeakRef<TnbBarManager> weakManager(m);
+  TWeakRef<TnbBarItem> weakItem(item);
+  TManagerFreer* freer = New<TManagerFreer>();
+  Finally freeFreer([&] { Free(freer); });
+  freer->Victim = freeForm ? static_cast<TComponent*>(form) : m;
+  row.Hook(m, item, freer);
+  const Integer managers = nbBarManagerCount();
+  row.Fire(TScene{form, m, item, bar});
+  Pump();
+  EXPECT_EQ(freer->Runs, 1);
+  EXPECT_EQ(weakManager.Get(), nullptr);
+  EXPECT_EQ(weakItem.Get(), nullptr);
+  EXPECT_EQ(nbBarManagerCount(), managers - 1);
+  if (freeForm)
+    EXPECT_EQ(weakForm.Get(), nullptr);
+  else
+    Free(form);
+}
+
+std::string RowName(const testing::TestParamInfo<std::tuple<TRow, bool>>& Info) {
+  std::string name = std::string(std::get<0>(Info.param).Event) + (std::get<1>(Info.param) ? "_form" : "_manager");
+  for (char& ch : name)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name + "_" + std::to_string(Info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, BarManagerFreedFromHandler, testing::Combine(testing::ValuesIn(Rows()), testing::Bool()),
+                         RowName);
+
+}  // namespace
