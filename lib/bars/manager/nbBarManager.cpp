@@ -1,6 +1,7 @@
 #include "lib/bars/manager/nbBarManager.h"
 
 #include "lib/bars/core/nbBarStrs.h"
+#include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarOptions.h"
 #include "lib/bars/manager/nbBars.h"
 #include "lib/foundation/nbCore.h"
@@ -200,6 +201,14 @@ void TnbBarManager::Create(TComponent* AOwner) {
   nbAcquireOffice11Colors();
   FOffice11ColorsAcquired = true;
   FImageOptions = New<TnbBarImageOptions>(this);
+  FImageOptions->ImagesChangeLink()->SetOnChange(TNotifyEvent(this, &TnbBarManager::ImagesChanged));
+  FImageOptions->LargeImagesChangeLink()->SetOnChange(TNotifyEvent(this, &TnbBarManager::LargeImagesChanged));
+  FImageOptions->HotImagesChangeLink()->SetOnChange(TNotifyEvent(this, &TnbBarManager::HotImagesChanged));
+  FImageOptions->DisabledImagesChangeLink()->SetOnChange(TNotifyEvent(this, &TnbBarManager::DisabledImagesChanged));
+  FImageOptions->DisabledLargeImagesChangeLink()->SetOnChange(
+      TNotifyEvent(this, &TnbBarManager::DisabledLargeImagesChanged));
+  FImageOptions->OnImageOptionsChange = TNotifyEvent(this, &TnbBarManager::ImageOptionsChanged);
+  FImageOptions->OnLargeIconsChange = TNotifyEvent(this, &TnbBarManager::LargeIconsChanged);
 }
 
 void TnbBarManager::BeforeDestruction() {
@@ -967,7 +976,53 @@ void TnbBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (FImageOptions) FImageOptions->ImageListFreed(AComponent);
-  if (FPopupMenuLinks) FPopupMenuLinks->ControlFreed(AComponent);
+  if (FPopupMenuLinks) FPopupMenuLinks->ComponentFreed(AComponent);
+}
+
+// --- Image changes ----------------------------------------------------------
+
+template <class F>
+void TnbBarManager::ItemsImagesChanged(F AUses, void (TnbBarItem::*AChanged)()) {
+  if (IsLoading() || IsDestroying() || ItemCount() == 0) return;
+  BeginUpdate();
+  Finally endUpdate([&] { EndUpdate(true); });
+  for (Integer i = 0; i < ItemCount(); ++i)
+    if (AUses(Items(i))) (Items(i)->*AChanged)();
+}
+
+void TnbBarManager::ImagesChanged(TObject*) {
+  ItemsImagesChanged([](TnbBarItem* AItem) { return AItem->ImageIndex() >= 0; }, &TnbBarItem::GlyphChanged);
+}
+
+void TnbBarManager::HotImagesChanged(TObject*) {
+  ItemsImagesChanged([](TnbBarItem* AItem) { return AItem->HasHotImage(); }, &TnbBarItem::HotGlyphChanged);
+}
+
+void TnbBarManager::LargeImagesChanged(TObject*) {
+  ItemsImagesChanged([](TnbBarItem* AItem) { return AItem->LargeImageIndex() >= 0; },
+                     &TnbBarItem::LargeGlyphChanged);
+}
+
+void TnbBarManager::DisabledImagesChanged(TObject*) {
+  ItemsImagesChanged([](TnbBarItem* AItem) { return AItem->ImageIndex() >= 0 && !AItem->Enabled(); },
+                     &TnbBarItem::EnabledChanged);
+}
+
+void TnbBarManager::DisabledLargeImagesChanged(TObject*) {
+  ItemsImagesChanged([](TnbBarItem* AItem) { return AItem->LargeImageIndex() >= 0 && !AItem->Enabled(); },
+                     &TnbBarItem::EnabledChanged);
+}
+
+// Every bar that shows an item repaints.
+void TnbBarManager::ImageOptionsChanged(TObject*) {
+  if (IsLoading() || IsDestroying()) return;
+  for (Integer i = 0; i < ItemCount(); ++i) Items(i)->RepaintBars(nbAllBarKinds());
+}
+
+void TnbBarManager::LargeIconsChanged(TObject* Sender) {
+  FImageOptions->UpdateGlyphSize();
+  NotifyDesignerModified();
+  ImageOptionsChanged(Sender);
 }
 
 // --- Unit start-up --------------------------------------------------------------
@@ -977,6 +1032,8 @@ namespace {
 void Startup() {
   RegisterClasses({ClassOf<TnbBarManager>(), ClassOf<TnbBar>(), ClassOf<TnbBarItem>(), ClassOf<TnbBarButton>(),
                    ClassOf<TnbBarSubItem>(), ClassOf<TnbBarGroup>(), ClassOf<TnbDockControl>()});
+  RegisterClasses({ClassOf<TnbBarLargeButton>(), ClassOf<TnbBarLabel>(), ClassOf<TnbBarSeparator>(),
+                   ClassOf<TnbBarApplicationMenuButtonItem>(), ClassOf<TnbBarPopupMenu>()});
 }
 
 void Shutdown() {}

@@ -364,6 +364,18 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   void CreatePainter();
   void CreateToolbarsBrushes();
   void DestroyToolbarsBrushes();
+  // The image options' changes reach the items that show those images.
+  void ImagesChanged(TObject* Sender);
+  void HotImagesChanged(TObject* Sender);
+  void LargeImagesChanged(TObject* Sender);
+  void DisabledImagesChanged(TObject* Sender);
+  void DisabledLargeImagesChanged(TObject* Sender);
+  void ImageOptionsChanged(TObject* Sender);
+  void LargeIconsChanged(TObject* Sender);
+  // Each item for which AUses answers true, inside one update (not while
+  // loading or destroying).
+  template <class F>
+  void ItemsImagesChanged(F AUses, void (TnbBarItem::*AChanged)());
   void ReadDockControlHeights(TReader* Reader);
   void WriteDockControlHeights(TWriter* Writer);
   void ReadBars(TReader* Reader);

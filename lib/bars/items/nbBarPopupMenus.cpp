@@ -1,0 +1,35 @@
+#include "lib/bars/items/nbBarPopupMenus.h"
+
+#include "lib/bars/items/nbBarItems.h"
+
+CL_IMPLEMENT_CLASS(TnbBarCustomPopupMenu)
+CL_IMPLEMENT_CLASS(TnbBarPopupMenu)
+
+void TnbBarCustomPopupMenu::Create(TComponent* AOwner) {
+  inherited::Create(AOwner);
+  FBarManager = nbBarManagerForOwner(AOwner);
+  FEnabled = true;
+  FVisible = ivAlways;
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  if (hooks.CreateOwnedLinks) FItemLinks = hooks.CreateOwnedLinks(FBarManager, this);
+}
+
+void TnbBarCustomPopupMenu::Destroy() {
+  TnbBarItemLinks* links = FItemLinks;
+  FItemLinks = nullptr;
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  if (links && hooks.FreeLinks) hooks.FreeLinks(links);
+  inherited::Destroy();
+}
+
+void TnbBarCustomPopupMenu::Popup(Integer X, Integer Y) {
+  FPopupPoint = TPoint{X, Y};
+  // The handler may free the menu or its form.
+  TDispatchHold hold(this);
+  if (OnPopup.Assigned()) OnPopup(this);
+}
+
+Boolean TnbBarCustomPopupMenu::IsShortCut(TShortCut AShortCut) {
+  const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  return FItemLinks && hooks.LinksHandleShortCut && hooks.LinksHandleShortCut(FItemLinks, AShortCut);
+}
