@@ -13,6 +13,8 @@ CL_ENUM(TnbBarItemControlViewSize, Byte, cvsSmall, cvsMedium, cvsLarge)
 CL_ENUM(TnbBarItemControlPart, Byte, cpIcon, cpText)
 using TnbBarItemControlViewStructure = TSet<TnbBarItemControlPart, 1>;
 CL_SET_TYPEINFO(TnbBarItemControlViewStructure)
+// The kind of a bar window.
+CL_ENUM(TnbBarKind, Byte, bkBarControl, bkBarQuickControl, bkSubMenu)
 CL_ENUM(TnbBarMarkState, Byte, msNone, msSelected, msPressed)
 CL_ENUM(TnbBarMDIButton, Byte, mdibMinimize, mdibRestore, mdibClose)
 CL_ENUM(TnbBarStaticBorderStyle, Byte, sbsNone, sbsLowered, sbsRaised, sbsEtched, sbsBump)
