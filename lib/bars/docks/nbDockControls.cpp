@@ -1,12 +1,34 @@
 #include "lib/bars/docks/nbDockControls.h"
 
-#include "lib/bars/manager/nbBarManager.h"
+#include <algorithm>
 
+#include "lib/bars/windows/nbBarControls.h"
+#include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/manager/nbBars.h"
+
+CL_IMPLEMENT_CLASS(TnbDockRow)
 CL_IMPLEMENT_CLASS(TnbDockControl)
 
 namespace {
 constexpr TAlign SideAlign[] = {alNone, alLeft, alTop, alRight, alBottom};
 }  // namespace
+
+// --- TnbDockRow -------------------------------------------------------------------
+
+TnbBar* TnbDockRow::GetCol(Integer Index) const {
+  if (Index < 0 || Index >= ColCount()) TList::Error(u"List index out of bounds (%d)", Index);
+  return FCols[static_cast<size_t>(Index)];
+}
+
+TnbBarControl* TnbDockRow::GetColControl(Integer Index) const { return GetCol(Index)->Control(); }
+
+Integer TnbDockRow::IndexOf(const TnbBar* ABar) const {
+  for (size_t i = 0; i < FCols.size(); ++i)
+    if (FCols[i] == ABar) return static_cast<Integer>(i);
+  return -1;
+}
+
+// --- TnbDockControl ---------------------------------------------------------------
 
 void TnbDockControl::CreateEx(TComponent* AOwner, TnbBarDockingStyle ADockingStyle, TnbBarManager* ABarManager) {
   inherited::Create(AOwner);
@@ -28,6 +50,14 @@ void TnbDockControl::CreateEx(TComponent* AOwner, TnbBarDockingStyle ADockingSty
 }
 
 void TnbDockControl::Destroy() {
+  // The bars of the rows forget their row; their windows are children of
+  // this dock and go with it.
+  for (TnbDockRow* row : FRows) {
+    for (TnbBar* bar : row->FCols)
+      if (bar->DockRow() == row) bar->SetDockRow(nullptr);
+    Free(row);
+  }
+  FRows.clear();
   // Freed with its parent before the manager (children go before owned
   // components): the manager forgets it.
   if (FBarManager) FBarManager->RemoveDockControl(this);
@@ -35,6 +65,188 @@ void TnbDockControl::Destroy() {
   inherited::Destroy();
 }
 
-void TnbDockControl::UpdateDock() {
-  if (FDockingStyle != dsNone) Realign();
+TnbDockRow* TnbDockControl::GetRow(Integer Index) const {
+  if (Index < 0 || Index >= RowCount()) TList::Error(u"List index out of bounds (%d)", Index);
+  return FRows[static_cast<size_t>(Index)];
 }
+
+Integer TnbDockControl::IndexOfRow(const TnbDockRow* ARow) const {
+  for (size_t i = 0; i < FRows.size(); ++i)
+    if (FRows[i] == ARow) return static_cast<Integer>(i);
+  return -1;
+}
+
+TnbDockRow* TnbDockControl::AddRow() { return InsertRow(RowCount()); }
+
+TnbDockRow* TnbDockControl::InsertRow(Integer AIndex) {
+  if (AIndex < 0 || AIndex > RowCount()) TList::Error(u"List index out of bounds (%d)", AIndex);
+  TnbDockRow* row = New<TnbDockRow>();
+  row->FDockControl = this;
+  FRows.insert(FRows.begin() + AIndex, row);
+  return row;
+}
+
+void TnbDockControl::RemoveBarFromRow(TnbBar* ABar) {
+  TnbDockRow* row = ABar->DockRow();
+  ABar->SetDockRow(nullptr);
+  const Integer index = IndexOfRow(row);
+  if (index < 0) return;
+  const Integer col = row->IndexOf(ABar);
+  if (col >= 0) row->FCols.erase(row->FCols.begin() + col);
+  if (row->FCols.empty()) {
+    FRows.erase(FRows.begin() + index);
+    Free(row);
+  }
+}
+
+void TnbDockControl::MoveBarToRow(TnbBar* ABar, TnbDockRow* ARow) {
+  if (ABar->DockRow() == ARow) return;
+  // The target row stays even when the bar leaves it empty first.
+  ARow->FCols.push_back(ABar);
+  TnbDockRow* old = ABar->DockRow();
+  ABar->SetDockRow(ARow);
+  if (old) {
+    ABar->SetDockRow(old);
+    old->DockControl()->RemoveBarFromRow(ABar);
+    ABar->SetDockRow(ARow);
+  }
+}
+
+void TnbDockControl::DeleteEmptyRows() {
+  for (Integer i = RowCount() - 1; i >= 0; --i)
+    if (FRows[static_cast<size_t>(i)]->FCols.empty()) {
+      Free(FRows[static_cast<size_t>(i)]);
+      FRows.erase(FRows.begin() + i);
+    }
+}
+
+Integer TnbDockControl::GetBarPositionAt(TnbBarControl*, const TPoint& AScreenPoint, Boolean AOneOnRow) {
+  if (AOneOnRow) return 0;
+  const TPoint p = ScreenToClient(AScreenPoint);
+  return std::max(IsVertical() ? p.Y : p.X, 0);
+}
+
+void TnbDockControl::AddBarControl(TnbBarControl* ABarControl, const TPoint& AScreenPoint, Boolean AUpdate) {
+  TnbBar* bar = ABarControl->Bar();
+  ABarControl->SetParent(this);
+  if (bar->DockRow() && bar->DockRow()->DockControl() != this) bar->DockRow()->DockControl()->RemoveBarFromRow(bar);
+  if (!bar->DockRow()) {
+    // The bar's row when it exists and may be shared, else a new row there
+    // (never empty rows before it).
+    const Integer index = std::clamp(bar->Row(), 0, RowCount());
+    const Boolean ownRow = bar->OneOnRow() || bar->WholeRow();
+    TnbDockRow* row = index < RowCount() ? FRows[static_cast<size_t>(index)] : nullptr;
+    if (row && !row->FCols.empty() && (ownRow || row->FCols.front()->OneOnRow() || row->FCols.front()->WholeRow()))
+      row = nullptr;
+    if (!row) row = InsertRow(index);
+    row->FCols.push_back(bar);
+    bar->SetDockRow(row);
+  }
+  const Integer position = GetBarPositionAt(ABarControl, AScreenPoint, bar->OneOnRow() || bar->WholeRow());
+  if (IsVertical())
+    bar->FDockedTop = position;
+  else
+    bar->FDockedLeft = position;
+  if (AUpdate) UpdateDock();
+}
+
+void TnbDockControl::RemoveBarControl(TnbBarControl* ABarControl, Boolean AUpdate) {
+  TnbBar* bar = ABarControl->Bar();
+  if (bar && bar->DockRow() && bar->DockRow()->DockControl() == this) RemoveBarFromRow(bar);
+  if (AUpdate) UpdateDock();
+}
+
+Integer TnbDockControl::RowIndexAt(const TPoint& AClientPoint, Boolean& ABefore, Boolean& AAfter) {
+  ABefore = AAfter = false;
+  const Integer along = IsVertical() ? AClientPoint.X : AClientPoint.Y;
+  if (along < 0) {
+    ABefore = true;
+    return 0;
+  }
+  Integer start = 0;
+  for (Integer i = 0; i < RowCount(); ++i) {
+    Integer size = 0;
+    for (TnbBar* bar : FRows[static_cast<size_t>(i)]->FCols)
+      if (TnbBarControl* c = bar->Control()) size = std::max(size, IsVertical() ? c->Width() : c->Height());
+    if (along < start + size) return i;
+    start += size;
+  }
+  AAfter = true;
+  return RowCount();
+}
+
+void TnbDockControl::MoveBarControl(TnbBarControl* ABarControl, const TPoint& AScreenPoint) {
+  TnbBar* bar = ABarControl->Bar();
+  Boolean before, after;
+  const Integer index = RowIndexAt(ScreenToClient(AScreenPoint), before, after);
+  TnbDockRow* target = nullptr;
+  if (!before && !after && index < RowCount()) target = FRows[static_cast<size_t>(index)];
+  if (!target || target != bar->DockRow()) {
+    if (!target || (target->ColCount() > 0 && (bar->OneOnRow() || bar->WholeRow())))
+      target = InsertRow(before ? 0 : (after ? RowCount() : index));
+    MoveBarToRow(bar, target);
+  }
+  const Integer position = GetBarPositionAt(ABarControl, AScreenPoint, bar->OneOnRow() || bar->WholeRow());
+  if (IsVertical())
+    bar->FDockedTop = position;
+  else
+    bar->FDockedLeft = position;
+  UpdateDock();
+}
+
+void TnbDockControl::AssignPositions() {
+  for (Integer i = 0; i < RowCount(); ++i)
+    for (TnbBar* bar : FRows[static_cast<size_t>(i)]->FCols) {
+      bar->FRow = i;
+      if (TnbBarControl* c = bar->Control()) {
+        if (IsVertical())
+          bar->FDockedTop = c->Top();
+        else
+          bar->FDockedLeft = c->Left();
+      }
+    }
+}
+
+TRect TnbDockControl::DockingZone() {
+  const TPoint origin = ClientToScreen(TPoint{0, 0});
+  TRect r{origin.X, origin.Y, origin.X + Width(), origin.Y + Height()};
+  const Integer zone = FBarManager && FBarManager->Bars() ? FBarManager->Bars()->DockingZoneSize() : 0;
+  switch (FDockingStyle) {
+    case dsLeft: r.Right += zone; break;
+    case dsTop: r.Bottom += zone; break;
+    case dsRight: r.Left -= zone; break;
+    case dsBottom: r.Top -= zone; break;
+    default: break;
+  }
+  return r;
+}
+
+void TnbDockControl::UpdateDock() {
+  if (FBarManager && (FBarManager->IsLoading() || FBarManager->IsDestroying())) return;
+  // Row after row, each bar window at its bar's position along the dock.
+  Integer start = 0;
+  for (TnbDockRow* row : FRows) {
+    Integer size = 0;
+    for (TnbBar* bar : row->FCols) {
+      TnbBarControl* c = bar->Control();
+      if (!c) continue;
+      const TPoint extent = c->CalcSize(FDockingStyle);
+      if (IsVertical())
+        c->SetBounds(start, bar->DockedTop(), extent.X, extent.Y);
+      else
+        c->SetBounds(bar->DockedLeft(), start, extent.X, extent.Y);
+      size = std::max(size, IsVertical() ? extent.X : extent.Y);
+    }
+    start += size;
+  }
+  if (FDockingStyle == dsNone) return;
+  if (!FRows.empty() || start > 0) {
+    if (IsVertical())
+      SetWidth(start);
+    else
+      SetHeight(start);
+  }
+  Realign();
+}
+
+TnbBarPainter* TnbDockControl::GetPainter() { return FBarManager ? FBarManager->DefaultPainter() : nullptr; }

@@ -1,18 +1,43 @@
-// The dock control as far as the manager needs it: a control aligned to one
+// The dock control as far as the bars need it: a control aligned to one
 // side of its parent, the manager's built-in dock of that side (or a
-// stand-alone one, side dsNone). Rows, bar windows, painting and the
-// docking zone come with the bar windows; here a dock registers with its
-// manager, answers its side and whether it allows docking, and re-aligns.
+// stand-alone one, side dsNone). A dock holds rows; a row holds bars (its
+// columns), each shown by its bar window while the bar is visible. The dock
+// places those windows row after row, each at its bar's position along the
+// dock, and takes the size of its rows. Painting, the docking of bar windows
+// by the dock itself and the dock's own dragging come with the bar windows.
 #pragma once
+
+#include <vector>
 
 #include "platform/vcl/Controls.h"
 
+class TnbBar;
+class TnbBarControl;
 class TnbBarManager;
+class TnbBarPainter;
+class TnbDockControl;
 
 // dsNone is floating.
 CL_ENUM(TnbBarDockingStyle, Byte, dsNone, dsLeft, dsTop, dsRight, dsBottom)
 using TnbBarDockingStyles = TSet<TnbBarDockingStyle, 1>;
 CL_SET_TYPEINFO(TnbBarDockingStyles)
+
+// One row of a dock: its bars in the order of their position along the dock.
+class TnbDockRow : public TObject {
+  CL_CLASS(TnbDockRow, TObject)
+ public:
+  TnbDockControl* DockControl() const { return FDockControl; }
+  Integer ColCount() const { return static_cast<Integer>(FCols.size()); }
+  TnbBar* GetCol(Integer Index) const;
+  // The bar window of column Index (nil while its bar is hidden).
+  TnbBarControl* GetColControl(Integer Index) const;
+  Integer IndexOf(const TnbBar* ABar) const;
+
+ private:
+  TnbDockControl* FDockControl{};
+  std::vector<TnbBar*> FCols;
+  friend class TnbDockControl;
+};
 
 class TnbDockControl : public TCustomControl {
   CL_CLASS(TnbDockControl, TCustomControl)
@@ -25,13 +50,61 @@ class TnbDockControl : public TCustomControl {
   TnbBarDockingStyle DockingStyle() const { return FDockingStyle; }
   Boolean AllowDocking() const { return FAllowDocking; }
   void SetAllowDocking(Boolean Value) { FAllowDocking = Value; }
-  // Places the dock again on its side (after a change of its size).
+  // Left and right docks place their rows side by side.
+  Boolean IsVertical() const { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
+
+  // --- Rows ---
+  Integer RowCount() const { return static_cast<Integer>(FRows.size()); }
+  Integer GetRowCount() const { return RowCount(); }
+  TnbDockRow* GetRow(Integer Index) const;
+  Integer IndexOfRow(const TnbDockRow* ARow) const;
+  // A new empty row at the end, or at AIndex (0 .. RowCount).
+  TnbDockRow* AddRow();
+  TnbDockRow* InsertRow(Integer AIndex);
+  // Puts ABar at the end of ARow (a row of this dock), out of its old row;
+  // an old row left empty goes.
+  void MoveBarToRow(TnbBar* ABar, TnbDockRow* ARow);
+  // Takes ABar out of its row (the row goes when empty).
+  void RemoveBarFromRow(TnbBar* ABar);
+  void DeleteEmptyRows();
+
+  // --- Bar windows ---
+  // Docks a bar window at a screen point: the bar's row (rows are added up
+  // to the bar's Row; a one-on-row or whole-row bar gets a row of its own),
+  // its position along the dock from the point; the dock is updated when
+  // AUpdate.
+  virtual void AddBarControl(TnbBarControl* ABarControl, const TPoint& AScreenPoint, Boolean AUpdate = true);
+  // Takes the window's bar out of its row (an empty row goes); the dock is
+  // updated when AUpdate.
+  virtual void RemoveBarControl(TnbBarControl* ABarControl, Boolean AUpdate);
+  // Moves a docked window inside the dock: the row under the point (a new
+  // row before the first or after the last when the point lies outside
+  // them) at the point's position.
+  virtual void MoveBarControl(TnbBarControl* ABarControl, const TPoint& AScreenPoint);
+  // The position along the dock at which a bar window would sit for a
+  // screen point (0 for a one-on-row bar).
+  Integer GetBarPositionAt(TnbBarControl* ABarControl, const TPoint& AScreenPoint, Boolean AOneOnRow);
+  // Stores the row and the position of every bar of the rows in the bar
+  // (Row, DockedLeft or DockedTop).
+  void AssignPositions();
+  // The screen rectangle in which a moved bar docks here: the dock and the
+  // docking zone beyond its inner edge.
+  TRect DockingZone();
+  // The manager's default painter (nil without a manager).
+  virtual TnbBarPainter* GetPainter();
+  // Unless the manager loads or is destroyed: places the bar windows of the
+  // rows and takes the size of the rows.
   void UpdateDock();
+
+ protected:
+  Integer RowIndexAt(const TPoint& AClientPoint, Boolean& ABefore, Boolean& AAfter);
 
  private:
   TnbBarManager* FBarManager{};
   TnbBarDockingStyle FDockingStyle{};
   Boolean FAllowDocking{};
+  std::vector<TnbDockRow*> FRows;
 
   friend class TnbBarManager;
+class TnbBarPainter;
 };

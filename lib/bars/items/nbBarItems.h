@@ -15,6 +15,7 @@
 #pragma once
 
 #include "lib/bars/items/nbBarComponents.h"
+#include "lib/bars/painters/nbBarPainterTypes.h"
 #include "platform/classes/Delegates.h"
 #include "platform/vcl/ActnList.h"
 
@@ -43,8 +44,6 @@ CL_ENUM(TnbBarPaintStyle, Byte, psStandard, psCaption, psCaptionInMenu, psCaptio
 CL_ENUM(TnbBarButtonStyle, Byte, bsDefault, bsChecked, bsDropDown, bsCheckedDropDown)
 CL_ENUM(TnbBarButtonState, Byte, bstChecked, bstDropDown)
 using TnbBarButtonStates = TSet<TnbBarButtonState, 1>;
-// The kind of a bar window.
-CL_ENUM(TnbBarKind, Byte, bkBarControl, bkBarQuickControl, bkSubMenu)
 using TnbBarKinds = TSet<TnbBarKind, 1>;
 // Every kind of bar window.
 TnbBarKinds nbAllBarKinds();

@@ -445,6 +445,12 @@ TnbBar* TnbBarManager::BarByCaption(const String& ACaption) {
   return nullptr;
 }
 
+TnbBar* TnbBarManager::BarByOldName(const String& AName) {
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (FBars->Bars(i)->OldName() == AName) return FBars->Bars(i);
+  return nullptr;
+}
+
 TnbBar* TnbBarManager::BarByComponentName(const String& AName) {
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (FBars->Bars(i)->Name() == AName) return FBars->Bars(i);
@@ -962,6 +968,7 @@ void TnbBarManager::Loaded() {
   CheckItemCategories();
   FInternalState.Include(bisBarsLoading);
   for (Integer i = 0; i < ItemCount(); ++i) Items(i)->FVisible = Items(i)->FLoadedVisible;
+  for (Integer i = 0; i < FBars->Count(); ++i) FBars->Bars(i)->ApplyLoadedValues();
   FInternalState.Exclude(bisBarsLoading);
   BeginUpdate();
   for (Integer i = 0; i < FCategories->Count(); ++i)

@@ -117,6 +117,8 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   // Exact and case-sensitive.
   TnbBar* BarByCaption(const String& ACaption);
   TnbBar* BarByComponentName(const String& AName);
+  // The bar whose name an old-format form gave (its OldName); nil when none.
+  TnbBar* BarByOldName(const String& AName);
   String GetUniqueToolbarCaption(const String& ABaseName);
   String GetUniqueToolbarName(const String& ABaseName);
   TnbBar* MainMenuBar();

@@ -83,6 +83,12 @@ std::vector<TRow> Rows() {
       {"OnShowToolbarsPopup",
        [](M m, I, F f) { m->OnShowToolbarsPopup = TnbBarShowPopupEvent(f, &TManagerFreer::Links); },
        [](const TScene& s) { s.Manager->DoShowToolbarsPopup(nullptr); }},
+      {"OnBarAdd", [](M m, I, F f) { m->OnBarAdd = TnbBarEvent(f, &TManagerFreer::Bar); },
+       [](const TScene& s) { s.Manager->Bars()->Add(); }},
+      {"OnBarVisibleChange", [](M m, I, F f) { m->OnBarVisibleChange = TnbBarEvent(f, &TManagerFreer::Bar); },
+       [](const TScene& s) { s.Bar->SetVisible(true); }},
+      {"OnBarDelete", [](M m, I, F f) { m->OnBarDelete = TnbBarEvent(f, &TManagerFreer::Bar); },
+       [](const TScene& s) { Free(s.Bar); }},
       {"OnDocking", [](M m, I, F f) { m->OnDocking = TnbBarCanDockingEvent(f, &TManagerFreer::Docking); },
        [](const TScene& s) { s.Manager->DoDocking(s.Bar, dsTop, s.Manager->BuiltInDockControl(dsTop)); }},
   };

@@ -1,0 +1,407 @@
+#include "lib/bars/windows/nbBarControls.h"
+
+#include <algorithm>
+
+#include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/painters/nbBarPainters.h"
+#include "lib/foundation/vlGraphics.h"
+#include "lib/bars/manager/nbBars.h"
+#include "platform/rtl/Finally.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Windows.h"
+
+CL_IMPLEMENT_CLASS(TCustomnbBarControl)
+CL_IMPLEMENT_CLASS(TnbBarControl)
+CL_IMPLEMENT_CLASS(TnbBarSubMenuControl)
+
+namespace {
+constexpr Cardinal EditChangeCode = 0x0300;  // EN_CHANGE
+constexpr Cardinal DeferredRepaint = win::WM_APP + 101;
+
+Boolean IsMouseMessage(Cardinal Msg) {
+  return (Msg >= 0x00A0 && Msg <= 0x00A9) || (Msg >= win::WM_MOUSEFIRST && Msg <= 0x020E);
+}
+}  // namespace
+
+void TCustomnbBarControl::Create(TComponent* AOwner) {
+  inherited::Create(AOwner);
+  nbAddLiveBarControl(this);
+  SetColor(clBtnFace);
+  FRatio = 1;
+  FLastMousePos = TPoint{-1, -1};
+  FViewState = bvsNormal;
+  SetVisible(false);
+  SetBounds(100, 100, 30, 50);
+}
+
+TnbBarManager* TCustomnbBarControl::BarManager() const { return dynamic_cast<TnbBarManager*>(Owner()); }
+
+void TCustomnbBarControl::BeforeDestruction() {
+  FState.Include(bsDestroying);
+  // An open drop-down goes first: it still points to this window.
+  if (FChildBar && !FChildBar->FState.Contains(bsDestroying)) {
+    TCustomnbBarControl* child = FChildBar;
+    FChildBar = nullptr;
+    child->FParentBar = nullptr;
+    Free(child);
+  }
+  if (FParentBar && FParentBar->FChildBar == this) FParentBar->SetChildBar(nullptr);
+  FParentBar = nullptr;
+  inherited::BeforeDestruction();
+}
+
+void TCustomnbBarControl::Destroy() {
+  DoDestroy();
+  if (nbGetActiveBarControl() == this) nbSetActiveBarControl(FPrevActiveBarControl);
+  // Windows activated after this one give back a head that no longer lives.
+  nbRemoveLiveBarControl(this);
+  FState.Include(bsDestroyed);
+  inherited::Destroy();
+}
+
+void TCustomnbBarControl::DoDestroy() {
+  if (OnDestroy) OnDestroy(this);
+}
+
+void TCustomnbBarControl::SetChildBar(TCustomnbBarControl* Value) {
+  if (FChildBar == Value) return;
+  // The old drop-down no longer points here: freeing this window later must
+  // not reach it.
+  if (FChildBar && FChildBar->FParentBar == this) FChildBar->FParentBar = nullptr;
+  FChildBar = Value;
+  if (Value && Value->FParentBar != this) Value->SetParentBar(this);
+}
+
+void TCustomnbBarControl::SetParentBar(TCustomnbBarControl* Value) {
+  if (FParentBar == Value) return;
+  if (FParentBar && FParentBar->FChildBar == this) FParentBar->FChildBar = nullptr;
+  FParentBar = Value;
+  if (Value && Value->FChildBar != this) Value->SetChildBar(this);
+}
+
+TCustomnbBarControl* TCustomnbBarControl::GetParentBarInChain() {
+  if (FParentBar && BelongsToPopupBar() && !FParentBar->BelongsToPopupBar()) return nullptr;
+  return FParentBar;
+}
+
+Boolean TCustomnbBarControl::IsChildBar(TCustomnbBarControl* AControl) {
+  for (TCustomnbBarControl* c = AControl ? AControl->FParentBar : nullptr; c; c = c->FParentBar)
+    if (c == this) return true;
+  return false;
+}
+
+Boolean TCustomnbBarControl::IsInActiveChain() {
+  TCustomnbBarControl* active = nbGetActiveBarControl();
+  if (!active) return true;
+  for (TCustomnbBarControl* c = active; c; c = c->GetParentBarInChain())
+    if (c == this) return true;
+  return false;
+}
+
+TnbBarBehaviorOptions TCustomnbBarControl::GetBehaviorOptions() {
+  if (FParentBar) return FParentBar->GetBehaviorOptions();
+  return TnbBarBehaviorOptions{bboAllowDetach, bboAllowSelectWindowItemsWithoutFocusing,
+                               bboExtendItemWhenAlignedToClient};
+}
+
+Boolean TCustomnbBarControl::IsCustomizing() {
+  TnbBarManager* manager = BarManager();
+  return manager && manager->IsCustomizing();
+}
+
+Boolean TCustomnbBarControl::IsWindowEnabled() {
+  if (!HandleAllocated()) return false;
+  for (win::HWND w = Handle(); w; w = win::GetParent(w))
+    if (!win::IsWindowEnabled(w)) return false;
+  return true;
+}
+
+Boolean TCustomnbBarControl::CanActivate() {
+  return (Application && Application->Active()) || IsWindowEnabled() || IsCustomizing();
+}
+
+void TCustomnbBarControl::SetIsActive(Boolean Value) {
+  if ((Value != FIsActive && CanActivate()) || (!Value && IsCustomizing())) DoSetIsActive(Value);
+}
+
+void TCustomnbBarControl::DoSetIsActive(Boolean Value) {
+  if (Value == FIsActive) return;
+  FIsActive = Value;
+  if (Value) {
+    FPrevActiveBarControl = nbGetActiveBarControl();
+    nbSetActiveBarControl(this);
+  } else {
+    if (nbGetActiveBarControl() == this)
+      nbSetActiveBarControl(nbIsBarControlAlive(FPrevActiveBarControl) ? FPrevActiveBarControl : nullptr);
+    FPrevActiveBarControl = nullptr;
+  }
+}
+
+void TCustomnbBarControl::HideAll() {
+  if (FState.Contains(bsHideAll)) return;
+  FState.Include(bsHideAll);
+  DoHideAll();
+  if (nbIsBarControlAlive(this)) FState.Exclude(bsHideAll);
+}
+
+void TCustomnbBarControl::DoHideAll() {
+  SetIsActive(false);
+  if (!nbIsBarControlAlive(this)) return;
+  if (FParentBar && !FClosedByEscape) FParentBar->HideAll();
+}
+
+void TCustomnbBarControl::CloseByEscape() {
+  FClosedByEscape = true;
+  HideAll();
+}
+
+void TCustomnbBarControl::Hide() { inherited::Hide(); }
+
+Boolean TCustomnbBarControl::IsUpdateLocked() {
+  TnbBarManager* manager = BarManager();
+  return manager && manager->IsUpdateLocked();
+}
+
+void TCustomnbBarControl::RefreshBar(Boolean AFull) {
+  if (FState.Contains(bsDestroying) || !HandleAllocated() || FState.Contains(bsCreatingControls) ||
+      FState.Contains(bsDestroyingControls) || FState.Contains(bsRepaintBar) || IsUpdateLocked())
+    return;
+  FState.Include(bsRepaintBar);
+  try {
+    DoRefreshBar(AFull);
+  } catch (...) {
+    if (nbIsBarControlAlive(this)) FState.Exclude(bsRepaintBar);
+    throw;
+  }
+  if (nbIsBarControlAlive(this)) FState.Exclude(bsRepaintBar);
+}
+
+void TCustomnbBarControl::DoRefreshBar(Boolean /*AFull*/) { Invalidate(); }
+
+void TCustomnbBarControl::DrawNonClient(win::HDC /*DC*/) {}
+
+void TCustomnbBarControl::RepaintNonClient() {
+  if (HandleAllocated()) win::SendMessageW(Handle(), win::WM_NCPAINT, 1, 0);
+  Invalidate();
+}
+
+void TCustomnbBarControl::SetDockingStyle(TnbBarDockingStyle Value) {
+  if (FDockingStyle == Value) return;
+  FDockingStyle = Value;
+  UpdateCanvasFont();
+}
+
+void TCustomnbBarControl::CalcDrawingConsts() {
+  TnbBarPainter* painter = GetPainter();
+  if (!painter) return;
+  TvlCanvas* canvas = New<TvlCanvas>(Canvas());
+  FTextSize = painter->GetDefaultTextSize(canvas);
+  Free(canvas);
+  const Integer normal = painter->SubMenuControlNormalItemHeight();
+  FRatio = normal > 0 ? std::max(Double(FTextSize) / normal, 1.0) : 1.0;
+  FMenuArrowHeight = std::max(FTextSize / 5, 4);
+  FIconAreaSize = painter->GetIconAreaSize(this);
+}
+
+void TCustomnbBarControl::UpdateCanvasFont() {
+  if (FState.Contains(bsUpdatingCanvasFont)) return;
+  FState.Include(bsUpdatingCanvasFont);
+  Canvas()->Font()->Assign(Font());
+  if (IsVertical()) Canvas()->Font()->SetOrientation(-900);
+  FState.Exclude(bsUpdatingCanvasFont);
+}
+
+TnbBarPainter* TCustomnbBarControl::GetPainter() {
+  if (FPainter) return FPainter;
+  if (FParentBar) return FParentBar->GetPainter();
+  if (FDockControl) return FDockControl->GetPainter();
+  TnbBarManager* manager = BarManager();
+  return manager ? manager->DefaultPainter() : nullptr;
+}
+
+void TCustomnbBarControl::DoSetFocus() {
+  // Handing the focus on may activate the form, which gives the focus back
+  // to this window: that second time the window lets it go by.
+  static Boolean handing = false;
+  if (handing) return;
+  handing = true;
+  Finally done([] { handing = false; });
+  TnbBarManager* manager = BarManager();
+  auto* owner = manager ? dynamic_cast<TWinControl*>(manager->Owner()) : nullptr;
+  if (owner && owner->HandleAllocated() && win::IsWindowVisible(owner->Handle()))
+    win::SetFocus(owner->Handle());
+  else if (HandleAllocated())
+    win::SetFocus(win::GetWindow(Handle(), win::GW_HWNDNEXT));
+}
+
+void TCustomnbBarControl::WndProc(TMessage& Message) {
+  const Cardinal msg = Message.Msg;
+  if (IsMouseMessage(msg) && !IsInActiveChain()) {
+    Message.Result = 0;
+    return;
+  }
+  switch (msg) {
+    case win::WM_SETFOCUS:
+      DoSetFocus();
+      return;
+    case win::WM_KILLFOCUS:
+      inherited::WndProc(Message);
+      if (Message.WParam == 0 && nbIsBarControlAlive(this)) HideAll();
+      return;
+    case win::WM_NCACTIVATE:
+      if (Message.WParam != 0 && !IsCustomizing() && HandleAllocated()) {
+        win::HWND parent = win::GetParent(Handle());
+        if (parent) win::SendMessageW(parent, win::WM_NCACTIVATE, 1, 0);
+      }
+      Message.WParam = 1;
+      inherited::WndProc(Message);
+      return;
+    case win::WM_ERASEBKGND:
+      Message.Result = 1;
+      return;
+    case win::WM_PAINT:
+      if (FState.Contains(bsDestroying)) {
+        win::ValidateRect(Handle(), nullptr);
+        return;
+      }
+      break;
+    case win::WM_NCPAINT:
+      inherited::WndProc(Message);
+      if (HasNonClientArea() && HandleAllocated()) {
+        win::HDC dc = win::GetWindowDC(Handle());
+        try {
+          DrawNonClient(dc);
+        } catch (...) {
+          win::ReleaseDC(Handle(), dc);
+          throw;
+        }
+        win::ReleaseDC(Handle(), dc);
+      }
+      return;
+    case win::WM_PRINT:
+      inherited::WndProc(Message);
+      DrawNonClient(reinterpret_cast<win::HDC>(Message.WParam));
+      return;
+    case win::WM_COMMAND: {
+      inherited::WndProc(Message);
+      if (Message.Result == 0 && (Message.WParam >> 16) == EditChangeCode && Message.LParam != 0)
+        Message.Result = win::SendMessageW(reinterpret_cast<win::HWND>(Message.LParam), win::WM_COMMAND,
+                                           Message.WParam, Message.LParam);
+      return;
+    }
+    case DeferredRepaint:
+      RepaintBar();
+      return;
+    default:
+      break;
+  }
+  inherited::WndProc(Message);
+}
+
+Boolean TCustomnbBarControl::UsesLargeMenuItems() { return false; }
+
+TnbBarPaintType TCustomnbBarControl::GetPaintType() { return IsVertical() ? ptVert : ptHorz; }
+
+void TCustomnbBarControl::DrawBackground(win::HDC DC, const TRect& ARect, win::HBRUSH ABrush, TColor AColor,
+                                         Boolean /*AToClient*/) {
+  nbFillRectBackground(DC, ARect, ARect, ABrush, AColor, GetBackgroundBitmap());
+}
+
+Boolean TCustomnbBarControl::HasBackground() { return false; }
+
+TBitmap* TCustomnbBarControl::GetBackgroundBitmap() { return nullptr; }
+
+TRect TCustomnbBarControl::GetOwnerLinkRect() { return TRect{}; }
+
+win::HBRUSH TCustomnbBarControl::GetOwnerBrush() { return win::GetSysColorBrush(win::COLOR_BTNFACE); }
+
+void TCustomnbBarControl::GetMarkRect(TRect& ARect) { ARect = TRect{}; }
+
+void TnbBarControl::Hide() {
+  if (HandleAllocated()) win::ShowWindow(Handle(), win::SW_HIDE);
+  SetVisible(false);
+}
+
+Integer TnbBarSubMenuControl::DetachCaptionHeight() { return 0; }
+
+win::HBRUSH TnbBarSubMenuControl::ContentBrush() { return FBkBrush; }
+
+void TnbBarSubMenuControl::Hide() { Free(this); }
+// --- TnbBarControl ------------------------------------------------------------------
+
+void TnbBarControl::CreateEx(TnbBarManager* ABarManager, TnbBar* ABar) {
+  inherited::Create(ABarManager);
+  FBar = ABar;
+}
+
+void TnbBarControl::Destroy() {
+  // Freed with its dock (a child of it): the bar forgets its window.
+  if (FBar && FBar->FControl == this) FBar->FControl = nullptr;
+  FBar = nullptr;
+  inherited::Destroy();
+}
+
+void TnbBarControl::CreateParams(TCreateParams& Params) {
+  inherited::CreateParams(Params);
+  if (FDockingStyle == dsNone) {
+    Params.Style = (Params.Style & ~win::WS_CHILD) | win::WS_POPUP;
+    Params.ExStyle |= win::WS_EX_TOOLWINDOW;
+  }
+}
+
+void TnbBarControl::MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockingStyle ADockingStyle) {
+  const Boolean wasFloating = FDockingStyle == dsNone;
+  FDockControl = ADockControl;
+  FDockingStyle = ADockControl ? ADockingStyle : dsNone;
+  if (FBar) {
+    FBar->FDockingStyle = FDockingStyle;
+    FBar->FDockControl = ADockControl && ADockControl->DockingStyle() == dsNone ? ADockControl : nullptr;
+  }
+  if (ADockControl) {
+    SetParent(ADockControl);
+  } else {
+    SetParent(nullptr);
+    TnbBarManager* manager = BarManager();
+    TCustomForm* form = manager ? manager->ParentForm() : nullptr;
+    if (form) SetParentWindow(form->Handle());
+  }
+  // The window's kind changes between child and floating: a new handle.
+  if (wasFloating != (FDockingStyle == dsNone) && HandleAllocated()) RecreateWnd();
+  FrameChanged();
+}
+
+TPoint TnbBarControl::CalcSize(TnbBarDockingStyle ADockingStyle) {
+  const Boolean vertical = ADockingStyle == dsLeft || ADockingStyle == dsRight;
+  Integer length = DefaultBarWidth;
+  if (ADockingStyle == dsNone && FBar) length = std::max(FBar->FloatClientWidth(), DefaultBarWidth);
+  if (FBar && FBar->WholeRow() && FDockControl && ADockingStyle != dsNone)
+    length = vertical ? FDockControl->ClientHeight() : FDockControl->ClientWidth();
+  return vertical ? TPoint{DefaultBarHeight, length} : TPoint{length, DefaultBarHeight};
+}
+
+void TnbBarControl::UpdateFont() {
+  if (FBar && FBar->Font()) Font()->Assign(FBar->Font());
+  Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TnbBarControl::StorePosition() {
+  if (!FBar || FStoringPosition) return;
+  FStoringPosition = true;
+  if (FDockControl)
+    FDockControl->AssignPositions();
+  else {
+    FBar->SetFloatLeft(Left());
+    FBar->SetFloatTop(Top());
+  }
+  FStoringPosition = false;
+}
+
+void TnbBarControl::ShowWithoutActivation() {
+  SetVisible(true);
+  if (HandleAllocated())
+    win::SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
+}

@@ -1,0 +1,57 @@
+// A stand-in for the bar windows in the bar tests: a bar whose window is a
+// TFakeBarControl, a window of a fixed size that records what the bar and
+// the moving loop tell it, and that runs the steps of a test script when it
+// receives ScriptMessage (so a test drives the modal moving loop from
+// inside: set the cursor, post a mouse or key message, advance the clock,
+// take the capture away).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lib/bars/windows/nbBarControls.h"
+#include "lib/bars/manager/nbBars.h"
+#include "platform/win/Windows.h"
+
+namespace barstest {
+
+class TFakeBarControl : public TnbBarControl {
+  CL_CLASS(TFakeBarControl, TnbBarControl)
+ public:
+  static constexpr win::UINT ScriptMessage = win::WM_APP + 17;
+  static constexpr Integer Width = 80;
+  static constexpr Integer Height = 22;
+
+  TPoint CalcSize(TnbBarDockingStyle ADockingStyle) override;
+  Boolean CanMoving() override { return AllowMoving; }
+  Boolean CanClose() override { return AllowClosing; }
+  void MovingChanged(Boolean AMoving) override;
+  void MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockingStyle ADockingStyle) override;
+
+  Boolean AllowMoving = true;
+  Boolean AllowClosing = true;
+
+  // What happened to the windows of the fake bars, in order: "moving",
+  // "moved", "dock top", "float" ...
+  static std::vector<std::string>& Log();
+  // The steps a ScriptMessage runs, one each.
+  static std::deque<std::function<void()>>& Script();
+  // Posts ScriptMessage to the window.
+  static void PostStep(TnbBarControl* AControl);
+  // Runs the next step from a thread timer of AMilliseconds, so after the
+  // timers due before it.
+  static void NextStepAfter(win::UINT AMilliseconds);
+
+ protected:
+  void WndProc(TMessage& Message) override;
+};
+
+class TFakeBar : public TnbBar {
+  CL_CLASS(TFakeBar, TnbBar)
+ public:
+  TnbBarControlClassRef GetBarControlClass() override;
+};
+
+}  // namespace barstest

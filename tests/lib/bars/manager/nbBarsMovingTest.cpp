@@ -1,0 +1,190 @@
+// The modal moving of a bar window, driven from inside the loop by the
+// script of the fake bar window: the cursor is set and mouse and key
+// messages are posted as the steps say, the manual clock stands for the
+// resting time before docking.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lib/bars/windows/nbBarControls.h"
+#include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/manager/nbBars.h"
+#include "tests/lib/bars/manager/FakeBarWindows.h"
+#include "tests/lib/bars/manager/ManagerFixture.h"
+
+namespace {
+
+using barstest::TFakeBar;
+using barstest::TFakeBarControl;
+
+class BarMovingTest : public managertest::ManagerFixture {
+ protected:
+  void SetUp() override {
+    ManagerFixture::SetUp();
+    Manager = NewManager();
+    Manager->SetHideFloatingBarsWhenInactive(false);
+    TFakeBarControl::Log().clear();
+    TFakeBarControl::Script().clear();
+    Bar = New<TFakeBar>(static_cast<TComponent*>(Form));
+    Bar->SetParentComponent(Manager);
+    Bar->SetCaption(u"Moved");
+  }
+  void TearDown() override {
+    TFakeBarControl::Script().clear();
+    ManagerFixture::TearDown();
+  }
+  void ShowFloating(Integer X, Integer Y) {
+    Bar->Move(X, Y);
+    Bar->SetVisible(true);
+    Pump();
+  }
+  void ShowDocked() {
+    Bar->SetDockingStyle(dsTop);
+    Bar->SetVisible(true);
+    Pump();
+  }
+  // Script steps.
+  static void CursorTo(Integer X, Integer Y) {
+    win::SetCursorPos(X, Y);
+    win::PostMessageW(win::GetCapture(), win::WM_MOUSEMOVE, 0, 0);
+  }
+  static void Post(win::UINT AMsg, win::WPARAM AParam = 0) { win::PostMessageW(win::GetCapture(), AMsg, AParam, 0); }
+  void Then(std::function<void()> AStep) {
+    TFakeBarControl::Script().push_back([this, AStep] {
+      AStep();
+      if (!TFakeBarControl::Script().empty() && Bar->Control()) TFakeBarControl::PostStep(Bar->Control());
+    });
+  }
+  // Advances the clock by AMilliseconds and runs AStep once the timers due
+  // by then were handled.
+  void AfterTime(win::UINT AMilliseconds, std::function<void()> AStep) {
+    TFakeBarControl::Script().push_back([AMilliseconds] {
+      TFakeBarControl::NextStepAfter(AMilliseconds);
+      win::AdvanceManualClock(AMilliseconds);
+    });
+    Then(AStep);
+  }
+  // Grabs the window at (AGrabX, AGrabY) of its client area and runs the
+  // loop with the steps given by Then (the first runs when the moving
+  // starts, each posts the next).
+  void Drag(Integer AGrabX, Integer AGrabY) {
+    const TPoint grab = Bar->Control()->ClientToScreen(TPoint{AGrabX, AGrabY});
+    win::SetCursorPos(grab.X, grab.Y);
+    Manager->Bars()->MoveBarControl(Bar->Control());
+  }
+  TRect DockRect(TnbBarDockingStyle ASide) {
+    TnbDockControl* d = Manager->BuiltInDockControl(ASide);
+    const TPoint o = d->ClientToScreen(TPoint{0, 0});
+    return TRect{o.X, o.Y, o.X + d->Width(), o.Y + d->Height()};
+  }
+  bool Logged(const char* AEntry) {
+    const auto& log = TFakeBarControl::Log();
+    return std::find(log.begin(), log.end(), AEntry) != log.end();
+  }
+
+  TnbBarManager* Manager{};
+  TnbBar* Bar{};
+};
+
+// The form's client area is (100, 100) - (500, 400) on the screen; the top
+// dock is empty, so its docking zone is the band 23 pixels below the top.
+
+TEST_F(BarMovingTest, AFloatingBarDocksOnlyAfterTheMouseRestsOverTheDock) {
+  ShowFloating(250, 250);
+  TnbBarDockingStyle whileWaiting = dsTop;
+  Then([] { CursorTo(260, 110); });
+  Then([&] { whileWaiting = Bar->DockingStyle(); });
+  AfterTime(win::UINT(Manager->WaitForDockingTime()) + 5, [] { Post(win::WM_LBUTTONUP); });
+  Drag(5, 5);
+  EXPECT_EQ(whileWaiting, dsNone) << "still floating before the resting time";
+  EXPECT_EQ(Bar->DockingStyle(), dsTop);
+  EXPECT_EQ(Bar->RealDockControl(), Manager->BuiltInDockControl(dsTop));
+  ASSERT_NE(Bar->Control(), nullptr);
+  EXPECT_EQ(Bar->Control()->Parent(), Manager->BuiltInDockControl(dsTop));
+  EXPECT_FALSE(Manager->Bars()->IsMoving());
+  EXPECT_EQ(win::GetCapture(), nullptr);
+  EXPECT_TRUE(Logged("moving") && Logged("moved"));
+}
+
+TEST_F(BarMovingTest, WithCtrlHeldTheBarKeepsFloatingOverTheDock) {
+  ShowFloating(250, 250);
+  Display.KeyDown(win::VK_CONTROL);
+  Pump();
+  Then([] { CursorTo(260, 110); });
+  AfterTime(win::UINT(Manager->WaitForDockingTime()) * 3, [] { Post(win::WM_LBUTTONUP); });
+  Drag(5, 5);
+  Display.KeyUp(win::VK_CONTROL);
+  EXPECT_EQ(Bar->DockingStyle(), dsNone);
+  EXPECT_EQ(Bar->Control()->Left(), 255) << "the window follows the cursor, grabbed at 5, 5";
+  EXPECT_EQ(Bar->Control()->Top(), 105);
+}
+
+TEST_F(BarMovingTest, BeforeTheRestingTimeTheBarStillFloatsAtTheCursor) {
+  ShowFloating(250, 250);
+  Then([] { CursorTo(260, 110); });
+  AfterTime(win::UINT(Manager->WaitForDockingTime()) - 5, [] { Post(win::WM_LBUTTONUP); });
+  Drag(5, 5);
+  EXPECT_EQ(Bar->DockingStyle(), dsNone);
+  EXPECT_EQ(Bar->Control()->Top(), 105);
+}
+
+TEST_F(BarMovingTest, EscapeEndsTheDragWhereTheBarIs) {
+  ShowFloating(250, 250);
+  Then([] { CursorTo(300, 280); });
+  Then([] { Post(win::WM_KEYDOWN, win::VK_ESCAPE); });
+  Then([] { CursorTo(350, 350); });  // never reached
+  Drag(5, 5);
+  EXPECT_EQ(Bar->DockingStyle(), dsNone);
+  EXPECT_EQ(Bar->Control()->Left(), 295);
+  EXPECT_EQ(Bar->Control()->Top(), 275);
+  EXPECT_EQ(win::GetCapture(), nullptr);
+  EXPECT_EQ(TFakeBarControl::Script().size(), 1u);
+}
+
+TEST_F(BarMovingTest, ABarThatCannotFloatStaysInItsDock) {
+  ShowDocked();
+  Bar->SetNotDocking({dsNone});
+  Then([] { CursorTo(300, 300); });
+  Then([] { Post(win::WM_LBUTTONUP); });
+  Drag(10, 5);
+  EXPECT_EQ(Bar->DockingStyle(), dsTop);
+  EXPECT_EQ(Bar->Control()->Parent(), Manager->BuiltInDockControl(dsTop));
+}
+
+TEST_F(BarMovingTest, ADockedBarMovesAlongItsDockAndTheDockStoresThePosition) {
+  ShowDocked();
+  ASSERT_EQ(Bar->DockedLeft(), 0);
+  Then([] { CursorTo(170, 105); });
+  Then([] { Post(win::WM_LBUTTONUP); });
+  Drag(10, 5);
+  EXPECT_EQ(Bar->DockingStyle(), dsTop);
+  EXPECT_EQ(Bar->Control()->Left(), 60) << "grabbed at 10 of 110, dragged 60 to the right";
+  EXPECT_EQ(Bar->DockedLeft(), 60);
+  EXPECT_EQ(Bar->Row(), 0);
+}
+
+TEST_F(BarMovingTest, LosingTheCaptureMidDragEndsTheLoopAndCleansUp) {
+  ShowFloating(250, 250);
+  Then([] { CursorTo(260, 110); });  // over the dock: the docking timer runs
+  Then([] { win::ReleaseCapture(); });
+  Drag(5, 5);
+  EXPECT_FALSE(Manager->Bars()->IsMoving());
+  EXPECT_EQ(Manager->Bars()->CaptureWindow(), nullptr);
+  EXPECT_EQ(win::GetCapture(), nullptr);
+  EXPECT_TRUE(Logged("moved"));
+  // No docking timer is left: the time passing docks nothing.
+  Wait(100);
+  EXPECT_EQ(Bar->DockingStyle(), dsNone);
+}
+
+TEST_F(BarMovingTest, AWindowThatRefusesToMoveStartsNoLoop) {
+  ShowDocked();
+  static_cast<TFakeBarControl*>(Bar->Control())->AllowMoving = false;
+  Manager->Bars()->MoveBarControl(Bar->Control());
+  EXPECT_FALSE(Logged("moving"));
+  EXPECT_EQ(win::GetCapture(), nullptr);
+}
+
+}  // namespace

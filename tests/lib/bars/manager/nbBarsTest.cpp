@@ -1,0 +1,503 @@
+// Bars and the bar collection: properties and their rules, rows, docking
+// and floating through the bar windows of the fake layer, Move, the queries
+// the bar windows ask, caption buttons, form data (the main window's bar,
+// and refused data), and handlers that hide or free the bar.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "lib/bars/windows/nbBarControls.h"
+#include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/manager/nbBars.h"
+#include "lib/foundation/nbCore.h"
+#include "platform/classes/WeakRef.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/lib/bars/manager/FakeBarWindows.h"
+#include "tests/lib/bars/manager/ManagerFixture.h"
+
+namespace {
+
+using barstest::TFakeBar;
+using barstest::TFakeBarControl;
+
+class BarsTest : public managertest::ManagerFixture {
+ protected:
+  void SetUp() override {
+    ManagerFixture::SetUp();
+    Manager = NewManager();
+    Manager->SetName(u"Manager");
+    TFakeBarControl::Log().clear();
+  }
+  // A bar of the fake layer joined to the manager.
+  TnbBar* NewBar(const String& ACaption, TnbBarManager* AManager = nullptr) {
+    TnbBar* bar = New<TFakeBar>(static_cast<TComponent*>(Form));
+    bar->SetParentComponent(AManager ? AManager : Manager);
+    bar->SetCaption(ACaption);
+    return bar;
+  }
+  TnbBar* NewDockedBar(const String& ACaption, TnbBarDockingStyle ASide = dsTop) {
+    TnbBar* bar = NewBar(ACaption);
+    bar->SetDockingStyle(ASide);
+    bar->SetVisible(true);
+    return bar;
+  }
+  TnbDockControl* Dock(TnbBarDockingStyle ASide) { return Manager->BuiltInDockControl(ASide); }
+  static Integer RowOf(TnbBar* ABar) {
+    return ABar->DockRow() ? ABar->DockRow()->DockControl()->IndexOfRow(ABar->DockRow()) : -1;
+  }
+
+  TnbBarManager* Manager{};
+};
+
+TEST_F(BarsTest, ANewBarIsNamedAfterTheManagerAndStartsFloatingHiddenWithTheDefaults) {
+  TnbBar* bar = Manager->Bars()->Add();
+  EXPECT_EQ(bar->Name(), u"ManagerBar1");
+  EXPECT_EQ(Manager->Bars()->Add()->Name(), u"ManagerBar2");
+  EXPECT_TRUE(bar->AllowClose() && bar->AllowCustomizing() && bar->AllowQuickCustomizing() && bar->AllowReset());
+  EXPECT_EQ(bar->AlphaBlendValue(), 255);
+  EXPECT_EQ(bar->BorderStyle(), bbsSingle);
+  EXPECT_EQ(bar->Color(), clDefault);
+  EXPECT_EQ(bar->DockedDockingStyle(), dsTop);
+  EXPECT_EQ(bar->DockingStyle(), dsNone);
+  EXPECT_TRUE(bar->RotateWhenVertical() && bar->ShowMark() && bar->SizeGrip() && bar->UseRecentItems());
+  EXPECT_FALSE(bar->Visible());
+  EXPECT_EQ(bar->Control(), nullptr);
+  EXPECT_EQ(bar->Row(), 0);
+  EXPECT_EQ(bar->BarManager(), Manager);
+}
+
+TEST_F(BarsTest, ACaptionAnotherBarHasIsRefusedWithAnErrorNamingItAndTheCaptionStays) {
+  TnbBar* first = NewBar(u"Standard");
+  TnbBar* second = NewBar(u"Format");
+  try {
+    second->SetCaption(u"Standard");
+    FAIL() << "no error";
+  } catch (const EnbException& e) {
+    EXPECT_NE(e.Message().find(u"'Standard'"), String::npos) << UTF16ToUTF8(e.Message());
+  }
+  EXPECT_EQ(second->Caption(), u"Format");
+  EXPECT_EQ(Manager->BarByCaption(u"Standard"), first);
+  // Its own caption again, or a free one, is taken.
+  first->SetCaption(u"Standard");
+  second->SetCaption(u"Standard 2");
+  EXPECT_EQ(second->Caption(), u"Standard 2");
+  // A bar of another manager may have the caption.
+  TForm* other = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  Finally freeOther([&] { Free(other); });
+  TnbBarManager* otherManager = New<TnbBarManager>(static_cast<TComponent*>(other));
+  TnbBar* foreign = otherManager->Bars()->Add();
+  foreign->SetCaption(u"Standard");
+  EXPECT_EQ(foreign->Caption(), u"Standard");
+}
+
+TEST_F(BarsTest, TheMainMenuMovesFromBarToBarAndKeepsItsWholeRowAndMultiLine) {
+  TnbBar* a = NewBar(u"A");
+  TnbBar* b = NewBar(u"B");
+  a->SetIsMainMenu(true);
+  EXPECT_TRUE(a->WholeRow() && a->MultiLine());
+  EXPECT_EQ(Manager->MainMenuBar(), a);
+  a->SetMultiLine(false);
+  EXPECT_TRUE(a->MultiLine()) << "the main menu stays multi-line";
+  b->SetIsMainMenu(true);
+  EXPECT_FALSE(a->IsMainMenu());
+  EXPECT_FALSE(a->WholeRow() || a->MultiLine());
+  EXPECT_EQ(Manager->MainMenuBar(), b);
+  b->SetIsMainMenu(false);
+  EXPECT_EQ(Manager->MainMenuBar(), nullptr);
+  EXPECT_FALSE(b->MultiLine());
+  b->SetMultiLine(true);
+  b->SetMultiLine(false);
+  EXPECT_FALSE(b->MultiLine());
+}
+
+TEST_F(BarsTest, ARowPastTheLastAppendsOneRowOutsideAnUpdateAndRowsUpToItInside) {
+  struct TCase {
+    const char* Name;
+    bool InsideUpdate;
+    Integer RowsAfter;
+    Integer BarRowAfter;
+  };
+  for (const TCase& c : {TCase{"outside", false, 3, 2}, TCase{"inside", true, 6, 5}}) {
+    SCOPED_TRACE(c.Name);
+    TnbBarManager* m = Manager;
+    TnbBar* a = NewDockedBar(u"A");
+    TnbBar* b = NewDockedBar(u"B");
+    TnbBar* moved = NewDockedBar(u"Moved");
+    b->SetRow(1);
+    ASSERT_EQ(Dock(dsTop)->RowCount(), 2);
+    ASSERT_EQ(RowOf(moved), 0);
+    if (c.InsideUpdate) m->BeginUpdate();
+    moved->SetRow(5);
+    EXPECT_EQ(Dock(dsTop)->RowCount(), c.RowsAfter);
+    EXPECT_EQ(RowOf(moved), c.BarRowAfter);
+    EXPECT_EQ(RowOf(a), 0);
+    if (c.InsideUpdate) m->EndUpdate();
+    Free(a);
+    Free(b);
+    Free(moved);
+    Dock(dsTop)->DeleteEmptyRows();
+    EXPECT_EQ(Dock(dsTop)->RowCount(), 0);
+  }
+}
+
+TEST_F(BarsTest, ShowingDocksTheWindowInTheRealDockAndFloatingPlacesItAtTheFloatPosition) {
+  TnbBar* bar = NewDockedBar(u"Docked");
+  ASSERT_NE(bar->Control(), nullptr);
+  EXPECT_EQ(bar->Control()->Parent(), Dock(dsTop));
+  EXPECT_EQ(bar->RealDockControl(), Dock(dsTop));
+  EXPECT_TRUE(bar->Control()->Visible());
+  EXPECT_EQ(Dock(dsTop)->Height(), TFakeBarControl::Height) << "the dock takes its row";
+  bar->Move(300, 200);
+  EXPECT_EQ(bar->DockingStyle(), dsNone);
+  EXPECT_EQ(bar->RealDockControl(), nullptr);
+  ASSERT_NE(bar->Control(), nullptr);
+  EXPECT_EQ(bar->Control()->Parent(), nullptr);
+  EXPECT_EQ(bar->Control()->BoundsRect(), (TRect{300, 200, 300 + TFakeBarControl::Width, 200 + TFakeBarControl::Height}));
+  EXPECT_EQ(Dock(dsTop)->RowCount(), 0);
+  bar->SetVisible(false);
+  EXPECT_EQ(bar->Control(), nullptr);
+  EXPECT_EQ(bar->FloatLeft(), 300);
+}
+
+TEST_F(BarsTest, MoveDocksAtARowAndPositionAndIgnoresAnotherManagersDock) {
+  TnbBar* a = NewDockedBar(u"A");
+  TnbBar* b = NewBar(u"B");
+  b->SetVisible(true);
+  b->Move(dsTop, 0, 120);
+  EXPECT_EQ(b->DockingStyle(), dsTop);
+  EXPECT_EQ(RowOf(b), 0);
+  EXPECT_EQ(b->DockedLeft(), 120);
+  EXPECT_EQ(b->Control()->Left(), 120);
+  // A row past the last appends one.
+  b->Move(Dock(dsTop), 7, 40);
+  EXPECT_EQ(Dock(dsTop)->RowCount(), 2);
+  EXPECT_EQ(RowOf(b), 1);
+  EXPECT_EQ(b->Row(), 1);
+  EXPECT_EQ(b->DockedLeft(), 40);
+  // Beside another bar, after it.
+  b->Move(a, true);
+  EXPECT_EQ(RowOf(b), 0);
+  EXPECT_EQ(b->DockedLeft(), a->DockedLeft() + a->Control()->Width());
+  // The dock of another manager changes nothing.
+  TForm* other = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  Finally freeOther([&] { Free(other); });
+  TnbBarManager* otherManager = New<TnbBarManager>(static_cast<TComponent*>(other));
+  b->Move(otherManager->BuiltInDockControl(dsLeft), 0, 0);
+  b->SetDockControl(otherManager->BuiltInDockControl(dsLeft));
+  EXPECT_EQ(b->DockingStyle(), dsTop);
+  EXPECT_EQ(b->RealDockControl(), Dock(dsTop));
+}
+
+TEST_F(BarsTest, CloseDockAndStatusBarQueries) {
+  TnbBar* bar = NewBar(u"Bar");
+  struct TCloseCase {
+    bool AllowClose, MainMenu, WindowAgrees, Expected;
+  };
+  bar->SetVisible(true);
+  for (const TCloseCase& c : {TCloseCase{true, false, true, true}, TCloseCase{false, false, true, false},
+                              TCloseCase{true, true, true, false}, TCloseCase{true, false, false, false}}) {
+    bar->SetAllowClose(c.AllowClose);
+    bar->SetIsMainMenu(c.MainMenu);
+    static_cast<TFakeBarControl*>(bar->Control())->AllowClosing = c.WindowAgrees;
+    EXPECT_EQ(bar->CanClose(), c.Expected) << c.AllowClose << c.MainMenu << c.WindowAgrees;
+  }
+  struct TDockCase {
+    TnbBarDockingStyles BarRefuses, ManagerRefuses;
+    bool Expected;
+  };
+  const TnbBarDockingStyles all{dsNone, dsLeft, dsTop, dsRight, dsBottom};
+  for (const TDockCase& c : {TDockCase{{}, {}, true}, TDockCase{all, {}, false}, TDockCase{{}, all, false},
+                             TDockCase{{dsNone, dsLeft}, {dsTop, dsRight}, true},
+                             TDockCase{{dsNone, dsLeft}, {dsTop, dsRight, dsBottom}, false}}) {
+    bar->SetNotDocking(c.BarRefuses);
+    Manager->SetNotDocking(c.ManagerRefuses);
+    EXPECT_EQ(bar->CanDock(), c.Expected);
+  }
+  Manager->SetNotDocking({});
+  bar->SetNotDocking({});
+  // Status-bar-like: no border, bottom, whole row; the grip also needs SizeGrip.
+  bar->SetIsMainMenu(false);
+  bar->SetBorderStyle(bbsNone);
+  bar->SetDockingStyle(dsBottom);
+  EXPECT_FALSE(bar->IsStatusBarLike());
+  bar->SetWholeRow(true);
+  EXPECT_TRUE(bar->IsStatusBarLike());
+  EXPECT_TRUE(bar->IsSizeGripShown());
+  bar->SetSizeGrip(false);
+  EXPECT_FALSE(bar->IsSizeGripShown());
+  bar->SetSizeGrip(true);
+  Form->SetWindowState(wsMaximized);
+  EXPECT_FALSE(bar->IsSizeGripShown()) << "no grip on a maximized form";
+  Form->SetWindowState(wsNormal);
+  bar->SetBorderStyle(bbsSingle);
+  EXPECT_FALSE(bar->IsStatusBarLike());
+}
+
+TEST_F(BarsTest, CaptionButtonStatesFollowTheMouseAndTheKeyboard) {
+  TnbBar* bar = NewBar(u"Bar");
+  TnbBarCaptionButtons* buttons = bar->CaptionButtons();
+  for (Integer i = 0; i < 3; ++i) buttons->Add()->SetRect(TRect{i * 10, 0, i * 10 + 10, 10});
+  buttons->Items(2)->SetEnabled(false);
+  EXPECT_EQ(buttons->Items(2)->State(), nbCaptionButtonDisabled);
+  struct TCase {
+    TPoint Mouse;
+    bool Pressed;
+    Integer Keyboard;
+    Integer States[3];
+  };
+  for (const TCase& c : {TCase{{5, 5}, true, -1, {4, 0, 1}}, TCase{{5, 5}, false, -1, {2, 0, 1}},
+                         TCase{{25, 5}, false, -1, {0, 0, 1}}, TCase{{50, 50}, false, 1, {0, 2, 1}},
+                         TCase{{15, 5}, true, 0, {4, 4, 1}}}) {
+    buttons->UpdateButtonStates(c.Mouse, c.Pressed, c.Keyboard);
+    for (Integer i = 0; i < 3; ++i)
+      EXPECT_EQ(buttons->Items(i)->State(), c.States[i]) << c.Mouse.X << "," << c.Mouse.Y << " button " << i;
+  }
+  EXPECT_EQ(buttons->IndexOfButtonAt(TPoint{15, 5}), 1);
+  EXPECT_EQ(buttons->IndexOfButtonAt(TPoint{25, 5}), -1) << "a disabled button is not hit";
+  EXPECT_EQ(buttons->IndexOfButtonAt(TPoint{50, 5}), -1);
+  buttons->Add();  // an empty rectangle is left out of the union
+  EXPECT_EQ(buttons->Rect(), (TRect{0, 0, 30, 10}));
+  buttons->Items(0)->SetHint(u"Close");
+  buttons->Items(0)->SetState(nbCaptionButtonHot);
+  EXPECT_EQ(buttons->Items(0)->GetHintText(), u"Close");
+  buttons->Items(0)->SetState(nbCaptionButtonPressed);
+  EXPECT_EQ(buttons->Items(0)->GetHintText(), u"");
+  buttons->Items(2)->SetEnabled(true);
+  EXPECT_EQ(buttons->Items(2)->State(), nbCaptionButtonNormal);
+}
+
+TEST_F(BarsTest, TheViewInfoKeepsItsControlsAndSeparators) {
+  TCustomnbBarControlViewInfo* info = New<TCustomnbBarControlViewInfo>(static_cast<TnbBarControl*>(nullptr));
+  Finally freeInfo([&] { Free(info); });
+  auto* c1 = reinterpret_cast<TnbBarItemControl*>(0x10);
+  auto* c2 = reinterpret_cast<TnbBarItemControl*>(0x20);
+  info->AddItemControlViewInfo(c1);
+  info->AddItemControlViewInfo(c2);
+  info->AddSeparatorInfo(TRect{0, 0, 2, 10}, skVertical, c2);
+  Integer separator = -1;
+  EXPECT_EQ(info->GetItemControlIndex(c2), 1);
+  EXPECT_TRUE(info->IsAssociatedWithSeparator(c2, separator));
+  EXPECT_EQ(separator, 0);
+  EXPECT_FALSE(info->IsAssociatedWithSeparator(c1, separator));
+  EXPECT_EQ(separator, -1);
+  info->RemoveItemControlViewInfo(c1);
+  EXPECT_FALSE(info->IsItemControlVisible(c1));
+  EXPECT_EQ(info->GetItemControlIndex(c2), 0);
+  EXPECT_EQ(info->SeparatorInfos(0).Kind, skVertical);
+  EXPECT_THROW(info->SeparatorInfos(1), EListError);
+  info->Calculate();
+  EXPECT_EQ(info->ItemControlCount(), 0);
+  EXPECT_EQ(info->SeparatorCount(), 0);
+}
+
+// --- Form data ----------------------------------------------------------------------
+
+const char* const MainWindowBar = R"(object MainForm: TForm
+  Left = 0
+  Top = 0
+  ClientHeight = 411
+  ClientWidth = 607
+  object Manager: TnbBarManager
+    Categories.Strings = (
+      'Default')
+    Categories.ItemsVisibles = (
+      2)
+    Categories.Visibles = (
+      True)
+    PopupMenuLinks = <>
+    UseSystemFont = True
+    DockControlHeights = (
+      0
+      0
+      23
+      0)
+    object ManagerBar1: TnbBar
+      AllowClose = False
+      AllowCustomizing = False
+      AllowQuickCustomizing = False
+      Caption = 'Main Menu'
+      CaptionButtons = <>
+      DockedDockingStyle = dsTop
+      DockedLeft = 0
+      DockedTop = 0
+      DockingStyle = dsTop
+      FloatLeft = 618
+      FloatTop = 8
+      FloatClientWidth = 0
+      FloatClientHeight = 0
+      IsMainMenu = True
+      MultiLine = True
+      NotDocking = [dsNone]
+      OneOnRow = True
+      Row = 0
+      SizeGrip = False
+      UseOwnFont = False
+      Visible = True
+      WholeRow = True
+    end%s
+  end
+end
+)";
+
+std::string MainWindowText(const std::string& AExtra = "") {
+  char buffer[4096];
+  snprintf(buffer, sizeof buffer, MainWindowBar, AExtra.c_str());
+  return buffer;
+}
+
+TEST_F(BarsTest, TheMainWindowsBarIsReadAsTheMainMenuDockedAtTheTop) {
+  TForm* form = ReadForm(RawByteString(MainWindowText()));
+  Finally freeForm([&] { Free(form); });
+  TnbBarManager* m = ManagerOf(form);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->Bars()->Count(), 1);
+  TnbBar* bar = m->Bars()->Bars(0);
+  EXPECT_EQ(bar->Name(), u"ManagerBar1");
+  EXPECT_EQ(m->MainMenuBar(), bar);
+  EXPECT_TRUE(bar->IsPredefined());
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_EQ(bar->DockingStyle(), dsTop);
+  EXPECT_EQ(bar->RealDockControl(), m->BuiltInDockControl(dsTop));
+  EXPECT_EQ(bar->Row(), 0);
+  EXPECT_EQ(bar->NotDocking(), TnbBarDockingStyles{dsNone});
+  EXPECT_TRUE(bar->WholeRow() && bar->MultiLine() && bar->OneOnRow());
+  EXPECT_FALSE(bar->CanClose());
+  EXPECT_FALSE(bar->AllowCustomizing());
+  EXPECT_FALSE(bar->IsSizeGripShown());
+  EXPECT_EQ(bar->FloatLeft(), 618);
+  EXPECT_EQ(bar->FloatTop(), 8);
+  ASSERT_NE(bar->Control(), nullptr);
+  EXPECT_EQ(bar->Control()->Parent(), m->BuiltInDockControl(dsTop));
+  ASSERT_EQ(m->BuiltInDockControl(dsTop)->RowCount(), 1);
+  EXPECT_EQ(m->BuiltInDockControl(dsTop)->GetRow(0)->GetCol(0), bar);
+  // Written back, the values the form gave are there again.
+  const std::string text = WriteText(form);
+  for (const char* line : {"IsMainMenu = True", "NotDocking = [dsNone]", "DockingStyle = dsTop", "FloatLeft = 618",
+                           "SizeGrip = False", "AllowClose = False", "Visible = True", "WholeRow = True"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(BarsTest, RefusedBarFormDataIsAFormReadingErrorAndLeavesNothing) {
+  struct TCase {
+    const char* Name;
+    std::string Extra;
+    const char16_t* Mentions;
+  };
+  const std::vector<TCase> cases{
+      {"two bars of one caption", "\n    object ManagerBar2: TnbBar\n      Caption = 'Main Menu'\n    end", u"'Main Menu'"},
+      {"a row of a million", "\n    object ManagerBar2: TnbBar\n      Caption = 'Other'\n      Row = 1000000\n    end",
+       u"Row"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Integer managers = nbBarManagerCount();
+    try {
+      TForm* form = ReadForm(RawByteString(MainWindowText(c.Extra)));
+      Free(form);
+      ADD_FAILURE() << "read without error";
+    } catch (const EReadError& e) {
+      EXPECT_NE(e.Message().find(c.Mentions), String::npos) << UTF16ToUTF8(e.Message());
+    }
+    EXPECT_EQ(nbBarManagerCount(), managers);
+  }
+}
+
+// --- Handlers that hide or free the bar -----------------------------------------------
+
+class TBarHandler : public TObject {
+  CL_CLASS(TBarHandler, TObject)
+ public:
+  std::function<void()> Action;
+  int Runs = 0;
+  void Notify(TObject*) {
+    ++Runs;
+    Action();
+  }
+  void Bar(TnbBarManager*, TnbBar*) {
+    ++Runs;
+    Action();
+  }
+};
+
+}  // namespace
+
+CL_IMPLEMENT_CLASS(TBarHandler)
+
+namespace {
+
+struct THandlerRow {
+  const char* Event;
+  std::function<void(TnbBar* ABar, TBarHandler* AHandler)> Hook;
+  std::function<void(TnbBar* ABar)> Fire;
+};
+
+struct TVictim {
+  const char* Name;
+  // What the handler does to the bar or its form.
+  std::function<void(TnbBar* ABar, TForm* AForm)> Do;
+  bool BarGoes, FormGoes;
+};
+
+class BarFreedFromHandler : public managertest::ManagerFixture,
+                            public testing::WithParamInterface<std::tuple<THandlerRow, TVictim>> {};
+
+TEST_P(BarFreedFromHandler, TheFiringCodeTouchesNothingFreed) {
+  const THandlerRow& row = std::get<0>(GetParam());
+  const TVictim& victim = std::get<1>(GetParam());
+  TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  form->SetBounds(0, 0, 300, 200);
+  form->Show();
+  TnbBarManager* m = New<TnbBarManager>(static_cast<TComponent*>(form));
+  TnbBar* bar = New<TFakeBar>(static_cast<TComponent*>(form));
+  bar->SetParentComponent(m);
+  bar->SetDockingStyle(dsTop);
+  bar->SetVisible(true);
+  Pump();
+  TWeakRef<TForm> weakForm(form);
+  TWeakRef<TnbBar> weakBar(bar);
+  TBarHandler* handler = New<TBarHandler>();
+  Finally freeHandler([&] { Free(handler); });
+  handler->Action = [&victim, bar, form] { victim.Do(bar, form); };
+  row.Hook(bar, handler);
+  row.Fire(bar);
+  Pump();
+  EXPECT_EQ(handler->Runs, 1);
+  EXPECT_EQ(weakBar.Get() == nullptr, victim.BarGoes);
+  EXPECT_EQ(weakForm.Get() == nullptr, victim.FormGoes);
+  if (!victim.BarGoes) EXPECT_FALSE(bar->Visible());
+  if (!victim.FormGoes) Free(form);
+}
+
+std::vector<THandlerRow> HandlerRows() {
+  return {
+      {"caption button OnClick",
+       [](TnbBar* b, TBarHandler* h) { b->CaptionButtons()->Add()->OnClick = TNotifyEvent(h, &TBarHandler::Notify); },
+       [](TnbBar* b) { b->CaptionButtons()->Items(0)->Click(); }},
+      {"OnBarVisibleChange",
+       [](TnbBar* b, TBarHandler* h) { b->BarManager()->OnBarVisibleChange = TnbBarVisibleChangeEvent(h, &TBarHandler::Bar); },
+       [](TnbBar* b) { b->SetVisible(false); }},
+  };
+}
+
+std::vector<TVictim> Victims() {
+  return {
+      {"hides the bar", [](TnbBar* b, TForm*) { b->SetVisible(false); }, false, false},
+      {"frees the bar", [](TnbBar* b, TForm*) { Free(b); }, true, false},
+      {"frees the form", [](TnbBar*, TForm* f) { Free(f); }, true, true},
+  };
+}
+
+std::string HandlerRowName(const testing::TestParamInfo<std::tuple<THandlerRow, TVictim>>& Info) {
+  std::string name = std::string(std::get<0>(Info.param).Event) + "_" + std::get<1>(Info.param).Name;
+  for (char& ch : name)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, BarFreedFromHandler,
+                         testing::Combine(testing::ValuesIn(HandlerRows()), testing::ValuesIn(Victims())),
+                         HandlerRowName);
+
+}  // namespace
