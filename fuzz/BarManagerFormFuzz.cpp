@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/FuzzSetUp.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/Filer.h"
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
   (void)modules;
   (void)display;
+  FillDeletedObjectsKept();
   return 0;
 }
 

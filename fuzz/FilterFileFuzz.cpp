@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/FuzzSetUp.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/editors/filter/vlFilterControl.h"
 #include "platform/backend/Headless.h"
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
   (void)modules;
   (void)display;
+  FillDeletedObjectsKept();
   source = New<TFuzzSource>(static_cast<TComponent*>(nullptr));
   builder = New<TvlFilterControl>(static_cast<TComponent*>(nullptr));
   source->Criteria = builder->Criteria();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzSetUp.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/editors/filter/vlFilterControl.h"
 #include "lib/editors/text/vlFilterEdit.h"
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
   (void)modules;
   (void)display;
+  FillDeletedObjectsKept();
   source = New<TFuzzValueSource>(static_cast<TComponent*>(nullptr));
   builder = New<TvlFilterControl>(static_cast<TComponent*>(nullptr));
   source->Criteria = builder->Criteria();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "fuzz/FuzzSetUp.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/foundation/vlVariants.h"
 #include "lib/grid/records/vlGridRecordView.h"
@@ -56,6 +57,7 @@ TvlCustomGridTableView* gAgain = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
   (void)display;
+  FillDeletedObjectsKept();
   StartModules();
   gView = MakeView();
   gBefore = MakeView();

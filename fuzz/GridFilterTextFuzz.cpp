@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "fuzz/FuzzSetUp.h"
 #include "fuzz/GridFuzzTableView.h"
 #include "lib/data/vlFilter.h"
 #include "lib/grid/records/vlGridRecordView.h"
@@ -43,6 +44,7 @@ TvlCustomGridTableView* gView = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
   (void)display;
+  FillDeletedObjectsKept();
   StartModules();
   gView = New<TFuzzTableView>(static_cast<TComponent*>(nullptr));
   for (int I = 0; I < 3; ++I) gView->AddItem(New<TvlCustomGridTableItem>(static_cast<TComponent*>(gView)));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzSetUp.h"
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
@@ -109,6 +110,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
   (void)modules;
   (void)display;
+  FillDeletedObjectsKept();
   TComponent* Owner = New<TComponent>(static_cast<TComponent*>(nullptr));
   Owner->SetName(u"MainForm");
   grid = New<TvlGrid>(Owner);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzz/FuzzSetUp.h"
 #include "fuzz/GridFuzzTableView.h"
 #include "lib/data/vlValueTypes.h"
 #include "lib/grid/records/vlGridRecordView.h"
@@ -65,6 +66,7 @@ void Reset(TvlCustomGridTableView* View) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
   (void)display;
+  FillDeletedObjectsKept();
   StartModules();
   gView = New<TFuzzTableView>(static_cast<TComponent*>(nullptr));
   return 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz/FuzzSetUp.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/core/vlGrid.h"
 #include "platform/backend/Headless.h"
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static backend::THeadlessBackend* display = new backend::THeadlessBackend();
   (void)modules;
   (void)display;
+  FillDeletedObjectsKept();
   gGrid = New<TvlGrid>(New<TComponent>(static_cast<TComponent*>(nullptr)));
   return 0;
 }

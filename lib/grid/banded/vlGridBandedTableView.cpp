@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
+#include "lib/grid/banded/vlGridBandedTableController.h"
+#include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "lib/grid/core/vlGridRegisteredViews.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/classes/ClassRegistry.h"
@@ -425,8 +428,43 @@ void TvlGridBandedColumn::SetStoredPropertyValue(const String& AName, const Vari
 }
 
 Boolean TvlGridBandedColumn::CanScroll() {
-  TvlGridBand* Band = FPosition->Band();
-  return IsInScrollableArea() && Band && Band->FixedKind() == fkNone;
+  TvlGridBand* Band = FPosition ? FPosition->Band() : nullptr;
+  return inherited::IsInScrollableArea() && Band && Band->FixedKind() == fkNone;
+}
+
+Boolean TvlGridBandedColumn::IsInScrollableArea() { return CanScroll(); }
+
+void TvlGridBandedColumn::AssignColumnWidths() {
+  TvlGridBandedTableView* View = GridView();
+  TvlGridBand* Band = FPosition ? FPosition->Band() : nullptr;
+  TvlGridBandedTableViewInfo* Info = View ? View->ViewInfo() : nullptr;
+  TvlGridBandedHeaderViewInfo* Header = Info && Info->CurrentBandsViewInfo() ? Info->HeaderViewInfo() : nullptr;
+  auto* Item = Header ? static_cast<TvlGridBandedColumnHeaderViewInfo*>(Info->GetColumnHeaderViewInfo(this)) : nullptr;
+  TvlGridBandRowViewInfo* Row = Item ? Item->RowViewInfo() : nullptr;
+  if (!Band || !Row) {
+    inherited::AssignColumnWidths();
+    return;
+  }
+  auto RefitRow = [&] {
+    View->BeginUpdate();
+    Finally End([&] { View->EndUpdate(); });
+    Row->AssignColumnWidths();
+  };
+  if (Band->Width() != 0) {
+    RefitRow();
+    return;
+  }
+  for (TvlGridBand* Parent = Band->ParentBand(); Parent; Parent = Parent->ParentBand())
+    if (Parent->Width() != 0) {
+      if (TvlGridBandViewInfo* ParentInfo = Header->BandsViewInfo()->ItemOf(Parent)) ParentInfo->AssignColumnWidths();
+      return;
+    }
+  TvlGridBandRows* Rows = Band->Rows();
+  if (Rows->VisibleCount() >= 2 && FPosition->Row() && FPosition->Row()->GetWidth() < Rows->GetWidth()) {
+    RefitRow();
+    return;
+  }
+  inherited::AssignColumnWidths();
 }
 
 Boolean TvlGridBandedColumn::GetActuallyVisible() {
@@ -579,6 +617,20 @@ TvlCustomGridOptionsClass TvlGridBandedTableView::GetOptionsCustomizeClass() {
   return ClassOf<TvlGridBandedTableOptionsCustomize>();
 }
 TClassOf<TvlCustomGridTableItem> TvlGridBandedTableView::GetItemClass() { return ClassOf<TvlGridBandedColumn>(); }
+
+TvlCustomGridViewInfoClass TvlGridBandedTableView::GetViewInfoClass() { return ClassOf<TvlGridBandedTableViewInfo>(); }
+
+TvlCustomGridControllerClass TvlGridBandedTableView::GetControllerClass() {
+  return ClassOf<TvlGridBandedTableController>();
+}
+
+TvlGridBandedTableController* TvlGridBandedTableView::Controller() const {
+  return static_cast<TvlGridBandedTableController*>(inherited::Controller());
+}
+
+TvlGridBandedTableViewInfo* TvlGridBandedTableView::ViewInfo() const {
+  return static_cast<TvlGridBandedTableViewInfo*>(inherited::ViewInfo());
+}
 
 // Saving and re-applying positions.
 

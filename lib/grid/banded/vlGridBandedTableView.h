@@ -11,6 +11,8 @@
 
 class TvlCanvas;
 class TvlGridBandedTableView;
+class TvlGridBandedTableController;
+class TvlGridBandedTableViewInfo;
 
 constexpr Integer vsBandBackground = vsGridTableLast + 1;  // 19
 constexpr Integer vsBandHeader = vsGridTableLast + 2;      // 20
@@ -195,6 +197,11 @@ class TvlGridBandedColumn : public TvlGridColumn {
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
 
   Boolean CanScroll();
+  // A column of a fixed band stays put while the view scrolls.
+  Boolean IsInScrollableArea() override;
+  // Before and after a forced width: the row, the band with a width or the
+  // header re-assigns the column widths the layout shows.
+  void AssignColumnWidths() override;
   Boolean GetActuallyVisible() override;
   Boolean ShowInCustomizationPopup() override;
   void VisibilityChanged() override;
@@ -241,6 +248,8 @@ class TvlGridBandedTableView : public TvlGridTableView {
   TvlGridBandedColumn* VisibleColumns(Integer AIndex) const;
 
   TvlGridBands* Bands() const { return FBands; }
+  TvlGridBandedTableViewInfo* ViewInfo() const;
+  TvlGridBandedTableController* Controller() const;
   void SetBands(TvlGridBands* Value) { FBands->Assign(Value); }
   TvlGridBandedTableBackgroundBitmaps* BackgroundBitmaps() const;
   void SetBackgroundBitmaps(TvlGridBandedTableBackgroundBitmaps* Value);
@@ -316,6 +325,8 @@ class TvlGridBandedTableView : public TvlGridTableView {
   TvlCustomGridStylesClass GetStylesClass() override;
   TvlCustomGridOptionsClass GetOptionsCustomizeClass() override;
   TClassOf<TvlCustomGridTableItem> GetItemClass() override;
+  TvlCustomGridViewInfoClass GetViewInfoClass() override;
+  TvlCustomGridControllerClass GetControllerClass() override;
 
  private:
   TvlGridBands* FBands{};

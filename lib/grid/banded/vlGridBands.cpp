@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
+#include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
+#include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
@@ -483,6 +486,9 @@ void TvlGridBand::Destroy() {
     if (TvlCustomGridController* C = View->TvlCustomGridView::Controller())
       if (TvlGridViewDesignController* D = C->DesignController()) D->UnselectObject(this);
   FIsDestroying = true;
+  if (View && !Destroying)
+    if (TvlGridBandedTableController* C = View->Controller(); C && C->ForcingWidthBand() == this)
+      C->SetForcingWidthBand(nullptr);
   if (FPosition && FRows && Bands()) {
     if (!Destroying) View->BeginUpdate();
     Finally Unlock([&] {
@@ -617,7 +623,32 @@ void TvlGridBand::Changed(TvlGridViewChangeKind AChangeKind) {
 
 void TvlGridBand::ForceWidth(Integer AValue) {
   TvlGridBandedTableView* View = GridView();
-  InUpdate(View, [&] { SetWidth(AValue); });
+  // The laid-out widths around the band are frozen before and after, so
+  // that its new width takes from its neighbours, not from the whole view.
+  auto Refit = [&] {
+    TvlGridBandsViewInfo* Bands = View ? View->ViewInfo()->CurrentBandsViewInfo() : nullptr;
+    if (!Bands) return;
+    InUpdate(View, [&] {
+      Boolean ParentWithWidth = false;
+      for (TvlGridBand* P = FParentBand; P && !ParentWithWidth; P = P->FParentBand) ParentWithWidth = P->Width() != 0;
+      if (ParentWithWidth)
+        if (TvlGridBandViewInfo* Parent = Bands->ItemOf(FParentBand)) Parent->AssignChildWidths();
+      if (!View->OptionsView()->ColumnAutoWidth()) return;
+      for (TvlGridBand* P = FParentBand; P; P = P->FParentBand)
+        if (TvlGridBandViewInfo* Ancestor = Bands->ItemOf(P)) Ancestor->AssignChildWidths();
+      Bands->AssignRootItemWidths();
+    });
+  };
+  Refit();
+  {
+    TvlGridBandedTableController* Controller = View ? View->Controller() : nullptr;
+    if (Controller) Controller->SetForcingWidthBand(this);
+    Finally Clear([&] {
+      if (Controller) Controller->SetForcingWidthBand(nullptr);
+    });
+    InUpdate(View, [&] { SetWidth(AValue); });
+  }
+  Refit();
   Changed(vcSize);
 }
 
@@ -625,7 +656,19 @@ Boolean TvlGridBand::GetActuallyVisible() {
   return FVisible && (!FParentBand || FParentBand->ActuallyVisible());
 }
 
-Boolean TvlGridBand::IsWidthFixedInLayout() { return HasFixedWidth(); }
+Boolean TvlGridBand::IsWidthFixedInLayout() {
+  if (HasFixedWidth()) return true;
+  TvlGridBandedTableView* View = GridView();
+  TvlGridBandedTableController* Controller = View ? View->Controller() : nullptr;
+  if (!Controller) return false;
+  if (Controller->ForcingWidthBand()) return Controller->IsBandFixedDuringSizing(this);
+  // A column's forced width keeps the nearest band above its own that has a width.
+  auto* Column = dynamic_cast<TvlGridBandedColumn*>(Controller->ForcingWidthItem());
+  TvlGridBand* Band = Column ? Column->Position()->Band() : nullptr;
+  for (TvlGridBand* P = Band ? Band->ParentBand() : nullptr; P; P = P->ParentBand())
+    if (P->Width() != 0) return P == this;
+  return false;
+}
 Boolean TvlGridBand::HasFixedWidth() { return !FOptions->Sizing(); }
 
 void TvlGridBand::VisibleForCustomizationChanged() {
@@ -649,6 +692,19 @@ void TvlGridBand::ApplyBestFit(Boolean ACheckSizingAbility, Boolean AFireEvents)
     for (TvlGridBand* Child : std::vector<TvlGridBand*>(FVisibleChildBands))
       Child->ApplyBestFit(ACheckSizingAbility, AFireEvents);
   }
+  TvlGridBandedTableView* View = GridView();
+  if (!View) return;
+  // A handler run by a column's best fit may have freed the band or the view.
+  TDispatchHold Hold(View);
+  const Integer OwnID = FID;
+  if (View->IsDestroying() || View->Bands()->FindItemID(OwnID) != this) return;
+  if (View->OptionsView()->BandHeaders() && ActuallyVisible() && View->Visible())
+    if (TvlGridBandsViewInfo* Bands = View->ViewInfo()->CurrentBandsViewInfo())
+      if (TvlGridBandViewInfo* Info = Bands->ItemOf(this)) {
+        const Integer Header = Info->HeaderViewInfo()->GetBestFitWidth();
+        if (Header > Info->ContentWidth()) ForceWidth(Header);
+      }
+  if (!View->IsDestroying() && View->Controller()) View->Controller()->DesignerModified();
 }
 
 String TvlGridBand::GetDisplayName() { return FCaption.empty() ? String(u"<Empty caption>") : FCaption; }

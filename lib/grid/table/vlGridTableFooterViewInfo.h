@@ -115,7 +115,7 @@ class TvlGridFooterViewInfo : public TvlGridHeaderViewInfo {
 
  protected:
   // The cell of AColumn's area at P when the footer holds no cell there.
-  TvlCustomGridHitTest* GetColumnAreaHitTest(const TPoint& P);
+  virtual TvlCustomGridHitTest* GetColumnAreaHitTest(const TPoint& P);
 
  private:
   Integer FRowCount{};

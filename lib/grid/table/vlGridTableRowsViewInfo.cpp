@@ -97,7 +97,7 @@ TvlCustomGridRowViewInfo* TvlGridRowsViewInfo::Rows(Integer AIndex) {
 
 void TvlGridRowsViewInfo::CalculateRowHeights() {
   FRowHeight = Limited(CalculateRowHeight());
-  FDataRowHeight = FRowHeight;
+  FDataRowHeight = Limited(CalculateDataRowHeight());
   FGroupRowHeight = Limited(CalculateGroupRowHeight());
 }
 

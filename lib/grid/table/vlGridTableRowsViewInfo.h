@@ -293,7 +293,7 @@ class TvlGridDataRowCellsAreaViewInfo : public TvlGridCellViewInfo {
   TClass GetHitTestClass() override;
   virtual Boolean GetIsBottom();
   Boolean IsBottom() { return GetIsBottom(); }
-  Boolean DrawMergedCells();
+  virtual Boolean DrawMergedCells();
   TvlGridDataRowViewInfo* RecordViewInfo() const;
 };
 

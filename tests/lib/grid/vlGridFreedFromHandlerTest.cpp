@@ -15,7 +15,9 @@
 #include "lib/data/vlValueTypes.h"
 #include "platform/rtl/DateTime.h"
 #include "lib/editors/buttons/vlNavigator.h"
+#include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
+#include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "lib/grid/card/vlGridCardView.h"
 #include "lib/grid/menus/vlGridPopupMenu.h"
 #include "lib/grid/menus/vlGridStdPopupMenu.h"
@@ -675,6 +677,17 @@ const THook OnBandPosChanged = [](TControl* C, TFreer* F) {
 const THook OnBandSizeChanged = [](TControl* C, TFreer* F) {
   BandedView(C)->SetOnBandSizeChanged(TvlGridBandEvent(Gf(F), &TGridFreer::BandEvent));
 };
+// The middle of the first band's header, and of its sizing edge, in the grid's client points.
+TPoint BandHeaderPoint(TControl* C, Boolean AEdge) {
+  TvlGridBandedTableView* V = BandedView(C);
+  V->ViewInfo()->Recalculate();
+  TvlGridBandViewInfo* B = V->ViewInfo()->HeaderViewInfo()->BandsViewInfo()->ItemOf(V->Bands()->Items(0));
+  const TRect R = B->HeaderViewInfo()->Bounds;
+  const TPoint P{AEdge ? R.Right - 1 : (R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  return Grid(C)->ScreenToClient(V->Site()->ClientToScreen(P));
+}
+TPoint FirstBandHeader(TControl* C) { return BandHeaderPoint(C, false); }
+TPoint FirstBandHeaderEdge(TControl* C) { return BandHeaderPoint(C, true); }
 const THook OnBandHeaderClick = [](TControl* C, TFreer* F) {
   BandedView(C)->Bands()->Items(0)->SetOnHeaderClick(TNotifyEvent(F, &TFreer::Notify));
 };
@@ -1286,6 +1299,14 @@ std::vector<TRow> Rows() {
        {{{"view OnBandPosChanged by a band move", OnBandPosChanged, TInput::Code, MoveFirstBandToTheEnd},
          {"view OnBandSizeChanged by a band sizing", OnBandSizeChanged, TInput::Code, SizeFirstBand},
          {"band OnHeaderClick", OnBandHeaderClick, TInput::Code, ClickFirstBandHeader}}}},
+      {"banded table view band header",
+       MakeBandedGrid,
+       {{{"band OnHeaderClick by a click", OnBandHeaderClick, TInput::Click}}},
+       FirstBandHeader},
+      {"banded table view band header edge",
+       MakeBandedGrid,
+       {{{"view OnBandSizeChanged by a double click", OnBandSizeChanged, TInput::DblClick}}},
+       FirstBandHeaderEdge},
       {"table view header edge",
        MakeColumnsGrid,
        {{{"view OnColumnSizeChanged by a double click", OnColumnSizeChanged, TInput::DblClick}}},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,14 @@ class TablePaintTest : public controltest::ControlFixture {
     DC()->SetValue(R, 0, ASeriNo);
     DC()->SetValue(R, 1, Variant(ASehir));
     DC()->SetValue(R, 2, AFiyat);
+  }
+  // The records AAdd appends, as one change of the data: a grid being
+  // filled before a test's steps, where each value set one by one would lay
+  // the shown view out again.
+  void AddAtOnce(const std::function<void()>& AAdd) {
+    DC()->BeginUpdate();
+    AAdd();
+    DC()->EndUpdate();
   }
   // Loads on three meters: 1234 in İzmir (three), 99 in Isparta (two), 7 in Rize (one).
   void AddLoads() {

@@ -50,8 +50,9 @@ class SharedFillReviewTest : public TablePaintTest, public testing::WithParamInt
   void SetUp() override {
     TablePaintTest::SetUp();
     Repository = New<TvlStyleRepository>(static_cast<TComponent*>(Form));
-    for (Integer I = 0; I < 30; ++I)
-      AddRecord(1000 + I * 37, I % 3 ? u"İzmir Karşıyaka" : u"Rize", 2.5 * I);
+    AddAtOnce([this] {
+      for (Integer I = 0; I < 30; ++I) AddRecord(1000 + I * 37, I % 3 ? u"İzmir Karşıyaka" : u"Rize", 2.5 * I);
+    });
   }
   TvlStyle* NewStyle(TColor AColor, TColor ATextColor = clDefault) {
     auto* S = static_cast<TvlStyle*>(Repository->CreateItem(ClassOf<TvlStyle>()));

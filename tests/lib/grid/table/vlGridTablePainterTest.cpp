@@ -19,9 +19,6 @@
 #include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 
-CL_IMPLEMENT_CLASS(TProbeTablePainter)
-CL_IMPLEMENT_CLASS(TProbeTableView)
-
 namespace {
 
 using tablepainttest::TablePaintTest;

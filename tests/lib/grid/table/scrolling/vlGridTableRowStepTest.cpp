@@ -38,12 +38,14 @@ class RowStepTest : public TablePaintTest {
   void AddManyLoads(Integer ACount) {
     Check = AddColumn(View, u"Çoklu", ClassOf<TvlBooleanValueType>(), 50);
     Check->SetPropertiesClass(ClassOf<TvlCheckBoxProperties>());
-    for (Integer I = 0; I < ACount; ++I) {
-      const String City = I % 4 == 1 ? String(u"İzmir Karşıyaka merkez şubesi, ikinci kat, arka giriş")
-                                     : I % 3 ? String(u"Rize") : String(u"Ağrı");
-      AddRecord(1000 + I, City, 2.5 * I);
-      DC()->SetValue(DC()->RecordCount() - 1, 3, I % 2 == 0);
-    }
+    AddAtOnce([&] {
+      for (Integer I = 0; I < ACount; ++I) {
+        const String City = I % 4 == 1 ? String(u"İzmir Karşıyaka merkez şubesi, ikinci kat, arka giriş")
+                                       : I % 3 ? String(u"Rize") : String(u"Ağrı");
+        AddRecord(1000 + I, City, 2.5 * I);
+        DC()->SetValue(DC()->RecordCount() - 1, 3, I % 2 == 0);
+      }
+    });
   }
   TvlStyle* NewStyle(TColor AColor) {
     if (!Repository) Repository = New<TvlStyleRepository>(static_cast<TComponent*>(Form));
@@ -259,6 +261,67 @@ TEST_F(RowStepTest, EveryStepShowsWhatAWholePaintShows) {
     SCOPED_TRACE(C.Name);
     RunCase(C.Name, C.Prepare, C.Hold, C.Release);
     if (HasFatalFailure()) return;
+  }
+}
+
+// A record focused below the rows by the program (a jump of one or more rows
+// past the last whole one) is brought in with the least top that shows it
+// whole: over rows of uneven heights, one row higher no longer shows it.
+// From every top of the first rows, so that a tall row leaves the top
+// followed by short ones.
+TEST_F(RowStepTest, AJumpBelowTheRowsTakesTheLeastTopThatShowsTheRecord) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Prepare;
+  };
+  const Case Cases[] = {
+      {"rows as high as their text", [] {}},
+      {"grouped by the amount's parity, rows as high as their text", [this] {
+         Check->SetGroupIndex(0);
+         View->ViewData()->Expand(true);
+       }},
+  };
+  for (const Case& C : Cases) {
+    TearDown();
+    SetUp();
+    Repository = nullptr;
+    AddManyLoads(60);
+    // Heights in no period: every top sees another sum of heights below it.
+    AddAtOnce([&] {
+      for (Integer I = 0; I < DC()->RecordCount(); ++I) {
+        const Integer K = I * 7 % 11;
+        DC()->SetValue(I, 1, Variant(K < 2   ? String(u"İzmir Karşıyaka merkez şubesi, ikinci kat, arka giriş")
+                                     : K < 4 ? String(u"Rize merkez şubesi")
+                                             : String(u"Ağrı")));
+      }
+    });
+    Grid->SetBounds(0, 0, 380, 280);
+    View->OptionsView()->SetCellAutoHeight(true);
+    Sehir->SetPropertiesClass(ClassOf<TvlMemoProperties>());
+    static_cast<TvlCustomMemoProperties*>(Sehir->Properties())->SetWordWrap(true);
+    C.Prepare();
+    Relayout();
+    TvlCustomGridTableController* Ctl = View->Controller();
+    for (Integer From = 0; From < 14; ++From)
+      for (Integer Beyond = 0; Beyond < 4; ++Beyond) {
+        Ctl->SetTopRecordIndex(From);
+        Ctl->SetFocusedRecordIndex(From);
+        Pump();
+        ASSERT_EQ(From, Top()) << C.Name;
+        const Integer Target = From + Ctl->VisibleRecordCount() + Beyond;
+        const std::string Where = std::string(", ") + C.Name + ", from top " + std::to_string(From) + " to record " +
+                                  std::to_string(Target);
+        Ctl->SetFocusedRecordIndex(Target);
+        Pump();
+        ASSERT_EQ(Target, Focused()) << Where;
+        const Integer Found = Top();
+        EXPECT_LE(Found, Target) << Where;
+        EXPECT_LT(Target, Found + Ctl->VisibleRecordCount()) << "the record is not shown whole" << Where;
+        ASSERT_GT(Found, From) << Where;
+        Ctl->SetTopRecordIndex(Found - 1);
+        EXPECT_GE(Target, Found - 1 + Ctl->VisibleRecordCount()) << "a higher top " << Found - 1 << " shows it too"
+                                                                 << Where;
+      }
   }
 }
 

@@ -6,7 +6,7 @@
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "platform/vcl/Forms.h"
-#include "tests/lib/grid/table/EditTextAlignment.h"
+#include "tests/lib/grid/table/data/EditTextAlignment.h"
 #include "tests/lib/grid/table/LogTableViewFixture.h"
 
 namespace gridtabletest {

@@ -1,4 +1,4 @@
-#include "tests/lib/grid/table/EditTextAlignment.h"
+#include "tests/lib/grid/table/data/EditTextAlignment.h"
 
 #include "lib/editors/text/vlTextEditViewInfo.h"
 

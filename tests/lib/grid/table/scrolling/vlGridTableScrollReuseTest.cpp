@@ -52,7 +52,9 @@ class ScrollReuseTest : public TablePaintTest {
     Check = nullptr;
   }
   void AddManyLoads(Integer ACount) {
-    for (Integer I = 0; I < ACount; ++I) AddRecord(1000 + I, I % 3 ? u"İzmir" : u"Rize", 2.5 * I);
+    AddAtOnce([&] {
+      for (Integer I = 0; I < ACount; ++I) AddRecord(1000 + I, I % 3 ? u"İzmir" : u"Rize", 2.5 * I);
+    });
   }
   Integer Top() const { return View->Controller()->TopRecordIndex(); }
   // The whole records shown from the top row (a page).

@@ -70,9 +70,17 @@ class PageScrollReviewTest : public TablePaintTest {
   }
 
  protected:
-  void AddManyLoads(Integer ACount) {
-    for (Integer I = 0; I < ACount; ++I)
-      AddRecord(1000 + I, I % 3 ? u"İzmir Karşıyaka merkez" : u"Rize", 2.5 * I);
+  // ACount loads; AOneByOne: each value its own change (between the
+  // steps), else all as one (a grid filled before them).
+  void AddManyLoads(Integer ACount, Boolean AOneByOne = false) {
+    const auto Add = [&] {
+      for (Integer I = 0; I < ACount; ++I)
+        AddRecord(1000 + I, I % 3 ? u"İzmir Karşıyaka merkez" : u"Rize", 2.5 * I);
+    };
+    if (AOneByOne)
+      Add();
+    else
+      AddAtOnce(Add);
   }
   TvlStyle* NewStyle(TColor AColor) {
     if (!Repository) Repository = New<TvlStyleRepository>(static_cast<TComponent*>(Form));
@@ -349,7 +357,7 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsAFreshLayoutWhateverChangedBetw
          if (AStep % 2)
            DC()->SetRecordCount(0);
          else
-           AddManyLoads(AStep % 4 ? 1 : 25);
+           AddManyLoads(AStep % 4 ? 1 : 25, true);
        }},
   };
   for (const Case& C : Cases) {
