@@ -5,6 +5,9 @@
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/bars/painters/nbBarPainters.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Windows.h"
 
 CL_IMPLEMENT_CLASS(TnbDockRow)
 CL_IMPLEMENT_CLASS(TnbDockControl)
@@ -250,3 +253,128 @@ void TnbDockControl::UpdateDock() {
 }
 
 TnbBarPainter* TnbDockControl::GetPainter() { return FBarManager ? FBarManager->DefaultPainter() : nullptr; }
+
+// --- Row zones -------------------------------------------------------------
+
+namespace {
+constexpr Integer ZoneBand = 5;
+}  // namespace
+
+Integer TnbDockControl::GetRowSize(Integer AIndex) {
+  TnbDockRow* row = GetRow(AIndex);
+  if (!row) return 0;
+  Integer size = 0;
+  Boolean shown = false;
+  for (TnbBar* bar : row->FCols)
+    if (TnbBarControl* c = bar->Control()) {
+      shown = true;
+      size = std::max(size, IsVertical() ? c->Width() : c->Height());
+    }
+  if (!shown) return 0;
+  if (AIndex < RowCount() - 1)
+    if (TnbBarPainter* painter = GetPainter()) size += painter->BarDockedGetRowIndent();
+  return size;
+}
+
+TRect TnbDockControl::GetRowBounds(Integer AIndex) {
+  if (AIndex < 0 || AIndex >= RowCount()) return TRect{};
+  Integer start = 0;
+  const Boolean dragging = FBarManager && FBarManager->Bars() && FBarManager->Bars()->IsMoving();
+  if (dragging && (FDockingStyle == dsRight || FDockingStyle == dsBottom)) {
+    start = FDockingStyle == dsRight ? ClientWidth() : ClientHeight();
+    for (Integer i = AIndex; i < RowCount(); ++i) start -= GetRowSize(i);
+  } else {
+    for (Integer i = 0; i < AIndex; ++i) start += GetRowSize(i);
+  }
+  const Integer size = GetRowSize(AIndex);
+  if (IsVertical()) return TRect{start, 0, start + size, ClientHeight()};
+  return TRect{0, start, ClientWidth(), start + size};
+}
+
+Integer TnbDockControl::GetRowsSize() {
+  Integer result = 0;
+  for (Integer i = 0; i < RowCount(); ++i) result += GetRowSize(i);
+  return result;
+}
+
+Boolean TnbDockControl::GetSunkenBorder() { return FBarManager && FBarManager->SunkenBorder(); }
+
+Integer TnbDockControl::GetDockSize() {
+  const Integer rows = GetRowsSize();
+  return rows > 0 && GetSunkenBorder() ? rows + 2 : rows;
+}
+
+void TnbDockControl::GetZoneBounds(Integer ARow, Integer AKind, Integer& AStart, Integer& AEnd) {
+  const Integer zone = FBarManager && FBarManager->Bars() ? FBarManager->Bars()->DockingZoneSize() : 0;
+  const Boolean nearSide = IsLeftOrTop();
+  const Integer extent = FDockingStyle == dsRight ? ClientWidth() : ClientHeight();
+  if (ARow < 0) {
+    AStart = nearSide ? -zone : extent - GetRowsSize() - zone;
+    AEnd = AStart + zone;
+  } else if (ARow >= RowCount()) {
+    AStart = nearSide ? GetRowsSize() : extent;
+    AEnd = AStart + zone;
+  } else {
+    const TRect r = GetRowBounds(ARow);
+    AStart = IsVertical() ? r.Left : r.Top;
+    AEnd = IsVertical() ? r.Right : r.Bottom;
+  }
+  const Integer band = nearSide ? AStart + (zone - ZoneBand) / 2 : AEnd - (zone - ZoneBand) / 2 - ZoneBand;
+  switch (AKind) {
+    case 0: AEnd = band; break;
+    case 1: AStart = band; AEnd = band + ZoneBand; break;
+    default: AStart = band + ZoneBand; break;
+  }
+}
+
+Integer TnbDockControl::RowAtPos(const TPoint& AClientPoint, Boolean& ANewRow) {
+  ANewRow = true;
+  if (RowCount() == 0) return 0;
+  const Integer c = IsVertical() ? AClientPoint.X : AClientPoint.Y;
+  Integer found = -1;
+  ANewRow = false;
+  for (Integer row = -1; row < RowCount() && found < 0; ++row)
+    for (Integer kind = 0; kind <= 2; ++kind) {
+      Integer start, end;
+      GetZoneBounds(row, kind, start, end);
+      if (start <= c && c < end) {
+        found = kind == 0 ? row : row + 1;
+        ANewRow = kind == 1;
+        break;
+      }
+    }
+  if (found < 0) {
+    ANewRow = true;
+    return c >= GetRowsSize() ? RowCount() : 0;
+  }
+  if (found >= RowCount()) ANewRow = true;
+  return found;
+}
+
+void TnbDockControl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case win::WM_NCCALCSIZE:
+      inherited::WndProc(Message);
+      if (GetSunkenBorder()) {
+        auto* r = reinterpret_cast<win::RECT*>(Message.LParam);
+        r->left += 1;
+        r->top += 1;
+        r->right -= 1;
+        r->bottom -= 1;
+      }
+      return;
+    case win::WM_NCPAINT:
+      if (GetSunkenBorder() && HandleAllocated()) {
+        win::HDC dc = win::GetWindowDC(Handle());
+        win::RECT r{0, 0, Width(), Height()};
+        win::DrawEdge(dc, &r, win::EDGE_SUNKEN, win::BF_RECT);
+        win::ReleaseDC(Handle(), dc);
+        Message.Result = 0;
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  inherited::WndProc(Message);
+}

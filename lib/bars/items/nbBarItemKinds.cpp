@@ -380,9 +380,20 @@ void TCustomnbBarSubItem::SetDetachingBar(Integer Value) {
   TnbBar* bar = Value == -1 ? nullptr : bars->Bars(Value);
   if (bar == FDetachingBar) return;
   const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
-  if (FDetachingBar && hooks.SetBarDetachingItem) hooks.SetBarDetachingItem(FDetachingBar, nullptr);
+  if (FDetachingBar) {
+    if (hooks.SetBarDetachingItem) hooks.SetBarDetachingItem(FDetachingBar, nullptr);
+    FDetachingBar->RemoveFreeNotification(this);
+  }
   FDetachingBar = bar;
-  if (FDetachingBar && hooks.SetBarDetachingItem) hooks.SetBarDetachingItem(FDetachingBar, this);
+  if (!FDetachingBar) return;
+  // The bar being freed is told to the sub-item as its removal.
+  FDetachingBar->FreeNotification(this);
+  if (hooks.SetBarDetachingItem) hooks.SetBarDetachingItem(FDetachingBar, this);
+}
+
+void TCustomnbBarSubItem::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && FDetachingBar && AComponent == FDetachingBar) BarNotification(opRemove, FDetachingBar);
 }
 
 void TCustomnbBarSubItem::SetIsInternal(Boolean Value) {

@@ -1,6 +1,8 @@
 #include "lib/grid/card/vlGridCardView.h"
 
+#include "lib/grid/card/vlGridCardViewController.h"
 #include "lib/grid/card/vlGridCardViewInfo.h"
+#include "lib/grid/card/vlGridCardsViewInfo.h"
 #include "lib/grid/core/vlGrid.h"
 #include "lib/grid/core/vlGridDataController.h"
 #include "lib/grid/core/vlGridRegisteredViews.h"
@@ -92,7 +94,7 @@ TvlGridCardView* TvlGridCard::GridView() const {
 Boolean TvlGridCard::GetExpandable() { return GridView()->OptionsCustomize()->CardExpanding(); }
 Boolean TvlGridCard::GetExpanded() { return !Expandable() || FExpanded; }
 TClass TvlGridCard::ViewInfoCacheItemClass() { return ClassOf<TvlGridCardViewInfoCacheItem>(); }
-TClass TvlGridCard::RecordViewInfoClass() { return inherited::RecordViewInfoClass(); }
+TClass TvlGridCard::RecordViewInfoClass() { return ClassOf<TvlGridCardViewInfo>(); }
 
 void TvlGridCard::DoCollapse(Boolean) {
   TvlGridCardView* View = GridView();
@@ -151,6 +153,9 @@ void TvlGridCardView::AssignProperties(TvlCustomGridView* ASource) {
 // --- Class-returning operations ---------------------------------------------------------------
 
 TClass TvlGridCardView::GetDataControllerClass() { return ClassOf<TvlGridDataController>(); }
+TvlCustomGridControllerClass TvlGridCardView::GetControllerClass() { return ClassOf<TvlGridCardViewController>(); }
+TvlCustomGridPainterClass TvlGridCardView::GetPainterClass() { return ClassOf<TvlGridCardViewPainter>(); }
+TvlCustomGridViewInfoClass TvlGridCardView::GetViewInfoClass() { return ClassOf<TvlGridCardViewViewInfo>(); }
 TvlCustomGridViewDataClass TvlGridCardView::GetViewDataClass() { return ClassOf<TvlGridCardViewViewData>(); }
 TvlCustomGridViewInfoCacheClass TvlGridCardView::GetViewInfoCacheClass() {
   return ClassOf<TvlCustomGridTableViewInfoCache>();
@@ -212,6 +217,7 @@ CL_GRID_CARD_TYPED(TvlGridCardViewStyles, Styles, TvlCustomGridView)
 void TvlGridCardView::SetLayoutDirection(TvlGridCardViewLayoutDirection Value) {
   if (FLayoutDirection == Value) return;
   FLayoutDirection = Value;
+  if (auto* C = dynamic_cast<TvlGridCardViewController*>(Controller())) C->LayoutDirectionChanged();
   Changed(vcSize);
 }
 
@@ -234,6 +240,7 @@ void TvlGridCardView::SetRowLayout(TvlGridCardViewRowLayout Value) {
 // --- The view's own operations ----------------------------------------------------------------
 
 void TvlGridCardView::RowExpandedChanged(TvlGridCardViewRow* ARow) {
+  if (auto* C = dynamic_cast<TvlGridCardViewController*>(Controller())) C->RowExpandedChanged(ARow);
   if (ARow->Expanded())
     DoRowExpanded(ARow);
   else

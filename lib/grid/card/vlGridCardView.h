@@ -424,6 +424,9 @@ class TvlGridCardView : public TvlCustomGridTableView {
   void AfterRestoring() override;
 
   // Class-returning operations.
+  TvlCustomGridControllerClass GetControllerClass() override;
+  TvlCustomGridPainterClass GetPainterClass() override;
+  TvlCustomGridViewInfoClass GetViewInfoClass() override;
   TClass GetDataControllerClass() override;
   TvlCustomGridViewDataClass GetViewDataClass() override;
   TvlCustomGridViewInfoCacheClass GetViewInfoCacheClass() override;

@@ -4,7 +4,13 @@
 
 #include "lib/foundation/vlAutoWidth.h"
 #include "lib/grid/card/vlGridCardView.h"
+#include "lib/grid/card/vlGridCardHitTests.h"
+#include "lib/grid/card/vlGridCardRowCells.h"
 #include "lib/grid/card/vlGridCardViewRows.h"
+#include "lib/grid/card/vlGridCardsViewInfo.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
+#include "lib/grid/records/vlGridRecordViewStyles.h"
+#include "lib/foundation/vlGeometry.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/classes/WeakRef.h"
@@ -14,10 +20,6 @@
 #include "platform/win/Windows.h"
 
 CL_IMPLEMENT_CLASS(TvlGridCardViewInfoCacheItem)
-CL_IMPLEMENT_CLASS(TvlGridCardRowViewInfo)
-CL_IMPLEMENT_CLASS(TvlGridCardDataRowViewInfo)
-CL_IMPLEMENT_CLASS(TvlGridCardCaptionRowViewInfo)
-CL_IMPLEMENT_CLASS(TvlGridCardCategoryRowViewInfo)
 CL_IMPLEMENT_CLASS(TvlGridCardRowLayer)
 CL_IMPLEMENT_CLASS(TvlGridCardRowHorizontalLayer)
 CL_IMPLEMENT_CLASS(TvlGridCardRowVerticalLayer)
@@ -63,53 +65,6 @@ std::vector<Integer> ShareWidth(const std::vector<Integer>& ARequests, Integer A
 void TvlGridCardViewInfoCacheItem::UnassignValues(Boolean AKeepMaster) {
   inherited::UnassignValues(AKeepMaster);
   FIsTopRowIndexAssigned = false;
-}
-
-// --- Row view info ----------------------------------------------------------------------------
-
-void TvlGridCardRowViewInfo::Create(TvlGridCardViewInfo* ACardViewInfo, Integer AIndex) {
-  inherited::Create(ACardViewInfo->GridViewInfo());
-  FCardViewInfo = ACardViewInfo;
-  FIndex = AIndex;
-}
-
-TvlGridCardViewRow* TvlGridCardRowViewInfo::Row() const { return FCardViewInfo->GridView()->VisibleRows(FIndex); }
-
-void TvlGridCardRowViewInfo::BeforeRecalculation() {
-  inherited::BeforeRecalculation();
-  FPartVisible = false;
-  FFullyVisible = false;
-}
-
-Integer TvlGridCardRowViewInfo::RowHeight() {
-  if (FHeight == 0) {
-    TvlGridCardViewRow* R = Row();
-    const Integer LineHeight = GetCellHeight(GetTextCellHeight(GridViewInfo(), nullptr));
-    FHeight = LineHeight * R->Position()->LineCount();
-  }
-  return FHeight;
-}
-
-Integer TvlGridCardRowViewInfo::RequestedWidth() {
-  if (FCardViewInfo->Layout() && FCardViewInfo->Layout()->Simple()) return FCardViewInfo->LayoutWidth();
-  return Row()->Position()->Width();
-}
-
-Integer TvlGridCardRowViewInfo::CalculateHeaderWidth() {
-  TvlCustomGridViewInfo* VI = GridViewInfo();
-  TvlCanvas* Canvas = VI ? VI->Canvas() : nullptr;
-  if (!Canvas) return 2;
-  return Canvas->TextWidth(Row()->VisibleCaption()) + 2;
-}
-
-Integer TvlGridCardRowViewInfo::HeaderWidth() {
-  const Integer Fixed = FCardViewInfo->GridView()->OptionsView()->CaptionWidth();
-  return Fixed != 0 ? Fixed : CalculateHeaderWidth();
-}
-
-Boolean TvlGridCardRowViewInfo::HasLimitedHeaderSpace() {
-  TvlGridCardViewRowOptions* O = Row()->Options();
-  return O->ShowCaption() && O->ShowData();
 }
 
 // --- Layers -----------------------------------------------------------------------------------
@@ -477,6 +432,45 @@ void TvlCustomGridCardScrollButtonViewInfo::ScrollTimerHandler(TObject*) {
     StopScrolling();
 }
 
+TClass TvlCustomGridCardScrollButtonViewInfo::GetHitTestClass() {
+  return IsDownButton() ? ClassOf<TvlGridCardScrollButtonDownHitTest>() : ClassOf<TvlGridCardScrollButtonUpHitTest>();
+}
+
+void TvlCustomGridCardScrollButtonViewInfo::InitHitTest(TvlCustomGridHitTest* AHitTest) {
+  if (auto* H = dynamic_cast<TvlGridRecordHitTest*>(AHitTest)) {
+    H->SetGridView(FCardViewInfo->GridView());
+    H->SetGridRecord(FCardViewInfo->GridRecord());
+  }
+  inherited::InitHitTest(AHitTest);
+}
+
+TvlCustomGridCellPainterClass TvlCustomGridCardScrollButtonViewInfo::GetPainterClass() {
+  return ClassOf<TvlGridCardScrollButtonPainter>();
+}
+
+Boolean TvlGridCardExpandButtonViewInfo::HasPoint(const TPoint& P) {
+  return inherited::HasPoint(P) && LookAndFeelPainter()->IsPointOverGroupExpandButton(Bounds, P);
+}
+
+TClass TvlGridCardExpandButtonViewInfo::GetHitTestClass() { return ClassOf<TvlGridExpandButtonHitTest>(); }
+
+void TvlGridCardExpandButtonViewInfo::InitHitTest(TvlCustomGridHitTest* AHitTest) {
+  if (auto* H = dynamic_cast<TvlGridRecordHitTest*>(AHitTest)) {
+    H->SetGridView(FCardViewInfo->GridView());
+    H->SetGridRecord(FCardViewInfo->GridRecord());
+  }
+  inherited::InitHitTest(AHitTest);
+}
+
+TvlCustomGridCellPainterClass TvlGridCardExpandButtonViewInfo::GetPainterClass() {
+  return ClassOf<TvlGridCardExpandButtonPainter>();
+}
+
+void TvlGridCardExpandButtonViewInfo::Click() {
+  TvlGridCard* Card = FCardViewInfo->GridRecord();
+  if (Card) Card->ToggleExpanded();
+}
+
 void TvlGridCardExpandButtonViewInfo::Create(TvlGridCardViewInfo* ACardViewInfo) {
   inherited::Create(ACardViewInfo->GridViewInfo());
   FCardViewInfo = ACardViewInfo;
@@ -555,16 +549,40 @@ void TvlGridCardViewInfo::SetTopRowIndex(Integer Value) {
 
 Integer TvlGridCardViewInfo::CardBorderWidth() { return GridView()->OptionsView()->CardBorderWidth(); }
 
-Integer TvlGridCardViewInfo::CalculateWidth() { return GridView()->OptionsView()->CardWidth(); }
+TvlGridCardsViewInfo* TvlGridCardViewInfo::CardsViewInfo() const {
+  return dynamic_cast<TvlGridCardsViewInfo*>(RecordsViewInfo());
+}
+
+Integer TvlGridCardViewInfo::CalculateWidth() {
+  if (TvlGridCardsViewInfo* Cards = CardsViewInfo()) return Cards->CardWidth();
+  return GridView()->OptionsView()->CardWidth();
+}
+
+Integer TvlGridCardViewInfo::GetHeight() {
+  const Integer Result = inherited::GetHeight();
+  if (TvlGridCardsViewInfo* Cards = CardsViewInfo()) return std::min(Result, Cards->MaxCardHeight());
+  return Result;
+}
+
+Boolean TvlGridCardViewInfo::GetVisible() {
+  TvlGridCardsViewInfo* Cards = CardsViewInfo();
+  return !Cards || Index() < Cards->PartVisibleCount();
+}
 
 Integer TvlGridCardViewInfo::LayoutWidth() { return std::max(0, CalculateWidth() - 2 * CardBorderWidth()); }
 
 Integer TvlGridCardViewInfo::CalculateHeight() {
+  if (TvlGridCardsViewInfo* Cards = CardsViewInfo();
+      Cards && (Cards->UseCardHeight() || GridView()->VisibleRowCount() == 0))
+    return Cards->CardHeight();
   CalculateLayout();
   return 2 * CardBorderWidth() + FLayout->LayersHeight();
 }
 
-Boolean TvlGridCardViewInfo::GetFullyVisible() { return true; }
+Boolean TvlGridCardViewInfo::GetFullyVisible() {
+  TvlGridCardsViewInfo* Cards = CardsViewInfo();
+  return !Cards || Cards->MaxCardHeight() >= inherited::GetHeight();
+}
 
 void TvlGridCardViewInfo::CalculateLayout() {
   if (FLayoutCalculated) return;
@@ -640,7 +658,106 @@ Integer TvlGridCardViewInfo::GetExpandButtonSize() {
 
 Integer TvlGridCardViewInfo::GetExpandButtonAreaWidth() { return GetExpandButtonSize() + 10; }
 
-void TvlGridCardViewInfo::CalculateExpandButtonBounds(TRect& R) { R = TRect{}; }
+TvlGridCardExpandButtonAlignment TvlGridCardViewInfo::GetExpandButtonAlignment() {
+  return GridView()->OptionsView()->CardExpandButtonAlignment();
+}
+
+TColor TvlGridCardViewInfo::GetLayerSeparatorColor() {
+  TvlViewParams P{};
+  GridView()->Styles()->GetViewParams(vsLayerSeparator, GridRecord(), nullptr, P);
+  return P.Color;
+}
+
+Boolean TvlGridCardViewInfo::HasCategorySeparator(TvlGridCardRowViewInfo* ARowViewInfo) {
+  TvlGridCardViewRow* Row = ARowViewInfo->Row();
+  return !FLayout->IsTop(ARowViewInfo) && FLayout->IsWholeLine(Row);
+}
+
+Boolean TvlGridCardViewInfo::HasIndent(TvlGridCardRowViewInfo* ARowViewInfo) {
+  TvlGridCardViewRow* Row = ARowViewInfo->Row();
+  return Row->CategoryRow() != nullptr && FLayout->GetRowIndex(Row) >= 0 && FLayout->IsLeft(ARowViewInfo);
+}
+
+void TvlGridCardViewInfo::GetCardBorderViewParams(TvlViewParams& AParams) {
+  GridView()->Styles()->GetCardBorderVisualParams(GridRecord(), AParams);
+}
+
+void TvlGridCardViewInfo::GetViewParams(TvlViewParams& AParams) {
+  GridView()->Styles()->GetContentParams(GridRecord(), nullptr, AParams);
+}
+
+TvlGridCardRowViewInfo* TvlGridCardViewInfo::ExpandButtonRowViewInfo() {
+  for (Integer I = TopRowIndex(); I < FLayout->GetRowCount(); ++I) {
+    TvlGridCardRowViewInfo* Row = FLayout->RowViewInfo(I);
+    if (!Row || !Row->PartVisible()) break;
+    if (Row->Row()->HasCardExpandButton()) return Row;
+  }
+  return nullptr;
+}
+
+TRect TvlGridCardViewInfo::GetExpandButtonAreaBounds() {
+  TvlGridCardRowViewInfo* Row = ExpandButtonRowViewInfo();
+  if (!Row) return TRect{};
+  TRect R = Row->ContentBounds();
+  const Integer W = GetExpandButtonAreaWidth();
+  TvlGridCardRowCellViewInfo* Over = nullptr;
+  if (GetExpandButtonAlignment() == cebaLeft) {
+    R.Right = std::min(R.Right, R.Left + W);
+    Over = Row->CaptionViewInfo()->Visible() ? static_cast<TvlGridCardRowCellViewInfo*>(Row->CaptionViewInfo())
+                                             : Row->DataViewInfo();
+  } else {
+    R.Left = std::max(R.Left, R.Right - W);
+    Over = Row->DataViewInfo()->Visible() ? static_cast<TvlGridCardRowCellViewInfo*>(Row->DataViewInfo())
+                                          : Row->CaptionViewInfo();
+  }
+  if (!Over->Visible() || vlIsRectEmpty(Over->TextAreaBounds())) return TRect{};
+  return R;
+}
+
+void TvlGridCardViewInfo::CalculateExpandButtonBounds(TRect& R) {
+  const TRect A = GetExpandButtonAreaBounds();
+  if (vlIsRectEmpty(A)) {
+    R = TRect{};
+    return;
+  }
+  const Integer S = GetExpandButtonSize();
+  const Integer L = A.Left + (A.Width() - S) / 2, T = A.Top + (A.Height() - S) / 2;
+  R = TRect{L, T, L + S, T + S};
+}
+
+void TvlGridCardViewInfo::MainCalculate(Integer ALeftBound, Integer ATopBound) {
+  inherited::MainCalculate(ALeftBound, ATopBound);
+  if (FExpandButtonViewInfo->Visible()) {
+    TRect R{};
+    CalculateExpandButtonBounds(R);
+    FExpandButtonViewInfo->Calculate(R);
+  }
+}
+
+TvlCustomGridHitTest* TvlGridCardViewInfo::GetHitTest(const TPoint& P) {
+  for (TvlCustomGridViewCellViewInfo* B : {static_cast<TvlCustomGridViewCellViewInfo*>(FScrollButtonUp),
+                                          static_cast<TvlCustomGridViewCellViewInfo*>(FScrollButtonDown),
+                                          static_cast<TvlCustomGridViewCellViewInfo*>(FExpandButtonViewInfo)})
+    if (B->Calculated() && B->Visible() && !vlIsRectEmpty(B->Bounds))
+      if (TvlCustomGridHitTest* H = B->GetHitTest(P)) return H;
+  TvlCustomGridHitTest* Result = inherited::GetHitTest(P);
+  if (!Result) return nullptr;
+  TvlGridHitTestHold Hold(Result);
+  for (Integer I = TopRowIndex(); I < FLayout->GetRowCount(); ++I) {
+    TvlGridCardRowViewInfo* Row = FLayout->RowViewInfo(I);
+    if (!Row || !Row->PartVisible()) continue;
+    if (TvlCustomGridHitTest* H = Row->GetHitTest(P)) return H;
+  }
+  return Result;
+}
+
+TvlCustomGridCellPainterClass TvlGridCardViewInfo::GetPainterClass() { return ClassOf<TvlGridCardPainter>(); }
+
+TvlCustomGridCellViewInfo* TvlGridCardViewInfo::GetCellViewInfoByItem(TvlCustomGridTableItem* AItem) {
+  auto* Row = dynamic_cast<TvlGridCardViewRow*>(AItem);
+  if (!Row || Row->VisibleIndex() < 0 || Row->VisibleIndex() >= RowViewInfoCount()) return nullptr;
+  return RowViewInfos(Row->VisibleIndex())->DataViewInfo();
+}
 
 void TvlGridCardViewInfo::CalculateRows() {
   TRect R = ContentBounds();

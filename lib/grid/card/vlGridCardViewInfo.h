@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "lib/grid/card/vlGridCardView.h"
 #include "lib/grid/card/vlGridCardViewRowLayout.h"
 #include "lib/grid/records/vlGridRecordViewInfo.h"
 #include "lib/grid/records/vlGridRecordViewRecordsInfo.h"
@@ -20,7 +21,11 @@ class TvlGridCardView;
 class TvlGridCardViewInfo;
 class TvlGridCardViewRow;
 class TvlGridCardRowLayout;
+class TvlGridCardRowCaptionViewInfo;
+class TvlGridCardRowDataViewInfo;
+class TvlGridCardsViewInfo;
 class TvlTimer;
+class TvlGridItemContainerZone;
 
 class TvlGridCardViewInfoCacheItem : public TvlCustomGridTableViewInfoCacheItem {
   CL_CLASS(TvlGridCardViewInfoCacheItem, TvlCustomGridTableViewInfoCacheItem)
@@ -42,18 +47,46 @@ class TvlGridCardViewInfoCacheItem : public TvlCustomGridTableViewInfoCacheItem 
 // --- Row view infos ---------------------------------------------------------------------------
 
 // One row visible in a card: its width (its share of a layer), height and
-// header width, and whether it is part or fully visible.
+// header width, its caption and value cells, the category indent and the
+// expand button in front of them, and whether it is part or fully visible.
 class TvlGridCardRowViewInfo : public TvlCustomGridViewCellViewInfo {
   CL_CLASS(TvlGridCardRowViewInfo, TvlCustomGridViewCellViewInfo)
  public:
   virtual void Create(TvlGridCardViewInfo* ACardViewInfo, Integer AIndex);
-  // The own header width: what the caption takes.
+  void Destroy() override;
+  // The row's width minus its content width, plus the caption's real width, plus 2.
   virtual Integer CalculateHeaderWidth();
   // Both the caption and the value are shown.
   virtual Boolean HasLimitedHeaderSpace();
-  void BeforeRecalculation() override;
+  // A category row's expand button; the card's indent rule.
+  virtual Boolean HasExpandButton();
+  virtual Boolean HasIndent();
+  virtual Integer GetIndentWidth();
+  // The look of the indent: the category row's in this card.
+  virtual void GetIndentViewParams(TvlViewParams& AParams);
+  virtual TClassOf<TvlGridCardRowCaptionViewInfo> GetCaptionViewInfoClass();
+  virtual TClassOf<TvlGridCardRowDataViewInfo> GetDataViewInfoClass();
+  // Raises AHeight for the card's expand button, the row's expand button
+  // and (category rows) the category separator.
+  virtual void AdjustHeight(Integer& AHeight);
+  // The caption's and the value's width in the content.
+  virtual Integer CalculateCaptionWidth();
+  virtual Integer CalculateDataWidth();
+  // The default height of a row with no card: the larger of its caption's
+  // and its value's, raised as AdjustHeight does.
+  static Integer GetDefaultHeight(TvlGridCardView* AView, TvlGridCardViewRow* ARow, TvlCanvas* ACanvas);
 
-  // The height once computed (a text line per LineCount); can be written.
+  void BeforeRecalculation() override;
+  void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth = -1, Integer AHeight = -1) override;
+  using TvlCustomGridViewCellViewInfo::Calculate;
+  TRect CalculateContentBounds() override;
+  TvlCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  TClass GetHitTestClass() override { return nullptr; }
+  TvlCustomGridCellPainterClass GetPainterClass() override;
+  Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  Boolean GetIsDesignSelected() override;
+
+  // The height once computed; can be written.
   Integer RowHeight();
   void SetRowHeight(Integer Value) { FHeight = Value; }
   // The width asked for: the card's content width in a simple layout, else
@@ -64,8 +97,21 @@ class TvlGridCardRowViewInfo : public TvlCustomGridViewCellViewInfo {
   void SetRowWidth(Integer Value) { FRowWidth = Value; }
   // OptionsView.CaptionWidth when not 0, else the own header width.
   Integer HeaderWidth();
+  // The width in front of the cells: the indent and the expand area.
+  Integer LeadingWidth();
+  TRect IndentBounds();
+  TRect ExpandButtonAreaBounds();
+  TRect ExpandButtonBounds();
+  Boolean Expanded();
+  void SetExpanded(Boolean Value);
+  // The row is not among the rows of the card's layout.
+  Boolean Hidden();
 
+  TvlGridCardRowCaptionViewInfo* CaptionViewInfo() const { return FCaptionViewInfo; }
+  TvlGridCardRowDataViewInfo* DataViewInfo() const { return FDataViewInfo; }
   TvlGridCardViewInfo* CardViewInfo() const { return FCardViewInfo; }
+  TvlGridCard* GridRecord() const;
+  TvlGridCardView* CardView() const;
   Integer Index() const { return FIndex; }
   TvlGridCardViewRow* Row() const;
   Boolean PartVisible() const { return FPartVisible; }
@@ -76,9 +122,13 @@ class TvlGridCardRowViewInfo : public TvlCustomGridViewCellViewInfo {
  protected:
   Integer CalculateHeight() override { return RowHeight(); }
   Integer CalculateWidth() override { return FRowWidth; }
+  virtual Integer DoCalculateRowHeight();
+  virtual Boolean HasCategorySeparator() { return false; }
 
  private:
+  TvlGridCardRowCaptionViewInfo* FCaptionViewInfo{};
   TvlGridCardViewInfo* FCardViewInfo{};
+  TvlGridCardRowDataViewInfo* FDataViewInfo{};
   Integer FHeight{};
   Integer FIndex{};
   Boolean FPartVisible{};
@@ -89,12 +139,29 @@ using TvlGridCardRowViewInfoClass = TClassOf<TvlGridCardRowViewInfo>;
 
 class TvlGridCardDataRowViewInfo : public TvlGridCardRowViewInfo {
   CL_CLASS(TvlGridCardDataRowViewInfo, TvlGridCardRowViewInfo)
+ public:
+  TClassOf<TvlGridCardRowDataViewInfo> GetDataViewInfoClass() override;
 };
 class TvlGridCardCaptionRowViewInfo : public TvlGridCardRowViewInfo {
   CL_CLASS(TvlGridCardCaptionRowViewInfo, TvlGridCardRowViewInfo)
+ public:
+  TClassOf<TvlGridCardRowCaptionViewInfo> GetCaptionViewInfoClass() override;
+  TClassOf<TvlGridCardRowDataViewInfo> GetDataViewInfoClass() override;
 };
+// A category row: taller by the category separator, drawn as a band at its
+// top in the CategorySeparator colour (a middle row of the card only).
 class TvlGridCardCategoryRowViewInfo : public TvlGridCardCaptionRowViewInfo {
   CL_CLASS(TvlGridCardCategoryRowViewInfo, TvlGridCardCaptionRowViewInfo)
+ public:
+  virtual TColor GetCategorySeparatorColor();
+  void AdjustHeight(Integer& AHeight) override;
+  TvlBorders GetBorders() override;
+  Integer GetBorderWidth(TvlBorder ASide) override;
+  TColor GetBorderColor(TvlBorder ASide) override;
+  TvlCustomGridHitTest* GetHitTest(const TPoint& P) override;
+
+ protected:
+  Boolean HasCategorySeparator() override;
 };
 
 // --- Layers and layouts -----------------------------------------------------------------------
@@ -271,6 +338,11 @@ class TvlCustomGridCardScrollButtonViewInfo : public TvlCustomGridViewCellViewIn
   Integer CalculateHeight() override { return 0; }
   Integer CalculateWidth() override { return 0; }
   void StateChanged(TvlGridCellState APrevState) override;
+  Boolean GetHotTrack() override { return true; }
+  Boolean CaptureMouseOnPress() override { return true; }
+  TClass GetHitTestClass() override;
+  void InitHitTest(TvlCustomGridHitTest* AHitTest) override;
+  TvlCustomGridCellPainterClass GetPainterClass() override;
   TvlGridCardViewInfo* CardViewInfo() const { return FCardViewInfo; }
   Boolean IsDownButton() { return GetIsDownButton(); }
   Boolean IsScrolling() const { return FScrollTimer != nullptr; }
@@ -301,6 +373,14 @@ class TvlGridCardExpandButtonViewInfo : public TvlCustomGridViewCellViewInfo {
   Boolean GetVisible() override;
   Integer CalculateHeight() override { return 0; }
   Integer CalculateWidth() override { return 0; }
+  Boolean GetHotTrack() override { return true; }
+  Boolean CaptureMouseOnPress() override { return true; }
+  Boolean HasPoint(const TPoint& P) override;
+  TClass GetHitTestClass() override;
+  void InitHitTest(TvlCustomGridHitTest* AHitTest) override;
+  TvlCustomGridCellPainterClass GetPainterClass() override;
+  // Expands or collapses the card.
+  void Click() override;
   TvlGridCardViewInfo* CardViewInfo() const { return FCardViewInfo; }
 
  private:
@@ -331,6 +411,21 @@ class TvlGridCardViewInfo : public TvlCustomGridRecordViewInfo {
   virtual void MakeRowVisible(TvlGridCardViewRow* ARow);
   virtual Boolean NeedsScrollingDown();
   virtual Boolean NeedsScrollingUp();
+  virtual TvlGridCardExpandButtonAlignment GetExpandButtonAlignment();
+  virtual TColor GetLayerSeparatorColor();
+  // A middle row that fills a whole line of the card's layout.
+  virtual Boolean HasCategorySeparator(TvlGridCardRowViewInfo* ARowViewInfo);
+  // The row belongs to a category and is at the left of its layer.
+  virtual Boolean HasIndent(TvlGridCardRowViewInfo* ARowViewInfo);
+  virtual void GetCardBorderViewParams(TvlViewParams& AParams);
+  // The expand button's area in the first caption row when the card shows it.
+  TRect GetExpandButtonAreaBounds() override;
+  // The drop place of a dragged row at the hit test (nil: none).
+  virtual TvlGridItemContainerZone* GetZone(TvlCustomGridHitTest* AHitTest);
+  virtual TRect GetZoneBounds(TvlGridItemContainerZone* AZone);
+  virtual Boolean IsZoneVertical(TvlGridItemContainerZone* AZone);
+  // The row view info carrying the card's expand button (nil: none shown).
+  TvlGridCardRowViewInfo* ExpandButtonRowViewInfo();
 
   // Cell and record overrides.
   void BeforeRecalculation() override;
@@ -342,9 +437,25 @@ class TvlGridCardViewInfo : public TvlCustomGridRecordViewInfo {
   Integer CalculateHeight() override;
   Integer CalculateWidth() override;
   Boolean GetFullyVisible() override;
+  Boolean GetVisible() override;
+  // At most the cards view info's MaxCardHeight.
+  Integer GetHeight() override;
+  Integer GetWidth() override { return CalculateWidth(); }
+  void MainCalculate(Integer ALeftBound, Integer ATopBound) override;
+  TvlCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  TvlCustomGridCellPainterClass GetPainterClass() override;
+  TvlCustomGridCellViewInfo* GetCellViewInfoByItem(TvlCustomGridTableItem* AItem) override;
+  TRect GetBackgroundBitmapBounds() override { return RestSpaceBounds(); }
+  void GetViewParams(TvlViewParams& AParams) override;
 
   // The card's content width for its layout (the border taken off).
   Integer LayoutWidth();
+  // The records area that placed the card (nil outside a card view's view info).
+  TvlGridCardsViewInfo* CardsViewInfo() const;
+  Integer Col() const { return FCol; }
+  void SetCol(Integer Value) { FCol = Value; }
+  Integer Row() const { return FRow; }
+  void SetRow(Integer Value) { FRow = Value; }
   Integer CardBorderWidth();
   TvlGridCard* GridRecord() const;
   TvlGridCardView* GridView() const;

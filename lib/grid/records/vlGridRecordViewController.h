@@ -383,6 +383,7 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   TvlDirection DragScrollDirection() const { return FDragScrollDirection; }
   // The item-moving scroll (the concrete views scroll).
   void SetScrollDirection(TvlDirection ADirection);
+  TvlDirection ScrollDirection() const { return FScrollDirection; }
   virtual Boolean CanScroll(TvlDirection ADirection) { return false; }
   virtual void DoScroll(TvlDirection ADirection) {}
   virtual Cardinal GetScrollDelay() { return 35; }

@@ -1115,6 +1115,20 @@ TvlGridCardView* CardView(TControl* C) {
 }
 void ExpandCategory(TControl* C) { CardView(C)->Rows(0)->SetExpanded(true); }
 void ReportRowMoved(TControl* C) { CardView(C)->DoRowPosChanged(CardView(C)->Rows(1)); }
+// The card controller's own moves: to the next column's card, and a line down along lines.
+void PressRightInCards(TControl* C) {
+  Word Key = win::VK_RIGHT;
+  CardView(C)->Controller()->KeyDown(Key, TShiftState());
+}
+void PressDownAlongLines(TControl* C) {
+  CardView(C)->SetLayoutDirection(ldVertical);
+  CardView(C)->OptionsView()->SetCardWidth(2000);  // one card a line
+  Word Key = win::VK_DOWN;
+  CardView(C)->Controller()->KeyDown(Key, TShiftState());
+}
+const THook OnCardFocusedRecordChanged = [](TControl* C, TFreer* F) {
+  CardView(C)->SetOnFocusedRecordChanged(TvlGridFocusedRecordChangedEvent(Gf(F), &TGridFreer::FocusedRecord));
+};
 const THook OnRowExpanding = [](TControl* C, TFreer* F) {
   CardView(C)->SetOnRowExpanding(TvlGridCardRowChangingEvent(Gf(F), &TGridFreer::CardRowChanging));
 };
@@ -1267,7 +1281,11 @@ std::vector<TRow> Rows() {
        MakeCardGrid,
        {{{"OnRowExpanding", OnRowExpanding, TInput::Code, ExpandCategory},
          {"OnRowExpanded", OnRowExpanded, TInput::Code, ExpandCategory},
-         {"OnRowPosChanged", OnRowPosChanged, TInput::Code, ReportRowMoved}}}},
+         {"OnRowPosChanged", OnRowPosChanged, TInput::Code, ReportRowMoved},
+         {"OnFocusedRecordChanged by Right to the next column", OnCardFocusedRecordChanged, TInput::Code,
+          PressRightInCards},
+         {"OnFocusedRecordChanged by Down along lines", OnCardFocusedRecordChanged, TInput::Code,
+          PressDownAlongLines}}}},
       {"table view open customization form",
        MakeOpenCustomizationFormGrid,
        {{{"view OnCustomization by closing the form", OnCustomization, TInput::Code, CloseTheCustomizationForm}}}},
