@@ -304,6 +304,18 @@ Integer TnbDockControl::GetDockSize() {
   return rows > 0 && GetSunkenBorder() ? rows + 2 : rows;
 }
 
+namespace {
+// Zone AKind of the span [AStart, AEnd) across the rows.
+void ZoneOfSpan(Integer AKind, Boolean ANearSide, Integer AZone, Integer& AStart, Integer& AEnd) {
+  const Integer band = ANearSide ? AStart + (AZone - ZoneBand) / 2 : AEnd - (AZone - ZoneBand) / 2 - ZoneBand;
+  switch (AKind) {
+    case 0: AEnd = band; break;
+    case 1: AStart = band; AEnd = band + ZoneBand; break;
+    default: AStart = band + ZoneBand; break;
+  }
+}
+}  // namespace
+
 void TnbDockControl::GetZoneBounds(Integer ARow, Integer AKind, Integer& AStart, Integer& AEnd) {
   const Integer zone = FBarManager && FBarManager->Bars() ? FBarManager->Bars()->DockingZoneSize() : 0;
   const Boolean nearSide = IsLeftOrTop();
@@ -319,33 +331,64 @@ void TnbDockControl::GetZoneBounds(Integer ARow, Integer AKind, Integer& AStart,
     AStart = IsVertical() ? r.Left : r.Top;
     AEnd = IsVertical() ? r.Right : r.Bottom;
   }
-  const Integer band = nearSide ? AStart + (zone - ZoneBand) / 2 : AEnd - (zone - ZoneBand) / 2 - ZoneBand;
-  switch (AKind) {
-    case 0: AEnd = band; break;
-    case 1: AStart = band; AEnd = band + ZoneBand; break;
-    default: AStart = band + ZoneBand; break;
-  }
+  ZoneOfSpan(AKind, nearSide, zone, AStart, AEnd);
 }
 
 Integer TnbDockControl::RowAtPos(const TPoint& AClientPoint, Boolean& ANewRow) {
   ANewRow = true;
   if (RowCount() == 0) return 0;
   const Integer c = IsVertical() ? AClientPoint.X : AClientPoint.Y;
+  // The spans of row -1 and of every row, computed once per call (the
+  // zones of GetZoneBounds, which runs on every mouse move of a drag).
+  const Integer zone = FBarManager && FBarManager->Bars() ? FBarManager->Bars()->DockingZoneSize() : 0;
+  const Boolean nearSide = IsLeftOrTop();
+  // Row -1 and every row as [start, end) pairs; sizes of the rows.
+  Integer spans[2 * 33];
+  std::vector<Integer> more;
+  Integer* span = spans;
+  if (RowCount() + 1 > 33) {
+    more.resize(size_t(2 * (RowCount() + 1)));
+    span = more.data();
+  }
+  Integer rowsSize = 0;
+  const Boolean farAnchored = !nearSide && FBarManager && FBarManager->Bars() && FBarManager->Bars()->IsMoving();
+  const Integer extent = FDockingStyle == dsRight ? ClientWidth() : ClientHeight();
+  Integer sizesLocal[33];
+  std::vector<Integer> sizesMore;
+  Integer* sizes = sizesLocal;
+  if (RowCount() > 33) {
+    sizesMore.resize(size_t(RowCount()));
+    sizes = sizesMore.data();
+  }
+  for (Integer i = 0; i < RowCount(); ++i) {
+    sizes[i] = GetRowSize(i);
+    rowsSize += sizes[i];
+  }
+  span[0] = nearSide ? -zone : extent - rowsSize - zone;
+  span[1] = span[0] + zone;
+  Integer start = farAnchored ? extent - rowsSize : 0;
+  for (Integer i = 0; i < RowCount(); ++i) {
+    span[2 * (i + 1)] = start;
+    span[2 * (i + 1) + 1] = start + sizes[i];
+    start += sizes[i];
+  }
   Integer found = -1;
+  Boolean decided = false;
   ANewRow = false;
-  for (Integer row = -1; row < RowCount() && found < 0; ++row)
+  for (Integer row = -1; row < RowCount() && !decided; ++row)
     for (Integer kind = 0; kind <= 2; ++kind) {
-      Integer start, end;
-      GetZoneBounds(row, kind, start, end);
-      if (start <= c && c < end) {
+      Integer s = span[2 * (row + 1)], e = span[2 * (row + 1) + 1];
+      ZoneOfSpan(kind, nearSide, zone, s, e);
+      if (s <= c && c < e) {
         found = kind == 0 ? row : row + 1;
         ANewRow = kind == 1;
+        decided = true;
         break;
       }
     }
   if (found < 0) {
     ANewRow = true;
-    return c >= GetRowsSize() ? RowCount() : 0;
+    return c >= rowsSize ? RowCount() : 0;
   }
   if (found >= RowCount()) ANewRow = true;
   return found;

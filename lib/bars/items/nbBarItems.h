@@ -613,6 +613,8 @@ class TCustomnbBarSubItem : public TnbBarItem, public InbBarLinksOwner {
   Boolean IsInternal() const { return FIsInternal; }
   void SetIsInternal(Boolean Value);
   TnbBarItemLinks* ItemLinks() const { return FItemLinks; }
+  // Assigns the links (the links' unit implements it).
+  void SetItemLinks(TnbBarItemLinks* Value);
 
   TnbBarPaintSubMenuBarEvent OnPaintBar;
   TNotifyEvent OnCloseUp;
