@@ -10,7 +10,7 @@
 
 #include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
-#include "lib/grid/table/vlGridTableStandIns.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
 #include "lib/lookandfeel/vlControlServices.h"
