@@ -127,6 +127,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlAccessibility",
     u"nbBarUtils",
     u"nbBarManager",
+    u"nbBarItemLinks",
     // localization
     u"qlComp",
     u"qlLngLnk",

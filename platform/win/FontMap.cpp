@@ -29,13 +29,19 @@ struct TFaceEntry {
 // no TMPF_TRUETYPE (the group box switches a rotated caption to "Arial" then) unless
 // OUT_TT_ONLY_PRECIS asks for an outline font. Here every face is drawn from
 // an outline font, so rotation works for all of them.
+//
+// The dialog faces (MS Sans Serif, MS Shell Dlg, Tahoma, Segoe UI) advance
+// about as far as Arial: at 11 pixels a digit is 6 pixels wide in each.
+// Liberation Sans has Arial's advances; DejaVu Sans is a sixth wider (its
+// digits 7 pixels), which cut the forms' texts laid out for those faces.
+// Verdana and System are as wide as DejaVu Sans and keep it.
 const TFaceEntry FaceTable[] = {
-    {u"MS Sans Serif", {"DejaVu Sans", nullptr, nullptr}, FamilySwiss, false, true, false},
-    {u"MS Shell Dlg", {"DejaVu Sans", nullptr, nullptr}, FamilySwiss, false, false, false},
-    {u"MS Shell Dlg 2", {"DejaVu Sans", nullptr, nullptr}, FamilySwiss, false, false, false},
-    {u"Microsoft Sans Serif", {"DejaVu Sans", nullptr, nullptr}, FamilySwiss, false, false, false},
-    {u"Tahoma", {"DejaVu Sans", nullptr, nullptr}, FamilySwiss, false, false, false},
-    {u"Segoe UI", {"DejaVu Sans", nullptr, nullptr}, FamilySwiss, false, false, false},
+    {u"MS Sans Serif", {"Liberation Sans", "DejaVu Sans", nullptr}, FamilySwiss, false, true, false},
+    {u"MS Shell Dlg", {"Liberation Sans", "DejaVu Sans", nullptr}, FamilySwiss, false, false, false},
+    {u"MS Shell Dlg 2", {"Liberation Sans", "DejaVu Sans", nullptr}, FamilySwiss, false, false, false},
+    {u"Microsoft Sans Serif", {"Liberation Sans", "DejaVu Sans", nullptr}, FamilySwiss, false, false, false},
+    {u"Tahoma", {"Liberation Sans", "DejaVu Sans", nullptr}, FamilySwiss, false, false, false},
+    {u"Segoe UI", {"Liberation Sans", "DejaVu Sans", nullptr}, FamilySwiss, false, false, false},
     {u"Verdana", {"DejaVu Sans", nullptr, nullptr}, FamilySwiss, false, false, false},
     {u"System", {"DejaVu Sans", nullptr, nullptr}, FamilySwiss, false, true, false},
     {u"Arial", {"Liberation Sans", "DejaVu Sans", nullptr}, FamilySwiss, false, false, false},

@@ -124,8 +124,9 @@ FT_Library Library();
 FT_Face TRealizedFont::FallbackFace() {
   if (FallbackTried) return Fallback;
   FallbackTried = true;
+  // The installed family of widest coverage, asked for by its own name.
   fontmap::TFontMatch m =
-      fontmap::MatchFont(u"Segoe UI", Log.lfWeight <= 0 ? FW_NORMAL : Log.lfWeight, Log.lfItalic != 0, 0);
+      fontmap::MatchFont(u"DejaVu Sans", Log.lfWeight <= 0 ? FW_NORMAL : Log.lfWeight, Log.lfItalic != 0, 0);
   if (m.File.empty() || (m.File == Match.File && m.FaceIndex == Match.FaceIndex)) return nullptr;
   FT_Face f = nullptr;
   if (FT_New_Face(Library(), m.File.c_str(), m.FaceIndex, &f) != 0 || !f) return nullptr;

@@ -12,7 +12,6 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Backend.h"
-#include "platform/win/FontMap.h"
 #include "tests/localization/LocalizationFixtures.h"
 #include "tests/localization/SwitchFixture.h"
 #include "tests/support/ReferencePictures.h"
@@ -312,7 +311,7 @@ TEST_F(DialogsFixture, AVeryLongPromptKeepsTheInputBoxOnTheScreen) {
 }
 
 TEST_F(DialogsFixture, PicturesOfTheDialogInTurkishAndEnglish) {
-  fontmap::SetFontFileOverride("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!testing_support::ProgramFontsInstalled()) GTEST_SKIP() << "Liberation Sans missing";
   for (Integer language : {1, 2}) {
     Lang->SetActiveLanguage(language);
     const std::string name = language == 1 ? "message-dialog-tr" : "message-dialog-en";
@@ -334,5 +333,4 @@ TEST_F(DialogsFixture, PicturesOfTheDialogInTurkishAndEnglish) {
     Lang->MessageDlg(language == 1 ? u"Değişiklikler kaydedilsin mi?" : u"Save the changes?", mtConfirmation,
                      mbYesNoCancel, 0);
   }
-  fontmap::SetFontFileOverride("");
 }

@@ -1,6 +1,7 @@
 #include "tests/support/ReferencePictures.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,13 @@ void WriteFile(const std::string& APath, const std::vector<uint8_t>& ABytes) {
 }
 
 }  // namespace
+
+bool ProgramFontsInstalled() {
+  for (const char* file : {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+                           "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"})
+    if (::access(file, R_OK) != 0) return false;
+  return true;
+}
 
 void ExpectMatchesReference(const uint32_t* Pixels, int Width, int Height, const std::string& Path,
                             const std::string& Name) {

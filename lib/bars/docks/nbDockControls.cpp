@@ -5,6 +5,9 @@
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/bars/painters/nbBarPainters.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/Windows.h"
 
 CL_IMPLEMENT_CLASS(TnbDockRow)
 CL_IMPLEMENT_CLASS(TnbDockControl)
@@ -250,3 +253,171 @@ void TnbDockControl::UpdateDock() {
 }
 
 TnbBarPainter* TnbDockControl::GetPainter() { return FBarManager ? FBarManager->DefaultPainter() : nullptr; }
+
+// --- Row zones -------------------------------------------------------------
+
+namespace {
+constexpr Integer ZoneBand = 5;
+}  // namespace
+
+Integer TnbDockControl::GetRowSize(Integer AIndex) {
+  TnbDockRow* row = GetRow(AIndex);
+  if (!row) return 0;
+  Integer size = 0;
+  Boolean shown = false;
+  for (TnbBar* bar : row->FCols)
+    if (TnbBarControl* c = bar->Control()) {
+      shown = true;
+      size = std::max(size, IsVertical() ? c->Width() : c->Height());
+    }
+  if (!shown) return 0;
+  if (AIndex < RowCount() - 1)
+    if (TnbBarPainter* painter = GetPainter()) size += painter->BarDockedGetRowIndent();
+  return size;
+}
+
+TRect TnbDockControl::GetRowBounds(Integer AIndex) {
+  if (AIndex < 0 || AIndex >= RowCount()) return TRect{};
+  Integer start = 0;
+  const Boolean dragging = FBarManager && FBarManager->Bars() && FBarManager->Bars()->IsMoving();
+  if (dragging && (FDockingStyle == dsRight || FDockingStyle == dsBottom)) {
+    start = FDockingStyle == dsRight ? ClientWidth() : ClientHeight();
+    for (Integer i = AIndex; i < RowCount(); ++i) start -= GetRowSize(i);
+  } else {
+    for (Integer i = 0; i < AIndex; ++i) start += GetRowSize(i);
+  }
+  const Integer size = GetRowSize(AIndex);
+  if (IsVertical()) return TRect{start, 0, start + size, ClientHeight()};
+  return TRect{0, start, ClientWidth(), start + size};
+}
+
+Integer TnbDockControl::GetRowsSize() {
+  Integer result = 0;
+  for (Integer i = 0; i < RowCount(); ++i) result += GetRowSize(i);
+  return result;
+}
+
+Boolean TnbDockControl::GetSunkenBorder() { return FBarManager && FBarManager->SunkenBorder(); }
+
+Integer TnbDockControl::GetDockSize() {
+  const Integer rows = GetRowsSize();
+  return rows > 0 && GetSunkenBorder() ? rows + 2 : rows;
+}
+
+namespace {
+// Zone AKind of the span [AStart, AEnd) across the rows.
+void ZoneOfSpan(Integer AKind, Boolean ANearSide, Integer AZone, Integer& AStart, Integer& AEnd) {
+  const Integer band = ANearSide ? AStart + (AZone - ZoneBand) / 2 : AEnd - (AZone - ZoneBand) / 2 - ZoneBand;
+  switch (AKind) {
+    case 0: AEnd = band; break;
+    case 1: AStart = band; AEnd = band + ZoneBand; break;
+    default: AStart = band + ZoneBand; break;
+  }
+}
+}  // namespace
+
+void TnbDockControl::GetZoneBounds(Integer ARow, Integer AKind, Integer& AStart, Integer& AEnd) {
+  const Integer zone = FBarManager && FBarManager->Bars() ? FBarManager->Bars()->DockingZoneSize() : 0;
+  const Boolean nearSide = IsLeftOrTop();
+  const Integer extent = FDockingStyle == dsRight ? ClientWidth() : ClientHeight();
+  if (ARow < 0) {
+    AStart = nearSide ? -zone : extent - GetRowsSize() - zone;
+    AEnd = AStart + zone;
+  } else if (ARow >= RowCount()) {
+    AStart = nearSide ? GetRowsSize() : extent;
+    AEnd = AStart + zone;
+  } else {
+    const TRect r = GetRowBounds(ARow);
+    AStart = IsVertical() ? r.Left : r.Top;
+    AEnd = IsVertical() ? r.Right : r.Bottom;
+  }
+  ZoneOfSpan(AKind, nearSide, zone, AStart, AEnd);
+}
+
+Integer TnbDockControl::RowAtPos(const TPoint& AClientPoint, Boolean& ANewRow) {
+  ANewRow = true;
+  if (RowCount() == 0) return 0;
+  const Integer c = IsVertical() ? AClientPoint.X : AClientPoint.Y;
+  // The spans of row -1 and of every row, computed once per call (the
+  // zones of GetZoneBounds, which runs on every mouse move of a drag).
+  const Integer zone = FBarManager && FBarManager->Bars() ? FBarManager->Bars()->DockingZoneSize() : 0;
+  const Boolean nearSide = IsLeftOrTop();
+  // Row -1 and every row as [start, end) pairs; sizes of the rows.
+  Integer spans[2 * 33];
+  std::vector<Integer> more;
+  Integer* span = spans;
+  if (RowCount() + 1 > 33) {
+    more.resize(size_t(2 * (RowCount() + 1)));
+    span = more.data();
+  }
+  Integer rowsSize = 0;
+  const Boolean farAnchored = !nearSide && FBarManager && FBarManager->Bars() && FBarManager->Bars()->IsMoving();
+  const Integer extent = FDockingStyle == dsRight ? ClientWidth() : ClientHeight();
+  Integer sizesLocal[33];
+  std::vector<Integer> sizesMore;
+  Integer* sizes = sizesLocal;
+  if (RowCount() > 33) {
+    sizesMore.resize(size_t(RowCount()));
+    sizes = sizesMore.data();
+  }
+  for (Integer i = 0; i < RowCount(); ++i) {
+    sizes[i] = GetRowSize(i);
+    rowsSize += sizes[i];
+  }
+  span[0] = nearSide ? -zone : extent - rowsSize - zone;
+  span[1] = span[0] + zone;
+  Integer start = farAnchored ? extent - rowsSize : 0;
+  for (Integer i = 0; i < RowCount(); ++i) {
+    span[2 * (i + 1)] = start;
+    span[2 * (i + 1) + 1] = start + sizes[i];
+    start += sizes[i];
+  }
+  Integer found = -1;
+  Boolean decided = false;
+  ANewRow = false;
+  for (Integer row = -1; row < RowCount() && !decided; ++row)
+    for (Integer kind = 0; kind <= 2; ++kind) {
+      Integer s = span[2 * (row + 1)], e = span[2 * (row + 1) + 1];
+      ZoneOfSpan(kind, nearSide, zone, s, e);
+      if (s <= c && c < e) {
+        found = kind == 0 ? row : row + 1;
+        ANewRow = kind == 1;
+        decided = true;
+        break;
+      }
+    }
+  if (found < 0) {
+    ANewRow = true;
+    return c >= rowsSize ? RowCount() : 0;
+  }
+  if (found >= RowCount()) ANewRow = true;
+  return found;
+}
+
+void TnbDockControl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case win::WM_NCCALCSIZE:
+      inherited::WndProc(Message);
+      if (GetSunkenBorder()) {
+        auto* r = reinterpret_cast<win::RECT*>(Message.LParam);
+        r->left += 1;
+        r->top += 1;
+        r->right -= 1;
+        r->bottom -= 1;
+      }
+      return;
+    case win::WM_NCPAINT:
+      if (GetSunkenBorder() && HandleAllocated()) {
+        win::HDC dc = win::GetWindowDC(Handle());
+        win::RECT r{0, 0, Width(), Height()};
+        win::DrawEdge(dc, &r, win::EDGE_SUNKEN, win::BF_RECT);
+        win::ReleaseDC(Handle(), dc);
+        Message.Result = 0;
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  inherited::WndProc(Message);
+}

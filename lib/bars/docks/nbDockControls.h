@@ -92,11 +92,34 @@ class TnbDockControl : public TCustomControl {
   TRect DockingZone();
   // The manager's default painter (nil without a manager).
   virtual TnbBarPainter* GetPainter();
+
+  // --- Row zones ---
+  // The thickness of row AIndex: its thickest bar window plus the
+  // painter's row indent for every row but the last; 0 for a row showing
+  // no window.
+  Integer GetRowSize(Integer AIndex);
+  // Row AIndex in client coordinates (empty for an index out of range);
+  // while bars are dragged, the rows of right and bottom docks lie against
+  // the far edge.
+  TRect GetRowBounds(Integer AIndex);
+  virtual Integer GetRowsSize();
+  // The rows' size plus the sunken border when there are rows.
+  Integer GetDockSize();
+  virtual Boolean GetSunkenBorder();
+  // The span across the rows of zone AKind (0: into the row, 1: the
+  // 5-pixel band of a new row after it, 2: the row after it) of row ARow
+  // (-1: before the first row, RowCount: after the last).
+  void GetZoneBounds(Integer ARow, Integer AKind, Integer& AStart, Integer& AEnd);
+  // The row a client point falls in; ANewRow when a new row is to be made
+  // at that index.
+  Integer RowAtPos(const TPoint& AClientPoint, Boolean& ANewRow);
+  Boolean IsLeftOrTop() const { return FDockingStyle == dsLeft || FDockingStyle == dsTop || FDockingStyle == dsNone; }
   // Unless the manager loads or is destroyed: places the bar windows of the
   // rows and takes the size of the rows.
   void UpdateDock();
 
  protected:
+  void WndProc(TMessage& Message) override;
   Integer RowIndexAt(const TPoint& AClientPoint, Boolean& ABefore, Boolean& AAfter);
 
  private:
@@ -106,5 +129,4 @@ class TnbDockControl : public TCustomControl {
   std::vector<TnbDockRow*> FRows;
 
   friend class TnbBarManager;
-class TnbBarPainter;
 };

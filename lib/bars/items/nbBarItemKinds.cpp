@@ -3,6 +3,8 @@
 // the application-menu button's item and the sub-items.
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/items/nbBarItems.h"
+
+#include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
@@ -78,6 +80,7 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TCustomnbBarSubItem, P) {
   P.Property(u"DetachingBar", &T::DetachingBar, &T::SetDetachingBar).Default(-1);
   P.Property(u"Glyph", &T::Glyph, &T::SetGlyph);
   P.Property(u"ImageIndex", &T::ImageIndex, &T::SetImageIndex).Default(-1);
+  P.Property(u"ItemLinks", &T::ItemLinks, &T::SetItemLinks);
   P.Property(u"LargeGlyph", &T::LargeGlyph, &T::SetLargeGlyph);
   P.Property(u"LargeImageIndex", &T::LargeImageIndex, &T::SetLargeImageIndex).Default(-1);
   P.Property(u"ShowCaption", &T::ShowCaption, &T::SetShowCaption).Default(true);
@@ -380,9 +383,20 @@ void TCustomnbBarSubItem::SetDetachingBar(Integer Value) {
   TnbBar* bar = Value == -1 ? nullptr : bars->Bars(Value);
   if (bar == FDetachingBar) return;
   const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
-  if (FDetachingBar && hooks.SetBarDetachingItem) hooks.SetBarDetachingItem(FDetachingBar, nullptr);
+  if (FDetachingBar) {
+    if (hooks.SetBarDetachingItem) hooks.SetBarDetachingItem(FDetachingBar, nullptr);
+    FDetachingBar->RemoveFreeNotification(this);
+  }
   FDetachingBar = bar;
-  if (FDetachingBar && hooks.SetBarDetachingItem) hooks.SetBarDetachingItem(FDetachingBar, this);
+  if (!FDetachingBar) return;
+  // The bar being freed is told to the sub-item as its removal.
+  FDetachingBar->FreeNotification(this);
+  if (hooks.SetBarDetachingItem) hooks.SetBarDetachingItem(FDetachingBar, this);
+}
+
+void TCustomnbBarSubItem::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && FDetachingBar && AComponent == FDetachingBar) BarNotification(opRemove, FDetachingBar);
 }
 
 void TCustomnbBarSubItem::SetIsInternal(Boolean Value) {

@@ -36,6 +36,13 @@ void nbClickItemLink(TnbBarItem* AItem, TnbBarItemLink* ALink, TnbBarItemLink* A
   // item or its form: the hold keeps the item until the click is done.
   TDispatchHold hold(AItem);
   const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
+  // A link of the item that closing the menus frees is not handed on.
+  const auto linked = [AItem](TnbBarItemLink* ALink) {
+    for (Integer i = 0; i < AItem->LinkCount(); ++i)
+      if (AItem->Links(i) == ALink) return true;
+    return false;
+  };
+  const Boolean realLinked = ARealLink && linked(ARealLink);
   if (ACloseMenus) {
     if (hooks.CountUse) {
       try {
@@ -48,6 +55,7 @@ void nbClickItemLink(TnbBarItem* AItem, TnbBarItemLink* ALink, TnbBarItemLink* A
     if (hooks.CloseMenus && ALink) hooks.CloseMenus(ALink);
   }
   if (!AClick || AItem->ComponentState().Contains(csDestroying)) return;
+  if (realLinked && !linked(ARealLink)) ARealLink = nullptr;
   AItem->SetClickItemLink(ARealLink);
   AItem->DirectClick();
   if (!AItem->ComponentState().Contains(csDestroying)) AItem->SetClickItemLink(nullptr);

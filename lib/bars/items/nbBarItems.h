@@ -240,6 +240,8 @@ class TnbBarItem : public TnbBarComponent {
   Boolean CanDeleteSelectable(Boolean ADestruction = false) override;
   void Delete(TnbBarComponent** AReference = nullptr, Boolean ADestruction = false) override;
   void ApplyCustomizationAction(TnbBarCustomizationAction AAction) override;
+  // The master objects of an item are its manager's: the manager's owner.
+  void AddOwnerObjects(TList* AList) override { GetMasterObjects(AList); }
   virtual void GetMasterObjects(TList* AList);
   TPersistent* NextSelectableObject() override;
   TPersistent* SelectableParentObject() override;
@@ -611,6 +613,8 @@ class TCustomnbBarSubItem : public TnbBarItem, public InbBarLinksOwner {
   Boolean IsInternal() const { return FIsInternal; }
   void SetIsInternal(Boolean Value);
   TnbBarItemLinks* ItemLinks() const { return FItemLinks; }
+  // Assigns the links (the links' unit implements it).
+  void SetItemLinks(TnbBarItemLinks* Value);
 
   TnbBarPaintSubMenuBarEvent OnPaintBar;
   TNotifyEvent OnCloseUp;
@@ -618,6 +622,8 @@ class TCustomnbBarSubItem : public TnbBarItem, public InbBarLinksOwner {
   TNotifyEvent OnPopup;
 
  protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
   Integer FBarSize{};
   Boolean FDetachable{};
   TnbBar* FDetachingBar{};

@@ -1,6 +1,7 @@
 #include "lib/bars/items/nbBarPopupMenus.h"
 
 #include "lib/bars/items/nbBarItems.h"
+#include "lib/bars/manager/nbBarManager.h"
 
 CL_IMPLEMENT_CLASS(TnbBarCustomPopupMenu)
 CL_IMPLEMENT_CLASS(TnbBarPopupMenu)
@@ -8,6 +9,7 @@ CL_IMPLEMENT_CLASS(TnbBarPopupMenu)
 void TnbBarCustomPopupMenu::Create(TComponent* AOwner) {
   inherited::Create(AOwner);
   FBarManager = nbBarManagerForOwner(AOwner);
+  if (FBarManager) FBarManager->FreeNotification(this);
   FEnabled = true;
   FVisible = ivAlways;
   const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
@@ -20,6 +22,11 @@ void TnbBarCustomPopupMenu::Destroy() {
   const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();
   if (links && hooks.FreeLinks) hooks.FreeLinks(links);
   inherited::Destroy();
+}
+
+void TnbBarCustomPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FBarManager) FBarManager = nullptr;
 }
 
 void TnbBarCustomPopupMenu::Popup(Integer X, Integer Y) {

@@ -33,6 +33,9 @@ class TnbBarCustomPopupMenu : public TnbBarComponent, public InbBarLinksOwner {
   TNotifyEvent OnPopup;
 
  protected:
+  // The manager going first leaves the menu without one.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
   TnbBarItemLinks* FItemLinks{};
   TPoint FPopupPoint{};
 };

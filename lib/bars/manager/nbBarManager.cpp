@@ -1,6 +1,7 @@
 #include "lib/bars/manager/nbBarManager.h"
 
 #include "lib/bars/core/nbBarStrs.h"
+#include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarOptions.h"
 #include "lib/bars/manager/nbBars.h"
@@ -965,9 +966,20 @@ void TnbBarManager::Loaded() {
   inherited::Loaded();
   if (IsUpdateLocked()) return;
   FInternalState.Include(bisAfterLoading);
+  // The links read name their items; they are linked now (an unknown name
+  // or a refused item fails the reading).
+  for (Integer i = 0; i < ItemCount(); ++i)
+    if (TnbBarItemLinks* links = Items(i)->GetItemLinks()) links->ResolveLoadedItems();
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TnbBarItemLinks* links = FBars->Bars(i)->ItemLinks()) links->ResolveLoadedItems();
   CheckItemCategories();
   FInternalState.Include(bisBarsLoading);
   for (Integer i = 0; i < ItemCount(); ++i) Items(i)->FVisible = Items(i)->FLoadedVisible;
+  // The items' visibility was set directly: the lists are built again.
+  for (Integer i = 0; i < ItemCount(); ++i)
+    if (TnbBarItemLinks* links = Items(i)->GetItemLinks()) links->RebuildLists();
+  for (Integer i = 0; i < FBars->Count(); ++i)
+    if (TnbBarItemLinks* links = FBars->Bars(i)->ItemLinks()) links->RebuildLists();
   for (Integer i = 0; i < FBars->Count(); ++i) FBars->Bars(i)->ApplyLoadedValues();
   FInternalState.Exclude(bisBarsLoading);
   BeginUpdate();

@@ -290,9 +290,33 @@ void TnbBarPopupMenuLink::Unhook() {
   const TContextPopupEvent own(this, &TnbBarPopupMenuLink::ContextPopup);
   if (control->OnContextPopup() == own) control->SetOnContextPopup(FPrevOnContextPopup);
   FPrevOnContextPopup = TContextPopupEvent();
-  if (control->WindowProc() == TWndMethod(this, &TnbBarPopupMenuLink::HookWndProc))
+  const TWndMethod hook(this, &TnbBarPopupMenuLink::HookWndProc);
+  if (control->WindowProc() == hook)
     control->SetWindowProc(FPrevWndProc);
+  else
+    HandOverPrevWndProc(control, hook);
   FPrevWndProc = TWndMethod();
+}
+
+// Another link hooked the control on top of this one and calls this link's
+// hook as its previous procedure: it calls this link's previous one from
+// now on. The link's own collection is asked first, as its manager may
+// already have left the list of managers while it is being freed.
+void TnbBarPopupMenuLink::HandOverPrevWndProc(TControl* AControl, const TWndMethod& AHook) {
+  const auto handOver = [&](TCollection* ALinks) {
+    if (!ALinks) return false;
+    for (Integer i = 0; i < ALinks->Count(); ++i) {
+      auto* link = static_cast<TnbBarPopupMenuLink*>(ALinks->Items(i));
+      if (link != this && link->FControl == AControl && link->FPrevWndProc == AHook) {
+        link->FPrevWndProc = FPrevWndProc;
+        return true;
+      }
+    }
+    return false;
+  };
+  if (handOver(Collection())) return;
+  for (Integer i = 0; i < nbBarManagerCount(); ++i)
+    if (handOver(nbBarManagers(i)->PopupMenuLinks())) return;
 }
 
 void TnbBarPopupMenuLink::SetPopupMenu(TnbBarPopupMenu* Value) {

@@ -163,6 +163,7 @@ class TnbBarPopupMenuLink : public TCollectionItem {
   // The popup step for a client point of the control.
   Boolean Popup(TPoint AClientPoint);
   void Unhook();
+  void HandOverPrevWndProc(TControl* AControl, const TWndMethod& AHook);
 
   TControl* FControl{};
   TnbBarPopupMenu* FPopupMenu{};

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "lib/bars/core/nbBarStrs.h"
+#include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
@@ -53,6 +54,7 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TnbBar, P) {
   P.Property(u"Glyph", &T::Glyph, &T::SetGlyph);
   P.Property(u"Hidden", &T::Hidden, &T::SetHidden).Default(false);
   P.Property(u"IsMainMenu", &T::IsMainMenu, &T::SetIsMainMenu).Default(false);
+  P.Property(u"ItemLinks", &T::ItemLinks, &T::SetItemLinks);
   P.Property(u"KeyTip", &T::KeyTip, &T::SetKeyTip);
   P.Property(u"MultiLine", &T::MultiLine, &T::SetMultiLine).Default(false);
   P.Property(u"NotDocking", &T::NotDocking, &T::SetNotDocking).Default(0);
@@ -271,6 +273,9 @@ void TnbBar::Create(TComponent* AOwner) {
   FUseRecentItems = true;
   FCaptionButtons = New<TnbBarCaptionButtons>(this);
   FCaptionButtons->SetOnChange(TvlCollectionNotifyEvent(this, &TnbBar::CaptionButtonsChange));
+  // The links exist before the bar joins a manager, so that a form's
+  // "ItemLinks" always has a collection to read into.
+  FItemLinks = New<TnbBarControlItemLinks>(static_cast<TnbBarManager*>(nullptr), static_cast<TComponent*>(this));
 }
 
 void TnbBar::Destroy() {
@@ -289,6 +294,7 @@ void TnbBar::Destroy() {
   }
   if (FDockRow && FDockRow->DockControl()) FDockRow->DockControl()->RemoveBarFromRow(this);
   FDockRow = nullptr;
+  FreeAndNil(FItemLinks);
   FreeAndNil(FGlyph);
   FreeAndNil(FEditFont);
   FreeAndNil(FFont);
@@ -312,6 +318,11 @@ void TnbBar::SetParentComponent(TComponent* AParent) {
   inherited::SetParentComponent(AParent);
   TnbBarManager* m = BarManager();
   if (!m) return;
+  if (!FItemLinks) {
+    FItemLinks = New<TnbBarControlItemLinks>(m, static_cast<TComponent*>(this));
+    FItemLinks->SetUseRecentItems(FUseRecentItems);
+  } else
+    FItemLinks->SetBarManager(m);
   FInternalFontChange = true;
   Finally restore([&] { FInternalFontChange = false; });
   if (!FUseOwnFont && m->Font()) FFont->Assign(m->Font());
@@ -392,7 +403,8 @@ void TnbBar::Assign(TPersistent* Source) {
   SetSizeGrip(source->FSizeGrip);
   SetWholeRow(source->FWholeRow);
   ChangeDockingStyle(source->FDockingStyle, source->FDockControl);
-  SetUseRecentItems(source->FUseRecentItems);
+  SetItemLinks(source->FItemLinks);
+  SetUseRecentItems(source->UseRecentItems());
   SetUseRestSpace(source->FUseRestSpace);
   SetColor(source->FColor);
   SetFont(source->FFont);
@@ -465,8 +477,18 @@ TnbBarControlClassRef TnbBar::GetBarControlClass() { return ClassOf<TnbBarContro
 TnbBarControl* TnbBar::CreateBarControl() {
   TnbBarControl* control = CreateFrom(GetBarControlClass(), &TnbBarControl::CreateEx, BarManager(), this);
   control->UpdateFont();
+  if (FItemLinks) {
+    control->SetItemLinks(FItemLinks);
+    FItemLinks->SetBarControl(control);
+  }
   return control;
 }
+
+void TnbBar::SetItemLinks(TnbBarItemLinks* Value) {
+  if (FItemLinks) FItemLinks->Assign(Value);
+}
+
+Boolean TnbBar::UseRecentItems() const { return FItemLinks ? FItemLinks->UseRecentItems() : FUseRecentItems; }
 
 void TnbBar::CaptionButtonsChanged(TCollectionItem*) {
   if (FControl) FControl->CaptionButtonsChanged();
@@ -515,6 +537,7 @@ void TnbBar::HideControl() {
   if (!control) return;
   if (TnbDockControl* dock = control->DockControl()) dock->RemoveBarControl(control, !ManagerDestroying());
   FControl = nullptr;
+  if (FItemLinks && FItemLinks->BarControl() == control) FItemLinks->SetBarControl(nullptr);
   Free(control);
 }
 
@@ -610,6 +633,7 @@ void TnbBar::SetDockControl(TnbDockControl* Value) {
   const Boolean wasVisible = FVisible;
   if (hide) SetVisible(false);
   FDockControl = Value;
+  if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
   if (!FChangingDockingStyle) {
     FChangingDockingStyle = true;
     Finally restore([&] { FChangingDockingStyle = false; });
@@ -657,6 +681,7 @@ void TnbBar::SetDockingStyle(TnbBarDockingStyle Value) {
   const Boolean hide = FControl && !reentering && FControl->DockingStyle() != Value;
   if (hide) SetVisible(false);
   FDockingStyle = Value;
+  if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
   if (!reentering) {
     FChangingDockingStyle = true;
     Finally restore([&] { FChangingDockingStyle = false; });
@@ -813,8 +838,9 @@ void TnbBar::SetUseOwnFont(Boolean Value) {
 }
 
 void TnbBar::SetUseRecentItems(Boolean Value) {
-  if (FUseRecentItems == Value) return;
+  if (UseRecentItems() == Value) return;
   FUseRecentItems = Value;
+  if (FItemLinks) FItemLinks->SetUseRecentItems(Value);
   RepaintControl();
 }
 

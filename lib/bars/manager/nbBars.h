@@ -22,6 +22,7 @@ class TBitmap;
 class TFont;
 class TnbBarControl;
 class TnbBarItemControl;
+class TnbBarItemLinks;
 class TnbBarManager;
 class TnbBars;
 class TnbBar;
@@ -205,6 +206,11 @@ class TnbBar : public TvlComponentCollectionItem {
   // while the window stores its position).
   void UpdateControlPosition();
 
+  // The links the bar shows (a TnbBarControlItemLinks, made when the bar
+  // joins its manager).
+  TnbBarItemLinks* ItemLinks() const { return FItemLinks; }
+  void SetItemLinks(TnbBarItemLinks* Value);
+
   // --- Published properties ---
   Boolean AllowClose() const { return FAllowClose; }
   void SetAllowClose(Boolean Value);
@@ -276,7 +282,7 @@ class TnbBar : public TvlComponentCollectionItem {
   void SetSizeGrip(Boolean Value);
   Boolean UseOwnFont() const { return FUseOwnFont; }
   void SetUseOwnFont(Boolean Value);
-  Boolean UseRecentItems() const { return FUseRecentItems; }
+  Boolean UseRecentItems() const;
   void SetUseRecentItems(Boolean Value);
   Boolean UseRestSpace() const { return FUseRestSpace; }
   void SetUseRestSpace(Boolean Value);
@@ -328,6 +334,7 @@ class TnbBar : public TvlComponentCollectionItem {
   TColor FColor{};
   Boolean FChangingDockingStyle{};
   TnbBarControl* FControl{};
+  TnbBarItemLinks* FItemLinks{};
   TnbDockControl* FDockControl{};
   TnbDockControl* FDockedDockControl{};
   TnbBarDockingStyle FDockedDockingStyle{};

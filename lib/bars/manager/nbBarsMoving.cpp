@@ -1,5 +1,6 @@
 // Moving bars: the bar's Move operations and the collection's modal moving
 // of a bar window with the mouse.
+#include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
@@ -126,7 +127,10 @@ void TnbBars::MoveBarControlTo(const TPoint& APoint) {
     return;
   }
   control->SetVisible(false);
-  if (TnbDockControl* old = control->DockControl()) old->RemoveBarControl(control, true);
+  if (TnbDockControl* old = control->DockControl()) {
+    old->RemoveBarControl(control, true);
+    if (bar->ItemLinks()) bar->ItemLinks()->SetRecentItemCount(-1);
+  }
   if (dock) {
     control->LockInternal();
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/foundation/vlGraphics.h"
@@ -338,8 +339,9 @@ void TnbBarControl::CreateEx(TnbBarManager* ABarManager, TnbBar* ABar) {
 }
 
 void TnbBarControl::Destroy() {
-  // Freed with its dock (a child of it): the bar forgets its window.
+  // Freed with its dock (a child of it): the bar and the links forget it.
   if (FBar && FBar->FControl == this) FBar->FControl = nullptr;
+  if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
   FBar = nullptr;
   inherited::Destroy();
 }

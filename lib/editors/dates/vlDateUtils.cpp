@@ -54,39 +54,53 @@ const char16_t kProductName[] = u"NimboLibrary";
 Integer gStartCount = 0;
 TvlFormatController* gFormatController = nullptr;
 
-const TResStringRec* const kSmartWords[vlSmartDateWordCount] = {
-    &vlSDateToday,  &vlSDateYesterday, &vlSDateTomorrow, &vlSDateSunday, &vlSDateMonday,
-    &vlSDateTuesday, &vlSDateWednesday, &vlSDateThursday, &vlSDateFriday, &vlSDateSaturday,
-    &vlSDateFirst,  &vlSDateSecond,    &vlSDateThird,    &vlSDateFourth, &vlSDateFifth,
-    &vlSDateSixth,  &vlSDateSeventh,   &vlSDateBOM,      &vlSDateEOM,    &vlSDateNow};
+// In registration order: four messages, then the smart date words in the
+// order of vlSmartDateWords.
+const TnbResourceStringEntry kResourceStrings[] = {
+    NB_RESOURCE_STRING(svlCantCreateRegistryKey),
+    NB_RESOURCE_STRING(svlCantOpenRegistryKey),
+    NB_RESOURCE_STRING(svlErrorStoreObject),
+    NB_RESOURCE_STRING(svlConverterCantCreateStyleRepository),
+    NB_RESOURCE_STRING(vlSDateToday),
+    NB_RESOURCE_STRING(vlSDateYesterday),
+    NB_RESOURCE_STRING(vlSDateTomorrow),
+    NB_RESOURCE_STRING(vlSDateSunday),
+    NB_RESOURCE_STRING(vlSDateMonday),
+    NB_RESOURCE_STRING(vlSDateTuesday),
+    NB_RESOURCE_STRING(vlSDateWednesday),
+    NB_RESOURCE_STRING(vlSDateThursday),
+    NB_RESOURCE_STRING(vlSDateFriday),
+    NB_RESOURCE_STRING(vlSDateSaturday),
+    NB_RESOURCE_STRING(vlSDateFirst),
+    NB_RESOURCE_STRING(vlSDateSecond),
+    NB_RESOURCE_STRING(vlSDateThird),
+    NB_RESOURCE_STRING(vlSDateFourth),
+    NB_RESOURCE_STRING(vlSDateFifth),
+    NB_RESOURCE_STRING(vlSDateSixth),
+    NB_RESOURCE_STRING(vlSDateSeventh),
+    NB_RESOURCE_STRING(vlSDateBOM),
+    NB_RESOURCE_STRING(vlSDateEOM),
+    NB_RESOURCE_STRING(vlSDateNow),
+};
+constexpr Integer kFirstSmartWord = 4;
+static_assert(std::size(kResourceStrings) == kFirstSmartWord + vlSmartDateWordCount);
 
-void AddResourceStrings(TnbProductResourceStrings* AProduct) {
-  AProduct->Add(u"svlCantCreateRegistryKey", &svlCantCreateRegistryKey);
-  AProduct->Add(u"svlCantOpenRegistryKey", &svlCantOpenRegistryKey);
-  AProduct->Add(u"svlErrorStoreObject", &svlErrorStoreObject);
-  AProduct->Add(u"svlConverterCantCreateStyleRepository", &svlConverterCantCreateStyleRepository);
-  static const char16_t* const kNames[vlSmartDateWordCount] = {
-      u"vlSDateToday",     u"vlSDateYesterday", u"vlSDateTomorrow", u"vlSDateSunday", u"vlSDateMonday",
-      u"vlSDateTuesday",   u"vlSDateWednesday", u"vlSDateThursday", u"vlSDateFriday", u"vlSDateSaturday",
-      u"vlSDateFirst",     u"vlSDateSecond",    u"vlSDateThird",    u"vlSDateFourth", u"vlSDateFifth",
-      u"vlSDateSixth",     u"vlSDateSeventh",   u"vlSDateBOM",      u"vlSDateEOM",    u"vlSDateNow"};
-  for (Integer i = 0; i < vlSmartDateWordCount; ++i) AProduct->Add(kNames[i], kSmartWords[i]);
-}
+void AddResourceStrings(TnbProductResourceStrings* AProduct) { nbAddResourceStrings(AProduct, kResourceStrings); }
 
-void Startup() {
-  if (++gStartCount != 1) return;
-  nbResourceStringsRepository()->RegisterProduct(kProductName, &AddResourceStrings);
-}
+void Startup() { nbStartupProductResourceStrings(gStartCount, kProductName, &AddResourceStrings); }
 
 void Shutdown() {
-  if (gStartCount == 0 || --gStartCount != 0) return;
-  FreeAndNil(gFormatController);
-  for (String& w : vlSmartDateWords) w.clear();
-  nbResourceStringsRepository()->UnRegisterProduct(kProductName);
+  // The last shut-down also lets go of what the words and formats made.
+  if (gStartCount == 1) {
+    FreeAndNil(gFormatController);
+    for (String& w : vlSmartDateWords) w.clear();
+  }
+  nbShutdownProductResourceStrings(gStartCount, kProductName);
 }
 
 void LoadSmartWords() {
-  for (Integer i = 0; i < vlSmartDateWordCount; ++i) vlSmartDateWords[i] = vlGetResourceStringText(kSmartWords[i]);
+  for (Integer i = 0; i < vlSmartDateWordCount; ++i)
+    vlSmartDateWords[i] = vlGetResourceStringText(kResourceStrings[kFirstSmartWord + i].ResString);
 }
 
 TDateTime NowValue() { return vlNow(); }

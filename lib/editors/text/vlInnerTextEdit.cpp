@@ -13,7 +13,74 @@ namespace {
 
 Boolean IsLeadByte(Char C) { return C > 0xFF && IsDBCSLeadByte(Byte(C >> 8)); }
 
+// The text edit's window tells a typed key by its text compared without regard to case.
+constexpr Boolean kTextEditIgnoresCase = true;
+
 }  // namespace
+
+// --- The key path of either window ---------------------------------------------------------------------
+
+namespace {
+
+// The editor's handler runs; the window's mark follows the key.
+template <class TKey, class THandler>
+TvlInnerKeyOutcome OfferKeyToEditor(TCustomEdit* AWindow, TvlInnerEditState& AState, TKey& Key, THandler AHandler) {
+  Finally consumed([&] {
+    if (!AWindow->ComponentState().Contains(csDestroying) && Key == 0) AState.InternalUpdating = true;
+  });
+  AHandler();
+  if (AWindow->ComponentState().Contains(csDestroying)) return TvlInnerKeyOutcome::WindowGone;
+  return Key == 0 ? TvlInnerKeyOutcome::Taken : TvlInnerKeyOutcome::PassOn;
+}
+
+// The same with the window held for the length of the handler, or not.
+template <class TKey, class THandler>
+TvlInnerKeyOutcome OfferKey(TCustomEdit* AWindow, TvlInnerEditState& AState, TvlInnerKeyHold AHold, TKey& Key,
+                            THandler AHandler) {
+  AState.InternalUpdating = false;
+  if (AHold == TvlInnerKeyHold::None) return OfferKeyToEditor(AWindow, AState, Key, AHandler);
+  TDispatchHold hold(AWindow);
+  return OfferKeyToEditor(AWindow, AState, Key, AHandler);
+}
+
+}  // namespace
+
+TvlInnerKeyOutcome TvlInnerEditKeys::KeyDown(TCustomEdit* AWindow, TvlInnerEditState& AState,
+                                             TvlCustomTextEdit* AEditor, TvlInnerKeyHold AHold, Word& Key,
+                                             TShiftState Shift) {
+  return OfferKey(AWindow, AState, AHold, Key, [&] { AEditor->KeyDown(Key, Shift); });
+}
+
+TvlInnerKeyOutcome TvlInnerEditKeys::KeyUp(TCustomEdit* AWindow, TvlInnerEditState& AState,
+                                           TvlCustomTextEdit* AEditor, TvlInnerKeyHold AHold, Word& Key,
+                                           TShiftState Shift) {
+  return OfferKey(AWindow, AState, AHold, Key, [&] { AEditor->KeyUp(Key, Shift); });
+}
+
+TvlInnerKeyOutcome TvlInnerEditKeys::KeyPress(TCustomEdit* AWindow, TvlInnerEditState& AState,
+                                              TvlCustomTextEdit* AEditor, TvlInnerKeyHold AHold, Char& Key) {
+  return OfferKey(AWindow, AState, AHold, Key, [&] { AEditor->KeyPress(Key); });
+}
+
+TvlInnerEditSnapshot TvlInnerEditKeys::Snapshot(TCustomEdit* AWindow) {
+  return TvlInnerEditSnapshot{AWindow->Text(), AWindow->SelStart(), AWindow->SelLength()};
+}
+
+Boolean TvlInnerEditKeys::Changed(TCustomEdit* AWindow, const TvlInnerEditSnapshot& ABefore, Boolean AIgnoreCase) {
+  if (ABefore.SelStart != AWindow->SelStart() || ABefore.SelLength != AWindow->SelLength()) return true;
+  return AIgnoreCase ? AnsiCompareText(ABefore.Text, AWindow->Text()) != 0 : ABefore.Text != AWindow->Text();
+}
+
+Boolean TvlInnerEditKeys::AfterKeyDown(TCustomEdit* AWindow, const TvlInnerEditState& AState,
+                                       TvlCustomTextEdit* AEditor, const TvlInnerEditSnapshot& ABefore,
+                                       Boolean AIgnoreCase, TWMKey& Key, TShiftState Shift) {
+  Word k = Key.CharCode();
+  if (k == 0 || AState.InternalUpdating || Changed(AWindow, ABefore, AIgnoreCase)) return true;
+  AEditor->DoAfterKeyDown(k, Shift);
+  if (AEditor->IsDestroying() || AWindow->ComponentState().Contains(csDestroying)) return false;
+  Key.SetCharCode(k);
+  return true;
+}
 
 // --- The adapter of either window -----------------------------------------------------------------
 
@@ -309,19 +376,6 @@ void TvlCustomInnerTextEdit::DefaultHandler(TMessage& Message) {
   inherited::DefaultHandler(Message);
 }
 
-TvlCustomInnerTextEdit::TSavedState TvlCustomInnerTextEdit::SaveState() {
-  TSavedState s;
-  s.Text = Text();
-  s.SelStart = SelStart();
-  s.SelLength = SelLength();
-  return s;
-}
-
-Boolean TvlCustomInnerTextEdit::StateChanged(const TSavedState& AState) {
-  return AState.SelStart != SelStart() || AState.SelLength != SelLength() ||
-         AnsiCompareText(AState.Text, Text()) != 0;
-}
-
 void TvlCustomInnerTextEdit::WMKeyDown(TMessage& Message) {
   TvlCustomTextEdit* editor = Container();
   TWMKey key(Message);
@@ -334,23 +388,19 @@ void TvlCustomInnerTextEdit::WMKeyDown(TMessage& Message) {
     }
   }
   TDispatchHold hold(this);
-  const TSavedState state = SaveState();
+  const TvlInnerEditSnapshot before = TvlInnerEditKeys::Snapshot(this);
   FState.InternalUpdating = false;
   inherited::Dispatch(Message);
   // A handler of the key may have freed the editor or taken it off its parent
   // (a grid hiding its in-place editor): the key ends with the editor shown.
   if (ComponentState().Contains(csDestroying) || !editor || !vlCanAllocateHandle(this)) return;
-  Word k = key.CharCode();
-  if (k != 0 && !FState.InternalUpdating && !StateChanged(state)) {
-    editor->DoAfterKeyDown(k, shift);
-    key.SetCharCode(k);
-  }
+  TvlInnerEditKeys::AfterKeyDown(this, FState, editor, before, kTextEditIgnoresCase, key, shift);
 }
 
 void TvlCustomInnerTextEdit::WMChar(TMessage& Message) {
   TvlCustomTextEdit* editor = Container();
   TDispatchHold hold(this);
-  const TSavedState state = SaveState();
+  const TvlInnerEditSnapshot before = TvlInnerEditKeys::Snapshot(this);
   FState.InternalUpdating = false;
   inherited::Dispatch(Message);
   if (ComponentState().Contains(csDestroying) || !editor || !vlCanAllocateHandle(this)) return;
@@ -358,7 +408,8 @@ void TvlCustomInnerTextEdit::WMChar(TMessage& Message) {
     FHelper->RestoreSelection();
   }
   editor->SetLookupDataTextChangedLocked(false);
-  if (!FState.InternalUpdating && StateChanged(state)) editor->SetFindSelection(false);
+  if (!FState.InternalUpdating && TvlInnerEditKeys::Changed(this, before, kTextEditIgnoresCase))
+    editor->SetFindSelection(false);
 }
 
 void TvlCustomInnerTextEdit::WMLButtonDown(TMessage& Message) {
@@ -479,16 +530,17 @@ void TvlCustomInnerTextEdit::Change() {
   inherited::Change();
 }
 
+// The editor sees each key first, under a dispatch hold. Tab never reaches
+// the window's own KeyUp or KeyPress (the editor's KeyPress sees it zeroed);
+// Return and Escape end there in an in-place editor, just after its popup
+// closed, and Return too when the editor does not beep on it.
 void TvlCustomInnerTextEdit::KeyDown(Word& Key, TShiftState Shift) {
   FDblClickTimer->SetEnabled(false);
   FState.InternalUpdating = false;
   if (TvlCustomTextEdit* editor = Container()) {
-    TDispatchHold hold(this);
-    Finally consumed([&] {
-      if (!ComponentState().Contains(csDestroying) && Key == 0) FState.InternalUpdating = true;
-    });
-    editor->KeyDown(Key, Shift);
-    if (ComponentState().Contains(csDestroying)) return;
+    if (TvlInnerEditKeys::KeyDown(this, FState, editor, TvlInnerKeyHold::Hold, Key, Shift) ==
+        TvlInnerKeyOutcome::WindowGone)
+      return;
   }
   if (Key != 0) inherited::KeyDown(Key, Shift);
 }
@@ -498,12 +550,9 @@ void TvlCustomInnerTextEdit::KeyUp(Word& Key, TShiftState Shift) {
   FDblClickTimer->SetEnabled(false);
   FState.InternalUpdating = false;
   if (TvlCustomTextEdit* editor = Container()) {
-    TDispatchHold hold(this);
-    Finally consumed([&] {
-      if (!ComponentState().Contains(csDestroying) && Key == 0) FState.InternalUpdating = true;
-    });
-    editor->KeyUp(Key, Shift);
-    if (ComponentState().Contains(csDestroying)) return;
+    if (TvlInnerEditKeys::KeyUp(this, FState, editor, TvlInnerKeyHold::Hold, Key, Shift) ==
+        TvlInnerKeyOutcome::WindowGone)
+      return;
   }
   if (Key != 0) inherited::KeyUp(Key, Shift);
 }
@@ -511,11 +560,10 @@ void TvlCustomInnerTextEdit::KeyUp(Word& Key, TShiftState Shift) {
 void TvlCustomInnerTextEdit::KeyPress(Char& Key) {
   FState.InternalUpdating = false;
   if (Key == Char(VK_TAB)) Key = 0;
-  TvlCustomTextEdit* editor = Container();
-  if (editor) {
-    TDispatchHold hold(this);
-    editor->KeyPress(Key);
-    if (ComponentState().Contains(csDestroying)) return;
+  if (TvlCustomTextEdit* editor = Container()) {
+    if (TvlInnerEditKeys::KeyPress(this, FState, editor, TvlInnerKeyHold::Hold, Key) ==
+        TvlInnerKeyOutcome::WindowGone)
+      return;
     if ((Key == Char(VK_RETURN) || Key == Char(VK_ESCAPE)) &&
         (editor->IsInplace() || editor->IsPopupWindowJustClosed() ||
          (!editor->BeepOnEnter() && Key == Char(VK_RETURN)))) {

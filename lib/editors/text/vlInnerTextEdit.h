@@ -71,6 +71,55 @@ struct TvlInnerEditState {
   TNotifyEvent OnSelChange;
 };
 
+// Whether an inner edit window holds its dispatch (TDispatchHold) while its
+// editor handles a key: the text edit's window does; the memo's does not.
+enum class TvlInnerKeyHold : Byte { None, Hold };
+
+// What became of a key event that the editor saw first.
+enum class TvlInnerKeyOutcome : Byte {
+  WindowGone,  // the editor's handler freed the window: nothing more is touched
+  Taken,       // the editor zeroed the key: the window marked it as not typed
+  PassOn,      // the window handles the key itself
+};
+
+// An inner edit window's text and selection before a key: whether the key
+// changed either tells a typed key from an unused one.
+struct TvlInnerEditSnapshot {
+  String Text;
+  Integer SelStart{};
+  Integer SelLength{};
+};
+
+// The path of a key between an inner edit window and its editor, common to
+// the text edit's window and the memo's. Where the two differ (the dispatch
+// hold, Tab, Return and Escape, the keys that reach OnAfterKeyDown, how texts
+// are compared) each window says so in its own KeyDown, KeyUp, KeyPress and
+// WM_KEYDOWN handler, around these steps.
+class TvlInnerEditKeys {
+ public:
+  // The editor handles the key event first: the window's mark of a key
+  // taken by the editor is cleared, then set when the editor zeroed the key.
+  static TvlInnerKeyOutcome KeyDown(TCustomEdit* AWindow, TvlInnerEditState& AState, TvlCustomTextEdit* AEditor,
+                                    TvlInnerKeyHold AHold, Word& Key, TShiftState Shift);
+  static TvlInnerKeyOutcome KeyUp(TCustomEdit* AWindow, TvlInnerEditState& AState, TvlCustomTextEdit* AEditor,
+                                  TvlInnerKeyHold AHold, Word& Key, TShiftState Shift);
+  static TvlInnerKeyOutcome KeyPress(TCustomEdit* AWindow, TvlInnerEditState& AState, TvlCustomTextEdit* AEditor,
+                                     TvlInnerKeyHold AHold, Char& Key);
+
+  static TvlInnerEditSnapshot Snapshot(TCustomEdit* AWindow);
+  // Whether the window's text or selection differs from ABefore; the text
+  // edit's window compares texts without regard to case (AIgnoreCase).
+  static Boolean Changed(TCustomEdit* AWindow, const TvlInnerEditSnapshot& ABefore, Boolean AIgnoreCase);
+  // After the window handled WM_KEYDOWN: a key that the editor did not take
+  // and that changed neither text nor selection goes to the editor's
+  // OnAfterKeyDown, whose handler may change it (a grid moves on from an
+  // editor that cannot move its caret further). False when that handler
+  // freed the window or the editor.
+  static Boolean AfterKeyDown(TCustomEdit* AWindow, const TvlInnerEditState& AState, TvlCustomTextEdit* AEditor,
+                              const TvlInnerEditSnapshot& ABefore, Boolean AIgnoreCase, TWMKey& Key,
+                              TShiftState Shift);
+};
+
 // The adapter through which an editor reads and writes its inner edit window
 // (the platform's edit, or its memo) and the state the window keeps. The
 // text edit's and the memo's adapters answer alike but where they override.
@@ -230,13 +279,6 @@ class TvlCustomInnerTextEdit : public TCustomEdit, public IvlInnerEditHelperProv
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
 
  private:
-  struct TSavedState {
-    String Text;
-    Integer SelStart{};
-    Integer SelLength{};
-  };
-  TSavedState SaveState();
-  Boolean StateChanged(const TSavedState& AState);
   Boolean LeftAlignmentRuleApplies();
   void DblClickTimerTick(TObject* Sender);
   void WMKeyDown(TMessage& Message);

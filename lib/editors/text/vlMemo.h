@@ -175,13 +175,6 @@ class TvlCustomInnerMemo : public TCustomMemo, public IvlContainerInnerControl, 
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
 
  private:
-  struct TSavedState {
-    String Text;
-    Integer SelStart{};
-    Integer SelLength{};
-  };
-  TSavedState SaveState();
-  Boolean StateChanged(const TSavedState& AState);
   void WMKeyDown(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
   void WMSetText(TMessage& Message);

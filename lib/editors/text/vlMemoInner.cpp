@@ -11,6 +11,13 @@
 
 using namespace win;
 
+namespace {
+
+// The memo's window tells a typed key by its text compared exactly.
+constexpr Boolean kMemoIgnoresCase = false;
+
+}  // namespace
+
 // --- The adapter -----------------------------------------------------------------------------------------------
 
 CL_IMPLEMENT_CLASS(TvlCustomInnerMemoHelper)
@@ -151,29 +158,23 @@ void TvlCustomInnerMemo::DefaultHandler(TMessage& Message) {
   inherited::DefaultHandler(Message);
 }
 
-TvlCustomInnerMemo::TSavedState TvlCustomInnerMemo::SaveState() { return TSavedState{Text(), SelStart(), SelLength()}; }
-
-Boolean TvlCustomInnerMemo::StateChanged(const TSavedState& AState) {
-  return AState.SelStart != SelStart() || AState.SelLength != SelLength() || AState.Text != Text();
-}
-
 // A key that neither changed the text nor moved the caret tells the editor
 // (OnAfterKeyDown), so a grid can move on from a memo that cannot move
-// further left or right; Up and Down never do.
+// further left or right. Unlike the text edit's window, Up and Down never do
+// (they move between lines), texts are compared exactly, and no dispatch hold
+// is taken.
 void TvlCustomInnerMemo::WMKeyDown(TMessage& Message) {
   TvlCustomMemo* editor = Container();
   TWMKey key(Message);
   const TShiftState shift = KeyDataToShiftState(key.KeyData());
-  const TSavedState state = SaveState();
+  const TvlInnerEditSnapshot before = TvlInnerEditKeys::Snapshot(this);
   FState.InternalUpdating = false;
   inherited::Dispatch(Message);
   if (ComponentState().Contains(csDestroying) || !editor) return;
-  Word k = key.CharCode();
-  if (k != 0 && k != VK_UP && k != VK_DOWN && !FState.InternalUpdating && !StateChanged(state)) {
-    editor->DoAfterKeyDown(k, shift);
-    if (editor->IsDestroying() || ComponentState().Contains(csDestroying)) return;
-    key.SetCharCode(k);
-  }
+  const Word k = key.CharCode();
+  if (k != VK_UP && k != VK_DOWN &&
+      !TvlInnerEditKeys::AfterKeyDown(this, FState, editor, before, kMemoIgnoresCase, key, shift))
+    return;
   editor->UpdateScrollBarsParameters();
 }
 
@@ -290,15 +291,16 @@ void TvlCustomInnerMemo::Dispatch(TMessage& Message) {
 
 // --- Forwarded input ------------------------------------------------------------------------------------------
 
+// The editor sees each key first, without a dispatch hold. Unlike the text
+// edit's window: a Tab goes on as a key when the memo wants tabs (else its
+// KeyUp reaches neither the editor nor the window), a key already zeroed is
+// not passed to the editor's KeyUp, and Return and Escape are the memo's own.
 void TvlCustomInnerMemo::KeyDown(Word& Key, TShiftState Shift) {
   FState.InternalUpdating = false;
   if (TvlCustomMemo* editor = Container()) {
-    editor->KeyDown(Key, Shift);
-    if (ComponentState().Contains(csDestroying)) return;
-    if (Key == 0) {
-      FState.InternalUpdating = true;
+    if (TvlInnerEditKeys::KeyDown(this, FState, editor, TvlInnerKeyHold::None, Key, Shift) !=
+        TvlInnerKeyOutcome::PassOn)
       return;
-    }
   }
   inherited::KeyDown(Key, Shift);
 }
@@ -306,13 +308,18 @@ void TvlCustomInnerMemo::KeyDown(Word& Key, TShiftState Shift) {
 void TvlCustomInnerMemo::KeyUp(Word& Key, TShiftState Shift) {
   FState.InternalUpdating = false;
   if (TvlCustomMemo* editor = Container()) {
-    if (Key == VK_TAB && !editor->ActiveProperties()->WantTabs()) Key = 0;
-    if (Key != 0) editor->KeyUp(Key, Shift);
-    if (ComponentState().Contains(csDestroying)) return;
+    if (Key == VK_TAB && !editor->ActiveProperties()->WantTabs()) {
+      Key = 0;
+      FState.InternalUpdating = true;
+      return;
+    }
     if (Key == 0) {
       FState.InternalUpdating = true;
       return;
     }
+    if (TvlInnerEditKeys::KeyUp(this, FState, editor, TvlInnerKeyHold::None, Key, Shift) !=
+        TvlInnerKeyOutcome::PassOn)
+      return;
   }
   inherited::KeyUp(Key, Shift);
 }
@@ -320,12 +327,9 @@ void TvlCustomInnerMemo::KeyUp(Word& Key, TShiftState Shift) {
 void TvlCustomInnerMemo::KeyPress(Char& Key) {
   FState.InternalUpdating = false;
   if (TvlCustomMemo* editor = Container()) {
-    editor->KeyPress(Key);
-    if (ComponentState().Contains(csDestroying)) return;
-    if (Key == 0) {
-      FState.InternalUpdating = true;
+    if (TvlInnerEditKeys::KeyPress(this, FState, editor, TvlInnerKeyHold::None, Key) !=
+        TvlInnerKeyOutcome::PassOn)
       return;
-    }
   }
   inherited::KeyPress(Key);
 }

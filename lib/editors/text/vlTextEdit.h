@@ -293,6 +293,7 @@ class TvlCustomTextEdit : public TvlCustomEdit, public IvlFormatControllerListen
 
   friend class TvlCustomInnerTextEdit;
   friend class TvlCustomTextEditLookupData;
+  friend class TvlInnerEditKeys;
 };
 
 // The clipboard's Unicode text up to its terminating zero, "" when it holds none.

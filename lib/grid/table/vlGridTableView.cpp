@@ -1,6 +1,8 @@
 #include "lib/grid/table/vlGridTableView.h"
 
-#include "lib/grid/table/vlGridTableStandIns.h"
+#include "lib/grid/table/vlGridTableFooterViewInfo.h"
+#include "lib/grid/table/vlGridTablePainter.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"

@@ -12,7 +12,6 @@
 #include "lib/grid/table/vlGridTableMasterRows.h"
 #include "lib/grid/table/vlGridTableRowsViewInfo.h"
 #include "lib/grid/table/vlGridTableViewInfo.h"
-#include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"

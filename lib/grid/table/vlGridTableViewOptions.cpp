@@ -1,10 +1,12 @@
 // The table view's option objects, special rows and preview (vlGridTableView).
 #include "lib/data/vlDataController.h"
-#include "lib/grid/table/vlGridTableStandIns.h"
+#include "lib/grid/table/vlGridTableRowsViewInfo.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/core/vlGridConsts.h"
 #include "lib/grid/core/vlGridLevel.h"
+#include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/Streams.h"

@@ -557,8 +557,7 @@ TEST_F(ComPortFormTest, TheEnglishCaptionFitsTheTitleBar) {
 // The dialog as the operator sees it, in Turkish: the port list with "COM3"
 // chosen, and the same dialog with nothing chosen (OK disabled).
 TEST_F(ComPortFormTest, Picture) {
-  win::fontmap::SetFontFileOverride("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  Finally noOverride([] { win::fontmap::SetFontFileOverride(""); });
+  if (!testing_support::ProgramFontsInstalled()) GTEST_SKIP() << "Liberation Sans missing";
   ListPorts({"COM1", "COM3", "COM4"});
   for (const Byte start : {Byte(3), Byte(7)}) {
     TDialogStep step([&](TComPortForm* dialog) {

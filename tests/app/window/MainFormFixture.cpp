@@ -182,7 +182,7 @@ std::string MainFormTest::Query(const std::string& Sql) {
   return out;
 }
 
-void MainFormTest::AddLoads(int Count) {
+void MainFormTest::AddLoads(int Count, long FirstSerial) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(Log.c_str(), &db), SQLITE_OK);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -190,7 +190,7 @@ void MainFormTest::AddLoads(int Count) {
     const std::string sql =
         "insert into log (Kontor, SeriNo, FaturaNo, T1, T2, T3, T4, T0, TarifeYapisi, CokluTarife, "
         "DusukAlarm, TahsilatYeri, YuklemeTS, KartSeriNo, CihazID) values (" +
-        std::to_string(100 + 25 * i) + ", '" + std::to_string(1000 + i) + "', 'AB12" + std::to_string(i % 10) +
+        std::to_string(100 + 25 * i) + ", '" + std::to_string(FirstSerial + i) + "', 'AB12" + std::to_string(i % 10) +
         "W', 23.14, 32.17, 12.97, 23.14, 24.68, 1, " + std::to_string(i % 2) + ", 10, 'ABCD', " +
         std::to_string(45351.375 + i) + ", '0A1B2C3D4E', 0)";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);

@@ -68,7 +68,7 @@ class MainFormTest : public ::testing::Test {
   // One value of the log, read through a connection of the test's own.
   std::string Query(const std::string& Sql);
   // Count loads put straight into the log, the Nth with credit 100 + 25 N.
-  void AddLoads(int Count);
+  void AddLoads(int Count, long FirstSerial = 1000);
   // For a device that answers late: time-outs no late answer reaches.
   static void PatientReader();
   // The window is ready for the next workflow.

@@ -13,7 +13,10 @@
 #include "lib/grid/menus/vlGridPopupMenu.h"
 #include "lib/grid/menus/vlGridStdPopupMenu.h"
 #include "lib/grid/table/vlGridDBTableView.h"
+#include "lib/grid/table/vlGridTableRowsViewInfo.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/core/vlGrid.h"
@@ -23,6 +26,7 @@
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Menus.h"
 #include "tests/app/window/MainFormFixture.h"
+#include "tests/support/ReferencePictures.h"
 
 namespace mainform_test {
 namespace {
@@ -124,6 +128,32 @@ TEST_F(MainFormTest, TheLogGridShowsTheLogAndEveryLoadAtOnce) {
   int hundreds = 0;  // the first load put in, and the card's (the settings' default credit)
   for (Integer r = 0; r < 4; ++r) hundreds += view->DataController()->GetDisplayText(r, kontor) == u"100";
   EXPECT_EQ(hundreds, 2);
+}
+
+// Drawn with the program's faces, the log's texts stand whole on one line:
+// the headers ("Sıra" in its 29 pixels) and the rows, eight-digit serials
+// in their 54-pixel column and the load's date and time included. With
+// heights following content, a text broken over two lines would make its
+// header or row taller than with one line each.
+TEST_F(MainFormTest, TheLogsTextsStandWholeOnOneLine) {
+  if (!testing_support::ProgramFontsInstalled()) GTEST_SKIP() << "Liberation Sans missing";
+  AddLoads(3, 99999997);
+  Open();
+  TvlGridDBTableView* view = Form->twGrid;
+  ASSERT_TRUE(view->OptionsView()->CellAutoHeight());
+  ASSERT_TRUE(view->OptionsView()->HeaderAutoHeight());
+  EXPECT_EQ(view->DataController()->GetDisplayText(2, 2), u"99999999");
+  auto heights = [&] {
+    Application->ProcessMessages();
+    auto* info = static_cast<TvlGridTableViewInfo*>(view->ViewInfo());
+    std::vector<int> h{info->HeaderViewInfo()->Items(0)->Bounds.Height()};
+    for (Integer r = 0; r < 3; ++r) h.push_back(info->RecordsViewInfo()->Items(r)->Bounds.Height());
+    return h;
+  };
+  const std::vector<int> following = heights();
+  view->OptionsView()->SetCellAutoHeight(false);
+  view->OptionsView()->SetHeaderAutoHeight(false);
+  EXPECT_EQ(following, heights()) << "a header or row of several lines";
 }
 
 // After a load the log grid focuses the new load's row and shows it, in

@@ -28,7 +28,6 @@
 #include "platform/rtl/Locale.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
-#include "platform/win/FontMap.h"
 #include "platform/win/Windows.h"
 #include "serial/ComPort.h"
 #include "tests/app/window/MainFormFixture.h"
@@ -723,16 +722,13 @@ TEST_F(MainFormTest, AWindowFreedLeavesAnotherWindowsPort) {
 
 // --- Pictures ----------------------------------------------------------------------------
 
-// The whole window, with its input panel and log grid; the real message boxes.
+// The whole window, with its input panel and log grid; the real message
+// boxes. Drawn with the program's faces, as the operator sees it.
 class MainFormPictureTest : public MainFormTest {
  protected:
   void SetUp() override {
+    if (!testing_support::ProgramFontsInstalled()) GTEST_SKIP() << "Liberation Sans missing";
     MainFormTest::SetUp();
-    win::fontmap::SetFontFileOverride("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  }
-  void TearDown() override {
-    win::fontmap::SetFontFileOverride("");
-    MainFormTest::TearDown();
   }
   void ExpectPicture(const win::RECT& R, const std::string& Name) {
     Display.Compose();

@@ -134,7 +134,10 @@ TEST_F(StdCtrlsTest, EditKeepsTextAndSettingsAcrossRecreateAndAutoSizesToItsFont
   edit->SetTextProp(u"gizli");
   edit->SetPasswordChar(u'#');
   edit->SetReadOnly(true);
-  EXPECT_EQ(edit->Height(), 21);  // Tahoma 8 pt: 13 pixels of text and the 3D frame
+  // A line of its font's text and the 3D frame, 4 pixels above and below.
+  TCanvas* measure = Form->Canvas();
+  measure->SetFont(edit->Font());
+  EXPECT_EQ(edit->Height(), measure->TextHeight(u"Ag") + 8);
   ShowForm();
   HWND first = edit->Handle();
   EXPECT_EQ(SendMessageW(first, EM_GETPASSWORDCHAR, 0, 0), LRESULT(u'#'));
@@ -613,14 +616,16 @@ TEST_F(StdCtrlsTest, LabelAutoSizeMeasuresItsCaption) {
   Integer right = label->Left() + label->Width();
   label->SetCaption(u"Ad");
   EXPECT_EQ(label->Left() + label->Width(), right);
-  // word wrap keeps the width and grows in height
+  // word wrap keeps the width and grows in height: as wide as the widest
+  // word, every word takes a line of its own
+  const Integer widest = measure->TextWidth(u"dört");
   label->SetAutoSize(false);
-  label->SetWidth(40);
+  label->SetWidth(widest);
   label->SetWordWrap(true);
   label->SetCaption(u"bir iki üç dört beş");
   label->SetAutoSize(true);
-  EXPECT_LE(label->Width(), 40);
-  EXPECT_GE(label->Height(), 3 * measure->TextHeight(u"bir"));
+  EXPECT_LE(label->Width(), widest);
+  EXPECT_EQ(label->Height(), 5 * measure->TextHeight(u"bir"));
   // an empty caption still has the height of a line
   label->SetWordWrap(false);
   label->SetCaption(u"");

@@ -759,7 +759,7 @@ TEST_F(TextTest, InstalledFacesAreFoundByTheirOwnName) {
       {u"DejaVu Sans Mono", 0, u"DejaVu Sans Mono", true},
       {u"dejavu sans mono", 0, u"DejaVu Sans Mono", true},
       {u"DejaVu Sans", FIXED_PITCH, u"DejaVu Sans", false},
-      {u"Tahoma", 0, u"Tahoma", false},  // the table's name, drawn with DejaVu Sans
+      {u"Tahoma", 0, u"Tahoma", false},  // the table's name, drawn with Liberation Sans
       {u"No Such Face", 0, u"Arial", false},
       {u"No Such Face", FIXED_PITCH, u"Courier New", true},
   };
@@ -774,9 +774,40 @@ TEST_F(TextTest, InstalledFacesAreFoundByTheirOwnName) {
     EXPECT_EQ(Width(u"iiiii") == Width(u"WWWWW"), c.Fixed);
     widths.emplace(c.Asked, Width(u"Kontör yüklendi"));
   }
-  // "DejaVu Sans" is the face itself, not Arial's stand-in.
-  EXPECT_EQ(widths[u"DejaVu Sans"], widths[u"Tahoma"]);
+  // "DejaVu Sans" is the face itself, not Arial's stand-in; Tahoma is drawn
+  // with Arial's.
+  EXPECT_EQ(widths[u"Tahoma"], widths[u"No Such Face"]);
   EXPECT_NE(widths[u"DejaVu Sans"], widths[u"No Such Face"]);
+}
+
+// The dialog faces advance as far as on the platform, where forms are laid
+// out for them: at 11 pixels a digit is 6 pixels wide, so eight digits fit a
+// 54-pixel grid column and "Çoklu Tarife" an 81-pixel check box. Verdana is
+// wider and keeps DejaVu Sans, which is as wide.
+TEST_F(TextTest, DialogFacesAdvanceAsOnThePlatform) {
+  if (access("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", R_OK) != 0)
+    GTEST_SKIP() << "Liberation Sans missing";
+  fontmap::SetFontFileOverride("");
+  struct {
+    const char16_t* Face;
+    int Weight;
+    int Digits;  // width of "12345678"
+  } cases[] = {
+      {u"MS Sans Serif", FW_NORMAL, 48},        {u"MS Sans Serif", FW_BOLD, 48},
+      {u"MS Shell Dlg", FW_NORMAL, 48},         {u"MS Shell Dlg 2", FW_NORMAL, 48},
+      {u"Microsoft Sans Serif", FW_NORMAL, 48}, {u"Tahoma", FW_NORMAL, 48},
+      {u"Tahoma", FW_BOLD, 48},                 {u"Segoe UI", FW_NORMAL, 48},
+      {u"Verdana", FW_NORMAL, 56},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(UTF16ToUTF8(c.Face) + (c.Weight == FW_BOLD ? " bold" : ""));
+    HFONT f = MakeFont(-11, c.Weight, c.Face);
+    HGDIOBJ old = SelectObject(Dc, f);
+    EXPECT_EQ(Face(), c.Face);
+    EXPECT_EQ(Width(u"12345678"), c.Digits);
+    SelectObject(Dc, old);
+    DeleteObject(f);
+  }
 }
 
 TEST_F(TextTest, MissingCharactersComeFromTheFallbackFace) {

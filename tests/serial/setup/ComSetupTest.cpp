@@ -24,7 +24,6 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/win/FontMap.h"
 #include "platform/win/Comm.h"
 #include "platform/win/Windows.h"
 #include "serial/ComPortCtl.h"
@@ -434,7 +433,7 @@ TEST_F(ComSetupTest, LampFontAndBitmaps) {
 
 // The dialog read from its form resource, as the operator sees it.
 TEST_F(ComSetupTest, TheDialogShowsThePortsSettings) {
-  win::fontmap::SetFontFileOverride("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!testing_support::ProgramFontsInstalled()) GTEST_SKIP() << "Liberation Sans missing";
   Port->Open();
   TDialogStep step([&](TComSetupFrm* dialog) {
     EXPECT_EQ(dialog->Caption(), u"Setup");
@@ -469,7 +468,6 @@ TEST_F(ComSetupTest, TheDialogShowsThePortsSettings) {
     ClickAt(dialog->Button2, 10, 10);
   });
   Port->ShowSetupDialog();
-  win::fontmap::SetFontFileOverride("");
   EXPECT_TRUE(step.Ran());
 }
 

@@ -299,6 +299,37 @@ TEST_F(BarItemsTest, AClickCountsTheUseClosesTheMenusThenRunsTheHandlers) {
   }
 }
 
+// Closing the menus may free the link that was clicked (a copied link of a
+// closed menu): the handler then sees no click link rather than a freed one.
+TEST_F(BarItemsTest, ALinkFreedByClosingTheMenusIsNotTheClickLink) {
+  TItemRecorder rec;
+  auto* button = NewItem<TnbBarButton>();
+  button->SetName(u"B");
+  button->OnClick = TNotifyEvent(&rec, &TItemRecorder::Click);
+  auto* kept = Link(button, "kept");
+  auto* copy = Link(button, "copy");
+  nbBarItemLinkHooks().CloseMenus = [](TnbBarItemLink* ALink) {
+    Log().push_back("close menus");
+    if (itemstest::AsFake(ALink)->Name == "copy") itemstest::AsFake(ALink)->Item->RemoveLink(ALink);
+  };
+  struct TCase {
+    const char* Name;
+    itemstest::TFakeLink* Clicked;
+    TnbBarItemLink* Seen;
+  };
+  const TCase cases[] = {
+      {"the link stays", kept, AsLink(kept)},
+      {"the link goes with its menu", copy, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    rec.LinkDuringClick = AsLink(kept) == c.Seen ? nullptr : AsLink(kept);
+    nbClickItemLink(button, AsLink(c.Clicked), AsLink(c.Clicked), true, true);
+    EXPECT_EQ(rec.LinkDuringClick, c.Seen);
+    EXPECT_EQ(button->ClickItemLink(), nullptr);
+  }
+}
+
 TEST_F(BarItemsTest, ClicksOfDisabledItemsAndSubItems) {
   TItemRecorder rec;
   Manager->OnClickItem = TnbBarClickItemEvent(&rec, &TItemRecorder::ClickItem);

@@ -364,6 +364,47 @@ TEST_F(BarPopupMenuLinksTest, TheWindowProcedureIsGivenBackWhoeverGoesFirst) {
   RightClick(Panel, 20, 30);
 }
 
+// Two links on one control hook its window procedure one on top of the
+// other: either may go first, and the one left still shows its menu.
+TEST_F(BarPopupMenuLinksTest, TwoLinksOnOneControlGoInAnyOrder) {
+  struct TCase {
+    const char* Name;
+    Boolean LowerGoes;
+    Boolean ByMovingIt;
+  };
+  const TCase cases[] = {
+      {"the lower link is freed", true, false},
+      {"the upper link is freed", false, false},
+      {"the lower link moves to another control", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPanel* panel = Add<TPanel>(10, 140, 60, 60);
+    TPanel* elsewhere = Add<TPanel>(80, 140, 60, 60);
+    const TWndMethod own = panel->WindowProc();
+    TnbBarPopupMenuLink* lower = Manager->PopupMenuLinks()->Add();
+    lower->SetControl(panel);
+    lower->SetPopupMenu(Menu);
+    TnbBarPopupMenuLink* upper = Manager->PopupMenuLinks()->Add();
+    upper->SetControl(panel);
+    upper->SetPopupMenu(Menu);
+    TnbBarPopupMenuLink* gone = c.LowerGoes ? lower : upper;
+    TnbBarPopupMenuLink* left = c.LowerGoes ? upper : lower;
+    if (c.ByMovingIt)
+      gone->SetControl(elsewhere);
+    else
+      Free(gone);
+    Log().clear();
+    RightClick(panel, 5, 6);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"popup " + ScreenOf(panel, 5, 6)}));
+    Free(left);
+    if (c.ByMovingIt) Free(gone);
+    EXPECT_EQ(panel->WindowProc(), own);
+    Free(elsewhere);
+    Free(panel);
+  }
+}
+
 TEST_F(BarPopupMenuLinksTest, ShortCutsOfALinkedMenuWorkOnlyForItsControls) {
   // The menu's links (none without the links' unit) answer through the hook.
   nbBarItemLinkHooks().LinksHandleShortCut = [](TnbBarItemLinks*, TShortCut AShortCut) {

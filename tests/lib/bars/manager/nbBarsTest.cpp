@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lib/bars/windows/nbBarControls.h"
+#include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "lib/foundation/nbCore.h"
@@ -475,6 +476,17 @@ std::vector<THandlerRow> HandlerRows() {
       {"caption button OnClick",
        [](TnbBar* b, TBarHandler* h) { b->CaptionButtons()->Add()->OnClick = TNotifyEvent(h, &TBarHandler::Notify); },
        [](TnbBar* b) { b->CaptionButtons()->Items(0)->Click(); }},
+      {"item OnClick through a link of the bar",
+       [](TnbBar* b, TBarHandler* h) {
+         TnbBarItem* item = b->BarManager()->AddButton();
+         item->SetCategory(0);
+         item->OnClick = TNotifyEvent(h, &TBarHandler::Notify);
+         b->ItemLinks()->Add(item);
+       },
+       [](TnbBar* b) {
+         TnbBarItemLink* link = b->ItemLinks()->Items(0);
+         nbClickItemLink(link->Item(), link, link, true, true);
+       }},
       {"OnBarVisibleChange",
        [](TnbBar* b, TBarHandler* h) { b->BarManager()->OnBarVisibleChange = TnbBarVisibleChangeEvent(h, &TBarHandler::Bar); },
        [](TnbBar* b) { b->SetVisible(false); }},

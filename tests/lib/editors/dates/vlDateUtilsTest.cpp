@@ -2,6 +2,8 @@
 // locales, with a fixed "today".
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "lib/editors/dates/vlDateUtils.h"
 #include "platform/classes/Interfaces.h"
 #include "platform/rtl/CodePages.h"
@@ -610,6 +612,53 @@ TEST_F(LocaleFixture, ReadingTextsOverLocales) {
       EXPECT_EQ(c.Date[k], d) << UTF16ToUTF8(c.Text) << " " << k;
       EXPECT_EQ(c.Date[k] != vlNullDate, read) << UTF16ToUTF8(c.Text) << " " << k;
     }
+}
+
+// The product "NimboLibrary" names each of its strings by its record, so a
+// translation found by name reaches the record the code loads.
+TEST(DateUtilsStrings, TheProductNamesEveryStringByItsRecord) {
+  const struct {
+    const char16_t* Name;
+    const TResStringRec* Rec;
+    const char16_t* Text;
+  } kStrings[] = {
+      {u"svlCantCreateRegistryKey", &svlCantCreateRegistryKey, u"Can't create the registry key: \\%s"},
+      {u"svlCantOpenRegistryKey", &svlCantOpenRegistryKey, u"Can't open the registry key: \\%s"},
+      {u"svlErrorStoreObject", &svlErrorStoreObject, u"Error store %s object"},
+      {u"svlConverterCantCreateStyleRepository", &svlConverterCantCreateStyleRepository,
+       u"Can't create the Style Repository"},
+      {u"vlSDateToday", &vlSDateToday, u"today"},
+      {u"vlSDateYesterday", &vlSDateYesterday, u"yesterday"},
+      {u"vlSDateTomorrow", &vlSDateTomorrow, u"tomorrow"},
+      {u"vlSDateSunday", &vlSDateSunday, u"Sunday"},
+      {u"vlSDateMonday", &vlSDateMonday, u"Monday"},
+      {u"vlSDateTuesday", &vlSDateTuesday, u"Tuesday"},
+      {u"vlSDateWednesday", &vlSDateWednesday, u"Wednesday"},
+      {u"vlSDateThursday", &vlSDateThursday, u"Thursday"},
+      {u"vlSDateFriday", &vlSDateFriday, u"Friday"},
+      {u"vlSDateSaturday", &vlSDateSaturday, u"Saturday"},
+      {u"vlSDateFirst", &vlSDateFirst, u"first"},
+      {u"vlSDateSecond", &vlSDateSecond, u"second"},
+      {u"vlSDateThird", &vlSDateThird, u"third"},
+      {u"vlSDateFourth", &vlSDateFourth, u"fourth"},
+      {u"vlSDateFifth", &vlSDateFifth, u"fifth"},
+      {u"vlSDateSixth", &vlSDateSixth, u"sixth"},
+      {u"vlSDateSeventh", &vlSDateSeventh, u"seventh"},
+      {u"vlSDateBOM", &vlSDateBOM, u"bom"},
+      {u"vlSDateEOM", &vlSDateEOM, u"eom"},
+      {u"vlSDateNow", &vlSDateNow, u"now"},
+  };
+  TnbResourceStringsRepository* repository = nbResourceStringsRepository();
+  const Integer index = repository->GetProductIndexByName(u"NimboLibrary");
+  ASSERT_GE(index, 0);
+  TnbProductResourceStrings* product = repository->Products(index);
+  EXPECT_EQ(product->ResStringsCount(), Integer(std::size(kStrings)));
+  for (const auto& s : kStrings) {
+    const Integer i = product->GetIndexByName(s.Name);
+    ASSERT_GE(i, 0) << UTF16ToUTF8(s.Name);
+    EXPECT_EQ(product->ResStrings(i), s.Rec) << UTF16ToUTF8(s.Name);
+    EXPECT_EQ(repository->GetOriginalValue(s.Name), s.Text) << UTF16ToUTF8(s.Name);
+  }
 }
 
 }  // namespace

@@ -581,20 +581,22 @@ struct TLayoutCase {
   std::vector<TRect> Rects;  // sebBackward, sebForward[, sebFastBackward, sebFastForward]
 };
 
-// The editor is 120 x 19 with a single border: the buttons' rectangle is
-// 1..119 x 1..18. The edit button width D is 17 and the arrow 3 rows, so a
-// horizontal button is W = 4 * 3 - 3 = 9 wide and a fast one 9 * 3 / 2 = 14;
-// vertical buttons are D wide and split the height at 1 + 17 / 2 = 9.
+// The editor is 120 wide, as high as its font asks, with a single border:
+// the buttons' rectangle is 1..119 x 1..B. The edit button width D is 17 and
+// the arrow 3 rows, so a horizontal button is W = 4 * 3 - 3 = 9 wide and a
+// fast one 9 * 3 / 2 = 14; vertical buttons are D wide and split the height
+// at M = 1 + (B - 1) / 2.
 TEST_F(SpinEditTest, TheThreeArrangementsPlaceTheButtons) {
-  const TLayoutCase cases[] = {
-      {sbpVert, false, {{102, 9, 119, 18}, {102, 1, 119, 9}}},
-      {sbpVert, true, {{88, 9, 105, 18}, {88, 1, 105, 9}, {74, 1, 88, 18}, {105, 1, 119, 18}}},
-      {sbpHorzRight, false, {{101, 1, 110, 18}, {110, 1, 119, 18}}},
-      {sbpHorzRight, true, {{87, 1, 96, 18}, {96, 1, 105, 18}, {73, 1, 87, 18}, {105, 1, 119, 18}}},
-      {sbpHorzLeftRight, false, {{1, 1, 10, 18}, {110, 1, 119, 18}}},
-      {sbpHorzLeftRight, true, {{15, 1, 24, 18}, {96, 1, 105, 18}, {1, 1, 15, 18}, {105, 1, 119, 18}}},
-  };
   TvlSpinEdit* e = NewEdit();
+  const Integer B = e->Height() - 1, M = 1 + (B - 1) / 2;
+  const TLayoutCase cases[] = {
+      {sbpVert, false, {{102, M, 119, B}, {102, 1, 119, M}}},
+      {sbpVert, true, {{88, M, 105, B}, {88, 1, 105, M}, {74, 1, 88, B}, {105, 1, 119, B}}},
+      {sbpHorzRight, false, {{101, 1, 110, B}, {110, 1, 119, B}}},
+      {sbpHorzRight, true, {{87, 1, 96, B}, {96, 1, 105, B}, {73, 1, 87, B}, {105, 1, 119, B}}},
+      {sbpHorzLeftRight, false, {{1, 1, 10, B}, {110, 1, 119, B}}},
+      {sbpHorzLeftRight, true, {{15, 1, 24, B}, {96, 1, 105, B}, {1, 1, 15, B}, {105, 1, 119, B}}},
+  };
   for (const TLayoutCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "position " << Integer(c.Position) << (c.Fast ? " with fast buttons" : ""));
     e->Properties()->SpinButtons()->SetPosition(c.Position);

@@ -11,10 +11,13 @@ namespace {
 
 using cardpainttest::CardPaintTest;
 
-class CardKeysTest : public CardPaintTest {
+// With the fixed test font: the cards' heights, and so how many cards a
+// column holds, follow the font.
+class CardKeysTest : public cardpainttest::CardPictureTest {
  protected:
   void SetUp() override {
-    CardPaintTest::SetUp();
+    CardPictureTest::SetUp();
+    if (IsSkipped()) return;
     AddLogRows();
     LoadLog(60);
     View->OptionsSelection()->SetCellSelect(false);

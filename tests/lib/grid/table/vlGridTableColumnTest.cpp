@@ -16,7 +16,7 @@
 #include "lib/data/vlValueTypes.h"
 #include "lib/editors/framework/vlEditProperties.h"
 #include "lib/grid/table/vlGridTableColumn.h"
-#include "lib/grid/table/vlGridTableStandIns.h"
+#include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/grid/table/vlGridTableViewData.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"

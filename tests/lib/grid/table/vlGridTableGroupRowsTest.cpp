@@ -180,10 +180,19 @@ TEST_F(GroupRowsTest, SizingAGroupRowKeepsItsSeparatorOutOfTheStoredHeight) {
 // bounds shrunk by 1 vertically, and its text is drawn with an ellipsis.
 TEST_F(GroupRowsTest, ACutSummaryCellEndsWithAnEllipsis) {
   GroupWithSummaries();
+  // Laid out wide first, then the last column narrowed so that the row ends
+  // in the middle of the last summary, whatever the font's widths.
+  const Integer Wide = 400;
   SeriNo->SetWidth(70);
-  Fiyat->SetWidth(90);
+  Fiyat->SetWidth(Wide);
   Relayout();
   TvlGridGroupRowViewInfo* R = GroupRow(0);
+  ASSERT_EQ(3, R->SummaryCellViewInfoCount());
+  TvlGridGroupSummaryCellViewInfo* Last = R->SummaryCellViewInfos(2);
+  ASSERT_EQ(Last->CalculateWidth(), Last->Bounds.Width()) << "nothing is cut in the wide layout";
+  Fiyat->SetWidth(Wide - (R->CellViewInfo()->Bounds.Right - (Last->Bounds.Left + Last->CalculateWidth() / 2)));
+  Relayout();
+  R = GroupRow(0);
   ASSERT_EQ(3, R->SummaryCellViewInfoCount());
   TvlGridGroupSummaryCellViewInfo* Cut = nullptr;
   for (Integer I = 0; I < R->SummaryCellViewInfoCount(); ++I)

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "lib/grid/table/vlGridTableStandIns.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/grid/table/TableLayoutFixture.h"

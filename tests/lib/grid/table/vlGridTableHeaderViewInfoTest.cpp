@@ -10,11 +10,12 @@
 
 #include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
-#include "lib/grid/table/vlGridTableStandIns.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/grid/table/TableLayoutFixture.h"
 
 namespace {
@@ -52,13 +53,16 @@ TEST_F(TableHeaderTest, TheGroupByBoxStaircase) {
     EXPECT_EQ(u"", Box()->Text());
   }
   // The staircase of the example: headers 19 pixels high make a box 53 high.
+  // Some face gives them: the fixed test font does (the dialog faces' stand-in
+  // goes from 18 to 20).
+  foundation_test::TReferenceFont Font;
   Boolean Found = false;
-  for (Integer Size = 5; Size <= 30 && !Found; ++Size) {
-    Grid->Font()->SetSize(Size);
+  for (Integer Pixels = 5; Pixels <= 40 && !Found; ++Pixels) {
+    Grid->Font()->SetHeight(-Pixels);
     Relayout();
     Found = Box()->ItemHeight() == 19;
   }
-  ASSERT_TRUE(Found) << "no font size gives 19-pixel headers";
+  ASSERT_TRUE(Found) << "no font height gives 19-pixel headers";
   EXPECT_EQ(53, Box()->PartHeight());
   const TRect B = Box()->Bounds;
   Integer Left = B.Left + 6;

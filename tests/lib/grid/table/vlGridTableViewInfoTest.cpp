@@ -5,8 +5,11 @@
 
 #include <vector>
 
-#include "lib/grid/table/vlGridTableStandIns.h"
+#include "lib/grid/table/vlGridTableHeaderViewInfo.h"
+#include "lib/grid/table/vlGridTableRowsViewInfo.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "lib/grid/table/vlGridTableViewHitTests.h"
+#include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/table/TableLayoutFixture.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "lib/grid/table/vlGridTableColumn.h"
-#include "lib/grid/table/vlGridTableStandIns.h"
 #include "lib/grid/table/vlGridTableViewStyles.h"
 #include "lib/grid/core/vlGridDataController.h"
 #include "lib/grid/core/vlGridRegisteredViews.h"
+#include "lib/grid/table/vlGridTableViewInfo.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/FormText.h"

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variants.h"
+#include "tests/lib/foundation/ReferencePicture.h"
 #include "tests/lib/grid/table/TablePaintFixture.h"
 #include "tests/support/SurfaceDump.h"
 #include "tests/support/TestSupport.h"
@@ -192,9 +194,15 @@ class PageScrollReviewTest : public TablePaintTest {
     }
   }
 
+  Boolean WithInstalledFaces = false;
+
   // One case of a table: a fresh grid of ARecords loads, APrepare's
   // set-up, then the user's steps with ABetween's changes between them.
   void RunCase(Integer ARecords, const std::function<void()>& APrepare, const std::function<void(int)>& ABetween) {
+    // Drawn with the fixed test font unless asked otherwise: which rows a
+    // step turns over follows the rows' heights, and so the font's.
+    std::optional<foundation_test::TReferenceFont> Font;
+    if (!WithInstalledFaces) Font.emplace();
     TearDown();
     SetUp();
     Repository = nullptr;
@@ -554,6 +562,24 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsTheFocusedRowAsAFreshLayoutDoes
     RunCase(80, C.Prepare, C.Between);
     if (HasFatalFailure()) return;
   }
+}
+
+// Open fault (docs/grid-table.md): drawn with the program's stand-in faces,
+// the wheel turned up from the last page, one row at a time with a paint
+// after each, over rows whose height follows their content leaves a strip of
+// the focused row's look in the second line of a row that came in.
+TEST_F(PageScrollReviewTest, DISABLED_TheWheelUpFromTheLastPageWithTheProgramsFaces) {
+  WithInstalledFaces = true;
+  RunCase(
+      80,
+      [this] {
+        Sehir->SetPropertiesClass(ClassOf<TvlButtonEditProperties>());
+        View->OptionsView()->SetCellAutoHeight(true);
+        View->SetOnGetCellHeight(TvlGridGetCellHeightEvent(this, &PageScrollReviewTest::ButtonsOnWhileMeasured));
+      },
+      [this](int AStep) {
+        if (AStep % 2 == 0) Sehir->Options()->SetShowEditButtons(isebNever);
+      });
 }
 
 // The program's kind of view: the data-set bound view over a real SQLite

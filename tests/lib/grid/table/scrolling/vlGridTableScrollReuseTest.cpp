@@ -644,7 +644,7 @@ TEST_F(ScrollReuseTest, AScrollWhileARowIsHeldPaintsAsAFreshLayout) {
       {"the hint of a cut text shown",
        [&] {
          View->OptionsBehavior()->SetCellHints(true);
-         Sehir->SetWidth(30);
+         Sehir->SetWidth(20);  // narrower than "İzmir" in any face
          Pump();
          const TPoint P = CellPoint(1, Sehir);
          MoveTo(Site(), P.X, P.Y);

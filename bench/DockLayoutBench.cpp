@@ -1,0 +1,115 @@
+// The dock's row layout, run on every realign, and the row lookup run on
+// every mouse move while a bar is dragged. A top dock of 8 rows of 6 bars
+// on the headless screen. Reported (thread CPU time, best of the
+// iterations):
+// - dock_layout_us: UpdateDock of the dock (every bar window placed from
+//   its bar's row and position, the dock's size taken);
+// - floor_plain_loop_us: a plain loop over sizes computed beforehand that
+//   places the same 48 windows at the same rectangles (what any layout
+//   must at least do), and the ratio (goal: within 3);
+// - row_at_pos_ns: RowAtPos for one mouse move across the rows.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "lib/bars/docks/nbDockControls.h"
+#include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/manager/nbBars.h"
+#include "lib/bars/windows/nbBarControls.h"
+#include "platform/backend/Headless.h"
+#include "platform/classes/ModuleInit.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+constexpr int kRows = 8;
+constexpr int kBarsPerRow = 6;
+constexpr int kLayoutRounds = 2000;
+constexpr int kLookupRounds = 1000000;
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+template <class F>
+double SecondsFor(int ARounds, F&& AStep) {
+  const double t0 = ThreadCpuSeconds();
+  for (int i = 0; i < ARounds; ++i) AStep(i);
+  return ThreadCpuSeconds() - t0;
+}
+
+void BM_DockRowLayout(benchmark::State& state) {
+  TModulesScope modules;
+  backend::THeadlessBackend display(1280, 1024);
+  TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  form->SetPosition(poDesigned);
+  form->SetBounds(0, 0, 1000, 700);
+  form->Show();
+  TnbBarManager* manager = New<TnbBarManager>(static_cast<TComponent*>(form));
+  TnbDockControl* dock = manager->BuiltInDockControl(dsTop);
+  std::vector<TnbBar*> bars;
+  manager->BeginUpdate();
+  for (int r = 0; r < kRows; ++r) {
+    TnbDockRow* row = nullptr;
+    for (int c = 0; c < kBarsPerRow; ++c) {
+      TnbBar* bar = manager->Bars()->Add();
+      bar->SetDockingStyle(dsTop);
+      bar->SetVisible(true);
+      if (!row) row = r == 0 ? bar->DockRow() : dock->AddRow();
+      dock->MoveBarToRow(bar, row);
+      bar->SetDockedLeft(c * 150);
+      bars.push_back(bar);
+    }
+  }
+  manager->EndUpdate();
+  dock->UpdateDock();
+  Application->ProcessMessages();
+  // The rectangles the layout gives, as sizes known beforehand.
+  std::vector<TnbBarControl*> windows;
+  std::vector<TPoint> sizes;
+  std::vector<Integer> lefts;
+  for (TnbBar* bar : bars) {
+    TnbBarControl* c = bar->Control();
+    windows.push_back(c);
+    sizes.push_back(TPoint{c->Width(), c->Height()});
+    lefts.push_back(c->Left());
+  }
+  volatile Integer sink = 0;
+  double best[3] = {1e9, 1e9, 1e9};
+  for (auto _ : state) {
+    best[0] = std::min(best[0], SecondsFor(kLayoutRounds, [&](int) {
+                                  // A plain loop: rows stacked, each window at its place.
+                                  Integer top = 0;
+                                  for (int r = 0; r < kRows; ++r) {
+                                    Integer thick = 0;
+                                    for (int c = 0; c < kBarsPerRow; ++c) {
+                                      const size_t i = size_t(r * kBarsPerRow + c);
+                                      windows[i]->SetBounds(lefts[i], top, sizes[i].X, sizes[i].Y);
+                                      thick = std::max(thick, sizes[i].Y);
+                                    }
+                                    top += thick;
+                                  }
+                                  sink = sink + top;
+                                }));
+    best[1] = std::min(best[1], SecondsFor(kLayoutRounds, [&](int) { dock->UpdateDock(); }));
+    const Integer rowsSize = dock->GetRowsSize();
+    best[2] = std::min(best[2], SecondsFor(kLookupRounds, [&](int i) {
+                                  Boolean newRow = false;
+                                  sink = sink + dock->RowAtPos(TPoint{10, i % (rowsSize + 40) - 20}, newRow);
+                                }));
+  }
+  state.counters["floor_plain_loop_us"] = best[0] * 1e6 / kLayoutRounds;
+  state.counters["dock_layout_us"] = best[1] * 1e6 / kLayoutRounds;
+  state.counters["ratio"] = best[1] / best[0];
+  state.counters["row_at_pos_ns"] = best[2] * 1e9 / kLookupRounds;
+  Free(form);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DockRowLayout)->Iterations(3);
+BENCHMARK_MAIN();
