@@ -2,7 +2,7 @@
 // conversions, comparisons and arithmetic; one-dimensional variant arrays;
 // custom variant types registered at run time (FMTBcd, the SQL time stamp).
 //
-// Rules in brief (docs/ARCHITECTURE.md, "Variants", has the full list):
+// Rules in brief:
 // - Empty and Null are distinct. Converting Null raises EVariantTypeCastError;
 //   converting Empty gives 0, "" or False. VarToStr(Null) is "".
 // - A failed conversion raises EVariantTypeCastError, a value outside the

@@ -782,7 +782,7 @@ void TvlCustomGridTableController::CheckTopRecordIndex(Integer& AValue) {
     // last one) is past it. Counting those would lay the view out from the
     // last record. (Other moves still count: that layout measures rows
     // again, and a handler changing the view while its rows are measured
-    // relies on it, see docs/grid-table.md, i104.)
+    // relies on it, see docs/grid-table.md, "Decisions".)
     if (!DC->IsGridMode() && (AValue == FTopRecordIndex || AValue == FTopRecordIndex + 1) &&
         VisibleRecordCount() < Count - FTopRecordIndex)
       return;

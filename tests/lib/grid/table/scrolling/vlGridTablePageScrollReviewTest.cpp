@@ -115,7 +115,7 @@ class PageScrollReviewTest : public TablePaintTest {
   // The scroll bar the user sees is the site's. Rows whose height follows
   // their content are left out of its steps: a thumb drag or a click below
   // the thumb over them leaves a turned row drawn with the focused row's
-  // look (docs/grid-table.md, not mended yet).
+  // look (docs/grid-table.md, open faults).
   TvlScrollBar* UsersScrollBar() {
     TvlScrollBar* Bar = Site()->VScrollBar();
     return Bar->Visible() && !ShownView()->IsRecordHeightDependsOnData() ? Bar : nullptr;
