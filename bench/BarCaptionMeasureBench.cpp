@@ -26,28 +26,8 @@
 #include "platform/classes/ModuleInit.h"
 #include "platform/vcl/Graphics.h"
 
+#include "AllocationCounter.h"
 #include "TextFloors.h"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t ASize) {
-  ++gAllocations;
-  if (void* p = std::malloc(ASize ? ASize : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t ASize) {
-  ++gAllocations;
-  if (void* p = std::malloc(ASize ? ASize : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
 
 namespace {
 
