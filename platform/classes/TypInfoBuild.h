@@ -260,6 +260,17 @@ void SetThunk(const TPropAccess& A, const TPropInfo& Prop, TObject* Instance, vo
   TSetter<S>::Call(static_cast<C*>(Instance), LoadTarget<S>(A.Target), Prop.Index,
                    Cv::From(*static_cast<const typename Cv::Cell*>(Cell)));
 }
+template <class F>
+struct TObjectPredicate;  // R (*)(C*): a function, or a lambda without captures, on the object
+template <class C, class R>
+struct TObjectPredicate<R (*)(C*)> {
+  using Class = std::remove_cv_t<C>;
+};
+template <class F>
+void StoredFnThunk(const TPropAccess& A, const TPropInfo& Prop, TObject* Instance, void* Cell) {
+  using C = typename TObjectPredicate<F>::Class;
+  *static_cast<bool*>(Cell) = static_cast<bool>(LoadTarget<F>(A.Target)(static_cast<C*>(Instance)));
+}
 template <class C, class G>
 void StoredThunk(const TPropAccess& A, const TPropInfo& Prop, TObject* Instance, void* Cell) {
   *static_cast<bool*>(Cell) = TGetter<G>::Call(static_cast<C*>(Instance), LoadTarget<G>(A.Target), Prop.Index);
@@ -296,6 +307,20 @@ class TPropBuilder {
     TPropAccess a;
     StoreTarget(a, Predicate);
     a.Thunk = &StoredThunk<C, G>;
+    Prop().StoredProc = a;
+    return *this;
+  }
+  // A predicate on the object: `[](T* O) { return ...; }` or a function taking T*.
+  // (Without this overload a lambda would turn into a pointer and then into
+  // Stored(true).)
+  template <class F>
+    requires(!std::is_member_function_pointer_v<F> && !std::is_same_v<F, bool> &&
+             requires(F f) { typename TObjectPredicate<decltype(+f)>::Class; })
+  TPropBuilder& Stored(F Predicate) {
+    using Fn = decltype(+Predicate);
+    TPropAccess a;
+    StoreTarget(a, +Predicate);
+    a.Thunk = &StoredFnThunk<Fn>;
     Prop().StoredProc = a;
     return *this;
   }

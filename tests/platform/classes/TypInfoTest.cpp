@@ -89,7 +89,7 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TRtBase, P) {
   P.IndexedProperty(u"Top", 1, &TRtBase::GetSide, &TRtBase::SetSide).Stored(false);
   P.Property(u"Align", &TRtBase::FAlign, &TRtBase::FAlign).Default(raNone);
   P.Property(u"Style", &TRtBase::FStyle, &TRtBase::FStyle).Default(TRtStyles{rsBold});
-  P.Property(u"Width", &TRtBase::FWidth, &TRtBase::FWidth);
+  P.Property(u"Width", &TRtBase::FWidth, &TRtBase::FWidth).Stored([](TRtBase* O) { return O->FWidth >= 0; });
   P.Property(u"Big", &TRtBase::FBig, &TRtBase::FBig);
   P.Property(u"Color", &TRtBase::FColor, &TRtBase::FColor).Type(RtColorType()).Default(0x0000FF);
   P.Property(u"Ansi", &TRtBase::FAnsi, &TRtBase::FAnsi);
@@ -268,6 +268,11 @@ TEST_F(RttiTest, StoredAndDefaultTests) {
   EXPECT_FALSE(IsStoredProp(Form, caption));
   Form->FCaption = u"other";
   EXPECT_TRUE(IsStoredProp(Form, caption));
+  // A lambda on the object is asked, not taken for a constant true.
+  Form->FWidth = -1;
+  EXPECT_FALSE(IsStoredProp(Form, u"Width"));
+  Form->FWidth = 0;
+  EXPECT_TRUE(IsStoredProp(Form, u"Width"));
 
   struct Case {
     const char16_t* Prop;
