@@ -1044,8 +1044,8 @@ std::vector<TSerialPortEntry> ScanSerialDevices(const std::string& SysClassTty) 
   if (DIR* d = ::opendir(SysClassTty.c_str())) {
     while (dirent* e = ::readdir(d)) {
       const std::string name = e->d_name;
-      int kind;
-      unsigned number;
+      int kind = 0;
+      unsigned number = 0;
       if (!ParseTtyName(name, kind, number)) continue;
       const std::string dir = SysClassTty + "/" + name;
       bool real;
