@@ -271,8 +271,10 @@ void TnbBarItemLink::SetItem(TnbBarItem* Value) {
       TnbBarItem* old = FItem;
       FItem = nullptr;
       old->RemoveLink(this);
-      if (links && Index() < links->FBuiltCount) links->InvalidateLists();
     }
+    // A link counted in the lists already (also one added empty) is placed
+    // anew by a full rebuild.
+    if (links && Index() < links->FBuiltCount) links->InvalidateLists();
     if (!Value) {
       Free(this);
       return;

@@ -136,7 +136,9 @@ TEST_F(ItemLinksTest, ListsExtendedLinkByLinkEqualListsBuiltAnew) {
   for (int n = 0; n < 200; ++n) {
     const int kind = int(random() % 5);
     TnbBarItem* item = kind == 0 || kind == 1 ? Separator() : kind == 2 ? hiddenItem : Button(u"B" + IntToStr(n));
-    TnbBarItemLink* link = links->Add(item);
+    // Some links are added empty and given their item afterwards.
+    TnbBarItemLink* link = random() % 3 == 0 ? links->Add() : links->Add(item);
+    if (!link->Item()) link->SetItem(item);
     if (random() % 4 == 0) link->SetVisible(false);
     const std::string visible = Visible(links), canVisible = CanVisible(links), available = Available(links);
     links->RebuildLists();
