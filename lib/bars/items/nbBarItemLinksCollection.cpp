@@ -2,6 +2,7 @@
 // options, form data, layouts and merging; and the items' link hooks.
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/windows/nbBarControls.h"
@@ -13,10 +14,12 @@
 #include "lib/foundation/nbCore.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/IniFiles.h"
+#include "platform/classes/StringLists.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/Strings.h"
 
 
 using nblinks_detail::EraseFrom;
@@ -487,11 +490,33 @@ void TnbBarItemLinks::LoadFromIni(TCustomIniFile* AIniFile, const String& ASecti
     RebuildLists();
   });
   while (Count() > 0) Free(Items(Count() - 1));
-  // A count past what a layout can hold is cut to the links it has.
   const Integer count = std::max(AIniFile->ReadInteger(ASection, u"ItemLinkCount", 0), 0);
-  for (Integer n = count - 1; n >= 0; --n) {
-    const String section = LinkSection(ASection, AKind, n);
-    if (!AIniFile->SectionExists(section)) continue;
+  // The link sections to read, last first. An ini layout lists its sections:
+  // only those that exist are visited, so a damaged count of billions costs
+  // nothing.
+  std::vector<Integer> indexes;
+  if (AKind == skIni) {
+    TStringList* sections = New<TStringList>();
+    Finally freeSections([&] { Free(sections); });
+    AIniFile->ReadSections(sections);
+    const String prefix = LinkSection(ASection, AKind, 0).substr(0, LinkSection(ASection, AKind, 0).size() - 1);
+    for (Integer i = 0; i < sections->Count(); ++i) {
+      const String name = sections->Strings(i);
+      Integer n = -1;
+      if (StartsText(prefix, name) && TryStrToInt(Copy(name, Integer(prefix.size()) + 1), n) && n >= 0 &&
+          n < count && SameText(name, LinkSection(ASection, AKind, n)))
+        indexes.push_back(n);
+    }
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+  } else {
+    for (Integer n = 0; n < count; ++n) {
+      if (AIniFile->SectionExists(LinkSection(ASection, AKind, n))) indexes.push_back(n);
+      else if (n >= 1024 && indexes.size() < size_t(n) / 2) break;  // a damaged count: mostly gaps
+    }
+  }
+  for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+    const String section = LinkSection(ASection, AKind, *it);
     TnbBarItemLink* link = Insert(0);
     Boolean read = false;
     try {

@@ -333,6 +333,14 @@ TEST_F(ItemLinksTest, LayoutKeysAreWrittenAndReadWithTheirDefaults) {
   EXPECT_EQ(links->Items(1)->Caption(), u"Benim");
   EXPECT_EQ(links->Items(1)->UserPaintStyle(), psStandard);
   EXPECT_TRUE(links->Items(1)->Visible());
+  // A damaged count of two billion reads the sections there are, at once.
+  ini->Clear();
+  ini->WriteInteger(u"M", u"ItemLinkCount", 2000000000);
+  ini->WriteString(u"M.ItemLink0", u"ItemName", saveName);
+  ini->WriteString(u"M.ItemLink7", u"ItemName", saveName);
+  ini->WriteString(u"M.ItemLinkX", u"ItemName", saveName);
+  links->LoadFromIni(ini, u"M", skIni);
+  EXPECT_EQ(links->Count(), 2);
 }
 
 TEST_F(ItemLinksTest, AnItemTheOwnerRefusesRaisesAndLeavesNoLink) {
