@@ -499,7 +499,8 @@ void TnbBarItemLinks::LoadFromIni(TCustomIniFile* AIniFile, const String& ASecti
     TStringList* sections = New<TStringList>();
     Finally freeSections([&] { Free(sections); });
     AIniFile->ReadSections(sections);
-    const String prefix = LinkSection(ASection, AKind, 0).substr(0, LinkSection(ASection, AKind, 0).size() - 1);
+    String prefix = LinkSection(ASection, AKind, 0);
+    prefix.pop_back();  // the section name without its index
     for (Integer i = 0; i < sections->Count(); ++i) {
       const String name = sections->Strings(i);
       Integer n = -1;
