@@ -171,13 +171,10 @@ void TCustomnbBarControl::RefreshBar(Boolean AFull) {
       FState.Contains(bsDestroyingControls) || FState.Contains(bsRepaintBar) || IsUpdateLocked())
     return;
   FState.Include(bsRepaintBar);
-  try {
-    DoRefreshBar(AFull);
-  } catch (...) {
+  Finally endRepaint([&] {
     if (nbIsBarControlAlive(this)) FState.Exclude(bsRepaintBar);
-    throw;
-  }
-  if (nbIsBarControlAlive(this)) FState.Exclude(bsRepaintBar);
+  });
+  DoRefreshBar(AFull);
 }
 
 void TCustomnbBarControl::DoRefreshBar(Boolean /*AFull*/) { Invalidate(); }
@@ -273,13 +270,8 @@ void TCustomnbBarControl::WndProc(TMessage& Message) {
       inherited::WndProc(Message);
       if (HasNonClientArea() && HandleAllocated()) {
         win::HDC dc = win::GetWindowDC(Handle());
-        try {
-          DrawNonClient(dc);
-        } catch (...) {
-          win::ReleaseDC(Handle(), dc);
-          throw;
-        }
-        win::ReleaseDC(Handle(), dc);
+        Finally releaseDc([&] { win::ReleaseDC(Handle(), dc); });
+        DrawNonClient(dc);
       }
       return;
     case win::WM_PRINT:
