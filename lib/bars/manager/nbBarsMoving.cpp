@@ -198,6 +198,8 @@ void TnbBars::MoveBarControl(TnbBarControl* ABarControl) {
   ABarControl->MovingChanged(true);
   TPoint last = cursor;
   while (win::GetCapture() == wnd) {
+    // A handler freed the window or its bar: the moving ends.
+    if (ABarControl->ComponentState().Contains(csDestroying) || !ABarControl->Bar()) break;
     win::MSG msg{};
     if (!win::GetMessageW(&msg, nullptr, 0, 0)) {
       win::PostQuitMessage(int(msg.wParam));

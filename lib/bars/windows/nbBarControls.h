@@ -173,6 +173,7 @@ class TnbBarControl : public TCustomnbBarControl {
   // opened it): the window shows a hidden bar of its own, which it frees.
   virtual void CreateForPopup(TCustomnbBarControl* AParentBarControl, TnbBar* ABar);
   void BeforeDestruction() override;
+  void Detach() override;
   void Destroy() override;
 
   TnbBar* Bar() const { return FBar; }
@@ -333,6 +334,7 @@ class TnbBarControl : public TCustomnbBarControl {
   virtual Boolean KeyDownHandler(Word& AKey);
   // The window's own drag area under a client point (HTCAPTION) or HTCLIENT.
   virtual Integer HitTest(const TPoint& AClientPoint);
+  Boolean ReleaseWaits();
   Integer FHitTest{};
 
  private:
@@ -354,6 +356,7 @@ class TnbBarControl : public TCustomnbBarControl {
 
   TnbBar* FBar{};
   TnbBar* FPopupBar{};
+  TnbBar* FOwnBar{};
   Integer FLockInternal{};
   Boolean FMoving{};
   Boolean FPosSaving{};

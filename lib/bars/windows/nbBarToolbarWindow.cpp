@@ -46,6 +46,32 @@ void SetFocusedBarControl(TnbBarManager* AManager, TnbBarControl* AControl) {
     entries.push_back(TFocusEntry{AManager, AControl});
 }
 
+// Windows whose window Windows destroyed under them (with their form's
+// window): their bar let go of them, and they are freed once the messages
+// running now are done.
+std::vector<TnbBarControl*>& Orphans() {
+  static std::vector<TnbBarControl*> orphans;
+  return orphans;
+}
+
+void FreeOrphans(win::HWND, win::UINT, win::UINT_PTR AId, win::DWORD) {
+  win::KillTimer(nullptr, AId);
+  std::vector<TnbBarControl*> orphans;
+  orphans.swap(Orphans());
+  for (TnbBarControl* c : orphans)
+    if (nbIsBarControlAlive(c)) Free(c);
+}
+
+void ScheduleFree(TnbBarControl* AControl) {
+  if (Orphans().empty()) win::SetTimer(nullptr, 0, 0, &FreeOrphans);
+  Orphans().push_back(AControl);
+}
+
+void ForgetOrphan(TnbBarControl* AControl) {
+  auto& orphans = Orphans();
+  orphans.erase(std::remove(orphans.begin(), orphans.end(), AControl), orphans.end());
+}
+
 Boolean PointIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 }  // namespace
@@ -80,6 +106,7 @@ void TnbBarControl::CreateForPopup(TCustomnbBarControl* AParentBarControl, TnbBa
     own->SetUseOwnFont(false);
   }
   FBar = own;
+  FOwnBar = own;
   if (TnbBarItemLinks* links = own->ItemLinks()) {
     SetItemLinks(links);
     links->SetBarControl(this);
@@ -96,20 +123,27 @@ void TnbBarControl::BeforeDestruction() {
   inherited::BeforeDestruction();
 }
 
+void TnbBarControl::Detach() {
+  // Freed while a message of it runs (its drag, its double click): the bar
+  // and the links forget it at once, and it forgets them.
+  BarLostFocus();
+  if (FBar && FBar->FControl == this) FBar->FControl = nullptr;
+  if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
+  FItemLinks = nullptr;
+  FBar = nullptr;
+  inherited::Detach();
+}
+
 void TnbBarControl::Destroy() {
-  TnbBar* bar = FBar;
-  const Boolean popup = IsPopup();
-  // Freed with its dock (a child of it) or by its bar: the bar and the
-  // links forget it.
-  if (bar && bar->FControl == this) {
-    if (FDockControl && bar->FDockRow) FDockControl->RemoveBarControl(this, false);
-    bar->FControl = nullptr;
-  }
+  ForgetOrphan(this);
+  if (FBar && FBar->FControl == this) FBar->FControl = nullptr;
   if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
   FBar = nullptr;
+  TnbBar* own = FOwnBar;
+  FOwnBar = nullptr;
   inherited::Destroy();
   // The hidden bar of a popup toolbar goes with it.
-  if (popup && bar && !bar->ComponentState().Contains(csDestroying)) Free(bar);
+  if (own && !own->ComponentState().Contains(csDestroying)) Free(own);
 }
 
 // --- Window ---------------------------------------------------------------------------------
@@ -285,7 +319,7 @@ Boolean TnbBarControl::ToggleDocking() {
     TDispatchHold hold(manager);
     if (!manager->DoDocking(bar, style, dock)) return false;
     // OnDocking may have freed the form, the manager or this window.
-    if (manager->ComponentState().Contains(csDestroying) || !nbIsBarControlAlive(this) || bar->Control() != this)
+    if (manager->ComponentState().Contains(csDestroying) || !nbIsBarControlAlive(this) || FBar != bar)
       return false;
   }
   // Hiding the bar frees this window: only locals from here.
@@ -404,6 +438,11 @@ void TnbBarControl::PopupEx(const TRect& AOwnerRect, TXDirection ADirection) {
     if (p.X + w > area.Right) p.X = area.Right - w;
     if (p.Y + h > area.Bottom) p.Y = AOwnerRect.Top - h;
   }
+  if (!Parent() && !ParentWindow()) {
+    TnbBarManager* manager = BarManager();
+    TCustomForm* form = manager ? manager->ParentForm() : nullptr;
+    if (form) SetParentWindow(form->Handle());
+  }
   SetBounds(p.X, p.Y, w, h);
   ShowWithoutActivation();
 }
@@ -414,9 +453,19 @@ void TnbBarControl::CloseUp() {
 
 // --- Messages --------------------------------------------------------------------------------
 
+Boolean TnbBarControl::ReleaseWaits() {
+  win::MSG msg{};
+  return win::PeekMessageW(&msg, Handle(), win::WM_LBUTTONUP, win::WM_LBUTTONUP, win::PM_NOREMOVE) != 0;
+}
+
 Integer TnbBarControl::HitTest(const TPoint& AClientPoint) {
   if (PointIn(GetGripRect(), AClientPoint)) return Integer(win::HTCAPTION);
   if (AClientPoint.X < 0 || AClientPoint.Y < 0 || AClientPoint.X >= ClientWidth() || AClientPoint.Y >= ClientHeight())
+    return Integer(win::HTCLIENT);
+  // The mark at the end of a docked bar is no drag area.
+  if (!IsFloating() && GetMarkSize() > 0 &&
+      (IsRealVertical() ? AClientPoint.Y >= ClientHeight() - GetMarkSize()
+                        : AClientPoint.X >= ClientWidth() - GetMarkSize()))
     return Integer(win::HTCLIENT);
   // The empty area between and after the items drags the bar.
   if (FItemLinks)
@@ -450,13 +499,17 @@ void TnbBarControl::WndProc(TMessage& Message) {
     case win::WM_LBUTTONDOWN:
       inherited::WndProc(Message);
       if (!nbIsBarControlAlive(this) || ComponentState().Contains(csDestroying)) return;
-      if (FHitTest == Integer(win::HTCAPTION) && CanMoving() && FBar && FBar->Bars() && !IsPopup()) {
+      // A press whose release already waits is a click, not a drag.
+      if (FHitTest == Integer(win::HTCAPTION) && CanMoving() && FBar && FBar->Bars() && !IsPopup() &&
+          !ReleaseWaits()) {
         if (TnbBarManager* manager = BarManager(); manager && !manager->IsCustomizing())
           FBar->Bars()->MoveBarControl(this);
       }
       return;
     case win::WM_LBUTTONDBLCLK:
     case win::WM_NCLBUTTONDBLCLK:
+      // A double click that waited while the bar is dragged is dropped.
+      if (FMoving) return;
       if (FHitTest == Integer(win::HTCAPTION) && !IsPopup()) {
         Message.Result = 0;
         ToggleDocking();
@@ -516,13 +569,22 @@ void TnbBarControl::WndProc(TMessage& Message) {
     }
     case win::WM_DESTROY: {
       inherited::WndProc(Message);
-      // A window destroyed by Windows (with its owner form) leaves its bar
-      // hidden.
+      // A window destroyed by Windows (with its owner form's window) leaves
+      // its bar hidden. The parent is still going through its children:
+      // the window only lets go of its bar here and is freed afterwards.
       TnbBarManager* manager = BarManager();
       TnbBar* bar = FBar;
-      if (bar && !IsInternalLocked() && !BelongsToPopupBar() && bar->Visible() && manager &&
-          !manager->IsDestroying() && !ComponentState().Contains(csDestroying) && !FMoving)
-        bar->SetVisible(false);
+      if (bar && bar->FControl == this && !IsInternalLocked() && !BelongsToPopupBar() && bar->Visible() && manager &&
+          !manager->IsDestroying() && !ComponentState().Contains(csDestroying) && !FMoving) {
+        if (FDockControl && bar->FDockRow) FDockControl->RemoveBarControl(this, false);
+        bar->FVisible = false;
+        bar->FControl = nullptr;
+        if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
+        FItemLinks = nullptr;
+        FBar = nullptr;
+        SetVisible(false);
+        ScheduleFree(this);
+      }
       return;
     }
     default: break;

@@ -26,7 +26,7 @@ inline TnbBarToolbarItemSize SizeFromTag(TnbBarControl* ABarControl, TnbBarItemL
 }
 
 // One button of a test bar: its size and whether it begins a group.
-struct TButton {
+struct TTestButton {
   Integer Width;
   Integer Height;
   bool BeginGroup = false;
@@ -48,13 +48,13 @@ class ToolbarFixture : public managertest::ManagerFixture {
   }
 
   // A bar of the manager with buttons of the given sizes, hidden.
-  TnbBar* NewToolbar(std::initializer_list<TButton> AButtons, const String& ACaption = u"Test") {
+  TnbBar* NewToolbar(std::initializer_list<TTestButton> AButtons, const String& ACaption = u"Test") {
     TnbBar* bar = Manager->Bars()->Add();
     bar->SetCaption(ACaption + String(1, Char(u'A' + Manager->Bars()->Count())));
-    for (const TButton& b : AButtons) AddButton(bar, b);
+    for (const TTestButton& b : AButtons) AddButton(bar, b);
     return bar;
   }
-  TnbBarItemLink* AddButton(TnbBar* ABar, const TButton& AButton) {
+  TnbBarItemLink* AddButton(TnbBar* ABar, const TTestButton& AButton) {
     auto* item = New<TnbBarButton>(static_cast<TComponent*>(Form));
     item->SetCategory(0);
     item->SetTag(AButton.Width * 1000 + AButton.Height);

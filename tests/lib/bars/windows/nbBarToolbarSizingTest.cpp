@@ -12,7 +12,7 @@
 
 namespace {
 
-using toolbartest::TButton;
+using toolbartest::TTestButton;
 
 class ToolbarSizingTest : public toolbartest::ToolbarFixture {};
 
@@ -33,7 +33,7 @@ TEST_F(ToolbarSizingTest, PainterSizesTheTablesRelyOn) {
 TEST_F(ToolbarSizingTest, RowBreaksKeepGroupsTogether) {
   struct Case {
     const char* Name;
-    std::initializer_list<TButton> Buttons;
+    std::initializer_list<TTestButton> Buttons;
     Integer Extent;
     std::vector<bool> Breaks;
     TPoint Size;
@@ -160,7 +160,7 @@ TEST_F(ToolbarSizingTest, SizesForEachSide) {
 
 TEST_F(ToolbarSizingTest, AFloatingBarIsAtLeast51Wide) {
   struct Case {
-    std::initializer_list<TButton> Buttons;
+    std::initializer_list<TTestButton> Buttons;
     Integer MinWidth;
   };
   const Case cases[] = {{{}, 51}, {{{30, 22}}, 51}, {{{80, 22}, {30, 22}}, 80}};
