@@ -226,22 +226,10 @@ TRect TnbDockControl::DockingZone() {
 
 void TnbDockControl::UpdateDock() {
   if (FBarManager && (FBarManager->IsLoading() || FBarManager->IsDestroying())) return;
-  // Row after row, each bar window at its bar's position along the dock.
+  // Row after row, each laid out along the dock.
+  const Integer length = IsVertical() ? ClientHeight() : ClientWidth();
   Integer start = 0;
-  for (TnbDockRow* row : FRows) {
-    Integer size = 0;
-    for (TnbBar* bar : row->FCols) {
-      TnbBarControl* c = bar->Control();
-      if (!c) continue;
-      const TPoint extent = c->CalcSize(FDockingStyle);
-      if (IsVertical())
-        c->SetBounds(start, bar->DockedTop(), extent.X, extent.Y);
-      else
-        c->SetBounds(bar->DockedLeft(), start, extent.X, extent.Y);
-      size = std::max(size, IsVertical() ? extent.X : extent.Y);
-    }
-    start += size;
-  }
+  for (TnbDockRow* row : FRows) start += CalcRowLayout(row, length, start);
   if (FDockingStyle == dsNone) return;
   if (!FRows.empty() || start > 0) {
     if (IsVertical())

@@ -117,6 +117,9 @@ class TnbDockControl : public TCustomControl {
   // Unless the manager loads or is destroyed: places the bar windows of the
   // rows and takes the size of the rows.
   void UpdateDock();
+  // Lays out the bar windows of ARow across ALength, the row starting at
+  // AOrigin across the dock; answers the row's thickness (nbDockRowLayout.cpp).
+  Integer CalcRowLayout(TnbDockRow* ARow, Integer ALength, Integer AOrigin);
 
  protected:
   void WndProc(TMessage& Message) override;

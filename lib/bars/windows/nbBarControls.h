@@ -262,12 +262,12 @@ class TnbBarControl : public TCustomnbBarControl {
   virtual TPoint CalcSize(TnbBarDockingStyle ADockingStyle);
   virtual Integer GetMinWidth(TnbBarDockingStyle AStyle);
   virtual Integer GetMinHeight(TnbBarDockingStyle AStyle);
-  Integer GetMaxWidth(TnbBarDockingStyle AStyle);
-  Integer GetMaxHeight(TnbBarDockingStyle AStyle);
+  virtual Integer GetMaxWidth(TnbBarDockingStyle AStyle);
+  virtual Integer GetMaxHeight(TnbBarDockingStyle AStyle);
   // The client size for a given extent; they set the recent item count, the
   // row breaks and the layout.
   virtual TPoint GetSizeForWidth(TnbBarDockingStyle AStyle, Integer AWidth);
-  TPoint GetSizeForHeight(TnbBarDockingStyle AStyle, Integer AHeight);
+  virtual TPoint GetSizeForHeight(TnbBarDockingStyle AStyle, Integer AHeight);
   // Marks the items that begin a row of a multi-line layout for AExtent and
   // grows ASize to the rows' size.
   void CalcRowBreaks(TnbBarDockingStyle AStyle, Integer AExtent, TPoint& ASize);
