@@ -24,6 +24,7 @@ CL_ENUM(TXDirection, Byte, xdLeft, xdRight)
 
 class TBitmap;
 class TnbBar;
+class TnbBarItemControl;
 class TnbBarItemLink;
 class TnbBarItemLinks;
 class TnbBarManager;
@@ -128,6 +129,34 @@ class TCustomnbBarControl : public TCustomControl {
   virtual win::HBRUSH GetOwnerBrush();
   virtual void GetMarkRect(TRect& ARect);
 
+  // --- What the item controls ask of their bar window ---
+  // The selected link and its control (nil when none).
+  TnbBarItemLink* SelectedLink() const { return FSelectedLink; }
+  void SetSelectedLink(TnbBarItemLink* Value) { FSelectedLink = Value; }
+  TnbBarItemControl* GetSelectedControl() const;
+  // Selects AControl (nil: none): the previous selection, when active, is
+  // inactivated; both are repainted.
+  virtual void SetSelectedControl(TnbBarItemControl* AControl);
+  // The view level a new control of the window starts at.
+  virtual TnbBarItemViewLevel GetItemViewLevel(TnbBarItemControl* AItemControl) { return ivlDefault; }
+  // The glyph an item without image falls back to.
+  virtual TBitmap* GetDefaultItemGlyph() { return nullptr; }
+  // Whether the window lets the control keep an alignment other than left.
+  virtual Boolean CanAlignItem(TnbBarItemControl* AItemControl) { return false; }
+  // Whether the selected control may show its hint now.
+  virtual Boolean CanShowHints() { return !FIsActive; }
+  // Whether menus opened from the window's controls have shadows.
+  virtual Boolean ChildrenHaveShadows();
+  // The window vanishes when a command runs (drop-down menus, popup bars).
+  virtual Boolean ShowsAsPopup() { return false; }
+  virtual Boolean IsRealVertical() { return false; }
+  // The control's rectangle in the window (empty for nil).
+  void GetItemRect(TnbBarItemControl* AItem, TRect& ARect);
+  // Repaints one control.
+  virtual void RepaintItem(TnbBarItemControl* AItemControl);
+  // Frees the controls of the window's links (the window is going).
+  void DestroyControls();
+
  protected:
   void WndProc(TMessage& Message) override;
   // Instead of taking the focus: the manager's owner window gets it when it
@@ -150,6 +179,7 @@ class TCustomnbBarControl : public TCustomControl {
   TnbBarPainter* FPainter{};
   TnbBarItemLinks* FItemLinks{};
   TCustomnbBarControl* FParentBar{};
+  TnbBarItemLink* FSelectedLink{};
   TnbDockControl* FDockControl{};
   TnbBarDockingStyle FDockingStyle{};
   win::HBRUSH FBkBrush{};
@@ -180,9 +210,10 @@ class TnbBarControl : public TCustomnbBarControl {
   TnbBar* PopupBar() const { return FPopupBar; }
   Boolean IsPopup() const { return FPopupBar != nullptr; }
   Boolean BelongsToPopupBar() override { return IsPopup(); }
+  Boolean ShowsAsPopup() override { return IsPopup(); }
   // Docked left or right; IsVertical besides turns the items (the bar's
   // RotateWhenVertical).
-  Boolean IsRealVertical() const { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
+  Boolean IsRealVertical() override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   Boolean IsVertical() override;
   Boolean IsDockedHorizontally() const { return FDockingStyle == dsTop || FDockingStyle == dsBottom; }
   Boolean IsFloating() const { return FDockingStyle == dsNone; }
@@ -280,7 +311,8 @@ class TnbBarControl : public TCustomnbBarControl {
   virtual Boolean CanTruncateFirstItem() { return false; }
   // Only the last item of a bar with UseRestSpace may align otherwise than
   // left.
-  virtual Boolean CanAlignItem(TnbBarItemLink* ALink);
+  Boolean CanAlignItem(TnbBarItemControl* AItemControl) override;
+  Boolean CanAlignLink(TnbBarItemLink* ALink);
   // The drag area before the client area (client coordinates).
   virtual TRect GetGripRect();
   // The item's rectangle widened across its row to the row's thickness.
@@ -351,6 +383,7 @@ class TnbBarControl : public TCustomnbBarControl {
   Boolean FitsInRow(Integer AAvailable, TPoint& ASize);
   Boolean FitsInColumn(Integer AAvailable, TPoint& ASize);
   void AlignRow(Integer AFirst, Integer ALast, Integer ARowSize, Boolean AVertical);
+  void SetLastInRow(Integer AVisibleIndex);
   void CalcSeparators();
   void DoubleClickOnDragArea();
 
@@ -376,6 +409,8 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
  public:
   TnbBarPaintType GetPaintType() override { return ptMenu; }
   TnbBarKind Kind() override { return bkSubMenu; }
+  Boolean ShowsAsPopup() override { return true; }
+  Boolean ChildrenHaveShadows() override { return false; }
   Boolean BelongsToPopupBar() override { return FParentBar && FParentBar->BelongsToPopupBar(); }
   // A closed drop-down destroys and frees itself.
   void Hide() override;

@@ -3,6 +3,7 @@
 // group separators, and the sizing of a floating window by its borders.
 #include <algorithm>
 
+#include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/items/nbBarItems.h"
@@ -22,7 +23,12 @@ constexpr Integer DefaultButtonHeight = 22;
 Boolean IsVerticalStyle(TnbBarDockingStyle AStyle) { return AStyle == dsLeft || AStyle == dsRight; }
 Boolean IsHorizontalStyle(TnbBarDockingStyle AStyle) { return AStyle == dsTop || AStyle == dsBottom; }
 
+// The link's control measures the item; without one (no item, or no
+// control kinds registered) the caption on the window's canvas.
 TnbBarToolbarItemSize DefaultMeasure(TnbBarControl* ABarControl, TnbBarItemLink* ALink) {
+  ALink->CreateControl();
+  if (TnbBarItemControl* control = ALink->Control())
+    return TnbBarToolbarItemSize{control->GetWidth(), control->GetHeight(), control->GetMinWidth()};
   TnbBarToolbarItemSize size{DefaultButtonWidth, DefaultButtonHeight, DefaultButtonWidth};
   String caption = ALink->Caption();
   nbProcessAccelChar(caption, true);
@@ -62,7 +68,11 @@ TnbBarToolbarItemSize nbMeasureToolbarItem(TnbBarControl* ABarControl, TnbBarIte
 
 Boolean TnbBarControl::CanWrap() { return IsFloating() || (FBar && FBar->MultiLine()); }
 
-Boolean TnbBarControl::CanAlignItem(TnbBarItemLink* ALink) {
+Boolean TnbBarControl::CanAlignItem(TnbBarItemControl* AItemControl) {
+  return AItemControl && CanAlignLink(AItemControl->ItemLink());
+}
+
+Boolean TnbBarControl::CanAlignLink(TnbBarItemLink* ALink) {
   if (!FBar || !FBar->UseRestSpace() || !FItemLinks) return false;
   const Integer count = FItemLinks->CanVisibleItemCount();
   return count > 0 && FItemLinks->CanVisibleItems(count - 1) == ALink;
@@ -402,6 +412,7 @@ void TnbBarControl::CalcRowBreaks(TnbBarDockingStyle AStyle, Integer AExtent, TP
     const TExtent e = ExtentOf(this, link, vertical);
     if ((length > 0 && length + sep + e.Len > extent) || retrying || (sep > 0 && !grouped)) {
       FRowData[size_t(i)].BreakingRow = true;
+      if (TnbBarItemControl* control = link->Control()) control->SetBreakingRow(true);
       if (groupStart >= 0 && !retrying) {
         // Break before the group's first item rather than inside the group.
         i = groupStart;
@@ -423,6 +434,7 @@ void TnbBarControl::CalcRowBreaks(TnbBarDockingStyle AStyle, Integer AExtent, TP
       length = e.Len;
     } else {
       FRowData[size_t(i)].BreakingRow = false;
+      if (TnbBarItemControl* control = link->Control()) control->SetBreakingRow(false);
       length += sep + e.Len;
     }
     thickness = std::max(thickness, e.Thick);
@@ -446,6 +458,11 @@ void TnbBarControl::CalcRowBreaks(TnbBarDockingStyle AStyle, Integer AExtent, TP
 void TnbBarControl::CalcViewInfo() {
   CalcItemRects();
   CalcSeparators();
+}
+
+void TnbBarControl::SetLastInRow(Integer AVisibleIndex) {
+  FRowData[size_t(AVisibleIndex)].LastInRow = true;
+  if (TnbBarItemControl* control = FItemLinks->VisibleItems(AVisibleIndex)->Control()) control->SetLastInRow(true);
 }
 
 void TnbBarControl::AlignRow(Integer AFirst, Integer ALast, Integer ARowSize, Boolean AVertical) {
@@ -488,6 +505,7 @@ void TnbBarControl::CalcItemRects() {
     TnbBarItemLink* link = FItemLinks->VisibleItems(i);
     TRowData& data = FRowData[size_t(i)];
     data.LastInRow = false;
+    if (TnbBarItemControl* control = link->Control()) control->SetLastInRow(false);
     const TnbBarToolbarItemSize size = nbMeasureToolbarItem(this, link);
     const Integer len = vertical ? size.Height : size.Width;
     const Integer thick = vertical ? size.Width : size.Height;
@@ -495,7 +513,7 @@ void TnbBarControl::CalcItemRects() {
     if (((pos > 0 || (!multi && CanTruncateFirstItem())) && pos + sep + len > available) ||
         (multi && data.BreakingRow)) {
       if (!multi) break;
-      if (i > 0) FRowData[size_t(i - 1)].LastInRow = true;
+      if (i > 0) SetLastInRow(i - 1);
       AlignRow(rowFirst, i - 1, rowSize, vertical);
       offset += rowSize + sep;
       pos = 0;
@@ -514,7 +532,10 @@ void TnbBarControl::CalcItemRects() {
       r = TRect{(rowSize - thick) / 2, pos + sep, (rowSize - thick) / 2 + thick, pos + sep + len};
 
     TnbBarItemAlign align = iaLeft;
-    if (CanAlignItem(link) && link->Item()) align = link->Item()->Align();
+    if (TnbBarItemControl* control = link->Control())
+      align = control->GetAlign();
+    else if (CanAlignLink(link) && link->Item())
+      align = link->Item()->Align();
     Integer& start = vertical ? r.Top : r.Left;
     Integer& end = vertical ? r.Bottom : r.Right;
     if (multi && HasSystemButtons() && align != iaLeft && end + mdiAlong <= available) available -= mdiAlong;
@@ -547,7 +568,7 @@ void TnbBarControl::CalcItemRects() {
     last = i;
   }
   if (multi && last >= 0) AlignRow(rowFirst, last, rowSize, vertical);
-  if (last >= 0) FRowData[size_t(last)].LastInRow = true;
+  if (last >= 0) SetLastInRow(last);
 }
 
 void TnbBarControl::CalcSeparators() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/vcl/StdCtrls.h"
@@ -121,7 +122,7 @@ CL_IMPLEMENT_CLASS(TSizedPopup)
 CL_IMPLEMENT_CLASS(TFreer)
 
 TEST_F(ToolbarWindowTest, TheMenuBarShowsInTheTopDockWithItsTwoSubItems) {
-  // The items measured by their captions, as the program's are.
+  // The items measured by their controls, as the program's are.
   nbSetToolbarItemMeasure(nullptr);
   TnbBar* bar = Manager->Bars()->Add();
   bar->SetAllowClose(false);
@@ -147,7 +148,9 @@ TEST_F(ToolbarWindowTest, TheMenuBarShowsInTheTopDockWithItsTwoSubItems) {
   const TRect second = bar->ItemLinks()->Items(1)->ItemRect();
   EXPECT_EQ(first.Left, 0);
   EXPECT_EQ(second.Left, first.Right);
-  EXPECT_GT(first.Width(), c->Canvas()->TextWidth(u"Sistem Ayarları"));
+  ASSERT_NE(bar->ItemLinks()->Items(0)->Control(), nullptr);
+  EXPECT_EQ(first.Width(), bar->ItemLinks()->Items(0)->Control()->GetWidth());
+  EXPECT_GT(second.Width(), 0);
   EXPECT_EQ(first.Top, second.Top);
   // It never floats: its double click does nothing.
   const TPoint empty = ScreenOf(c, c->ClientWidth() - 40, 5);
