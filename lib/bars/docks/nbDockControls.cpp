@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "platform/win/Gdi.h"
+#include "platform/rtl/Finally.h"
 #include "platform/win/Windows.h"
 
 CL_IMPLEMENT_CLASS(TnbDockRow)
@@ -226,30 +228,77 @@ TRect TnbDockControl::DockingZone() {
 
 void TnbDockControl::UpdateDock() {
   if (FBarManager && (FBarManager->IsLoading() || FBarManager->IsDestroying())) return;
-  // Row after row, each bar window at its bar's position along the dock.
-  Integer start = 0;
-  for (TnbDockRow* row : FRows) {
-    Integer size = 0;
-    for (TnbBar* bar : row->FCols) {
-      TnbBarControl* c = bar->Control();
-      if (!c) continue;
-      const TPoint extent = c->CalcSize(FDockingStyle);
-      if (IsVertical())
-        c->SetBounds(start, bar->DockedTop(), extent.X, extent.Y);
-      else
-        c->SetBounds(bar->DockedLeft(), start, extent.X, extent.Y);
-      size = std::max(size, IsVertical() ? extent.X : extent.Y);
+  // Row after row (at the rows' bounds, so that the windows lie in the
+  // zones that RowAtPos reads), each bar window at its bar's position
+  // along the dock. The dock's own alignment waits until every window is
+  // placed and runs only when one of them asked for it; a layout that
+  // moves nothing repaints nothing.
+  Boolean moved = false;
+  DisableAlign();
+  {
+    Finally enable([&] { EnableAlign(); });
+    Integer start = 0;
+    const Integer indent = FRows.size() > 1 ? RowIndent() : 0;
+    for (size_t r = 0; r < FRows.size(); ++r) {
+      Integer size = 0;
+      for (TnbBar* bar : FRows[r]->FCols) {
+        TnbBarControl* c = bar->Control();
+        if (!c) continue;
+        const TPoint extent = c->CalcSize(FDockingStyle);
+        const TRect old = c->BoundsRect();
+        const TPoint at = IsVertical() ? TPoint{start, bar->DockedTop()} : TPoint{bar->DockedLeft(), start};
+        if (old != TRect{at.X, at.Y, at.X + extent.X, at.Y + extent.Y}) {
+          c->SetBounds(at.X, at.Y, extent.X, extent.Y);
+          moved = moved || old != c->BoundsRect();
+        }
+        size = std::max(size, IsVertical() ? extent.X : extent.Y);
+      }
+      // A row that shows no window takes no room, not even its indent.
+      if (size > 0 && r + 1 < FRows.size()) size += indent;
+      start += size;
     }
-    start += size;
   }
+  if (moved && HandleAllocated()) Invalidate();
+  UpdateSize();
+}
+
+Integer TnbDockControl::RowIndent() {
+  TnbBarPainter* painter = GetPainter();
+  return painter ? painter->BarDockedGetRowIndent() : 0;
+}
+
+void TnbDockControl::UpdateSize() {
   if (FDockingStyle == dsNone) return;
-  if (!FRows.empty() || start > 0) {
-    if (IsVertical())
-      SetWidth(start);
-    else
-      SetHeight(start);
+  // Until bars first come, the dock keeps the size it was given (the
+  // stored dock sizes of a form); after that it is as thick as its rows.
+  if (FRows.empty() && !FHadRows) return;
+  FHadRows = true;
+  const Integer size = GetDockSize();
+  const Integer old = IsVertical() ? Width() : Height();
+  if (size == old) return;
+  // A right or bottom dock keeps its far edge: it moves by what it grows
+  // or shrinks, with its parent's alignment held around the change.
+  TWinControl* parent = Parent();
+  if (parent) parent->DisableAlign();
+  {
+    Finally enable([&] {
+      if (parent) parent->EnableAlign();
+    });
+    switch (FDockingStyle) {
+      case dsLeft: SetWidth(size); break;
+      case dsRight: SetBounds(Left() + Width() - size, Top(), size, Height()); break;
+      case dsTop: SetHeight(size); break;
+      default: SetBounds(Left(), Top() + Height() - size, Width(), size); break;
+    }
   }
-  Realign();
+  // The open menus of this dock's manager close: what they were opened
+  // from may have moved. Not while the active window holds the mouse (a
+  // drag or a click in progress).
+  TCustomnbBarControl* active = nbGetActiveBarControl();
+  if (!active || !Visible() || !nbIsBarControlAlive(active)) return;
+  if (win::GetCapture() && win::GetCapture() == (active->HandleAllocated() ? active->Handle() : nullptr)) return;
+  if (FBarManager && active->BarManager() != FBarManager) return;
+  active->HideAll();
 }
 
 TnbBarPainter* TnbDockControl::GetPainter() { return FBarManager ? FBarManager->DefaultPainter() : nullptr; }

@@ -115,18 +115,26 @@ class TnbDockControl : public TCustomControl {
   Integer RowAtPos(const TPoint& AClientPoint, Boolean& ANewRow);
   Boolean IsLeftOrTop() const { return FDockingStyle == dsLeft || FDockingStyle == dsTop || FDockingStyle == dsNone; }
   // Unless the manager loads or is destroyed: places the bar windows of the
-  // rows and takes the size of the rows.
+  // rows and takes the size of the rows (UpdateSize).
   void UpdateDock();
+  // Sets the dock's thickness to GetDockSize (a right or bottom dock keeps
+  // its far edge) and, when it changed, closes the open menus of the
+  // manager unless the active window holds the mouse.
+  virtual void UpdateSize();
 
  protected:
   void WndProc(TMessage& Message) override;
   Integer RowIndexAt(const TPoint& AClientPoint, Boolean& ABefore, Boolean& AAfter);
+  // The painter's indent between rows.
+  Integer RowIndent();
 
  private:
   TnbBarManager* FBarManager{};
   TnbBarDockingStyle FDockingStyle{};
   Boolean FAllowDocking{};
   std::vector<TnbDockRow*> FRows;
+  // Rows were laid out once: from then on an empty dock shrinks to nothing.
+  Boolean FHadRows{};
 
   friend class TnbBarManager;
 };

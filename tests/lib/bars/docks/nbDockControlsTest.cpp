@@ -122,3 +122,87 @@ TEST_F(DockRowsTest, RowBoundsAndDockSizeWithTheSunkenBorder) {
   Free(first);
   Free(second);
 }
+
+// The layout places every window at its row's bounds (the spans RowAtPos
+// reads) and its bar's position along the dock, takes the dock's size from
+// the rows, and a layout again with nothing changed moves and repaints
+// nothing; a changed position or window size is laid out on the next call.
+TEST_F(DockRowsTest, TheLayoutPlacesWindowsAtTheirRowsOnceForEachChange) {
+  for (TnbBarDockingStyle side : {dsTop, dsLeft, dsBottom, dsRight}) {
+    SCOPED_TRACE(testing::Message() << "side " << int(side));
+    const bool vertical = side == dsLeft || side == dsRight;
+    TnbDockControl* dock = Manager->BuiltInDockControl(side);
+    std::vector<TnbBar*> bars;
+    for (int i = 0; i < 5; ++i) bars.push_back(DockedBar(side, 22));
+    // Rows 0: bars 0, 1; 1: bar 2; 2: bars 3, 4.
+    // Rows 0: bars 0, 1; 1: bar 2; 2: bars 3, 4 (placed by the bars' Row).
+    const int rowOf[5] = {0, 0, 1, 2, 2};
+    Integer along[5] = {0, 120, 35, 10, 200};
+    for (int i = 0; i < 5; ++i) {
+      bars[size_t(i)]->SetRow(rowOf[i]);
+      if (vertical)
+        bars[size_t(i)]->SetDockedTop(along[i]);
+      else
+        bars[size_t(i)]->SetDockedLeft(along[i]);
+    }
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(dock->IndexOfRow(bars[size_t(i)]->DockRow()), rowOf[i]) << i;
+    dock->UpdateDock();
+    ASSERT_EQ(dock->RowCount(), 3);
+    EXPECT_EQ(vertical ? dock->Width() : dock->Height(), dock->GetDockSize());
+    auto expectPlaced = [&] {
+      for (int i = 0; i < 5; ++i) {
+        const TRect row = dock->GetRowBounds(rowOf[i]);
+        const TRect r = bars[size_t(i)]->Control()->BoundsRect();
+        EXPECT_EQ(vertical ? r.Left : r.Top, vertical ? row.Left : row.Top) << "bar " << i;
+        EXPECT_EQ(vertical ? r.Top : r.Left, along[i]) << "bar " << i;
+      }
+    };
+    expectPlaced();
+    // Nothing changed: nothing moves, nothing is repainted.
+    Pump();
+    win::ValidateRect(dock->Handle(), nullptr);
+    dock->UpdateDock();
+    EXPECT_FALSE(win::GetUpdateRect(dock->Handle(), nullptr, false));
+    // A window resized by hand is given its size again, a bar moved along
+    // the dock moves.
+    TnbBarControl* middle = bars[2]->Control();
+    if (vertical)
+      middle->SetWidth(40);
+    else
+      middle->SetHeight(40);
+    dock->UpdateDock();
+    expectPlaced();
+    EXPECT_TRUE(win::GetUpdateRect(dock->Handle(), nullptr, false));
+    if (vertical)
+      bars[4]->SetDockedTop(along[4] = 150);
+    else
+      bars[4]->SetDockedLeft(along[4] = 150);
+    dock->UpdateDock();
+    expectPlaced();
+    for (TnbBar* bar : bars) Free(bar);
+    dock->UpdateDock();
+    EXPECT_EQ(vertical ? dock->Width() : dock->Height(), 0);
+  }
+}
+
+// A right or bottom dock that grows or shrinks keeps its far edge where it
+// was, even while its parent does not align it.
+TEST_F(DockRowsTest, ARightOrBottomDockKeepsItsFarEdge) {
+  for (TnbBarDockingStyle side : {dsRight, dsBottom}) {
+    SCOPED_TRACE(testing::Message() << "side " << int(side));
+    TnbDockControl* dock = Manager->BuiltInDockControl(side);
+    TnbBar* first = DockedBar(side, 22);
+    const Integer edge = side == dsRight ? dock->Left() + dock->Width() : dock->Top() + dock->Height();
+    Form->DisableAlign();
+    TnbBar* second = DockedBar(side, 22);
+    dock->MoveBarToRow(second, dock->AddRow());
+    dock->UpdateDock();
+    EXPECT_EQ(side == dsRight ? dock->Width() : dock->Height(), dock->GetDockSize());
+    EXPECT_EQ(side == dsRight ? dock->Left() + dock->Width() : dock->Top() + dock->Height(), edge);
+    Free(second);
+    dock->UpdateDock();
+    EXPECT_EQ(side == dsRight ? dock->Left() + dock->Width() : dock->Top() + dock->Height(), edge);
+    Form->EnableAlign();
+    Free(first);
+  }
+}
