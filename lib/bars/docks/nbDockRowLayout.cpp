@@ -27,7 +27,7 @@ struct TColumn {
 
 Integer TnbDockControl::CalcRowLayout(TnbDockRow* ARow, Integer ALength, Integer AOrigin) {
   const Boolean vertical = IsVertical();
-  const TnbBarDockingStyle ds = FDockingStyle;
+  const TnbBarDockingStyle ds = DockingStyle();
   std::vector<TColumn> cols;
   for (TnbBar* bar : ARow->FCols)
     if (TnbBarControl* c = bar->Control()) cols.push_back(TColumn{c, bar, 0, 0, 0, false});

@@ -25,7 +25,7 @@ void TnbBar::Move(TnbDockControl* ADockControl, Integer ARow, Integer APosition)
   const Boolean oneOnRow = FOneOnRow;
   const Boolean visible = FVisible;
   SetVisible(false);
-  if (ADockControl->DockingStyle() != dsNone)
+  if (ADockControl->IsDocked())
     SetDockingStyle(ADockControl->DockingStyle());
   else
     SetDockControl(ADockControl);

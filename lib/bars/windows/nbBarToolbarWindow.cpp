@@ -180,10 +180,12 @@ void TnbBarControl::MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockin
   if (ComponentState().Contains(csDestroying)) return;
   const Boolean wasFloating = FDockingStyle == dsNone;
   FDockControl = ADockControl;
+  const TnbBarDockingStyle oldStyle = FDockingStyle;
   SetDockingStyle(ADockControl ? ADockingStyle : dsNone);
+  if (FDockingStyle != oldStyle) Perform(CM_FONTCHANGED, 0, 0);
   if (FBar) {
     FBar->FDockingStyle = FDockingStyle;
-    FBar->FDockControl = ADockControl && ADockControl->DockingStyle() == dsNone ? ADockControl : nullptr;
+    FBar->FDockControl = ADockControl && !ADockControl->IsDocked() ? ADockControl : nullptr;
   }
   if (ADockControl) {
     SetParent(ADockControl);
