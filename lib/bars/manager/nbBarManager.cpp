@@ -581,7 +581,7 @@ Boolean TnbBarManager::DoDocking(TnbBar* ABar, TnbBarDockingStyle AStyle, TnbDoc
   Boolean result;
   if (ABar && ABar->NotDocking().Contains(AStyle))
     result = false;
-  else if (!ADockControl || ADockControl->DockingStyle() != dsNone)
+  else if (!ADockControl || ADockControl->IsDocked())
     result = !FNotDocking.Contains(AStyle);
   else
     result = ADockControl->AllowDocking();
@@ -1062,7 +1062,8 @@ namespace {
 
 void Startup() {
   RegisterClasses({ClassOf<TnbBarManager>(), ClassOf<TnbBar>(), ClassOf<TnbBarItem>(), ClassOf<TnbBarButton>(),
-                   ClassOf<TnbBarSubItem>(), ClassOf<TnbBarGroup>(), ClassOf<TnbDockControl>()});
+                   ClassOf<TnbBarSubItem>(), ClassOf<TnbBarGroup>(), ClassOf<TnbDockControl>(),
+                   ClassOf<TnbBarDockControl>()});
   RegisterClasses({ClassOf<TnbBarLargeButton>(), ClassOf<TnbBarLabel>(), ClassOf<TnbBarSeparator>(),
                    ClassOf<TnbBarApplicationMenuButtonItem>(), ClassOf<TnbBarPopupMenu>()});
 }

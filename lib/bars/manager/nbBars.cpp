@@ -674,7 +674,7 @@ void TnbBar::SetDockedDockControl(TnbDockControl* Value) {
 }
 
 TnbBarDockingStyle TnbBar::DockedDockingStyle() const {
-  if (FDockedDockControl && FDockedDockControl->DockingStyle() != dsNone) return FDockedDockControl->DockingStyle();
+  if (FDockedDockControl && FDockedDockControl->IsDocked()) return FDockedDockControl->DockingStyle();
   return FDockedDockingStyle;
 }
 
@@ -721,7 +721,7 @@ void TnbBar::SetDockingStyle(TnbBarDockingStyle Value) {
 }
 
 void TnbBar::ChangeDockingStyle(TnbBarDockingStyle AStyle, TnbDockControl* ADockControl) {
-  if (ADockControl && ADockControl->DockingStyle() != dsNone) ADockControl = nullptr;
+  if (ADockControl && ADockControl->IsDocked()) ADockControl = nullptr;
   if (AStyle == FDockingStyle || (ADockControl && ADockControl != FDockControl))
     SetDockControl(ADockControl);
   else

@@ -35,7 +35,7 @@ void TnbBar::Move(TnbDockControl* ADockControl, Integer ARow, Integer APosition)
   const auto stopped = [&] { return FreedInHandler() || !dock.Get(); };
   SetVisible(false);
   if (stopped()) return;
-  if (ADockControl->DockingStyle() != dsNone)
+  if (ADockControl->IsDocked())
     SetDockingStyle(ADockControl->DockingStyle());
   else
     SetDockControl(ADockControl);
