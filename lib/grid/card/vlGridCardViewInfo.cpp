@@ -426,6 +426,14 @@ void TvlCustomGridCardScrollButtonViewInfo::StateChanged(TvlGridCellState APrevS
 }
 
 void TvlCustomGridCardScrollButtonViewInfo::ScrollTimerHandler(TObject*) {
+  // The grid (or a parent) disabled under the held button ends the press:
+  // the capture stays with the grid's site, which is told nothing of it.
+  for (TControl* C = FCardViewInfo->GridView()->Site(); C; C = C->Parent())
+    if (!C->Enabled()) {
+      SetState(gcsNone);
+      StopScrolling();
+      return;
+    }
   if (Visible())
     Scroll();
   else

@@ -425,8 +425,10 @@ void TvlGridCardViewRow::SetExpanded(Boolean Value) {
     FExpanded = Value;
     return;
   }
+  // OnRowExpanding or OnRowCollapsing may free the view or this row: either refuses the change.
   TWeakRef<TvlGridCardView> Alive(View);
-  if (!View->RowExpandedChanging(this, Value) || !Alive) return;
+  TWeakRef<TvlGridCardViewRow> Self(this);
+  if (!View->RowExpandedChanging(this, Value) || !Alive || !Self) return;
   {
     View->BeginUpdate();
     Finally End([&] { View->EndUpdate(); });
