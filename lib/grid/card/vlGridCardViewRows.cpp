@@ -447,14 +447,17 @@ void TvlGridCardViewRow::SetKind(TvlGridCardViewRowKind Value) {
     FKind = Value;
     return;
   }
+  TDispatchHold Hold(View);  // OnFocusedItemChanged may free the view, and this row with it
   View->BeginUpdate();
   Finally End([&] { View->EndUpdate(); });
   View->ItemVisibilityChanging(this);
   FKind = Value;
   View->RebuildCategoryLinks();
   if (Visible()) {
-    if (!CanFocus(nullptr) && View->Controller() && View->Controller()->FocusedItem() == this)
+    if (!CanFocus(nullptr) && View->Controller() && View->Controller()->FocusedItem() == this) {
       View->Controller()->SetFocusedItem(nullptr);
+      if (View->IsDestroying()) return;
+    }
     Changed(vcSize);
   } else {
     Changed(vcProperty);

@@ -202,6 +202,56 @@ TEST_F(CardFreedTest, RowEventsMayFreeTheRowTheViewOrTheGrid) {
       }
 }
 
+// The option changes and steps that take the focus from a row, with
+// OnFocusedItemChanged freeing the view or the grid.
+class TFocusedItemFreer : public TObject {
+  CL_CLASS(TFocusedItemFreer, TObject)
+ public:
+  TComponent* Victim{};
+  Integer Runs = 0;
+  void Changed(TvlCustomGridTableView*, TvlCustomGridTableItem*, TvlCustomGridTableItem*) {
+    if (!Victim) return;
+    ++Runs;
+    TComponent* V = Victim;
+    Victim = nullptr;
+    Free(V);
+  }
+};
+CL_IMPLEMENT_CLASS(TFocusedItemFreer)
+
+TEST_F(CardFreedTest, TakingTheFocusFromARowMayFreeTheViewOrTheGrid) {
+  struct {
+    const char* Name;
+    std::function<void()> Act;
+  } Steps[] = {
+      {"CardExpanding turned on", [this] { View->OptionsCustomize()->SetCardExpanding(true); }},
+      {"EmptyRows turned off", [this] { View->OptionsView()->SetEmptyRows(false); }},
+      {"the focused row made a caption row", [this] { SeriNo->SetKind(rkCaption); }},
+      {"the focused card collapsed", [this] { View->CardViewData()->Cards(0)->SetExpanded(false); }},
+  };
+  auto* Freer2 = New<TFocusedItemFreer>();
+  Finally FreeFreer([&] { Free(Freer2); });
+  for (auto& Step : Steps)
+    for (TVictim V : {TVictim::View, TVictim::Grid}) {
+      SCOPED_TRACE(std::string(Step.Name) + (V == TVictim::View ? " frees the view" : " frees the grid"));
+      TearDown();
+      SetUp();
+      Build(true);
+      if (std::string(Step.Name) == "the focused card collapsed") View->OptionsCustomize()->SetCardExpanding(true);
+      View->Controller()->SetFocusedRecordIndex(0);
+      View->Controller()->SetFocusedItem(SeriNo);
+      ASSERT_EQ(View->Controller()->FocusedItem(), SeriNo);
+      Freer2->Runs = 0;
+      Freer2->Victim = V == TVictim::View ? static_cast<TComponent*>(View) : static_cast<TComponent*>(Grid);
+      View->SetOnFocusedItemChanged(TvlGridFocusedItemChangedEvent(Freer2, &TFocusedItemFreer::Changed));
+      TWeakRef<TvlGridCardView> ViewAlive(View);
+      Step.Act();
+      Pump();
+      EXPECT_EQ(Freer2->Runs, 1);
+      EXPECT_FALSE(ViewAlive);
+    }
+}
+
 // --- A card's scroll button held ---------------------------------------------------------------
 
 class CardHeldScrollTest : public CardPaintTest {
@@ -267,6 +317,33 @@ TEST_F(CardHeldScrollTest, ARelayoutOrTheViewOrGridFreedWhileHeldIsSafe) {
     Release();
     Wait(600);
     if (C.ViewLives && View->Site() && View->Site()->Parent()) Relayout();
+  }
+}
+
+// Down through the rows of a card whose rows scroll: the focused row is
+// never left under a scroll button (cards with room for a row between them).
+TEST_F(CardHeldScrollTest, TheFocusedRowIsNeverLeftUnderAScrollButton) {
+  for (Integer Height : {90, 100, 120}) {
+    SCOPED_TRACE(Height);
+    Grid->SetBounds(0, 0, 600, Height);
+    View->OptionsSelection()->SetCellSelect(true);
+    Relayout();
+    Grid->SetFocus();
+    View->Controller()->SetFocusedRecordIndex(0);
+    View->Controller()->SetFocusedItem(Kontor);
+    Controller()->FocusedCardViewInfo()->SetTopRowIndex(0);
+    Pump();
+    for (TvlGridCardViewRow* Next : {SeriNo, FaturaNo, T1, Kart}) {
+      Key(win::VK_DOWN);
+      ASSERT_EQ(View->Controller()->FocusedItem(), Next);
+      TvlGridCardViewInfo* C = Controller()->FocusedCardViewInfo();
+      ASSERT_NE(C, nullptr);
+      const TRect Row = C->RowViewInfos(Next->VisibleIndex())->Bounds;
+      if (C->ScrollButtonDown()->Visible())
+        EXPECT_LE(Row.Bottom, C->ScrollButtonDown()->Bounds.Top) << UTF16ToUTF8(Next->Caption());
+      if (C->ScrollButtonUp()->Visible())
+        EXPECT_GE(Row.Top, C->ScrollButtonUp()->Bounds.Bottom) << UTF16ToUTF8(Next->Caption());
+    }
   }
 }
 
