@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "lib/grid/card/vlGridCardRowCells.h"
+#include "lib/grid/card/vlGridCardRowMoving.h"
+#include "lib/grid/table/vlGridOperationHelpers.h"
 #include "platform/classes/Streams.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
@@ -250,6 +252,31 @@ TEST_F(CardFreedTest, TakingTheFocusFromARowMayFreeTheViewOrTheGrid) {
       EXPECT_EQ(Freer2->Runs, 1);
       EXPECT_FALSE(ViewAlive);
     }
+}
+
+// The operation helper on the shown card view: the customization form (100)
+// opened and closed, the layout direction (111) switched and laid out.
+TEST_F(CardFreedTest, TheOperationHelperDrivesTheShownCardView) {
+  Build(true);
+  auto* Helper = New<TvlGridOperationHelper>(static_cast<TComponent*>(Form));
+  Helper->SetGrid(Grid);
+  Grid->SetFocusedView(View);
+  EXPECT_FALSE(Helper->IsColumnsCustomizingShowing());
+  Helper->DoShowColumnCustomizing(true);
+  Pump();
+  auto* Customization = dynamic_cast<TvlGridCardViewCustomizationForm*>(View->Controller()->CustomizationForm());
+  ASSERT_NE(Customization, nullptr);
+  EXPECT_TRUE(Helper->IsColumnsCustomizingShowing());
+  Helper->DoShowColumnCustomizing(false);
+  Pump();
+  EXPECT_FALSE(Helper->IsColumnsCustomizingShowing());
+  Helper->DoLayoutDirection(true);
+  Relayout();
+  EXPECT_TRUE(Helper->IsVertLayoutDirection());
+  EXPECT_FALSE(Controller()->IsRecordsScrollHorizontal());
+  Helper->DoLayoutDirection(false);
+  Relayout();
+  EXPECT_TRUE(Controller()->IsRecordsScrollHorizontal());
 }
 
 // --- A card's scroll button held ---------------------------------------------------------------
