@@ -419,9 +419,12 @@ Boolean TvlGridCardViewRow::Expanded() { return HasCategoryItems() && FExpanded;
 
 void TvlGridCardViewRow::SetExpanded(Boolean Value) {
   if (FExpanded == Value) return;
-  if (!IsLoading() && !HasCategoryItems()) return;
   TvlGridCardView* View = GridView();
-  if (!View || IsLoading()) {
+  // A restored layout may put the category's items under it only after this
+  // value (by their stored indexes): it is kept then as loading keeps it.
+  const Boolean Restoring = View && View->IsRestoring() && !HasCategoryItems();
+  if (!IsLoading() && !Restoring && !HasCategoryItems()) return;
+  if (!View || IsLoading() || Restoring) {
     FExpanded = Value;
     return;
   }

@@ -557,4 +557,27 @@ TEST_F(CardStoredLayoutTest, ALayoutOpenedTwiceAndInAFreshViewGivesTheSameCards)
   Relayout();
 }
 
+// The rows made in another order than the stored one: the category last,
+// without items until the layout puts them under it.
+TEST_F(CardStoredLayoutTest, ALayoutOpenedOverRowsInAnotherOrderKeepsTheExpansion) {
+  const std::string Stored = State();
+  View->StoreToIniFile(IniName());
+  CardPaintTest::TearDown();
+  CardPaintTest::SetUp();
+  View->SetName(u"Cards1");
+  AddLogRows();
+  LoadLog(3);
+  const char16_t* Names[] = {u"Row0", u"Row2", u"Row3", u"Row4", u"Row5"};
+  for (Integer I = 0; I < 5; ++I) View->Rows(I)->SetName(Names[I]);
+  Category = View->CreateRow();
+  Category->SetCaption(u"Sayaç");
+  Category->SetKind(rkCategory);
+  Category->SetName(u"Row1");
+  ASSERT_FALSE(Category->HasCategoryItems());
+  View->RestoreFromIniFile(IniName());
+  EXPECT_EQ(State(), Stored);
+  EXPECT_EQ(BrokenInvariant(View), "");
+  Relayout();
+}
+
 }  // namespace
