@@ -98,6 +98,8 @@ void TnbBarItemLink::Destroy() {
     m->OnItemLinkDelete(m, this);
   }
   DestroyControl();
+  // A selection kept while customizing must not outlive the link.
+  if (TCustomnbBarControl* bar = BarControl(); bar && bar->SelectedLink() == this) bar->SetSelectedLink(nullptr);
   if (FItem) {
     TnbBarItem* item = FItem;
     FItem = nullptr;
@@ -109,6 +111,32 @@ void TnbBarItemLink::Destroy() {
 }
 
 TnbBarItemLinks* TnbBarItemLink::Links() const { return static_cast<TnbBarItemLinks*>(Collection()); }
+
+// --- The control ---
+
+TnbBarItemControlHooks& nbBarItemControlHooks() {
+  static TnbBarItemControlHooks hooks;
+  return hooks;
+}
+
+void TnbBarItemLink::CreateControl() {
+  TCustomnbBarControl* bar = BarControl();
+  if (FControl || !FItem || !bar || bar->State().Contains(bsDestroying) || bar->State().Contains(bsDestroyed)) return;
+  if (const auto create = nbBarItemControlHooks().Create) FControl = create(this);
+}
+
+void TnbBarItemLink::DestroyControl() {
+  if (!FControl) return;
+  TnbBarItemControl* control = FControl;
+  FControl = nullptr;
+  if (const auto free = nbBarItemControlHooks().Free) free(control);
+}
+
+void TnbBarItemLink::RecreateControl() {
+  if (TnbBarManager* m = BarManager(); m && m->IsUpdateLocked()) return;
+  DestroyControl();
+  CreateControl();
+}
 
 TnbBarManager* TnbBarItemLink::BarManager() const {
   TnbBarItemLinks* links = Links();
@@ -244,6 +272,8 @@ void TnbBarItemLink::SetPosition(TnbBarItemPosition Value) {
 }
 
 void TnbBarItemLink::SetViewLevels(TnbBarItemViewLevels Value) {
+  // ivlDefault is the bar window's choice, never one of a link's levels.
+  Value = TnbBarItemViewLevels::FromInt(Byte(Value.ToInt()) & AllViewLevels);
   if (FViewLevels == Value) return;
   FViewLevels = Value;
   Changed(true);

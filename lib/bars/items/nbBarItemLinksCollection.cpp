@@ -623,6 +623,12 @@ void HookFreeLink(TnbBarItemLink* ALink) { Free(ALink); }
 
 void HookNotify(TnbBarItemLink* ALink, TnbBarItemLinkNotification ANotification) {
   if (ANotification == lnVisibility) ALink->UpdateVisibility();
+  if (ANotification == lnRecreate) {
+    ALink->RecreateControl();
+    return;
+  }
+  if (TnbBarItemControl* control = ALink->Control())
+    if (const auto notify = nbBarItemControlHooks().Notify) notify(control, ANotification);
 }
 
 Boolean HookIsVisibleForUser(TnbBarItemLink* ALink) {

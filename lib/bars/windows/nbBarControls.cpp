@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
@@ -56,6 +57,8 @@ void TCustomnbBarControl::BeforeDestruction() {
 
 void TCustomnbBarControl::Destroy() {
   DoDestroy();
+  // The controls point to this window: they go before it.
+  DestroyControls();
   if (nbGetActiveBarControl() == this) nbSetActiveBarControl(FPrevActiveBarControl);
   // Windows activated after this one give back a head that no longer lives.
   nbRemoveLiveBarControl(this);
@@ -312,6 +315,46 @@ TRect TCustomnbBarControl::GetOwnerLinkRect() { return TRect{}; }
 win::HBRUSH TCustomnbBarControl::GetOwnerBrush() { return win::GetSysColorBrush(win::COLOR_BTNFACE); }
 
 void TCustomnbBarControl::GetMarkRect(TRect& ARect) { ARect = TRect{}; }
+
+// --- What the item controls ask ---
+
+TnbBarItemControl* TCustomnbBarControl::GetSelectedControl() const {
+  return FSelectedLink ? FSelectedLink->Control() : nullptr;
+}
+
+void TCustomnbBarControl::SetSelectedControl(TnbBarItemControl* AControl) {
+  TnbBarItemControl* previous = GetSelectedControl();
+  if (previous == AControl && (AControl || !FSelectedLink)) return;
+  if (previous && previous->IsActive()) previous->Inactivate(false);
+  // Inactivating may have freed or changed the selection: read it again.
+  previous = GetSelectedControl();
+  FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
+  if (previous && previous != AControl) previous->Repaint();
+  if (AControl) AControl->Repaint();
+}
+
+Boolean TCustomnbBarControl::ChildrenHaveShadows() {
+  TnbBarPainter* painter = GetPainter();
+  return painter && painter->BarChildrenHaveShadows(this);
+}
+
+void TCustomnbBarControl::GetItemRect(TnbBarItemControl* AItem, TRect& ARect) {
+  ARect = AItem ? AItem->ItemBounds() : TRect();
+}
+
+void TCustomnbBarControl::DestroyControls() {
+  FSelectedLink = nullptr;
+  if (!FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->Count(); ++i)
+    if (TnbBarItemLink* link = FItemLinks->Items(i); link->Control() && link->Control()->Parent() == this)
+      link->DestroyControl();
+}
+
+void TCustomnbBarControl::RepaintItem(TnbBarItemControl* AItemControl) {
+  if (!AItemControl || !HandleAllocated()) return;
+  const TRect r = AItemControl->ItemBounds();
+  win::InvalidateRect(Handle(), &r, false);
+}
 
 void TnbBarControl::Hide() {
   if (HandleAllocated()) win::ShowWindow(Handle(), win::SW_HIDE);

@@ -22,6 +22,8 @@ using TnbBarBehaviorOptions = TSet<TnbBarBehaviorOption, 2>;
 
 class TBitmap;
 class TnbBar;
+class TnbBarItemControl;
+class TnbBarItemLink;
 class TnbBarItemLinks;
 class TnbBarManager;
 class TnbBarPainter;
@@ -124,6 +126,34 @@ class TCustomnbBarControl : public TCustomControl {
   virtual win::HBRUSH GetOwnerBrush();
   virtual void GetMarkRect(TRect& ARect);
 
+  // --- What the item controls ask of their bar window ---
+  // The selected link and its control (nil when none).
+  TnbBarItemLink* SelectedLink() const { return FSelectedLink; }
+  void SetSelectedLink(TnbBarItemLink* Value) { FSelectedLink = Value; }
+  TnbBarItemControl* GetSelectedControl() const;
+  // Selects AControl (nil: none): the previous selection, when active, is
+  // inactivated; both are repainted.
+  virtual void SetSelectedControl(TnbBarItemControl* AControl);
+  // The view level a new control of the window starts at.
+  virtual TnbBarItemViewLevel GetItemViewLevel(TnbBarItemControl* AItemControl) { return ivlDefault; }
+  // The glyph an item without image falls back to.
+  virtual TBitmap* GetDefaultItemGlyph() { return nullptr; }
+  // Whether the window lets the control keep an alignment other than left.
+  virtual Boolean CanAlignItem(TnbBarItemControl* AItemControl) { return false; }
+  // Whether the selected control may show its hint now.
+  virtual Boolean CanShowHints() { return !FIsActive; }
+  // Whether menus opened from the window's controls have shadows.
+  virtual Boolean ChildrenHaveShadows();
+  // The window vanishes when a command runs (drop-down menus, popup bars).
+  virtual Boolean ShowsAsPopup() { return false; }
+  virtual Boolean IsRealVertical() { return false; }
+  // The control's rectangle in the window (empty for nil).
+  void GetItemRect(TnbBarItemControl* AItem, TRect& ARect);
+  // Repaints one control.
+  virtual void RepaintItem(TnbBarItemControl* AItemControl);
+  // Frees the controls of the window's links (the window is going).
+  void DestroyControls();
+
  protected:
   void WndProc(TMessage& Message) override;
   // Instead of taking the focus: the manager's owner window gets it when it
@@ -146,6 +176,7 @@ class TCustomnbBarControl : public TCustomControl {
   TnbBarPainter* FPainter{};
   TnbBarItemLinks* FItemLinks{};
   TCustomnbBarControl* FParentBar{};
+  TnbBarItemLink* FSelectedLink{};
   TnbDockControl* FDockControl{};
   TnbBarDockingStyle FDockingStyle{};
   win::HBRUSH FBkBrush{};
@@ -228,6 +259,8 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
  public:
   TnbBarPaintType GetPaintType() override { return ptMenu; }
   TnbBarKind Kind() override { return bkSubMenu; }
+  Boolean ShowsAsPopup() override { return true; }
+  Boolean ChildrenHaveShadows() override { return false; }
   Boolean BelongsToPopupBar() override { return FParentBar && FParentBar->BelongsToPopupBar(); }
   // A closed drop-down destroys and frees itself.
   void Hide() override;
