@@ -95,6 +95,36 @@ void InUpdate(TvlGridBandedTableView* AView, F AStep) {
   AStep();
 }
 
+// Runs AStep holding the view with its columns: a column whose actual
+// visibility changes reaches the focused item and its user's handler, which
+// may free the view, its grid or a column; their freeing waits until the
+// step is over.
+template <class F>
+void HoldingView(TvlGridBandedTableView* AView, F AStep) {
+  if (ViewDestroying(AView)) {
+    AStep();
+    return;
+  }
+  TDispatchHold Hold(AView, TDispatchHold::Contents);
+  AStep();
+}
+
+// The best fit of each column in turn. A column's events may free the
+// view, its grid, the band or a column still to come: the view and its
+// columns are held, and a column freed or gone from the band is skipped.
+void FitColumns(TvlGridBand* ABand, std::vector<TvlGridBandedColumn*> AColumns, Boolean ACheckSizingAbility,
+                Boolean AFireEvents) {
+  TvlGridBandedTableView* View = ABand->GridView();
+  HoldingView(View, [&] {
+    TvlObjectLinkScope Band(ABand);
+    for (TvlGridBandedColumn* Column : AColumns) {
+      if (!Band.Alive() || (View && View->ComponentState().Contains(csDestroying))) return;
+      if (Column->ComponentState().Contains(csDestroying) || Column->Position()->Band() != ABand) continue;
+      Column->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+    }
+  });
+}
+
 }  // namespace
 
 // --- Option objects ------------------------------------------------------------------------------
@@ -342,8 +372,7 @@ void TvlGridBandRow::Move(Integer ACurIndex, Integer ANewIndex) {
 }
 
 void TvlGridBandRow::ApplyBestFit(Boolean ACheckSizingAbility, Boolean AFireEvents) {
-  for (TvlGridBandedColumn* Column : std::vector<TvlGridBandedColumn*>(FVisibleItems))
-    Column->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+  FitColumns(FBandRows->Band(), FVisibleItems, ACheckSizingAbility, AFireEvents);
 }
 
 Integer TvlGridBandRow::GetWidth() const {
@@ -439,8 +468,10 @@ void TvlGridBandRows::MoveColumn(TvlGridBandedColumn* AColumn, Integer ARowIndex
 }
 
 void TvlGridBandRows::ApplyBestFit(Boolean ACheckSizingAbility, Boolean AFireEvents) {
-  for (TvlGridBandRow* Row : std::vector<TvlGridBandRow*>(FVisibleItems))
-    Row->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+  std::vector<TvlGridBandedColumn*> Columns;
+  for (TvlGridBandRow* Row : FVisibleItems)
+    for (Integer I = 0; I < Row->VisibleCount(); ++I) Columns.push_back(Row->VisibleItems(I));
+  FitColumns(FBand, Columns, ACheckSizingAbility, AFireEvents);
 }
 
 Integer TvlGridBandRows::GetWidth() const {
@@ -480,6 +511,11 @@ void TvlGridBand::Create(TCollection* Collection) {
 }
 
 void TvlGridBand::Destroy() {
+  HoldingView(GridView(), [&] { DestroyNow(); });
+}
+
+void TvlGridBand::DestroyNow() {
+  vlClearObjectLinks(this);
   TvlGridBandedTableView* View = GridView();
   const Boolean Destroying = ViewDestroying(View);
   if (View && !View->ComponentState().Contains(csLoading) && !Destroying && View->IsDesigning())
@@ -685,19 +721,28 @@ void TvlGridBand::DoHeaderClick() {
 
 void TvlGridBand::ApplyBestFit(Boolean ACheckSizingAbility, Boolean AFireEvents) {
   if (ACheckSizingAbility && !CanSize()) return;
+  // A handler run by a column's best fit may free the view, its grid, a
+  // column or a band: the view and its columns wait until the fit is over.
+  TvlGridBandedTableView* View = GridView();
+  HoldingView(View, [&] { ApplyBestFitNow(View, ACheckSizingAbility, AFireEvents); });
+}
+
+void TvlGridBand::ApplyBestFitNow(TvlGridBandedTableView* View, Boolean ACheckSizingAbility, Boolean AFireEvents) {
+  TvlObjectLinkScope Self(this);
+  auto Gone = [&] { return !Self.Alive() || ViewDestroying(View) || View->ComponentState().Contains(csDestroying); };
   SetWidth(0);
   if (IsBottom()) {
     FRows->ApplyBestFit(ACheckSizingAbility, AFireEvents);
   } else {
-    for (TvlGridBand* Child : std::vector<TvlGridBand*>(FVisibleChildBands))
-      Child->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+    std::vector<Integer> Children;
+    for (TvlGridBand* Child : FVisibleChildBands) Children.push_back(Child->ID());
+    for (Integer ID : Children) {
+      if (Gone()) return;
+      TvlGridBand* Child = Bands()->FindItemID(ID);
+      if (Child && Child->FParentBand == this && Child->FVisible) Child->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+    }
   }
-  TvlGridBandedTableView* View = GridView();
-  if (!View) return;
-  // A handler run by a column's best fit may have freed the band or the view.
-  TDispatchHold Hold(View);
-  const Integer OwnID = FID;
-  if (View->IsDestroying() || View->Bands()->FindItemID(OwnID) != this) return;
+  if (Gone()) return;
   if (View->OptionsView()->BandHeaders() && ActuallyVisible() && View->Visible())
     if (TvlGridBandsViewInfo* Bands = View->ViewInfo()->CurrentBandsViewInfo())
       if (TvlGridBandViewInfo* Info = Bands->ItemOf(this)) {
@@ -832,6 +877,10 @@ void TvlGridBand::SetParentBandIndex(Integer Value) {
     FPosition->SaveBandIndex(Value);
     if (IsLoading() || Assigning) return;
   }
+  HoldingView(View, [&] { SetParentBandIndexNow(View, Value); });
+}
+
+void TvlGridBand::SetParentBandIndexNow(TvlGridBandedTableView* View, Integer Value) {
   if (!FPosition->CheckBandIndex(Value)) return;
   if (Value == FPosition->BandIndex()) return;
   const Boolean Destroying = ViewDestroying(View);
@@ -868,9 +917,16 @@ void TvlGridBand::MoveBand(TvlGridBand* ABand, Integer AColIndex) {
   auto It = std::find(FChildBands.begin(), FChildBands.end(), ABand);
   if (It == FChildBands.end()) return;  // not attached (refused or deferred)
   AColIndex = std::clamp(AColIndex, 0, ChildBandCount() - 1);
+  if (It - FChildBands.begin() == AColIndex) return;
   FChildBands.erase(It);
   FChildBands.insert(FChildBands.begin() + AColIndex, ABand);
   RefreshVisibleChildBands();
+  // The bottom bands left to right follow the new order of the children
+  // (also when a caller moves the band directly, not through its position).
+  if (ABand->ActuallyVisible()) {
+    Bands()->RefreshVisibleBottomItems();
+    Changed(vcSize);
+  }
 }
 
 void TvlGridBand::AddChildBand(TvlGridBand* ABand) {
@@ -1020,6 +1076,10 @@ void TvlGridBand::SetTag(Integer Value) {
 void TvlGridBand::SetVisible(Boolean Value) {
   if (FVisible == Value) return;
   TvlGridBandedTableView* View = GridView();
+  HoldingView(View, [&] { SetVisibleNow(View, Value); });
+}
+
+void TvlGridBand::SetVisibleNow(TvlGridBandedTableView* View, Boolean Value) {
   InUpdate(View, [&] {
     SaveVisibility();
     FVisible = Value;
@@ -1346,6 +1406,11 @@ void TvlGridBandedColumnPosition::SetBandIndex(Integer Value) {
   if (Value == BandIndex()) return;
   TvlGridBandedTableView* View = GridView();
   if (!View) return;
+  HoldingView(View, [&] { SetBandIndexNow(View, Value); });
+}
+
+void TvlGridBandedColumnPosition::SetBandIndexNow(TvlGridBandedTableView* View, Integer Value) {
+  TvlGridBandedColumn* Column = Item();
   TvlGridBands* Bands = View->Bands();
   TvlGridBand* Target = Value >= 0 && Value < Bands->Count() ? Bands->Items(Value) : nullptr;
   if (Target && Target->IsDestroying()) Target = nullptr;
