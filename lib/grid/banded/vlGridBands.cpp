@@ -1,6 +1,8 @@
 #include "lib/grid/banded/vlGridBands.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
 #include "lib/grid/banded/vlGridBandedTableController.h"
@@ -93,6 +95,12 @@ void InUpdate(TvlGridBandedTableView* AView, F AStep) {
   AView->BeginUpdate();
   Finally End([&] { AView->EndUpdate(); });
   AStep();
+}
+
+// Sums of line counts (a stored layout may give a column billions of lines)
+// stop at the largest Integer instead of overflowing.
+Integer SaturatedLines(int64_t ALines) {
+  return static_cast<Integer>(std::min<int64_t>(ALines, std::numeric_limits<Integer>::max()));
 }
 
 // Runs AStep holding the view with its columns: a column whose actual
@@ -330,13 +338,13 @@ Integer TvlGridBandRow::LineCount() const {
 }
 
 Integer TvlGridBandRow::LineOffset() const {
-  Integer Result = 0;
+  int64_t Result = 0;
   for (Integer I = 0; I < FBandRows->VisibleCount(); ++I) {
     TvlGridBandRow* Row = FBandRows->VisibleItems(I);
     if (Row == this) break;
     Result += Row->LineCount();
   }
-  return Result;
+  return SaturatedLines(Result);
 }
 
 Integer TvlGridBandRow::IndexOf(TvlGridBandedColumn* AColumn) const { return IndexIn(FItems, AColumn); }
@@ -412,9 +420,9 @@ void TvlGridBandRows::SetCount(Integer Value) {
 }
 
 Integer TvlGridBandRows::LineCount() const {
-  Integer Result = 0;
+  int64_t Result = 0;
   for (TvlGridBandRow* Row : FVisibleItems) Result += Row->LineCount();
-  return Result;
+  return SaturatedLines(Result);
 }
 
 Integer TvlGridBandRows::GetLineIndex(Integer ARowIndex) const {
@@ -423,9 +431,9 @@ Integer TvlGridBandRows::GetLineIndex(Integer ARowIndex) const {
 }
 
 Integer TvlGridBandRows::GetRowIndex(Integer ALineIndex) const {
-  Integer Offset = 0;
+  int64_t Offset = 0;
   for (Integer I = 0; I < VisibleCount(); ++I) {
-    const Integer Lines = FVisibleItems[size_t(I)]->LineCount();
+    const int64_t Lines = FVisibleItems[size_t(I)]->LineCount();
     if (ALineIndex >= Offset && ALineIndex < Offset + Lines) return I;
     Offset += Lines;
   }
@@ -886,11 +894,12 @@ void TvlGridBand::SetParentBandIndexNow(TvlGridBandedTableView* View, Integer Va
   const Boolean Destroying = ViewDestroying(View);
   SaveVisibility();
   if (!Destroying) View->BeginUpdate();
+  TvlObjectLinkScope Self(this);
   Finally Done([&] {
     if (Destroying) return;
     View->EndUpdate();
-    CheckVisibilityChanged();
-    Changed(vcProperty);
+    if (Self.Alive()) CheckVisibilityChanged();
+    View->Changed(vcProperty);
   });
   if (FParentBand) FParentBand->RemoveChildBand(this);
   if (!Destroying && Value >= 0 && Value < Bands()->Count()) Bands()->Items(Value)->AddChildBand(this);
@@ -1019,16 +1028,24 @@ void TvlGridBand::SaveVisibility() {
 void TvlGridBand::CheckVisibilityChanged() {
   const Boolean Now = ActuallyVisible();
   if (Now == FSavedVisible) return;
+  // A column's new visibility reaches the user's handlers, which may free
+  // this band or another: nothing freed is touched afterwards.
+  TvlObjectLinkScope Self(this);
   Bands()->BandVisibilityChanged(this, Now);
   if (IsBottom()) {
     TvlGridBandedTableView* View = GridView();
     for (TvlGridBandedColumn* Column : std::vector<TvlGridBandedColumn*>(FColumns)) {
+      if (!Self.Alive()) return;
+      if (Column->Position()->Band() != this || Column->ComponentState().Contains(csDestroying)) continue;
       Column->Position()->Row() ? Column->Position()->Row()->RefreshVisibleItems() : void();
       if (View && Column->SavedVisible() != Column->ActuallyVisible())
         View->ItemVisibilityToggled(Column, Column->ActuallyVisible());
     }
   } else {
-    for (TvlGridBand* Child : std::vector<TvlGridBand*>(FChildBands)) Child->CheckVisibilityChanged();
+    for (TvlGridBand* Child : std::vector<TvlGridBand*>(FChildBands)) {
+      if (!Self.Alive()) return;
+      if (std::find(FChildBands.begin(), FChildBands.end(), Child) != FChildBands.end()) Child->CheckVisibilityChanged();
+    }
   }
 }
 
@@ -1080,6 +1097,7 @@ void TvlGridBand::SetVisible(Boolean Value) {
 }
 
 void TvlGridBand::SetVisibleNow(TvlGridBandedTableView* View, Boolean Value) {
+  TvlObjectLinkScope Self(this);
   InUpdate(View, [&] {
     SaveVisibility();
     FVisible = Value;
@@ -1095,8 +1113,9 @@ void TvlGridBand::SetVisibleNow(TvlGridBandedTableView* View, Boolean Value) {
       Stack.insert(Stack.end(), B->FChildBands.begin(), B->FChildBands.end());
     }
     CheckVisibilityChanged();
-    if (!ViewDestroying(View)) View->RefreshCustomizationForm();
-    Changed(vcProperty);
+    if (ViewDestroying(View)) return;
+    View->RefreshCustomizationForm();
+    View->Changed(vcProperty);
   });
 }
 

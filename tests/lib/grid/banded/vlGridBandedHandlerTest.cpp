@@ -28,22 +28,27 @@ using HandlerTest = BandedViewTest;
 
 TEST_F(HandlerTest, AFocusHandlerFreeingTheViewItsFormOrTheColumnDuringABandChange) {
   // P[A{a,a2}] B{b} ~H: the focus on a.
+  // The band freed by the "band" victim: the one the change works on, or
+  // another when the change frees that band itself.
   struct TChange {
     const char* Name;
     std::function<void(HandlerTest&)> Do;
+    const char16_t* Band;
+    Boolean Frees;
   };
   const TChange Changes[] = {
-      {"the column's band hidden", [](HandlerTest& T) { T.Band(u"A")->SetVisible(false); }},
-      {"the column's parent band hidden", [](HandlerTest& T) { T.Band(u"P")->SetVisible(false); }},
-      {"the column's band freed", [](HandlerTest& T) { Free(T.Band(u"A")); }},
-      {"the column taken out of its band", [](HandlerTest& T) { T.Column(u"a")->Position()->SetBandIndex(-1); }},
+      {"the column's band hidden", [](HandlerTest& T) { T.Band(u"A")->SetVisible(false); }, u"A", false},
+      {"the column's parent band hidden", [](HandlerTest& T) { T.Band(u"P")->SetVisible(false); }, u"P", false},
+      {"the column's band freed", [](HandlerTest& T) { Free(T.Band(u"A")); }, u"A", true},
+      {"the column taken out of its band", [](HandlerTest& T) { T.Column(u"a")->Position()->SetBandIndex(-1); },
+       u"A", false},
       {"the column moved to a hidden band",
-       [](HandlerTest& T) { T.Column(u"a")->Position()->SetBandIndex(T.Band(u"H")->Index()); }},
+       [](HandlerTest& T) { T.Column(u"a")->Position()->SetBandIndex(T.Band(u"H")->Index()); }, u"H", false},
       {"the band moved under a hidden band",
-       [](HandlerTest& T) { T.Band(u"A")->Position()->SetBandIndex(T.Band(u"H")->Index()); }},
-      {"the column hidden", [](HandlerTest& T) { T.Column(u"a")->SetVisible(false); }},
+       [](HandlerTest& T) { T.Band(u"A")->Position()->SetBandIndex(T.Band(u"H")->Index()); }, u"A", false},
+      {"the column hidden", [](HandlerTest& T) { T.Column(u"a")->SetVisible(false); }, u"A", false},
   };
-  const char* Victims[] = {"view", "form", "column"};
+  const char* Victims[] = {"view", "form", "column", "band"};
   for (const TChange& Change : Changes)
     for (const char* Victim : Victims) {
       SCOPED_TRACE(std::string(Change.Name) + ", freeing the " + Victim);
@@ -60,19 +65,20 @@ TEST_F(HandlerTest, AFocusHandlerFreeingTheViewItsFormOrTheColumnDuringABandChan
       View->Controller()->SetFocusedItem(Focused);
       ASSERT_EQ(Focused, View->Controller()->FocusedItem());
       TFocusFreer* Freer = New<TFocusFreer>();
-      Freer->Free = [this, Victim, Focused] {
+      // The band the change works on, unless the change frees it itself.
+      TvlGridBand* Worked = Change.Frees ? Band(u"B") : Band(Change.Band);
+      Freer->Free = [this, Victim, Focused, Worked] {
         if (Victim == std::string("view")) Free(View);
         else if (Victim == std::string("form")) FreeAndNil(Form);
-        else Free(Focused);
+        else if (Victim == std::string("column")) Free(Focused);
+        else Free(Worked);
       };
       View->SetOnFocusedItemChanged(TvlGridFocusedItemChangedEvent(Freer, &TFocusFreer::FocusedItem));
       Change.Do(*this);
       EXPECT_LE(1, Freer->Runs);
       EXPECT_FALSE(Freer->Free) << "the handler did not free";
-      if (Victim == std::string("column")) {
-        EXPECT_EQ(nullptr, Column(u"a"));
-        EXPECT_EQ("", BrokenInvariant(View));
-      }
+      if (Victim == std::string("column")) EXPECT_EQ(nullptr, Column(u"a"));
+      if (Victim == std::string("column") || Victim == std::string("band")) EXPECT_EQ("", BrokenInvariant(View));
       Free(Freer);
     }
 }
