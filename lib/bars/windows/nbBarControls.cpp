@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
@@ -56,6 +57,12 @@ void TCustomnbBarControl::BeforeDestruction() {
 
 void TCustomnbBarControl::Destroy() {
   DoDestroy();
+  // The controls point to this window: they go before it.
+  DestroyControls();
+  Free(FActiveCanvas);
+  FActiveCanvas = nullptr;
+  Free(FCanvas);
+  FCanvas = nullptr;
   if (nbGetActiveBarControl() == this) nbSetActiveBarControl(FPrevActiveBarControl);
   // Windows activated after this one give back a head that no longer lives.
   nbRemoveLiveBarControl(this);
@@ -189,15 +196,13 @@ void TCustomnbBarControl::RepaintNonClient() {
 void TCustomnbBarControl::SetDockingStyle(TnbBarDockingStyle Value) {
   if (FDockingStyle == Value) return;
   FDockingStyle = Value;
-  UpdateCanvasFont();
+  Perform(CM_FONTCHANGED, 0, 0);
 }
 
 void TCustomnbBarControl::CalcDrawingConsts() {
   TnbBarPainter* painter = GetPainter();
   if (!painter) return;
-  TvlCanvas* canvas = New<TvlCanvas>(Canvas());
-  FTextSize = painter->GetDefaultTextSize(canvas);
-  Free(canvas);
+  FTextSize = painter->GetDefaultTextSize(GetCanvas());
   const Integer normal = painter->SubMenuControlNormalItemHeight();
   FRatio = normal > 0 ? std::max(Double(FTextSize) / normal, 1.0) : 1.0;
   FMenuArrowHeight = std::max(FTextSize / 5, 4);
@@ -207,9 +212,31 @@ void TCustomnbBarControl::CalcDrawingConsts() {
 void TCustomnbBarControl::UpdateCanvasFont() {
   if (FState.Contains(bsUpdatingCanvasFont)) return;
   FState.Include(bsUpdatingCanvasFont);
-  Canvas()->Font()->Assign(Font());
-  if (IsVertical()) Canvas()->Font()->SetOrientation(-900);
-  FState.Exclude(bsUpdatingCanvasFont);
+  Finally done([&] { FState.Exclude(bsUpdatingCanvasFont); });
+  TCanvas* canvas = FontCanvas();
+  canvas->Font()->Assign(Font());
+  if (IsVertical()) canvas->Font()->SetOrientation(-900);
+}
+
+TCanvas* TCustomnbBarControl::FontCanvas() {
+  return !HandleAllocated() && FActiveCanvas ? FActiveCanvas->Canvas() : Canvas();
+}
+
+TvlCanvas* TCustomnbBarControl::GetCanvas() {
+  if (HandleAllocated()) {
+    if (FActiveCanvas) {
+      Free(FActiveCanvas);
+      FActiveCanvas = nullptr;
+      UpdateCanvasFont();
+    }
+    if (!FCanvas) FCanvas = New<TvlCanvas>(Canvas());
+    return FCanvas;
+  }
+  if (!FActiveCanvas) {
+    FActiveCanvas = New<TvlScreenCanvas>();
+    UpdateCanvasFont();
+  }
+  return FActiveCanvas;
 }
 
 TnbBarPainter* TCustomnbBarControl::GetPainter() {
@@ -278,6 +305,10 @@ void TCustomnbBarControl::WndProc(TMessage& Message) {
       inherited::WndProc(Message);
       DrawNonClient(reinterpret_cast<win::HDC>(Message.WParam));
       return;
+    case win::WM_PRINTCLIENT:
+      inherited::WndProc(Message);
+      if (Message.WParam != 0) PaintWindow(reinterpret_cast<win::HDC>(Message.WParam));
+      return;
     case win::WM_COMMAND: {
       inherited::WndProc(Message);
       if (Message.Result == 0 && (Message.WParam >> 16) == EditChangeCode && Message.LParam != 0)
@@ -287,6 +318,11 @@ void TCustomnbBarControl::WndProc(TMessage& Message) {
     }
     case DeferredRepaint:
       RepaintBar();
+      return;
+    case CM_FONTCHANGED:
+      // The canvas follows the window's font (turned on a vertical bar).
+      inherited::WndProc(Message);
+      UpdateCanvasFont();
       return;
     default:
       break;
@@ -312,6 +348,46 @@ TRect TCustomnbBarControl::GetOwnerLinkRect() { return TRect{}; }
 win::HBRUSH TCustomnbBarControl::GetOwnerBrush() { return win::GetSysColorBrush(win::COLOR_BTNFACE); }
 
 void TCustomnbBarControl::GetMarkRect(TRect& ARect) { ARect = TRect{}; }
+
+// --- What the item controls ask ---
+
+TnbBarItemControl* TCustomnbBarControl::GetSelectedControl() const {
+  return FSelectedLink ? FSelectedLink->Control() : nullptr;
+}
+
+void TCustomnbBarControl::SetSelectedControl(TnbBarItemControl* AControl) {
+  TnbBarItemControl* previous = GetSelectedControl();
+  if (previous == AControl && (AControl || !FSelectedLink)) return;
+  if (previous && previous->IsActive()) previous->Inactivate(false);
+  // Inactivating may have freed or changed the selection: read it again.
+  previous = GetSelectedControl();
+  FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
+  if (previous && previous != AControl) previous->Repaint();
+  if (AControl) AControl->Repaint();
+}
+
+Boolean TCustomnbBarControl::ChildrenHaveShadows() {
+  TnbBarPainter* painter = GetPainter();
+  return painter && painter->BarChildrenHaveShadows(this);
+}
+
+void TCustomnbBarControl::GetItemRect(TnbBarItemControl* AItem, TRect& ARect) {
+  ARect = AItem ? AItem->ItemBounds() : TRect();
+}
+
+void TCustomnbBarControl::DestroyControls() {
+  FSelectedLink = nullptr;
+  if (!FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->Count(); ++i)
+    if (TnbBarItemLink* link = FItemLinks->Items(i); link->Control() && link->Control()->Parent() == this)
+      link->DestroyControl();
+}
+
+void TCustomnbBarControl::RepaintItem(TnbBarItemControl* AItemControl) {
+  if (!AItemControl || !HandleAllocated()) return;
+  const TRect r = AItemControl->ItemBounds();
+  win::InvalidateRect(Handle(), &r, false);
+}
 
 void TnbBarControl::Hide() {
   if (HandleAllocated()) win::ShowWindow(Handle(), win::SW_HIDE);
@@ -349,10 +425,12 @@ void TnbBarControl::CreateParams(TCreateParams& Params) {
 void TnbBarControl::MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockingStyle ADockingStyle) {
   const Boolean wasFloating = FDockingStyle == dsNone;
   FDockControl = ADockControl;
+  const TnbBarDockingStyle oldStyle = FDockingStyle;
   FDockingStyle = ADockControl ? ADockingStyle : dsNone;
+  if (FDockingStyle != oldStyle) Perform(CM_FONTCHANGED, 0, 0);
   if (FBar) {
     FBar->FDockingStyle = FDockingStyle;
-    FBar->FDockControl = ADockControl && ADockControl->DockingStyle() == dsNone ? ADockControl : nullptr;
+    FBar->FDockControl = ADockControl && !ADockControl->IsDocked() ? ADockControl : nullptr;
   }
   if (ADockControl) {
     SetParent(ADockControl);

@@ -21,7 +21,12 @@ CL_ENUM(TnbBarBehaviorOption, Byte, bboAllowDetach, bboAllowSelectWindowItemsWit
 using TnbBarBehaviorOptions = TSet<TnbBarBehaviorOption, 2>;
 
 class TBitmap;
+class TCanvas;
+class TvlCanvas;
+class TvlScreenCanvas;
 class TnbBar;
+class TnbBarItemControl;
+class TnbBarItemLink;
 class TnbBarItemLinks;
 class TnbBarManager;
 class TnbBarPainter;
@@ -110,6 +115,10 @@ class TCustomnbBarControl : public TCustomControl {
   virtual void CalcDrawingConsts();
   // The canvas font: the bar font, turned by 270 degrees for a vertical bar.
   void UpdateCanvasFont();
+  // The canvas to measure and draw on: the window's own once it exists;
+  // before that a screen canvas in the window's font, so that items are
+  // measured without making the window.
+  TvlCanvas* GetCanvas();
   // The links of the window use large menu items (their item size option).
   virtual Boolean UsesLargeMenuItems();
   virtual TnbBarPaintType GetPaintType();
@@ -124,6 +133,34 @@ class TCustomnbBarControl : public TCustomControl {
   virtual win::HBRUSH GetOwnerBrush();
   virtual void GetMarkRect(TRect& ARect);
 
+  // --- What the item controls ask of their bar window ---
+  // The selected link and its control (nil when none).
+  TnbBarItemLink* SelectedLink() const { return FSelectedLink; }
+  void SetSelectedLink(TnbBarItemLink* Value) { FSelectedLink = Value; }
+  TnbBarItemControl* GetSelectedControl() const;
+  // Selects AControl (nil: none): the previous selection, when active, is
+  // inactivated; both are repainted.
+  virtual void SetSelectedControl(TnbBarItemControl* AControl);
+  // The view level a new control of the window starts at.
+  virtual TnbBarItemViewLevel GetItemViewLevel(TnbBarItemControl* AItemControl) { return ivlDefault; }
+  // The glyph an item without image falls back to.
+  virtual TBitmap* GetDefaultItemGlyph() { return nullptr; }
+  // Whether the window lets the control keep an alignment other than left.
+  virtual Boolean CanAlignItem(TnbBarItemControl* AItemControl) { return false; }
+  // Whether the selected control may show its hint now.
+  virtual Boolean CanShowHints() { return !FIsActive; }
+  // Whether menus opened from the window's controls have shadows.
+  virtual Boolean ChildrenHaveShadows();
+  // The window vanishes when a command runs (drop-down menus, popup bars).
+  virtual Boolean ShowsAsPopup() { return false; }
+  virtual Boolean IsRealVertical() { return false; }
+  // The control's rectangle in the window (empty for nil).
+  void GetItemRect(TnbBarItemControl* AItem, TRect& ARect);
+  // Repaints one control.
+  virtual void RepaintItem(TnbBarItemControl* AItemControl);
+  // Frees the controls of the window's links (the window is going).
+  void DestroyControls();
+
  protected:
   void WndProc(TMessage& Message) override;
   // Instead of taking the focus: the manager's owner window gets it when it
@@ -133,9 +170,13 @@ class TCustomnbBarControl : public TCustomControl {
   virtual void DoHideAll();
   virtual void DoRefreshBar(Boolean AFull);
   virtual void DoDestroy();
+  // The canvas the window's font goes to (none is made or freed).
+  TCanvas* FontCanvas();
 
   TnbBarStates FState{};
   TnbBarViewState FViewState{};
+  TvlCanvas* FCanvas{};
+  TvlScreenCanvas* FActiveCanvas{};
   TnbBarMarkState FMarkState{};
   TPoint FLastMousePos{-1, -1};
   TCustomnbBarControl* FChildBar{};
@@ -146,6 +187,7 @@ class TCustomnbBarControl : public TCustomControl {
   TnbBarPainter* FPainter{};
   TnbBarItemLinks* FItemLinks{};
   TCustomnbBarControl* FParentBar{};
+  TnbBarItemLink* FSelectedLink{};
   TnbDockControl* FDockControl{};
   TnbBarDockingStyle FDockingStyle{};
   win::HBRUSH FBkBrush{};
@@ -200,6 +242,9 @@ class TnbBarControl : public TCustomnbBarControl {
   void SetDockedPosition(const TPoint& Value) { FDockedPosition = Value; }
   // Shows the window without activating it.
   void ShowWithoutActivation();
+  // Whether the window shows the grip fingers a docked bar is dragged by
+  // (docked windows; a floating one has its caption instead).
+  virtual Boolean ShowsFingers() { return FDockingStyle != dsNone; }
   // Notices from the bar: repaint, caption and frame, caption buttons.
   virtual void CaptionChanged() {}
   virtual void FrameChanged() {}
@@ -228,6 +273,8 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
  public:
   TnbBarPaintType GetPaintType() override { return ptMenu; }
   TnbBarKind Kind() override { return bkSubMenu; }
+  Boolean ShowsAsPopup() override { return true; }
+  Boolean ChildrenHaveShadows() override { return false; }
   Boolean BelongsToPopupBar() override { return FParentBar && FParentBar->BelongsToPopupBar(); }
   // A closed drop-down destroys and frees itself.
   void Hide() override;

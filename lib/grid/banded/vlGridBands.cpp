@@ -8,6 +8,8 @@
 #include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
 #include "lib/grid/banded/vlGridBandedTableViewInfo.h"
+#include "lib/grid/core/vlGridHitTest.h"
+#include "lib/grid/customization/vlGridCustomizationForm.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
@@ -530,6 +532,11 @@ void TvlGridBand::DestroyNow() {
     if (TvlCustomGridController* C = View->TvlCustomGridView::Controller())
       if (TvlGridViewDesignController* D = C->DesignController()) D->UnselectObject(this);
   FIsDestroying = true;
+  // Hit tests and a drag under way forget the band.
+  if (TGridHitTests* HitTests = GridHitTests())
+    for (Integer I = 0; I < HitTests->Count(); ++I)
+      if (auto* H = dynamic_cast<TvlGridBandHitTest*>(HitTests->Items(I)); H && H->Band == this) H->Band = nullptr;
+  if (View && !Destroying) TvlCustomGridMovingObject::ItemRemoved(View->Site(), this);
   if (View && !Destroying)
     if (TvlGridBandedTableController* C = View->Controller(); C && C->ForcingWidthBand() == this)
       C->SetForcingWidthBand(nullptr);
@@ -1291,6 +1298,7 @@ void TvlGridBands::RefreshRootItems() {
 }
 
 void TvlGridBands::RefreshVisibleItems() {
+  const std::vector<TvlGridBand*> Old = std::move(FVisibleItems);
   FVisibleItems.clear();
   FVisibleLeftFixedCount = 0;
   FVisibleRightFixedCount = 0;
@@ -1313,6 +1321,7 @@ void TvlGridBands::RefreshVisibleItems() {
     }
   }
   for (size_t I = 0; I < FVisibleItems.size(); ++I) FVisibleItems[I]->FVisibleIndex = static_cast<Integer>(I);
+  if (FVisibleItems != Old) ++FVisibleItemsVersion;
   RefreshVisibleRootItems();
   RefreshVisibleBottomItems();
   if (!ViewDestroying(FGridView)) {

@@ -434,6 +434,10 @@ class TvlGridBands : public TvlOwnedInterfacedCollection,
   Integer VisibleRootRightFixedCount() const { return FVisibleRootRightFixedCount; }
   Integer VisibleRowCount() const;
   Integer NextID() const { return FNextID; }
+  // Changes whenever the list of visible bands changes (a band shown,
+  // hidden, moved, refixed or freed): view infos made for one list know
+  // they are stale.
+  Cardinal VisibleItemsVersion() const { return FVisibleItemsVersion; }
 
   // Kept in step by the bands.
   void RefreshBottomItems();
@@ -455,6 +459,7 @@ class TvlGridBands : public TvlOwnedInterfacedCollection,
   std::vector<TvlGridBand*> FRootItems;
   std::vector<TvlGridBand*> FVisibleBottomItems;
   std::vector<TvlGridBand*> FVisibleItems;
+  Cardinal FVisibleItemsVersion{};
   Integer FVisibleLeftFixedCount{};
   Integer FVisibleRightFixedCount{};
   std::vector<TvlGridBand*> FVisibleRootItems;
