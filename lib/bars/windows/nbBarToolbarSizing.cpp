@@ -295,18 +295,24 @@ Boolean TnbBarControl::FitsInRow(Integer AAvailable, TPoint& ASize) {
 Boolean TnbBarControl::FitsInColumn(Integer AAvailable, TPoint& ASize) {
   TnbBarManager* manager = BarManager();
   if (FItemLinks->CanUseRecentItems() && !(manager && manager->Designing())) {
+    // The most recent items that fit: n recent items hold the n - 1 most
+    // recent ones, so the row only grows with n and the largest n that
+    // fits is searched by halves (the first item always fits).
     const Integer count = FItemLinks->CanVisibleItemCount();
-    for (Integer n = 1; n <= count; ++n) {
-      FItemLinks->SetRecentItemCount(n);
-      if (!FitsInRow(AAvailable, ASize)) {
-        FItemLinks->SetRecentItemCount(n - 1);
-        FitsInRow(AAvailable, ASize);
-        return false;
-      }
-    }
     FItemLinks->SetRecentItemCount(-1);
+    if (FitsInRow(AAvailable, ASize)) return true;
+    Integer fits = 1, misfits = count;
+    while (misfits - fits > 1) {
+      const Integer n = fits + (misfits - fits) / 2;
+      FItemLinks->SetRecentItemCount(n);
+      if (FitsInRow(AAvailable, ASize))
+        fits = n;
+      else
+        misfits = n;
+    }
+    FItemLinks->SetRecentItemCount(fits);
     FitsInRow(AAvailable, ASize);
-    return true;
+    return false;
   }
   return FitsInRow(AAvailable, ASize);
 }
