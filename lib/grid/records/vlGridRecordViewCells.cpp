@@ -210,7 +210,13 @@ Boolean TvlGridTableCellViewInfo::GetTransparent() { return FRecordViewInfo->IsC
 
 void TvlGridTableCellViewInfo::BeforeRecalculation() {
   FRecordViewInfo->RecordsViewInfo()->BeforeItemRecalculation();
+  FSelectedCalculated = false;
   inherited::BeforeRecalculation();
+}
+
+void TvlGridTableCellViewInfo::ForgetCalculation() {
+  FSelectedCalculated = false;
+  inherited::ForgetCalculation();
 }
 
 // The record is focused first (its own mouse down), then, while the cell is

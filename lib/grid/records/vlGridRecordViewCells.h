@@ -38,13 +38,16 @@ class TvlGridTableCellViewInfo : public TvlCustomGridViewCellViewInfo {
   void InitHitTest(TvlCustomGridHitTest* AHitTest) override;
   Boolean GetTransparent() override;
   void BeforeRecalculation() override;
+  void ForgetCalculation() override;
   Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 
   TvlCustomGridRecord* GridRecord() const;
   TvlCustomGridTableView* GridView() const;
   TvlCustomGridTableViewInfo* GridViewInfo() const;
   TvlCustomGridRecordViewInfo* RecordViewInfo() const { return FRecordViewInfo; }
-  // Calculated on first read, forgotten by every calculation.
+  // Calculated on first read, forgotten by every calculation, recalculation
+  // and a change of record (a row's height is measured before its cells are
+  // calculated, and the measuring reads the look that follows from it).
   Boolean Selected();
   void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth = -1, Integer AHeight = -1) override;
   using TvlCustomGridCellViewInfo::Calculate;

@@ -112,13 +112,10 @@ class PageScrollReviewTest : public TablePaintTest {
     ExpectGridPixelsAlike(Shown, Fresh, ", top row " + std::to_string(ShownTop), std::to_string(++Dumped));
   }
 
-  // The scroll bar the user sees is the site's. Rows whose height follows
-  // their content are left out of its steps: a thumb drag or a click below
-  // the thumb over them leaves a turned row drawn with the focused row's
-  // look (docs/grid-table.md, open faults).
+  // The scroll bar the user sees is the site's, over rows of any height.
   TvlScrollBar* UsersScrollBar() {
     TvlScrollBar* Bar = Site()->VScrollBar();
-    return Bar->Visible() && !ShownView()->IsRecordHeightDependsOnData() ? Bar : nullptr;
+    return Bar->Visible() ? Bar : nullptr;
   }
   // The thumb of the vertical scroll bar dragged by ADy pixels.
   void DragThumb(Integer ADy) {
@@ -564,11 +561,12 @@ TEST_F(PageScrollReviewTest, EveryUserScrollShowsTheFocusedRowAsAFreshLayoutDoes
   }
 }
 
-// Open fault (docs/grid-table.md): drawn with the program's stand-in faces,
-// the wheel turned up from the last page, one row at a time with a paint
-// after each, over rows whose height follows their content leaves a strip of
-// the focused row's look in the second line of a row that came in.
-TEST_F(PageScrollReviewTest, DISABLED_TheWheelUpFromTheLastPageWithTheProgramsFaces) {
+// Drawn with the program's stand-in faces, the wheel turned up from the last
+// page (one row at a time, a paint after each) over rows whose height follows
+// their content turns the focused row's view info over to a row that comes
+// in: measured before its cells are calculated, that row must not keep the
+// focused row's selected look (it did, then scrolled down into the next).
+TEST_F(PageScrollReviewTest, TheWheelUpFromTheLastPageWithTheProgramsFaces) {
   WithInstalledFaces = true;
   RunCase(
       80,
