@@ -128,6 +128,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarUtils",
     u"nbBarManager",
     u"nbBarItemLinks",
+    u"nbBarItemControls",
     // localization
     u"qlComp",
     u"qlLngLnk",

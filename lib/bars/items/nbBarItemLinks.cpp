@@ -92,12 +92,17 @@ void TnbBarItemLink::Create(TCollection* ACollection) {
 
 void TnbBarItemLink::Destroy() {
   TnbBarItemLinks* links = Links();
+  // The handler may free the owner, the item, the manager or the form: they
+  // go once this link is gone.
+  std::optional<nblinks_detail::TLinkHandlerHolds> holds;
   if (TnbBarManager* m = links ? links->FBarManager : nullptr;
       m && !m->IsDestroying() && m->OnItemLinkDelete.Assigned()) {
-    TDispatchHold hold(m);
+    holds.emplace(links, FItem);
     m->OnItemLinkDelete(m, this);
   }
   DestroyControl();
+  // A selection kept while customizing must not outlive the link.
+  if (TCustomnbBarControl* bar = BarControl(); bar && bar->SelectedLink() == this) bar->SetSelectedLink(nullptr);
   if (FItem) {
     TnbBarItem* item = FItem;
     FItem = nullptr;
@@ -109,6 +114,32 @@ void TnbBarItemLink::Destroy() {
 }
 
 TnbBarItemLinks* TnbBarItemLink::Links() const { return static_cast<TnbBarItemLinks*>(Collection()); }
+
+// --- The control ---
+
+TnbBarItemControlHooks& nbBarItemControlHooks() {
+  static TnbBarItemControlHooks hooks;
+  return hooks;
+}
+
+void TnbBarItemLink::CreateControl() {
+  TCustomnbBarControl* bar = BarControl();
+  if (FControl || !FItem || !bar || bar->State().Contains(bsDestroying) || bar->State().Contains(bsDestroyed)) return;
+  if (const auto create = nbBarItemControlHooks().Create) FControl = create(this);
+}
+
+void TnbBarItemLink::DestroyControl() {
+  if (!FControl) return;
+  TnbBarItemControl* control = FControl;
+  FControl = nullptr;
+  if (const auto free = nbBarItemControlHooks().Free) free(control);
+}
+
+void TnbBarItemLink::RecreateControl() {
+  if (TnbBarManager* m = BarManager(); m && m->IsUpdateLocked()) return;
+  DestroyControl();
+  CreateControl();
+}
 
 TnbBarManager* TnbBarItemLink::BarManager() const {
   TnbBarItemLinks* links = Links();
@@ -244,6 +275,8 @@ void TnbBarItemLink::SetPosition(TnbBarItemPosition Value) {
 }
 
 void TnbBarItemLink::SetViewLevels(TnbBarItemViewLevels Value) {
+  // ivlDefault is the bar window's choice, never one of a link's levels.
+  Value = TnbBarItemViewLevels::FromInt(Byte(Value.ToInt()) & AllViewLevels);
   if (FViewLevels == Value) return;
   FViewLevels = Value;
   Changed(true);
@@ -261,6 +294,9 @@ void TnbBarItemLink::SetMostRecentlyUsed(Boolean Value) {
 void TnbBarItemLink::SetItem(TnbBarItem* Value) {
   if (FItem == Value) return;
   TnbBarItemLinks* links = Links();
+  // OnItemLinkChange (and OnItemLinkDelete for nil) may free the owner, the
+  // item, the manager or the form: they go when this setter is done.
+  nblinks_detail::TLinkHandlerHolds holds(links, Value);
   if (links) links->BeginUpdate();
   {
     Finally endUpdate([&] {

@@ -38,9 +38,6 @@ CL_ENUM(TnbBarItemPosition, Byte, ipBeginsNewRow, ipBeginsNewColumn, ipContinues
 CL_ENUM(TnbBarUserDefine, Byte, udCaption, udGlyph, udPaintStyle, udWidth)
 using TnbBarUserDefines = TSet<TnbBarUserDefine, 1>;
 CL_SET_TYPEINFO(TnbBarUserDefines)
-CL_ENUM(TnbBarItemViewLevel, Byte, ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon, ivlControlOnly)
-using TnbBarItemViewLevels = TSet<TnbBarItemViewLevel, 1>;
-CL_SET_TYPEINFO(TnbBarItemViewLevels)
 CL_ENUM(TnbBarItemOptionValue, Byte, ioShowDescriptions, ioShowShortCuts, ioSize)
 using TnbBarItemOptionValues = TSet<TnbBarItemOptionValue, 1>;
 CL_SET_TYPEINFO(TnbBarItemOptionValues)
@@ -139,10 +136,16 @@ class TnbBarItemLink : public TvlInterfacedCollectionItem {
   // the link).
   Boolean LoadFromIni(TCustomIniFile* AIniFile, const String& ASection, TnbBarStoringKind AKind);
 
-  // The control on the bar window (none until the bar windows make them).
-  void CreateControl() {}
-  void DestroyControl() {}
-  void RecreateControl() {}
+  // The control on the bar window: made through the item controls' hooks
+  // unless the link has one, has no item or bar window, or the bar window
+  // is being destroyed; RecreateControl does nothing inside a manager update.
+  void CreateControl();
+  void DestroyControl();
+  void RecreateControl();
+  // Told by a control that is being destroyed.
+  void ControlDestroyed(TnbBarItemControl* AControl) {
+    if (FControl == AControl) FControl = nullptr;
+  }
 
  protected:
   void DefineProperties(TFiler* Filer) override;
@@ -185,6 +188,17 @@ class TnbBarItemLink : public TvlInterfacedCollectionItem {
 
   friend class TnbBarItemLinks;
 };
+
+// The links' calls into the item controls; the controls' unit fills them at
+// start-up. Without them a link makes no control.
+struct TnbBarItemControlHooks {
+  // A control of the class registered for the link's item (nil: none).
+  TnbBarItemControl* (*Create)(TnbBarItemLink* ALink) = nullptr;
+  void (*Free)(TnbBarItemControl* AControl) = nullptr;
+  // Tells the control what its item changed.
+  void (*Notify)(TnbBarItemControl* AControl, TnbBarItemLinkNotification ANotification) = nullptr;
+};
+TnbBarItemControlHooks& nbBarItemControlHooks();
 
 // --- Item options of a place ------------------------------------------------------------
 
@@ -290,6 +304,14 @@ class TnbBarItemLinks : public TCollection {
 
   // --- Item options ---
   virtual Boolean GetDefaultOptionValue(TnbBarItemOptionValue AOption) const;
+  // The own value when assigned or without a parent collection, else the
+  // parent collection's answer: a Boolean as 0 or 1, the size as its
+  // ordinal. AAskingLinks is the collection that asked first.
+  virtual Integer GetItemOptionValue(TnbBarItemOptionValue AOption, const TnbBarItemLinks* AAskingLinks) const;
+  // The collection of the parent bar window of the bar window (a
+  // sub-menu's parent menu or bar), nil when none.
+  TnbBarItemLinks* ParentLinks() const;
+  // The effective options (climbing to the parent collections).
   TnbBarMenuItemSize GetItemSizeOption() const;
   Boolean GetShowDescriptionsOption() const;
   Boolean GetShowShortCutsOption() const;

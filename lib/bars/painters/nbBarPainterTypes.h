@@ -1,7 +1,8 @@
 // The small types the bar painter's operations take: how a bar lays out
 // (horizontal, menu, vertical), an item control's view size and structure,
 // the states of marks, MDI buttons, static borders, spin buttons and the
-// corners of a drop-down window (glyph layouts are the items').
+// corners of a drop-down window, the view levels of item controls (glyph
+// layouts are the items').
 #pragma once
 
 #include "platform/classes/Sets.h"
@@ -20,6 +21,14 @@ CL_ENUM(TnbBarMDIButton, Byte, mdibMinimize, mdibRestore, mdibClose)
 CL_ENUM(TnbBarStaticBorderStyle, Byte, sbsNone, sbsLowered, sbsRaised, sbsEtched, sbsBump)
 CL_ENUM(TnbBarSpinEditButton, Byte, sbNone, sbUp, sbDown)
 CL_ENUM(TnbCorner, Byte, coTopLeft, coTopRight, coBottomLeft, coBottomRight)
+// The levels an item control may be shown at, largest first; ivlDefault is
+// the bar window's own choice and never stands in a set of levels.
+CL_ENUM(TnbBarItemViewLevel, Byte, ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon, ivlControlOnly,
+        ivlDefault)
+using TnbBarItemViewLevels = TSet<TnbBarItemViewLevel, 1>;
+CL_SET_TYPEINFO(TnbBarItemViewLevels)
+// Where an item control stands in a button group, as the layout placed it.
+CL_ENUM(TnbBarButtonGroupRealPosition, Byte, bgrpNone, bgrpStart, bgrpMember, bgrpFinish, bgrpSingle)
 
 // The part rectangles of item controls. Button-like controls: the button
 // and the drop-down arrow; edit-like controls: the text field inside its

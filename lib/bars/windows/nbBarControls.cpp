@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
@@ -15,7 +16,6 @@
 #include "platform/win/Windows.h"
 
 CL_IMPLEMENT_CLASS(TCustomnbBarControl)
-CL_IMPLEMENT_CLASS(TnbBarControl)
 CL_IMPLEMENT_CLASS(TnbBarSubMenuControl)
 
 namespace {
@@ -56,6 +56,12 @@ void TCustomnbBarControl::BeforeDestruction() {
 
 void TCustomnbBarControl::Destroy() {
   DoDestroy();
+  // The controls point to this window: they go before it.
+  DestroyControls();
+  Free(FActiveCanvas);
+  FActiveCanvas = nullptr;
+  Free(FCanvas);
+  FCanvas = nullptr;
   if (nbGetActiveBarControl() == this) nbSetActiveBarControl(FPrevActiveBarControl);
   // Windows activated after this one give back a head that no longer lives.
   nbRemoveLiveBarControl(this);
@@ -189,15 +195,13 @@ void TCustomnbBarControl::RepaintNonClient() {
 void TCustomnbBarControl::SetDockingStyle(TnbBarDockingStyle Value) {
   if (FDockingStyle == Value) return;
   FDockingStyle = Value;
-  UpdateCanvasFont();
+  Perform(CM_FONTCHANGED, 0, 0);
 }
 
 void TCustomnbBarControl::CalcDrawingConsts() {
   TnbBarPainter* painter = GetPainter();
   if (!painter) return;
-  TvlCanvas* canvas = New<TvlCanvas>(Canvas());
-  FTextSize = painter->GetDefaultTextSize(canvas);
-  Free(canvas);
+  FTextSize = painter->GetDefaultTextSize(GetCanvas());
   const Integer normal = painter->SubMenuControlNormalItemHeight();
   FRatio = normal > 0 ? std::max(Double(FTextSize) / normal, 1.0) : 1.0;
   FMenuArrowHeight = std::max(FTextSize / 5, 4);
@@ -207,9 +211,31 @@ void TCustomnbBarControl::CalcDrawingConsts() {
 void TCustomnbBarControl::UpdateCanvasFont() {
   if (FState.Contains(bsUpdatingCanvasFont)) return;
   FState.Include(bsUpdatingCanvasFont);
-  Canvas()->Font()->Assign(Font());
-  if (IsVertical()) Canvas()->Font()->SetOrientation(-900);
-  FState.Exclude(bsUpdatingCanvasFont);
+  Finally done([&] { FState.Exclude(bsUpdatingCanvasFont); });
+  TCanvas* canvas = FontCanvas();
+  canvas->Font()->Assign(Font());
+  if (IsVertical()) canvas->Font()->SetOrientation(-900);
+}
+
+TCanvas* TCustomnbBarControl::FontCanvas() {
+  return !HandleAllocated() && FActiveCanvas ? FActiveCanvas->Canvas() : Canvas();
+}
+
+TvlCanvas* TCustomnbBarControl::GetCanvas() {
+  if (HandleAllocated()) {
+    if (FActiveCanvas) {
+      Free(FActiveCanvas);
+      FActiveCanvas = nullptr;
+      UpdateCanvasFont();
+    }
+    if (!FCanvas) FCanvas = New<TvlCanvas>(Canvas());
+    return FCanvas;
+  }
+  if (!FActiveCanvas) {
+    FActiveCanvas = New<TvlScreenCanvas>();
+    UpdateCanvasFont();
+  }
+  return FActiveCanvas;
 }
 
 TnbBarPainter* TCustomnbBarControl::GetPainter() {
@@ -278,6 +304,10 @@ void TCustomnbBarControl::WndProc(TMessage& Message) {
       inherited::WndProc(Message);
       DrawNonClient(reinterpret_cast<win::HDC>(Message.WParam));
       return;
+    case win::WM_PRINTCLIENT:
+      inherited::WndProc(Message);
+      if (Message.WParam != 0) PaintWindow(reinterpret_cast<win::HDC>(Message.WParam));
+      return;
     case win::WM_COMMAND: {
       inherited::WndProc(Message);
       if (Message.Result == 0 && (Message.WParam >> 16) == EditChangeCode && Message.LParam != 0)
@@ -287,6 +317,11 @@ void TCustomnbBarControl::WndProc(TMessage& Message) {
     }
     case DeferredRepaint:
       RepaintBar();
+      return;
+    case CM_FONTCHANGED:
+      // The canvas follows the window's font (turned on a vertical bar).
+      inherited::WndProc(Message);
+      UpdateCanvasFont();
       return;
     default:
       break;
@@ -313,9 +348,44 @@ win::HBRUSH TCustomnbBarControl::GetOwnerBrush() { return win::GetSysColorBrush(
 
 void TCustomnbBarControl::GetMarkRect(TRect& ARect) { ARect = TRect{}; }
 
-void TnbBarControl::Hide() {
-  if (HandleAllocated()) win::ShowWindow(Handle(), win::SW_HIDE);
-  SetVisible(false);
+// --- What the item controls ask ---
+
+TnbBarItemControl* TCustomnbBarControl::GetSelectedControl() const {
+  return FSelectedLink ? FSelectedLink->Control() : nullptr;
+}
+
+void TCustomnbBarControl::SetSelectedControl(TnbBarItemControl* AControl) {
+  TnbBarItemControl* previous = GetSelectedControl();
+  if (previous == AControl && (AControl || !FSelectedLink)) return;
+  if (previous && previous->IsActive()) previous->Inactivate(false);
+  // Inactivating may have freed or changed the selection: read it again.
+  previous = GetSelectedControl();
+  FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
+  if (previous && previous != AControl) previous->Repaint();
+  if (AControl) AControl->Repaint();
+}
+
+Boolean TCustomnbBarControl::ChildrenHaveShadows() {
+  TnbBarPainter* painter = GetPainter();
+  return painter && painter->BarChildrenHaveShadows(this);
+}
+
+void TCustomnbBarControl::GetItemRect(TnbBarItemControl* AItem, TRect& ARect) {
+  ARect = AItem ? AItem->ItemBounds() : TRect();
+}
+
+void TCustomnbBarControl::DestroyControls() {
+  FSelectedLink = nullptr;
+  if (!FItemLinks) return;
+  for (Integer i = 0; i < FItemLinks->Count(); ++i)
+    if (TnbBarItemLink* link = FItemLinks->Items(i); link->Control() && link->Control()->Parent() == this)
+      link->DestroyControl();
+}
+
+void TCustomnbBarControl::RepaintItem(TnbBarItemControl* AItemControl) {
+  if (!AItemControl || !HandleAllocated()) return;
+  const TRect r = AItemControl->ItemBounds();
+  win::InvalidateRect(Handle(), &r, false);
 }
 
 Integer TnbBarSubMenuControl::DetachCaptionHeight() { return 0; }
@@ -323,79 +393,3 @@ Integer TnbBarSubMenuControl::DetachCaptionHeight() { return 0; }
 win::HBRUSH TnbBarSubMenuControl::ContentBrush() { return FBkBrush; }
 
 void TnbBarSubMenuControl::Hide() { Free(this); }
-// --- TnbBarControl ------------------------------------------------------------------
-
-void TnbBarControl::CreateEx(TnbBarManager* ABarManager, TnbBar* ABar) {
-  inherited::Create(ABarManager);
-  FBar = ABar;
-}
-
-void TnbBarControl::Destroy() {
-  // Freed with its dock (a child of it): the bar and the links forget it.
-  if (FBar && FBar->FControl == this) FBar->FControl = nullptr;
-  if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
-  FBar = nullptr;
-  inherited::Destroy();
-}
-
-void TnbBarControl::CreateParams(TCreateParams& Params) {
-  inherited::CreateParams(Params);
-  if (FDockingStyle == dsNone) {
-    Params.Style = (Params.Style & ~win::WS_CHILD) | win::WS_POPUP;
-    Params.ExStyle |= win::WS_EX_TOOLWINDOW;
-  }
-}
-
-void TnbBarControl::MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockingStyle ADockingStyle) {
-  const Boolean wasFloating = FDockingStyle == dsNone;
-  FDockControl = ADockControl;
-  FDockingStyle = ADockControl ? ADockingStyle : dsNone;
-  if (FBar) {
-    FBar->FDockingStyle = FDockingStyle;
-    FBar->FDockControl = ADockControl && ADockControl->DockingStyle() == dsNone ? ADockControl : nullptr;
-  }
-  if (ADockControl) {
-    SetParent(ADockControl);
-  } else {
-    SetParent(nullptr);
-    TnbBarManager* manager = BarManager();
-    TCustomForm* form = manager ? manager->ParentForm() : nullptr;
-    if (form) SetParentWindow(form->Handle());
-  }
-  // The window's kind changes between child and floating: a new handle.
-  if (wasFloating != (FDockingStyle == dsNone) && HandleAllocated()) RecreateWnd();
-  FrameChanged();
-}
-
-TPoint TnbBarControl::CalcSize(TnbBarDockingStyle ADockingStyle) {
-  const Boolean vertical = ADockingStyle == dsLeft || ADockingStyle == dsRight;
-  Integer length = DefaultBarWidth;
-  if (ADockingStyle == dsNone && FBar) length = std::max(FBar->FloatClientWidth(), DefaultBarWidth);
-  if (FBar && FBar->WholeRow() && FDockControl && ADockingStyle != dsNone)
-    length = vertical ? FDockControl->ClientHeight() : FDockControl->ClientWidth();
-  return vertical ? TPoint{DefaultBarHeight, length} : TPoint{length, DefaultBarHeight};
-}
-
-void TnbBarControl::UpdateFont() {
-  if (FBar && FBar->Font()) Font()->Assign(FBar->Font());
-  Perform(CM_FONTCHANGED, 0, 0);
-}
-
-void TnbBarControl::StorePosition() {
-  if (!FBar || FStoringPosition) return;
-  FStoringPosition = true;
-  if (FDockControl)
-    FDockControl->AssignPositions();
-  else {
-    FBar->SetFloatLeft(Left());
-    FBar->SetFloatTop(Top());
-  }
-  FStoringPosition = false;
-}
-
-void TnbBarControl::ShowWithoutActivation() {
-  SetVisible(true);
-  if (HandleAllocated())
-    win::SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
-}

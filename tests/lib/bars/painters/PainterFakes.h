@@ -69,7 +69,7 @@ class FakeItemControl : public TnbBarItemControl {
 class FakeEditControl : public TnbBarEditControl {
   CL_CLASS(FakeEditControl, TnbBarEditControl)
  public:
-  Boolean Enabled() override { return IsEnabled; }
+  Boolean GetEnabled() override { return IsEnabled; }
   void GetEditStyleColors(TColor& ATextColor, TColor& ABkColor) override {
     ATextColor = StyleText;
     ABkColor = StyleBk;

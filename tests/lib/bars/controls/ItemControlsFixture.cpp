@@ -1,0 +1,8 @@
+#include "tests/lib/bars/controls/ItemControlsFixture.h"
+
+namespace controlstest {
+
+CL_IMPLEMENT_CLASS(TRecBarControl)
+CL_IMPLEMENT_CLASS(TRecBar)
+
+}  // namespace controlstest
