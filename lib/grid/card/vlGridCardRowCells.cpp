@@ -87,6 +87,7 @@ void TvlGridCardRowViewInfo::RecordChanged() {
   FRowWidth = 0;
   FPartVisible = false;
   FFullyVisible = false;
+  FPlaced = false;
   FCaptionViewInfo->RecordChanged();
   FDataViewInfo->RecordChanged();
   if (TvlGridCardRowFilterButtonViewInfo* B = FCaptionViewInfo->FilterButtonViewInfo()) B->ForgetCalculation();
