@@ -663,6 +663,7 @@ void TnbBarItemLinks::LoadFromIni(TCustomIniFile* AIniFile, const String& ASecti
   for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
     const String section = LinkSection(ASection, AKind, *it);
     TnbBarItemLink* link = Insert(0);
+    if (!link) return;  // OnItemLinkAdd freed the owner
     Boolean read = false;
     try {
       read = link->LoadFromIni(AIniFile, section, AKind);
