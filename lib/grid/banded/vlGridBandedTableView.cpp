@@ -609,11 +609,18 @@ void TvlGridBandedTableView::ApplyBestFit(TvlCustomGridTableItem* AItem, Boolean
     inherited::ApplyBestFit(AItem, ACheckSizingAbility, AFireEvents);
     return;
   }
+  // A column's events may free the view, its grid, a column or a band:
+  // the view and its columns wait; bands are looked up again by their IDs.
+  TDispatchHold Hold(this, TDispatchHold::Contents);
   BeginUpdate();
   Finally End([&] { EndUpdate(); });
-  std::vector<TvlGridBand*> Roots;
-  for (Integer I = 0; I < FBands->VisibleRootItemCount(); ++I) Roots.push_back(FBands->VisibleRootItems(I));
-  for (TvlGridBand* Band : Roots) Band->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+  std::vector<Integer> Roots;
+  for (Integer I = 0; I < FBands->VisibleRootItemCount(); ++I) Roots.push_back(FBands->VisibleRootItems(I)->ID());
+  for (Integer ID : Roots) {
+    if (ComponentState().Contains(csDestroying)) return;
+    if (TvlGridBand* Band = FBands->FindItemID(ID); Band && Band->IsRoot() && Band->ActuallyVisible())
+      Band->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+  }
 }
 
 // Creation.

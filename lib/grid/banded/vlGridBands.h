@@ -342,6 +342,10 @@ class TvlGridBand : public TvlInterfacedCollectionItem, public IvlStoredProperti
   void SaveVisibility();
   void CheckVisibilityChanged();
   void SetParentBandIndex(Integer Value);
+  void SetParentBandIndexNow(TvlGridBandedTableView* View, Integer Value);
+  void SetVisibleNow(TvlGridBandedTableView* View, Boolean Value);
+  void DestroyNow();
+  void ApplyBestFitNow(TvlGridBandedTableView* View, Boolean ACheckSizingAbility, Boolean AFireEvents);
   void SetColIndexNow(Integer Value);
   void ReadHidden(TReader* Reader);
 
@@ -506,6 +510,7 @@ class TvlGridBandedColumnPosition : public TvlCustomGridTableItemCustomOptions {
   friend class TvlGridBand;
   friend class TvlGridBandRow;
   void SetBand(TvlGridBand* Value);
+  void SetBandIndexNow(TvlGridBandedTableView* View, Integer Value);
   TvlGridBand* FBand{};
   Integer FBandIndex{};
   Integer FColIndex{};
