@@ -30,6 +30,7 @@ class TnbBar;
 class TnbBarItemControl;
 class TnbBarItemLink;
 class TnbBarItemLinks;
+struct TnbBarToolbarItemSize;
 class TnbBarManager;
 class TnbBarPainter;
 class TvlObjectLink;
@@ -337,6 +338,9 @@ class TnbBarControl : public TCustomnbBarControl {
   Boolean IsBreakingRow(TnbBarItemLink* ALink) const;
   Boolean IsLastInRow(TnbBarItemLink* ALink) const;
   Integer RowHeight(TnbBarItemLink* ALink) const;
+  // The item's size (see nbBarToolbarItemSizes.h), measured once while one
+  // sizing or layout call runs.
+  TnbBarToolbarItemSize MeasureItem(TnbBarItemLink* ALink);
   Integer GetMarkSize();
   virtual Boolean IsMarkVisible();
   Integer GetBeginGroupSize();
@@ -384,6 +388,11 @@ class TnbBarControl : public TCustomnbBarControl {
   Integer FHitTest{};
 
  private:
+  struct TMeasureScope;
+  struct TMeasureCache;
+  static void FreeMeasureCache(TMeasureCache*& ACache);
+  TMeasureCache* FMeasureCache{};
+  Integer FMeasureDepth{};
   struct TRowData {
     Boolean BreakingRow;
     Boolean LastInRow;

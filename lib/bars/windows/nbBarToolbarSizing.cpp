@@ -2,6 +2,7 @@
 // rows (columns on the left and right), the placing of the items and of the
 // group separators, and the sizing of a floating window by its borders.
 #include <algorithm>
+#include <unordered_map>
 
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
@@ -48,7 +49,7 @@ struct TExtent {
   Integer Thick;
 };
 TExtent ExtentOf(TnbBarControl* AControl, TnbBarItemLink* ALink, Boolean AVertical) {
-  const TnbBarToolbarItemSize s = nbMeasureToolbarItem(AControl, ALink);
+  const TnbBarToolbarItemSize s = AControl->MeasureItem(ALink);
   return AVertical ? TExtent{s.Height, s.Width} : TExtent{s.Width, s.Height};
 }
 
@@ -62,6 +63,37 @@ TnbBarToolbarItemMeasure nbSetToolbarItemMeasure(TnbBarToolbarItemMeasure AMeasu
 
 TnbBarToolbarItemSize nbMeasureToolbarItem(TnbBarControl* ABarControl, TnbBarItemLink* ALink) {
   return CurrentMeasure(ABarControl, ALink);
+}
+
+// --- Measuring ---------------------------------------------------------------------------
+
+// The items measured while the outermost sizing or layout call runs: a
+// layout asks each item's size many times, the items do not change meanwhile.
+struct TnbBarControl::TMeasureCache {
+  std::unordered_map<TnbBarItemLink*, TnbBarToolbarItemSize> Sizes;
+};
+
+struct TnbBarControl::TMeasureScope {
+  explicit TMeasureScope(TnbBarControl* AControl) : Control(AControl) { ++AControl->FMeasureDepth; }
+  ~TMeasureScope() {
+    if (--Control->FMeasureDepth == 0 && Control->FMeasureCache) Control->FMeasureCache->Sizes.clear();
+  }
+  TMeasureScope(const TMeasureScope&) = delete;
+  TMeasureScope& operator=(const TMeasureScope&) = delete;
+  TnbBarControl* Control;
+};
+
+void TnbBarControl::FreeMeasureCache(TMeasureCache*& ACache) {
+  delete ACache;
+  ACache = nullptr;
+}
+
+TnbBarToolbarItemSize TnbBarControl::MeasureItem(TnbBarItemLink* ALink) {
+  if (FMeasureDepth == 0) return nbMeasureToolbarItem(this, ALink);
+  if (!FMeasureCache) FMeasureCache = new TMeasureCache;
+  auto [it, added] = FMeasureCache->Sizes.try_emplace(ALink);
+  if (added) it->second = nbMeasureToolbarItem(this, ALink);
+  return it->second;
 }
 
 // --- Small answers ---------------------------------------------------------------------
@@ -147,27 +179,30 @@ Integer TnbBarControl::LargestItem(Boolean AHorizontal, Boolean AAcross) {
 
 // The length of the first item when only the most recent one shows.
 Integer TnbBarControl::FirstRecentItemExtent(Boolean AHorizontal) {
-  FItemLinks->SetRecentItemCount(1);
+  const Integer saved = FItemLinks->RecentItemCount();
+  if (saved != 1) FItemLinks->SetRecentItemCount(1);
   const Integer result =
       FItemLinks->VisibleItemCount() > 0 ? ExtentOf(this, FItemLinks->VisibleItems(0), !AHorizontal).Len : 0;
-  FItemLinks->RestoreRecentItemCount();
+  if (FItemLinks->RecentItemCount() != saved) FItemLinks->SetRecentItemCount(saved);
   return result;
 }
 
 // The lengths of all items in one row, with the group separators.
 Integer TnbBarControl::SumOfItems(Boolean AHorizontal) {
-  FItemLinks->SetRecentItemCount(-1);
+  const Integer saved = FItemLinks->RecentItemCount();
+  if (saved != -1) FItemLinks->SetRecentItemCount(-1);
   const Integer group = GetBeginGroupSize();
   Integer sum = 0;
   for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
     TnbBarItemLink* link = FItemLinks->VisibleItems(i);
     sum += (link->BeginGroup() ? group : 0) + ExtentOf(this, link, !AHorizontal).Len;
   }
-  FItemLinks->RestoreRecentItemCount();
+  if (saved != -1) FItemLinks->SetRecentItemCount(saved);
   return sum;
 }
 
 Integer TnbBarControl::GetMinWidth(TnbBarDockingStyle AStyle) {
+  const TMeasureScope measuring(this);
   const Boolean hasLinks = FItemLinks && FItemLinks->CanVisibleItemCount() > 0;
   Integer result;
   if (IsVerticalStyle(AStyle) || CanWrap()) {
@@ -189,6 +224,7 @@ Integer TnbBarControl::GetMinWidth(TnbBarDockingStyle AStyle) {
 }
 
 Integer TnbBarControl::GetMinHeight(TnbBarDockingStyle AStyle) {
+  const TMeasureScope measuring(this);
   const Boolean hasLinks = FItemLinks && FItemLinks->CanVisibleItemCount() > 0;
   Integer result;
   if (IsHorizontalStyle(AStyle) || CanWrap()) {
@@ -203,6 +239,7 @@ Integer TnbBarControl::GetMinHeight(TnbBarDockingStyle AStyle) {
 }
 
 Integer TnbBarControl::GetMaxWidth(TnbBarDockingStyle AStyle) {
+  const TMeasureScope measuring(this);
   Integer b;
   if (IsHorizontalStyle(AStyle) || CanWrap()) {
     b = FItemLinks ? SumOfItems(true) : 0;
@@ -216,6 +253,7 @@ Integer TnbBarControl::GetMaxWidth(TnbBarDockingStyle AStyle) {
 }
 
 Integer TnbBarControl::GetMaxHeight(TnbBarDockingStyle AStyle) {
+  const TMeasureScope measuring(this);
   Integer b;
   if (IsVerticalStyle(AStyle) || CanWrap()) {
     b = FItemLinks ? SumOfItems(false) : 0;
@@ -257,23 +295,30 @@ Boolean TnbBarControl::FitsInRow(Integer AAvailable, TPoint& ASize) {
 Boolean TnbBarControl::FitsInColumn(Integer AAvailable, TPoint& ASize) {
   TnbBarManager* manager = BarManager();
   if (FItemLinks->CanUseRecentItems() && !(manager && manager->Designing())) {
+    // The most recent items that fit: n recent items hold the n - 1 most
+    // recent ones, so the row only grows with n and the largest n that
+    // fits is searched by halves (the first item always fits).
     const Integer count = FItemLinks->CanVisibleItemCount();
-    for (Integer n = 1; n <= count; ++n) {
-      FItemLinks->SetRecentItemCount(n);
-      if (!FitsInRow(AAvailable, ASize)) {
-        FItemLinks->SetRecentItemCount(n - 1);
-        FitsInRow(AAvailable, ASize);
-        return false;
-      }
-    }
     FItemLinks->SetRecentItemCount(-1);
+    if (FitsInRow(AAvailable, ASize)) return true;
+    Integer fits = 1, misfits = count;
+    while (misfits - fits > 1) {
+      const Integer n = fits + (misfits - fits) / 2;
+      FItemLinks->SetRecentItemCount(n);
+      if (FitsInRow(AAvailable, ASize))
+        fits = n;
+      else
+        misfits = n;
+    }
+    FItemLinks->SetRecentItemCount(fits);
     FitsInRow(AAvailable, ASize);
-    return true;
+    return false;
   }
   return FitsInRow(AAvailable, ASize);
 }
 
 TPoint TnbBarControl::GetSizeForWidth(TnbBarDockingStyle AStyle, Integer AWidth) {
+  const TMeasureScope measuring(this);
   if (!FItemLinks) return TPoint{GetMinWidth(AStyle), GetMinHeight(AStyle)};
   if (CanWrap()) {
     if (IsVerticalStyle(AStyle)) {
@@ -311,6 +356,7 @@ TPoint TnbBarControl::GetSizeForWidth(TnbBarDockingStyle AStyle, Integer AWidth)
 }
 
 TPoint TnbBarControl::GetSizeForHeight(TnbBarDockingStyle AStyle, Integer AHeight) {
+  const TMeasureScope measuring(this);
   if (!FItemLinks) return TPoint{GetMinWidth(AStyle), GetMinHeight(AStyle)};
   if (FItemLinks->RecentItemCount() != -1) {
     FItemLinks->SetRecentItemCount(-1);
@@ -355,6 +401,7 @@ TPoint TnbBarControl::GetSizeForHeight(TnbBarDockingStyle AStyle, Integer AHeigh
 }
 
 TPoint TnbBarControl::CalcSize(TnbBarDockingStyle ADockingStyle) {
+  const TMeasureScope measuring(this);
   if (!FBar) return TPoint{DefaultBarWidth, DefaultBarHeight};
   if (GetBehaviorOptions().Contains(bboUnmoved)) ADockingStyle = dsNone;
   const Integer recent = FItemLinks ? FItemLinks->RecentItemCount() : -1;
@@ -389,6 +436,7 @@ TPoint TnbBarControl::CalcSize(TnbBarDockingStyle ADockingStyle) {
 // --- Row breaks --------------------------------------------------------------------------
 
 void TnbBarControl::CalcRowBreaks(TnbBarDockingStyle AStyle, Integer AExtent, TPoint& ASize) {
+  const TMeasureScope measuring(this);
   // ASize.X is the length along the rows, ASize.Y their thickness.
   Integer extent = std::max(AExtent, ASize.X);
   if (AStyle != dsNone) extent -= GetMarkSize();
@@ -484,6 +532,7 @@ void TnbBarControl::AlignRow(Integer AFirst, Integer ALast, Integer ARowSize, Bo
 }
 
 void TnbBarControl::CalcItemRects() {
+  const TMeasureScope measuring(this);
   if (!FItemLinks) return;
   if (FRowData.size() != size_t(FItemLinks->VisibleItemCount())) EnsureRowData();
   for (Integer i = 0; i < FItemLinks->Count(); ++i) FItemLinks->Items(i)->SetItemRect(TRect{});
@@ -506,7 +555,7 @@ void TnbBarControl::CalcItemRects() {
     TRowData& data = FRowData[size_t(i)];
     data.LastInRow = false;
     if (TnbBarItemControl* control = link->Control()) control->SetLastInRow(false);
-    const TnbBarToolbarItemSize size = nbMeasureToolbarItem(this, link);
+    const TnbBarToolbarItemSize size = MeasureItem(link);
     const Integer len = vertical ? size.Height : size.Width;
     const Integer thick = vertical ? size.Width : size.Height;
     Integer sep = link->BeginGroup() && pos > 0 ? group : 0;
@@ -619,6 +668,7 @@ TRect TnbBarControl::GetItemRectEx(TnbBarItemLink* ALink) {
 // --- Floating sizing and placing -----------------------------------------------------------
 
 void TnbBarControl::SizeFloating(Integer AEdge, TRect& ARect) {
+  const TMeasureScope measuring(this);
   const Integer ow = FBar ? FBar->GetContentOffsetsWidth() : 0;
   const Integer oh = FBar ? FBar->GetContentOffsetsHeight() : 0;
   switch (AEdge) {

@@ -141,6 +141,7 @@ void TnbBarControl::Destroy() {
   FBar = nullptr;
   TnbBar* own = FOwnBar;
   FOwnBar = nullptr;
+  FreeMeasureCache(FMeasureCache);
   inherited::Destroy();
   // The hidden bar of a popup toolbar goes with it.
   if (own && !own->ComponentState().Contains(csDestroying)) Free(own);

@@ -298,3 +298,32 @@ TEST_F(ToolbarSizingTest, AFloatingBarOffEveryMonitorComesBackUnderTheCursor) {
   EXPECT_EQ(c->Left(), primary.Left);
   EXPECT_EQ(c->Bar()->FloatLeft(), primary.Left);
 }
+
+TEST_F(ToolbarSizingTest, TheRecentItemsThatFitAreFoundAsOneCountAtATimeWould) {
+  Manager->SetStyle(bmsFlat);
+  TnbBar* bar = NewToolbar({{40, 22}, {15, 22}, {70, 22, true}, {25, 22}, {55, 22}, {30, 22, true}, {45, 22}});
+  TnbBarControl* c = Show(bar, dsTop);
+  TnbBarItemLinks* links = bar->ItemLinks();
+  const Integer count = links->CanVisibleItemCount();
+  // The row of the n most recent items, as the layout sums it.
+  auto rowOf = [&](Integer n) {
+    links->SetRecentItemCount(n);
+    Integer sum = 0;
+    for (Integer i = 0; i < links->VisibleItemCount(); ++i) {
+      TnbBarItemLink* link = links->VisibleItems(i);
+      sum += (link->BeginGroup() ? Group : 0) + Integer(link->Item()->Tag() / 1000);
+    }
+    return sum;
+  };
+  for (Integer width = 20; width <= 330; width += 5) {
+    SCOPED_TRACE(width);
+    const Integer available = std::max(width, c->GetMinWidth(dsTop)) - Mark;
+    Integer expected = -1;
+    for (Integer n = 2; n <= count && expected == -1; ++n)
+      if (rowOf(n) > available) expected = n - 1;
+    const Integer expectedRow = rowOf(expected);
+    const TPoint size = c->GetSizeForWidth(dsTop, width);
+    EXPECT_EQ(links->RecentItemCount(), expected);
+    EXPECT_EQ(size.X, std::max(c->GetMinWidth(dsTop), expectedRow + Mark));
+  }
+}

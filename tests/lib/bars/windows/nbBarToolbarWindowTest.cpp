@@ -218,6 +218,33 @@ TEST_F(ToolbarWindowTest, ADraggedToolbarFloatsAndDocksWhereTheMouseRests) {
   }
 }
 
+TEST_F(ToolbarWindowTest, WMQuitEndsADragAndIsPostedAgain) {
+  TnbBar* bar = NewSteppedBar();
+  TnbBarControl* c = Show(bar, dsTop);
+  const TPoint at = ScreenOf(c, 62, 10);
+  Display.MouseMove(at.X, at.Y);
+  Pump();
+  const TPoint middle = ScreenOf(Form, 200, 200);
+  Then([&] { Display.MouseMove(middle.X, middle.Y); });
+  Then([] { win::PostQuitMessage(7); });
+  // Pressed straight through the window procedure: the quit message must
+  // not reach the application's own loop afterwards.
+  win::SendMessageW(c->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(at.X, at.Y));
+  win::SendMessageW(c->Handle(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::MAKELPARAM(62, 10));
+  win::MSG quit{};
+  ASSERT_TRUE(win::PeekMessageW(&quit, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_REMOVE));
+  EXPECT_EQ(quit.wParam, 7u);
+  EXPECT_FALSE(Manager->Bars()->IsMoving());
+  EXPECT_EQ(win::GetCapture(), nullptr);
+  // The bar floats where the drag left it, shown.
+  EXPECT_EQ(bar->DockingStyle(), dsNone);
+  ASSERT_NE(bar->Control(), nullptr);
+  EXPECT_TRUE(bar->Control()->IsShowing());
+  EXPECT_FALSE(bar->Control()->Moving());
+  Display.MouseUp(middle.X, middle.Y);
+  Pump();
+}
+
 TEST_F(ToolbarWindowTest, ADoubleClickFloatsADockedBarAndDocksItBack) {
   struct Case {
     const char* Name;
