@@ -198,6 +198,12 @@ class TnbBarControl : public TCustomnbBarControl {
   void Destroy() override;
 
   TnbBar* Bar() const { return FBar; }
+  // The bar lets go of the window before freeing it (a hold may defer the
+  // freeing past the bar's and its links' own).
+  void DetachBar() {
+    FBar = nullptr;
+    FItemLinks = nullptr;
+  }
   Boolean IsVertical() override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
   void SetDockControl(TnbDockControl* Value) { FDockControl = Value; }
 
