@@ -1,7 +1,7 @@
 // The banded view's visible column order: 1,000 columns moved one by one
 // among 100 bands (each move re-sorts the visible columns by band, row and
 // column). The floor sorts a list of the same 1,000 columns with std::sort
-// once per move, by keys read through the column as the view's sort does.
+// once per move, each column's keys read once as the view's sort reads them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,24 +58,48 @@ void BM_MoveColumnsAmongBands(benchmark::State& State) {
 }
 BENCHMARK(BM_MoveColumnsAmongBands)->Unit(benchmark::kMillisecond);
 
+// The floor: per move, what any re-sort of the visible columns must do at
+// least: read each column's keys once (its band's kind and visible index,
+// its visible row and column) into a list in the order the previous move
+// left, and std::sort that list. The moves themselves are simulated (the
+// moved column's band key changes), so the model's work is not in it.
 void BM_Floor_SortPerMove(benchmark::State& State) {
   Modules();
   TFixture F;
-  std::vector<TvlGridBandedColumn*> List;
-  for (int I = 0; I < kColumns; ++I) List.push_back(F.View->Columns(I));
+  struct TKey {
+    int Kind, Band, Row, Col, Prev, Column;
+  };
+  std::vector<TvlGridBandedColumn*> Columns;
+  std::vector<int> BandOf, Order;
+  for (int I = 0; I < kColumns; ++I) {
+    Columns.push_back(F.View->Columns(I));
+    BandOf.push_back(Columns.back()->Position()->VisibleBandIndex());
+  }
+  for (int I = 0; I < kColumns; ++I) Order.push_back(F.View->VisibleColumns(I)->Index());
+  std::vector<TKey> Keys;
+  Keys.reserve(kColumns);
   int Shift = 1;
   for (auto _ : State) {
     for (int I = 0; I < kColumns; ++I) {
-      // The list as the previous move left it, rotated by one: one column out of place.
-      std::rotate(List.begin(), List.begin() + 1, List.end());
-      std::sort(List.begin(), List.end(), [](TvlGridBandedColumn* A, TvlGridBandedColumn* B) {
-        TvlGridBandedColumnPosition *PA = A->Position(), *PB = B->Position();
-        if (PA->VisibleBandIndex() != PB->VisibleBandIndex()) return PA->VisibleBandIndex() < PB->VisibleBandIndex();
-        if (PA->VisibleColIndex() != PB->VisibleColIndex()) return PA->VisibleColIndex() < PB->VisibleColIndex();
-        return A->Index() < B->Index();
+      BandOf[size_t(I)] = (I + Shift) % kBands;
+      Keys.clear();
+      for (int Prev = 0; Prev < kColumns; ++Prev) {
+        const int C = Order[size_t(Prev)];
+        TvlGridBandedColumnPosition* P = Columns[size_t(C)]->Position();
+        const TvlGridBandFixedKind Kind = P->Band()->FixedKind();
+        Keys.push_back({Kind == fkLeft ? 0 : Kind == fkNone ? 1 : 2, BandOf[size_t(C)], P->VisibleRowIndex(),
+                        P->VisibleColIndex(), Prev, C});
+      }
+      std::sort(Keys.begin(), Keys.end(), [](const TKey& A, const TKey& B) {
+        if (A.Kind != B.Kind) return A.Kind < B.Kind;
+        if (A.Band != B.Band) return A.Band < B.Band;
+        if (A.Row != B.Row) return A.Row < B.Row;
+        if (A.Col != B.Col) return A.Col < B.Col;
+        return A.Prev < B.Prev;
       });
+      for (int J = 0; J < kColumns; ++J) Order[size_t(J)] = Keys[size_t(J)].Column;
     }
-    benchmark::DoNotOptimize(List.data());
+    benchmark::DoNotOptimize(Order.data());
     ++Shift;
   }
   State.SetItemsProcessed(State.iterations() * kColumns);

@@ -110,7 +110,24 @@ struct TRealizedFont {
   TGlyph Low[256];
   std::unordered_map<uint32_t, TGlyph> High;
 
+  // The advances of the Basic Multilingual Plane, in pages of 256 made on
+  // first use; an entry is kNoAdvance until its glyph was asked for.
+  // Measuring reads these instead of the glyphs (large records, the ones
+  // past Latin-1 in a hash map): the values are the glyphs' own.
+  static constexpr int kNoAdvance = INT_MIN;
+  std::unique_ptr<int[]> AdvancePages[256];
+
   const TGlyph& Glyph(uint32_t cp);
+  // Glyph(cp).Advance, from the advance table where it can.
+  int Advance(uint32_t cp) {
+    if (cp < 0x10000u) {
+      const int* page = AdvancePages[cp >> 8].get();
+      if (page && page[cp & 255u] != kNoAdvance) return page[cp & 255u];
+      return FillAdvance(cp);
+    }
+    return Glyph(cp).Advance;
+  }
+  int FillAdvance(uint32_t cp);
   void LoadGlyph(uint32_t cp, TGlyph& g);
   // Loads the character's outline into its face's slot, as drawn (synthetic
   // italic and bold, rotation); fills the metrics when given. Nil when the
@@ -152,6 +169,15 @@ const TGlyph& TRealizedFont::Glyph(uint32_t cp) {
     LoadGlyph(cp, *g);
   }
   return *g;
+}
+
+int TRealizedFont::FillAdvance(uint32_t cp) {
+  std::unique_ptr<int[]>& page = AdvancePages[cp >> 8];
+  if (!page) {
+    page.reset(new int[256]);
+    std::fill_n(page.get(), 256, kNoAdvance);
+  }
+  return page[cp & 255u] = Glyph(cp).Advance;
 }
 
 FT_GlyphSlot TRealizedFont::LoadSlot(uint32_t cp, TGlyph* metrics) {
@@ -466,9 +492,9 @@ class TAdvanceSteps {
         FBreakCount(s.BreakCount),
         FQ(s.BreakCount > 0 ? s.BreakExtra / s.BreakCount : 0),
         FR(s.BreakCount > 0 ? s.BreakExtra % s.BreakCount : 0) {}
-  // The advance of the character cp drawn with the glyph g.
-  int Next(const TGlyph& g, uint32_t cp) {
-    int a = g.Advance + FExtra;
+  // The advance of the character cp whose glyph advances by advance.
+  int Next(int advance, uint32_t cp) {
+    int a = advance + FExtra;
     if (FBreakCount > 0 && cp == u' ') {
       a += FQ;
       if (FBreaks < std::abs(FR)) a += FR > 0 ? 1 : -1;
@@ -492,12 +518,12 @@ void Advances(TRealizedFont* f, const gdi::TDCState& s, const WCHAR* str, int n,
     uint32_t cp = str[i];
     if (IsHigh(str[i]) && i + 1 < n && IsLow(str[i + 1])) {
       cp = 0x10000u + ((uint32_t(str[i]) - 0xD800u) << 10) + (uint32_t(str[i + 1]) - 0xDC00u);
-      adv[size_t(i)] = steps.Next(f->Glyph(cp), cp);
+      adv[size_t(i)] = steps.Next(f->Advance(cp), cp);
       adv[size_t(i) + 1] = steps.Extra();
       ++i;
       continue;
     }
-    adv[size_t(i)] = steps.Next(f->Glyph(cp), cp);
+    adv[size_t(i)] = steps.Next(f->Advance(cp), cp);
   }
 }
 
@@ -1176,7 +1202,7 @@ bool DrawRun(TDCObj* dc, int x, int y, UINT options, const RECT* rect, const WCH
     }
     const TGlyph& g = f->Glyph(cp);
     if (lazy) {
-      adv[size_t(i)] = steps.Next(g, cp);
+      adv[size_t(i)] = steps.Next(g.Advance, cp);
       if (units == 2) adv[size_t(i) + 1] = steps.Extra();
     }
     if (!g.Coverage.empty()) {
@@ -1266,18 +1292,31 @@ bool Extent(HDC hdc, LPCWSTR str, int c, std::vector<int>* partial, int* height,
   *height = f->Height;
   if (!partial) {
     // The width alone: the advances of Advances summed as they come.
-    TAdvanceSteps steps(dc->S);
     int64_t w = 0;
+    if (dc->S.CharExtra == 0 && dc->S.BreakCount <= 0) {
+      // No spacing: the glyphs' advances alone (the common case).
+      for (int i = 0; i < c; ++i) {
+        uint32_t cp = str[i];
+        if (IsHigh(str[i]) && i + 1 < c && IsLow(str[i + 1])) {
+          cp = 0x10000u + ((uint32_t(str[i]) - 0xD800u) << 10) + (uint32_t(str[i + 1]) - 0xDC00u);
+          ++i;
+        }
+        w += f->Advance(cp);
+      }
+      *width = w;
+      return true;
+    }
+    TAdvanceSteps steps(dc->S);
     for (int i = 0; i < c; ++i) {
       uint32_t cp = str[i];
       if (IsHigh(str[i]) && i + 1 < c && IsLow(str[i + 1])) {
         cp = 0x10000u + ((uint32_t(str[i]) - 0xD800u) << 10) + (uint32_t(str[i + 1]) - 0xDC00u);
-        w += steps.Next(f->Glyph(cp), cp);
+        w += steps.Next(f->Advance(cp), cp);
         w += steps.Extra();
         ++i;
         continue;
       }
-      w += steps.Next(f->Glyph(cp), cp);
+      w += steps.Next(f->Advance(cp), cp);
     }
     *width = w;
     return true;

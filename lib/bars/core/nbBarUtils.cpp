@@ -335,6 +335,14 @@ Boolean nbIsLoadingAsAncestor(TComponent* AComponent) {
   return state.Contains(csLoading) && state.Contains(csAncestor) && !state.Contains(csReading);
 }
 
+Boolean nbFreedInDispatch(TComponent* AComponent) {
+  for (TComponent* c = AComponent; c; c = c->GetParentComponent())
+    if (c->FreePending()) return true;
+  for (TComponent* c = AComponent ? AComponent->Owner() : nullptr; c; c = c->Owner())
+    if (c->FreePending()) return true;
+  return false;
+}
+
 // --- Nil-safe accessors -----------------------------------------------------
 
 TObject* nbGetObjectOfLink(TvlObjectLink* ALink) { return ALink ? ALink->Ref : nullptr; }

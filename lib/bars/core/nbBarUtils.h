@@ -119,6 +119,10 @@ Boolean nbIsWindowOwnedBy(win::HWND AWnd, win::HWND AOwner);
 Boolean nbIsAnotherApplicationWindow(win::HWND AWnd);
 Boolean nbIsControlWindowVisible(TWinControl* AControl);
 Boolean nbIsLoadingAsAncestor(TComponent* AComponent);
+// Freed from a handler: the component, or what encloses it (its parent
+// component or owner, or theirs), was freed while a dispatch hold keeps it;
+// the step that ran the handler stops. False for nil.
+Boolean nbFreedInDispatch(TComponent* AComponent);
 
 // --- Nil-safe accessors -----------------------------------------------------
 

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/manager/nbBarOptions.h"
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "platform/win/Gdi.h"
+#include "platform/classes/TypInfoBuild.h"
+#include "platform/rtl/Finally.h"
+#include "platform/vcl/ControlsPublish.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/win/Windows.h"
 
 CL_IMPLEMENT_CLASS(TnbDockRow)
@@ -33,23 +39,28 @@ Integer TnbDockRow::IndexOf(const TnbBar* ABar) const {
 
 // --- TnbDockControl ---------------------------------------------------------------
 
-void TnbDockControl::CreateEx(TComponent* AOwner, TnbBarDockingStyle ADockingStyle, TnbBarManager* ABarManager) {
+void TnbDockControl::Create(TComponent* AOwner) {
   inherited::Create(AOwner);
+  FBackgroundBitmap = New<TBitmap>();
+  FBackgroundBitmap->SetOnChange(TNotifyEvent(this, &TnbDockControl::BackgroundChanged));
+  FBackgroundTempBitmap = New<TBitmap>();
+  TControl::SetParentColor(true);
   FAllowDocking = true;
+}
+
+void TnbDockControl::CreateEx(TComponent* AOwner, TnbBarDockingStyle ADockingStyle, TnbBarManager* ABarManager) {
+  Create(AOwner);
   FDockingStyle = ADockingStyle;
-  FBarManager = ABarManager;
-  if (FBarManager) {
-    FBarManager->AddDockControl(this);
-    if (ADockingStyle != dsNone) {
-      SetAlign(SideAlign[ADockingStyle]);
-      // An empty built-in dock takes no room until bars or stored sizes come.
-      if (ADockingStyle == dsLeft || ADockingStyle == dsRight)
-        SetWidth(0);
-      else
-        SetHeight(0);
-      SetParent(FBarManager->Owner());
-    }
+  if (ADockingStyle != dsNone) {
+    TControl::SetAlign(SideAlign[ADockingStyle]);
+    // An empty built-in dock takes no room until bars or stored sizes come.
+    if (ADockingStyle == dsLeft || ADockingStyle == dsRight)
+      SetWidth(0);
+    else
+      SetHeight(0);
   }
+  SetBarManager(ABarManager);
+  if (FBarManager && ADockingStyle != dsNone) SetParent(FBarManager->Owner());
 }
 
 void TnbDockControl::Destroy() {
@@ -63,9 +74,116 @@ void TnbDockControl::Destroy() {
   FRows.clear();
   // Freed with its parent before the manager (children go before owned
   // components): the manager forgets it.
-  if (FBarManager) FBarManager->RemoveDockControl(this);
-  FBarManager = nullptr;
+  SetBarManager(nullptr);
+  FreeAndNil(FBackgroundTempBitmap);
+  FreeAndNil(FBackgroundBitmap);
   inherited::Destroy();
+}
+
+void TnbDockControl::SetBarManager(TnbBarManager* Value) {
+  if (FBarManager == Value) return;
+  if (FBarManager) {
+    FBarManager->RemoveFreeNotification(this);
+    FBarManager->RemoveDockControl(this);
+  }
+  FBarManager = Value;
+  if (FBarManager) {
+    FBarManager->FreeNotification(this);
+    FBarManager->AddDockControl(this);
+  }
+  BarManagerChanged();
+}
+
+void TnbDockControl::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FBarManager) SetBarManager(nullptr);
+}
+
+void TnbDockControl::BarManagerChanged() { ClearBackgroundCache(); }
+
+TnbBarDockingStyle TnbDockControl::DockingStyle() const {
+  if (FDockingStyle != dsNone) return FDockingStyle;
+  switch (TControl::Align()) {
+    case alLeft: return dsLeft;
+    case alRight: return dsRight;
+    case alBottom: return dsBottom;
+    default: return dsTop;
+  }
+}
+
+Boolean TnbDockControl::IsLoadingRows() { return false; }
+
+// --- Background ---------------------------------------------------------------------
+
+void TnbDockControl::SetBackgroundBitmap(TBitmap* Value) {
+  const Boolean wasEmpty = FBackgroundBitmap->Empty();
+  FBackgroundBitmap->SetOnChange(TNotifyEvent());
+  FBackgroundBitmap->Assign(Value);
+  FBackgroundBitmap->SetOnChange(TNotifyEvent(this, &TnbDockControl::BackgroundChanged));
+  if (Value || !wasEmpty) BackgroundChanged(nullptr);
+}
+
+void TnbDockControl::BackgroundChanged(TObject*) {
+  ClearBackgroundCache();
+  if (HandleAllocated()) Invalidate();
+  RepaintBarControls();
+}
+
+Boolean TnbDockControl::HasBackgroundBitmap() { return FBackgroundBitmap && !FBackgroundBitmap->Empty(); }
+
+Boolean TnbDockControl::HasBackground() {
+  if (HasBackgroundBitmap()) return true;
+  if (!FBarManager) return false;
+  if (TnbBarPainter* painter = GetPainter(); painter && painter->IsNativeBackground()) return true;
+  return FBarManager->Backgrounds() && FBarManager->Backgrounds()->Bar() && !FBarManager->Backgrounds()->Bar()->Empty();
+}
+
+void TnbDockControl::FillBackground(win::HDC DC, const TRect& ADestR, const TRect& ASourceR, win::HBRUSH ABrush,
+                                    TColor AColor) {
+  if (HasBackgroundBitmap() || !FBarManager) {
+    nbFillRectBackground(DC, ADestR, ASourceR, ABrush, AColor, FBackgroundBitmap);
+    return;
+  }
+  TBitmap* bar = FBarManager->Backgrounds() ? FBarManager->Backgrounds()->Bar() : nullptr;
+  if (bar && !bar->Empty()) {
+    nbFillRectBackground(DC, ADestR, ASourceR, ABrush, AColor, bar);
+    return;
+  }
+  const TRect client = ClientRect();
+  if (client.Right <= client.Left || client.Bottom <= client.Top) return;
+  if (TnbBarPainter* painter = GetPainter())
+    painter->DockControlFillBackground(this, DC, ADestR, ASourceR, client, ABrush, AColor);
+}
+
+void TnbDockControl::ClearBackgroundCache() {
+  if (FBackgroundTempBitmap) FBackgroundTempBitmap->SetSize(0, 0);
+}
+
+void TnbDockControl::RepaintBarControls() {
+  for (TnbDockRow* row : FRows)
+    for (TnbBar* bar : row->FCols)
+      if (TnbBarControl* c = bar->Control(); c && c->DockControl() == this) {
+        if (c->HandleAllocated()) win::SendMessageW(c->Handle(), win::WM_NCPAINT, 1, 0);
+        c->Invalidate();
+      }
+}
+
+void TnbDockControl::UpdateColor() {
+  if (!FBarManager || FBarManager->AutoDockColor())
+    TControl::SetParentColor(true);
+  else
+    TControl::SetColor(FBarManager->DockColor());
+}
+
+void TnbDockControl::RefreshFrames() {
+  if (HandleAllocated())
+    win::SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE |
+                          win::SWP_FRAMECHANGED);
+  for (TnbDockRow* row : FRows)
+    for (TnbBar* bar : row->FCols)
+      if (TnbBarControl* c = bar->Control(); c && c->DockControl() == this) c->FrameChanged();
+  UpdateDock();
 }
 
 TnbDockRow* TnbDockControl::GetRow(Integer Index) const {
@@ -136,12 +254,21 @@ void TnbDockControl::AddBarControl(TnbBarControl* ABarControl, const TPoint& ASc
   if (!bar->DockRow()) {
     // The bar's row when it exists and may be shared, else a new row there
     // (never empty rows before it).
-    const Integer index = std::clamp(bar->Row(), 0, RowCount());
-    const Boolean ownRow = bar->OneOnRow() || bar->WholeRow();
-    TnbDockRow* row = index < RowCount() ? FRows[static_cast<size_t>(index)] : nullptr;
-    if (row && !row->FCols.empty() && (ownRow || row->FCols.front()->OneOnRow() || row->FCols.front()->WholeRow()))
-      row = nullptr;
-    if (!row) row = InsertRow(index);
+    TnbDockRow* row = nullptr;
+    if (FBarManager && FBarManager->BarsLoading() && bar->Row() >= 0) {
+      // Restoring a stored layout: rows are made up to the bar's own (those
+      // before it may stay empty and take no room), and the bar joins its
+      // row whatever that row holds.
+      while (RowCount() <= bar->Row()) AddRow();
+      row = FRows[static_cast<size_t>(bar->Row())];
+    } else {
+      const Integer index = std::clamp(bar->Row(), 0, RowCount());
+      const Boolean ownRow = bar->OneOnRow() || bar->WholeRow();
+      row = index < RowCount() ? FRows[static_cast<size_t>(index)] : nullptr;
+      if (row && !row->FCols.empty() && (ownRow || row->FCols.front()->OneOnRow() || row->FCols.front()->WholeRow()))
+        row = nullptr;
+      if (!row) row = InsertRow(index);
+    }
     row->FCols.push_back(bar);
     bar->SetDockRow(row);
   }
@@ -214,7 +341,7 @@ TRect TnbDockControl::DockingZone() {
   const TPoint origin = ClientToScreen(TPoint{0, 0});
   TRect r{origin.X, origin.Y, origin.X + Width(), origin.Y + Height()};
   const Integer zone = FBarManager && FBarManager->Bars() ? FBarManager->Bars()->DockingZoneSize() : 0;
-  switch (FDockingStyle) {
+  switch (DockingStyle()) {
     case dsLeft: r.Right += zone; break;
     case dsTop: r.Bottom += zone; break;
     case dsRight: r.Left -= zone; break;
@@ -225,31 +352,82 @@ TRect TnbDockControl::DockingZone() {
 }
 
 void TnbDockControl::UpdateDock() {
-  if (FBarManager && (FBarManager->IsLoading() || FBarManager->IsDestroying())) return;
-  // Row after row, each bar window at its bar's position along the dock.
-  Integer start = 0;
-  for (TnbDockRow* row : FRows) {
-    Integer size = 0;
-    for (TnbBar* bar : row->FCols) {
-      TnbBarControl* c = bar->Control();
-      if (!c) continue;
-      const TPoint extent = c->CalcSize(FDockingStyle);
-      if (IsVertical())
-        c->SetBounds(start, bar->DockedTop(), extent.X, extent.Y);
-      else
-        c->SetBounds(bar->DockedLeft(), start, extent.X, extent.Y);
-      size = std::max(size, IsVertical() ? extent.X : extent.Y);
+  // Inside the manager's update the end of the update lays out.
+  if (FBarManager && (FBarManager->IsUpdateLocked() || FBarManager->IsLoading() || FBarManager->IsDestroying()))
+    return;
+  // Row after row (at the rows' bounds, so that the windows lie in the
+  // zones that RowAtPos reads), each bar window at its bar's position
+  // along the dock. The dock's own alignment waits until every window is
+  // placed and runs only when one of them asked for it; a layout that
+  // moves nothing repaints nothing.
+  Boolean moved = false;
+  DisableAlign();
+  {
+    Finally enable([&] { EnableAlign(); });
+    Integer start = 0;
+    const Integer indent = FRows.size() > 1 ? RowIndent() : 0;
+    for (size_t r = 0; r < FRows.size(); ++r) {
+      Integer size = 0;
+      for (TnbBar* bar : FRows[r]->FCols) {
+        TnbBarControl* c = bar->Control();
+        if (!c) continue;
+        const TPoint extent = c->CalcSize(DockingStyle());
+        const TRect old = c->BoundsRect();
+        const TPoint at = IsVertical() ? TPoint{start, bar->DockedTop()} : TPoint{bar->DockedLeft(), start};
+        if (old != TRect{at.X, at.Y, at.X + extent.X, at.Y + extent.Y}) {
+          c->SetBounds(at.X, at.Y, extent.X, extent.Y);
+          moved = moved || old != c->BoundsRect();
+        }
+        size = std::max(size, IsVertical() ? extent.X : extent.Y);
+      }
+      // A row that shows no window takes no room, not even its indent.
+      if (size > 0 && r + 1 < FRows.size()) size += indent;
+      start += size;
     }
-    start += size;
   }
-  if (FDockingStyle == dsNone) return;
-  if (!FRows.empty() || start > 0) {
-    if (IsVertical())
-      SetWidth(start);
-    else
-      SetHeight(start);
+  if (moved && HandleAllocated()) Invalidate();
+  UpdateSize();
+}
+
+Integer TnbDockControl::RowIndent() {
+  TnbBarPainter* painter = GetPainter();
+  return painter ? painter->BarDockedGetRowIndent() : 0;
+}
+
+void TnbDockControl::UpdateSize() {
+  // Until bars first come, the dock keeps the size it was given (the
+  // stored dock sizes of a form); after that it is as thick as its rows.
+  if (IsDocked() && FRows.empty() && !FHadRows) return;
+  FHadRows = true;
+  const Integer size = GetDockSize();
+  const Integer old = IsVertical() ? Width() : Height();
+  if (size == old) return;
+  // A right or bottom dock keeps its far edge: it moves by what it grows
+  // or shrinks, with its parent's alignment held around the change.
+  // OnResize may free the dock: it goes when the hold lets go.
+  TDispatchHold hold(this);
+  TWinControl* parent = Parent();
+  if (parent) parent->DisableAlign();
+  {
+    Finally enable([&] {
+      if (parent) parent->EnableAlign();
+    });
+    switch (DockingStyle()) {
+      case dsLeft: SetWidth(size); break;
+      case dsRight: SetBounds(Left() + Width() - size, Top(), size, Height()); break;
+      case dsTop: SetHeight(size); break;
+      default: SetBounds(Left(), Top() + Height() - size, Width(), size); break;
+    }
   }
-  Realign();
+  if (ComponentState().Contains(csDestroying)) return;
+  // The open menus of this dock's manager close: what they were opened
+  // from may have moved. Not while the active window holds the mouse (a
+  // drag or a click in progress).
+  TCustomnbBarControl* active = nbGetActiveBarControl();
+  if (!active || !Visible() || !nbIsBarControlAlive(active)) return;
+  if (win::GetCapture() && win::GetCapture() == (active->HandleAllocated() ? active->Handle() : nullptr)) return;
+  if (FBarManager && active->BarManager() != FBarManager) return;
+  active->HideAll();
 }
 
 TnbBarPainter* TnbDockControl::GetPainter() { return FBarManager ? FBarManager->DefaultPainter() : nullptr; }
@@ -280,8 +458,8 @@ TRect TnbDockControl::GetRowBounds(Integer AIndex) {
   if (AIndex < 0 || AIndex >= RowCount()) return TRect{};
   Integer start = 0;
   const Boolean dragging = FBarManager && FBarManager->Bars() && FBarManager->Bars()->IsMoving();
-  if (dragging && (FDockingStyle == dsRight || FDockingStyle == dsBottom)) {
-    start = FDockingStyle == dsRight ? ClientWidth() : ClientHeight();
+  if (dragging && !IsLeftOrTop()) {
+    start = DockingStyle() == dsRight ? ClientWidth() : ClientHeight();
     for (Integer i = AIndex; i < RowCount(); ++i) start -= GetRowSize(i);
   } else {
     for (Integer i = 0; i < AIndex; ++i) start += GetRowSize(i);
@@ -319,7 +497,7 @@ void ZoneOfSpan(Integer AKind, Boolean ANearSide, Integer AZone, Integer& AStart
 void TnbDockControl::GetZoneBounds(Integer ARow, Integer AKind, Integer& AStart, Integer& AEnd) {
   const Integer zone = FBarManager && FBarManager->Bars() ? FBarManager->Bars()->DockingZoneSize() : 0;
   const Boolean nearSide = IsLeftOrTop();
-  const Integer extent = FDockingStyle == dsRight ? ClientWidth() : ClientHeight();
+  const Integer extent = DockingStyle() == dsRight ? ClientWidth() : ClientHeight();
   if (ARow < 0) {
     AStart = nearSide ? -zone : extent - GetRowsSize() - zone;
     AEnd = AStart + zone;
@@ -352,7 +530,7 @@ Integer TnbDockControl::RowAtPos(const TPoint& AClientPoint, Boolean& ANewRow) {
   }
   Integer rowsSize = 0;
   const Boolean farAnchored = !nearSide && FBarManager && FBarManager->Bars() && FBarManager->Bars()->IsMoving();
-  const Integer extent = FDockingStyle == dsRight ? ClientWidth() : ClientHeight();
+  const Integer extent = DockingStyle() == dsRight ? ClientWidth() : ClientHeight();
   Integer sizesLocal[33];
   std::vector<Integer> sizesMore;
   Integer* sizes = sizesLocal;
@@ -394,8 +572,48 @@ Integer TnbDockControl::RowAtPos(const TPoint& AClientPoint, Boolean& ANewRow) {
   return found;
 }
 
+void TnbDockControl::GetRowTargetPoint(Integer ARow, Boolean ANewRow, TPoint& APoint) {
+  if (ARow == RowCount()) ANewRow = false;
+  Integer target;
+  Integer s1, e1, s2, e2;
+  if (ANewRow) {
+    GetZoneBounds(ARow - 1, 1, s1, e1);
+    target = (s1 + e1) / 2;
+  } else {
+    GetZoneBounds(ARow - 1, 2, s1, e1);
+    GetZoneBounds(ARow, 0, s2, e2);
+    if (e2 - s2 < s2 - s1) s1 = s2 - (e2 - s2);
+    target = (s1 + e2) / 2;
+  }
+  TPoint p = ScreenToClient(APoint);
+  if (IsVertical())
+    p.X = target;
+  else
+    p.Y = target;
+  APoint = ClientToScreen(p);
+}
+
+Integer TnbDockControl::ColAtPos(Integer ARow, const TPoint& APoint) {
+  if (ARow < 0 || ARow >= RowCount()) return 0;
+  const TnbDockRow* row = FRows[static_cast<size_t>(ARow)];
+  if (row->FCols.empty()) return 0;
+  const TPoint p = ScreenToClient(APoint);
+  const Integer along = IsVertical() ? p.Y : p.X;
+  for (Integer i = 0; i < row->ColCount(); ++i) {
+    const TnbBar* bar = row->FCols[static_cast<size_t>(i)];
+    if ((IsVertical() ? bar->DockedTop() : bar->DockedLeft()) >= along) return i;
+  }
+  return row->ColCount();
+}
+
 void TnbDockControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case win::WM_ERASEBKGND: {
+      const TRect client = ClientRect();
+      FillBackground(reinterpret_cast<win::HDC>(Message.WParam), client, client, nullptr, Color());
+      Message.Result = 1;
+      return;
+    }
     case win::WM_NCCALCSIZE:
       inherited::WndProc(Message);
       if (GetSunkenBorder()) {
@@ -420,4 +638,143 @@ void TnbDockControl::WndProc(TMessage& Message) {
       break;
   }
   inherited::WndProc(Message);
+}
+
+// --- TnbBarDockControl --------------------------------------------------------------
+
+CL_IMPLEMENT_CLASS_PUBLISHED(TnbBarDockControl, P) {
+  using T = TnbBarDockControl;
+  P.Property(u"Align", &T::Align, &T::SetAlign).Default(dalTop);
+  P.Property(u"AllowDocking", &T::AllowDocking, &T::SetAllowDocking).Default(true);
+  P.Property(u"AllowZeroSizeInDesignTime", &T::AllowZeroSizeInDesignTime, &T::SetAllowZeroSizeInDesignTime)
+      .Default(false);
+  PublishControlProperties(P, {u"Anchors"});
+  P.Property(u"BarManager", &T::BarManager, &T::SetBarManager);
+  P.Property(u"Color", &T::Color, &T::SetColor).Type(TypeInfoTColor()).NoDefault().Stored(&T::IsColorStored);
+  P.Property(u"ParentColor", &T::ParentColor, &T::SetParentColor).Default(true);
+  P.Property(u"SunkenBorder", &T::SunkenBorder, &T::SetSunkenBorder).Default(false);
+  P.Property(u"UseOwnColor", &T::UseOwnColor, &T::SetUseOwnColor).Default(false);
+  P.Property(u"UseOwnSunkenBorder", &T::UseOwnSunkenBorder, &T::SetUseOwnSunkenBorder).Default(false);
+  PublishControlProperties(P, {u"Visible"});
+  P.Property(u"BackgroundBitmap", &T::BackgroundBitmap, &T::SetBackgroundBitmap);
+  PublishControlProperties(P, {u"OnClick", u"OnDblClick", u"OnMouseDown", u"OnMouseMove", u"OnMouseUp", u"OnResize"});
+}
+
+void TnbBarDockControl::Create(TComponent* AOwner) {
+  inherited::Create(AOwner);
+  SetAlign(dalTop);
+}
+
+void TnbBarDockControl::SetAlign(TnbBarDockAlign Value) {
+  if (Align() == Value) return;
+  const TnbBarDockingStyle sides[] = {dsTop, dsTop, dsBottom, dsLeft, dsRight};
+  std::vector<TnbBarControl*> windows;
+  for (Integer i = 0; i < RowCount(); ++i)
+    for (Integer j = 0; j < GetRow(i)->ColCount(); ++j)
+      if (TnbBarControl* c = GetRow(i)->GetColControl(j); c && c->DockControl() == this) windows.push_back(c);
+  TnbBarManager* manager = BarManager();
+  // The windows are repainted after the update even when a step raises.
+  auto repaint = [&] {
+    for (TnbBarControl* c : windows)
+      if (nbIsBarControlAlive(c)) c->RepaintBar();
+    if (Parent()) Parent()->Invalidate();
+  };
+  if (manager) manager->BeginUpdate();
+  try {
+    for (TnbBarControl* c : windows) c->SetDockingStyle(sides[Value]);
+    TControl::SetAlign(TAlign(Value));
+  } catch (...) {
+    if (manager) manager->EndUpdate();
+    repaint();
+    throw;
+  }
+  if (manager) manager->EndUpdate();
+  repaint();
+}
+
+void TnbBarDockControl::SetAllowZeroSizeInDesignTime(Boolean Value) {
+  if (FAllowZeroSizeInDesignTime == Value) return;
+  FAllowZeroSizeInDesignTime = Value;
+  Perform(win::WM_SIZE, 0, 0);
+}
+
+Boolean TnbBarDockControl::GetSunkenBorder() {
+  return FUseOwnSunkenBorder ? FSunkenBorder : inherited::GetSunkenBorder();
+}
+
+void TnbBarDockControl::SetSunkenBorder(Boolean Value) {
+  const Boolean before = GetSunkenBorder();
+  FSunkenBorder = Value;
+  FUseOwnSunkenBorder = true;
+  if (GetSunkenBorder() != before) RefreshFrames();
+}
+
+void TnbBarDockControl::SetUseOwnSunkenBorder(Boolean Value) {
+  if (FUseOwnSunkenBorder == Value) return;
+  const Boolean before = GetSunkenBorder();
+  if (Value) FSunkenBorder = before;
+  FUseOwnSunkenBorder = Value;
+  if (GetSunkenBorder() != before) RefreshFrames();
+}
+
+void TnbBarDockControl::SetColor(TColor Value) {
+  TControl::SetColor(Value);
+  if (!ComponentState().Contains(csLoading)) FUseOwnColor = true;
+}
+
+void TnbBarDockControl::SetParentColor(Boolean Value) {
+  TControl::SetParentColor(Value);
+  if (!ComponentState().Contains(csLoading)) FUseOwnColor = true;
+}
+
+void TnbBarDockControl::SetUseOwnColor(Boolean Value) {
+  if (FUseOwnColor == Value) return;
+  FUseOwnColor = Value;
+  if (!Value) UpdateColor();
+}
+
+void TnbBarDockControl::UpdateColor() {
+  if (!FUseOwnColor) inherited::UpdateColor();
+}
+
+Boolean TnbBarDockControl::IsLoadingRows() {
+  return ComponentState().Contains(csLoading) || (BarManager() && BarManager()->BarsLoading());
+}
+
+Integer TnbBarDockControl::DesignTimeMinSize() {
+  return ComponentState().Contains(csDesigning) && !FAllowZeroSizeInDesignTime ? 3 : 0;
+}
+
+Integer TnbBarDockControl::GetRowsSize() {
+  // While its rows are read the dock keeps the size it was given.
+  if (IsLoadingRows()) return IsVertical() ? ClientWidth() : ClientHeight();
+  const Integer size = inherited::GetRowsSize();
+  return size == 0 ? DesignTimeMinSize() : size;
+}
+
+void TnbBarDockControl::BarManagerChanged() {
+  inherited::BarManagerChanged();
+  if (ComponentState().Contains(csDestroying)) return;
+  UpdateColor();
+  RefreshFrames();
+}
+
+void TnbBarDockControl::WndProc(TMessage& Message) {
+  inherited::WndProc(Message);
+  if (Message.Msg != win::WM_SIZE || RowCount() > 0 || ComponentState().Contains(csLoading)) return;
+  // An empty dock keeps only its design-time size.
+  const Integer size = DesignTimeMinSize();
+  if (IsVertical() ? ClientWidth() != size : ClientHeight() != size) {
+    if (IsVertical())
+      SetClientWidth(size);
+    else
+      SetClientHeight(size);
+  }
+}
+
+void TnbBarDockControl::Paint() {
+  if (!ComponentState().Contains(csDesigning)) return;
+  Canvas()->Brush()->SetStyle(bsClear);
+  Canvas()->Pen()->SetStyle(psDot);
+  Canvas()->Rectangle(0, 0, ClientWidth(), ClientHeight());
 }

@@ -11,6 +11,7 @@
 
 #include "platform/vcl/Controls.h"
 
+class TBitmap;
 class TnbBar;
 class TnbBarControl;
 class TnbBarManager;
@@ -21,6 +22,8 @@ class TnbDockControl;
 CL_ENUM(TnbBarDockingStyle, Byte, dsNone, dsLeft, dsTop, dsRight, dsBottom)
 using TnbBarDockingStyles = TSet<TnbBarDockingStyle, 1>;
 CL_SET_TYPEINFO(TnbBarDockingStyles)
+// The alignment of a placeable dock (the platform's alNone .. alRight).
+CL_ENUM(TnbBarDockAlign, Byte, dalNone, dalTop, dalBottom, dalLeft, dalRight)
 
 // One row of a dock: its bars in the order of their position along the dock.
 class TnbDockRow : public TObject {
@@ -42,16 +45,52 @@ class TnbDockRow : public TObject {
 class TnbDockControl : public TCustomControl {
   CL_CLASS(TnbDockControl, TCustomControl)
  public:
+  // An empty dock of no manager (the background picture and its cache,
+  // the parent's colour, docking allowed).
+  void Create(TComponent* AOwner) override;
   // A built-in dock of ADockingStyle for ABarManager (dsNone: stand-alone).
   virtual void CreateEx(TComponent* AOwner, TnbBarDockingStyle ADockingStyle, TnbBarManager* ABarManager);
   void Destroy() override;
 
   TnbBarManager* BarManager() const { return FBarManager; }
-  TnbBarDockingStyle DockingStyle() const { return FDockingStyle; }
+  // Leaves the old manager's docks and joins the new one's.
+  void SetBarManager(TnbBarManager* Value);
+  // The side the dock lies on, from its alignment (top unless left, right
+  // or bottom aligned).
+  TnbBarDockingStyle DockingStyle() const;
+  // One of the manager's four side docks (not a placeable one).
+  Boolean IsDocked() const { return FDockingStyle != dsNone; }
   Boolean AllowDocking() const { return FAllowDocking; }
   void SetAllowDocking(Boolean Value) { FAllowDocking = Value; }
   // Left and right docks place their rows side by side.
-  Boolean IsVertical() const { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
+  Boolean IsVertical() const {
+    const TnbBarDockingStyle side = DockingStyle();
+    return side == dsLeft || side == dsRight;
+  }
+  Boolean IsHorizontal() const { return !IsVertical(); }
+
+  // --- Background ---
+  // The dock's own picture (owned; assigned, not replaced).
+  TBitmap* BackgroundBitmap() const { return FBackgroundBitmap; }
+  void SetBackgroundBitmap(TBitmap* Value);
+  virtual Boolean HasBackgroundBitmap();
+  // An own picture, a painter that draws a native background, or the
+  // manager's bar picture.
+  virtual Boolean HasBackground();
+  // Fills ADestR with the background, ASourceR the part of the picture:
+  // the own picture (or the colour without a manager), else the manager's
+  // bar picture, else the painter's dock fill.
+  virtual void FillBackground(win::HDC DC, const TRect& ADestR, const TRect& ASourceR, win::HBRUSH ABrush,
+                              TColor AColor);
+  // Empties the cache of the painted background.
+  virtual void ClearBackgroundCache();
+  TBitmap* BackgroundTempBitmap() const { return FBackgroundTempBitmap; }
+  // Repaints every docked bar window with its frame.
+  virtual void RepaintBarControls();
+  // The parent's colour, or the manager's dock colour.
+  virtual void UpdateColor();
+  // Recomputes the frame and the docked windows' frames, then lays out.
+  void RefreshFrames();
 
   // --- Rows ---
   Integer RowCount() const { return static_cast<Integer>(FRows.size()); }
@@ -113,20 +152,92 @@ class TnbDockControl : public TCustomControl {
   // The row a client point falls in; ANewRow when a new row is to be made
   // at that index.
   Integer RowAtPos(const TPoint& AClientPoint, Boolean& ANewRow);
-  Boolean IsLeftOrTop() const { return FDockingStyle == dsLeft || FDockingStyle == dsTop || FDockingStyle == dsNone; }
+  // The inverse for a drag that starts: moves the screen point APoint across
+  // the rows into row ARow's own zone (ANewRow: the band of a new row
+  // before it; dropped for ARow = RowCount).
+  void GetRowTargetPoint(Integer ARow, Boolean ANewRow, TPoint& APoint);
+  // The column before which a bar dropped at the screen point APoint lands
+  // in row ARow (0 for a missing or empty row).
+  Integer ColAtPos(Integer ARow, const TPoint& APoint);
+  Boolean IsLeftOrTop() const {
+    const TnbBarDockingStyle side = DockingStyle();
+    return side == dsLeft || side == dsTop;
+  }
   // Unless the manager loads or is destroyed: places the bar windows of the
-  // rows and takes the size of the rows.
+  // rows and takes the size of the rows (UpdateSize).
   void UpdateDock();
+  // Sets the dock's thickness to GetDockSize (a right or bottom dock keeps
+  // its far edge) and, when it changed, closes the open menus of the
+  // manager unless the active window holds the mouse.
+  virtual void UpdateSize();
+
+  // The placeable dock: whether its manager and rows are being read.
+  virtual Boolean IsLoadingRows();
 
  protected:
   void WndProc(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  virtual void BarManagerChanged();
+  void BackgroundChanged(TObject* Sender);
   Integer RowIndexAt(const TPoint& AClientPoint, Boolean& ABefore, Boolean& AAfter);
+  // The painter's indent between rows.
+  Integer RowIndent();
 
  private:
   TnbBarManager* FBarManager{};
   TnbBarDockingStyle FDockingStyle{};
   Boolean FAllowDocking{};
+  TBitmap* FBackgroundBitmap{};
+  TBitmap* FBackgroundTempBitmap{};
   std::vector<TnbDockRow*> FRows;
+  // Rows were laid out once: from then on an empty dock shrinks to nothing.
+  Boolean FHadRows{};
 
   friend class TnbBarManager;
+};
+
+// A dock placed on a form like any control, with an alignment of its own;
+// its bars take the side of that alignment.
+class TnbBarDockControl : public TnbDockControl {
+  CL_CLASS(TnbBarDockControl, TnbDockControl)
+ public:
+  // Top aligned.
+  void Create(TComponent* AOwner) override;
+
+  TnbBarDockAlign Align() const { return TnbBarDockAlign(TControl::Align()); }
+  // Every docked bar window takes the side of the new alignment.
+  void SetAlign(TnbBarDockAlign Value);
+  Boolean AllowZeroSizeInDesignTime() const { return FAllowZeroSizeInDesignTime; }
+  void SetAllowZeroSizeInDesignTime(Boolean Value);
+  // The own value while UseOwnSunkenBorder, else the manager's.
+  Boolean SunkenBorder() { return GetSunkenBorder(); }
+  void SetSunkenBorder(Boolean Value);
+  Boolean UseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }
+  void SetUseOwnSunkenBorder(Boolean Value);
+  TColor Color() const { return TControl::Color(); }
+  void SetColor(TColor Value);
+  Boolean ParentColor() const { return TControl::ParentColor(); }
+  void SetParentColor(Boolean Value);
+  Boolean UseOwnColor() const { return FUseOwnColor; }
+  void SetUseOwnColor(Boolean Value);
+  Boolean IsColorStored() const { return FUseOwnColor && !ParentColor(); }
+
+  Integer GetRowsSize() override;
+  Boolean GetSunkenBorder() override;
+  void UpdateColor() override;
+  Boolean IsLoadingRows() override;
+  // The size an empty dock keeps: 3 at design time unless
+  // AllowZeroSizeInDesignTime, else 0.
+  Integer DesignTimeMinSize();
+
+ protected:
+  void BarManagerChanged() override;
+  void WndProc(TMessage& Message) override;
+  void Paint() override;
+
+ private:
+  Boolean FAllowZeroSizeInDesignTime{};
+  Boolean FSunkenBorder{};
+  Boolean FUseOwnColor{};
+  Boolean FUseOwnSunkenBorder{};
 };

@@ -92,9 +92,12 @@ void TnbBarItemLink::Create(TCollection* ACollection) {
 
 void TnbBarItemLink::Destroy() {
   TnbBarItemLinks* links = Links();
+  // The handler may free the owner, the item, the manager or the form: they
+  // go once this link is gone.
+  std::optional<nblinks_detail::TLinkHandlerHolds> holds;
   if (TnbBarManager* m = links ? links->FBarManager : nullptr;
       m && !m->IsDestroying() && m->OnItemLinkDelete.Assigned()) {
-    TDispatchHold hold(m);
+    holds.emplace(links, FItem);
     m->OnItemLinkDelete(m, this);
   }
   DestroyControl();
@@ -291,6 +294,9 @@ void TnbBarItemLink::SetMostRecentlyUsed(Boolean Value) {
 void TnbBarItemLink::SetItem(TnbBarItem* Value) {
   if (FItem == Value) return;
   TnbBarItemLinks* links = Links();
+  // OnItemLinkChange (and OnItemLinkDelete for nil) may free the owner, the
+  // item, the manager or the form: they go when this setter is done.
+  nblinks_detail::TLinkHandlerHolds holds(links, Value);
   if (links) links->BeginUpdate();
   {
     Finally endUpdate([&] {

@@ -304,6 +304,14 @@ class TnbBarItemLinks : public TCollection {
 
   // --- Item options ---
   virtual Boolean GetDefaultOptionValue(TnbBarItemOptionValue AOption) const;
+  // The own value when assigned or without a parent collection, else the
+  // parent collection's answer: a Boolean as 0 or 1, the size as its
+  // ordinal. AAskingLinks is the collection that asked first.
+  virtual Integer GetItemOptionValue(TnbBarItemOptionValue AOption, const TnbBarItemLinks* AAskingLinks) const;
+  // The collection of the parent bar window of the bar window (a
+  // sub-menu's parent menu or bar), nil when none.
+  TnbBarItemLinks* ParentLinks() const;
+  // The effective options (climbing to the parent collections).
   TnbBarMenuItemSize GetItemSizeOption() const;
   Boolean GetShowDescriptionsOption() const;
   Boolean GetShowShortCutsOption() const;

@@ -25,6 +25,7 @@
 using nblinks_detail::EraseFrom;
 using nblinks_detail::IndexIn;
 using nblinks_detail::IsSeparatorLink;
+using nblinks_detail::TLinkHandlerHolds;
 
 namespace {
 
@@ -73,23 +74,38 @@ void TnbBarItemLinks::Destroy() {
   inherited::Destroy();
 }
 
-TnbBarItemLink* TnbBarItemLinks::Add() { return static_cast<TnbBarItemLink*>(inherited::Add()); }
-
-TnbBarItemLink* TnbBarItemLinks::Add(TnbBarItem* AItem) {
-  BeginUpdate();
-  Finally endUpdate([&] { EndUpdate(); });
-  TnbBarItemLink* link = Add();
-  try {
-    link->SetItem(AItem);
-  } catch (...) {
-    // A refused item leaves no link behind.
-    Free(link);
-    throw;
-  }
-  return link;
+// OnItemLinkAdd (and OnChange) may free the links' owner, the item, the
+// manager or the form: the new link goes with them, and nil is answered.
+TnbBarItemLink* TnbBarItemLinks::Add() {
+  TLinkHandlerHolds holds(this, nullptr);
+  auto* link = static_cast<TnbBarItemLink*>(inherited::Add());
+  return holds.Freed() ? nullptr : link;
 }
 
-TnbBarItemLink* TnbBarItemLinks::Insert(Integer AIndex) { return static_cast<TnbBarItemLink*>(inherited::Insert(AIndex)); }
+TnbBarItemLink* TnbBarItemLinks::Add(TnbBarItem* AItem) {
+  TLinkHandlerHolds holds(this, AItem);
+  BeginUpdate();
+  TnbBarItemLink* link;
+  {
+    Finally endUpdate([&] { EndUpdate(); });
+    link = Add();
+    if (!link || holds.Freed()) return nullptr;
+    try {
+      link->SetItem(AItem);
+    } catch (...) {
+      // A refused item leaves no link behind.
+      Free(link);
+      throw;
+    }
+  }
+  return holds.Freed() ? nullptr : link;
+}
+
+TnbBarItemLink* TnbBarItemLinks::Insert(Integer AIndex) {
+  TLinkHandlerHolds holds(this, nullptr);
+  auto* link = static_cast<TnbBarItemLink*>(inherited::Insert(AIndex));
+  return holds.Freed() ? nullptr : link;
+}
 
 TnbBarItemLink* TnbBarItemLinks::Items(Integer AIndex) const {
   return static_cast<TnbBarItemLink*>(inherited::Items(AIndex));
@@ -109,6 +125,7 @@ Integer TnbBarItemLinks::IndexOfItemName(const String& AName) const {
 void TnbBarItemLinks::Move(Integer ACurIndex, Integer ANewIndex) {
   if (ACurIndex < 0 || ACurIndex >= Count() || ANewIndex < 0 || ANewIndex >= Count() || ACurIndex == ANewIndex)
     return;
+  TLinkHandlerHolds holds(this, nullptr);  // OnChange may free the owner
   BeginUpdate();
   Finally endUpdate([&] { EndUpdate(); });
   Items(ACurIndex)->SetIndex(ANewIndex);
@@ -190,6 +207,9 @@ void TnbBarItemLinks::Notify(TCollectionItem* Item, TCollectionNotification Acti
 }
 
 void TnbBarItemLinks::Update(TCollectionItem* Item) {
+  // OnItemLinkChange and OnChange may free the owner, the link's item, the
+  // manager or the form.
+  TLinkHandlerHolds holds(this, Item ? static_cast<TnbBarItemLink*>(Item)->Item() : nullptr);
   inherited::Update(Item);
   if (!Item) RebuildListsAfterChange();
   if (FLinksOwner && FLinksOwner->ComponentState().Contains(csDestroying)) return;
@@ -317,10 +337,15 @@ TnbBarItemLink* TnbBarItemLinks::RecentItems(Integer AIndex) const {
   return FRecentItems[size_t(AIndex)];
 }
 
+TnbBarItemLinks* TnbBarItemLinks::ParentLinks() const {
+  TCustomnbBarControl* parent = FBarControl ? FBarControl->ParentBar() : nullptr;
+  return parent ? parent->ItemLinks() : nullptr;
+}
+
 Boolean TnbBarItemLinks::CanUseRecentItems() const {
   if (!FBarManager || !FBarManager->CanShowRecentItems() || !FUseRecentItems) return false;
-  // The collection of the parent bar window, when there is one.
-  return true;
+  TnbBarItemLinks* parent = ParentLinks();
+  return !parent || parent == this || parent->CanUseRecentItems();
 }
 
 Integer TnbBarItemLinks::CalcRecentItemCount() const {
@@ -406,9 +431,23 @@ Boolean TnbBarItemLinks::GetDefaultOptionValue(TnbBarItemOptionValue AOption) co
   return AOption == ioShowShortCuts;
 }
 
-TnbBarMenuItemSize TnbBarItemLinks::GetItemSizeOption() const { return FItemOptions->Size(); }
-Boolean TnbBarItemLinks::GetShowDescriptionsOption() const { return FItemOptions->ShowDescriptions(); }
-Boolean TnbBarItemLinks::GetShowShortCutsOption() const { return FItemOptions->ShowShortCuts(); }
+Integer TnbBarItemLinks::GetItemOptionValue(TnbBarItemOptionValue AOption, const TnbBarItemLinks* AAskingLinks) const {
+  TnbBarItemLinks* parent = ParentLinks();
+  if (FItemOptions->AssignedValues().Contains(AOption) || !parent || parent == this) {
+    switch (AOption) {
+      case ioShowDescriptions: return FItemOptions->ShowDescriptions();
+      case ioShowShortCuts: return FItemOptions->ShowShortCuts();
+      default: return Integer(FItemOptions->Size());
+    }
+  }
+  return parent->GetItemOptionValue(AOption, AAskingLinks);
+}
+
+TnbBarMenuItemSize TnbBarItemLinks::GetItemSizeOption() const {
+  return TnbBarMenuItemSize(GetItemOptionValue(ioSize, this));
+}
+Boolean TnbBarItemLinks::GetShowDescriptionsOption() const { return GetItemOptionValue(ioShowDescriptions, this) != 0; }
+Boolean TnbBarItemLinks::GetShowShortCutsOption() const { return GetItemOptionValue(ioShowShortCuts, this) != 0; }
 
 // --- Form data ----------------------------------------------------------------------------
 
@@ -546,6 +585,7 @@ TnbBar*& TnbBarItemLinks::MergingBar() {
 
 void TnbBarItemLinks::Merge(TnbBarItemLinks* ASourceLinks) {
   if (!ASourceLinks || ASourceLinks == this) return;
+  TLinkHandlerHolds holds(this, nullptr);
   for (Integer s = 0; s < ASourceLinks->Count(); ++s) {
     TnbBarItemLink* source = ASourceLinks->Items(s);
     TnbBarItem* sourceItem = source->Item();
@@ -575,8 +615,11 @@ void TnbBarItemLinks::Merge(TnbBarItemLinks* ASourceLinks) {
       kind = mkAdd;
     }
     if (FBarManager && FBarManager->OnMergeItemLink.Assigned()) {
-      TDispatchHold hold(FBarManager);
+      // The handler may free either owner, the source item, the manager or
+      // the form: the merge stops.
+      TLinkHandlerHolds eventHolds(ASourceLinks, sourceItem);
       FBarManager->OnMergeItemLink(FBarManager, this, ASourceLinks, source, kind, index);
+      if (eventHolds.Freed() || holds.Freed()) return;
     }
     if (index < 0) kind = mkNone;
     if (kind == mkMergeByCaption) {
@@ -589,12 +632,14 @@ void TnbBarItemLinks::Merge(TnbBarItemLinks* ASourceLinks) {
       }
     } else if (kind == mkAdd && index <= Count()) {
       TnbBarItemLink* link = Insert(index);
+      if (!link) return;
       try {
         link->Assign(source);
       } catch (...) {
         Free(link);
         throw;
       }
+      if (holds.Freed()) return;
     }
   }
 }

@@ -2,7 +2,10 @@
 // interface).
 #pragma once
 
+#include <optional>
+
 #include "lib/bars/items/nbBarItemLinks.h"
+#include "lib/bars/manager/nbBarManager.h"
 
 namespace nblinks_detail {
 
@@ -24,5 +27,32 @@ void EraseFrom(C& AList, const T* AValue) {
 inline Boolean IsSeparatorLink(const TnbBarItemLink* ALink) {
   return ALink->Item() && Is<TnbBarSeparator>(ALink->Item());
 }
+
+// Holds, while a handler of the links' events runs, what the handler may
+// free: the links' owner (a bar, sub-item or popup menu), an item and the
+// manager, so that they go only when the outermost hold lets go. Freed
+// answers whether one of them, or what encloses it, was freed meanwhile:
+// the operation that fired the event stops.
+class TLinkHandlerHolds {
+ public:
+  TLinkHandlerHolds(const TnbBarItemLinks* ALinks, TComponent* AItem)
+      : FOwner(ALinks ? ALinks->LinksOwner() : nullptr),
+        FItem(AItem),
+        FManager(ALinks ? static_cast<TComponent*>(ALinks->BarManager()) : nullptr) {
+    if (FOwner) FOwnerHold.emplace(FOwner);
+    if (FItem) FItemHold.emplace(FItem);
+    if (FManager) FManagerHold.emplace(FManager);
+  }
+  Boolean Freed() const {
+    return nbFreedInDispatch(FOwner) || nbFreedInDispatch(FItem) || nbFreedInDispatch(FManager);
+  }
+
+ private:
+  TComponent* FOwner;
+  TComponent* FItem;
+  TComponent* FManager;
+  // Made in this order, released in the reverse one (holds nest).
+  std::optional<TDispatchHold> FOwnerHold, FItemHold, FManagerHold;
+};
 
 }  // namespace nblinks_detail

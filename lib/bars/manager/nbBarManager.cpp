@@ -1,5 +1,7 @@
 #include "lib/bars/manager/nbBarManager.h"
 
+#include "platform/classes/WeakRef.h"
+
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/items/nbBarPopupMenus.h"
@@ -13,6 +15,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
@@ -578,7 +581,7 @@ Boolean TnbBarManager::DoDocking(TnbBar* ABar, TnbBarDockingStyle AStyle, TnbDoc
   Boolean result;
   if (ABar && ABar->NotDocking().Contains(AStyle))
     result = false;
-  else if (!ADockControl || ADockControl->DockingStyle() != dsNone)
+  else if (!ADockControl || ADockControl->IsDocked())
     result = !FNotDocking.Contains(AStyle);
   else
     result = ADockControl->AllowDocking();
@@ -980,7 +983,16 @@ void TnbBarManager::Loaded() {
     if (TnbBarItemLinks* links = Items(i)->GetItemLinks()) links->RebuildLists();
   for (Integer i = 0; i < FBars->Count(); ++i)
     if (TnbBarItemLinks* links = FBars->Bars(i)->ItemLinks()) links->RebuildLists();
-  for (Integer i = 0; i < FBars->Count(); ++i) FBars->Bars(i)->ApplyLoadedValues();
+  {
+    // OnBarVisibleChange may free a bar, this manager or the form.
+    TDispatchHold hold(this);
+    std::vector<TWeakRef<TnbBar>> bars;
+    for (Integer i = 0; i < FBars->Count(); ++i) bars.emplace_back(FBars->Bars(i));
+    for (auto& bar : bars) {
+      if (TnbBar* b = bar.Get(); b && !nbFreedInDispatch(b)) b->ApplyLoadedValues();
+      if (nbFreedInDispatch(this)) return;
+    }
+  }
   FInternalState.Exclude(bisBarsLoading);
   BeginUpdate();
   for (Integer i = 0; i < FCategories->Count(); ++i)
@@ -1050,7 +1062,8 @@ namespace {
 
 void Startup() {
   RegisterClasses({ClassOf<TnbBarManager>(), ClassOf<TnbBar>(), ClassOf<TnbBarItem>(), ClassOf<TnbBarButton>(),
-                   ClassOf<TnbBarSubItem>(), ClassOf<TnbBarGroup>(), ClassOf<TnbDockControl>()});
+                   ClassOf<TnbBarSubItem>(), ClassOf<TnbBarGroup>(), ClassOf<TnbDockControl>(),
+                   ClassOf<TnbBarDockControl>()});
   RegisterClasses({ClassOf<TnbBarLargeButton>(), ClassOf<TnbBarLabel>(), ClassOf<TnbBarSeparator>(),
                    ClassOf<TnbBarApplicationMenuButtonItem>(), ClassOf<TnbBarPopupMenu>()});
 }

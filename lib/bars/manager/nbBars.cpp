@@ -10,6 +10,7 @@
 #include "lib/foundation/nbCore.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
 #include "platform/classes/Lists.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
@@ -279,6 +280,7 @@ void TnbBar::Create(TComponent* AOwner) {
 }
 
 void TnbBar::Destroy() {
+  FDestroyingNow = true;
   // A handler may free the manager (or the form): the hold keeps it until
   // this bar has left its collection, so the manager never frees it twice.
   TnbBarManager* m = BarManager();
@@ -287,8 +289,10 @@ void TnbBar::Destroy() {
   if (OnDestroy.Assigned()) OnDestroy(this);
   if (m && !m->IsDestroying() && m->OnBarDelete.Assigned()) m->OnBarDelete(m, this);
   FreeAndNil(FCaptionButtons);
-  if (FVisible) {
-    // Hidden without the showing rules: only the window goes.
+  // Hidden as by Visible (OnBarVisibleChange unless the manager goes);
+  // while the manager loads, the setter only records the value.
+  SetVisible(false);
+  if (FControl) {
     FVisible = false;
     HideControl();
   }
@@ -393,7 +397,11 @@ void TnbBar::Assign(TPersistent* Source) {
   SetFloatClientWidth(source->FFloatClientWidth);
   SetFloatClientHeight(source->FFloatClientHeight);
   SetHidden(source->FHidden);
+  // The setters that hide and show the bar fire OnBarVisibleChange, whose
+  // handler may free the bar, its manager or the form.
+  TDispatchHold hold(this);
   SetIsMainMenu(source->FIsMainMenu);
+  if (FreedInHandler()) return;
   SetNotDocking(source->FNotDocking);
   SetOldName(source->FOldName);
   SetOneOnRow(source->FOneOnRow);
@@ -402,7 +410,9 @@ void TnbBar::Assign(TPersistent* Source) {
   SetShowMark(source->FShowMark);
   SetSizeGrip(source->FSizeGrip);
   SetWholeRow(source->FWholeRow);
+  if (FreedInHandler()) return;
   ChangeDockingStyle(source->FDockingStyle, source->FDockControl);
+  if (FreedInHandler()) return;
   SetItemLinks(source->FItemLinks);
   SetUseRecentItems(source->UseRecentItems());
   SetUseRestSpace(source->FUseRestSpace);
@@ -423,12 +433,18 @@ TnbDockControl* TnbBar::RealDockControl() const {
 
 Boolean TnbBar::CanClose() { return FAllowClose && !FIsMainMenu && (!FControl || FControl->CanClose()); }
 
-Boolean TnbBar::CanDock() const {
-  TnbBarDockingStyles refused = FNotDocking;
-  if (TnbBarManager* m = BarManager()) refused = refused + m->NotDocking();
+namespace {
+Boolean HoldsAllSides(TnbBarDockingStyles AStyles) {
   for (Integer side = dsNone; side < AllSidesCount; ++side)
-    if (!refused.Contains(static_cast<TnbBarDockingStyle>(side))) return true;
-  return false;
+    if (!AStyles.Contains(static_cast<TnbBarDockingStyle>(side))) return false;
+  return true;
+}
+}  // namespace
+
+Boolean TnbBar::CanDock() const {
+  if (HoldsAllSides(FNotDocking)) return false;
+  TnbBarManager* m = BarManager();
+  return !m || !HoldsAllSides(m->NotDocking());
 }
 
 Boolean TnbBar::IsVertical() const { return (FDockingStyle == dsLeft || FDockingStyle == dsRight) && FRotateWhenVertical; }
@@ -635,7 +651,12 @@ void TnbBar::SetDockControl(TnbDockControl* Value) {
   if (FDockControl == Value) return;
   const Boolean hide = FControl && Value != FDockControl && (Value || FDockControl);
   const Boolean wasVisible = FVisible;
+  // OnBarVisibleChange and OnBarDockingStyleChange may free the bar, its
+  // manager or the form (or the new dock): the setter stops there.
+  TDispatchHold hold(this);
+  TWeakRef<TnbDockControl> dock(Value);
   if (hide) SetVisible(false);
+  if (FreedInHandler() || (Value && !dock.Get())) return;
   FDockControl = Value;
   if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
   if (!FChangingDockingStyle) {
@@ -643,7 +664,9 @@ void TnbBar::SetDockControl(TnbDockControl* Value) {
     Finally restore([&] { FChangingDockingStyle = false; });
     if (Value) SetDockingStyle(Value->DockingStyle() != dsNone ? Value->DockingStyle() : dsTop);
   }
+  if (FreedInHandler()) return;
   if (hide && wasVisible) SetVisible(true);
+  if (FreedInHandler()) return;
   if (!FChangingDockingStyle && m) m->DoBarDockingStyleChange(this);
 }
 
@@ -655,7 +678,7 @@ void TnbBar::SetDockedDockControl(TnbDockControl* Value) {
 }
 
 TnbBarDockingStyle TnbBar::DockedDockingStyle() const {
-  if (FDockedDockControl && FDockedDockControl->DockingStyle() != dsNone) return FDockedDockControl->DockingStyle();
+  if (FDockedDockControl && FDockedDockControl->IsDocked()) return FDockedDockControl->DockingStyle();
   return FDockedDockingStyle;
 }
 
@@ -683,7 +706,10 @@ void TnbBar::SetDockingStyle(TnbBarDockingStyle Value) {
   if (FDockingStyle == Value) return;
   const Boolean reentering = FChangingDockingStyle;
   const Boolean hide = FControl && !reentering && FControl->DockingStyle() != Value;
+  // OnBarVisibleChange may free the bar, its manager or the form.
+  TDispatchHold hold(this);
   if (hide) SetVisible(false);
+  if (FreedInHandler()) return;
   FDockingStyle = Value;
   if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
   if (!reentering) {
@@ -691,13 +717,15 @@ void TnbBar::SetDockingStyle(TnbBarDockingStyle Value) {
     Finally restore([&] { FChangingDockingStyle = false; });
     SetDockControl(nullptr);
   }
+  if (FreedInHandler()) return;
   if (hide) SetVisible(true);
+  if (FreedInHandler()) return;
   if (!reentering)
     if (TnbBarManager* m = BarManager()) m->DoBarDockingStyleChange(this);
 }
 
 void TnbBar::ChangeDockingStyle(TnbBarDockingStyle AStyle, TnbDockControl* ADockControl) {
-  if (ADockControl && ADockControl->DockingStyle() != dsNone) ADockControl = nullptr;
+  if (ADockControl && ADockControl->IsDocked()) ADockControl = nullptr;
   if (AStyle == FDockingStyle || (ADockControl && ADockControl != FDockControl))
     SetDockControl(ADockControl);
   else
@@ -745,19 +773,28 @@ void TnbBar::SetHidden(Boolean Value) {
 void TnbBar::SetIsMainMenu(Boolean Value) {
   if (FIsMainMenu == Value) return;
   TnbBarManager* m = BarManager();
+  // The other bar's and this bar's OnBarVisibleChange may free either bar,
+  // the manager or the form: the hold keeps this bar (and so what encloses
+  // it) until the update is ended, and the setter stops.
+  TDispatchHold hold(this);
   if (m) m->BeginUpdate();
   Finally endUpdate([&] {
     if (m) m->EndUpdate(true);
   });
   if (Value && m)
-    if (TnbBar* current = m->MainMenuBar(); current && current != this) current->SetIsMainMenu(false);
+    if (TnbBar* current = m->MainMenuBar(); current && current != this) {
+      current->SetIsMainMenu(false);
+      if (FreedInHandler()) return;
+    }
   FIsMainMenu = Value;
   if (Value) {
     SetWholeRow(true);
+    if (FreedInHandler()) return;
     SetMultiLine(true);
   } else {
     SetMultiLine(false);
     SetWholeRow(false);
+    if (FreedInHandler()) return;
   }
   if (!ManagerLoading()) {
     if (IsFloatingWithWindow())
@@ -858,7 +895,10 @@ void TnbBar::SetWholeRow(Boolean Value) {
   if (FWholeRow == Value) return;
   FWholeRow = Value;
   if (FControl && FDockingStyle != dsNone && FVisible) {
+    // OnBarVisibleChange may free the bar, its manager or the form.
+    TDispatchHold hold(this);
     SetVisible(false);
+    if (FreedInHandler()) return;
     SetVisible(true);
   }
 }
@@ -886,12 +926,20 @@ void TnbBar::SetVisible(Boolean Value) {
   }
 }
 
+Boolean TnbBar::FreedInHandler() { return nbFreedInDispatch(this); }
+
+// A Free asked by a handler while the bar is being destroyed (OnDestroy,
+// OnBarDelete, OnBarVisibleChange) has nothing left to do.
+bool TnbBar::FreeLater() { return FDestroyingNow || inherited::FreeLater(); }
+
 void TnbBar::ApplyLoadedValues() {
   FIsPredefined = true;
+  TDispatchHold hold(this);
   if (FLoadedDockControl)
     SetDockControl(FLoadedDockControl);
   else
     SetDockingStyle(FLoadedDockingStyle);
+  if (FreedInHandler()) return;
   SetVisible(FLoadedVisible);
 }
 

@@ -314,6 +314,9 @@ class TnbBar : public TvlComponentCollectionItem {
  private:
   Boolean ManagerLoading() const;
   Boolean ManagerDestroying() const;
+  // The bar, its manager or its form was freed by a handler while held.
+  Boolean FreedInHandler();
+  bool FreeLater() override;
   void ShowControl();
   void HideControl();
   void PlaceControl();
@@ -345,6 +348,7 @@ class TnbBar : public TvlComponentCollectionItem {
   Integer FFloatLeft{}, FFloatTop{}, FFloatClientWidth{}, FFloatClientHeight{};
   TFont* FFont{};
   TBitmap* FGlyph{};
+  Boolean FDestroyingNow{};
   Boolean FHidden{}, FInternalFontChange{}, FInternallyHidden{}, FIsMainMenu{}, FIsNameLocked{}, FIsPredefined{};
   String FKeyTip;
   TnbDockControl* FLoadedDockControl{};

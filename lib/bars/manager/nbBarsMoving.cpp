@@ -4,6 +4,7 @@
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
@@ -11,7 +12,10 @@
 // --- TnbBar: Move -------------------------------------------------------------------
 
 void TnbBar::Move(Integer X, Integer Y) {
+  // OnBarVisibleChange may free the bar, its manager or the form.
+  TDispatchHold hold(this);
   SetDockingStyle(dsNone);
+  if (FreedInHandler()) return;
   SetFloatLeft(X);
   SetFloatTop(Y);
 }
@@ -24,11 +28,18 @@ void TnbBar::Move(TnbDockControl* ADockControl, Integer ARow, Integer APosition)
   if (ADockControl == RealDockControl() && ARow == FRow && APosition == (vertical ? FDockedTop : FDockedLeft)) return;
   const Boolean oneOnRow = FOneOnRow;
   const Boolean visible = FVisible;
+  // OnBarVisibleChange and OnBarDockingStyleChange may free the bar, its
+  // manager, the form or the dock: the move stops there.
+  TDispatchHold hold(this);
+  TWeakRef<TnbDockControl> dock(ADockControl);
+  const auto stopped = [&] { return FreedInHandler() || !dock.Get(); };
   SetVisible(false);
-  if (ADockControl->DockingStyle() != dsNone)
+  if (stopped()) return;
+  if (ADockControl->IsDocked())
     SetDockingStyle(ADockControl->DockingStyle());
   else
     SetDockControl(ADockControl);
+  if (stopped()) return;
   FOneOnRow = false;
   if (ARow >= ADockControl->RowCount()) ARow = ADockControl->RowCount();
   if (vertical)
@@ -39,6 +50,7 @@ void TnbBar::Move(TnbDockControl* ADockControl, Integer ARow, Integer APosition)
   FRow = std::max(ARow, 0);
   FOneOnRow = oneOnRow;
   SetVisible(visible);
+  if (stopped()) return;
   if (!FDockRow) SetRow(FRow);
   ADockControl->AssignPositions();
 }
@@ -80,7 +92,7 @@ Boolean TnbBars::FindDockAt(TnbBar* ABar, const TPoint& APoint, TnbBarDockingSty
                             TnbDockControl*& ADockControl) {
   for (auto side : {dsLeft, dsRight, dsTop, dsBottom}) {
     TnbDockControl* dock = FDockControls[side];
-    if (!dock) continue;
+    if (!dock || dock->FreePending()) continue;
     if (!dock->CanFocus() && !FBarManager->Designing()) continue;
     if (!FBarManager->DoDocking(ABar, side, dock)) continue;
     if (!PointIn(dock->DockingZone(), APoint)) continue;
@@ -107,7 +119,11 @@ void TnbBars::MoveBarControlTo(const TPoint& APoint) {
   TnbBarDockingStyle style;
   TnbDockControl* dock;
   GetDockingTarget(APoint, style, dock);
-  if (!FBarManager->DoDocking(bar, style, dock)) return;
+  // OnDocking may free the window, the bar, a dock, the manager or the
+  // form (all held by the loop): nothing more is placed then.
+  if (!FBarManager->DoDocking(bar, style, dock) || nbFreedInDispatch(control) || nbFreedInDispatch(bar) ||
+      (dock && nbFreedInDispatch(dock)))
+    return;
   if (control->DockingStyle() == dsNone && style != dsNone && !FDocking) {
     // A floating window docks only once the mouse rests over the dock.
     win::SetTimer(FCaptureWindow, DockingTimerID, win::UINT(FBarManager->WaitForDockingTime()), nullptr);
@@ -150,6 +166,16 @@ void TnbBars::MoveBarControl(TnbBarControl* ABarControl) {
   if (!ABarControl || FMoving || !ABarControl->CanMoving()) return;
   TnbBar* bar = ABarControl->Bar();
   if (!bar) return;
+  // What the loop dispatches (a handler, a timer, the form closing) may free
+  // the window, its bar or dock, the manager or the form: the holds keep
+  // them (and this collection) until the loop has ended and cleaned up,
+  // and the loop ends as soon as one of them was freed.
+  TDispatchHold holdManager(FBarManager);
+  TDispatchHold holdBar(bar);
+  TDispatchHold holdControl(ABarControl);
+  const auto freed = [&] {
+    return nbFreedInDispatch(ABarControl) || nbFreedInDispatch(bar) || nbFreedInDispatch(FBarManager);
+  };
   if (bar->DockingStyle() != dsNone) ABarControl->SetDockedPosition(TPoint{bar->DockedLeft(), bar->DockedTop()});
   FMoving = true;
   FMovingBarControl = ABarControl;
@@ -172,7 +198,7 @@ void TnbBars::MoveBarControl(TnbBarControl* ABarControl) {
     win::DestroyWindow(wnd);
     FCaptureWindow = nullptr;
     if (ABarControl->Moving()) ABarControl->MovingChanged(false);
-    if (TnbDockControl* dock = ABarControl->DockControl()) dock->AssignPositions();
+    if (TnbDockControl* dock = ABarControl->DockControl(); dock && !freed()) dock->AssignPositions();
     FMoving = false;
     FMovingBarControl = nullptr;
   });
@@ -197,7 +223,7 @@ void TnbBars::MoveBarControl(TnbBarControl* ABarControl) {
   // posts from here on reaches the loop.
   ABarControl->MovingChanged(true);
   TPoint last = cursor;
-  while (win::GetCapture() == wnd) {
+  while (win::GetCapture() == wnd && !freed()) {
     win::MSG msg{};
     if (!win::GetMessageW(&msg, nullptr, 0, 0)) {
       win::PostQuitMessage(int(msg.wParam));

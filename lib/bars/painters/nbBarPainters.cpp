@@ -493,14 +493,25 @@ void TnbBarPainter::DrawItemMultilineText(const TnbBarItemControlDrawParams&, co
 
 void TnbBarPainter::DrawItemTextInSubMenu(const TnbBarButtonLikeControlDrawParams&, TRect) {}
 
-Integer TnbBarPainter::BarFingersSize(TnbBar*) {
-  // Fingers are shown by bar windows, which come with their own area; a bar
-  // without window shows none.
-  return EmptyFingersSize();
+Integer TnbBarPainter::BarFingersSize(TnbBar* ABar) {
+  TnbBarControl* control = ABar ? ABar->Control() : nullptr;
+  return control && control->ShowsFingers() ? FingersSize(control) : EmptyFingersSize();
 }
 
-void TnbBarPainter::BarFillParentBackground(TCustomnbBarControl*, win::HDC, const TRect&, const TRect&, win::HBRUSH,
-                                            TColor) {}
+void TnbBarPainter::BarFillParentBackground(TCustomnbBarControl* ABarControl, win::HDC DC, const TRect& ADestR,
+                                            const TRect& ASourceR, win::HBRUSH ABrush, TColor AColor) {
+  // A docked window shows the dock's background behind it: the part of the
+  // dock's picture under the window.
+  if (!ABarControl || ABarControl->DockingStyle() == dsNone) return;
+  TnbDockControl* dock = ABarControl->DockControl();
+  if (!dock) return;
+  TRect source = ASourceR;
+  source.Left += ABarControl->Left();
+  source.Right += ABarControl->Left();
+  source.Top += ABarControl->Top();
+  source.Bottom += ABarControl->Top();
+  dock->FillBackground(DC, ADestR, source, ABrush, AColor);
+}
 
 void TnbBarPainter::GetEditTextParams(TRect& AOffsets, Integer& AHeightCorrection) const {
   AOffsets = GetCaptionOffsets();

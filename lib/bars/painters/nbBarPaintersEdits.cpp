@@ -3,6 +3,7 @@
 // date navigator buttons.
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/bars/painters/nbBarPaintersInternal.h"
 #include "lib/bars/windows/nbBarControls.h"
@@ -97,7 +98,9 @@ void TnbBarPainter::DropDownListBoxDrawBorder(win::HDC DC, TColor AColor, TRect 
 
 void TnbBarPainter::EditDrawInterior(TnbBarEditControl*, TnbBarEdit*, TCanvas*, TRect, TnbBarItemLink*) const {}
 
-void TnbBarPainter::EditGetRealLookAndFeel(TnbBarManager*, TvlLookAndFeel*) {}
+void TnbBarPainter::EditGetRealLookAndFeel(TnbBarManager* ABarManager, TvlLookAndFeel* ALookAndFeel) {
+  if (ABarManager) ABarManager->UpdateLookAndFeel(ALookAndFeel);
+}
 
 Cardinal TnbBarPainter::EditGetEnabledBkColor(TnbBarCustomEditControl*) {
   return Cardinal(nb_painters::SysColor(win::COLOR_WINDOW));

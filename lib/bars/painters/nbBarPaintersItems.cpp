@@ -1,6 +1,7 @@
 // The bar painter's operations for item controls: glyphs, text, colours,
 // buttons and drop-down arrows.
 #include <algorithm>
+#include <iterator>
 
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
@@ -94,16 +95,23 @@ void TnbBarPainter::CalculateButtonTextRect(const TnbBarItemControlDrawParams& A
   if (caption.find(u'&') == String::npos) {
     win::GetTextExtentPoint32W(dc, caption.c_str(), int(caption.size()), &extent);
   } else {
-    thread_local String shown;
-    shown.clear();
+    // The shown characters, on the stack for captions of menu length.
+    char16_t local[128];
+    String longer;
+    char16_t* shown = local;
+    if (caption.size() > std::size(local)) {
+      longer.resize(caption.size());
+      shown = longer.data();
+    }
+    int n = 0;
     for (size_t i = 0; i < caption.size(); ++i) {
       if (caption[i] == u'&') {
         if (i + 1 >= caption.size()) break;
         ++i;
       }
-      shown.push_back(caption[i]);
+      shown[n++] = caption[i];
     }
-    win::GetTextExtentPoint32W(dc, shown.c_str(), int(shown.size()), &extent);
+    win::GetTextExtentPoint32W(dc, shown, n, &extent);
   }
   ARect.Right = ARect.Left + extent.cx;
   ARect.Bottom = ARect.Top + extent.cy;

@@ -59,6 +59,10 @@ void TCustomnbBarControl::Destroy() {
   DoDestroy();
   // The controls point to this window: they go before it.
   DestroyControls();
+  Free(FActiveCanvas);
+  FActiveCanvas = nullptr;
+  Free(FCanvas);
+  FCanvas = nullptr;
   if (nbGetActiveBarControl() == this) nbSetActiveBarControl(FPrevActiveBarControl);
   // Windows activated after this one give back a head that no longer lives.
   nbRemoveLiveBarControl(this);
@@ -192,15 +196,13 @@ void TCustomnbBarControl::RepaintNonClient() {
 void TCustomnbBarControl::SetDockingStyle(TnbBarDockingStyle Value) {
   if (FDockingStyle == Value) return;
   FDockingStyle = Value;
-  UpdateCanvasFont();
+  Perform(CM_FONTCHANGED, 0, 0);
 }
 
 void TCustomnbBarControl::CalcDrawingConsts() {
   TnbBarPainter* painter = GetPainter();
   if (!painter) return;
-  TvlCanvas* canvas = New<TvlCanvas>(Canvas());
-  FTextSize = painter->GetDefaultTextSize(canvas);
-  Free(canvas);
+  FTextSize = painter->GetDefaultTextSize(GetCanvas());
   const Integer normal = painter->SubMenuControlNormalItemHeight();
   FRatio = normal > 0 ? std::max(Double(FTextSize) / normal, 1.0) : 1.0;
   FMenuArrowHeight = std::max(FTextSize / 5, 4);
@@ -210,9 +212,31 @@ void TCustomnbBarControl::CalcDrawingConsts() {
 void TCustomnbBarControl::UpdateCanvasFont() {
   if (FState.Contains(bsUpdatingCanvasFont)) return;
   FState.Include(bsUpdatingCanvasFont);
-  Canvas()->Font()->Assign(Font());
-  if (IsVertical()) Canvas()->Font()->SetOrientation(-900);
-  FState.Exclude(bsUpdatingCanvasFont);
+  Finally done([&] { FState.Exclude(bsUpdatingCanvasFont); });
+  TCanvas* canvas = FontCanvas();
+  canvas->Font()->Assign(Font());
+  if (IsVertical()) canvas->Font()->SetOrientation(-900);
+}
+
+TCanvas* TCustomnbBarControl::FontCanvas() {
+  return !HandleAllocated() && FActiveCanvas ? FActiveCanvas->Canvas() : Canvas();
+}
+
+TvlCanvas* TCustomnbBarControl::GetCanvas() {
+  if (HandleAllocated()) {
+    if (FActiveCanvas) {
+      Free(FActiveCanvas);
+      FActiveCanvas = nullptr;
+      UpdateCanvasFont();
+    }
+    if (!FCanvas) FCanvas = New<TvlCanvas>(Canvas());
+    return FCanvas;
+  }
+  if (!FActiveCanvas) {
+    FActiveCanvas = New<TvlScreenCanvas>();
+    UpdateCanvasFont();
+  }
+  return FActiveCanvas;
 }
 
 TnbBarPainter* TCustomnbBarControl::GetPainter() {
@@ -281,6 +305,10 @@ void TCustomnbBarControl::WndProc(TMessage& Message) {
       inherited::WndProc(Message);
       DrawNonClient(reinterpret_cast<win::HDC>(Message.WParam));
       return;
+    case win::WM_PRINTCLIENT:
+      inherited::WndProc(Message);
+      if (Message.WParam != 0) PaintWindow(reinterpret_cast<win::HDC>(Message.WParam));
+      return;
     case win::WM_COMMAND: {
       inherited::WndProc(Message);
       if (Message.Result == 0 && (Message.WParam >> 16) == EditChangeCode && Message.LParam != 0)
@@ -290,6 +318,11 @@ void TCustomnbBarControl::WndProc(TMessage& Message) {
     }
     case DeferredRepaint:
       RepaintBar();
+      return;
+    case CM_FONTCHANGED:
+      // The canvas follows the window's font (turned on a vertical bar).
+      inherited::WndProc(Message);
+      UpdateCanvasFont();
       return;
     default:
       break;
@@ -392,10 +425,12 @@ void TnbBarControl::CreateParams(TCreateParams& Params) {
 void TnbBarControl::MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockingStyle ADockingStyle) {
   const Boolean wasFloating = FDockingStyle == dsNone;
   FDockControl = ADockControl;
+  const TnbBarDockingStyle oldStyle = FDockingStyle;
   FDockingStyle = ADockControl ? ADockingStyle : dsNone;
+  if (FDockingStyle != oldStyle) Perform(CM_FONTCHANGED, 0, 0);
   if (FBar) {
     FBar->FDockingStyle = FDockingStyle;
-    FBar->FDockControl = ADockControl && ADockControl->DockingStyle() == dsNone ? ADockControl : nullptr;
+    FBar->FDockControl = ADockControl && !ADockControl->IsDocked() ? ADockControl : nullptr;
   }
   if (ADockControl) {
     SetParent(ADockControl);

@@ -21,6 +21,9 @@ CL_ENUM(TnbBarBehaviorOption, Byte, bboAllowDetach, bboAllowSelectWindowItemsWit
 using TnbBarBehaviorOptions = TSet<TnbBarBehaviorOption, 2>;
 
 class TBitmap;
+class TCanvas;
+class TvlCanvas;
+class TvlScreenCanvas;
 class TnbBar;
 class TnbBarItemControl;
 class TnbBarItemLink;
@@ -112,6 +115,10 @@ class TCustomnbBarControl : public TCustomControl {
   virtual void CalcDrawingConsts();
   // The canvas font: the bar font, turned by 270 degrees for a vertical bar.
   void UpdateCanvasFont();
+  // The canvas to measure and draw on: the window's own once it exists;
+  // before that a screen canvas in the window's font, so that items are
+  // measured without making the window.
+  TvlCanvas* GetCanvas();
   // The links of the window use large menu items (their item size option).
   virtual Boolean UsesLargeMenuItems();
   virtual TnbBarPaintType GetPaintType();
@@ -163,9 +170,13 @@ class TCustomnbBarControl : public TCustomControl {
   virtual void DoHideAll();
   virtual void DoRefreshBar(Boolean AFull);
   virtual void DoDestroy();
+  // The canvas the window's font goes to (none is made or freed).
+  TCanvas* FontCanvas();
 
   TnbBarStates FState{};
   TnbBarViewState FViewState{};
+  TvlCanvas* FCanvas{};
+  TvlScreenCanvas* FActiveCanvas{};
   TnbBarMarkState FMarkState{};
   TPoint FLastMousePos{-1, -1};
   TCustomnbBarControl* FChildBar{};
@@ -237,6 +248,9 @@ class TnbBarControl : public TCustomnbBarControl {
   void SetDockedPosition(const TPoint& Value) { FDockedPosition = Value; }
   // Shows the window without activating it.
   void ShowWithoutActivation();
+  // Whether the window shows the grip fingers a docked bar is dragged by
+  // (docked windows; a floating one has its caption instead).
+  virtual Boolean ShowsFingers() { return FDockingStyle != dsNone; }
   // Notices from the bar: repaint, caption and frame, caption buttons.
   virtual void CaptionChanged() {}
   virtual void FrameChanged() {}

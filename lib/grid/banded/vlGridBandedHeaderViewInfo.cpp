@@ -73,6 +73,7 @@ void BandedAutoWidths(const std::vector<T*>& AItems, Integer AAvailable, Init AI
 void TvlGridBandsViewInfo::Create(TvlGridBandedHeaderViewInfo* AContainerViewInfo) {
   FContainerViewInfo = AContainerViewInfo;
   FItems.assign(size_t(Bands()->VisibleCount()), nullptr);
+  FVisibleItemsVersion = Bands()->VisibleItemsVersion();
 }
 
 void TvlGridBandsViewInfo::Destroy() {
@@ -85,7 +86,9 @@ TvlGridBandedTableView* TvlGridBandsViewInfo::GridView() const { return FContain
 
 TvlGridBands* TvlGridBandsViewInfo::Bands() const { return GridView()->Bands(); }
 
-Boolean TvlGridBandsViewInfo::IsCurrent() const { return Count() == Bands()->VisibleCount(); }
+Boolean TvlGridBandsViewInfo::IsCurrent() const {
+  return Count() == Bands()->VisibleCount() && FVisibleItemsVersion == Bands()->VisibleItemsVersion();
+}
 
 Integer TvlGridBandsViewInfo::BottomItemCount() const { return IsCurrent() ? Bands()->VisibleBottomItemCount() : 0; }
 
@@ -283,11 +286,11 @@ TvlGridBandedTableView* TvlGridBandHeaderViewInfo::GridView() const {
   return static_cast<TvlGridBandedTableView*>(inherited::GridView());
 }
 
-String TvlGridBandHeaderViewInfo::GetText() { return Band()->Caption(); }
+String TvlGridBandHeaderViewInfo::GetText() { return Band() ? Band()->Caption() : String(); }
 
-TAlignment TvlGridBandHeaderViewInfo::GetAlignmentHorz() { return Band()->HeaderAlignmentHorz(); }
+TAlignment TvlGridBandHeaderViewInfo::GetAlignmentHorz() { return Band() ? Band()->HeaderAlignmentHorz() : taCenter; }
 
-TvlAlignmentVert TvlGridBandHeaderViewInfo::GetAlignmentVert() { return Band()->HeaderAlignmentVert(); }
+TvlAlignmentVert TvlGridBandHeaderViewInfo::GetAlignmentVert() { return Band() ? Band()->HeaderAlignmentVert() : vaCenter; }
 
 Integer TvlGridBandHeaderViewInfo::GetBorderWidth(TvlBorder) { return LookAndFeelPainter()->HeaderBorderSize(); }
 
@@ -295,7 +298,9 @@ TBitmap* TvlGridBandHeaderViewInfo::GetBackgroundBitmap() {
   return FBandViewInfo->BandsViewInfo()->BandHeaderBackgroundBitmap();
 }
 
-void TvlGridBandHeaderViewInfo::GetViewParams(TvlViewParams& AParams) { Band()->Styles()->GetHeaderParams(AParams); }
+void TvlGridBandHeaderViewInfo::GetViewParams(TvlViewParams& AParams) {
+  if (TvlGridBand* B = Band()) B->Styles()->GetHeaderParams(AParams);
+}
 
 Boolean TvlGridBandHeaderViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->BandHeaderEndEllipsis(); }
 
@@ -318,12 +323,13 @@ TRect TvlGridBandHeaderViewInfo::GetVisibleBounds() {
 Integer TvlGridBandHeaderViewInfo::CalculateWidth() { return FBandViewInfo->ContentWidth(); }
 
 Integer TvlGridBandHeaderViewInfo::RowCount() {
-  if (!FBandViewInfo->IsBottom()) return 1;
+  if (!FBandViewInfo->IsBottom()) return 1;  // also for a stale view info
   return std::max(0, FBandViewInfo->BandsViewInfo()->BandHeaderRowCount() - Band()->BandLevelIndex());
 }
 
 Integer TvlGridBandHeaderViewInfo::CalculateHeight() {
   TvlGridBandsViewInfo* Bands = FBandViewInfo->BandsViewInfo();
+  if (!Band()) return 0;
   const Integer Level = Band()->BandLevelIndex();
   if (Level >= Bands->BandHeaderRowCount()) return 0;
   if (!FBandViewInfo->IsBottom()) return Bands->BandHeaderRowHeight(Level);
@@ -336,7 +342,7 @@ Integer TvlGridBandHeaderViewInfo::CalculateHeight() {
 TClass TvlGridBandHeaderViewInfo::GetHitTestClass() { return ClassOf<TvlGridBandHeaderHitTest>(); }
 
 TvlCustomGridHitTest* TvlGridBandHeaderViewInfo::GetHitTest(const TPoint& P) {
-  if (!Visible() || !Calculated()) return nullptr;
+  if (!Visible() || !Calculated() || !Band()) return nullptr;
   if (Band()->CanSize() && P.Y >= Bounds.Top && P.Y < Bounds.Bottom && P.X >= Bounds.Right - SizingEdgeReach &&
       P.X < Bounds.Right + SizingEdgeReach) {
     TvlCustomGridHitTest* Result = ClassOf<TvlGridBandHeaderSizingEdgeHitTest>()->Instance(P);
@@ -379,6 +385,7 @@ Boolean TvlGridBandHeaderViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, TMo
     return inherited::MouseDown(AHitTest, AButton, AShift);
   TvlGridBandedTableView* View = GridView();
   TvlGridBand* B = Band();
+  if (!B) return false;
   if (dynamic_cast<TvlGridBandHeaderSizingEdgeHitTest*>(AHitTest)) {
     if (!AShift.Contains(ssDouble)) return false;
     // A double click on the edge fits the band to its content. The view
@@ -558,7 +565,7 @@ void TvlGridBandViewInfo::Create(TvlGridBandsViewInfo* ABandsViewInfo, Integer A
   FHeaderViewInfo = static_cast<TvlGridBandHeaderViewInfo*>(
       CreateFrom(ClassOf<TvlGridBandHeaderViewInfo>(), &TvlGridBandHeaderViewInfo::Create, this));
   TvlGridBand* B = Band();
-  if (!B->IsVisibleBottom()) return;
+  if (!B || !B->IsVisibleBottom()) return;
   FBottomIndex = B->VisibleBottomIndex();
   // The band's column headers in row and column order (the visible list is
   // sorted by band, row and column already).
@@ -585,9 +592,8 @@ void TvlGridBandViewInfo::Destroy() {
 }
 
 TvlGridBand* TvlGridBandViewInfo::Band() const {
-  // Made while the bands were current; the index stays within the list.
-  TvlGridBands* Bands = FBandsViewInfo->Bands();
-  return Bands->VisibleItems(std::min(FIndex, Bands->VisibleCount() - 1));
+  // Made by visible index: right only while the visible list is the one laid out.
+  return FBandsViewInfo->IsCurrent() ? FBandsViewInfo->Bands()->VisibleItems(FIndex) : nullptr;
 }
 
 TvlGridBandedHeaderViewInfo* TvlGridBandViewInfo::ContainerViewInfo() const {
@@ -598,15 +604,15 @@ TvlGridBandedTableView* TvlGridBandViewInfo::GridView() const { return FBandsVie
 
 TvlCanvas* TvlGridBandViewInfo::GetCanvas() { return ContainerViewInfo()->GetCanvas(); }
 
-TvlGridBandFixedKind TvlGridBandViewInfo::FixedKind() const { return Band()->FixedKind(); }
+TvlGridBandFixedKind TvlGridBandViewInfo::FixedKind() const { return Band() ? Band()->FixedKind() : fkNone; }
 
-Boolean TvlGridBandViewInfo::IsBottom() const { return Band()->IsVisibleBottom(); }
+Boolean TvlGridBandViewInfo::IsBottom() const { return Band() && Band()->IsVisibleBottom(); }
 
-Boolean TvlGridBandViewInfo::IsRoot() const { return Band()->IsRoot(); }
+Boolean TvlGridBandViewInfo::IsRoot() const { return Band() && Band()->IsRoot(); }
 
 Boolean TvlGridBandViewInfo::IsRight() { return FBottomIndex != -1 && FBottomIndex == FBandsViewInfo->BottomItemCount() - 1; }
 
-Boolean TvlGridBandViewInfo::IsFixed() { return Band()->IsWidthFixedInLayout(); }
+Boolean TvlGridBandViewInfo::IsFixed() { return Band() && Band()->IsWidthFixedInLayout(); }
 
 Integer TvlGridBandViewInfo::RowCount() const { return FRowsViewInfo ? FRowsViewInfo->Count() : 0; }
 
@@ -619,7 +625,7 @@ TvlGridBandViewInfo* TvlGridBandViewInfo::ChildBandViewInfos(Integer AIndex) con
 }
 
 TvlGridBandViewInfo* TvlGridBandViewInfo::ParentBandViewInfo() const {
-  return FBandsViewInfo->ItemOf(Band()->ParentBand());
+  return Band() ? FBandsViewInfo->ItemOf(Band()->ParentBand()) : nullptr;
 }
 
 Boolean TvlGridBandViewInfo::AreAllColumnsFixed() {
@@ -631,7 +637,7 @@ Boolean TvlGridBandViewInfo::AreAllColumnsFixed() {
 Boolean TvlGridBandViewInfo::HasRightBorder() {
   TvlGridBand* B = Band();
   TvlGridBands* Bands = FBandsViewInfo->Bands();
-  if (B->FixedKind() != fkLeft || Bands->VisibleRootLeftFixedCount() == 0) return false;
+  if (!B || B->FixedKind() != fkLeft || Bands->VisibleRootLeftFixedCount() == 0) return false;
   // The inner edge of the left group: the last left-fixed root and its last children.
   TvlGridBand* Edge = Bands->VisibleRootItems(Bands->VisibleRootLeftFixedCount() - 1);
   const Integer Level = B->BandLevelIndex();
@@ -644,7 +650,7 @@ Boolean TvlGridBandViewInfo::HasLeftBorder() {
   TvlGridBand* B = Band();
   TvlGridBands* Bands = FBandsViewInfo->Bands();
   const Integer RightCount = Bands->VisibleRootRightFixedCount();
-  if (B->FixedKind() != fkRight || RightCount == 0) return false;
+  if (!B || B->FixedKind() != fkRight || RightCount == 0) return false;
   TvlGridBand* Edge = Bands->VisibleRootItems(Bands->VisibleRootItemCount() - RightCount);
   const Integer Level = B->BandLevelIndex();
   while (Edge->BandLevelIndex() < Level && Edge->VisibleChildBandCount() > 0) Edge = Edge->VisibleChildBands(0);
@@ -675,7 +681,7 @@ TColor TvlGridBandViewInfo::GetBorderColor(TvlBorder) { return GridView()->Optio
 TBitmap* TvlGridBandViewInfo::GetBackgroundBitmap() { return FBandsViewInfo->BandBackgroundBitmap(); }
 
 void TvlGridBandViewInfo::GetViewParams(TvlViewParams& AParams) {
-  Band()->Styles()->GetViewParams(TvlGridBandStyles::bsBackground, Band(), nullptr, AParams);
+  if (TvlGridBand* B = Band()) B->Styles()->GetViewParams(TvlGridBandStyles::bsBackground, B, nullptr, AParams);
 }
 
 TClass TvlGridBandViewInfo::GetHitTestClass() { return ClassOf<TvlGridBandHitTest>(); }
@@ -693,6 +699,7 @@ Integer TvlGridBandViewInfo::ContentWidth() {
 Integer TvlGridBandViewInfo::CalculateWidth() {
   if (FWidth != -1) return FWidth;
   TvlGridBand* B = Band();
+  if (!B) return 0;
   const int64_t Borders = int64_t{LeftBorderWidth()} + RightBorderWidth();
   int64_t Result;
   if (B->Width() != 0) {
@@ -709,6 +716,7 @@ Integer TvlGridBandViewInfo::CalculateWidth() {
 
 Integer TvlGridBandViewInfo::MinContentWidth() {
   TvlGridBand* B = Band();
+  if (!B) return 0;
   int64_t Result = 0;
   if (IsBottom()) {
     Result = FRowsViewInfo->MinWidth();
@@ -738,11 +746,11 @@ Integer TvlGridBandViewInfo::SameLevelItemCount() const { return static_cast<Int
 Integer TvlGridBandViewInfo::SameLevelAutoWidth() {
   TvlGridBandViewInfo* Parent = ParentBandViewInfo();
   if (!Parent) return ContainerViewInfo()->GridViewInfo()->ClientWidth();
-  return Parent->Band()->Width() != 0 ? Parent->CalculateWidth() : Parent->MaxWidth();
+  return Parent->Band() && Parent->Band()->Width() != 0 ? Parent->CalculateWidth() : Parent->MaxWidth();
 }
 
 Integer TvlGridBandViewInfo::MaxWidth() {
-  if (!GridView()->OptionsView()->ColumnAutoWidth() && !BandedAncestorHasWidth(Band())) return MaxInt;
+  if (!Band() || (!GridView()->OptionsView()->ColumnAutoWidth() && !BandedAncestorHasWidth(Band()))) return MaxInt;
   const std::vector<TvlGridBandViewInfo*> Items = SameLevelItems();
   const auto Own = std::find(Items.begin(), Items.end(), this);
   int64_t Result = SameLevelAutoWidth();
@@ -805,6 +813,7 @@ void TvlGridBandViewInfo::Offset(Integer ADX) {
 }
 
 TvlCustomGridHitTest* TvlGridBandViewInfo::GetHitTest(const TPoint& P) {
+  if (!Band()) return nullptr;
   if (TvlCustomGridHitTest* Result = FHeaderViewInfo->GetHitTest(P)) return Result;
   Integer Row = -1;
   if (!FRowsViewInfo) {
@@ -841,6 +850,7 @@ Boolean TvlGridBandViewInfo::InsertPositionAtPos(const TPoint& P, TvlGridBand*& 
   const Boolean Nested = GridView()->OptionsCustomize()->NestedBands();
   const TRect Header = FHeaderViewInfo->Bounds;
   TRect R = Header;
+  if (!Band()) return false;
   if (Band()->IsMostRight()) R.Right = std::max(R.Right, ContainerViewInfo()->GridViewInfo()->ClientBounds().Right);
   if (IsRoot()) R.Top -= BandedInsertZoneMargin;
   if (IsBottom()) R.Bottom += BandedInsertZoneMargin;
@@ -961,6 +971,10 @@ void TvlGridBandedColumnContainerZone::Create(Integer AItemIndex, TvlGridBand* A
   Band = ABand;
   ColIndex = AColIndex;
   RowIndex = ARowIndex;
+}
+
+Boolean TvlGridBandedColumnContainerZone::RefersTo(TObject* AObject) {
+  return AObject && AObject == static_cast<TObject*>(Band);
 }
 
 Boolean TvlGridBandedColumnContainerZone::IsEqual(TvlGridItemContainerZone* AZone) {

@@ -92,6 +92,7 @@ class TvlGridBandsViewInfo : public TObject {
   std::vector<TvlGridBandViewInfo*> FItems;
   Integer FLineCount{-1};
   Integer FRowCount{-1};
+  Cardinal FVisibleItemsVersion{};
 };
 using TvlGridBandsViewInfoClass = TClassOf<TvlGridBandsViewInfo>;
 
@@ -250,6 +251,8 @@ class TvlGridBandViewInfo : public TvlCustomGridCellViewInfo {
   TClass GetHitTestClass() override;
 
   Boolean AreAllColumnsFixed();
+  // The band the view info was made for; nil once the visible bands have
+  // changed since the layout (hidden, shown, moved or freed).
   TvlGridBand* Band() const;
   TvlGridBandsViewInfo* BandsViewInfo() const { return FBandsViewInfo; }
   Integer BottomIndex() const { return FBottomIndex; }
@@ -348,6 +351,7 @@ class TvlGridBandedColumnContainerZone : public TvlGridItemContainerZone {
  public:
   virtual void Create(Integer AItemIndex, TvlGridBand* ABand, Integer AColIndex, Integer ARowIndex);
   Boolean IsEqual(TvlGridItemContainerZone* AZone) override;
+  Boolean RefersTo(TObject* AObject) override;
   Boolean IsInsertion() const { return ItemIndex == -1; }
 
   TvlGridBand* Band{};

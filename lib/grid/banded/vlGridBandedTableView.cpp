@@ -6,6 +6,9 @@
 #include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "lib/grid/core/vlGridRegisteredViews.h"
+#include "lib/grid/records/vlGridRecordViewHitTests.h"
+#include "lib/grid/records/vlGridRecordViewRecords.h"
+#include "lib/grid/table/vlGridTableRowsViewInfo.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/ModuleInit.h"
@@ -535,6 +538,33 @@ Boolean TvlGridBandedColumn::CanVertSize() {
   return View && View->OptionsCustomize()->ColumnVertSizing() && Options()->VertSizing();
 }
 
+Boolean TvlGridBandedColumn::IsFocusedCellPartlyHidden() {
+  TvlGridBandedTableView* View = GridView();
+  if (!View || !View->Controller() || !Visible() || VisibleIndex() < 0) return false;
+  TvlCustomGridRecord* Record = View->Controller()->FocusedRecord();
+  auto* Row = Record ? dynamic_cast<TvlGridDataRowViewInfo*>(Record->ViewInfo()) : nullptr;
+  if (!Row || VisibleIndex() >= Row->CellViewInfoCount()) return false;
+  TvlGridDataCellViewInfo* Cell = Row->InternalCellViewInfo(VisibleIndex());
+  if (!Cell || !Cell->Calculated()) return false;
+  const TRect Area = View->ViewInfo()->ScrollableAreaBoundsForEdit();
+  if (CanScroll()) {
+    // The edit bounds are cut to the area already: the cell's own bounds tell.
+    const TRect B = Cell->Bounds;
+    return B.Left < Area.Left || B.Right > Area.Right || B.Bottom > Area.Bottom;
+  }
+  const TRect E = Cell->EditBounds();
+  if (Area.Width() < 0) {
+    // No room between the fixed bands: the cell shows when both ends of its
+    // bottom line hit this column's record cells.
+    auto HitsOwnCell = [&](Integer X) {
+      auto* H = dynamic_cast<TvlGridRecordCellHitTest*>(View->ViewInfo()->GetHitTest(TPoint{X, E.Bottom - 1}));
+      return H && H->Item == this;
+    };
+    return !(HitsOwnCell(E.Left) && HitsOwnCell(E.Right - 1));
+  }
+  return E.Bottom > Area.Bottom;
+}
+
 // --- The view ------------------------------------------------------------------------------------
 
 TvlGridBandedColumn* TvlGridBandedTableView::CreateColumn() {
@@ -579,11 +609,18 @@ void TvlGridBandedTableView::ApplyBestFit(TvlCustomGridTableItem* AItem, Boolean
     inherited::ApplyBestFit(AItem, ACheckSizingAbility, AFireEvents);
     return;
   }
+  // A column's events may free the view, its grid, a column or a band:
+  // the view and its columns wait; bands are looked up again by their IDs.
+  TDispatchHold Hold(this, TDispatchHold::Contents);
   BeginUpdate();
   Finally End([&] { EndUpdate(); });
-  std::vector<TvlGridBand*> Roots;
-  for (Integer I = 0; I < FBands->VisibleRootItemCount(); ++I) Roots.push_back(FBands->VisibleRootItems(I));
-  for (TvlGridBand* Band : Roots) Band->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+  std::vector<Integer> Roots;
+  for (Integer I = 0; I < FBands->VisibleRootItemCount(); ++I) Roots.push_back(FBands->VisibleRootItems(I)->ID());
+  for (Integer ID : Roots) {
+    if (ComponentState().Contains(csDestroying)) return;
+    if (TvlGridBand* Band = FBands->FindItemID(ID); Band && Band->IsRoot() && Band->ActuallyVisible())
+      Band->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+  }
 }
 
 // Creation.

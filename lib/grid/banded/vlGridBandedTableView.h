@@ -215,6 +215,12 @@ class TvlGridBandedColumn : public TvlGridColumn {
   Boolean GetIsRight() override;
   Boolean GetIsTop() override;
   virtual Boolean CanVertSize();
+  // The focused record's cell of the column is not wholly shown. A cell of a
+  // scrolled column: its edit bounds reach outside the scrollable area for
+  // editing. A fixed band's cell: when that area has no room left, unless the
+  // column's record cells are hit at both ends of its bottom line; else when
+  // it reaches below the area. False without a laid-out focused cell.
+  virtual Boolean IsFocusedCellPartlyHidden();
 
   TvlGridBandedColumnPosition* Position() const { return FPosition; }
   void SetPosition(TvlGridBandedColumnPosition* Value) { FPosition->Assign(Value); }

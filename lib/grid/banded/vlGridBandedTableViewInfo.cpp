@@ -161,6 +161,17 @@ Integer TvlGridBandedTableViewInfo::CalculateDataWidth() {
   return Result;
 }
 
+void TvlGridBandedTableViewInfo::CheckColumnVisibleBoundsHorz(TvlGridColumn* AColumn, TRect& R) {
+  auto* Column = dynamic_cast<TvlGridBandedColumn*>(AColumn);
+  TvlGridBand* Band = Column ? Column->Position()->Band() : nullptr;
+  TvlGridBandedHeaderViewInfo* Header = HeaderViewInfo();
+  if (!Band || Band->FixedKind() == fkNone || !Header) return;
+  TRect Area{};
+  Header->BandsViewInfo()->GetItemAreaBounds(Band, Area);
+  R.Left = Area.Left;
+  R.Right = Area.Right;
+}
+
 // --- Rows ---------------------------------------------------------------------------------------------
 
 TvlGridBandedTableViewInfo* TvlGridBandedRowsViewInfo::GridViewInfo() const {
@@ -343,12 +354,14 @@ void TvlGridBandedDataRowCellsAreaItemViewInfo::GetViewParams(TvlViewParams& APa
   TvlGridDataCellPos* Pos = New<TvlGridDataCellPos>(Record, static_cast<TvlCustomGridTableItem*>(nullptr));
   Finally FreePos([&] { Free(Pos); });
   TvlGridBand* Band = FBandViewInfo->Band();
+  if (!Band) return inherited::GetViewParams(AParams);
   Band->Styles()->GetViewParams(TvlGridBandStyles::bsContent, Pos, nullptr, AParams);
 }
 
 void TvlGridBandedDataRowCellsAreaItemViewInfo::BeforeRecalculation() {
   FLineBounds.clear();
   inherited::BeforeRecalculation();
+  static_cast<TvlGridDataRowViewInfo*>(RecordViewInfo())->BeforeCellRecalculation(this);
 }
 
 void TvlGridBandedDataRowCellsAreaItemViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth,
@@ -400,12 +413,6 @@ void TvlGridBandedFooterViewInfo::PrepareSummaryItems(std::vector<TvlDataSummary
   };
   std::stable_sort(AList.begin(), AList.end(),
                    [&](TvlDataSummaryItem* A, TvlDataSummaryItem* B) { return Key(A) < Key(B); });
-}
-
-TRect TvlGridBandedFooterViewInfo::GetItemVisibleBounds() {
-  // Cells of fixed bands lie outside the scrolled area: the footer clips to
-  // the whole area, and where cells overlap the fixed one answers.
-  return GridViewInfo()->TvlGridTableViewInfo::GetScrollableAreaBoundsHorz();
 }
 
 TvlCustomGridHitTest* TvlGridBandedFooterViewInfo::GetItemsHitTest(const TPoint& P) {

@@ -42,6 +42,9 @@ class TvlGridBandedTableViewInfo : public TvlGridTableViewInfo {
   Integer GetCellTopOffset(Integer AIndex, Integer ACellHeight) override;
   // The data is as wide as the root bands.
   Integer CalculateDataWidth() override;
+  // Footer cells of a fixed band's column are clipped to their band, the
+  // others to the scrollable area between the fixed bands.
+  void CheckColumnVisibleBoundsHorz(TvlGridColumn* AColumn, TRect& R) override;
 
   // The bands as laid out, when the layout is current (nil while the view
   // is updating, being calculated or not laid out).
@@ -144,7 +147,6 @@ class TvlGridBandedFooterViewInfo : public TvlGridFooterViewInfo {
  public:
   Boolean GetItemMultiLinePainting(TvlGridColumnHeaderViewInfo* AItem) override;
   void PrepareSummaryItems(std::vector<TvlDataSummaryItem*>& AList) override;
-  TRect GetItemVisibleBounds() override;
   TvlCustomGridHitTest* GetItemsHitTest(const TPoint& P) override;
 
  protected:

@@ -1,11 +1,15 @@
 #include "lib/grid/banded/vlGridBands.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
 #include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
 #include "lib/grid/banded/vlGridBandedTableViewInfo.h"
+#include "lib/grid/core/vlGridHitTest.h"
+#include "lib/grid/customization/vlGridCustomizationForm.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
@@ -93,6 +97,42 @@ void InUpdate(TvlGridBandedTableView* AView, F AStep) {
   AView->BeginUpdate();
   Finally End([&] { AView->EndUpdate(); });
   AStep();
+}
+
+// Sums of line counts (a stored layout may give a column billions of lines)
+// stop at the largest Integer instead of overflowing.
+Integer SaturatedLines(int64_t ALines) {
+  return static_cast<Integer>(std::min<int64_t>(ALines, std::numeric_limits<Integer>::max()));
+}
+
+// Runs AStep holding the view with its columns: a column whose actual
+// visibility changes reaches the focused item and its user's handler, which
+// may free the view, its grid or a column; their freeing waits until the
+// step is over.
+template <class F>
+void HoldingView(TvlGridBandedTableView* AView, F AStep) {
+  if (ViewDestroying(AView)) {
+    AStep();
+    return;
+  }
+  TDispatchHold Hold(AView, TDispatchHold::Contents);
+  AStep();
+}
+
+// The best fit of each column in turn. A column's events may free the
+// view, its grid, the band or a column still to come: the view and its
+// columns are held, and a column freed or gone from the band is skipped.
+void FitColumns(TvlGridBand* ABand, std::vector<TvlGridBandedColumn*> AColumns, Boolean ACheckSizingAbility,
+                Boolean AFireEvents) {
+  TvlGridBandedTableView* View = ABand->GridView();
+  HoldingView(View, [&] {
+    TvlObjectLinkScope Band(ABand);
+    for (TvlGridBandedColumn* Column : AColumns) {
+      if (!Band.Alive() || (View && View->ComponentState().Contains(csDestroying))) return;
+      if (Column->ComponentState().Contains(csDestroying) || Column->Position()->Band() != ABand) continue;
+      Column->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+    }
+  });
 }
 
 }  // namespace
@@ -300,13 +340,13 @@ Integer TvlGridBandRow::LineCount() const {
 }
 
 Integer TvlGridBandRow::LineOffset() const {
-  Integer Result = 0;
+  int64_t Result = 0;
   for (Integer I = 0; I < FBandRows->VisibleCount(); ++I) {
     TvlGridBandRow* Row = FBandRows->VisibleItems(I);
     if (Row == this) break;
     Result += Row->LineCount();
   }
-  return Result;
+  return SaturatedLines(Result);
 }
 
 Integer TvlGridBandRow::IndexOf(TvlGridBandedColumn* AColumn) const { return IndexIn(FItems, AColumn); }
@@ -342,8 +382,7 @@ void TvlGridBandRow::Move(Integer ACurIndex, Integer ANewIndex) {
 }
 
 void TvlGridBandRow::ApplyBestFit(Boolean ACheckSizingAbility, Boolean AFireEvents) {
-  for (TvlGridBandedColumn* Column : std::vector<TvlGridBandedColumn*>(FVisibleItems))
-    Column->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+  FitColumns(FBandRows->Band(), FVisibleItems, ACheckSizingAbility, AFireEvents);
 }
 
 Integer TvlGridBandRow::GetWidth() const {
@@ -383,9 +422,9 @@ void TvlGridBandRows::SetCount(Integer Value) {
 }
 
 Integer TvlGridBandRows::LineCount() const {
-  Integer Result = 0;
+  int64_t Result = 0;
   for (TvlGridBandRow* Row : FVisibleItems) Result += Row->LineCount();
-  return Result;
+  return SaturatedLines(Result);
 }
 
 Integer TvlGridBandRows::GetLineIndex(Integer ARowIndex) const {
@@ -394,9 +433,9 @@ Integer TvlGridBandRows::GetLineIndex(Integer ARowIndex) const {
 }
 
 Integer TvlGridBandRows::GetRowIndex(Integer ALineIndex) const {
-  Integer Offset = 0;
+  int64_t Offset = 0;
   for (Integer I = 0; I < VisibleCount(); ++I) {
-    const Integer Lines = FVisibleItems[size_t(I)]->LineCount();
+    const int64_t Lines = FVisibleItems[size_t(I)]->LineCount();
     if (ALineIndex >= Offset && ALineIndex < Offset + Lines) return I;
     Offset += Lines;
   }
@@ -439,8 +478,10 @@ void TvlGridBandRows::MoveColumn(TvlGridBandedColumn* AColumn, Integer ARowIndex
 }
 
 void TvlGridBandRows::ApplyBestFit(Boolean ACheckSizingAbility, Boolean AFireEvents) {
-  for (TvlGridBandRow* Row : std::vector<TvlGridBandRow*>(FVisibleItems))
-    Row->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+  std::vector<TvlGridBandedColumn*> Columns;
+  for (TvlGridBandRow* Row : FVisibleItems)
+    for (Integer I = 0; I < Row->VisibleCount(); ++I) Columns.push_back(Row->VisibleItems(I));
+  FitColumns(FBand, Columns, ACheckSizingAbility, AFireEvents);
 }
 
 Integer TvlGridBandRows::GetWidth() const {
@@ -480,12 +521,22 @@ void TvlGridBand::Create(TCollection* Collection) {
 }
 
 void TvlGridBand::Destroy() {
+  HoldingView(GridView(), [&] { DestroyNow(); });
+}
+
+void TvlGridBand::DestroyNow() {
+  vlClearObjectLinks(this);
   TvlGridBandedTableView* View = GridView();
   const Boolean Destroying = ViewDestroying(View);
   if (View && !View->ComponentState().Contains(csLoading) && !Destroying && View->IsDesigning())
     if (TvlCustomGridController* C = View->TvlCustomGridView::Controller())
       if (TvlGridViewDesignController* D = C->DesignController()) D->UnselectObject(this);
   FIsDestroying = true;
+  // Hit tests and a drag under way forget the band.
+  if (TGridHitTests* HitTests = GridHitTests())
+    for (Integer I = 0; I < HitTests->Count(); ++I)
+      if (auto* H = dynamic_cast<TvlGridBandHitTest*>(HitTests->Items(I)); H && H->Band == this) H->Band = nullptr;
+  if (View && !Destroying) TvlCustomGridMovingObject::ItemRemoved(View->Site(), this);
   if (View && !Destroying)
     if (TvlGridBandedTableController* C = View->Controller(); C && C->ForcingWidthBand() == this)
       C->SetForcingWidthBand(nullptr);
@@ -685,19 +736,28 @@ void TvlGridBand::DoHeaderClick() {
 
 void TvlGridBand::ApplyBestFit(Boolean ACheckSizingAbility, Boolean AFireEvents) {
   if (ACheckSizingAbility && !CanSize()) return;
+  // A handler run by a column's best fit may free the view, its grid, a
+  // column or a band: the view and its columns wait until the fit is over.
+  TvlGridBandedTableView* View = GridView();
+  HoldingView(View, [&] { ApplyBestFitNow(View, ACheckSizingAbility, AFireEvents); });
+}
+
+void TvlGridBand::ApplyBestFitNow(TvlGridBandedTableView* View, Boolean ACheckSizingAbility, Boolean AFireEvents) {
+  TvlObjectLinkScope Self(this);
+  auto Gone = [&] { return !Self.Alive() || ViewDestroying(View) || View->ComponentState().Contains(csDestroying); };
   SetWidth(0);
   if (IsBottom()) {
     FRows->ApplyBestFit(ACheckSizingAbility, AFireEvents);
   } else {
-    for (TvlGridBand* Child : std::vector<TvlGridBand*>(FVisibleChildBands))
-      Child->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+    std::vector<Integer> Children;
+    for (TvlGridBand* Child : FVisibleChildBands) Children.push_back(Child->ID());
+    for (Integer ID : Children) {
+      if (Gone()) return;
+      TvlGridBand* Child = Bands()->FindItemID(ID);
+      if (Child && Child->FParentBand == this && Child->FVisible) Child->ApplyBestFit(ACheckSizingAbility, AFireEvents);
+    }
   }
-  TvlGridBandedTableView* View = GridView();
-  if (!View) return;
-  // A handler run by a column's best fit may have freed the band or the view.
-  TDispatchHold Hold(View);
-  const Integer OwnID = FID;
-  if (View->IsDestroying() || View->Bands()->FindItemID(OwnID) != this) return;
+  if (Gone()) return;
   if (View->OptionsView()->BandHeaders() && ActuallyVisible() && View->Visible())
     if (TvlGridBandsViewInfo* Bands = View->ViewInfo()->CurrentBandsViewInfo())
       if (TvlGridBandViewInfo* Info = Bands->ItemOf(this)) {
@@ -832,16 +892,21 @@ void TvlGridBand::SetParentBandIndex(Integer Value) {
     FPosition->SaveBandIndex(Value);
     if (IsLoading() || Assigning) return;
   }
+  HoldingView(View, [&] { SetParentBandIndexNow(View, Value); });
+}
+
+void TvlGridBand::SetParentBandIndexNow(TvlGridBandedTableView* View, Integer Value) {
   if (!FPosition->CheckBandIndex(Value)) return;
   if (Value == FPosition->BandIndex()) return;
   const Boolean Destroying = ViewDestroying(View);
   SaveVisibility();
   if (!Destroying) View->BeginUpdate();
+  TvlObjectLinkScope Self(this);
   Finally Done([&] {
     if (Destroying) return;
     View->EndUpdate();
-    CheckVisibilityChanged();
-    Changed(vcProperty);
+    if (Self.Alive()) CheckVisibilityChanged();
+    View->Changed(vcProperty);
   });
   if (FParentBand) FParentBand->RemoveChildBand(this);
   if (!Destroying && Value >= 0 && Value < Bands()->Count()) Bands()->Items(Value)->AddChildBand(this);
@@ -868,9 +933,16 @@ void TvlGridBand::MoveBand(TvlGridBand* ABand, Integer AColIndex) {
   auto It = std::find(FChildBands.begin(), FChildBands.end(), ABand);
   if (It == FChildBands.end()) return;  // not attached (refused or deferred)
   AColIndex = std::clamp(AColIndex, 0, ChildBandCount() - 1);
+  if (It - FChildBands.begin() == AColIndex) return;
   FChildBands.erase(It);
   FChildBands.insert(FChildBands.begin() + AColIndex, ABand);
   RefreshVisibleChildBands();
+  // The bottom bands left to right follow the new order of the children
+  // (also when a caller moves the band directly, not through its position).
+  if (ABand->ActuallyVisible()) {
+    Bands()->RefreshVisibleBottomItems();
+    Changed(vcSize);
+  }
 }
 
 void TvlGridBand::AddChildBand(TvlGridBand* ABand) {
@@ -963,16 +1035,24 @@ void TvlGridBand::SaveVisibility() {
 void TvlGridBand::CheckVisibilityChanged() {
   const Boolean Now = ActuallyVisible();
   if (Now == FSavedVisible) return;
+  // A column's new visibility reaches the user's handlers, which may free
+  // this band or another: nothing freed is touched afterwards.
+  TvlObjectLinkScope Self(this);
   Bands()->BandVisibilityChanged(this, Now);
   if (IsBottom()) {
     TvlGridBandedTableView* View = GridView();
     for (TvlGridBandedColumn* Column : std::vector<TvlGridBandedColumn*>(FColumns)) {
+      if (!Self.Alive()) return;
+      if (Column->Position()->Band() != this || Column->ComponentState().Contains(csDestroying)) continue;
       Column->Position()->Row() ? Column->Position()->Row()->RefreshVisibleItems() : void();
       if (View && Column->SavedVisible() != Column->ActuallyVisible())
         View->ItemVisibilityToggled(Column, Column->ActuallyVisible());
     }
   } else {
-    for (TvlGridBand* Child : std::vector<TvlGridBand*>(FChildBands)) Child->CheckVisibilityChanged();
+    for (TvlGridBand* Child : std::vector<TvlGridBand*>(FChildBands)) {
+      if (!Self.Alive()) return;
+      if (std::find(FChildBands.begin(), FChildBands.end(), Child) != FChildBands.end()) Child->CheckVisibilityChanged();
+    }
   }
 }
 
@@ -1020,6 +1100,11 @@ void TvlGridBand::SetTag(Integer Value) {
 void TvlGridBand::SetVisible(Boolean Value) {
   if (FVisible == Value) return;
   TvlGridBandedTableView* View = GridView();
+  HoldingView(View, [&] { SetVisibleNow(View, Value); });
+}
+
+void TvlGridBand::SetVisibleNow(TvlGridBandedTableView* View, Boolean Value) {
+  TvlObjectLinkScope Self(this);
   InUpdate(View, [&] {
     SaveVisibility();
     FVisible = Value;
@@ -1035,8 +1120,9 @@ void TvlGridBand::SetVisible(Boolean Value) {
       Stack.insert(Stack.end(), B->FChildBands.begin(), B->FChildBands.end());
     }
     CheckVisibilityChanged();
-    if (!ViewDestroying(View)) View->RefreshCustomizationForm();
-    Changed(vcProperty);
+    if (ViewDestroying(View)) return;
+    View->RefreshCustomizationForm();
+    View->Changed(vcProperty);
   });
 }
 
@@ -1212,6 +1298,7 @@ void TvlGridBands::RefreshRootItems() {
 }
 
 void TvlGridBands::RefreshVisibleItems() {
+  const std::vector<TvlGridBand*> Old = std::move(FVisibleItems);
   FVisibleItems.clear();
   FVisibleLeftFixedCount = 0;
   FVisibleRightFixedCount = 0;
@@ -1234,6 +1321,7 @@ void TvlGridBands::RefreshVisibleItems() {
     }
   }
   for (size_t I = 0; I < FVisibleItems.size(); ++I) FVisibleItems[I]->FVisibleIndex = static_cast<Integer>(I);
+  if (FVisibleItems != Old) ++FVisibleItemsVersion;
   RefreshVisibleRootItems();
   RefreshVisibleBottomItems();
   if (!ViewDestroying(FGridView)) {
@@ -1346,6 +1434,11 @@ void TvlGridBandedColumnPosition::SetBandIndex(Integer Value) {
   if (Value == BandIndex()) return;
   TvlGridBandedTableView* View = GridView();
   if (!View) return;
+  HoldingView(View, [&] { SetBandIndexNow(View, Value); });
+}
+
+void TvlGridBandedColumnPosition::SetBandIndexNow(TvlGridBandedTableView* View, Integer Value) {
+  TvlGridBandedColumn* Column = Item();
   TvlGridBands* Bands = View->Bands();
   TvlGridBand* Target = Value >= 0 && Value < Bands->Count() ? Bands->Items(Value) : nullptr;
   if (Target && Target->IsDestroying()) Target = nullptr;

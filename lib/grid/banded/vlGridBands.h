@@ -342,6 +342,10 @@ class TvlGridBand : public TvlInterfacedCollectionItem, public IvlStoredProperti
   void SaveVisibility();
   void CheckVisibilityChanged();
   void SetParentBandIndex(Integer Value);
+  void SetParentBandIndexNow(TvlGridBandedTableView* View, Integer Value);
+  void SetVisibleNow(TvlGridBandedTableView* View, Boolean Value);
+  void DestroyNow();
+  void ApplyBestFitNow(TvlGridBandedTableView* View, Boolean ACheckSizingAbility, Boolean AFireEvents);
   void SetColIndexNow(Integer Value);
   void ReadHidden(TReader* Reader);
 
@@ -430,6 +434,10 @@ class TvlGridBands : public TvlOwnedInterfacedCollection,
   Integer VisibleRootRightFixedCount() const { return FVisibleRootRightFixedCount; }
   Integer VisibleRowCount() const;
   Integer NextID() const { return FNextID; }
+  // Changes whenever the list of visible bands changes (a band shown,
+  // hidden, moved, refixed or freed): view infos made for one list know
+  // they are stale.
+  Cardinal VisibleItemsVersion() const { return FVisibleItemsVersion; }
 
   // Kept in step by the bands.
   void RefreshBottomItems();
@@ -451,6 +459,7 @@ class TvlGridBands : public TvlOwnedInterfacedCollection,
   std::vector<TvlGridBand*> FRootItems;
   std::vector<TvlGridBand*> FVisibleBottomItems;
   std::vector<TvlGridBand*> FVisibleItems;
+  Cardinal FVisibleItemsVersion{};
   Integer FVisibleLeftFixedCount{};
   Integer FVisibleRightFixedCount{};
   std::vector<TvlGridBand*> FVisibleRootItems;
@@ -501,6 +510,7 @@ class TvlGridBandedColumnPosition : public TvlCustomGridTableItemCustomOptions {
   friend class TvlGridBand;
   friend class TvlGridBandRow;
   void SetBand(TvlGridBand* Value);
+  void SetBandIndexNow(TvlGridBandedTableView* View, Integer Value);
   TvlGridBand* FBand{};
   Integer FBandIndex{};
   Integer FColIndex{};

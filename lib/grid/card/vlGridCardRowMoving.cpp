@@ -15,6 +15,7 @@
 #include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "lib/lookandfeel/vlDragImages.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
@@ -357,8 +358,9 @@ void TvlGridCardRowMovingObject::RowExpandingTimerHandler(TObject*) {
   for (Integer I = 0; I < View->RowCount() && !Found; ++I) Found = View->Rows(I) == Row;
   if (!Found) return;
   TDispatchHold Hold(View);  // the expansion's events may free the view, and this object with it
+  TWeakRef<TvlGridCardViewRow> RowAlive(Row);  // or the row
   Row->SetExpanded(true);
-  if (View->IsDestroying() || !Row->Expanded()) return;
+  if (View->IsDestroying() || !RowAlive || !Row->Expanded()) return;
   if (auto* Z = dynamic_cast<TvlGridCardRowContainerZone*>(DestZone()))
     if (TvlCustomGridRecord* R = Z->GridRecord()) R->MakeVisible();
   if (View->IsDestroying()) return;

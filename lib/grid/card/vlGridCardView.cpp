@@ -98,7 +98,15 @@ TClass TvlGridCard::RecordViewInfoClass() { return ClassOf<TvlGridCardViewInfo>(
 
 void TvlGridCard::DoCollapse(Boolean) {
   TvlGridCardView* View = GridView();
-  if (Focused() && View->Controller()) View->Controller()->SetFocusedItem(nullptr);
+  if (Focused() && View->Controller()) {
+    // OnFocusedItemChanged may free the view, and this card with its data.
+    TWeakRef<TvlGridCardView> Alive(View);
+    {
+      TDispatchHold Hold(View);
+      View->Controller()->SetFocusedItem(nullptr);
+    }
+    if (!Alive) return;
+  }
   FExpanded = false;
   View->Changed(vcSize);
 }

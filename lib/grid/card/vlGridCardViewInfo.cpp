@@ -115,6 +115,7 @@ TRect TvlGridCardRowLayer::Bounds() {
 void TvlGridCardRowLayer::CalculateRow(TvlGridCardRowViewInfo* ARow, const TRect& ABounds,
                                        Integer& APartVisibleRowCount, Integer& AVisibleRowCount) {
   ARow->Calculate(ABounds);
+  ARow->SetPlaced(true);
   TvlGridCardViewInfo* Card = FOwner->CardViewInfo();
   ARow->SetPartVisible(Card->IsRowPartVisible(ARow));
   ARow->SetFullyVisible(Card->IsRowFullyVisible(ARow));
@@ -426,6 +427,14 @@ void TvlCustomGridCardScrollButtonViewInfo::StateChanged(TvlGridCellState APrevS
 }
 
 void TvlCustomGridCardScrollButtonViewInfo::ScrollTimerHandler(TObject*) {
+  // The grid (or a parent) disabled under the held button ends the press:
+  // the capture stays with the grid's site, which is told nothing of it.
+  for (TControl* C = FCardViewInfo->GridView()->Site(); C; C = C->Parent())
+    if (!C->Enabled()) {
+      SetState(gcsNone);
+      StopScrolling();
+      return;
+    }
   if (Visible())
     Scroll();
   else
@@ -607,6 +616,9 @@ TRect TvlGridCardViewInfo::GetContentBounds() {
   TRect R = Bounds;
   const Integer B = CardBorderWidth();
   R = TRect{R.Left + B, R.Top + B, R.Right - B, R.Bottom - B};
+  // Without the scroll buttons once they are placed: a row under one is not fully visible.
+  if (FScrollButtonUp) R.Top += FScrollButtonUp->Bounds.Height();
+  if (FScrollButtonDown) R.Bottom -= FScrollButtonDown->Bounds.Height();
   return R;
 }
 
@@ -637,11 +649,11 @@ Integer TvlGridCardViewInfo::GetMaxRowHeight() {
 Boolean TvlGridCardViewInfo::CanScrollRows() { return FLayout->Simple(); }
 
 Boolean TvlGridCardViewInfo::IsRowPartVisible(TvlGridCardRowViewInfo* ARowViewInfo) {
-  return !FLayout->Simple() || ARowViewInfo->Bounds.Top < ContentBounds().Bottom;
+  return !FLayout->Simple() || (ARowViewInfo->Placed() && ARowViewInfo->Bounds.Top < ContentBounds().Bottom);
 }
 
 Boolean TvlGridCardViewInfo::IsRowFullyVisible(TvlGridCardRowViewInfo* ARowViewInfo) {
-  return !FLayout->Simple() || ARowViewInfo->Bounds.Bottom <= ContentBounds().Bottom;
+  return !FLayout->Simple() || (ARowViewInfo->Placed() && ARowViewInfo->Bounds.Bottom <= ContentBounds().Bottom);
 }
 
 Boolean TvlGridCardViewInfo::NeedsScrollingUp() { return TopRowIndex() > 0; }
@@ -784,9 +796,12 @@ void TvlGridCardViewInfo::Calculate(Integer ALeftBound, Integer ATopBound, Integ
   CalculateLayout();
   FScrollButtonDown->Bounds = TRect{};
   FScrollButtonUp->Bounds = TRect{};
+  // A row the layout does not place this time keeps no bounds of an earlier
+  // place (nor the empty ones it was made with) that would count as visible.
   for (TvlGridCardRowViewInfo* Row : FRowViewInfos) {
     Row->SetPartVisible(false);
     Row->SetFullyVisible(false);
+    Row->SetPlaced(false);
   }
   CalculateRows();
   if (!CanScrollRows()) return;

@@ -118,6 +118,9 @@ class TvlGridCardRowViewInfo : public TvlCustomGridViewCellViewInfo {
   void SetPartVisible(Boolean Value) { FPartVisible = Value; }
   Boolean FullyVisible() const { return FFullyVisible; }
   void SetFullyVisible(Boolean Value) { FFullyVisible = Value; }
+  // Placed by the card's layout in its latest calculation.
+  Boolean Placed() const { return FPlaced; }
+  void SetPlaced(Boolean Value) { FPlaced = Value; }
 
  protected:
   Integer CalculateHeight() override { return RowHeight(); }
@@ -133,6 +136,7 @@ class TvlGridCardRowViewInfo : public TvlCustomGridViewCellViewInfo {
   Integer FIndex{};
   Boolean FPartVisible{};
   Boolean FFullyVisible{};
+  Boolean FPlaced{};
   Integer FRowWidth{};
 };
 using TvlGridCardRowViewInfoClass = TClassOf<TvlGridCardRowViewInfo>;

@@ -7,6 +7,7 @@
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 
@@ -99,10 +100,17 @@ TvlCustomLookAndFeelPainterClass PainterOf(const TvlCustomGridOptions* AOptions)
                               : ClassOf<TvlStandardLookAndFeelPainter>();
 }
 
-// Clears the focused row of the options' view.
-void ClearFocusedRow(TvlCustomGridView* AView) {
+// Clears the focused row of the options' view: true when OnFocusedItemChanged
+// freed the view meanwhile, and these options with it.
+Boolean ClearFocusedRowFreedView(TvlCustomGridView* AView) {
   auto* View = dynamic_cast<TvlCustomGridTableView*>(AView);
-  if (View && View->Controller()) View->Controller()->SetFocusedItem(nullptr);
+  if (!View || !View->Controller()) return false;
+  TWeakRef<TvlCustomGridView> Alive(AView);
+  {
+    TDispatchHold Hold(AView);
+    View->Controller()->SetFocusedItem(nullptr);
+  }
+  return !Alive;
 }
 
 void SetOption(TvlCustomGridOptions* AOptions, Boolean& AField, Boolean Value, TvlGridViewChangeKind AKind) {
@@ -162,7 +170,7 @@ void TvlGridCardViewOptionsCustomize::Assign(TPersistent* Source) {
 
 void TvlGridCardViewOptionsCustomize::SetCardExpanding(Boolean Value) {
   if (FCardExpanding == Value) return;
-  if (Value) ClearFocusedRow(inherited::GridView());
+  if (Value && ClearFocusedRowFreedView(inherited::GridView())) return;
   FCardExpanding = Value;
   Changed(vcSize);
 }
@@ -283,7 +291,7 @@ void TvlGridCardViewOptionsView::SetCategorySeparatorWidth(Integer Value) {
 }
 void TvlGridCardViewOptionsView::SetEmptyRows(Boolean Value) {
   if (FEmptyRows == Value) return;
-  if (!Value) ClearFocusedRow(inherited::GridView());
+  if (!Value && ClearFocusedRowFreedView(inherited::GridView())) return;
   FEmptyRows = Value;
   Changed(vcSize);
 }

@@ -419,14 +419,19 @@ Boolean TvlGridCardViewRow::Expanded() { return HasCategoryItems() && FExpanded;
 
 void TvlGridCardViewRow::SetExpanded(Boolean Value) {
   if (FExpanded == Value) return;
-  if (!IsLoading() && !HasCategoryItems()) return;
   TvlGridCardView* View = GridView();
-  if (!View || IsLoading()) {
+  // A restored layout may put the category's items under it only after this
+  // value (by their stored indexes): it is kept then as loading keeps it.
+  const Boolean Restoring = View && View->IsRestoring() && !HasCategoryItems();
+  if (!IsLoading() && !Restoring && !HasCategoryItems()) return;
+  if (!View || IsLoading() || Restoring) {
     FExpanded = Value;
     return;
   }
+  // OnRowExpanding or OnRowCollapsing may free the view or this row: either refuses the change.
   TWeakRef<TvlGridCardView> Alive(View);
-  if (!View->RowExpandedChanging(this, Value) || !Alive) return;
+  TWeakRef<TvlGridCardViewRow> Self(this);
+  if (!View->RowExpandedChanging(this, Value) || !Alive || !Self) return;
   {
     View->BeginUpdate();
     Finally End([&] { View->EndUpdate(); });
@@ -445,14 +450,17 @@ void TvlGridCardViewRow::SetKind(TvlGridCardViewRowKind Value) {
     FKind = Value;
     return;
   }
+  TDispatchHold Hold(View);  // OnFocusedItemChanged may free the view, and this row with it
   View->BeginUpdate();
   Finally End([&] { View->EndUpdate(); });
   View->ItemVisibilityChanging(this);
   FKind = Value;
   View->RebuildCategoryLinks();
   if (Visible()) {
-    if (!CanFocus(nullptr) && View->Controller() && View->Controller()->FocusedItem() == this)
+    if (!CanFocus(nullptr) && View->Controller() && View->Controller()->FocusedItem() == this) {
       View->Controller()->SetFocusedItem(nullptr);
+      if (View->IsDestroying()) return;
+    }
     Changed(vcSize);
   } else {
     Changed(vcProperty);

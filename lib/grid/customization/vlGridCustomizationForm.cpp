@@ -25,8 +25,11 @@ Boolean TvlCustomGridMovingObject::IsSourceCustomizationForm() { return false; }
 
 void TvlCustomGridMovingObject::ItemRemoved(TvlGridSite* ASite, TObject* AItem) {
   if (!ASite || ASite->DragAndDropState() == ddsNone) return;  // no drag: no object to ask (asking makes one)
-  auto* Moving = dynamic_cast<TvlCustomGridMovingObject*>(ASite->DragAndDropObject());
-  if (Moving && Moving->FSourceItem == AItem) Moving->FSourceItem = nullptr;
+  if (auto* Moving = dynamic_cast<TvlCustomGridMovingObject*>(ASite->DragAndDropObject())) Moving->ForgetItem(AItem);
+}
+
+void TvlCustomGridMovingObject::ForgetItem(TObject* AItem) {
+  if (FSourceItem == AItem) FSourceItem = nullptr;
 }
 
 TRect TvlCustomGridMovingObject::GetSourceItemBounds() {

@@ -37,6 +37,8 @@ class TvlCustomGridMovingObject : public TvlCustomGridDragAndDropObject {
   static void ItemRemoved(TvlGridSite* ASite, TObject* AItem);
 
  protected:
+  // AItem is being freed: whatever of the drag names it is forgotten.
+  virtual void ForgetItem(TObject* AItem);
   // True: the arrows stand above and below the drop place; False: left and right.
   virtual Boolean AreArrowsVertical() { return true; }
   virtual TClassOf<TvlDragAndDropArrow> GetArrowClass();

@@ -12,5 +12,7 @@ class TvlGridItemContainerZone : public TObject {
   virtual void Create(Integer AItemIndex) { ItemIndex = AItemIndex; }
   // AZone is not nil and stands for the same position.
   virtual Boolean IsEqual(TvlGridItemContainerZone* AZone) { return AZone && AZone->ItemIndex == ItemIndex; }
+  // The zone names AObject (an object of the view that is being freed).
+  virtual Boolean RefersTo(TObject* AObject) { return false; }
   Integer ItemIndex{};
 };

@@ -103,6 +103,14 @@ void TvlCustomGridTableItemMovingObject::SetDestItemContainerKind(Integer AKind)
   FDestItemContainerKind = AKind;
 }
 
+void TvlCustomGridTableItemMovingObject::ForgetItem(TObject* AItem) {
+  inherited::ForgetItem(AItem);
+  if (FDestZone && FDestZone->RefersTo(AItem)) {
+    SetDirty(true);
+    FreeAndNil(FDestZone);
+  }
+}
+
 void TvlCustomGridTableItemMovingObject::SetDestZone(TvlGridItemContainerZone* AZone) {
   if (AZone == FDestZone) return;
   if (AZone && FDestZone && AZone->IsEqual(FDestZone) && FDestZone->IsEqual(AZone)) {

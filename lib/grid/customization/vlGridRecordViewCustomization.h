@@ -65,6 +65,8 @@ class TvlCustomGridTableItemMovingObject : public TvlCustomGridTableMovingObject
   virtual Boolean CanRemove() { return false; }
   TvlCustomGridItemsListBox* GetCustomizationFormListBox() override;
   Boolean IsSourceCustomizationForm() override;
+  // A destination zone naming the item goes too.
+  void ForgetItem(TObject* AItem) override;
 
  private:
   Integer FDestItemContainerKind{};

@@ -634,6 +634,17 @@ Boolean TvlCustomGridTableItem::IsLoading() const {
 
 void TvlCustomGridTableItem::SetVisible(Boolean Value) {
   if (FVisible == Value) return;
+  if (FGridView && !FGridView->IsDestroying()) {
+    // Hiding the focused item moves the focus: a handler of that may free
+    // the view, its grid or this item, which then waits until this is over.
+    TDispatchHold Hold(FGridView, TDispatchHold::Contents);
+    SetVisibleNow(Value);
+    return;
+  }
+  SetVisibleNow(Value);
+}
+
+void TvlCustomGridTableItem::SetVisibleNow(Boolean Value) {
   if (FGridView) FGridView->ItemVisibilityChanging(this);
   FVisible = Value;
   VisibilityChanged();

@@ -328,6 +328,7 @@ class TvlCustomGridTableItem : public TvlComponent, public IvlStoredPropertiesPr
   virtual void PropertiesChanged();
 
  private:
+  void SetVisibleNow(Boolean Value);
   void EditViewDataGetDisplayText(TvlCustomEditViewData* Sender, String& AText);
   void CreateProperties();
   void DestroyProperties();

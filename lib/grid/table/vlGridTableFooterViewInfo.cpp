@@ -402,6 +402,12 @@ Integer TvlGridFooterViewInfo::GetCellBestFitWidth(TvlGridColumn* AColumn) {
 
 TAlignment TvlGridFooterCellViewInfo::GetAlignmentHorz() { return Column()->FooterAlignmentHorz(); }
 
+TRect TvlGridFooterCellViewInfo::GetVisibleBounds() {
+  TRect R = inherited::GetVisibleBounds();
+  Container()->GridViewInfo()->CheckColumnVisibleBoundsHorz(Column(), R);
+  return R;
+}
+
 TvlBorders TvlGridFooterCellViewInfo::GetBorders() { return TvlBorders{bLeft, bTop, bRight, bBottom}; }
 
 Integer TvlGridFooterCellViewInfo::GetBorderWidth(TvlBorder) {

@@ -151,6 +151,9 @@ class TvlGridFooterCellViewInfo : public TvlGridColumnHeaderViewInfo {
   using TvlGridColumnHeaderViewInfo::Calculate;
   Boolean MouseDown(TvlCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 
+  // The footer's clip area, narrowed or widened for the column by the view info.
+  TRect GetVisibleBounds() override;
+
   TvlGridFooterViewInfo* Container() const { return static_cast<TvlGridFooterViewInfo*>(inherited::Container()); }
   TvlDataSummaryItem* SummaryItem() const { return FSummaryItem; }
   void SetSummaryItem(TvlDataSummaryItem* Value) { FSummaryItem = Value; }

@@ -362,8 +362,9 @@ class TvlGridDataRowViewInfo : public TvlCustomGridRowViewInfo {
   virtual TClassOf<TvlGridPreviewCellViewInfo> GetPreviewViewInfoClass();
   virtual Boolean ShowPreview();
   virtual Boolean IsCellVisible(Integer AIndex);
-  // A cell of the row is about to recalculate (nothing here).
-  virtual void BeforeCellRecalculation(TvlGridDataCellViewInfo* ACell) {}
+  // A cell of the row (a data cell, or a part of the cells area) is about
+  // to recalculate (nothing here).
+  virtual void BeforeCellRecalculation(TvlGridTableCellViewInfo* ACell) {}
   virtual TvlBorders GetCellBorders(Boolean AIsRight, Boolean AIsBottom);
 
   TRect CellsAreaBounds() { return GetCellsAreaBounds(); }

@@ -95,6 +95,9 @@ class TvlGridTableViewInfo : public TvlCustomGridTableViewInfo {
   virtual Boolean GetColumnHeaderBounds(TvlGridColumn* AColumn, TRect& R);
   // The column whose header cell holds P (nil: none).
   virtual TvlGridColumn* GetColumnAtHeaderPoint(const TPoint& P);
+  // The left and right edges a column's footer and group footer cells are
+  // clipped to (R comes as the scrollable area; here nothing changes).
+  virtual void CheckColumnVisibleBoundsHorz(TvlGridColumn* AColumn, TRect& R) {}
   // A column header cell of the header row (nil for a hidden column).
   TvlGridColumnHeaderViewInfo* GetColumnHeaderViewInfo(TvlGridColumn* AColumn);
 

@@ -16,6 +16,7 @@
 #include "platform/rtl/DateTime.h"
 #include "lib/editors/buttons/vlNavigator.h"
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
+#include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
 #include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "lib/grid/card/vlGridCardView.h"
@@ -74,6 +75,7 @@ class TGridFreer : public TFreer {
   void Layout(TvlCustomGrid*, TvlCustomGridView*) { Drop(); }
   void NavigatorButton(TObject*, Integer, Boolean&) { Drop(); }
   void FocusedRecord(TvlCustomGridTableView*, TvlCustomGridRecord*, TvlCustomGridRecord*, Boolean) { Drop(); }
+  void FocusedItem(TvlCustomGridTableView*, TvlCustomGridTableItem*, TvlCustomGridTableItem*) { Drop(); }
   void ItemDraw(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean&) { Drop(); }
   // The records the paint still shows are let go of first, then the control.
   void ItemDrawAfterDataChange(TvlCustomGridView* V, TvlCanvas*, TObject*, Boolean&) {
@@ -671,6 +673,24 @@ void SizeFirstBand(TControl* C) {
   BandedView(C)->DoBandSizeChanged(B);
 }
 void ClickFirstBandHeader(TControl* C) { BandedView(C)->Bands()->Items(0)->DoHeaderClick(); }
+// The focused column leaves the view's visible columns by a change of its
+// band: the focus moves on and the view's OnFocusedItemChanged runs.
+const THook OnBandedFocusedItemChanged = [](TControl* C, TFreer* F) {
+  TvlGridBandedTableView* V = BandedView(C);
+  V->Controller()->SetFocusedRecordIndex(0);
+  V->Controller()->SetFocusedItem(V->Columns(0));
+  V->SetOnFocusedItemChanged(TvlGridFocusedItemChangedEvent(Gf(F), &TGridFreer::FocusedItem));
+};
+void HideFirstBand(TControl* C) { BandedView(C)->Bands()->Items(0)->SetVisible(false); }
+void FreeFirstBand(TControl* C) { Free(BandedView(C)->Bands()->Items(0)); }
+void TakeTheFocusedColumnOutOfItsBand(TControl* C) { BandedView(C)->Columns(0)->Position()->SetBandIndex(-1); }
+void HideTheFocusedTableColumn(TControl* C) { ColumnsView(C)->Columns(0)->SetVisible(false); }
+const THook OnTableFocusedItemChanged = [](TControl* C, TFreer* F) {
+  TvlGridTableView* V = ColumnsView(C);
+  V->Controller()->SetFocusedRecordIndex(0);
+  V->Controller()->SetFocusedItem(V->Columns(0));
+  V->SetOnFocusedItemChanged(TvlGridFocusedItemChangedEvent(Gf(F), &TGridFreer::FocusedItem));
+};
 const THook OnBandPosChanged = [](TControl* C, TFreer* F) {
   BandedView(C)->SetOnBandPosChanged(TvlGridBandEvent(Gf(F), &TGridFreer::BandEvent));
 };
@@ -1305,6 +1325,10 @@ std::vector<TRow> Rows() {
          {"menu OnMenuItemClick", OnMenuItemClick, TInput::Code, SortFromTheHeaderMenu},
          {"view OnColumnPosChanged by the header menu's grouping", OnColumnPosChanged, TInput::Code,
           GroupFromTheHeaderMenu}}}},
+      {"table view columns",
+       MakeColumnsGrid,
+       {{{"view OnFocusedItemChanged by hiding the focused column", OnTableFocusedItemChanged, TInput::Code,
+          HideTheFocusedTableColumn}}}},
       {"table view headers",
        MakeColumnsGrid,
        {{{"column OnHeaderClick", OnColumnHeaderClick, TInput::Click},
@@ -1316,7 +1340,13 @@ std::vector<TRow> Rows() {
        MakeBandedGrid,
        {{{"view OnBandPosChanged by a band move", OnBandPosChanged, TInput::Code, MoveFirstBandToTheEnd},
          {"view OnBandSizeChanged by a band sizing", OnBandSizeChanged, TInput::Code, SizeFirstBand},
-         {"band OnHeaderClick", OnBandHeaderClick, TInput::Code, ClickFirstBandHeader}}}},
+         {"band OnHeaderClick", OnBandHeaderClick, TInput::Code, ClickFirstBandHeader},
+         {"view OnFocusedItemChanged by hiding the focused column's band", OnBandedFocusedItemChanged, TInput::Code,
+          HideFirstBand},
+         {"view OnFocusedItemChanged by freeing the focused column's band", OnBandedFocusedItemChanged, TInput::Code,
+          FreeFirstBand},
+         {"view OnFocusedItemChanged by taking the focused column out of its band", OnBandedFocusedItemChanged,
+          TInput::Code, TakeTheFocusedColumnOutOfItsBand}}}},
       {"banded table view band header",
        MakeBandedGrid,
        {{{"band OnHeaderClick by a click", OnBandHeaderClick, TInput::Click}}},

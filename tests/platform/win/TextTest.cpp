@@ -252,6 +252,64 @@ TEST_F(TextTest, ExtentIsTheSumOfCharacterWidths) {
   }
 }
 
+// Measuring reads the font's advance table, filled from the glyphs on first
+// use: the width of a text is the sum of its characters' glyph advances
+// (GetCharWidth32W reads the glyphs themselves), whether the table is cold
+// (the text measured first), warm, or filled by drawing; and the width alone
+// equals the last partial extent, with and without spacing.
+TEST_F(TextTest, ExtentsFromTheAdvanceTableAreTheGlyphAdvances) {
+  const std::u16string texts[] = {
+      u"Kart Yükle",
+      u"&Sistem Ayarları İptal Şebeke Ödeme Çıkış ğĞ",  // Turkish letters past Latin-1
+      u"Ñandú façade Æsir ß",
+      u"Счётчик Μετρητής",          // Cyrillic, Greek (pages of their own)
+      u"a\U0001D400b\U0001F600",   // surrogate pairs
+      u"a\xDC00 b\xD800",           // lone surrogates
+      u"\u2713 \u20AC 12,50",       // from the fallback face when missing
+      u"",
+  };
+  struct TFace {
+    int Height, Weight;
+    bool Italic;
+    bool DrawFirst;
+  };
+  // Heights of their own: each font's table starts cold here.
+  const TFace faces[] = {{-23, FW_NORMAL, false, false}, {-29, FW_BOLD, false, false}, {-31, FW_NORMAL, true, true}};
+  for (const TFace& face : faces) {
+    SelectObject(Dc, MakeFont(face.Height, face.Weight, u"Tahoma", 0, DEFAULT_QUALITY, face.Italic));
+    for (const std::u16string& text : texts) {
+      SCOPED_TRACE(testing::Message() << face.Height << " " << text.size());
+      if (face.DrawFirst) TextOutW(Dc, 0, 0, text.data(), int(text.size()));
+      const int cold = Width(text);
+      int sum = 0;
+      for (size_t i = 0; i < text.size(); ++i) {
+        UINT cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+          cp = 0x10000u + ((cp - 0xD800u) << 10) + (UINT(text[i + 1]) - 0xDC00u);
+          ++i;
+        }
+        int w = 0;
+        ASSERT_TRUE(GetCharWidth32W(Dc, cp, cp, &w));
+        sum += w;
+      }
+      EXPECT_EQ(cold, sum);
+      EXPECT_EQ(Width(text), sum);
+      for (const auto& spacing : {std::pair{0, 0}, std::pair{2, 0}, std::pair{0, 7}, std::pair{-1, 3}}) {
+        SetTextCharacterExtra(Dc, spacing.first);
+        SetTextJustification(Dc, spacing.second, spacing.second ? 2 : 0);
+        std::vector<INT> partial(text.size() + 1, 0);
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentExPointW(Dc, text.data(), int(text.size()), 0, nullptr, partial.data(), &size));
+        EXPECT_EQ(Width(text), text.empty() ? 0 : partial[text.size() - 1]);
+        EXPECT_EQ(size.cx, text.empty() ? 0 : partial[text.size() - 1]);
+        if (spacing == std::pair{0, 0}) EXPECT_EQ(size.cx, sum);
+      }
+      SetTextCharacterExtra(Dc, 0);
+      SetTextJustification(Dc, 0, 0);
+    }
+  }
+}
+
 TEST_F(TextTest, ExtentBadInput) {
   Select(-11);
   SIZE sz{5, 5};

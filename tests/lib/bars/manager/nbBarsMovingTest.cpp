@@ -13,6 +13,7 @@
 #include "lib/bars/manager/nbBars.h"
 #include "tests/lib/bars/manager/FakeBarWindows.h"
 #include "tests/lib/bars/manager/ManagerFixture.h"
+#include "platform/classes/WeakRef.h"
 
 namespace {
 
@@ -177,6 +178,77 @@ TEST_F(BarMovingTest, LosingTheCaptureMidDragEndsTheLoopAndCleansUp) {
   // No docking timer is left: the time passing docks nothing.
   Wait(100);
   EXPECT_EQ(Bar->DockingStyle(), dsNone);
+}
+
+// What the loop dispatches may free the moving window's bar, its dock, the
+// manager or the form, from a window's message or from a timer: the loop
+// ends at once, touches nothing freed (the sanitizer build reports it) and
+// gives the capture back; what was freed is gone afterwards.
+TEST_F(BarMovingTest, AnythingFreedDuringTheLoopEndsItCleanly) {
+  struct TCase {
+    const char* Name;
+    // Frees something of the scene: the bar, the manager or the form.
+    std::function<void(TForm* F, TnbBarManager* M, TnbBar* B)> Free;
+    bool FromTimer, BarGoes, ManagerGoes, FormGoes;
+  };
+  const std::vector<TCase> cases = {
+      {"the bar, from a message", [](TForm*, TnbBarManager*, TnbBar* b) { Free(b); }, false, true, false, false},
+      {"the bar, from a timer", [](TForm*, TnbBarManager*, TnbBar* b) { Free(b); }, true, true, false, false},
+      {"the dock, from a message",
+       [](TForm*, TnbBarManager* m, TnbBar*) { Free(m->BuiltInDockControl(dsTop)); }, false, false, false, false},
+      {"the manager, from a message", [](TForm*, TnbBarManager* m, TnbBar*) { Free(m); }, false, true, true, false},
+      {"the manager, from a timer", [](TForm*, TnbBarManager* m, TnbBar*) { Free(m); }, true, true, true, false},
+      {"the form, from a message", [](TForm* f, TnbBarManager*, TnbBar*) { Free(f); }, false, true, true, true},
+      {"the form closing", [](TForm* f, TnbBarManager*, TnbBar*) { f->Release(); }, false, true, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFakeBarControl::Script().clear();
+    TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+    form->SetBounds(100, 100, 400, 300);
+    form->Show();
+    auto* m = New<TnbBarManager>(static_cast<TComponent*>(form));
+    TnbBar* bar = New<TFakeBar>(static_cast<TComponent*>(form));
+    bar->SetParentComponent(m);
+    bar->SetDockingStyle(dsTop);
+    bar->SetVisible(true);
+    Pump();
+    TWeakRef<TForm> weakForm(form);
+    TWeakRef<TnbBarManager> weakManager(m);
+    TWeakRef<TnbBar> weakBar(bar);
+    TWeakRef<TnbDockControl> weakDock(m->BuiltInDockControl(dsTop));
+    TnbBarControl* control = bar->Control();
+    const auto freeStep = [&] { c.Free(form, m, bar); };
+    auto& script = TFakeBarControl::Script();
+    const TPoint grab = control->ClientToScreen(TPoint{5, 5});
+    script.push_back([control, grab] {
+      win::SetCursorPos(grab.X + 20, grab.Y);  // along the dock
+      win::PostMessageW(win::GetCapture(), win::WM_MOUSEMOVE, 0, 0);
+      TFakeBarControl::PostStep(control);
+    });
+    if (c.FromTimer)
+      script.push_back([] {
+        TFakeBarControl::NextStepAfter(10);
+        win::AdvanceManualClock(10);
+      });
+    script.push_back([&] {
+      freeStep();
+      // Would be the next step if the loop went on.
+      win::PostMessageW(win::GetCapture(), win::WM_MOUSEMOVE, 0, 0);
+    });
+    script.push_back([] { ADD_FAILURE() << "the loop went on"; });
+    win::SetCursorPos(grab.X, grab.Y);
+    m->Bars()->MoveBarControl(control);
+    Pump();
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    EXPECT_EQ(script.size(), 1u) << "the steps after the freeing never ran";
+    EXPECT_EQ(weakBar.Get() == nullptr, c.BarGoes);
+    EXPECT_EQ(weakManager.Get() == nullptr, c.ManagerGoes);
+    EXPECT_EQ(weakForm.Get() == nullptr, c.FormGoes);
+    if (!c.ManagerGoes) EXPECT_FALSE(m->Bars()->IsMoving());
+    if (weakForm.Get()) Free(form);
+    script.clear();
+  }
 }
 
 TEST_F(BarMovingTest, AWindowThatRefusesToMoveStartsNoLoop) {

@@ -211,7 +211,9 @@ TEST_F(BarsTest, CloseDockAndStatusBarQueries) {
   const TnbBarDockingStyles all{dsNone, dsLeft, dsTop, dsRight, dsBottom};
   for (const TDockCase& c : {TDockCase{{}, {}, true}, TDockCase{all, {}, false}, TDockCase{{}, all, false},
                              TDockCase{{dsNone, dsLeft}, {dsTop, dsRight}, true},
-                             TDockCase{{dsNone, dsLeft}, {dsTop, dsRight, dsBottom}, false}}) {
+                             // Only a set that holds all five on its own refuses.
+                             TDockCase{{dsNone, dsLeft}, {dsTop, dsRight, dsBottom}, true},
+                             TDockCase{all, {dsTop}, false}, TDockCase{{dsBottom}, all, false}}) {
     bar->SetNotDocking(c.BarRefuses);
     Manager->SetNotDocking(c.ManagerRefuses);
     EXPECT_EQ(bar->CanDock(), c.Expected);
@@ -234,6 +236,51 @@ TEST_F(BarsTest, CloseDockAndStatusBarQueries) {
   Form->SetWindowState(wsNormal);
   bar->SetBorderStyle(bbsSingle);
   EXPECT_FALSE(bar->IsStatusBarLike());
+}
+
+// A menu's links take part in personalized menus only when its parent
+// window's links do, and take the options they do not assign from the
+// parent windows' links, up the chain.
+TEST_F(BarsTest, AMenusRecentItemsAndOptionsFollowItsParentWindowsLinks) {
+  TnbBar* top = NewDockedBar(u"Top");
+  TnbBar* parent = NewDockedBar(u"Parent");
+  TnbBar* stand = NewDockedBar(u"Stand-in");
+  auto* sub = static_cast<TCustomnbBarSubItem*>(Manager->AddSubItem());
+  TnbBarItemLinks* links = sub->ItemLinks();
+  // The sub-item's menu window is stood in for by a bar window whose parent
+  // is the parent bar's window, whose parent is the top bar's window.
+  links->SetBarControl(stand->Control());
+  stand->Control()->SetParentBar(parent->Control());
+  parent->Control()->SetParentBar(top->Control());
+  Finally unhook([&] {
+    links->SetBarControl(nullptr);
+    stand->Control()->SetParentBar(nullptr);
+    parent->Control()->SetParentBar(nullptr);
+  });
+  ASSERT_EQ(links->ParentLinks(), parent->ItemLinks());
+  EXPECT_TRUE(links->CanUseRecentItems());
+  for (TnbBar* off : {parent, top}) {
+    off->SetUseRecentItems(false);
+    EXPECT_FALSE(links->CanUseRecentItems()) << UTF16ToUTF8(off->Caption());
+    EXPECT_EQ(links->CalcRecentItemCount(), -1);
+    off->SetUseRecentItems(true);
+  }
+  EXPECT_TRUE(links->CanUseRecentItems());
+
+  EXPECT_FALSE(links->GetShowDescriptionsOption());
+  EXPECT_TRUE(links->GetShowShortCutsOption());
+  EXPECT_EQ(links->GetItemSizeOption(), misNormal);
+  top->ItemLinks()->ItemOptions()->SetShowDescriptions(true);
+  top->ItemLinks()->ItemOptions()->SetSize(misLarge);
+  parent->ItemLinks()->ItemOptions()->SetShowShortCuts(false);
+  EXPECT_TRUE(links->GetShowDescriptionsOption()) << "from the top bar, two windows up";
+  EXPECT_FALSE(links->GetShowShortCutsOption()) << "from the parent bar";
+  EXPECT_EQ(links->GetItemSizeOption(), misLarge);
+  parent->ItemLinks()->ItemOptions()->SetShowDescriptions(false);
+  EXPECT_FALSE(links->GetShowDescriptionsOption()) << "the nearest assigned value wins";
+  links->ItemOptions()->SetShowShortCuts(true);
+  EXPECT_TRUE(links->GetShowShortCutsOption()) << "an own value wins";
+  EXPECT_EQ(links->GetItemOptionValue(ioSize, links), Integer(misLarge));
 }
 
 TEST_F(BarsTest, CaptionButtonStatesFollowTheMouseAndTheKeyboard) {
@@ -406,19 +453,29 @@ TEST_F(BarsTest, RefusedBarFormDataIsAFormReadingErrorAndLeavesNothing) {
 }
 
 // --- Handlers that hide or free the bar -----------------------------------------------
+//
+// Every event of the bars and the item links, fired through each operation
+// that fires it, with a handler that hides the bar or frees the bar, its
+// link's item, its manager or its form (on its first run): the firing code
+// touches nothing freed (the sanitizer build reports it) and what was freed
+// is gone once the firing call returned.
+//
+// Adding an event: a row with its name, the hook that assigns the handler
+// and the call that fires it.
 
 class TBarHandler : public TObject {
   CL_CLASS(TBarHandler, TObject)
  public:
   std::function<void()> Action;
   int Runs = 0;
-  void Notify(TObject*) {
-    ++Runs;
-    Action();
+  void Run() {
+    if (++Runs == 1) Action();
   }
-  void Bar(TnbBarManager*, TnbBar*) {
-    ++Runs;
-    Action();
+  void Notify(TObject*) { Run(); }
+  void Bar(TnbBarManager*, TnbBar*) { Run(); }
+  void Link(TnbBarManager*, TnbBarItemLink*) { Run(); }
+  void Merge(TnbBarManager*, TnbBarItemLinks*, TnbBarItemLinks*, TnbBarItemLink*, TnbBarItemMergeKind&, Integer&) {
+    Run();
   }
 };
 
@@ -432,13 +489,17 @@ struct THandlerRow {
   const char* Event;
   std::function<void(TnbBar* ABar, TBarHandler* AHandler)> Hook;
   std::function<void(TnbBar* ABar)> Fire;
+  // The operation shows the bar again after a handler that hid it.
+  bool ShowsAgain = false;
+  // The operation frees the bar in any case.
+  bool FreesTheBar = false;
 };
+
+enum class TVictimKind { HidesTheBar, Bar, Item, Manager, Form };
 
 struct TVictim {
   const char* Name;
-  // What the handler does to the bar or its form.
-  std::function<void(TnbBar* ABar, TForm* AForm)> Do;
-  bool BarGoes, FormGoes;
+  TVictimKind Kind;
 };
 
 class BarFreedFromHandler : public managertest::ManagerFixture,
@@ -453,52 +514,128 @@ TEST_P(BarFreedFromHandler, TheFiringCodeTouchesNothingFreed) {
   TnbBarManager* m = New<TnbBarManager>(static_cast<TComponent*>(form));
   TnbBar* bar = New<TFakeBar>(static_cast<TComponent*>(form));
   bar->SetParentComponent(m);
+  bar->SetCaption(u"Standard");
   bar->SetDockingStyle(dsTop);
   bar->SetVisible(true);
+  TnbBarItem* item = m->AddButton();
+  item->SetCategory(0);
+  bar->ItemLinks()->Add(item);
   Pump();
   TWeakRef<TForm> weakForm(form);
   TWeakRef<TnbBar> weakBar(bar);
+  TWeakRef<TnbBarItem> weakItem(item);
+  TWeakRef<TnbBarManager> weakManager(m);
   TBarHandler* handler = New<TBarHandler>();
   Finally freeHandler([&] { Free(handler); });
-  handler->Action = [&victim, bar, form] { victim.Do(bar, form); };
+  handler->Action = [&victim, bar, item, m, form] {
+    switch (victim.Kind) {
+      case TVictimKind::HidesTheBar: bar->SetVisible(false); break;
+      case TVictimKind::Bar: Free(bar); break;
+      case TVictimKind::Item: Free(item); break;
+      case TVictimKind::Manager: Free(m); break;
+      case TVictimKind::Form: Free(form); break;
+    }
+  };
   row.Hook(bar, handler);
   row.Fire(bar);
   Pump();
-  EXPECT_EQ(handler->Runs, 1);
-  EXPECT_EQ(weakBar.Get() == nullptr, victim.BarGoes);
-  EXPECT_EQ(weakForm.Get() == nullptr, victim.FormGoes);
-  if (!victim.BarGoes) EXPECT_FALSE(bar->Visible());
-  if (!victim.FormGoes) Free(form);
+  EXPECT_GE(handler->Runs, 1);
+  const bool barGoes = row.FreesTheBar || victim.Kind == TVictimKind::Bar || victim.Kind == TVictimKind::Manager ||
+                       victim.Kind == TVictimKind::Form;
+  if (barGoes && !row.ShowsAgain) EXPECT_EQ(handler->Runs, 1);
+  EXPECT_EQ(weakBar.Get() == nullptr, barGoes);
+  EXPECT_EQ(weakForm.Get() == nullptr, victim.Kind == TVictimKind::Form);
+  if (victim.Kind == TVictimKind::Manager || victim.Kind == TVictimKind::Form) EXPECT_EQ(weakManager.Get(), nullptr);
+  if (victim.Kind == TVictimKind::Item || victim.Kind == TVictimKind::Form) EXPECT_EQ(weakItem.Get(), nullptr);
+  if (victim.Kind == TVictimKind::HidesTheBar && !barGoes) EXPECT_EQ(bar->Visible(), row.ShowsAgain);
+  if (weakForm.Get()) Free(form);
 }
 
 std::vector<THandlerRow> HandlerRows() {
+  using B = TnbBar*;
+  using H = TBarHandler*;
+  const auto onVisible = [](B b, H h) {
+    b->BarManager()->OnBarVisibleChange = TnbBarVisibleChangeEvent(h, &TBarHandler::Bar);
+  };
+  const auto onLinkAdd = [](B b, H h) { b->BarManager()->OnItemLinkAdd = TnbBarItemLinkEvent(h, &TBarHandler::Link); };
+  const auto onLinkChange = [](B b, H h) {
+    b->BarManager()->OnItemLinkChange = TnbBarItemLinkEvent(h, &TBarHandler::Link);
+  };
+  const auto onLinkDelete = [](B b, H h) {
+    b->BarManager()->OnItemLinkDelete = TnbBarItemLinkEvent(h, &TBarHandler::Link);
+  };
+  const auto firstItem = [](B b) { return b->ItemLinks()->Items(0)->Item(); };
   return {
       {"caption button OnClick",
-       [](TnbBar* b, TBarHandler* h) { b->CaptionButtons()->Add()->OnClick = TNotifyEvent(h, &TBarHandler::Notify); },
-       [](TnbBar* b) { b->CaptionButtons()->Items(0)->Click(); }},
+       [](B b, H h) { b->CaptionButtons()->Add()->OnClick = TNotifyEvent(h, &TBarHandler::Notify); },
+       [](B b) { b->CaptionButtons()->Items(0)->Click(); }},
       {"item OnClick through a link of the bar",
-       [](TnbBar* b, TBarHandler* h) {
-         TnbBarItem* item = b->BarManager()->AddButton();
-         item->SetCategory(0);
-         item->OnClick = TNotifyEvent(h, &TBarHandler::Notify);
-         b->ItemLinks()->Add(item);
-       },
-       [](TnbBar* b) {
+       [](B b, H h) { b->ItemLinks()->Items(0)->Item()->OnClick = TNotifyEvent(h, &TBarHandler::Notify); },
+       [](B b) {
          TnbBarItemLink* link = b->ItemLinks()->Items(0);
          nbClickItemLink(link->Item(), link, link, true, true);
        }},
-      {"OnBarVisibleChange",
-       [](TnbBar* b, TBarHandler* h) { b->BarManager()->OnBarVisibleChange = TnbBarVisibleChangeEvent(h, &TBarHandler::Bar); },
-       [](TnbBar* b) { b->SetVisible(false); }},
+      {"OnBarVisibleChange by Visible", onVisible, [](B b) { b->SetVisible(false); }},
+      {"OnBarVisibleChange by WholeRow", onVisible, [](B b) { b->SetWholeRow(true); }, true},
+      {"OnBarVisibleChange by DockingStyle", onVisible, [](B b) { b->SetDockingStyle(dsLeft); }, true},
+      {"OnBarVisibleChange by DockControl", onVisible,
+       [](B b) { b->SetDockControl(b->BarManager()->BuiltInDockControl(dsBottom)); }, true},
+      {"OnBarVisibleChange by IsMainMenu", onVisible, [](B b) { b->SetIsMainMenu(true); }, true},
+      {"OnBarVisibleChange by Move to a dock", onVisible,
+       [](B b) { b->Move(b->BarManager()->BuiltInDockControl(dsLeft), 0, 10); }, true},
+      {"OnBarVisibleChange by Move to a side", onVisible, [](B b) { b->Move(dsBottom, 1, 0); }, true},
+      {"OnBarVisibleChange by Move to a point", onVisible, [](B b) { b->Move(40, 50); }, true},
+      {"OnBarVisibleChange by Assign", onVisible,
+       [](B b) {
+         TnbBar* source = b->BarManager()->Bars()->Add();
+         source->SetDockingStyle(dsRight);
+         source->SetWholeRow(true);
+         b->Assign(source);
+       }},
+      {"OnBarVisibleChange by Free", onVisible, [](B b) { Free(b); }, false, true},
+      {"OnBarDockingStyleChange",
+       [](B b, H h) { b->BarManager()->OnBarDockingStyleChange = TnbBarEvent(h, &TBarHandler::Bar); },
+       [](B b) { b->SetDockingStyle(dsRight); }},
+      {"bar OnDestroy", [](B b, H h) { b->OnDestroy = TNotifyEvent(h, &TBarHandler::Notify); }, [](B b) { Free(b); },
+       false, true},
+      {"OnBarDelete", [](B b, H h) { b->BarManager()->OnBarDelete = TnbBarEvent(h, &TBarHandler::Bar); },
+       [](B b) { Free(b); }, false, true},
+      {"OnItemLinkAdd by Add of an item", onLinkAdd, [firstItem](B b) { b->ItemLinks()->Add(firstItem(b)); }},
+      {"OnItemLinkAdd by Add", onLinkAdd, [](B b) { b->ItemLinks()->Add(); }},
+      {"OnItemLinkAdd by Insert", onLinkAdd, [](B b) { b->ItemLinks()->Insert(0); }},
+      {"OnItemLinkChange by Item", onLinkChange,
+       [firstItem](B b) {
+         TnbBarItem* item = firstItem(b);
+         b->ItemLinks()->Add()->SetItem(item);
+       },},
+      {"OnItemLinkChange by a link's caption", onLinkChange,
+       [](B b) { b->ItemLinks()->Items(0)->SetUserCaption(u"Other"); }},
+      {"OnItemLinkDelete by Free", onLinkDelete, [](B b) { Free(b->ItemLinks()->Items(0)); }},
+      {"OnItemLinkDelete by Item nil", onLinkDelete, [](B b) { b->ItemLinks()->Items(0)->SetItem(nullptr); }},
+      {"OnItemLinkDelete by the bar's Free", onLinkDelete, [](B b) { Free(b); }, false, true},
+      {"item links OnChange", [](B b, H h) { b->ItemLinks()->OnChange = TNotifyEvent(h, &TBarHandler::Notify); },
+       [firstItem](B b) { b->ItemLinks()->Add(firstItem(b)); }},
+      {"OnMergeItemLink",
+       [](B b, H h) {
+         b->BarManager()->OnMergeItemLink = TnbBarMergeItemLinkEvent(h, &TBarHandler::Merge);
+       },
+       [firstItem](B b) {
+         TnbBarManager* m = b->BarManager();
+         TnbBarItemLinks* source = New<TnbBarItemLinks>(m, static_cast<TComponent*>(nullptr));
+         Finally freeSource([&] { Free(source); });
+         source->Add(firstItem(b));
+         source->Add(firstItem(b));
+         b->ItemLinks()->Merge(source);
+       },},
   };
 }
 
 std::vector<TVictim> Victims() {
-  return {
-      {"hides the bar", [](TnbBar* b, TForm*) { b->SetVisible(false); }, false, false},
-      {"frees the bar", [](TnbBar* b, TForm*) { Free(b); }, true, false},
-      {"frees the form", [](TnbBar*, TForm* f) { Free(f); }, true, true},
-  };
+  return {{"hides the bar", TVictimKind::HidesTheBar},
+          {"frees the bar", TVictimKind::Bar},
+          {"frees the item", TVictimKind::Item},
+          {"frees the manager", TVictimKind::Manager},
+          {"frees the form", TVictimKind::Form}};
 }
 
 std::string HandlerRowName(const testing::TestParamInfo<std::tuple<THandlerRow, TVictim>>& Info) {

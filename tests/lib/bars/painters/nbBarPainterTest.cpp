@@ -1145,3 +1145,22 @@ TEST_F(BarPainterTest, ArrowPoints) {
 }
 
 }  // namespace
+
+// The look of an edit follows the manager's effective style.
+TEST_F(BarPainterTest, EditLookAndFeelFollowsTheManagersStyle) {
+  struct Case {
+    TnbBarManagerStyle Style;
+    TvlLookAndFeelKind Kind;
+  };
+  TvlLookAndFeel* look = New<TvlLookAndFeel>(static_cast<TPersistent*>(nullptr));
+  Finally freeLook([&] { Free(look); });
+  for (const Case& c : {Case{bmsFlat, lfUltraFlat}, Case{bmsOffice11, lfOffice11}, Case{bmsStandard, lfFlat},
+                        Case{bmsEnhanced, lfFlat}}) {
+    SCOPED_TRACE(int(c.Style));
+    Manager->SetStyle(c.Style);
+    look->SetKind(lfStandard);
+    Painter->EditGetRealLookAndFeel(Manager, look);
+    EXPECT_EQ(look->Kind(), c.Kind);
+  }
+  Painter->EditGetRealLookAndFeel(nullptr, look);  // no manager: nothing to take
+}

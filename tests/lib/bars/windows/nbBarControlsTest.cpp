@@ -13,6 +13,7 @@
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/lib/bars/manager/FakeBarWindows.h"
 #include "tests/lib/bars/manager/ManagerFixture.h"
 
 namespace {
@@ -26,6 +27,18 @@ class TestBar : public TnbBarControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
     ++MouseDowns;
     inherited::MouseDown(Button, Shift, X, Y);
+  }
+};
+
+// A toolbar that paints its client area in one colour.
+class PaintingBar : public TnbBarControl {
+  CL_CLASS(PaintingBar, TnbBarControl)
+ public:
+  int Paints = 0;
+  void Paint() override {
+    ++Paints;
+    Canvas()->Brush()->SetColor(TColor(0x3366CC));
+    Canvas()->FillRect(ClientRect());
   }
 };
 
@@ -111,12 +124,35 @@ class BarWindowTest : public managertest::ManagerFixture {
     Pump();
     return bar;
   }
+  // A left click sent to the window.
+  static void SendClick(TWinControl* AControl) {
+    const win::HWND h = AControl->Handle();
+    win::SendMessageW(h, win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::MAKELPARAM(2, 2));
+    if (win::IsWindow(h)) win::SendMessageW(h, win::WM_LBUTTONUP, 0, win::MAKELPARAM(2, 2));
+  }
+  // A placeable dock on the form at (0, 100), not aligned, 200 x 30 until
+  // laid out, holding one bar (an empty one takes no room).
+  TnbBarDockControl* PlaceableDock() {
+    TnbBarDockControl* dock = New<TnbBarDockControl>(static_cast<TComponent*>(Form));
+    dock->SetAlign(dalNone);
+    dock->SetParent(Form);
+    dock->SetBarManager(Manager);
+    TnbBar* bar = New<barstest::TFakeBar>(static_cast<TComponent*>(Form));
+    bar->SetParentComponent(Manager);
+    bar->SetDockControl(dock);
+    bar->SetVisible(true);
+    Pump();
+    dock->SetBounds(0, 100, 200, 30);
+    Pump();
+    return dock;
+  }
   TnbBarManager* Manager{};
 };
 
 }  // namespace
 
 CL_IMPLEMENT_CLASS(TestBar)
+CL_IMPLEMENT_CLASS(PaintingBar)
 CL_IMPLEMENT_CLASS(TestMenu)
 CL_IMPLEMENT_CLASS(CountingPanel)
 CL_IMPLEMENT_CLASS(Freer)
@@ -359,6 +395,37 @@ TEST_F(BarWindowTest, FreedFromItsOwnHandler) {
          return dock;
        },
        [this](TWinControl* c) { ClickAt(c, 5, 5); }},
+      {"placeable dock, click",
+       [this](Freer& f) {
+         TnbBarDockControl* dock = PlaceableDock();
+         dock->SetOnClick(TNotifyEvent(&f, &Freer::Notify));
+         return dock;
+       },
+       [](TWinControl* c) { SendClick(c); }},
+      {"placeable dock, double click",
+       [this](Freer& f) {
+         TnbBarDockControl* dock = PlaceableDock();
+         dock->SetOnDblClick(TNotifyEvent(&f, &Freer::Notify));
+         return dock;
+       },
+       [](TWinControl* c) {
+         win::SendMessageW(c->Handle(), win::WM_LBUTTONDBLCLK, win::MK_LBUTTON, win::MAKELPARAM(5, 5));
+       }},
+      {"placeable dock, mouse up",
+       [this](Freer& f) {
+         TnbBarDockControl* dock = PlaceableDock();
+         dock->SetOnMouseUp(TMouseEvent(&f, &Freer::Mouse));
+         return dock;
+       },
+       [](TWinControl* c) { SendClick(c); }},
+      {"placeable dock, resize",
+       [this](Freer& f) {
+         TnbBarDockControl* dock = PlaceableDock();
+         dock->SetOnResize(TNotifyEvent(&f, &Freer::Notify));
+         return dock;
+       },
+       // Its own layout resizes it: an empty dock shrinks to nothing.
+       [](TWinControl* c) { static_cast<TnbDockControl*>(c)->UpdateDock(); }},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.Name);
@@ -387,4 +454,57 @@ TEST_F(BarWindowTest, AReparentedDropDownLeavesItsOldParent) {
   Free(first);
   Free(second);
   EXPECT_TRUE(nbIsBarControlAlive(menu));
+}
+
+// Before the window exists, items are measured on a screen canvas in the
+// window's font (turned for a vertical bar), and measuring makes no window;
+// once the window exists its own canvas is used, in the same font.
+TEST_F(BarWindowTest, MeasuringBeforeTheWindowExistsUsesAScreenCanvas) {
+  for (TnbBarDockingStyle side : {dsTop, dsLeft}) {
+    SCOPED_TRACE(int(side));
+    TestBar* bar = NewBar<TestBar>();
+    bar->Font()->SetName(u"Segoe UI");
+    bar->Font()->SetHeight(-15);
+    bar->SetDockingStyle(side);
+    TvlCanvas* early = bar->GetCanvas();
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->Font()->Height(), -15);
+    EXPECT_EQ(early->Font()->Orientation(), side == dsLeft ? -900 : 0);
+    const Integer before = early->TextWidth(u"Kart Yükle");
+    EXPECT_GT(before, 0);
+    bar->CalcDrawingConsts();
+    EXPECT_FALSE(bar->HandleAllocated());
+    bar->SetParent(Form);
+    bar->HandleNeeded();
+    TvlCanvas* own = bar->GetCanvas();
+    EXPECT_EQ(own->Canvas(), bar->Canvas());
+    EXPECT_EQ(own->Font()->Height(), -15);
+    EXPECT_EQ(own->Font()->Orientation(), side == dsLeft ? -900 : 0);
+    EXPECT_EQ(own->TextWidth(u"Kart Yükle"), before);
+    Free(bar);
+  }
+}
+
+// WM_PRINTCLIENT paints the client area into the DC it brings.
+TEST_F(BarWindowTest, PrintClientPaintsIntoTheGivenDc) {
+  PaintingBar* bar = NewBar<PaintingBar>();
+  bar->SetDockingStyle(dsTop);
+  bar->SetParent(Form);
+  bar->SetBounds(0, 0, 40, 20);
+  bar->HandleNeeded();
+  TBitmap* bitmap = New<TBitmap>();
+  Finally freeBitmap([&] { Free(bitmap); });
+  bitmap->SetPixelFormat(pf32bit);
+  bitmap->SetSize(40, 20);
+  bitmap->Canvas()->Brush()->SetColor(clWhite);
+  bitmap->Canvas()->FillRect(TRect{0, 0, 40, 20});
+  const int paints = bar->Paints;
+  win::SendMessageW(bar->Handle(), win::WM_PRINTCLIENT, reinterpret_cast<WPARAM>(bitmap->Canvas()->Handle()),
+                    win::PRF_CLIENT);
+  EXPECT_EQ(bar->Paints, paints + 1);
+  EXPECT_EQ(bitmap->Canvas()->Pixels(10, 10), TColor(0x3366CC));
+  // Without a DC nothing is painted.
+  win::SendMessageW(bar->Handle(), win::WM_PRINTCLIENT, 0, win::PRF_CLIENT);
+  EXPECT_EQ(bar->Paints, paints + 1);
+  Free(bar);
 }

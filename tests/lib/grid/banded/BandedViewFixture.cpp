@@ -1,6 +1,8 @@
 #include "tests/lib/grid/banded/BandedViewFixture.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <sstream>
 #include <tuple>
 
@@ -36,6 +38,102 @@ void ShapeOf(TvlGridBand* B, std::string& Out) {
     }
   }
   Out += "}";
+}
+
+// The derived lists of the bands, the rows and the view against a fresh
+// walk of the tree; the name of the first stale one, empty when none.
+std::string StaleDerivedList(TvlGridBandedTableView* AView) {
+  TvlGridBands* Bands = AView->Bands();
+  std::vector<TvlGridBand*> Roots, Bottoms, Visible, VisibleRoots, VisibleBottoms;
+  for (Integer I = 0; I < Bands->Count(); ++I) {
+    TvlGridBand* B = Bands->Items(I);
+    if (B->IsRoot()) Roots.push_back(B);
+    if (B->IsBottom()) Bottoms.push_back(B);
+    std::vector<TvlGridBand*> VisibleChildren;
+    for (Integer C = 0; C < B->ChildBandCount(); ++C)
+      if (B->ChildBands(C)->Visible()) VisibleChildren.push_back(B->ChildBands(C));
+    if (VisibleChildren.size() != size_t(B->VisibleChildBandCount())) return "the visible children of a band";
+    for (size_t C = 0; C < VisibleChildren.size(); ++C)
+      if (VisibleChildren[C] != B->VisibleChildBands(Integer(C))) return "the visible children of a band";
+  }
+  for (TvlGridBandFixedKind Kind : {fkLeft, fkNone, fkRight})
+    for (Integer I = 0; I < Bands->Count(); ++I)
+      if (Bands->Items(I)->ActuallyVisible() && Bands->Items(I)->FixedKind() == Kind)
+        Visible.push_back(Bands->Items(I));
+  for (TvlGridBand* B : Visible)
+    if (B->IsRoot()) VisibleRoots.push_back(B);
+  std::function<void(TvlGridBand*)> Walk = [&](TvlGridBand* B) {
+    if (B->IsVisibleBottom()) {
+      VisibleBottoms.push_back(B);
+      return;
+    }
+    for (Integer C = 0; C < B->VisibleChildBandCount(); ++C) Walk(B->VisibleChildBands(C));
+  };
+  for (TvlGridBand* B : VisibleRoots) Walk(B);
+  auto Differs = [](const std::vector<TvlGridBand*>& AWant, Integer ACount, auto AAt) {
+    if (AWant.size() != size_t(ACount)) return true;
+    for (size_t I = 0; I < AWant.size(); ++I)
+      if (AWant[I] != AAt(Integer(I))) return true;
+    return false;
+  };
+  if (Differs(Roots, Bands->RootItemCount(), [&](Integer I) { return Bands->RootItems(I); }))
+    return "the root bands list";
+  if (Differs(Bottoms, Bands->BottomItemCount(), [&](Integer I) { return Bands->BottomItems(I); }))
+    return "the bottom bands list";
+  if (Differs(Visible, Bands->VisibleCount(), [&](Integer I) { return Bands->VisibleItems(I); }))
+    return "the visible bands list";
+  for (size_t I = 0; I < Visible.size(); ++I)
+    if (Visible[I]->VisibleIndex() != Integer(I)) return "a band's visible index";
+  if (Differs(VisibleRoots, Bands->VisibleRootItemCount(), [&](Integer I) { return Bands->VisibleRootItems(I); }))
+    return "the visible root bands list";
+  if (Differs(VisibleBottoms, Bands->VisibleBottomItemCount(), [&](Integer I) { return Bands->VisibleBottomItems(I); }))
+    return "the visible bottom bands list";
+  Integer Left = 0, Right = 0, RootLeft = 0, RootRight = 0;
+  for (TvlGridBand* B : Visible) {
+    Left += B->FixedKind() == fkLeft;
+    Right += B->FixedKind() == fkRight;
+    RootLeft += B->IsRoot() && B->FixedKind() == fkLeft;
+    RootRight += B->IsRoot() && B->FixedKind() == fkRight;
+  }
+  if (Left != Bands->VisibleLeftFixedCount() || Right != Bands->VisibleRightFixedCount() ||
+      RootLeft != Bands->VisibleRootLeftFixedCount() || RootRight != Bands->VisibleRootRightFixedCount())
+    return "the fixed counts";
+  // Rows: visible columns, visible column indexes, visible rows.
+  for (Integer I = 0; I < Bands->Count(); ++I) {
+    TvlGridBandRows* Rows = Bands->Items(I)->Rows();
+    std::vector<TvlGridBandRow*> VisibleRows;
+    for (Integer R = 0; R < Rows->Count(); ++R) {
+      TvlGridBandRow* Row = Rows->Items(R);
+      Integer Shown = 0;
+      for (Integer C = 0; C < Row->Count(); ++C) {
+        TvlGridBandedColumn* Column = Row->Items(C);
+        const Integer Want = Column->ActuallyVisible() ? Shown++ : -1;
+        if (Column->Position()->VisibleColIndex() != Want) return "a column's visible index in its row";
+        if (Want >= 0 && (Want >= Row->VisibleCount() || Row->VisibleItems(Want) != Column))
+          return "the visible columns of a row";
+      }
+      if (Shown != Row->VisibleCount()) return "the visible columns of a row";
+      if (Shown > 0 || Row->Count() == 0) VisibleRows.push_back(Row);
+    }
+    if (VisibleRows.size() != size_t(Rows->VisibleCount())) return "the visible rows of a band";
+    for (size_t R = 0; R < VisibleRows.size(); ++R)
+      if (VisibleRows[R] != Rows->VisibleItems(Integer(R))) return "the visible rows of a band";
+  }
+  // The view's visible columns: every actually visible column once, its index its place.
+  Integer Shown = 0;
+  for (Integer I = 0; I < AView->ColumnCount(); ++I) {
+    TvlGridBandedColumn* Column = AView->Columns(I);
+    if (!Column->ActuallyVisible()) {
+      if (Column->VisibleIndex() != -1) return "a hidden column's visible index";
+      continue;
+    }
+    ++Shown;
+    const Integer At = Column->VisibleIndex();
+    if (At < 0 || At >= AView->VisibleColumnCount() || AView->VisibleColumns(At) != Column)
+      return "the view's visible columns";
+  }
+  if (Shown != AView->VisibleColumnCount()) return "the view's visible columns";
+  return "";
 }
 
 }  // namespace
@@ -121,6 +219,8 @@ std::string BrokenInvariant(TvlGridBandedTableView* AView) {
     if (Column->ActuallyVisible() != (Column->Visible() && Pos->Band() && Pos->Band()->ActuallyVisible()))
       return "column " + Name + " has a wrong actual visibility";
   }
+  // Every derived list as a fresh walk of the tree gives it.
+  if (std::string Stale = StaleDerivedList(AView); !Stale.empty()) return Stale;
   // Visible columns: by kind, band, row, column.
   for (Integer I = 1; I < AView->VisibleColumnCount(); ++I) {
     TvlGridBandedColumnPosition* A = AView->VisibleColumns(I - 1)->Position();

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "lib/grid/banded/vlGridBandedOperationHelper.h"
+#include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "lib/grid/core/vlGridRegisteredViews.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/classes/Filer.h"
@@ -362,6 +363,27 @@ TEST_F(LayoutTest, ImpossiblePlacesInAStoredLayoutEndInValidPlaces) {
     EXPECT_EQ("", BrokenInvariant(View));
     EXPECT_FALSE(View->IsUpdateLocked());
   }
+}
+
+// Line counts are only raised to 1: a damaged layout may give two rows
+// billions of lines each; their sums stop at the largest Integer.
+TEST_F(LayoutTest, RowsOfBillionsOfLinesFromALayoutSumWithoutOverflow) {
+  BuildSample();
+  for (Integer I = 0; I < View->ColumnCount(); ++I)
+    View->Columns(I)->SetName(u"Column" + UpperCase(View->Columns(I)->Caption()));
+  View->StoreToIniFile(IniName());
+  std::string Text = IniText();
+  for (const char* C : {"ColumnA", "ColumnC"}) Text = WithValue(Text, C, "LineCount", "2147483647");
+  SetIniText(Text);
+  View->RestoreFromIniFile(IniName());
+  TvlGridBandRows* Rows = Band(u"Q1")->Rows();
+  ASSERT_EQ(2, Rows->VisibleCount());
+  EXPECT_EQ(2147483647, Rows->LineCount());
+  EXPECT_EQ(2147483647, Rows->GetLineIndex(1));
+  EXPECT_EQ(0, Rows->GetRowIndex(2147483646));
+  EXPECT_EQ(2147483647, View->Bands()->LineCount());
+  View->ViewInfo()->Recalculate();
+  EXPECT_EQ("", BrokenInvariant(View));
 }
 
 TEST_F(LayoutTest, ALayoutOfTheWrongKindIsRefusedWithTheViewAsItWas) {

@@ -299,7 +299,7 @@ TEST_F(BandsTest, RandomOperationSequencesKeepTheInvariants) {
     View->BeginUpdate();
     for (Integer Step = 0; Step < 150; ++Step) {
       TvlGridBands* Bands = View->Bands();
-      const Integer Op = Pick(11);
+      const Integer Op = Pick(16);
       std::string What = "step " + std::to_string(Step) + " op " + std::to_string(Op);
       if (Bands->Count() == 0) AddBand(u"N");
       TvlGridBand* B = Bands->Items(Pick(Bands->Count()));
@@ -320,7 +320,28 @@ TEST_F(BandsTest, RandomOperationSequencesKeepTheInvariants) {
           else
             AddBand(u"N" + IntToStr(Step), Pick(2) ? B : nullptr);
           break;
-        default: Bands->Items(Pick(Bands->Count()))->MoveBand(B, Pick(4)); break;
+        case 10: Bands->Items(Pick(Bands->Count()))->MoveBand(B, Pick(4)); break;
+        case 11: B->SetRootIndex(Pick(8) - 1); break;
+        case 12:
+          // Positions given while the view assigns bands wait, then apply together.
+          View->BeginAssigningBands();
+          B->Position()->SetBandIndex(Pick(Bands->Count() + 1) - 1);
+          Bands->Items(Pick(Bands->Count()))->Position()->SetColIndex(Pick(4));
+          View->EndAssigningBands();
+          break;
+        case 13:
+          // The places saved, scrambled and put back as a restore does.
+          View->SaveBandPositions();
+          View->SaveColumnPositions(false);
+          C->Position()->SetBandIndex(Pick(Bands->Count() + 1) - 1);
+          B->Position()->SetBandIndex(-1);
+          View->RestoreBandPositions();
+          View->RestoreColumnPositions(true, true);
+          break;
+        case 14:
+          if (View->ColumnCount() > 4 && Pick(2)) Free(C); else AddColumn(u"n" + IntToStr(Step), Pick(2) ? B : nullptr);
+          break;
+        default: C->Position()->SetLineCount(Pick(4)); break;
       }
       const std::string Broken = BrokenInvariant(View);
       ASSERT_EQ("", Broken) << What << " shape " << Shape(View);
