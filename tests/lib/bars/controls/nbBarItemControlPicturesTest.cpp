@@ -121,7 +121,7 @@ TEST_F(ItemControlPicturesTest, OneControlPerViewLevel) {
                       {ivlSmallIconWithText, -1, glLeft, true}, {ivlLargeIconWithText, 0, glLeft, true},
                       {ivlLargeIconWithText, 0, glTop, true},   {ivlLargeIconWithText, -1, glLeft, true},
                       {ivlSmallIconWithText, 0, glLeft, false}, {ivlControlOnly, 0, glLeft, true}};
-  bars_test::TTestPicture picture(84, 228, clBtnFace);
+  bars_test::TTestPicture picture(84, 236, clBtnFace);
   TvlCanvas* canvas = New<TvlCanvas>(picture.Bitmap()->Canvas());
   canvas->Font()->Assign(Window()->Canvas()->Font());
   Integer top = 2;
