@@ -1084,9 +1084,13 @@ BOOL GetCursorPos(LPPOINT p) {
 
 BOOL SetCursorPos(int X, int Y) {
   POINT p{X, Y};
-  SIZE s = ScreenSize();
-  p.x = std::clamp<LONG>(p.x, 0, s.cx - 1);
-  p.y = std::clamp<LONG>(p.y, 0, s.cy - 1);
+  // A point on no monitor is brought onto the primary screen (a point on an
+  // extra monitor stays there).
+  if (!MonitorFromPoint(p, MONITOR_DEFAULTTONULL)) {
+    SIZE s = ScreenSize();
+    p.x = std::clamp<LONG>(p.x, 0, s.cx - 1);
+    p.y = std::clamp<LONG>(p.y, 0, s.cy - 1);
+  }
   if (TBackend* b = CurrentBackend()) b->CursorMoved(p);
   InjectMouseMove(p);
   return TRUE;

@@ -356,8 +356,8 @@ void TnbDockControl::UpdateDock() {
   if (FBarManager && (FBarManager->IsUpdateLocked() || FBarManager->IsLoading() || FBarManager->IsDestroying()))
     return;
   // Row after row (at the rows' bounds, so that the windows lie in the
-  // zones that RowAtPos reads), each bar window at its bar's position
-  // along the dock. The dock's own alignment waits until every window is
+  // zones that RowAtPos reads), each row laid out along the dock. The
+  // dock's own alignment waits until every window is
   // placed and runs only when one of them asked for it; a layout that
   // moves nothing repaints nothing.
   Boolean moved = false;
@@ -366,20 +366,17 @@ void TnbDockControl::UpdateDock() {
     Finally enable([&] { EnableAlign(); });
     Integer start = 0;
     const Integer indent = FRows.size() > 1 ? RowIndent() : 0;
+    const Integer length = IsVertical() ? ClientHeight() : ClientWidth();
+    std::vector<TRect> before;
     for (size_t r = 0; r < FRows.size(); ++r) {
-      Integer size = 0;
-      for (TnbBar* bar : FRows[r]->FCols) {
-        TnbBarControl* c = bar->Control();
-        if (!c) continue;
-        const TPoint extent = c->CalcSize(DockingStyle());
-        const TRect old = c->BoundsRect();
-        const TPoint at = IsVertical() ? TPoint{start, bar->DockedTop()} : TPoint{bar->DockedLeft(), start};
-        if (old != TRect{at.X, at.Y, at.X + extent.X, at.Y + extent.Y}) {
-          c->SetBounds(at.X, at.Y, extent.X, extent.Y);
-          moved = moved || old != c->BoundsRect();
-        }
-        size = std::max(size, IsVertical() ? extent.X : extent.Y);
-      }
+      before.clear();
+      for (TnbBar* bar : FRows[r]->FCols)
+        if (TnbBarControl* c = bar->Control()) before.push_back(c->BoundsRect());
+      // The row's windows laid out along the dock (nbDockRowLayout.cpp).
+      Integer size = CalcRowLayout(FRows[r], length, start);
+      size_t i = 0;
+      for (TnbBar* bar : FRows[r]->FCols)
+        if (TnbBarControl* c = bar->Control()) moved = moved || (i < before.size() && before[i++] != c->BoundsRect());
       // A row that shows no window takes no room, not even its indent.
       if (size > 0 && r + 1 < FRows.size()) size += indent;
       start += size;

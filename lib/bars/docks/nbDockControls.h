@@ -166,6 +166,9 @@ class TnbDockControl : public TCustomControl {
   // Unless the manager loads or is destroyed: places the bar windows of the
   // rows and takes the size of the rows (UpdateSize).
   void UpdateDock();
+  // Lays out the bar windows of ARow across ALength, the row starting at
+  // AOrigin across the dock; answers the row's thickness (nbDockRowLayout.cpp).
+  Integer CalcRowLayout(TnbDockRow* ARow, Integer ALength, Integer AOrigin);
   // Sets the dock's thickness to GetDockSize (a right or bottom dock keeps
   // its far edge) and, when it changed, closes the open menus of the
   // manager unless the active window holds the mouse.

@@ -912,7 +912,7 @@ void TnbBar::SetVisible(Boolean Value) {
   }
   if (FVisible == Value) return;
   FInternallyHidden = false;
-  if (!Value && FControl) FControl->StorePosition();
+  if (!Value && FControl) FControl->StoreBarPosition();
   FVisible = Value;
   if (Value)
     ShowControl();

@@ -16,7 +16,6 @@
 #include "platform/win/Windows.h"
 
 CL_IMPLEMENT_CLASS(TCustomnbBarControl)
-CL_IMPLEMENT_CLASS(TnbBarControl)
 CL_IMPLEMENT_CLASS(TnbBarSubMenuControl)
 
 namespace {
@@ -389,91 +388,8 @@ void TCustomnbBarControl::RepaintItem(TnbBarItemControl* AItemControl) {
   win::InvalidateRect(Handle(), &r, false);
 }
 
-void TnbBarControl::Hide() {
-  if (HandleAllocated()) win::ShowWindow(Handle(), win::SW_HIDE);
-  SetVisible(false);
-}
-
 Integer TnbBarSubMenuControl::DetachCaptionHeight() { return 0; }
 
 win::HBRUSH TnbBarSubMenuControl::ContentBrush() { return FBkBrush; }
 
 void TnbBarSubMenuControl::Hide() { Free(this); }
-// --- TnbBarControl ------------------------------------------------------------------
-
-void TnbBarControl::CreateEx(TnbBarManager* ABarManager, TnbBar* ABar) {
-  inherited::Create(ABarManager);
-  FBar = ABar;
-}
-
-void TnbBarControl::Destroy() {
-  // Freed with its dock (a child of it): the bar and the links forget it.
-  if (FBar && FBar->FControl == this) FBar->FControl = nullptr;
-  if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
-  FBar = nullptr;
-  inherited::Destroy();
-}
-
-void TnbBarControl::CreateParams(TCreateParams& Params) {
-  inherited::CreateParams(Params);
-  if (FDockingStyle == dsNone) {
-    Params.Style = (Params.Style & ~win::WS_CHILD) | win::WS_POPUP;
-    Params.ExStyle |= win::WS_EX_TOOLWINDOW;
-  }
-}
-
-void TnbBarControl::MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockingStyle ADockingStyle) {
-  const Boolean wasFloating = FDockingStyle == dsNone;
-  FDockControl = ADockControl;
-  const TnbBarDockingStyle oldStyle = FDockingStyle;
-  FDockingStyle = ADockControl ? ADockingStyle : dsNone;
-  if (FDockingStyle != oldStyle) Perform(CM_FONTCHANGED, 0, 0);
-  if (FBar) {
-    FBar->FDockingStyle = FDockingStyle;
-    FBar->FDockControl = ADockControl && !ADockControl->IsDocked() ? ADockControl : nullptr;
-  }
-  if (ADockControl) {
-    SetParent(ADockControl);
-  } else {
-    SetParent(nullptr);
-    TnbBarManager* manager = BarManager();
-    TCustomForm* form = manager ? manager->ParentForm() : nullptr;
-    if (form) SetParentWindow(form->Handle());
-  }
-  // The window's kind changes between child and floating: a new handle.
-  if (wasFloating != (FDockingStyle == dsNone) && HandleAllocated()) RecreateWnd();
-  FrameChanged();
-}
-
-TPoint TnbBarControl::CalcSize(TnbBarDockingStyle ADockingStyle) {
-  const Boolean vertical = ADockingStyle == dsLeft || ADockingStyle == dsRight;
-  Integer length = DefaultBarWidth;
-  if (ADockingStyle == dsNone && FBar) length = std::max(FBar->FloatClientWidth(), DefaultBarWidth);
-  if (FBar && FBar->WholeRow() && FDockControl && ADockingStyle != dsNone)
-    length = vertical ? FDockControl->ClientHeight() : FDockControl->ClientWidth();
-  return vertical ? TPoint{DefaultBarHeight, length} : TPoint{length, DefaultBarHeight};
-}
-
-void TnbBarControl::UpdateFont() {
-  if (FBar && FBar->Font()) Font()->Assign(FBar->Font());
-  Perform(CM_FONTCHANGED, 0, 0);
-}
-
-void TnbBarControl::StorePosition() {
-  if (!FBar || FStoringPosition) return;
-  FStoringPosition = true;
-  if (FDockControl)
-    FDockControl->AssignPositions();
-  else {
-    FBar->SetFloatLeft(Left());
-    FBar->SetFloatTop(Top());
-  }
-  FStoringPosition = false;
-}
-
-void TnbBarControl::ShowWithoutActivation() {
-  SetVisible(true);
-  if (HandleAllocated())
-    win::SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
-}

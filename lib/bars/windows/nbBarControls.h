@@ -19,6 +19,8 @@ CL_ENUM(TnbBarBehaviorOption, Byte, bboAllowDetach, bboAllowSelectWindowItemsWit
         bboClickItemsBySpaceKey, bboExtendItemWhenAlignedToClient, bboNeedsFocusWhenActive,
         bboMouseCantUnselectNavigationItem, bboUnmoved, bboItemCustomizePopup, bboSubMenuCaptureMouse)
 using TnbBarBehaviorOptions = TSet<TnbBarBehaviorOption, 2>;
+// The side a popup toolbar opens to.
+CL_ENUM(TXDirection, Byte, xdLeft, xdRight)
 
 class TBitmap;
 class TCanvas;
@@ -28,8 +30,10 @@ class TnbBar;
 class TnbBarItemControl;
 class TnbBarItemLink;
 class TnbBarItemLinks;
+struct TnbBarToolbarItemSize;
 class TnbBarManager;
 class TnbBarPainter;
+class TvlObjectLink;
 
 class TCustomnbBarControl : public TCustomControl {
   CL_CLASS(TCustomnbBarControl, TCustomControl)
@@ -196,16 +200,22 @@ class TCustomnbBarControl : public TCustomControl {
   Double FRatio{};
 };
 
-// Docked and floating toolbars and the menu bar.
+// Docked and floating toolbars, popup toolbars and the menu bar. The window
+// is in nbBarToolbarWindow.cpp, its sizes and rows in nbBarToolbarSizing.cpp.
 class TnbBarControl : public TCustomnbBarControl {
   CL_CLASS(TnbBarControl, TCustomnbBarControl)
  public:
   TnbBarKind Kind() override { return bkBarControl; }
-  // Hides the window without activating another.
+  // Hides the window without moving, sizing or activating anything.
   void Hide() override;
   // A window of ABarManager (its owner) for ABar; it stays hidden until the
   // bar places and shows it.
   virtual void CreateEx(TnbBarManager* ABarManager, TnbBar* ABar);
+  // A popup toolbar under AParentBarControl for ABar (the bar whose mark
+  // opened it): the window shows a hidden bar of its own, which it frees.
+  virtual void CreateForPopup(TCustomnbBarControl* AParentBarControl, TnbBar* ABar);
+  void BeforeDestruction() override;
+  void Detach() override;
   void Destroy() override;
 
   TnbBar* Bar() const { return FBar; }
@@ -215,60 +225,209 @@ class TnbBarControl : public TCustomnbBarControl {
     FBar = nullptr;
     FItemLinks = nullptr;
   }
-  Boolean IsVertical() override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
+  TnbBar* PopupBar() const { return FPopupBar; }
+  Boolean IsPopup() const { return FPopupBar != nullptr; }
+  Boolean BelongsToPopupBar() override { return IsPopup(); }
+  Boolean ShowsAsPopup() override { return IsPopup(); }
+  // Docked left or right; IsVertical besides turns the items (the bar's
+  // RotateWhenVertical).
+  Boolean IsRealVertical() override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
+  Boolean IsVertical() override;
+  Boolean IsDockedHorizontally() const { return FDockingStyle == dsTop || FDockingStyle == dsBottom; }
+  Boolean IsFloating() const { return FDockingStyle == dsNone; }
   void SetDockControl(TnbDockControl* Value) { FDockControl = Value; }
+  void SetDockingStyle(TnbBarDockingStyle Value) override;
 
   // Gives the window a dock control and a side (nil and dsNone: floating):
   // a docked window becomes a child of its dock, a floating one a window of
-  // its own; the bar's side and dock follow.
+  // its own owned by the form.
   virtual void MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockingStyle ADockingStyle);
   void LockInternal() { ++FLockInternal; }
   void UnlockInternal() {
     if (FLockInternal > 0) --FLockInternal;
   }
   Integer InternalLockCount() const { return FLockInternal; }
-  // The size the window takes for a side: floating from the bar's float
-  // client width (at least DefaultBarWidth), whole-row bars the dock's
-  // client width or height.
-  virtual TPoint CalcSize(TnbBarDockingStyle ADockingStyle);
+  Boolean IsInternalLocked() const { return FLockInternal > 0; }
   // Takes the font the manager (or the bar, with its own font) gives.
   virtual void UpdateFont();
-  // Whether the window agrees to be moved with the mouse, or to close.
-  virtual Boolean CanMoving() { return true; }
+  virtual TFont* GetBarFont();
+  virtual String GetCaption();
+  // Text := the caption, and the frame repaints.
+  void UpdateCaption();
+  // Whether the window may be dragged (not every side refused) and agrees
+  // to be moved with the mouse, or to close.
+  virtual Boolean CanMove();
+  virtual Boolean CanMoving() { return CanMove(); }
   virtual Boolean CanClose() { return true; }
+  Boolean IsShowing();
+  virtual Boolean HasCaption() { return true; }
+  Boolean HasCloseButton();
   // Told when a moving starts and ends.
-  virtual void MovingChanged(Boolean AMoving) { FMoving = AMoving; }
+  virtual void MovingChanged(Boolean AMoving);
   Boolean Moving() const { return FMoving; }
-  // Stores the window's place in its bar: a docked window's dock stores
-  // the positions of its bars, a floating one its float position.
-  virtual void StorePosition();
-  Boolean IsStoringPosition() const { return FStoringPosition; }
+  // Writes the window's place back into its bar: side, dock, row and
+  // position when docked, float position and client size when floating.
+  virtual void StoreBarPosition();
+  Boolean IsStoringPosition() const { return FPosSaving; }
   // The docked place recorded when a moving starts.
   TPoint DockedPosition() const { return FDockedPosition; }
   void SetDockedPosition(const TPoint& Value) { FDockedPosition = Value; }
   // Shows the window without activating it.
   void ShowWithoutActivation();
+  // The double click on the drag area: a docked bar floats, a floating one
+  // docks on its last side (the top when it never was docked), when the
+  // manager's docking check agrees. Answers whether the bar moved.
+  Boolean ToggleDocking();
+  // The floating window's alpha (the bar's AlphaBlendValue while floating
+  // or moving, else opaque) through the layered attributes.
+  void UpdateLayeredAttributes();
   // Whether the window shows the grip fingers a docked bar is dragged by
   // (docked windows; a floating one has its caption instead).
   virtual Boolean ShowsFingers() { return FDockingStyle != dsNone; }
   // Notices from the bar: repaint, caption and frame, caption buttons.
-  virtual void CaptionChanged() {}
-  virtual void FrameChanged() {}
+  virtual void CaptionChanged() { UpdateCaption(); }
+  virtual void FrameChanged();
   virtual void CaptionButtonsChanged() {}
+
+  // --- The bar focus: the window takes the keyboard for its items without
+  // the Windows focus, and gives the focused window back afterwards ---
+  void BarGetFocus();
+  void BarLostFocus();
+  Boolean HasBarFocus();
+  // The toolbar window that has AManager's bar focus (nil when none).
+  static TnbBarControl* GetFocusedBarControl(TnbBarManager* AManager);
+
+  // --- Popup toolbars ---
+  void Popup(const TRect& AOwnerRect) { PopupEx(AOwnerRect, xdRight); }
+  // Shows the window next to AOwnerRect (screen) inside the work area: under
+  // a vertical parent to its right (left when that crosses the work area),
+  // under a horizontal parent below it (above when that crosses it).
+  void PopupEx(const TRect& AOwnerRect, TXDirection ADirection);
+  // The parent's mark is no longer pressed.
+  void CloseUp();
+  virtual TPoint GetPopupSize() { return TPoint{}; }
+  // The parent bar window's mark in screen coordinates.
+  TRect GetOwnerMarkRect();
+
+  // --- Sizes and rows ---
+  // The window size for a side.
+  virtual TPoint CalcSize(TnbBarDockingStyle ADockingStyle);
+  virtual Integer GetMinWidth(TnbBarDockingStyle AStyle);
+  virtual Integer GetMinHeight(TnbBarDockingStyle AStyle);
+  virtual Integer GetMaxWidth(TnbBarDockingStyle AStyle);
+  virtual Integer GetMaxHeight(TnbBarDockingStyle AStyle);
+  // The client size for a given extent; they set the recent item count, the
+  // row breaks and the layout.
+  virtual TPoint GetSizeForWidth(TnbBarDockingStyle AStyle, Integer AWidth);
+  virtual TPoint GetSizeForHeight(TnbBarDockingStyle AStyle, Integer AHeight);
+  // Marks the items that begin a row of a multi-line layout for AExtent and
+  // grows ASize to the rows' size.
+  void CalcRowBreaks(TnbBarDockingStyle AStyle, Integer AExtent, TPoint& ASize);
+  // Places the visible items in their rows (columns when vertical) and the
+  // separators of the groups.
+  void CalcViewInfo();
+  virtual void CalcItemRects();
+  // Floating or MultiLine.
+  virtual Boolean CanWrap();
+  virtual Boolean CanTruncateFirstItem() { return false; }
+  // Only the last item of a bar with UseRestSpace may align otherwise than
+  // left.
+  Boolean CanAlignItem(TnbBarItemControl* AItemControl) override;
+  Boolean CanAlignLink(TnbBarItemLink* ALink);
+  // The drag area before the client area (client coordinates).
+  virtual TRect GetGripRect();
+  // The item's rectangle widened across its row to the row's thickness.
+  TRect GetItemRectEx(TnbBarItemLink* ALink);
+  Boolean Truncated() const { return FTruncated; }
+  void SetTruncated(Boolean Value) { FTruncated = Value; }
+  // The row data of the visible item of link ALink.
+  Boolean IsBreakingRow(TnbBarItemLink* ALink) const;
+  Boolean IsLastInRow(TnbBarItemLink* ALink) const;
+  Integer RowHeight(TnbBarItemLink* ALink) const;
+  // The item's size (see nbBarToolbarItemSizes.h), measured once while one
+  // sizing or layout call runs.
+  TnbBarToolbarItemSize MeasureItem(TnbBarItemLink* ALink);
+  Integer GetMarkSize();
+  virtual Boolean IsMarkVisible();
+  Integer GetBeginGroupSize();
+  // The menu bar's system buttons of a maximized child form (none here).
+  virtual Boolean HasSystemButtons() { return false; }
+  virtual Integer GetMDIButtonsWidth() { return 0; }
+  virtual Integer GetMDIButtonsHeight() { return 0; }
+  // The separators of the groups, as laid out.
+  struct TSeparator {
+    TRect Bounds;
+    Boolean Horizontal;  // a horizontal line (else a vertical one)
+    TnbBarItemLink* Link;
+  };
+  const std::vector<TSeparator>& Separators() const { return FSeparators; }
+
+  // A floating window's border dragged (WM_SIZING): ARect snaps to the
+  // layout's steps; corners do not size, the top stays at -15 or below.
+  void SizeFloating(Integer AEdge, TRect& ARect);
+  // A floating window placed outside every monitor comes back to the edge of
+  // the monitor under the cursor; answers whether X or Y changed.
+  static Boolean KeepOnMonitors(Integer& X, Integer& Y, Integer W, Integer H);
+
+  // Set and read by the dock's row layout.
+  Integer MinSize{}, MaxSize{};
+  Integer NewLeft{}, NewTop{}, NewWidth{}, NewHeight{};
+  void ApplyNewBounds();
 
   // Default floating width and the height of a row.
   static constexpr Integer DefaultBarWidth = 100;
   static constexpr Integer DefaultBarHeight = 23;
+  static constexpr Integer MinFloatingWidth = 51;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+  void DoHideAll() override;
+  void DoRefreshBar(Boolean AFull) override;
+  void DoSetIsActive(Boolean Value) override;
+  // Escape closes the chain; answers whether the key was taken.
+  virtual Boolean KeyDownHandler(Word& AKey);
+  // The window's own drag area under a client point (HTCAPTION) or HTCLIENT.
+  virtual Integer HitTest(const TPoint& AClientPoint);
+  Boolean ReleaseWaits();
+  Integer FHitTest{};
 
  private:
+  struct TMeasureScope;
+  struct TMeasureCache;
+  static void FreeMeasureCache(TMeasureCache*& ACache);
+  TMeasureCache* FMeasureCache{};
+  Integer FMeasureDepth{};
+  struct TRowData {
+    Boolean BreakingRow;
+    Boolean LastInRow;
+    Integer RowHeight;
+  };
+  TRowData* RowDataOf(TnbBarItemLink* ALink) const;
+  void EnsureRowData();
+  Integer SumOfItems(Boolean AHorizontal);
+  Integer LargestItem(Boolean AHorizontal, Boolean AAcross);
+  Integer FirstRecentItemExtent(Boolean AHorizontal);
+  Boolean FitsInRow(Integer AAvailable, TPoint& ASize);
+  Boolean FitsInColumn(Integer AAvailable, TPoint& ASize);
+  void AlignRow(Integer AFirst, Integer ALast, Integer ARowSize, Boolean AVertical);
+  void SetLastInRow(Integer AVisibleIndex);
+  void CalcSeparators();
+  void DoubleClickOnDragArea();
+
   TnbBar* FBar{};
+  TnbBar* FPopupBar{};
+  TnbBar* FOwnBar{};
   Integer FLockInternal{};
   Boolean FMoving{};
-  Boolean FStoringPosition{};
+  Boolean FPosSaving{};
+  Boolean FTruncated{};
   TPoint FDockedPosition{};
+  win::HWND FBeforeBarGetFocusFocusedWnd{};
+  TvlObjectLink* FPrevFocusedBarControlLink{};
+  std::vector<TRowData> FRowData;
+  std::vector<TSeparator> FSeparators;
 };
 
 using TnbBarControlClass = TClassOf<TnbBarControl>;

@@ -284,5 +284,30 @@ TEST(Monitors, ExtraMonitorsAnswerByPointRectangleAndEnumeration) {
   EXPECT_FALSE(GetMonitorInfoW(left, &info));
 }
 
+TEST(Monitors, TheCursorGoesOntoAnExtraMonitorAndIsKeptOnSomeMonitor) {
+  const SIZE primary = ScreenSize();
+  const RECT second{-640, 0, 0, 480};
+  SetExtraMonitors({{second, second}});
+  struct Case {
+    POINT To;
+    POINT At;
+  };
+  const Case cases[] = {
+      {{-10, 20}, {-10, 20}},                              // on the extra monitor
+      {{-700, 20}, {0, 20}},                               // past every monitor: onto the primary
+      {{-10, 600}, {0, 600}},                              // below the extra monitor
+      {{primary.cx + 5, primary.cy + 5}, {primary.cx - 1, primary.cy - 1}},  // past the primary
+  };
+  for (const Case& c : cases) {
+    SetCursorPos(c.To.x, c.To.y);
+    POINT p{};
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, c.At.x) << c.To.x << "," << c.To.y;
+    EXPECT_EQ(p.y, c.At.y) << c.To.x << "," << c.To.y;
+  }
+  SetCursorPos(10, 10);
+  SetExtraMonitors({});
+}
+
 }  // namespace
 }  // namespace wintest

@@ -25,6 +25,13 @@ class TFakeBarControl : public TnbBarControl {
   static constexpr Integer Height = 22;
 
   TPoint CalcSize(TnbBarDockingStyle ADockingStyle) override;
+  // The same fixed size whatever the extent.
+  Integer GetMinWidth(TnbBarDockingStyle AStyle) override { return CalcSize(AStyle).X; }
+  Integer GetMinHeight(TnbBarDockingStyle AStyle) override { return CalcSize(AStyle).Y; }
+  Integer GetMaxWidth(TnbBarDockingStyle AStyle) override { return CalcSize(AStyle).X; }
+  Integer GetMaxHeight(TnbBarDockingStyle AStyle) override { return CalcSize(AStyle).Y; }
+  TPoint GetSizeForWidth(TnbBarDockingStyle AStyle, Integer) override { return CalcSize(AStyle); }
+  TPoint GetSizeForHeight(TnbBarDockingStyle AStyle, Integer) override { return CalcSize(AStyle); }
   Boolean CanMoving() override { return AllowMoving; }
   Boolean CanClose() override { return AllowClosing; }
   void MovingChanged(Boolean AMoving) override;
