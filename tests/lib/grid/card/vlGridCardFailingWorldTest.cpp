@@ -279,6 +279,35 @@ TEST_F(CardFreedTest, TheOperationHelperDrivesTheShownCardView) {
   EXPECT_TRUE(Controller()->IsRecordsScrollHorizontal());
 }
 
+// A category collapsed and expanded by its button in any card: every card
+// shows the change, on the screen.
+TEST_F(CardFreedTest, ACategoryToggledInAnyCardChangesEveryCard) {
+  Build(true);
+  auto RowsOf = [this](Integer ACard) {
+    std::string S;
+    TvlGridCardViewInfo* C = Card(ACard);
+    for (Integer I = 0; I < C->Layout()->GetRowCount(); ++I) {
+      if (!S.empty()) S += ",";
+      S += UTF16ToUTF8(C->Layout()->GetRow(I)->Caption());
+    }
+    return S;
+  };
+  const std::string Expanded = "Kontör,Seri No,Sayaç,Fatura,T1,Kart";
+  const std::string Collapsed = "Kontör,Seri No,Sayaç";
+  ASSERT_EQ(RowsOf(0), Expanded);
+  for (Integer Clicked : {1, 2, 0}) {
+    SCOPED_TRACE(Clicked);
+    for (const std::string* Expected : {&Collapsed, &Expanded}) {
+      TvlGridCardRowViewInfo* Info = Card(Clicked)->RowViewInfos(Category->VisibleIndex());
+      const TPoint P = Screen(Center(Info->ExpandButtonAreaBounds()));
+      Display.Click(P.X, P.Y);
+      Pump();
+      Wait(600);  // no double click with the next
+      for (Integer C = 0; C < 3; ++C) EXPECT_EQ(RowsOf(C), *Expected) << "card " << C;
+    }
+  }
+}
+
 // --- A card's scroll button held ---------------------------------------------------------------
 
 class CardHeldScrollTest : public CardPaintTest {
