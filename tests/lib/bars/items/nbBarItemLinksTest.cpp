@@ -343,6 +343,38 @@ TEST_F(ItemLinksTest, LayoutKeysAreWrittenAndReadWithTheirDefaults) {
   EXPECT_EQ(links->Count(), 2);
 }
 
+// A registry layout names its link sections with a backslash and has no
+// section list: the sections there are are read in their order, past gaps; a
+// damaged count stops where the sections are mostly gaps.
+TEST_F(ItemLinksTest, ARegistryLayoutReadsTheSectionsThereAre) {
+  TnbBarItemLinks* links = Menu->ItemLinks();
+  TnbBarItem* open = Button(u"Open");
+  open->SetName(u"btnOpen");
+  TnbBarItem* save = Button(u"Save");
+  save->SetName(u"btnSave");
+  TMemIniFile* ini = New<TMemIniFile>(String());
+  Finally freeIni([&] { Free(ini); });
+  struct TCase {
+    Integer Count;
+    std::vector<std::pair<Integer, const char16_t*>> Sections;
+    std::vector<String> Expected;
+  };
+  for (const TCase& c : {TCase{10, {{0, u"btnSave"}, {7, u"btnOpen"}}, {u"Save", u"Open"}},
+                         TCase{7, {{0, u"btnSave"}, {7, u"btnOpen"}}, {u"Save"}},
+                         TCase{2, {{1, u"btnOpen"}, {0, u"btnSave"}}, {u"Save", u"Open"}},
+                         TCase{0, {{0, u"btnSave"}}, {}},
+                         TCase{2000000000, {{0, u"btnOpen"}, {900, u"btnSave"}, {5000, u"btnSave"}}, {u"Open", u"Save"}}}) {
+    SCOPED_TRACE(c.Count);
+    ini->Clear();
+    ini->WriteInteger(u"M", u"ItemLinkCount", c.Count);
+    for (const auto& [n, name] : c.Sections) ini->WriteString(u"M\\ItemLink" + IntToStr(n), u"ItemName", name);
+    links->LoadFromIni(ini, u"M", skReg);
+    std::vector<String> captions;
+    for (Integer i = 0; i < links->Count(); ++i) captions.push_back(links->Items(i)->Caption());
+    EXPECT_EQ(captions, c.Expected);
+  }
+}
+
 TEST_F(ItemLinksTest, AnItemTheOwnerRefusesRaisesAndLeavesNoLink) {
   TnbBar* bar = Manager->Bars()->Add();
   TnbBarItemLinks* links = bar->ItemLinks();
