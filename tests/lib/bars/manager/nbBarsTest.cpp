@@ -14,6 +14,7 @@
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/foundation/nbCore.h"
+#include "platform/classes/IniFiles.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Graphics.h"
@@ -754,6 +755,17 @@ TEST_P(BarFreedFromHandler, TheFiringCodeTouchesNothingFreed) {
   if (weakForm.Get()) Free(form);
 }
 
+void ReadLayout(TnbBar* ABar) {
+  TnbBarItem* item = ABar->ItemLinks()->Items(0)->Item();
+  if (item->Name().empty()) item->SetName(u"btnLayout");
+  TMemIniFile* ini = New<TMemIniFile>(String());
+  Finally freeIni([&] { Free(ini); });
+  ini->WriteInteger(u"Bar", u"ItemLinkCount", 2);
+  ini->WriteString(u"Bar.ItemLink0", u"ItemName", item->Name());
+  ini->WriteString(u"Bar.ItemLink1", u"ItemName", u"NoSuchItem");
+  ABar->ItemLinks()->LoadFromIni(ini, u"Bar", skIni);
+}
+
 std::vector<THandlerRow> HandlerRows() {
   using B = TnbBar*;
   using H = TBarHandler*;
@@ -830,6 +842,13 @@ std::vector<THandlerRow> HandlerRows() {
          source->Add(firstItem(b));
          b->ItemLinks()->Merge(source);
        },},
+      // A layout read into the bar's links: the clearing deletes the link
+      // there is, link 1 names no item (added, then deleted), link 0 is
+      // added and given its item; the update's end tells the change.
+      {"OnItemLinkAdd by a layout's reading", onLinkAdd, ReadLayout},
+      {"item links OnChange by a layout's reading",
+       [](B b, H h) { b->ItemLinks()->OnChange = TNotifyEvent(h, &TBarHandler::Notify); }, ReadLayout},
+      {"OnItemLinkDelete by a layout's reading", onLinkDelete, ReadLayout},
   };
 }
 
