@@ -27,6 +27,16 @@ namespace {
 using barstest::TFakeBar;
 using barstest::TFakeBarControl;
 
+class TBarAddFreer : public TObject {
+  CL_CLASS(TBarAddFreer, TObject)
+ public:
+  std::function<void(TnbBar*)> Action;
+  int Runs = 0;
+  void Bar(TnbBarManager*, TnbBar* ABar) {
+    if (++Runs == 1) Action(ABar);
+  }
+};
+
 class BarsTest : public managertest::ManagerFixture {
  protected:
   void SetUp() override {
@@ -447,6 +457,32 @@ TEST_F(BarsTest, AFreedBarTellsItsHidingUnlessTheManagerGoes) {
   EXPECT_TRUE(counter.Seen.empty());
 }
 
+// OnBarAdd may free the new bar, the manager or the form: Add and Insert
+// answer nil then, never the freed bar.
+TEST_F(BarsTest, AddAndInsertAnswerNilWhenOnBarAddFreedTheBar) {
+  enum TVictim { NewBarGoes, ManagerGoes, FormGoes };
+  for (const bool insert : {false, true})
+    for (const TVictim victim : {NewBarGoes, ManagerGoes, FormGoes}) {
+      SCOPED_TRACE(std::to_string(insert) + " " + std::to_string(victim));
+      TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+      TnbBarManager* m = New<TnbBarManager>(static_cast<TComponent*>(form));
+      TWeakRef<TForm> weakForm(form);
+      TBarAddFreer* freer = New<TBarAddFreer>();
+      Finally freeFreer([&] { Free(freer); });
+      freer->Action = [victim, m, form](TnbBar* ABar) {
+        if (victim == NewBarGoes) Free(ABar);
+        if (victim == ManagerGoes) Free(m);
+        if (victim == FormGoes) Free(form);
+      };
+      m->OnBarAdd = TnbBarEvent(freer, &TBarAddFreer::Bar);
+      TnbBar* bar = insert ? m->Bars()->Insert(0) : m->Bars()->Add();
+      EXPECT_EQ(bar, nullptr);
+      EXPECT_EQ(freer->Runs, 1);
+      if (victim == NewBarGoes) EXPECT_EQ(m->Bars()->Count(), 0);
+      if (weakForm.Get()) Free(form);
+    }
+}
+
 TEST_F(BarsTest, CaptionButtonStatesFollowTheMouseAndTheKeyboard) {
   TnbBar* bar = NewBar(u"Bar");
   TnbBarCaptionButtons* buttons = bar->CaptionButtons();
@@ -631,6 +667,7 @@ class TOffsetsDock : public TnbBarDockControl {
 
 }  // namespace
 
+CL_IMPLEMENT_CLASS(TBarAddFreer)
 CL_IMPLEMENT_CLASS(TOffsetsPainter)
 CL_IMPLEMENT_CLASS(TOffsetsDock)
 
