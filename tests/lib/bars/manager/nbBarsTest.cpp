@@ -15,6 +15,7 @@
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/foundation/nbCore.h"
 #include "platform/classes/IniFiles.h"
+#include "platform/classes/StringLists.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Graphics.h"
@@ -255,6 +256,74 @@ TEST_F(BarsTest, CloseDockAndStatusBarQueries) {
 // A menu's links take part in personalized menus only when its parent
 // window's links do, and take the options they do not assign from the
 // parent windows' links, up the chain.
+// A toolbar's links stored in a layout, read back and stored again, twice:
+// the same layout each time, and the links keep every stored value.
+TEST_F(BarsTest, AToolbarsLinksStoredAndReadBackTwiceKeepTheirValues) {
+  TnbBar* bar = NewDockedBar(u"Standard");
+  TnbBarItemLinks* links = bar->ItemLinks();
+  const auto button = [this](const char16_t* AName) {
+    TnbBarItem* item = Manager->AddButton();
+    item->SetCategory(0);
+    item->SetName(AName);
+    item->SetCaption(AName);
+    return item;
+  };
+  TnbBarItemLink* open = links->Add(button(u"btnOpen"));
+  TnbBarItemLink* save = links->Add(button(u"btnSave"));
+  links->Add(button(u"btnPrint"));
+  open->SetUserCaption(u"A\u00e7");
+  open->SetUserWidth(40);
+  open->SetButtonGroup(bgpStart);
+  open->SetPosition(ipContinuesRow);
+  open->SetViewLevels(TnbBarItemViewLevels{ivlSmallIcon});
+  save->SetBeginGroup(true);
+  save->SetVisible(false);
+  save->SetButtonGroup(bgpMember);
+  save->SetPosition(ipBeginsNewColumn);
+  const auto stored = [links] {
+    TMemIniFile* ini = New<TMemIniFile>(String());
+    TStringList* text = New<TStringList>();
+    Finally freeBoth([&] {
+      Free(ini);
+      Free(text);
+    });
+    links->SaveToIni(ini, u"Bar", skIni);
+    ini->GetStrings(text);
+    return text->Text();
+  };
+  const String first = stored();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    TMemIniFile* ini = New<TMemIniFile>(String());
+    TStringList* text = New<TStringList>();
+    Finally freeBoth([&] {
+      Free(ini);
+      Free(text);
+    });
+    text->SetText(first);
+    ini->SetStrings(text);
+    links->LoadFromIni(ini, u"Bar", skIni);
+    ASSERT_EQ(links->Count(), 3);
+    TnbBarItemLink* o = links->Items(0);
+    TnbBarItemLink* s = links->Items(1);
+    EXPECT_EQ(o->Item()->Name(), u"btnOpen");
+    EXPECT_EQ(o->Caption(), u"A\u00e7");
+    EXPECT_EQ(o->UserWidth(), 40);
+    EXPECT_EQ(o->ButtonGroup(), bgpStart);
+    EXPECT_EQ(o->Position(), ipContinuesRow);
+    EXPECT_EQ(o->ViewLevels(), TnbBarItemViewLevels{ivlSmallIcon});
+    EXPECT_TRUE(o->Visible());
+    EXPECT_EQ(s->Item()->Name(), u"btnSave");
+    EXPECT_TRUE(s->OwnBeginGroup());
+    EXPECT_FALSE(s->Visible());
+    EXPECT_EQ(s->ButtonGroup(), bgpMember);
+    EXPECT_EQ(s->Position(), ipBeginsNewColumn);
+    EXPECT_EQ(links->Items(2)->Item()->Name(), u"btnPrint");
+    EXPECT_EQ(links->VisibleItemCount(), 2);
+    EXPECT_EQ(stored(), first);
+  }
+}
+
 TEST_F(BarsTest, AMenusRecentItemsAndOptionsFollowItsParentWindowsLinks) {
   TnbBar* top = NewDockedBar(u"Top");
   TnbBar* parent = NewDockedBar(u"Parent");
