@@ -1294,12 +1294,25 @@ bool Extent(HDC hdc, LPCWSTR str, int c, std::vector<int>* partial, int* height,
     // The width alone: the advances of Advances summed as they come.
     int64_t w = 0;
     if (dc->S.CharExtra == 0 && dc->S.BreakCount <= 0) {
-      // No spacing: the glyphs' advances alone (the common case).
-      for (int i = 0; i < c; ++i) {
-        uint32_t cp = str[i];
-        if (IsHigh(str[i]) && i + 1 < c && IsLow(str[i + 1])) {
-          cp = 0x10000u + ((uint32_t(str[i]) - 0xD800u) << 10) + (uint32_t(str[i + 1]) - 0xDC00u);
-          ++i;
+      // No spacing: the glyphs' advances alone (the common case). Known
+      // advances of characters that are no surrogates are read straight
+      // from the pages; the rest (surrogates, advances not yet known) go
+      // the long way.
+      const std::unique_ptr<int[]>* const pages = f->AdvancePages;
+      const WCHAR* p = str;
+      const WCHAR* const end = str + c;
+      while (p < end) {
+        const uint32_t unit = *p++;
+        const int* page = pages[unit >> 8].get();
+        const int known = page ? page[unit & 255u] : TRealizedFont::kNoAdvance;
+        if ((unit & 0xF800u) != 0xD800u && known != TRealizedFont::kNoAdvance) {
+          w += known;
+          continue;
+        }
+        uint32_t cp = unit;
+        if (IsHigh(WCHAR(unit)) && p < end && IsLow(*p)) {
+          cp = 0x10000u + ((unit - 0xD800u) << 10) + (uint32_t(*p) - 0xDC00u);
+          ++p;
         }
         w += f->Advance(cp);
       }

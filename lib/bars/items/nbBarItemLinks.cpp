@@ -191,7 +191,22 @@ void TnbBarItemLink::SetUserCaption(const String& Value) {
   Changed(false);
 }
 
+namespace {
+// The same picture: both empty, or of one size with the same pixels.
+Boolean SameGlyph(TBitmap* A, TBitmap* B) {
+  const Boolean emptyA = !A || A->Empty(), emptyB = !B || B->Empty();
+  if (emptyA || emptyB) return emptyA == emptyB;
+  if (A == B) return true;
+  if (A->Width() != B->Width() || A->Height() != B->Height()) return false;
+  for (Integer y = 0; y < A->Height(); ++y)
+    for (Integer x = 0; x < A->Width(); ++x)
+      if (A->Canvas()->Pixels(x, y) != B->Canvas()->Pixels(x, y)) return false;
+  return true;
+}
+}  // namespace
+
 void TnbBarItemLink::SetUserGlyph(TBitmap* Value) {
+  if (SameGlyph(Value, Glyph())) return;
   FUserGlyph->Assign(Value);
   FUserDefine.Include(udGlyph);
 }
@@ -266,6 +281,23 @@ void TnbBarItemLink::SetDistributed(Boolean Value) {
   if (FDistributed == Value) return;
   FDistributed = Value;
   Changed(true);
+}
+
+Boolean TnbBarItemLink::IsPrimaryForDistribution() const {
+  TnbBarItemLinks* links = Links();
+  return links && IndexIn(links->FPrimaryForDistributionItems, this) >= 0;
+}
+
+void TnbBarItemLink::SetDistributedSilently(Boolean Value) {
+  if (TnbBarItemLinks* links = Links()) EraseFrom(links->FPrimaryForDistributionItems, this);
+  FDistributed = Value;
+}
+
+TPoint TnbBarItemLink::ScreenToLinkPoint(const TPoint& AScreenPoint) const {
+  TCustomnbBarControl* control = BarControl();
+  if (!control) return AScreenPoint;
+  const TPoint p = control->ScreenToClient(AScreenPoint);
+  return TPoint{p.X - FItemRect.Left, p.Y - FItemRect.Top};
 }
 
 void TnbBarItemLink::SetPosition(TnbBarItemPosition Value) {

@@ -79,7 +79,13 @@ class TnbBarItemLink : public TvlInterfacedCollectionItem {
   TnbBarButtonGroupPosition ButtonGroup() const { return FButtonGroup; }
   void SetButtonGroup(TnbBarButtonGroupPosition Value);
   Boolean Distributed() const { return FDistributed; }
+  // Set explicitly, the link is primary for the distribution of its bar's
+  // layout until the layout takes it (SetDistributedSilently).
   void SetDistributed(Boolean Value);
+  Boolean IsPrimaryForDistribution() const;
+  // The layout's own setting: no change report, and the link is no longer
+  // primary for the distribution.
+  void SetDistributedSilently(Boolean Value);
   Boolean MostRecentlyUsed() const { return FMostRecentlyUsed; }
   void SetMostRecentlyUsed(Boolean Value);
   TnbBarItemPosition Position() const { return FPosition; }
@@ -102,6 +108,9 @@ class TnbBarItemLink : public TvlInterfacedCollectionItem {
   TnbBarItemControl* Control() const { return FControl; }
   const TRect& ItemRect() const { return FItemRect; }
   void SetItemRect(const TRect& Value) { FItemRect = Value; }
+  // A screen point relative to the link's rectangle in its bar window (the
+  // point unchanged without a bar window).
+  TPoint ScreenToLinkPoint(const TPoint& AScreenPoint) const;
   TnbBarItemLink* OriginalItemLink() const { return FOriginalItemLink; }
   void SetOriginalItemLink(TnbBarItemLink* Value) { FOriginalItemLink = Value; }
   TnbBarItemLink* RealItemLink() { return FOriginalItemLink ? FOriginalItemLink : this; }
@@ -256,6 +265,16 @@ class TnbBarItemLinks : public TCollection {
   virtual Boolean CanContainItem(TnbBarItem* AItem, String& AErrorText);
   Boolean IsReferencedBy(TComponent* ALinksOwner) const;
   void FreeForeignItems(TnbBarManager* AForeignBarManager);
+  // The control belongs to a link of this collection.
+  Boolean IsControlExists(const TnbBarItemControl* AControl) const;
+  // Appends a link to a new item of AItemClass created with AOwner (the
+  // manager when nil); when creating or linking fails, both go and the
+  // error passes on.
+  TnbBarItemLink* AddNewItem(TnbBarItemClass AItemClass, TComponent* AOwner);
+  // Every link's rectangle becomes empty.
+  void ClearItemRects();
+  // Every linked item resets its own links from a saved layout state.
+  void ResetItemsToSavedState(TCustomIniFile* AIniFile, const String& ABaseSection);
 
   TnbBarManager* BarManager() const { return FBarManager; }
   void SetBarManager(TnbBarManager* Value) { FBarManager = Value; }
@@ -286,6 +305,20 @@ class TnbBarItemLinks : public TCollection {
   // True unless the owner is a bar.
   virtual Boolean ShowsAllVisibleLinks() const;
 
+  // --- Selection order ---
+  // All visible links when they are all shown, else the leading visible
+  // links whose rectangle lies wholly in the bar window's client area
+  // (stopping before the first that does not, or is empty).
+  Integer GetFullyVisibleCount() const;
+  // Among those links, the first and last whose control can be selected.
+  TnbBarItemLink* GetFirstSelectableLink() const;
+  TnbBarItemLink* GetLastSelectableLink() const;
+  // Cyclic steps among those links from ALink (from the first or last for
+  // nil): the next one at once with AAnyLink, else the next whose control
+  // can be selected; nil after a full turn.
+  TnbBarItemLink* GetNextSelectableLink(TnbBarItemLink* ALink, Boolean AAnyLink) const;
+  TnbBarItemLink* GetPrevSelectableLink(TnbBarItemLink* ALink, Boolean AAnyLink) const;
+
   // --- Personalized menus ---
   Integer RecentItemCount() const { return FRecentItemCount; }
   Integer RecentCount() const { return Integer(FRecentItems.size()); }
@@ -300,6 +333,10 @@ class TnbBarItemLinks : public TCollection {
   // --- Accelerators and shortcuts ---
   // The next link after AStartLink (cyclic) whose caption matches; nil.
   virtual TnbBarItemLink* FindLinkByAccel(Word AKey, TShiftState AShift, TnbBarItemLink* AStartLink);
+  // Every linked item's action updates the item (OnUpdate).
+  void UpdateActionLinks();
+  // 0 is never handled; the action links are updated first, then the
+  // available links' items are asked in order.
   Boolean FindShortCut(TShortCut AShortCut);
 
   // --- Item options ---
@@ -340,6 +377,9 @@ class TnbBarItemLinks : public TCollection {
 
  private:
   const std::vector<TnbBarItemLink*>& CanVisibleList() const;
+  // A step among the fully visible links (ADirection 1 or -1).
+  TnbBarItemLink* StepSelectable(TnbBarItemLink* ALink, Boolean AAnyLink, Integer ADirection) const;
+  static Boolean IsLinkSelectable(const TnbBarItemLink* ALink);
   const std::vector<TnbBarItemLink*>& VisibleList() const;
   void FullRebuild();
   // Appends the links from FBuiltCount on, or rebuilds when that cannot be.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/items/nbBarItemLinks.h"
@@ -15,11 +16,13 @@
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/StringLists.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/ActnList.h"
 
 
 using nblinks_detail::EraseFrom;
@@ -177,6 +180,41 @@ void TnbBarItemLinks::FreeForeignItems(TnbBarManager* AForeignBarManager) {
     TnbBarManager* m = item ? item->BarManager() : nullptr;
     if (AForeignBarManager ? m == AForeignBarManager : m != FBarManager) Free(Items(i));
   }
+}
+
+Boolean TnbBarItemLinks::IsControlExists(const TnbBarItemControl* AControl) const {
+  if (!AControl) return false;
+  for (Integer i = 0; i < Count(); ++i)
+    if (Items(i)->Control() == AControl) return true;
+  return false;
+}
+
+TnbBarItemLink* TnbBarItemLinks::AddNewItem(TnbBarItemClass AItemClass, TComponent* AOwner) {
+  TnbBarItem* item =
+      CreateFrom(AItemClass, &TnbBarItem::Create, AOwner ? AOwner : static_cast<TComponent*>(FBarManager));
+  TnbBarItemLink* link = nullptr;
+  try {
+    link = Add();
+    if (link) link->SetItem(item);
+  } catch (...) {
+    Free(link);
+    Free(item);
+    throw;
+  }
+  return link;
+}
+
+void TnbBarItemLinks::ClearItemRects() {
+  for (Integer i = 0; i < Count(); ++i) Items(i)->SetItemRect(TRect{});
+}
+
+void TnbBarItemLinks::ResetItemsToSavedState(TCustomIniFile* AIniFile, const String& ABaseSection) {
+  // An item's reset reads its links anew: the items are taken first.
+  std::vector<TnbBarItem*> items;
+  for (Integer i = 0; i < Count(); ++i)
+    if (TnbBarItem* item = Items(i)->Item(); item && std::find(items.begin(), items.end(), item) == items.end())
+      items.push_back(item);
+  for (TnbBarItem* item : items) item->ResetToSavedState(AIniFile, ABaseSection);
 }
 
 void TnbBarItemLinks::SetUseRecentItems(Boolean Value) {
@@ -416,13 +454,80 @@ TnbBarItemLink* TnbBarControlItemLinks::FindLinkByAccel(Word AKey, TShiftState A
   return nullptr;
 }
 
+void TnbBarItemLinks::UpdateActionLinks() {
+  // An action's OnUpdate may free the owner, an item, the manager or the
+  // form, or change the links: the items are taken first.
+  TLinkHandlerHolds holds(this, nullptr);
+  std::vector<TWeakRef<TnbBarItem>> items;
+  for (Integer i = 0; i < Count(); ++i)
+    if (TnbBarItem* item = Items(i)->Item(); item && item->Action()) items.emplace_back(item);
+  for (auto& ref : items) {
+    if (holds.Freed()) return;
+    if (TnbBarItem* item = ref.Get(); item && !nbFreedInDispatch(item))
+      if (TBasicAction* action = item->Action()) action->Update();
+  }
+}
+
 Boolean TnbBarItemLinks::FindShortCut(TShortCut AShortCut) {
   if (AShortCut == 0) return false;
+  TLinkHandlerHolds holds(this, nullptr);
+  UpdateActionLinks();
+  if (holds.Freed()) return false;
   for (size_t i = 0; i < FAvailableItems.size(); ++i) {
     TnbBarItem* item = FAvailableItems[i]->Item();
     if (item && item->HandleShortCut(AShortCut)) return true;
   }
   return false;
+}
+
+// --- Selection order -----------------------------------------------------------------------
+
+Integer TnbBarItemLinks::GetFullyVisibleCount() const {
+  const auto& visible = VisibleList();
+  if (ShowsAllVisibleLinks() || !FBarControl) return Integer(visible.size());
+  const TRect client = FBarControl->ClientRect();
+  Integer count = 0;
+  for (TnbBarItemLink* link : visible) {
+    const TRect& r = link->ItemRect();
+    if (r.Right <= r.Left || r.Bottom <= r.Top || r.Left < client.Left || r.Top < client.Top ||
+        r.Right > client.Right || r.Bottom > client.Bottom)
+      break;
+    ++count;
+  }
+  return count;
+}
+
+// A link is selected through its control: one without a control cannot be.
+Boolean TnbBarItemLinks::IsLinkSelectable(const TnbBarItemLink* ALink) {
+  return ALink->Control() && ALink->Control()->IsSelectable();
+}
+
+TnbBarItemLink* TnbBarItemLinks::StepSelectable(TnbBarItemLink* ALink, Boolean AAnyLink, Integer ADirection) const {
+  const Integer count = GetFullyVisibleCount();
+  if (count == 0) return nullptr;
+  const auto& visible = VisibleList();
+  Integer index = ALink ? IndexIn(visible, ALink) : -1;
+  if (index >= count) index = -1;
+  // From nil the walk starts before the first (forwards) or after the last.
+  Integer at = index >= 0 ? index : (ADirection > 0 ? -1 : count);
+  for (Integer n = 0; n < count; ++n) {
+    at = ((at + ADirection) % count + count) % count;
+    if (index >= 0 && at == index) return nullptr;  // a full turn
+    TnbBarItemLink* link = visible[size_t(at)];
+    if (AAnyLink || IsLinkSelectable(link)) return link;
+  }
+  return nullptr;
+}
+
+TnbBarItemLink* TnbBarItemLinks::GetFirstSelectableLink() const { return StepSelectable(nullptr, false, 1); }
+TnbBarItemLink* TnbBarItemLinks::GetLastSelectableLink() const { return StepSelectable(nullptr, false, -1); }
+
+TnbBarItemLink* TnbBarItemLinks::GetNextSelectableLink(TnbBarItemLink* ALink, Boolean AAnyLink) const {
+  return StepSelectable(ALink, AAnyLink, 1);
+}
+
+TnbBarItemLink* TnbBarItemLinks::GetPrevSelectableLink(TnbBarItemLink* ALink, Boolean AAnyLink) const {
+  return StepSelectable(ALink, AAnyLink, -1);
 }
 
 // --- Item options -------------------------------------------------------------------------
@@ -490,14 +595,24 @@ void TnbBarItemLinks::Assign(TPersistent* Source) {
     inherited::Assign(Source);
     return;
   }
+  // OnItemLinkAdd may free the owner (or the source's): the copying stops.
+  TLinkHandlerHolds holds(this, nullptr);
+  TLinkHandlerHolds sourceHolds(source, nullptr);
   FAssigning = true;
   {
     Finally done([&] { FAssigning = false; });
     BeginUpdate();
     Finally endUpdate([&] { EndUpdate(); });
     while (Count() > 0) Free(Items(Count() - 1));
-    for (Integer i = 0; i < source->Count(); ++i) Add()->Assign(source->Items(i));
+    for (Integer i = 0; i < source->Count(); ++i) {
+      // The handler may free the source link's item (and so the link).
+      TLinkHandlerHolds itemHold(nullptr, source->Items(i)->Item());
+      TnbBarItemLink* link = Add();
+      if (!link || sourceHolds.Freed() || itemHold.Freed()) return;
+      link->Assign(source->Items(i));
+    }
   }
+  if (holds.Freed()) return;
   for (Integer i = 0; i < Count(); ++i) Items(i)->SetVisible(Items(i)->FLoadedVisible);
 }
 
@@ -558,6 +673,7 @@ void TnbBarItemLinks::LoadFromIni(TCustomIniFile* AIniFile, const String& ASecti
   for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
     const String section = LinkSection(ASection, AKind, *it);
     TnbBarItemLink* link = Insert(0);
+    if (!link) return;  // OnItemLinkAdd freed the owner
     Boolean read = false;
     try {
       read = link->LoadFromIni(AIniFile, section, AKind);

@@ -1,6 +1,6 @@
 #include "lib/bars/manager/nbBarManager.h"
 
-#include "platform/classes/WeakRef.h"
+#include <algorithm>
 
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/items/nbBarItemLinks.h"
@@ -505,7 +505,18 @@ void TnbBarManager::SetCategoryItemsVisible(Integer AIndex, TnbBarItemVisible AV
   const TnbBarItemVisible previous = data->ItemsVisible;
   data->ItemsVisible = AValue;
   if (!Designing()) {
+    // With AutoHideEmptyBars the bars left without an available link are
+    // hidden (the ones empty before are left as they are), and the hidden
+    // ones that have links again are shown; OnBarVisibleChange may free a
+    // bar, this manager or the form.
+    TDispatchHold hold(this);
+    std::vector<TnbBar*> emptyBefore;
+    if (FAutoHideEmptyBars)
+      for (Integer i = 0; i < FBars->Count(); ++i)
+        if (TnbBarItemLinks* links = FBars->Bars(i)->ItemLinks(); links && links->AvailableItemCount() == 0)
+          emptyBefore.push_back(FBars->Bars(i));
     BeginUpdate();
+    Finally endUpdate([&] { EndUpdate(true); });
     TList* items = New<TList>();
     GetAllItemsByCategory(AIndex, items);
     // Walked from the last item when showing, from the first otherwise.
@@ -515,7 +526,23 @@ void TnbBarManager::SetCategoryItemsVisible(Integer AIndex, TnbBarItemVisible AV
       if (item->FVisible == previous) item->FVisible = AValue;
     }
     Free(items);
-    EndUpdate(true);
+    if (FAutoHideEmptyBars && (AValue == ivNever || AValue == ivAlways)) {
+      std::vector<TWeakRef<TnbBar>> bars;
+      for (Integer i = 0; i < FBars->Count(); ++i) bars.emplace_back(FBars->Bars(i));
+      for (auto& ref : bars) {
+        TnbBar* bar = ref.Get();
+        if (!bar || nbFreedInDispatch(bar) || !bar->ItemLinks()) continue;
+        bar->ItemLinks()->RebuildLists();
+        const Boolean empty = bar->ItemLinks()->AvailableItemCount() == 0;
+        if (AValue == ivNever && empty && bar->Visible() &&
+            std::find(emptyBefore.begin(), emptyBefore.end(), bar) == emptyBefore.end()) {
+          bar->SetVisible(false);
+          if (!nbFreedInDispatch(bar)) bar->SetInternallyHidden(true);
+        } else if (AValue == ivAlways && !empty && bar->InternallyHidden())
+          bar->SetVisible(true);
+        if (nbFreedInDispatch(this)) return;
+      }
+    }
   }
   if (previous != AValue) NotifyDesignerModified();
 }

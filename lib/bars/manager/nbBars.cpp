@@ -468,17 +468,24 @@ Boolean TnbBar::IsSizeGripShown() {
   return true;
 }
 
-Integer TnbBar::GetContentOffsetsWidth() {
+TnbBarPainter* TnbBar::ContentPainter() {
+  // The real dock control's painter, the manager's when floating.
+  if (TnbDockControl* dock = RealDockControl()) return dock->GetPainter();
   TnbBarManager* m = BarManager();
-  if (!m || !m->DefaultPainter()) return 0;
-  const TRect r = m->DefaultPainter()->GetToolbarContentOffsets(this, FDockingStyle, IsSizeGripShown());
+  return m ? m->DefaultPainter() : nullptr;
+}
+
+Integer TnbBar::GetContentOffsetsWidth() {
+  TnbBarPainter* painter = ContentPainter();
+  if (!painter) return 0;
+  const TRect r = painter->GetToolbarContentOffsets(this, FDockingStyle, IsSizeGripShown());
   return r.Left + r.Right;
 }
 
 Integer TnbBar::GetContentOffsetsHeight() {
-  TnbBarManager* m = BarManager();
-  if (!m || !m->DefaultPainter()) return 0;
-  const TRect r = m->DefaultPainter()->GetToolbarContentOffsets(this, FDockingStyle, IsSizeGripShown());
+  TnbBarPainter* painter = ContentPainter();
+  if (!painter) return 0;
+  const TRect r = painter->GetToolbarContentOffsets(this, FDockingStyle, IsSizeGripShown());
   return r.Top + r.Bottom;
 }
 
@@ -554,6 +561,10 @@ void TnbBar::HideControl() {
   if (TnbDockControl* dock = control->DockControl()) dock->RemoveBarControl(control, !ManagerDestroying());
   FControl = nullptr;
   if (FItemLinks && FItemLinks->BarControl() == control) FItemLinks->SetBarControl(nullptr);
+  // The links' controls go with the window; a deferred freeing of the
+  // window then reaches neither this bar nor its links.
+  control->DestroyControls();
+  control->DetachBar();
   Free(control);
 }
 
@@ -658,7 +669,8 @@ void TnbBar::SetDockControl(TnbDockControl* Value) {
   if (!FChangingDockingStyle) {
     FChangingDockingStyle = true;
     Finally restore([&] { FChangingDockingStyle = false; });
-    if (Value) SetDockingStyle(Value->DockingStyle() != dsNone ? Value->DockingStyle() : dsTop);
+    // The dock's side (a stand-alone dock's from its alignment).
+    if (Value) SetDockingStyle(Value->DockingStyle());
   }
   if (FreedInHandler()) return;
   if (hide && wasVisible) SetVisible(true);

@@ -24,6 +24,7 @@ class TnbBarControl;
 class TnbBarItemControl;
 class TnbBarItemLinks;
 class TnbBarManager;
+class TnbBarPainter;
 class TnbBars;
 class TnbBar;
 
@@ -319,6 +320,7 @@ class TnbBar : public TvlComponentCollectionItem {
   bool FreeLater() override;
   void ShowControl();
   void HideControl();
+  TnbBarPainter* ContentPainter();
   void PlaceControl();
   void MarkChanged();
   void FontChanged(TObject* Sender);

@@ -90,16 +90,28 @@ Boolean CtrlHeld() { return win::GetKeyState(win::VK_CONTROL) < 0; }
 
 Boolean TnbBars::FindDockAt(TnbBar* ABar, const TPoint& APoint, TnbBarDockingStyle& AStyle,
                             TnbDockControl*& ADockControl) {
-  for (auto side : {dsLeft, dsRight, dsTop, dsBottom}) {
-    TnbDockControl* dock = FDockControls[side];
-    if (!dock || dock->FreePending()) continue;
-    if (!dock->CanFocus() && !FBarManager->Designing()) continue;
-    if (!FBarManager->DoDocking(ABar, side, dock)) continue;
-    if (!PointIn(dock->DockingZone(), APoint)) continue;
-    AStyle = side;
-    ADockControl = dock;
-    return true;
-  }
+  // Every dock of the manager, the built-in and the stand-alone ones, side
+  // by side in this order.
+  for (auto side : {dsLeft, dsRight, dsTop, dsBottom})
+    for (Integer i = 0; i < FBarManager->DockControlCount(); ++i) {
+      TnbDockControl* dock = FBarManager->DockControls(i);
+      if (!dock || dock->FreePending() || dock->DockingStyle() != side) continue;
+      if (!dock->CanFocus() && !FBarManager->Designing()) continue;
+      if (!FBarManager->DoDocking(ABar, side, dock)) continue;
+      if (!PointIn(dock->DockingZone(), APoint)) continue;
+      // A dock inside another control: the control under the point in the
+      // grandparent must be the dock's parent (not a sibling over it).
+      TWinControl* parent = dock->Parent();
+      TWinControl* grand = parent ? parent->Parent() : nullptr;
+      if (grand && grand->HandleAllocated() && parent->HandleAllocated()) {
+        const TPoint p = grand->ScreenToClient(APoint);
+        const win::HWND under = win::ChildWindowFromPoint(grand->Handle(), win::POINT{p.X, p.Y});
+        if (under && under != grand->Handle() && under != parent->Handle()) continue;
+      }
+      AStyle = side;
+      ADockControl = dock;
+      return true;
+    }
   return false;
 }
 

@@ -368,6 +368,15 @@ void TvlGridBandedColumnStyles::GetDefaultViewParams(Integer AIndex, Pointer ADa
 }
 
 void TvlGridBandedColumn::Destroy() {
+  // Leaving its band may move the focus: a handler freeing the view or its
+  // form has that done once this column is gone from both.
+  TvlGridBandedTableView* View = GridView();
+  if (View && !View->IsDestroying() && !View->ComponentState().Contains(csDestroying)) {
+    TDispatchHold Hold(View, TDispatchHold::Contents);
+    if (FPosition) FPosition->SetBandIndex(-1);
+    inherited::Destroy();
+    return;
+  }
   if (FPosition) FPosition->SetBandIndex(-1);
   inherited::Destroy();
 }

@@ -685,6 +685,8 @@ void HideFirstBand(TControl* C) { BandedView(C)->Bands()->Items(0)->SetVisible(f
 void FreeFirstBand(TControl* C) { Free(BandedView(C)->Bands()->Items(0)); }
 void TakeTheFocusedColumnOutOfItsBand(TControl* C) { BandedView(C)->Columns(0)->Position()->SetBandIndex(-1); }
 void HideTheFocusedTableColumn(TControl* C) { ColumnsView(C)->Columns(0)->SetVisible(false); }
+void FreeTheFocusedTableColumn(TControl* C) { Free(ColumnsView(C)->Columns(0)); }
+void FreeTheFocusedBandedColumn(TControl* C) { Free(BandedView(C)->Columns(0)); }
 const THook OnTableFocusedItemChanged = [](TControl* C, TFreer* F) {
   TvlGridTableView* V = ColumnsView(C);
   V->Controller()->SetFocusedRecordIndex(0);
@@ -1328,7 +1330,9 @@ std::vector<TRow> Rows() {
       {"table view columns",
        MakeColumnsGrid,
        {{{"view OnFocusedItemChanged by hiding the focused column", OnTableFocusedItemChanged, TInput::Code,
-          HideTheFocusedTableColumn}}}},
+          HideTheFocusedTableColumn},
+         {"view OnFocusedItemChanged by freeing the focused column", OnTableFocusedItemChanged, TInput::Code,
+          FreeTheFocusedTableColumn}}}},
       {"table view headers",
        MakeColumnsGrid,
        {{{"column OnHeaderClick", OnColumnHeaderClick, TInput::Click},
@@ -1346,7 +1350,9 @@ std::vector<TRow> Rows() {
          {"view OnFocusedItemChanged by freeing the focused column's band", OnBandedFocusedItemChanged, TInput::Code,
           FreeFirstBand},
          {"view OnFocusedItemChanged by taking the focused column out of its band", OnBandedFocusedItemChanged,
-          TInput::Code, TakeTheFocusedColumnOutOfItsBand}}}},
+          TInput::Code, TakeTheFocusedColumnOutOfItsBand},
+         {"view OnFocusedItemChanged by freeing the focused column", OnBandedFocusedItemChanged, TInput::Code,
+          FreeTheFocusedBandedColumn}}}},
       {"banded table view band header",
        MakeBandedGrid,
        {{{"band OnHeaderClick by a click", OnBandHeaderClick, TInput::Click}}},

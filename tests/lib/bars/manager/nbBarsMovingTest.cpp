@@ -14,6 +14,7 @@
 #include "tests/lib/bars/manager/FakeBarWindows.h"
 #include "tests/lib/bars/manager/ManagerFixture.h"
 #include "platform/classes/WeakRef.h"
+#include "platform/vcl/ExtCtrls.h"
 
 namespace {
 
@@ -249,6 +250,26 @@ TEST_F(BarMovingTest, AnythingFreedDuringTheLoopEndsItCleanly) {
     if (weakForm.Get()) Free(form);
     script.clear();
   }
+}
+
+// A stand-alone dock on a panel takes a moved bar like a built-in one.
+TEST_F(BarMovingTest, AFloatingBarDocksInAStandAloneDockToo) {
+  TPanel* panel = New<TPanel>(static_cast<TComponent*>(Form));
+  panel->SetParent(Form);
+  panel->SetBounds(100, 150, 200, 100);
+  TnbBarDockControl* dock = New<TnbBarDockControl>(static_cast<TComponent*>(Form));
+  dock->SetParent(panel);
+  dock->SetBarManager(Manager);
+  dock->SetAlign(dalBottom);
+  ShowFloating(40, 40);
+  const TPoint bottom = panel->ClientToScreen(TPoint{60, panel->ClientHeight() - 2});
+  Then([bottom] { CursorTo(bottom.X, bottom.Y); });
+  AfterTime(win::UINT(Manager->WaitForDockingTime()) + 5, [] { Post(win::WM_LBUTTONUP); });
+  Drag(5, 5);
+  EXPECT_EQ(Bar->DockControl(), dock);
+  EXPECT_EQ(Bar->DockingStyle(), dsBottom);
+  ASSERT_NE(Bar->Control(), nullptr);
+  EXPECT_EQ(Bar->Control()->Parent(), dock);
 }
 
 TEST_F(BarMovingTest, AWindowThatRefusesToMoveStartsNoLoop) {

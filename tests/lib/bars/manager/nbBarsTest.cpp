@@ -12,8 +12,11 @@
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/bars/painters/nbBarPainters.h"
 #include "lib/foundation/nbCore.h"
 #include "platform/classes/WeakRef.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/lib/bars/manager/FakeBarWindows.h"
 #include "tests/lib/bars/manager/ManagerFixture.h"
@@ -283,6 +286,166 @@ TEST_F(BarsTest, AMenusRecentItemsAndOptionsFollowItsParentWindowsLinks) {
   EXPECT_EQ(links->GetItemOptionValue(ioSize, links), Integer(misLarge));
 }
 
+// The layout's helpers on a toolbar's links: the fully visible links (the
+// bar window is 80 x 22), the cyclic walks among them, the item rectangles
+// and points, the distribution marks, the item controls.
+TEST_F(BarsTest, TheLinksOfAToolbarAnswerTheLayoutAndTheSelectionWalks) {
+  TnbBar* bar = NewDockedBar(u"Tools");
+  TnbBarItemLinks* links = bar->ItemLinks();
+  std::vector<TnbBarItemLink*> l;
+  for (const char16_t* caption : {u"A", u"B", u"C", u"D"}) {
+    TnbBarItem* item = Manager->AddButton();
+    item->SetCaption(caption);
+    l.push_back(links->Add(item));
+  }
+  const TRect rects[] = {{0, 0, 20, 22}, {20, 0, 40, 22}, {40, 0, 80, 22}, {80, 0, 100, 22}};
+  for (size_t i = 0; i < l.size(); ++i) l[i]->SetItemRect(rects[i]);
+  EXPECT_EQ(links->GetFullyVisibleCount(), 3) << "D lies past the window's edge";
+  struct TWalk {
+    const char* Name;
+    TnbBarItemLink* Got;
+    TnbBarItemLink* Expected;
+  };
+  for (const TWalk& w : {TWalk{"next from nil", links->GetNextSelectableLink(nullptr, true), l[0]},
+                         TWalk{"next after the last shown", links->GetNextSelectableLink(l[2], true), l[0]},
+                         TWalk{"next", links->GetNextSelectableLink(l[0], true), l[1]},
+                         TWalk{"previous from nil", links->GetPrevSelectableLink(nullptr, true), l[2]},
+                         TWalk{"previous before the first", links->GetPrevSelectableLink(l[0], true), l[2]},
+                         // The fake bar window makes no item controls: no link can be selected.
+                         TWalk{"first selectable", links->GetFirstSelectableLink(), nullptr},
+                         TWalk{"last selectable", links->GetLastSelectableLink(), nullptr},
+                         TWalk{"next selectable", links->GetNextSelectableLink(l[0], false), nullptr}})
+    EXPECT_EQ(w.Got, w.Expected) << w.Name;
+  l[1]->SetItemRect(TRect{20, 0, 20, 22});
+  EXPECT_EQ(links->GetFullyVisibleCount(), 1) << "stops before an empty rectangle";
+  EXPECT_EQ(links->GetNextSelectableLink(l[0], true), nullptr) << "a full turn";
+  // A menu's links are all shown.
+  auto* sub = static_cast<TCustomnbBarSubItem*>(Manager->AddSubItem());
+  sub->ItemLinks()->Add(Manager->AddButton());
+  EXPECT_EQ(sub->ItemLinks()->GetFullyVisibleCount(), 1);
+
+  l[2]->SetItemRect(TRect{40, 2, 60, 20});
+  const TPoint origin = bar->Control()->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(l[2]->ScreenToLinkPoint(TPoint{origin.X + 45, origin.Y + 7}), (TPoint{5, 5}));
+  links->ClearItemRects();
+  for (TnbBarItemLink* link : l) EXPECT_EQ(link->ItemRect(), TRect{});
+
+  EXPECT_FALSE(l[0]->IsPrimaryForDistribution());
+  l[0]->SetDistributed(false);
+  EXPECT_TRUE(l[0]->IsPrimaryForDistribution()) << "set explicitly";
+  l[0]->SetDistributedSilently(true);
+  EXPECT_TRUE(l[0]->Distributed());
+  EXPECT_FALSE(l[0]->IsPrimaryForDistribution()) << "taken by the layout";
+  EXPECT_FALSE(links->IsControlExists(nullptr));
+}
+
+TEST_F(BarsTest, AddNewItemLinksANewItemOrLeavesNothingWhenTheBarRefusesIt) {
+  TnbBar* bar = NewBar(u"Tools");
+  TnbBarItemLinks* links = bar->ItemLinks();
+  TnbBarItemLink* link = links->AddNewItem(ClassOf<TnbBarButton>(), nullptr);
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(Is<TnbBarButton>(link->Item()));
+  EXPECT_EQ(link->Item()->BarManager(), Manager);
+  EXPECT_EQ(link->Item()->Owner(), Manager) << "created with the manager when no owner is given";
+  EXPECT_EQ(links->AddNewItem(ClassOf<TnbBarButton>(), Form)->Item()->Owner(), Form);
+  const Integer items = Manager->ItemCount();
+  EXPECT_THROW(links->AddNewItem(ClassOf<TnbBarSeparator>(), nullptr), EnbException);
+  EXPECT_EQ(Manager->ItemCount(), items) << "the refused item went";
+  EXPECT_EQ(links->Count(), 2) << "and its link";
+}
+
+// A shortcut finds its item after the items' actions updated them: an
+// action enabled by its OnUpdate runs.
+TEST_F(BarsTest, FindShortCutUpdatesTheActionsFirst) {
+  struct TUpdater : TObject {
+    TAction* Action{};
+    int Updates = 0, Runs = 0;
+    void Update(TObject*) {
+      ++Updates;
+      Action->SetEnabled(true);
+    }
+    void Execute(TObject*) { ++Runs; }
+  } updater;
+  TnbBar* bar = NewBar(u"Tools");
+  TAction* action = New<TAction>(static_cast<TComponent*>(Form));
+  updater.Action = action;
+  action->SetShortCut(0x4000 | 'K');
+  action->SetEnabled(false);
+  action->SetOnUpdate(TNotifyEvent(&updater, &TUpdater::Update));
+  action->SetOnExecute(TNotifyEvent(&updater, &TUpdater::Execute));
+  TnbBarItem* item = Manager->AddButton();
+  item->SetAction(action);
+  bar->ItemLinks()->Add(item);
+  EXPECT_FALSE(bar->ItemLinks()->FindShortCut(0));
+  EXPECT_TRUE(bar->ItemLinks()->FindShortCut(0x4000 | 'K'));
+  EXPECT_GE(updater.Updates, 1);
+  EXPECT_EQ(updater.Runs, 1);
+}
+
+TEST_F(BarsTest, AUserGlyphIsDefinedOnlyWhenItDiffersFromTheEffectiveOne) {
+  TnbBar* bar = NewBar(u"Tools");
+  TnbBarItem* item = Manager->AddButton();
+  item->Glyph()->SetSize(4, 4);
+  item->Glyph()->Canvas()->SetPixels(1, 1, clRed);
+  TnbBarItemLink* link = bar->ItemLinks()->Add(item);
+  TBitmap* same = New<TBitmap>();
+  Finally freeSame([&] { Free(same); });
+  same->Assign(item->Glyph());
+  link->SetUserGlyph(same);
+  EXPECT_FALSE(link->UserDefine().Contains(udGlyph)) << "the item's own picture";
+  same->Canvas()->SetPixels(2, 2, clBlue);
+  link->SetUserGlyph(same);
+  EXPECT_TRUE(link->UserDefine().Contains(udGlyph));
+  EXPECT_EQ(link->Glyph()->Canvas()->Pixels(2, 2), clBlue);
+}
+
+// Hiding a category's items hides the bars it left without links (not the
+// ones empty before) and marks them; showing them again shows those bars.
+TEST_F(BarsTest, AutoHideEmptyBarsFollowsTheCategorysItems) {
+  Manager->Categories()->Add(u"Edit");
+  const Integer edit = Manager->Categories()->IndexOf(u"Edit");
+  TnbBar* tools = NewDockedBar(u"Tools");
+  TnbBar* empty = NewDockedBar(u"Empty");
+  TnbBar* mixed = NewDockedBar(u"Mixed");
+  TnbBarItem* cut = Manager->AddButton();
+  cut->SetCategory(edit);
+  TnbBarItem* other = Manager->AddButton();
+  other->SetCategory(0);
+  tools->ItemLinks()->Add(cut);
+  mixed->ItemLinks()->Add(cut);
+  mixed->ItemLinks()->Add(other);
+  for (bool autoHide : {false, true}) {
+    SCOPED_TRACE(autoHide ? "AutoHideEmptyBars" : "off");
+    Manager->SetAutoHideEmptyBars(autoHide);
+    Manager->SetCategoryItemsVisible(edit, ivNever);
+    EXPECT_EQ(tools->Visible(), !autoHide);
+    EXPECT_EQ(tools->InternallyHidden(), autoHide);
+    EXPECT_TRUE(empty->Visible()) << "empty before";
+    EXPECT_TRUE(mixed->Visible()) << "still has a link";
+    Manager->SetCategoryItemsVisible(edit, ivAlways);
+    EXPECT_TRUE(tools->Visible());
+    EXPECT_FALSE(tools->InternallyHidden());
+  }
+}
+
+// A bar freed hides through Visible: OnBarVisibleChange tells it, but not
+// while the manager goes.
+TEST_F(BarsTest, AFreedBarTellsItsHidingUnlessTheManagerGoes) {
+  struct TCounter : TObject {
+    std::vector<String> Seen;
+    void Changed(TnbBarManager*, TnbBar* ABar) { Seen.push_back(ABar->Caption() + (ABar->Visible() ? u"+" : u"-")); }
+  } counter;
+  TnbBar* bar = NewDockedBar(u"Gone");
+  NewDockedBar(u"Stays");
+  Manager->OnBarVisibleChange = TnbBarVisibleChangeEvent(&counter, &TCounter::Changed);
+  Free(bar);
+  EXPECT_EQ(counter.Seen, std::vector<String>{u"Gone-"});
+  counter.Seen.clear();
+  Free(Manager);
+  Manager = nullptr;
+  EXPECT_TRUE(counter.Seen.empty());
+}
+
 TEST_F(BarsTest, CaptionButtonStatesFollowTheMouseAndTheKeyboard) {
   TnbBar* bar = NewBar(u"Bar");
   TnbBarCaptionButtons* buttons = bar->CaptionButtons();
@@ -452,6 +615,46 @@ TEST_F(BarsTest, RefusedBarFormDataIsAFormReadingErrorAndLeavesNothing) {
   }
 }
 
+// A look with content offsets of its own, and a stand-alone dock with it.
+class TOffsetsPainter : public TnbBarPainter {
+  CL_CLASS(TOffsetsPainter, TnbBarPainter)
+ public:
+  TRect GetToolbarContentOffsets(TnbBar*, TnbBarDockingStyle, Boolean) override { return TRect{1, 2, 3, 5}; }
+};
+class TOffsetsDock : public TnbBarDockControl {
+  CL_CLASS(TOffsetsDock, TnbBarDockControl)
+ public:
+  TnbBarPainter* Painter{};
+  TnbBarPainter* GetPainter() override { return Painter; }
+};
+
+}  // namespace
+
+CL_IMPLEMENT_CLASS(TOffsetsPainter)
+CL_IMPLEMENT_CLASS(TOffsetsDock)
+
+namespace {
+
+// The content offsets come from the real dock's painter, the manager's
+// while floating.
+TEST_F(BarsTest, ContentOffsetsComeFromTheRealDocksPainter) {
+  TnbBarPainter* painter = New<TOffsetsPainter>(TvlCustomLookAndFeelPainterClass());
+  Finally freePainter([&] { Free(painter); });
+  auto* dock = New<TOffsetsDock>(static_cast<TComponent*>(Form));
+  dock->Painter = painter;
+  dock->SetParent(Form);
+  dock->SetBarManager(Manager);
+  TnbBar* bar = NewBar(u"Tools");
+  bar->SetDockControl(dock);
+  EXPECT_EQ(bar->GetContentOffsetsWidth(), 4);
+  EXPECT_EQ(bar->GetContentOffsetsHeight(), 7);
+  bar->SetDockControl(nullptr);
+  bar->SetDockingStyle(dsNone);
+  const TRect own = Manager->DefaultPainter()->GetToolbarContentOffsets(bar, dsNone, false);
+  EXPECT_EQ(bar->GetContentOffsetsWidth(), own.Left + own.Right);
+  EXPECT_EQ(bar->GetContentOffsetsHeight(), own.Top + own.Bottom);
+}
+
 // --- Handlers that hide or free the bar -----------------------------------------------
 //
 // Every event of the bars and the item links, fired through each operation
@@ -603,6 +806,17 @@ std::vector<THandlerRow> HandlerRows() {
       {"OnItemLinkAdd by Add of an item", onLinkAdd, [firstItem](B b) { b->ItemLinks()->Add(firstItem(b)); }},
       {"OnItemLinkAdd by Add", onLinkAdd, [](B b) { b->ItemLinks()->Add(); }},
       {"OnItemLinkAdd by Insert", onLinkAdd, [](B b) { b->ItemLinks()->Insert(0); }},
+      {"OnItemLinkAdd by the links' Assign", onLinkAdd,
+       [firstItem](B b) {
+         // A source without manager fires nothing while it is filled.
+         TnbBarItemLinks* source = New<TnbBarItemLinks>(static_cast<TnbBarManager*>(nullptr),
+                                                        static_cast<TComponent*>(nullptr));
+         Finally freeSource([&] { Free(source); });
+         TnbBarItem* item = firstItem(b);
+         source->Add(item);
+         source->Add(item);
+         b->ItemLinks()->Assign(source);
+       }},
       {"OnItemLinkChange by Item", onLinkChange,
        [firstItem](B b) {
          TnbBarItem* item = firstItem(b);
