@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
+#include "lib/grid/banded/vlGridBandedPainters.h"
 #include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "lib/grid/core/vlGridRegisteredViews.h"
@@ -882,3 +883,5 @@ void TvlGridBandedTableView::RefreshVisibleItemsList() {
     List[I]->SetVisibleIndex(static_cast<Integer>(I));
   }
 }
+
+TvlCustomGridPainterClass TvlGridBandedTableView::GetPainterClass() { return ClassOf<TvlGridBandedTablePainter>(); }
