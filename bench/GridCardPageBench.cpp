@@ -3,9 +3,10 @@
 // card (Kontör, Seri No, Fatura, T1, T2, Kart) on a 1200 x 700 site, cards
 // down columns. Timed, thread CPU, best of the rounds:
 // - `first_page_ms`: the first page laid out and painted from nothing (the
-//   view info calculated anew and the site's whole paint);
+//   view infos made anew and calculated, and the site's whole paint);
 // - `page_scroll_ms`: PageDown with its messages and the paint that follows
-//   (CL_CARD_PAGES pages a round, 100 by default).
+//   (CL_CARD_PAGES pages a round, 100 by default); the cards shown are
+//   turned to the records that come in.
 // Beside each, in the same run, the floor (TextFloors.h): the same visible
 // cards' values fetched from the data controller as display texts, then the
 // site filled once, every card's frame filled and every caption and value
@@ -201,8 +202,9 @@ void BM_CardPage(benchmark::State& state) {
   for (auto _ : state) {
     C->FocusRecord(0, false);
     Site->Update();
-    // The first page from nothing.
+    // The first page from nothing: the view infos made anew.
     double T0 = ThreadCpu();
+    View->ViewInfo()->RecreateViewInfos();
     View->LayoutChanged();
     Application->ProcessMessages();
     Site->Invalidate();

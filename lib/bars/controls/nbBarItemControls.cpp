@@ -156,8 +156,12 @@ void TnbBarItemControl::Init(TnbBarItemLink* AItemLink, TCustomnbBarControl* APa
 }
 
 void TnbBarItemControl::Destroy() {
+  // Selected: the bar window's selected link is this control's (the link
+  // may have let go of the control already).
+  const Boolean selected = FParent && FParent->SelectedLink() &&
+                           (FParent->SelectedLink() == FItemLink || FParent->GetSelectedControl() == this);
   if (FItemLink) FItemLink->ControlDestroyed(this);
-  if (FParent && FParent->SelectedLink() && FParent->GetSelectedControl() == this) {
+  if (selected) {
     TnbBarManager* manager = BarManager();
     const Boolean managerGoing = manager && manager->IsDestroying();
     if (!managerGoing && !(manager && manager->IsCustomizing())) {
@@ -465,28 +469,30 @@ void TnbBarItemControl::Click(Boolean AByMouse) {
   (void)AByMouse;
   // The handler may free this control (closing the menus frees drop-down
   // windows), its bar window, the manager or the form: the bar window is
-  // held until the click is done, and the control is reached only through
-  // its weak link afterwards.
+  // held until the click is done (a freed form or manager goes then), and
+  // the control is reached only through its weak link afterwards.
   TCustomnbBarControl* parent = FParent;
   TDispatchHold hold(parent);
   TvlObjectLinkScope self(this);
   TnbBarItemLink* link = FItemLink;
   TnbBarItem* item = Item();
-  if (GetPaintType() == ptMenu && Is<TnbBarSubMenuControl>(parent) && item && Is<TnbBarButton>(item))
-    nbPlayMenuSound(1);
+  if (item && Is<TnbBarButton>(item) && Is<TnbBarSubMenuControl>(parent)) nbPlayMenuSound(1);
   TnbBarItemLink* realLink = link ? link->RealItemLink() : nullptr;
   const Boolean fires = FiresItemClick();
   const Boolean closes = ClosesMenusOnClick();
-  const Boolean keepsPressed = (!Is<TnbBarButton>(item) || item->UnclickAfterDoing()) &&
-                               (!closes || !ParentShowsAsPopup());
+  const TnbBarButton* button = dynamic_cast<TnbBarButton*>(item);
+  const Boolean keepsPressed = (!button || button->UnclickAfterDoing()) && (!closes || !ParentShowsAsPopup());
   if (keepsPressed) SetPressed(true);
   Finally unpress([&] {
     if (keepsPressed && self.Alive()) SetPressed(false);
   });
-  if (!closes && !realLink) realLink = link;
-  // The links' click order: the recent lists (failures there are ignored),
-  // closing the menus, then the item's click with ClickItemLink set.
-  if (item) nbClickItemLink(item, link, realLink, closes, fires);
+  // The links' click order: the recent lists (a failure there is ignored),
+  // closing the menus of the chain, then the item's click with its
+  // ClickItemLink set.
+  if (item)
+    nbClickItemLink(item, link, realLink, closes, fires);
+  else if (closes && parent)
+    parent->HideAll();
 }
 
 // --- Hints -------------------------------------------------------------------------------
@@ -586,7 +592,13 @@ TnbBarItemControl* HookCreateControl(TnbBarItemLink* ALink) {
 
 void HookFreeControl(TnbBarItemControl* AControl) { Free(AControl); }
 
+// Every menu of the chain that shows the link closes.
+void HookCloseMenus(TnbBarItemLink* ALink) {
+  if (TCustomnbBarControl* bar = ALink ? ALink->BarControl() : nullptr) bar->HideAll();
+}
+
 void Startup() {
+  if (!nbBarItemLinkHooks().CloseMenus) nbBarItemLinkHooks().CloseMenus = &HookCloseMenus;
   TnbBarItemControlHooks& hooks = nbBarItemControlHooks();
   hooks.Create = &HookCreateControl;
   hooks.Free = &HookFreeControl;
@@ -600,6 +612,7 @@ void Startup() {
 }
 
 void Shutdown() {
+  if (nbBarItemLinkHooks().CloseMenus == &HookCloseMenus) nbBarItemLinkHooks().CloseMenus = nullptr;
   nbBarItemControlHooks() = TnbBarItemControlHooks{};
   ControlClasses().clear();
 }

@@ -452,6 +452,12 @@ using TnbBarItemControlClass = TClassOf<TnbBarItemControl>;
 void nbRegisterItemControlClass(TClass AItemClass, TnbBarItemControlClass AControlClass);
 void nbUnregisterItemControlClass(TClass AItemClass);
 TnbBarItemControlClass nbGetItemControlClass(TClass AItemClass);
+// Draws a glyph (or image AImageIndex of AImages) into AGlyphRect of DC in
+// the draw mode. With a control whose manager caches glyphs, and a mode
+// other than idmShadowed, the control's cached picture is drawn (rendered
+// first when it does not match the mode and source).
+void nbDrawItemGlyph(TnbBarItemControl* AControl, win::HDC DC, const TRect& AGlyphRect, TBitmap* AGlyph,
+                     TCustomImageList* AImages, Integer AImageIndex, TvlImageDrawMode ADrawMode);
 // Tells AControl what its item changed (the links' hook).
 void nbNotifyItemControl(TnbBarItemControl* AControl, TnbBarItemLinkNotification ANotification);
 

@@ -244,7 +244,7 @@ void TnbCachedImageOptions::Cache(const TRect& ARect, TBitmap* AGlyph, TCustomIm
                                   TvlImageDrawMode ADrawMode, Boolean ASmoothImage) {
   const Integer width = std::max(ARect.Right - ARect.Left, 0);
   const Integer height = std::max(ARect.Bottom - ARect.Top, 0);
-  FGlyph->CreateSize(width, height, true);
+  FGlyph->RefreshImage(width, height);
   const TRect r{0, 0, width, height};
   if (width > 0 && height > 0)
     vlDrawImageEx(FGlyph->Canvas()->Handle(), r, r, AGlyph, AImages, AImageIndex, ADrawMode, ASmoothImage);
@@ -253,6 +253,21 @@ void TnbCachedImageOptions::Cache(const TRect& ARect, TBitmap* AGlyph, TCustomIm
   FCachedGlyph = AGlyph;
   FCached = true;
   ++FRenderCount;
+}
+
+void nbDrawItemGlyph(TnbBarItemControl* AControl, win::HDC DC, const TRect& AGlyphRect, TBitmap* AGlyph,
+                     TCustomImageList* AImages, Integer AImageIndex, TvlImageDrawMode ADrawMode) {
+  if (!DC || AGlyphRect.Right <= AGlyphRect.Left || AGlyphRect.Bottom <= AGlyphRect.Top) return;
+  TnbBarManager* manager = AControl ? AControl->BarManager() : nullptr;
+  TnbCachedImageOptions* cache = AControl ? AControl->CachedImageOptions() : nullptr;
+  if (!cache || !manager || !manager->ImageOptions() || !manager->ImageOptions()->CacheGlyphs() ||
+      ADrawMode == idmShadowed) {
+    vlDrawImageEx(DC, AGlyphRect, AGlyphRect, AGlyph, AImages, AImageIndex, ADrawMode);
+    return;
+  }
+  if (!cache->IsCached(ADrawMode, AGlyph, AImages))
+    cache->Cache(AGlyphRect, AGlyph, AImages, AImageIndex, ADrawMode, false);
+  vlDrawImageEx(DC, AGlyphRect, AGlyphRect, cache->Glyph(), nullptr, -1, idmNormal);
 }
 
 void TnbBarItemControl::ResetCaches(Boolean AResetViewInfo) {

@@ -595,14 +595,24 @@ void TnbBarItemLinks::Assign(TPersistent* Source) {
     inherited::Assign(Source);
     return;
   }
+  // OnItemLinkAdd may free the owner (or the source's): the copying stops.
+  TLinkHandlerHolds holds(this, nullptr);
+  TLinkHandlerHolds sourceHolds(source, nullptr);
   FAssigning = true;
   {
     Finally done([&] { FAssigning = false; });
     BeginUpdate();
     Finally endUpdate([&] { EndUpdate(); });
     while (Count() > 0) Free(Items(Count() - 1));
-    for (Integer i = 0; i < source->Count(); ++i) Add()->Assign(source->Items(i));
+    for (Integer i = 0; i < source->Count(); ++i) {
+      // The handler may free the source link's item (and so the link).
+      TLinkHandlerHolds itemHold(nullptr, source->Items(i)->Item());
+      TnbBarItemLink* link = Add();
+      if (!link || sourceHolds.Freed() || itemHold.Freed()) return;
+      link->Assign(source->Items(i));
+    }
   }
+  if (holds.Freed()) return;
   for (Integer i = 0; i < Count(); ++i) Items(i)->SetVisible(Items(i)->FLoadedVisible);
 }
 

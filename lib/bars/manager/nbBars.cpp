@@ -570,6 +570,10 @@ void TnbBar::HideControl() {
   if (TnbDockControl* dock = control->DockControl()) dock->RemoveBarControl(control, !ManagerDestroying());
   FControl = nullptr;
   if (FItemLinks && FItemLinks->BarControl() == control) FItemLinks->SetBarControl(nullptr);
+  // The links' controls go with the window; a deferred freeing of the
+  // window then reaches neither this bar nor its links.
+  control->DestroyControls();
+  control->DetachBar();
   Free(control);
 }
 

@@ -219,6 +219,12 @@ class TnbBarControl : public TCustomnbBarControl {
   void Destroy() override;
 
   TnbBar* Bar() const { return FBar; }
+  // The bar lets go of the window before freeing it (a hold may defer the
+  // freeing past the bar's and its links' own).
+  void DetachBar() {
+    FBar = nullptr;
+    FItemLinks = nullptr;
+  }
   TnbBar* PopupBar() const { return FPopupBar; }
   Boolean IsPopup() const { return FPopupBar != nullptr; }
   Boolean BelongsToPopupBar() override { return IsPopup(); }

@@ -1,5 +1,7 @@
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
 
+#include "lib/grid/banded/vlGridBandedPainters.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -117,6 +119,13 @@ TvlGridBandViewInfo* TvlGridBandsViewInfo::BottomItems(Integer AIndex) {
 
 TBitmap* TvlGridBandsViewInfo::BandBackgroundBitmap() {
   return GridView()->BackgroundBitmaps()->GetBitmap(TvlGridBandedTableBackgroundBitmaps::bbBandBackground);
+}
+
+Boolean TvlGridBandsViewInfo::DrawBandHeaderBackground(TvlCanvas* ACanvas, const TRect& ABounds) {
+  TBitmap* Bitmap = BandHeaderBackgroundBitmap();
+  if (!Bitmap || Bitmap->Empty()) return false;
+  ACanvas->FillRect(ABounds, Bitmap);
+  return true;
 }
 
 TBitmap* TvlGridBandsViewInfo::BandHeaderBackgroundBitmap() {
@@ -403,7 +412,8 @@ Boolean TvlGridBandHeaderViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, TMo
     return true;
   }
   TDispatchHold Hold(View);
-  B->DoHeaderClick();
+  View->Controller()->SetPressedBand(B);
+  if (!View->IsDestroying() && View->Bands()->HasItem(B)) B->DoHeaderClick();
   return true;
 }
 
@@ -1119,4 +1129,18 @@ String TvlGridIndicatorBandHeaderItemViewInfo::GetHintText() {
 
 Boolean TvlGridIndicatorBandHeaderItemViewInfo::IsCustomizationMarkVisible() {
   return static_cast<TvlGridBandedTableView*>(GridView())->OptionsCustomize()->BandsQuickCustomization();
+}
+
+// --- Painter classes -----------------------------------------------------------------------------------
+
+TvlCustomGridCellPainterClass TvlGridBandHeaderViewInfo::GetPainterClass() { return ClassOf<TvlGridBandHeaderPainter>(); }
+
+TvlCustomGridCellPainterClass TvlGridBandViewInfo::GetPainterClass() { return ClassOf<TvlGridBandPainter>(); }
+
+TvlCustomGridCellPainterClass TvlGridBandedHeaderViewInfo::GetPainterClass() {
+  return ClassOf<TvlGridBandedHeaderPainter>();
+}
+
+TvlCustomGridCellPainterClass TvlGridIndicatorBandHeaderItemViewInfo::GetPainterClass() {
+  return ClassOf<TvlGridIndicatorBandHeaderItemPainter>();
 }

@@ -64,6 +64,8 @@ class TvlGridBandsViewInfo : public TObject {
 
   TBitmap* BandBackgroundBitmap();
   TBitmap* BandHeaderBackgroundBitmap();
+  // Tiles the band header bitmap over ABounds; False without one.
+  Boolean DrawBandHeaderBackground(TvlCanvas* ACanvas, const TRect& ABounds);
   TvlGridBands* Bands() const;
   Integer BottomItemCount() const;
   // The view infos stand for the bands shown now (the band list has not
@@ -120,6 +122,7 @@ class TvlGridBandHeaderViewInfo : public TvlCustomGridViewCellViewInfo {
   Integer CalculateHeight() override;
   Integer CalculateWidth() override;
   TClass GetHitTestClass() override;
+  TvlCustomGridCellPainterClass GetPainterClass() override;
   TvlCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void InitHitTest(TvlCustomGridHitTest* AHitTest) override;
   Boolean HasCustomDraw() override;
@@ -249,6 +252,7 @@ class TvlGridBandViewInfo : public TvlCustomGridCellViewInfo {
   Integer CalculateHeight() override { return 0; }
   TRect GetVisibleBounds() override;
   TClass GetHitTestClass() override;
+  TvlCustomGridCellPainterClass GetPainterClass() override;
 
   Boolean AreAllColumnsFixed();
   // The band the view info was made for; nil once the visible bands have
@@ -371,6 +375,7 @@ class TvlGridBandedHeaderViewInfo : public TvlGridHeaderViewInfo {
   Integer CalculateHeight() override;
   Boolean GetVisible() override;
   Boolean GetIsScrollable() override;
+  TvlCustomGridCellPainterClass GetPainterClass() override;
   TClass GetItemClass() override;
   TvlNeighbors GetItemNeighbors(TvlGridColumn* AColumn) override;
   Boolean GetItemMultiLinePainting(TvlGridColumnHeaderViewInfo* AItem) override;
@@ -407,6 +412,7 @@ class TvlGridIndicatorBandHeaderItemViewInfo : public TvlGridIndicatorHeaderItem
   CL_CLASS(TvlGridIndicatorBandHeaderItemViewInfo, TvlGridIndicatorHeaderItemViewInfo)
  public:
   TClass GetHitTestClass() override;
+  TvlCustomGridCellPainterClass GetPainterClass() override;
   void GetViewParams(TvlViewParams& AParams) override;
   String GetHintText() override;
   Boolean IsCustomizationMarkVisible() override;

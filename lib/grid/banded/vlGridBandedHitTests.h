@@ -16,6 +16,8 @@ class TvlGridColumnHeaderVertSizingEdgeHitTest : public TvlCustomGridColumnHitTe
  public:
   Integer GetHitTestCode() const override { return 251; }
   TCursor Cursor() const override;
+  // Sizes the column's line count when it may be sized vertically.
+  TvlCustomGridDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
 // A band: its area in the header, or (from a bottom band) one of its rows.
@@ -34,6 +36,8 @@ class TvlGridBandHeaderHitTest : public TvlGridBandHitTest {
   CL_CLASS(TvlGridBandHeaderHitTest, TvlGridBandHitTest)
  public:
   Integer GetHitTestCode() const override { return 253; }
+  // Moves the band when it may be moved.
+  TvlCustomGridDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
 // 4 pixels either side of a sizable band header's right edge.
@@ -42,6 +46,7 @@ class TvlGridBandHeaderSizingEdgeHitTest : public TvlGridBandHitTest {
  public:
   Integer GetHitTestCode() const override { return 254; }
   TCursor Cursor() const override;
+  TvlCustomGridDragAndDropObjectClass DragAndDropObjectClass() const override;
 };
 
 class TvlGridIndicatorBandHeaderHitTest : public TvlGridIndicatorHitTest {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
+#include "lib/grid/banded/vlGridBandedPainters.h"
 #include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "lib/grid/core/vlGridRegisteredViews.h"
@@ -368,6 +369,15 @@ void TvlGridBandedColumnStyles::GetDefaultViewParams(Integer AIndex, Pointer ADa
 }
 
 void TvlGridBandedColumn::Destroy() {
+  // Leaving its band may move the focus: a handler freeing the view or its
+  // form has that done once this column is gone from both.
+  TvlGridBandedTableView* View = GridView();
+  if (View && !View->IsDestroying() && !View->ComponentState().Contains(csDestroying)) {
+    TDispatchHold Hold(View, TDispatchHold::Contents);
+    if (FPosition) FPosition->SetBandIndex(-1);
+    inherited::Destroy();
+    return;
+  }
   if (FPosition) FPosition->SetBandIndex(-1);
   inherited::Destroy();
 }
@@ -873,3 +883,5 @@ void TvlGridBandedTableView::RefreshVisibleItemsList() {
     List[I]->SetVisibleIndex(static_cast<Integer>(I));
   }
 }
+
+TvlCustomGridPainterClass TvlGridBandedTableView::GetPainterClass() { return ClassOf<TvlGridBandedTablePainter>(); }

@@ -332,6 +332,7 @@ class TvlGridBandedTableView : public TvlGridTableView {
   TvlCustomGridOptionsClass GetOptionsCustomizeClass() override;
   TClassOf<TvlCustomGridTableItem> GetItemClass() override;
   TvlCustomGridViewInfoClass GetViewInfoClass() override;
+  TvlCustomGridPainterClass GetPainterClass() override;
   TvlCustomGridControllerClass GetControllerClass() override;
 
  private:

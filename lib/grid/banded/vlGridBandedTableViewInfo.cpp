@@ -6,6 +6,7 @@
 #include "lib/data/vlDataController.h"
 #include "lib/foundation/vlGeometry.h"
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
+#include "lib/grid/banded/vlGridBandedPainters.h"
 #include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
 #include "lib/grid/banded/vlGridBands.h"
@@ -77,7 +78,7 @@ TClassOf<TvlCustomGridRecordsViewInfo> TvlGridBandedTableViewInfo::GetRecordsVie
 }
 
 TvlCustomGridCellPainterClass TvlGridBandedTableViewInfo::GetFooterPainterClass() {
-  return inherited::GetFooterPainterClass();
+  return ClassOf<TvlGridBandedFooterPainter>();
 }
 
 TClassOf<TvlGridFooterViewInfo> TvlGridBandedTableViewInfo::GetFooterViewInfoClass() {
@@ -242,6 +243,10 @@ Integer TvlGridBandedRowsViewInfo::GetRowWidth() {
   }
 }
 
+TClassOf<TvlCustomGridRecordsPainter> TvlGridBandedRowsViewInfo::GetPainterClass() {
+  return ClassOf<TvlGridBandedRowsPainter>();
+}
+
 TClassOf<TvlGridDataRowCellsAreaViewInfo> TvlGridBandedRowsViewInfo::GetDataRowCellsAreaViewInfoClass() {
   return ClassOf<TvlGridBandedDataRowCellsAreaViewInfo>();
 }
@@ -356,6 +361,10 @@ void TvlGridBandedDataRowCellsAreaItemViewInfo::GetViewParams(TvlViewParams& APa
   TvlGridBand* Band = FBandViewInfo->Band();
   if (!Band) return inherited::GetViewParams(AParams);
   Band->Styles()->GetViewParams(TvlGridBandStyles::bsContent, Pos, nullptr, AParams);
+}
+
+TvlCustomGridCellPainterClass TvlGridBandedDataRowCellsAreaItemViewInfo::GetPainterClass() {
+  return ClassOf<TvlGridBandedDataRowCellsAreaItemPainter>();
 }
 
 void TvlGridBandedDataRowCellsAreaItemViewInfo::BeforeRecalculation() {

@@ -65,6 +65,7 @@ class TvlGridBandedRowsViewInfo : public TvlGridRowsViewInfo {
   void AfterConstruction() override;
 
   Integer CalculateDataRowHeight() override;
+  TClassOf<TvlCustomGridRecordsPainter> GetPainterClass() override;
   void GetCellVisibleBounds(TvlCustomGridCellViewInfo* ACell, TRect& R) override;
   Integer GetRowWidth() override;
   TClassOf<TvlGridDataRowCellsAreaViewInfo> GetDataRowCellsAreaViewInfoClass() override;
@@ -122,6 +123,7 @@ class TvlGridBandedDataRowCellsAreaItemViewInfo : public TvlGridCellViewInfo {
   TvlBorders GetBorders() override;
   void GetViewParams(TvlViewParams& AParams) override;
   Boolean CanDrawSelected() override { return true; }
+  TvlCustomGridCellPainterClass GetPainterClass() override;
   void BeforeRecalculation() override;
   void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth = -1, Integer AHeight = -1) override;
   using TvlGridCellViewInfo::Calculate;

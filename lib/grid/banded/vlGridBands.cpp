@@ -538,8 +538,7 @@ void TvlGridBand::DestroyNow() {
       if (auto* H = dynamic_cast<TvlGridBandHitTest*>(HitTests->Items(I)); H && H->Band == this) H->Band = nullptr;
   if (View && !Destroying) TvlCustomGridMovingObject::ItemRemoved(View->Site(), this);
   if (View && !Destroying)
-    if (TvlGridBandedTableController* C = View->Controller(); C && C->ForcingWidthBand() == this)
-      C->SetForcingWidthBand(nullptr);
+    if (TvlGridBandedTableController* C = View->Controller()) C->BandRemoved(this);
   if (FPosition && FRows && Bands()) {
     if (!Destroying) View->BeginUpdate();
     Finally Unlock([&] {
@@ -1206,6 +1205,12 @@ void TvlGridBands::Assign(TPersistent* Source) {
 void TvlGridBands::Clear() {
   inherited::Clear();
   FNextID = 0;
+}
+
+Boolean TvlGridBands::HasItem(const TvlGridBand* ABand) const {
+  for (Integer I = 0; I < Count(); ++I)
+    if (Items(I) == ABand) return true;
+  return false;
 }
 
 TvlGridBand* TvlGridBands::FindItemID(Integer AID) const {

@@ -406,6 +406,8 @@ class TvlGridBands : public TvlOwnedInterfacedCollection,
   void Assign(TPersistent* Source) override;
   void Clear();
   TvlGridBand* FindItemID(Integer AID) const;
+  // ABand is still an item of the collection (compared, never read).
+  Boolean HasItem(const TvlGridBand* ABand) const;
   Integer GetFirstVisibleIndex(TvlGridBandFixedKind AFixedKind) const;
   Integer GetLastVisibleIndex(TvlGridBandFixedKind AFixedKind) const;
   Integer GetFirstVisibleRootIndex(TvlGridBandFixedKind AFixedKind) const;

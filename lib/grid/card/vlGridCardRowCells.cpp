@@ -67,6 +67,32 @@ void TvlGridCardRowViewInfo::Create(TvlGridCardViewInfo* ACardViewInfo, Integer 
       CreateFrom(GetDataViewInfoClass(), &TvlGridCardRowDataViewInfo::Create, this));
 }
 
+Boolean TvlGridCardRowViewInfo::CanShowRecord() {
+  TvlGridCardViewRow* R = Row();
+  if (!R || ClassType() != FCardViewInfo->GetRowViewInfoClass(R)) return false;
+  if (FCaptionViewInfo->Item() != R || FDataViewInfo->Item() != R) return false;
+  if (FCaptionViewInfo->HasFilterButton() != R->CanFilter(true)) return false;
+  if (TvlGridCardRowFilterButtonViewInfo* B = FCaptionViewInfo->FilterButtonViewInfo(); B && !B->IsQuiet())
+    return false;
+  TvlCustomGridCellViewInfo* Clicked = CardView()->Controller()->ClickedCellViewInfo();
+  for (TvlGridCardRowCellViewInfo* Cell :
+       {static_cast<TvlGridCardRowCellViewInfo*>(FCaptionViewInfo), static_cast<TvlGridCardRowCellViewInfo*>(FDataViewInfo)})
+    if (Cell == Clicked || !Cell->IsQuiet() || Cell->Editing()) return false;
+  return IsQuiet();
+}
+
+void TvlGridCardRowViewInfo::RecordChanged() {
+  ForgetCalculation();
+  FHeight = 0;
+  FRowWidth = 0;
+  FPartVisible = false;
+  FFullyVisible = false;
+  FPlaced = false;
+  FCaptionViewInfo->RecordChanged();
+  FDataViewInfo->RecordChanged();
+  if (TvlGridCardRowFilterButtonViewInfo* B = FCaptionViewInfo->FilterButtonViewInfo()) B->ForgetCalculation();
+}
+
 void TvlGridCardRowViewInfo::Destroy() {
   FreeAndNil(FDataViewInfo);
   FreeAndNil(FCaptionViewInfo);

@@ -357,6 +357,16 @@ void TvlGridCardViewController::CheckScrolling(const TPoint& P) {
   }
 }
 
+Integer TvlGridCardViewController::GetVisibleRecordCount(Integer AFirstRecordIndex, Boolean ACalculateDown) {
+  // The shown layout answers for the top record.
+  if (AFirstRecordIndex != TopRecordIndex() || !ACalculateDown)
+    if (auto* VI = dynamic_cast<TvlGridCardViewViewInfo*>(ViewInfo()))
+      if (Integer Count = 0; VI->RecordsViewInfo() &&
+                             VI->RecordsViewInfo()->GetEqualSizeVisibleCount(AFirstRecordIndex, ACalculateDown, Count))
+        return Count;
+  return inherited::GetVisibleRecordCount(AFirstRecordIndex, ACalculateDown);
+}
+
 Boolean TvlGridCardViewController::IsDataFullyVisible(Boolean AIsCallFromMaster) {
   TvlGridCardsViewInfo* Cards = CardsOf(this);
   if (Cards)

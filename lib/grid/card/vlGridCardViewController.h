@@ -89,6 +89,8 @@ class TvlGridCardViewController : public TvlCustomGridTableController {
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, Integer& AScrollPos) override;
   TClass GetCustomizationFormClass() override;
   Boolean IsDataFullyVisible(Boolean AIsCallFromMaster = false) override;
+  // Cards of one size are counted without a layout.
+  Integer GetVisibleRecordCount(Integer AFirstRecordIndex, Boolean ACalculateDown = true) override;
   Boolean CanScroll(TvlDirection ADirection) override;
   void DoScroll(TvlDirection ADirection) override;
   Cardinal GetScrollDelay() override;

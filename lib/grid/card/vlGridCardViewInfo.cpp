@@ -8,6 +8,8 @@
 #include "lib/grid/card/vlGridCardRowCells.h"
 #include "lib/grid/card/vlGridCardViewRows.h"
 #include "lib/grid/card/vlGridCardsViewInfo.h"
+#include "lib/grid/customization/vlGridPopup.h"
+#include "lib/grid/records/vlGridRecordViewController.h"
 #include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "lib/grid/records/vlGridRecordViewStyles.h"
 #include "lib/foundation/vlGeometry.h"
@@ -497,8 +499,7 @@ void TvlGridCardViewInfo::Create(TvlCustomGridRecordsViewInfo* ARecordsViewInfo,
   for (Integer I = 0; I < View->VisibleRowCount(); ++I)
     FRowViewInfos.push_back(CreateFrom(GetRowViewInfoClass(View->VisibleRows(I)), &TvlGridCardRowViewInfo::Create,
                                        this, I));
-  FLayout = View->RowLayoutController()->CreateCardRowLayout(this);
-  if (HasLayerSeparators()) FLayout->SetSeparatorWidth(View->OptionsView()->LayerSeparatorWidth());
+  CreateLayout();
   FScrollButtonDown = New<TvlGridCardScrollButtonDownViewInfo>(this);
   FScrollButtonUp = New<TvlGridCardScrollButtonUpViewInfo>(this);
   FExpandButtonViewInfo = New<TvlGridCardExpandButtonViewInfo>(this);
@@ -512,6 +513,48 @@ void TvlGridCardViewInfo::Destroy() {
   for (TvlGridCardRowViewInfo* R : FRowViewInfos) Free(R);
   FRowViewInfos.clear();
   inherited::Destroy();
+}
+
+void TvlGridCardViewInfo::CreateLayout() {
+  TvlGridCardView* View = GridView();
+  FLayout = View->RowLayoutController()->CreateCardRowLayout(this);
+  if (HasLayerSeparators()) FLayout->SetSeparatorWidth(View->OptionsView()->LayerSeparatorWidth());
+}
+
+Boolean TvlGridCardViewInfo::CanShowRecord(TvlCustomGridRecord* ARecord) {
+  if (!ARecord || ARecord->RecordViewInfoClass() != ClassType()) return false;
+  TvlGridCardView* View = GridView();
+  if (RowViewInfoCount() != View->VisibleRowCount() || !IsQuiet()) return false;
+  for (TvlCustomGridViewCellViewInfo* B : {static_cast<TvlCustomGridViewCellViewInfo*>(FScrollButtonUp),
+                                          static_cast<TvlCustomGridViewCellViewInfo*>(FScrollButtonDown),
+                                          static_cast<TvlCustomGridViewCellViewInfo*>(FExpandButtonViewInfo)})
+    if (!B->IsQuiet()) return false;
+  // A filter button made while its popup is open takes the popup over: new cards then.
+  if (TvlCustomGridTableController* C = View->Controller(); C && C->HasFilterPopup() && C->FilterPopup()->Visible())
+    return false;
+  for (TvlGridCardRowViewInfo* R : FRowViewInfos)
+    if (!R->CanShowRecord()) return false;
+  return true;
+}
+
+void TvlGridCardViewInfo::ShowRecord(TvlCustomGridRecord* ARecord) {
+  inherited::ShowRecord(ARecord);
+  FreeAndNil(FLayout);
+  CreateLayout();
+  FLayoutCalculated = false;
+  FPartVisibleRowCount = 0;
+  FVisibleRowCount = 0;
+  FTopRowIndexOffline = 0;
+  FCalculatedBounds = TRect{};
+  FCol = 0;
+  FRow = 0;
+  for (TvlGridCardRowViewInfo* R : FRowViewInfos) R->RecordChanged();
+  for (TvlCustomGridViewCellViewInfo* B : {static_cast<TvlCustomGridViewCellViewInfo*>(FScrollButtonUp),
+                                          static_cast<TvlCustomGridViewCellViewInfo*>(FScrollButtonDown),
+                                          static_cast<TvlCustomGridViewCellViewInfo*>(FExpandButtonViewInfo)}) {
+    B->ForgetCalculation();
+    B->Bounds = TRect{};
+  }
 }
 
 TvlGridCard* TvlGridCardViewInfo::GridRecord() const {

@@ -75,6 +75,11 @@ class TvlGridCardRowViewInfo : public TvlCustomGridViewCellViewInfo {
   // The default height of a row with no card: the larger of its caption's
   // and its value's, raised as AdjustHeight does.
   static Integer GetDefaultHeight(TvlGridCardView* AView, TvlGridCardViewRow* ARow, TvlCanvas* ACanvas);
+  // The row view info may show its row in another record of the card: its
+  // cells are still the row's, and none is hot, pressed, clicked or editing.
+  virtual Boolean CanShowRecord();
+  // The card shows another record: what was worked out for the old one goes.
+  virtual void RecordChanged();
 
   void BeforeRecalculation() override;
   void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth = -1, Integer AHeight = -1) override;
@@ -432,6 +437,10 @@ class TvlGridCardViewInfo : public TvlCustomGridRecordViewInfo {
   TvlGridCardRowViewInfo* ExpandButtonRowViewInfo();
 
   // Cell and record overrides.
+  // A card whose rows are the view's visible rows and in which nothing is
+  // hot, pressed, clicked or editing shows another record after a scroll.
+  Boolean CanShowRecord(TvlCustomGridRecord* ARecord) override;
+  void ShowRecord(TvlCustomGridRecord* ARecord) override;
   void BeforeRecalculation() override;
   void Calculate(Integer ALeftBound, Integer ATopBound, Integer AWidth = -1, Integer AHeight = -1) override;
   void CalculateExpandButtonBounds(TRect& R) override;
@@ -481,6 +490,8 @@ class TvlGridCardViewInfo : public TvlCustomGridRecordViewInfo {
 
  private:
   TvlGridCardViewInfoCacheItem* CacheItem();
+  // The row layout of the card's record.
+  void CreateLayout();
   Integer FCol{};
   TvlGridCardExpandButtonViewInfo* FExpandButtonViewInfo{};
   TvlGridCardRowLayout* FLayout{};

@@ -8,6 +8,7 @@
 #include "lib/grid/card/vlGridCardRowCells.h"
 #include "lib/grid/card/vlGridCardView.h"
 #include "lib/grid/card/vlGridCardViewInfo.h"
+#include "lib/grid/core/vlGrid.h"
 #include "lib/grid/records/vlGridRecordViewController.h"
 #include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "lib/grid/records/vlGridRecordViewStyles.h"
@@ -214,8 +215,10 @@ TvlGridItemContainerZone* TvlGridCardsViewInfo::GetZone(TvlCustomGridHitTest* AH
 }
 
 void TvlGridCardsViewInfo::CalculateBounds() {
-  // Every calculation lays the cards out afresh from the first record.
-  TruncateTo(0);
+  // Every calculation lays the cards out afresh from the first record; the
+  // cards of before show the records laid out where they can.
+  BeginReuse();
+  Finally Done([&] { EndReuse(); });
   inherited::CalculateBounds();
   FColumns->Clear();
   FPartVisibleCount = 0;
@@ -229,6 +232,48 @@ void TvlGridCardsViewInfo::CalculateBounds() {
 }
 
 Integer TvlGridCardsViewInfo::CalculateVisibleCount() { return FVisible; }
+
+namespace {
+
+// The places after the first at a step of AStep whose far edge (the place
+// plus ASize) stays within ASpace: the other whole cards of a column, of a
+// line or of the area.
+Integer FurtherPlaces(Integer ASpace, Integer ASize, Integer AStep) {
+  const int64_t Free = int64_t{ASpace} - ASize;
+  return Free < 0 ? 0 : Integer(Free / AStep);
+}
+
+}  // namespace
+
+Boolean TvlGridCardsViewInfo::GetEqualSizeVisibleCount(Integer AFirstRecordIndex, Boolean ACalculateDown,
+                                                       Integer& ACount) {
+  TvlGridCardView* View = GridView();
+  TvlGridCardViewViewInfo* Info = GridViewInfo();
+  const Integer Records = View->ViewData()->RecordCount();
+  if (AFirstRecordIndex < 0 || Records == 0 || Info->IsInternalUse() || Info->IsCalculating() ||
+      View->IsUpdateLocked() || (View->Grid() && View->Grid()->UpdateLocked()) || FCardHeight <= 0 ||
+      !UseCardHeight() || vlIsRectEmpty(Info->Bounds()))
+    return false;
+  const Integer H = std::min(FCardHeight, FMaxCardHeight), W = FCardWidth;
+  const Integer Across = W + ColumnSpacing(), Down = H + LineSpacing();
+  if (W <= 0 || H <= 0 || Across <= 0 || Down <= 0) return false;
+  const TRect C = ContentBounds(), B = Bounds();
+  const int64_t Possible = ACalculateDown ? int64_t{Records} - AFirstRecordIndex : int64_t{AFirstRecordIndex} + 1;
+  if (Possible <= 0) {
+    ACount = 0;
+    return true;
+  }
+  int64_t Whole = 0;
+  if (Is<TvlGridCardsHorizontalViewInfo>(this)) {
+    // Cards a column holds (the first always) times the columns that end inside the area (the first always).
+    Whole = int64_t{1 + FurtherPlaces(C.Height(), H, Down)} * (1 + FurtherPlaces(B.Right - C.Left, W, Across));
+  } else {
+    // Cards a line holds (the first always) times the lines that end inside the area (the first always).
+    Whole = int64_t{1 + FurtherPlaces(C.Width(), W, Across)} * (1 + FurtherPlaces(B.Bottom - C.Top, H, Down));
+  }
+  ACount = Integer(std::min(Possible, Whole));
+  return true;
+}
 
 TvlCustomGridHitTest* TvlGridCardsViewInfo::GetHitTest(const TPoint& P) {
   for (Integer I = 0; I < Count(); ++I)

@@ -82,6 +82,10 @@ class TvlGridCardsViewInfo : public TvlCustomGridRecordsViewInfo {
   virtual TvlGridItemContainerZone* GetZone(TvlCustomGridHitTest* AHitTest);
   virtual Boolean UseCardHeight();
   virtual Boolean UseCardRowHeights();
+  // The cards PlaceCards would count visible from the record AFirstRecordIndex
+  // on (down) or back (up), worked out from the card size of the last layout
+  // when every card has it (UseCardHeight); False when it must lay out.
+  Boolean GetEqualSizeVisibleCount(Integer AFirstRecordIndex, Boolean ACalculateDown, Integer& ACount);
   // Places the cards from the first record on (the variants).
   virtual void PlaceCards() {}
 

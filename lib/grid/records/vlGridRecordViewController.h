@@ -460,6 +460,8 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   static constexpr Cardinal PullFocusingScrollInterval = 50;
 
  protected:
+  // The grid hands the keyboard focus to the next (previous) control of its form.
+  void FocusNextControl(Boolean AGoForward);
   virtual TvlGridEditingControllerClass GetEditingControllerClass();
   // Copies the selected records to the clipboard (the view does).
   virtual void CopyToClipboard();
@@ -487,8 +489,6 @@ class TvlCustomGridTableController : public TvlCustomGridController {
   Boolean IsPullFocusingPosChanged();
   TvlCustomGridHitTest* HitTestAt(Integer X, Integer Y);
   static TvlCustomGridTableController* MasterGridController(TvlCustomGridView* AMaster);
-  // The grid hands the keyboard focus to the next (previous) control of its form.
-  void FocusNextControl(Boolean AGoForward);
 
   Boolean FAllowAppendRecord{};
   Boolean FAllowCheckEdit{};

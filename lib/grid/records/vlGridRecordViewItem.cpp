@@ -235,27 +235,38 @@ void TvlCustomGridTableItem::Create(TComponent* AOwner) {
 }
 
 void TvlCustomGridTableItem::Destroy() {
-  SetRepositoryItem(nullptr);
-  if (FGridView) FGridView->RemoveItem(this);
-  DestroySubObjects();
-  vlGridItemFreeEditData(FEditData);
-  FEditData = nullptr;
-  if (FEditViewData) {
-    vlGridFreeEditViewData(FEditViewData);
-    FEditViewData = nullptr;
+  auto Parts = [this] {
+    SetRepositoryItem(nullptr);
+    if (FGridView) FGridView->RemoveItem(this);
+    DestroySubObjects();
+    vlGridItemFreeEditData(FEditData);
+    FEditData = nullptr;
+    if (FEditViewData) {
+      vlGridFreeEditViewData(FEditViewData);
+      FEditViewData = nullptr;
+    }
+    FCellStyleUseCounter = 0;
+    vlGridFreeEditStyle(FCellStyle);
+    FCellStyle = nullptr;
+    // The data cells still showing the item forget it (the view frees them later).
+    for (TvlCustomGridCellViewInfo* Cell : std::vector<TvlCustomGridCellViewInfo*>(FCells))
+      if (auto* DataCell = dynamic_cast<TvlGridTableDataCellViewInfo*>(Cell)) DataCell->ItemDestroyed();
+    FCells.clear();
+    if (FLastUsedDefaultRepositoryItem) vlGridListenToRepositoryItem(FLastUsedDefaultRepositoryItem, FRepositoryListener, false);
+    FLastUsedDefaultRepositoryItem = nullptr;
+    vlGridFreeRepositoryListener(FRepositoryListener);
+    FRepositoryListener = nullptr;
+    inherited::Destroy();
+  };
+  // Leaving the view may move the focus: a handler freeing the view or its
+  // form has that done once this item is gone from both.
+  TvlCustomGridTableView* View = FGridView;
+  if (View && !View->IsDestroying() && !View->ComponentState().Contains(csDestroying)) {
+    TDispatchHold Hold(View, TDispatchHold::Contents);
+    Parts();
+    return;
   }
-  FCellStyleUseCounter = 0;
-  vlGridFreeEditStyle(FCellStyle);
-  FCellStyle = nullptr;
-  // The data cells still showing the item forget it (the view frees them later).
-  for (TvlCustomGridCellViewInfo* Cell : std::vector<TvlCustomGridCellViewInfo*>(FCells))
-    if (auto* DataCell = dynamic_cast<TvlGridTableDataCellViewInfo*>(Cell)) DataCell->ItemDestroyed();
-  FCells.clear();
-  if (FLastUsedDefaultRepositoryItem) vlGridListenToRepositoryItem(FLastUsedDefaultRepositoryItem, FRepositoryListener, false);
-  FLastUsedDefaultRepositoryItem = nullptr;
-  vlGridFreeRepositoryListener(FRepositoryListener);
-  FRepositoryListener = nullptr;
-  inherited::Destroy();
+  Parts();
 }
 
 void TvlCustomGridTableItem::CreateSubObjects() {

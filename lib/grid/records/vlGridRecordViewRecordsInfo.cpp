@@ -185,6 +185,7 @@ void TvlCustomGridRecordsViewInfo::Create(TvlCustomGridTableViewInfo* AGridViewI
 }
 
 void TvlCustomGridRecordsViewInfo::Destroy() {
+  EndReuse();
   TruncateTo(0);
   inherited::Destroy();
 }
@@ -339,7 +340,7 @@ TvlCustomGridRecordViewInfo* TvlCustomGridRecordsViewInfo::GetItem(Integer AInde
     return Result && Result->GridRecord() ? Result : nullptr;
   }
   if (AIndex != Count()) return nullptr;
-  TvlCustomGridRecordViewInfo* Result = CreateItem(AIndex);
+  TvlCustomGridRecordViewInfo* Result = FReusable.empty() ? CreateItem(AIndex) : ReuseOrCreateItem(AIndex, FReusable);
   if (Result) FItems.push_back(Result);
   return Result;
 }
@@ -375,6 +376,26 @@ TvlCustomGridRecordViewInfo* TvlCustomGridRecordsViewInfo::ReuseOrCreateItem(
     return Item;
   }
   return CreateItem(AIndex);
+}
+
+void TvlCustomGridRecordsViewInfo::BeginReuse() {
+  EndReuse();
+  for (TvlCustomGridRecordViewInfo* Item : FItems) {
+    if (!Item) continue;
+    // Without record until turned to one: a record the layout lets go of
+    // never leads to it.
+    if (TvlCustomGridRecord* Record = Item->GridRecord())
+      if (Record->ViewInfo() == Item) Record->SetViewInfo(nullptr);
+    Item->SetGridRecord(nullptr);
+    FReusable.push_back(Item);
+  }
+  FItems.clear();
+}
+
+void TvlCustomGridRecordsViewInfo::EndReuse() {
+  std::vector<TvlCustomGridRecordViewInfo*> Left;
+  Left.swap(FReusable);
+  for (TvlCustomGridRecordViewInfo* Item : Left) FreeItem(Item);
 }
 
 void TvlCustomGridRecordsViewInfo::MainCalculate() {

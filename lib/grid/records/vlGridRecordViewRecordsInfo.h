@@ -219,6 +219,12 @@ class TvlCustomGridRecordsViewInfo : public TObject {
   // A view info for the record at AIndex: one of AFree that can show it
   // (taken out of AFree), else a new one.
   TvlCustomGridRecordViewInfo* ReuseOrCreateItem(Integer AIndex, std::vector<TvlCustomGridRecordViewInfo*>& AFree);
+  // A layout from scratch that keeps the view infos it had: BeginReuse takes
+  // every entry off the list (their records forget them at once, as if
+  // freed), GetItem then turns them to the records laid out where they can
+  // show them (CanShowRecord), and EndReuse frees those left over.
+  void BeginReuse();
+  void EndReuse();
 
  private:
   TBitmap* FBackgroundBitmap{};
@@ -228,6 +234,7 @@ class TvlCustomGridRecordsViewInfo : public TObject {
   TvlGridTableDataCellViewInfo* FIncSearchingCellViewInfo{};
   Boolean FIsIncSearchingCellViewInfoCalculated{};
   std::vector<TvlCustomGridRecordViewInfo*> FItems;
+  std::vector<TvlCustomGridRecordViewInfo*> FReusable;
   Integer FItemsOffset{};
   Integer FVisibleCount{};
   Integer FMadeItemCount{};

@@ -142,7 +142,12 @@ TvlGridDataRowViewInfo* TvlGridDataRowPainter::DataRowViewInfo() const {
 }
 
 void TvlGridDataRowPainter::DrawCells() {
-  TvlGridRowsPainter::DrawDataRowCells(DataRowViewInfo());
+  TvlGridDataRowViewInfo* Row = DataRowViewInfo();
+  const TClass Rows = Row->RecordsViewInfo()->GetPainterClass();
+  if (Rows && Rows->InheritsFrom(TvlGridRowsPainter::StaticClass()))
+    TClassOf<TvlGridRowsPainter>(Rows)->PaintDataRowCells(Row);
+  else
+    TvlGridRowsPainter::DrawDataRowCells(Row);
   TvlGridPreviewCellViewInfo* Preview = DataRowViewInfo()->PreviewViewInfo();
   if (Preview && Preview->Bounds.Height() != 0) Preview->Paint();
 }
@@ -299,11 +304,16 @@ void TvlGridIndicatorPainter::DrawContent() {
   }
 }
 
-void TvlGridIndicatorHeaderItemPainter::DrawContent() {
+TvlDrawBackgroundEvent TvlGridIndicatorHeaderItemPainter::GetBackgroundDrawer() {
   auto* Item = static_cast<TvlGridIndicatorHeaderItemViewInfo*>(ViewInfo());
   TvlGridHeaderViewInfo* Header = Item->GridViewInfo()->HeaderViewInfo();
-  TvlDrawBackgroundEvent Drawer;
-  if (Header) Drawer = TvlDrawBackgroundEvent(Header, &TvlGridHeaderViewInfo::DrawItemsAreaBackground);
+  if (!Header) return TvlDrawBackgroundEvent();
+  return TvlDrawBackgroundEvent(Header, &TvlGridHeaderViewInfo::DrawItemsAreaBackground);
+}
+
+void TvlGridIndicatorHeaderItemPainter::DrawContent() {
+  auto* Item = static_cast<TvlGridIndicatorHeaderItemViewInfo*>(ViewInfo());
+  const TvlDrawBackgroundEvent Drawer = GetBackgroundDrawer();
   Item->LookAndFeelPainter()->DrawHeader(Canvas(), Item->Bounds, Item->Bounds, TvlNeighbors{nRight},
                                          TvlBorders{bLeft, bTop, bRight, bBottom}, ButtonStateOf(Item->State()),
                                          taLeftJustify, vaTop, false, false, String(), nullptr, clNone,

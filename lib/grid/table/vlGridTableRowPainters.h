@@ -24,6 +24,9 @@ class TvlGridRowsPainter : public TvlCustomGridRecordsPainter {
  public:
   // Every existing cell of the row in column order, then its cells area.
   static void DrawDataRowCells(TvlGridDataRowViewInfo* ARowViewInfo);
+  // The data row painter's cells step (class operation): DrawDataRowCells
+  // here; a view's rows painter may paint them in its own order.
+  virtual void PaintDataRowCells(TvlGridDataRowViewInfo* ARowViewInfo) const { DrawDataRowCells(ARowViewInfo); }
   TvlGridRowsViewInfo* ViewInfo() const;
 
  protected:
@@ -127,6 +130,8 @@ class TvlCustomGridIndicatorItemPainter : public TvlCustomGridCellPainter {
 class TvlGridIndicatorHeaderItemPainter : public TvlCustomGridIndicatorItemPainter {
   CL_CLASS(TvlGridIndicatorHeaderItemPainter, TvlCustomGridIndicatorItemPainter)
  protected:
+  // What fills the item's background (the header's items area background).
+  virtual TvlDrawBackgroundEvent GetBackgroundDrawer();
   virtual void DrawQuickCustomizationMark();
   void DrawContent() override;
   void DrawBorders() override {}

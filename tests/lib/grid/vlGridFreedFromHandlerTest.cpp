@@ -16,6 +16,7 @@
 #include "platform/rtl/DateTime.h"
 #include "lib/editors/buttons/vlNavigator.h"
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
+#include "lib/grid/banded/vlGridBandedMoving.h"
 #include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
 #include "lib/grid/banded/vlGridBandedTableViewInfo.h"
@@ -685,6 +686,8 @@ void HideFirstBand(TControl* C) { BandedView(C)->Bands()->Items(0)->SetVisible(f
 void FreeFirstBand(TControl* C) { Free(BandedView(C)->Bands()->Items(0)); }
 void TakeTheFocusedColumnOutOfItsBand(TControl* C) { BandedView(C)->Columns(0)->Position()->SetBandIndex(-1); }
 void HideTheFocusedTableColumn(TControl* C) { ColumnsView(C)->Columns(0)->SetVisible(false); }
+void FreeTheFocusedTableColumn(TControl* C) { Free(ColumnsView(C)->Columns(0)); }
+void FreeTheFocusedBandedColumn(TControl* C) { Free(BandedView(C)->Columns(0)); }
 const THook OnTableFocusedItemChanged = [](TControl* C, TFreer* F) {
   TvlGridTableView* V = ColumnsView(C);
   V->Controller()->SetFocusedRecordIndex(0);
@@ -708,6 +711,49 @@ TPoint BandHeaderPoint(TControl* C, Boolean AEdge) {
 }
 TPoint FirstBandHeader(TControl* C) { return BandHeaderPoint(C, false); }
 TPoint FirstBandHeaderEdge(TControl* C) { return BandHeaderPoint(C, true); }
+// The site's band and column drags as their hit tests start them (site
+// coordinates), moved and released: the first band's header dropped at the
+// right of the second's, the first band's edge 30 pixels right, the first
+// column's bottom edge two lines down.
+void DragOnTheSite(TControl* C, TClass ADragClass, const TPoint& AFrom, const TPoint& ATo) {
+  TvlGridBandedTableView* V = BandedView(C);
+  TvlGridSite* S = V->Site();
+  TvlCustomGridHitTest* H = V->ViewInfo()->GetHitTest(AFrom);
+  S->SetDragAndDropObjectClass(TvlDragAndDropObjectClass(ADragClass));
+  TvlCustomGridDragAndDropObject* D = static_cast<TvlCustomGridDragAndDropObject*>(S->DragAndDropObject());
+  D->Init(AFrom, H);
+  S->BeginDragAndDrop();
+  Boolean Accepted = true;
+  D->DragAndDrop(ATo, Accepted);
+  S->FinishDragAndDrop(true);
+}
+TRect BandHeaderBounds(TControl* C, Integer AIndex) {
+  TvlGridBandedTableView* V = BandedView(C);
+  V->ViewInfo()->Recalculate();
+  return V->ViewInfo()->HeaderViewInfo()->BandsViewInfo()->ItemOf(V->Bands()->Items(AIndex))->HeaderViewInfo()->Bounds;
+}
+void DropFirstBandAfterTheSecond(TControl* C) {
+  const TRect From = BandHeaderBounds(C, 0), To = BandHeaderBounds(C, 1);
+  DragOnTheSite(C, ClassOf<TvlGridBandHeaderMovingObject>(), TPoint{From.Left + 5, (From.Top + From.Bottom) / 2},
+                TPoint{To.Right - 3, (To.Top + To.Bottom) / 2});
+}
+void SizeFirstBandByItsEdge(TControl* C) {
+  const TRect From = BandHeaderBounds(C, 0);
+  const TPoint P{From.Right - 1, (From.Top + From.Bottom) / 2};
+  DragOnTheSite(C, ClassOf<TvlGridBandSizingObject>(), P, TPoint{P.X + 30, P.Y});
+}
+void SizeFirstColumnByItsBottomEdge(TControl* C) {
+  TvlGridBandedTableView* V = BandedView(C);
+  V->OptionsCustomize()->SetColumnVertSizing(true);
+  V->ViewInfo()->Recalculate();
+  TRect R{};
+  V->ViewInfo()->GetColumnHeaderBounds(V->Columns(0), R);
+  const TPoint P{(R.Left + R.Right) / 2, R.Bottom - 2};
+  DragOnTheSite(C, ClassOf<TvlGridColumnVertSizingObject>(), P, TPoint{P.X, P.Y + 2 * R.Height()});
+}
+const THook OnBandedColumnSizeChanged = [](TControl* C, TFreer* F) {
+  BandedView(C)->SetOnColumnSizeChanged(TvlGridColumnEvent(Gf(F), &TGridFreer::ColumnEvent));
+};
 const THook OnBandHeaderClick = [](TControl* C, TFreer* F) {
   BandedView(C)->Bands()->Items(0)->SetOnHeaderClick(TNotifyEvent(F, &TFreer::Notify));
 };
@@ -1328,7 +1374,9 @@ std::vector<TRow> Rows() {
       {"table view columns",
        MakeColumnsGrid,
        {{{"view OnFocusedItemChanged by hiding the focused column", OnTableFocusedItemChanged, TInput::Code,
-          HideTheFocusedTableColumn}}}},
+          HideTheFocusedTableColumn},
+         {"view OnFocusedItemChanged by freeing the focused column", OnTableFocusedItemChanged, TInput::Code,
+          FreeTheFocusedTableColumn}}}},
       {"table view headers",
        MakeColumnsGrid,
        {{{"column OnHeaderClick", OnColumnHeaderClick, TInput::Click},
@@ -1341,12 +1389,19 @@ std::vector<TRow> Rows() {
        {{{"view OnBandPosChanged by a band move", OnBandPosChanged, TInput::Code, MoveFirstBandToTheEnd},
          {"view OnBandSizeChanged by a band sizing", OnBandSizeChanged, TInput::Code, SizeFirstBand},
          {"band OnHeaderClick", OnBandHeaderClick, TInput::Code, ClickFirstBandHeader},
+         {"view OnBandPosChanged by a band header dropped", OnBandPosChanged, TInput::Code,
+          DropFirstBandAfterTheSecond},
+         {"view OnBandSizeChanged by a band edge dragged", OnBandSizeChanged, TInput::Code, SizeFirstBandByItsEdge},
+         {"view OnColumnSizeChanged by a column's bottom edge dragged", OnBandedColumnSizeChanged, TInput::Code,
+          SizeFirstColumnByItsBottomEdge},
          {"view OnFocusedItemChanged by hiding the focused column's band", OnBandedFocusedItemChanged, TInput::Code,
           HideFirstBand},
          {"view OnFocusedItemChanged by freeing the focused column's band", OnBandedFocusedItemChanged, TInput::Code,
           FreeFirstBand},
          {"view OnFocusedItemChanged by taking the focused column out of its band", OnBandedFocusedItemChanged,
-          TInput::Code, TakeTheFocusedColumnOutOfItsBand}}}},
+          TInput::Code, TakeTheFocusedColumnOutOfItsBand},
+         {"view OnFocusedItemChanged by freeing the focused column", OnBandedFocusedItemChanged, TInput::Code,
+          FreeTheFocusedBandedColumn}}}},
       {"banded table view band header",
        MakeBandedGrid,
        {{{"band OnHeaderClick by a click", OnBandHeaderClick, TInput::Click}}},

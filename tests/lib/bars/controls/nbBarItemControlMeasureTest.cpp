@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlGraphics.h"
+#include "lib/foundation/vlImages.h"
+#include "tests/lib/bars/BarsTestSupport.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/lib/bars/controls/ItemControlsFixture.h"
 
@@ -300,6 +303,52 @@ TEST_F(ItemControlMeasureTest, ImageChoice) {
   // The possible levels follow: only an item with an image can show its icon alone.
   EXPECT_TRUE(withImage->Control()->GetPossibleViewLevels().Contains(ivlSmallIcon));
   EXPECT_FALSE(outOfRange->Control()->GetPossibleViewLevels().Contains(ivlSmallIcon));
+}
+
+}  // namespace
+
+namespace {
+
+// The glyph cache: drawn once per draw mode and source; a new image, image
+// list or view size renders again; what it blits is what direct drawing
+// gives.
+TEST_F(ItemControlMeasureTest, GlyphCache) {
+  Manager->ImageOptions()->SetCacheGlyphs(true);
+  TnbBarItemLink* link = AddItem(u"Cached", 0);
+  TnbBarItemControl* control = link->Control();
+  TnbCachedImageOptions* cache = control->CachedImageOptions();
+  bars_test::TTestPicture cached(20, 20), direct(20, 20);
+  const TRect r{2, 2, 18, 18};
+  const auto draw = [&](TvlImageDrawMode AMode) {
+    nbDrawItemGlyph(control, cached.DC(), r, nullptr, Small, link->Item()->ImageIndex(), AMode);
+  };
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+    Integer Renders;
+  };
+  const Step steps[] = {
+      {"first drawing", [&] { draw(idmNormal); }, 1},
+      {"unchanged", [&] { draw(idmNormal); }, 1},
+      {"another draw mode", [&] { draw(idmDisabled); }, 2},
+      {"the same mode again", [&] { draw(idmDisabled); }, 2},
+      {"another image", [&] { link->Item()->SetImageIndex(1); draw(idmDisabled); }, 3},
+      {"another image list", [&] { nbDrawItemGlyph(control, cached.DC(), r, nullptr, Large, 0, idmDisabled); }, 4},
+      {"a new view size", [&] { control->DrawParams()->SetViewSize(cvsLarge); draw(idmDisabled); }, 5},
+      {"shadowed is never cached", [&] { draw(idmShadowed); }, 5},
+      {"cache off", [&] { Manager->ImageOptions()->SetCacheGlyphs(false); draw(idmNormal); }, 5},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Do();
+    EXPECT_EQ(cache->RenderCount(), step.Renders);
+  }
+  Manager->ImageOptions()->SetCacheGlyphs(true);
+  cached.Fill(clWhite);
+  draw(idmNormal);
+  vlDrawImageEx(direct.DC(), r, r, nullptr, Small, link->Item()->ImageIndex(), idmNormal);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(cached.Pixel(x, y), direct.Pixel(x, y)) << x << "," << y;
 }
 
 }  // namespace

@@ -341,6 +341,16 @@ TEST_F(ItemLinksTest, LayoutKeysAreWrittenAndReadWithTheirDefaults) {
   ini->WriteString(u"M.ItemLinkX", u"ItemName", saveName);
   links->LoadFromIni(ini, u"M", skIni);
   EXPECT_EQ(links->Count(), 2);
+  // Only sections named exactly as link 0 to ItemLinkCount - 1 are read.
+  ini->Clear();
+  ini->WriteInteger(u"M", u"ItemLinkCount", 2);
+  for (const char16_t* section : {u"M.ItemLink1", u"M.ItemLink-1", u"M.ItemLink2", u"M.ItemLink5", u"M.ItemLink01"})
+    ini->WriteString(section, u"ItemName", saveName);
+  links->LoadFromIni(ini, u"M", skIni);
+  EXPECT_EQ(links->Count(), 1);
+  ini->DeleteKey(u"M", u"ItemLinkCount");
+  links->LoadFromIni(ini, u"M", skIni);
+  EXPECT_EQ(links->Count(), 0) << "no count, no links";
 }
 
 // A registry layout names its link sections with a backslash and has no
@@ -355,18 +365,30 @@ TEST_F(ItemLinksTest, ARegistryLayoutReadsTheSectionsThereAre) {
   TMemIniFile* ini = New<TMemIniFile>(String());
   Finally freeIni([&] { Free(ini); });
   struct TCase {
-    Integer Count;
+    Integer Count;  // -1: no "ItemLinkCount"
     std::vector<std::pair<Integer, const char16_t*>> Sections;
     std::vector<String> Expected;
   };
-  for (const TCase& c : {TCase{10, {{0, u"btnSave"}, {7, u"btnOpen"}}, {u"Save", u"Open"}},
+  const Integer damaged = 2000000000;
+  // Half the first 1024 sections there: not mostly gaps, read on to 1028.
+  TCase half{damaged, {}, {}};
+  for (Integer n = 0; n < 1024; n += 2) {
+    half.Sections.push_back({n, u"btnOpen"});
+    half.Expected.push_back(u"Open");
+  }
+  for (Integer n : {1025, 1300}) half.Sections.push_back({n, u"btnSave"});
+  half.Expected.push_back(u"Save");
+  for (const TCase& c : {TCase{-1, {{0, u"btnSave"}}, {}},
+                         TCase{damaged, {{0, u"btnSave"}, {1024, u"btnOpen"}}, {u"Save", u"Open"}},
+                         TCase{damaged, {{0, u"btnSave"}, {1025, u"btnOpen"}}, {u"Save"}}, half,
+                         TCase{10, {{0, u"btnSave"}, {7, u"btnOpen"}}, {u"Save", u"Open"}},
                          TCase{7, {{0, u"btnSave"}, {7, u"btnOpen"}}, {u"Save"}},
                          TCase{2, {{1, u"btnOpen"}, {0, u"btnSave"}}, {u"Save", u"Open"}},
                          TCase{0, {{0, u"btnSave"}}, {}},
                          TCase{2000000000, {{0, u"btnOpen"}, {900, u"btnSave"}, {5000, u"btnSave"}}, {u"Open", u"Save"}}}) {
     SCOPED_TRACE(c.Count);
     ini->Clear();
-    ini->WriteInteger(u"M", u"ItemLinkCount", c.Count);
+    if (c.Count >= 0) ini->WriteInteger(u"M", u"ItemLinkCount", c.Count);
     for (const auto& [n, name] : c.Sections) ini->WriteString(u"M\\ItemLink" + IntToStr(n), u"ItemName", name);
     links->LoadFromIni(ini, u"M", skReg);
     std::vector<String> captions;

@@ -924,6 +924,17 @@ std::vector<THandlerRow> HandlerRows() {
       {"OnItemLinkAdd by Add of an item", onLinkAdd, [firstItem](B b) { b->ItemLinks()->Add(firstItem(b)); }},
       {"OnItemLinkAdd by Add", onLinkAdd, [](B b) { b->ItemLinks()->Add(); }},
       {"OnItemLinkAdd by Insert", onLinkAdd, [](B b) { b->ItemLinks()->Insert(0); }},
+      {"OnItemLinkAdd by the links' Assign", onLinkAdd,
+       [firstItem](B b) {
+         // A source without manager fires nothing while it is filled.
+         TnbBarItemLinks* source = New<TnbBarItemLinks>(static_cast<TnbBarManager*>(nullptr),
+                                                        static_cast<TComponent*>(nullptr));
+         Finally freeSource([&] { Free(source); });
+         TnbBarItem* item = firstItem(b);
+         source->Add(item);
+         source->Add(item);
+         b->ItemLinks()->Assign(source);
+       }},
       {"OnItemLinkChange by Item", onLinkChange,
        [firstItem](B b) {
          TnbBarItem* item = firstItem(b);

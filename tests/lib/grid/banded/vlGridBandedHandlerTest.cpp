@@ -47,6 +47,7 @@ TEST_F(HandlerTest, AFocusHandlerFreeingTheViewItsFormOrTheColumnDuringABandChan
       {"the band moved under a hidden band",
        [](HandlerTest& T) { T.Band(u"A")->Position()->SetBandIndex(T.Band(u"H")->Index()); }, u"A", false},
       {"the column hidden", [](HandlerTest& T) { T.Column(u"a")->SetVisible(false); }, u"A", false},
+      {"the focused column freed", [](HandlerTest& T) { Free(T.Column(u"a")); }, u"A", false},
   };
   const char* Victims[] = {"view", "form", "column", "band"};
   for (const TChange& Change : Changes)
@@ -67,10 +68,14 @@ TEST_F(HandlerTest, AFocusHandlerFreeingTheViewItsFormOrTheColumnDuringABandChan
       TFocusFreer* Freer = New<TFocusFreer>();
       // The band the change works on, unless the change frees it itself.
       TvlGridBand* Worked = Change.Frees ? Band(u"B") : Band(Change.Band);
-      Freer->Free = [this, Victim, Focused, Worked] {
+      // The column freed by the "column" victim: the focused one, or its
+      // neighbour when the change frees the focused column itself.
+      const Boolean FreesFocused = std::string(Change.Name) == "the focused column freed";
+      TvlGridBandedColumn* Doomed = FreesFocused ? Column(u"a2") : Focused;
+      Freer->Free = [this, Victim, Doomed, Worked] {
         if (Victim == std::string("view")) Free(View);
         else if (Victim == std::string("form")) FreeAndNil(Form);
-        else if (Victim == std::string("column")) Free(Focused);
+        else if (Victim == std::string("column")) Free(Doomed);
         else Free(Worked);
       };
       View->SetOnFocusedItemChanged(TvlGridFocusedItemChangedEvent(Freer, &TFocusFreer::FocusedItem));

@@ -16,7 +16,7 @@ class CardArrangementTest : public CardPaintTest {
   void SetUp() override {
     CardPaintTest::SetUp();
     AddLogRows();
-    LoadLog(60);
+    LoadLog(1000);
     Relayout();
   }
 };

@@ -19,7 +19,7 @@ class CardKeysTest : public cardpainttest::CardPictureTest {
     CardPictureTest::SetUp();
     if (IsSkipped()) return;
     AddLogRows();
-    LoadLog(60);
+    LoadLog(1000);
     View->OptionsSelection()->SetCellSelect(false);
     Relayout();
     Grid->SetFocus();
@@ -180,7 +180,7 @@ TEST_F(CardKeysTest, EscapeWithInvertSelectLeavesTheCardFocusedWithoutARow) {
 TEST_F(CardKeysTest, HomeAndEndGoToTheFirstAndLastCard) {
   FocusRecord(5);
   Key(win::VK_END);
-  EXPECT_EQ(Focused(), 59);
+  EXPECT_EQ(Focused(), View->ViewData()->RecordCount() - 1);
   EXPECT_GT(View->Controller()->TopRecordIndex(), 0);
   Key(win::VK_HOME);
   EXPECT_EQ(Focused(), 0);

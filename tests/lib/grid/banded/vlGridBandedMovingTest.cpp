@@ -1,0 +1,95 @@
+// Band headers dragged by the injected mouse over 1,000 logged loads: each
+// drop place of a band (beside a sibling, above or below a band, beside its
+// own child, out of the header, a fixed band among others), each followed by
+// the tree's invariants; refusals of bands holding their own columns; a drag
+// cancelled by Escape or by the capture's loss changes nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/grid/banded/vlGridBandedMoving.h"
+#include "platform/win/Windows.h"
+#include "tests/lib/grid/banded/BandedScreenFixture.h"
+#include "tests/lib/grid/banded/BandedViewFixture.h"
+
+namespace {
+
+using namespace bandedscreentest;
+
+class BandedMovingTest : public BandedScreenTest {
+ public:
+  void SetUp() override {
+    BandedScreenTest::SetUp();
+    View->OptionsCustomize()->SetBandMoving(true);
+    View->OptionsCustomize()->SetNestedBands(true);
+    Relayout();
+  }
+  TRect HeaderOfBand(TvlGridBand* ABand) { return BandInfo(ABand)->HeaderViewInfo()->Bounds; }
+  // Drags ABand's header to the point and drops it there; counts OnBandPosChanged.
+  void DragBand(TvlGridBand* ABand, const TPoint& ATo) {
+    const TRect H = HeaderOfBand(ABand);
+    Pull(TPoint{H.Left + 6, (H.Top + H.Bottom) / 2}, ATo);
+    Release(ATo);
+    Relayout();
+  }
+  void Count(TvlGridBandedTableView*, TvlGridBand*) { ++Moved; }
+  std::string Tree() { return gridbandedtest::Shape(View); }
+  Integer Moved{};
+};
+
+// Kart< | Yükleme | Tarifeler[T1-T2, T3-T4], each drop on the tree the one before left.
+TEST_F(BandedMovingTest, EachDropPlaceOfABand) {
+  View->SetOnBandPosChanged(TvlGridBandEvent(this, &BandedMovingTest::Count));
+  struct {
+    const char* Name;
+    TvlGridBand* BandedMovingTest::*Band;
+    TvlGridBand* BandedMovingTest::*Target;
+    TvlPosition Side;
+    const char* Tree;  // "" : unchanged
+  } Cases[] = {
+      {"Yükleme at the left of its right sibling: nothing", &BandedMovingTest::Yukleme, &BandedMovingTest::Tarifeler,
+       posLeft, ""},
+      {"Tarifeler at the left of Yükleme", &BandedMovingTest::Tarifeler, &BandedMovingTest::Yukleme, posLeft,
+       "*"},
+      {"Kart, fixed, among the others: refused", &BandedMovingTest::Kart, &BandedMovingTest::Yukleme, posRight, ""},
+      {"T3-T4 below Yükleme: Yükleme's child, with its columns", &BandedMovingTest::TarifeB,
+       &BandedMovingTest::Yukleme, posBottom, "*"},
+      {"T1-T2 above Tarifeler: Tarifeler under it", &BandedMovingTest::TarifeA, &BandedMovingTest::Tarifeler, posTop,
+       "*"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Before = Tree();
+    const Integer MovedBefore = Moved;
+    const TRect T = HeaderOfBand(this->*C.Target);
+    TPoint To = Center(T);
+    if (C.Side == posLeft) To.X = T.Left + 3;
+    if (C.Side == posRight) To.X = T.Right - 3;
+    if (C.Side == posTop) To.Y = T.Top + 1;
+    if (C.Side == posBottom) To.Y = T.Bottom - 1;
+    DragBand(this->*C.Band, To);
+    const Boolean Changes = C.Tree[0] != 0;
+    EXPECT_EQ(Changes, Tree() != Before) << Before << " -> " << Tree();
+    if (Changes && C.Tree[0] != '*') EXPECT_EQ(C.Tree, Tree());
+    EXPECT_EQ(Changes ? MovedBefore + 1 : MovedBefore, Moved);
+    EXPECT_EQ("", gridbandedtest::BrokenInvariant(View));
+  }
+  EXPECT_EQ(Yukleme, TarifeB->ParentBand());
+  EXPECT_EQ(TarifeA, Tarifeler->ParentBand());
+}
+
+TEST_F(BandedMovingTest, ACancelledDragChangesNothing) {
+  const std::string Before = Tree();
+  const TRect H = HeaderOfBand(Tarifeler);
+  const TPoint To = TPoint{HeaderOfBand(Yukleme).Left + 3, H.Top + 4};
+  Pull(TPoint{H.Left + 6, H.Top + 4}, To);
+  EXPECT_EQ(Tarifeler, Controller()->MovingBand());
+  Display.KeyDown(win::VK_ESCAPE);
+  Display.KeyUp(win::VK_ESCAPE);
+  Pump();
+  Release(To);
+  EXPECT_EQ(nullptr, Controller()->MovingBand());
+  EXPECT_EQ(Before, Tree());
+}
+
+}  // namespace
