@@ -637,13 +637,20 @@ void TnbBarItemLinks::SaveToIni(TCustomIniFile* AIniFile, const String& ASection
 }
 
 void TnbBarItemLinks::LoadFromIni(TCustomIniFile* AIniFile, const String& ASection, TnbBarStoringKind AKind) {
+  // OnItemLinkAdd, OnItemLinkChange or OnItemLinkDelete may free the owner,
+  // the manager or the form: the reading stops and touches nothing more.
+  TLinkHandlerHolds holds(this, nullptr);
   BeginUpdate();
-  Finally endUpdate([&] { EndUpdate(); });
+  Finally endUpdate([&] {
+    if (!holds.Freed()) EndUpdate();
+  });
   Finally applyState([&] {
+    if (holds.Freed()) return;
     ApplyLoadedState(true);
     RebuildLists();
   });
-  while (Count() > 0) Free(Items(Count() - 1));
+  while (Count() > 0 && !holds.Freed()) Free(Items(Count() - 1));
+  if (holds.Freed()) return;
   const Integer count = std::max(AIniFile->ReadInteger(ASection, u"ItemLinkCount", 0), 0);
   // The link sections to read, last first. An ini layout lists its sections:
   // only those that exist are visited, so a damaged count of billions costs
@@ -673,13 +680,14 @@ void TnbBarItemLinks::LoadFromIni(TCustomIniFile* AIniFile, const String& ASecti
   for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
     const String section = LinkSection(ASection, AKind, *it);
     TnbBarItemLink* link = Insert(0);
-    if (!link) return;  // OnItemLinkAdd freed the owner
+    if (!link || holds.Freed()) return;
     Boolean read = false;
     try {
       read = link->LoadFromIni(AIniFile, section, AKind);
     } catch (const EnbException&) {
       read = false;  // an item the owner refuses
     }
+    if (holds.Freed()) return;
     if (!read) Free(link);
   }
 }

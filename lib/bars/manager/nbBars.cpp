@@ -327,16 +327,25 @@ void TnbBar::SetParentComponent(TComponent* AParent) {
     FItemLinks->SetUseRecentItems(FUseRecentItems);
   } else
     FItemLinks->SetBarManager(m);
-  FInternalFontChange = true;
-  Finally restore([&] { FInternalFontChange = false; });
-  if (!FUseOwnFont && m->Font()) FFont->Assign(m->Font());
+  {
+    FInternalFontChange = true;
+    Finally restore([&] { FInternalFontChange = false; });
+    if (!FUseOwnFont && m->Font()) FFont->Assign(m->Font());
+  }
   if (!ManagerLoading()) {
     MarkChanged();
-    if (m->OnBarAdd.Assigned()) {
-      TDispatchHold hold(m);
-      m->OnBarAdd(m, this);
-    }
+    // The collection's Add fires it once the bar is named.
+    if (!(m->Bars() && m->Bars()->FAddingBar)) DoBarAdd();
   }
+}
+
+Boolean TnbBar::DoBarAdd() {
+  TnbBarManager* m = BarManager();
+  if (!m || ManagerLoading() || !m->OnBarAdd.Assigned()) return true;
+  // The handler may free this bar, the manager or the form.
+  TDispatchHold hold(this);
+  m->OnBarAdd(m, this);
+  return !FreedInHandler();
 }
 
 void TnbBar::SetName(const String& NewName) {
@@ -977,16 +986,19 @@ void TnbBars::Destroy() {
   }
 }
 
-// OnBarAdd may free the manager (and so this collection): the hold keeps
-// both until the new bar is named and placed.
-TnbBar* TnbBars::Add() {
-  TDispatchHold hold(FBarManager);
-  return static_cast<TnbBar*>(inherited::Add());
-}
+// The new bar is named and placed first, then OnBarAdd fires; the handler
+// may free the bar, the manager (and so this collection) or the form: the
+// answer is nil then.
+TnbBar* TnbBars::Add() { return Insert(-1); }
 
 TnbBar* TnbBars::Insert(Integer AIndex) {
-  TDispatchHold hold(FBarManager);
-  return static_cast<TnbBar*>(inherited::Insert(AIndex));
+  TnbBar* bar;
+  {
+    FAddingBar = true;
+    Finally done([&] { FAddingBar = false; });
+    bar = static_cast<TnbBar*>(AIndex < 0 ? inherited::Add() : inherited::Insert(AIndex));
+  }
+  return bar->DoBarAdd() ? bar : nullptr;
 }
 
 TnbBar* TnbBars::Bars(Integer AIndex) const { return static_cast<TnbBar*>(Items(AIndex)); }

@@ -314,6 +314,8 @@ class TnbBar : public TvlComponentCollectionItem {
 
  private:
   Boolean ManagerLoading() const;
+  // Fires the manager's OnBarAdd; False when the handler freed the bar.
+  Boolean DoBarAdd();
   Boolean ManagerDestroying() const;
   // The bar, its manager or its form was freed by a handler while held.
   Boolean FreedInHandler();
@@ -420,6 +422,8 @@ class TnbBars : public TvlComponentCollection {
   Integer FDockingZoneSize{};
   TnbBarManager* FBarManager{};
   Boolean FMoving{};
+  // Add and Insert running: the new bar's OnBarAdd waits until it is named.
+  Boolean FAddingBar{};
   TnbBarControl* FMovingBarControl{};
   TnbBarDockingStyle FMovingBarOriginalDockingStyle{};
   TPoint FMovingOffset{};

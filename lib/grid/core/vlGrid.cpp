@@ -1261,6 +1261,12 @@ TCursor TvlCustomGrid::GetCurrentCursor(Integer X, Integer Y) {
 void TvlCustomGrid::CancelMouseOperations() {
   inherited::CancelMouseOperations();
   FController->DoCancelMode();
+  // A press or a drag in a view's site holds the capture there: the site is
+  // told too (disabling the grid cancels only the grid's own window).
+  if (!HandleAllocated()) return;
+  const win::HWND Capture = win::GetCapture();
+  if (Capture && Capture != Handle() && win::IsChild(Handle(), Capture))
+    win::SendMessageW(Capture, win::WM_CANCELMODE, 0, 0);
 }
 
 void TvlCustomGrid::Dispatch(TMessage& Message) {

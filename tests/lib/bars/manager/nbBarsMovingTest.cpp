@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lib/bars/items/nbBarItemLinks.h"
+#include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
@@ -195,6 +197,10 @@ TEST_F(BarMovingTest, AnythingFreedDuringTheLoopEndsItCleanly) {
   const std::vector<TCase> cases = {
       {"the bar, from a message", [](TForm*, TnbBarManager*, TnbBar* b) { Free(b); }, false, true, false, false},
       {"the bar, from a timer", [](TForm*, TnbBarManager*, TnbBar* b) { Free(b); }, true, true, false, false},
+      {"the bar hidden, from a message", [](TForm*, TnbBarManager*, TnbBar* b) { b->SetVisible(false); }, false,
+       false, false, false},
+      {"the bar hidden, from a timer", [](TForm*, TnbBarManager*, TnbBar* b) { b->SetVisible(false); }, true, false,
+       false, false},
       {"the dock, from a message",
        [](TForm*, TnbBarManager* m, TnbBar*) { Free(m->BuiltInDockControl(dsTop)); }, false, false, false, false},
       {"the manager, from a message", [](TForm*, TnbBarManager* m, TnbBar*) { Free(m); }, false, true, true, false},
@@ -250,6 +256,56 @@ TEST_F(BarMovingTest, AnythingFreedDuringTheLoopEndsItCleanly) {
     if (weakForm.Get()) Free(form);
     script.clear();
   }
+}
+
+// Links moved between the moving bar and another one while the loop runs
+// (a handler's work): the drag goes on and docks, each bar shows the links
+// it has at the end, the other bar's window untouched.
+TEST_F(BarMovingTest, LinksMovedBetweenBarsMidDragLeaveBothBarsRight) {
+  const auto button = [this](const char16_t* ACaption) {
+    TnbBarItem* item = Manager->AddButton();
+    item->SetCategory(0);
+    item->SetCaption(ACaption);
+    return item;
+  };
+  TnbBarItem* open = button(u"Open");
+  TnbBarItem* save = button(u"Save");
+  TnbBarItem* print = button(u"Print");
+  Bar->ItemLinks()->Add(open);
+  Bar->ItemLinks()->Add(save);
+  TnbBar* other = New<TFakeBar>(static_cast<TComponent*>(Form));
+  other->SetParentComponent(Manager);
+  other->SetCaption(u"Other");
+  other->ItemLinks()->Add(print);
+  other->SetDockingStyle(dsBottom);
+  other->SetVisible(true);
+  ShowFloating(250, 250);
+  TnbBarControl* otherControl = other->Control();
+  ASSERT_NE(otherControl, nullptr);
+  Then([] { CursorTo(260, 110); });  // over the top dock: the docking timer runs
+  Then([&] {
+    // Open goes to the other bar, Print comes to the moving one.
+    Free(Bar->ItemLinks()->Items(0));
+    other->ItemLinks()->Add(open);
+    Free(other->ItemLinks()->Items(0));
+    Bar->ItemLinks()->Add(print);
+  });
+  AfterTime(win::UINT(Manager->WaitForDockingTime()) + 5, [] { Post(win::WM_LBUTTONUP); });
+  Drag(5, 5);
+  EXPECT_FALSE(Manager->Bars()->IsMoving());
+  EXPECT_EQ(win::GetCapture(), nullptr);
+  EXPECT_EQ(Bar->DockingStyle(), dsTop);
+  ASSERT_NE(Bar->Control(), nullptr);
+  EXPECT_EQ(Bar->Control()->Parent(), Manager->BuiltInDockControl(dsTop));
+  ASSERT_EQ(Bar->ItemLinks()->Count(), 2);
+  EXPECT_EQ(Bar->ItemLinks()->Items(0)->Item(), save);
+  EXPECT_EQ(Bar->ItemLinks()->Items(1)->Item(), print);
+  EXPECT_EQ(Bar->ItemLinks()->VisibleItemCount(), 2);
+  ASSERT_EQ(other->ItemLinks()->Count(), 1);
+  EXPECT_EQ(other->ItemLinks()->Items(0)->Item(), open);
+  EXPECT_EQ(other->ItemLinks()->VisibleItemCount(), 1);
+  EXPECT_EQ(other->Control(), otherControl);
+  EXPECT_EQ(other->DockingStyle(), dsBottom);
 }
 
 // A stand-alone dock on a panel takes a moved bar like a built-in one.

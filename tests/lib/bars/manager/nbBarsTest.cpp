@@ -14,6 +14,8 @@
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/foundation/nbCore.h"
+#include "platform/classes/IniFiles.h"
+#include "platform/classes/StringLists.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Graphics.h"
@@ -25,6 +27,16 @@ namespace {
 
 using barstest::TFakeBar;
 using barstest::TFakeBarControl;
+
+class TBarAddFreer : public TObject {
+  CL_CLASS(TBarAddFreer, TObject)
+ public:
+  std::function<void(TnbBar*)> Action;
+  int Runs = 0;
+  void Bar(TnbBarManager*, TnbBar* ABar) {
+    if (++Runs == 1) Action(ABar);
+  }
+};
 
 class BarsTest : public managertest::ManagerFixture {
  protected:
@@ -244,6 +256,74 @@ TEST_F(BarsTest, CloseDockAndStatusBarQueries) {
 // A menu's links take part in personalized menus only when its parent
 // window's links do, and take the options they do not assign from the
 // parent windows' links, up the chain.
+// A toolbar's links stored in a layout, read back and stored again, twice:
+// the same layout each time, and the links keep every stored value.
+TEST_F(BarsTest, AToolbarsLinksStoredAndReadBackTwiceKeepTheirValues) {
+  TnbBar* bar = NewDockedBar(u"Standard");
+  TnbBarItemLinks* links = bar->ItemLinks();
+  const auto button = [this](const char16_t* AName) {
+    TnbBarItem* item = Manager->AddButton();
+    item->SetCategory(0);
+    item->SetName(AName);
+    item->SetCaption(AName);
+    return item;
+  };
+  TnbBarItemLink* open = links->Add(button(u"btnOpen"));
+  TnbBarItemLink* save = links->Add(button(u"btnSave"));
+  links->Add(button(u"btnPrint"));
+  open->SetUserCaption(u"A\u00e7");
+  open->SetUserWidth(40);
+  open->SetButtonGroup(bgpStart);
+  open->SetPosition(ipContinuesRow);
+  open->SetViewLevels(TnbBarItemViewLevels{ivlSmallIcon});
+  save->SetBeginGroup(true);
+  save->SetVisible(false);
+  save->SetButtonGroup(bgpMember);
+  save->SetPosition(ipBeginsNewColumn);
+  const auto stored = [links] {
+    TMemIniFile* ini = New<TMemIniFile>(String());
+    TStringList* text = New<TStringList>();
+    Finally freeBoth([&] {
+      Free(ini);
+      Free(text);
+    });
+    links->SaveToIni(ini, u"Bar", skIni);
+    ini->GetStrings(text);
+    return text->Text();
+  };
+  const String first = stored();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    TMemIniFile* ini = New<TMemIniFile>(String());
+    TStringList* text = New<TStringList>();
+    Finally freeBoth([&] {
+      Free(ini);
+      Free(text);
+    });
+    text->SetText(first);
+    ini->SetStrings(text);
+    links->LoadFromIni(ini, u"Bar", skIni);
+    ASSERT_EQ(links->Count(), 3);
+    TnbBarItemLink* o = links->Items(0);
+    TnbBarItemLink* s = links->Items(1);
+    EXPECT_EQ(o->Item()->Name(), u"btnOpen");
+    EXPECT_EQ(o->Caption(), u"A\u00e7");
+    EXPECT_EQ(o->UserWidth(), 40);
+    EXPECT_EQ(o->ButtonGroup(), bgpStart);
+    EXPECT_EQ(o->Position(), ipContinuesRow);
+    EXPECT_EQ(o->ViewLevels(), TnbBarItemViewLevels{ivlSmallIcon});
+    EXPECT_TRUE(o->Visible());
+    EXPECT_EQ(s->Item()->Name(), u"btnSave");
+    EXPECT_TRUE(s->OwnBeginGroup());
+    EXPECT_FALSE(s->Visible());
+    EXPECT_EQ(s->ButtonGroup(), bgpMember);
+    EXPECT_EQ(s->Position(), ipBeginsNewColumn);
+    EXPECT_EQ(links->Items(2)->Item()->Name(), u"btnPrint");
+    EXPECT_EQ(links->VisibleItemCount(), 2);
+    EXPECT_EQ(stored(), first);
+  }
+}
+
 TEST_F(BarsTest, AMenusRecentItemsAndOptionsFollowItsParentWindowsLinks) {
   TnbBar* top = NewDockedBar(u"Top");
   TnbBar* parent = NewDockedBar(u"Parent");
@@ -446,6 +526,32 @@ TEST_F(BarsTest, AFreedBarTellsItsHidingUnlessTheManagerGoes) {
   EXPECT_TRUE(counter.Seen.empty());
 }
 
+// OnBarAdd may free the new bar, the manager or the form: Add and Insert
+// answer nil then, never the freed bar.
+TEST_F(BarsTest, AddAndInsertAnswerNilWhenOnBarAddFreedTheBar) {
+  enum TVictim { NewBarGoes, ManagerGoes, FormGoes };
+  for (const bool insert : {false, true})
+    for (const TVictim victim : {NewBarGoes, ManagerGoes, FormGoes}) {
+      SCOPED_TRACE(std::to_string(insert) + " " + std::to_string(victim));
+      TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+      TnbBarManager* m = New<TnbBarManager>(static_cast<TComponent*>(form));
+      TWeakRef<TForm> weakForm(form);
+      TBarAddFreer* freer = New<TBarAddFreer>();
+      Finally freeFreer([&] { Free(freer); });
+      freer->Action = [victim, m, form](TnbBar* ABar) {
+        if (victim == NewBarGoes) Free(ABar);
+        if (victim == ManagerGoes) Free(m);
+        if (victim == FormGoes) Free(form);
+      };
+      m->OnBarAdd = TnbBarEvent(freer, &TBarAddFreer::Bar);
+      TnbBar* bar = insert ? m->Bars()->Insert(0) : m->Bars()->Add();
+      EXPECT_EQ(bar, nullptr);
+      EXPECT_EQ(freer->Runs, 1);
+      if (victim == NewBarGoes) EXPECT_EQ(m->Bars()->Count(), 0);
+      if (weakForm.Get()) Free(form);
+    }
+}
+
 TEST_F(BarsTest, CaptionButtonStatesFollowTheMouseAndTheKeyboard) {
   TnbBar* bar = NewBar(u"Bar");
   TnbBarCaptionButtons* buttons = bar->CaptionButtons();
@@ -630,6 +736,7 @@ class TOffsetsDock : public TnbBarDockControl {
 
 }  // namespace
 
+CL_IMPLEMENT_CLASS(TBarAddFreer)
 CL_IMPLEMENT_CLASS(TOffsetsPainter)
 CL_IMPLEMENT_CLASS(TOffsetsDock)
 
@@ -754,6 +861,17 @@ TEST_P(BarFreedFromHandler, TheFiringCodeTouchesNothingFreed) {
   if (weakForm.Get()) Free(form);
 }
 
+void ReadLayout(TnbBar* ABar) {
+  TnbBarItem* item = ABar->ItemLinks()->Items(0)->Item();
+  if (item->Name().empty()) item->SetName(u"btnLayout");
+  TMemIniFile* ini = New<TMemIniFile>(String());
+  Finally freeIni([&] { Free(ini); });
+  ini->WriteInteger(u"Bar", u"ItemLinkCount", 2);
+  ini->WriteString(u"Bar.ItemLink0", u"ItemName", item->Name());
+  ini->WriteString(u"Bar.ItemLink1", u"ItemName", u"NoSuchItem");
+  ABar->ItemLinks()->LoadFromIni(ini, u"Bar", skIni);
+}
+
 std::vector<THandlerRow> HandlerRows() {
   using B = TnbBar*;
   using H = TBarHandler*;
@@ -841,6 +959,13 @@ std::vector<THandlerRow> HandlerRows() {
          source->Add(firstItem(b));
          b->ItemLinks()->Merge(source);
        },},
+      // A layout read into the bar's links: the clearing deletes the link
+      // there is, link 1 names no item (added, then deleted), link 0 is
+      // added and given its item; the update's end tells the change.
+      {"OnItemLinkAdd by a layout's reading", onLinkAdd, ReadLayout},
+      {"item links OnChange by a layout's reading",
+       [](B b, H h) { b->ItemLinks()->OnChange = TNotifyEvent(h, &TBarHandler::Notify); }, ReadLayout},
+      {"OnItemLinkDelete by a layout's reading", onLinkDelete, ReadLayout},
   };
 }
 

@@ -376,6 +376,43 @@ TEST_F(CardHeldScrollTest, ARelayoutOrTheViewOrGridFreedWhileHeldIsSafe) {
   }
 }
 
+// A row's caption dragged over a card's scroll-down button (its rows
+// scroll every 300 ms) while the grid is disabled, or the view or grid freed.
+TEST_F(CardHeldScrollTest, ADragOverTheScrollButtonEndsWithTheGridDisabledOrFreed) {
+  for (int Case = 0; Case < 3; ++Case) {
+    SCOPED_TRACE(Case);
+    TearDown();
+    SetUp();
+    View->OptionsCustomize()->SetRowMoving(true);
+    Relayout();
+    ASSERT_TRUE(Card(0)->NeedsScrollingDown());
+    const TPoint From = Screen(Center(Card(0)->RowViewInfos(Kontor->VisibleIndex())->CaptionViewInfo()->Bounds));
+    const TPoint To = Screen(Center(Card(0)->ScrollButtonDown()->Bounds));
+    Display.MouseMove(From.X, From.Y);
+    Display.MouseDown(From.X, From.Y);
+    Pump();
+    for (int Step = 1; Step <= 4; ++Step) {
+      Display.MouseMove(From.X + (To.X - From.X) * Step / 4, From.Y + (To.Y - From.Y) * Step / 4);
+      Pump();
+    }
+    Wait(310);
+    ASSERT_EQ(Card(0)->TopRowIndex(), 1);
+    if (Case == 0) Grid->SetEnabledProp(false);
+    if (Case == 1) Free(View);
+    if (Case == 2) Free(Grid);
+    Pump();
+    Wait(900);
+    if (Case == 0) {
+      EXPECT_EQ(Card(0)->TopRowIndex(), 1);
+      EXPECT_EQ(Site()->DragAndDropState(), ddsNone) << "the drag is cancelled";
+    }
+    Display.MouseUp(To.X, To.Y);
+    Pump();
+    Wait(600);
+    if (Case == 0) EXPECT_EQ(LayersOf(View), "[Kontör] [Seri No] [Fatura] [T1] [Kart]") << "nothing moved";
+  }
+}
+
 // Down through the rows of a card whose rows scroll: the focused row is
 // never left under a scroll button (cards with room for a row between them).
 TEST_F(CardHeldScrollTest, TheFocusedRowIsNeverLeftUnderAScrollButton) {
