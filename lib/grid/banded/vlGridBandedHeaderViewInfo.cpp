@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "lib/foundation/vlAutoWidth.h"
+#include "lib/foundation/vlClasses.h"
 #include "lib/foundation/vlGeometry.h"
 #include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
@@ -400,9 +401,11 @@ Boolean TvlGridBandHeaderViewInfo::MouseDown(TvlCustomGridHitTest* AHitTest, TMo
     // A double click on the edge fits the band to its content. The view
     // info may be rebuilt (or the grid freed) on the way: nothing of this
     // object is touched after the first call.
+    // A handler asked while the fit measures may free the band itself.
     TDispatchHold Hold(View);
+    TvlObjectLinkScope BandAlive(B);
     B->ApplyBestFit(true, false);
-    if (!View->IsDestroying() && !B->IsDestroying()) View->DoBandSizeChanged(B);
+    if (!View->IsDestroying() && BandAlive.Alive() && !B->IsDestroying()) View->DoBandSizeChanged(B);
     return true;
   }
   if (AShift.Contains(ssDouble)) return false;

@@ -31,6 +31,16 @@ class BandedControllerTest : public BandedScreenTest {
     return std::to_string(View->Controller()->FocusedRecordIndex()) + ":" +
            Caption(View->Controller()->FocusedItem());
   }
+
+ public:
+  // Frees FreeOnText's band the first time a text is asked.
+  TvlGridBand* FreeOnText{};
+  void FreeBandOnText(TvlCustomGridTableItem*, TvlCustomGridRecord*, String&) {
+    if (TvlGridBand* B = FreeOnText) {
+      FreeOnText = nullptr;
+      Free(B);
+    }
+  }
   void FocusAt(Integer ARecord, TvlGridBandedColumn* AColumn) {
     Grid->SetFocus();
     Pump();
@@ -170,6 +180,23 @@ TEST_F(BandedControllerTest, ABandSizedByItsHeaderEdge) {
     EXPECT_EQ(After, Yukleme->Width());
   }
   (void)H;
+}
+
+// A double click on a band's edge fits the band to its content; a text
+// handler asked while the fit measures may free that band.
+TEST_F(BandedControllerTest, ABandEdgeDoubleClickedWhileATextHandlerFreesTheBand) {
+  View->OptionsCustomize()->SetBandSizing(true);
+  Relayout();
+  const TRect H = BandInfo(Yukleme)->HeaderViewInfo()->Bounds;
+  const TPoint Edge{H.Right - 1, Center(H).Y};
+  TvlCustomGridHitTest* Hit = Info()->GetHitTest(Edge);
+  ASSERT_EQ(254, Hit->HitTestCode());
+  FreeOnText = Yukleme;
+  Kontor->SetOnGetDisplayText(TvlGetDisplayTextEvent(this, &BandedControllerTest::FreeBandOnText));
+  EXPECT_TRUE(BandInfo(Yukleme)->HeaderViewInfo()->MouseDown(Hit, mbLeft, TShiftState{ssLeft, ssDouble}));
+  EXPECT_EQ(nullptr, FreeOnText) << "the handler never ran";
+  Yukleme = nullptr;
+  Relayout();
 }
 
 // A column header's bottom edge dragged: whole lines, never below one.
