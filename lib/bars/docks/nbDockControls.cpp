@@ -677,16 +677,12 @@ void TnbBarDockControl::SetAlign(TnbBarDockAlign Value) {
     if (Parent()) Parent()->Invalidate();
   };
   if (manager) manager->BeginUpdate();
-  try {
-    for (TnbBarControl* c : windows) c->SetDockingStyle(sides[Value]);
-    TControl::SetAlign(TAlign(Value));
-  } catch (...) {
+  Finally done([&] {
     if (manager) manager->EndUpdate();
     repaint();
-    throw;
-  }
-  if (manager) manager->EndUpdate();
-  repaint();
+  });
+  for (TnbBarControl* c : windows) c->SetDockingStyle(sides[Value]);
+  TControl::SetAlign(TAlign(Value));
 }
 
 void TnbBarDockControl::SetAllowZeroSizeInDesignTime(Boolean Value) {
