@@ -28,6 +28,7 @@
 
 #include "AllocationCounter.h"
 #include "TextFloors.h"
+#include "CpuClock.h"
 
 namespace {
 
@@ -43,12 +44,6 @@ const char16_t* const kCaptionTexts[][2] = {
     {u"Tamam", u"Tamam"},                      {u"Kayıtları Sil", u"Kayıtları Sil"},
     {u"Veritabanı &Yedekle", u"Veritabanı Yedekle"}};
 constexpr int kTextCount = int(sizeof(kCaptionTexts) / sizeof(kCaptionTexts[0]));
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 [[gnu::noinline]] int MeasureThroughPainter(TnbBarPainter* APainter,
                                             const std::vector<TnbBarItemControlDrawParams*>& AParams) {

@@ -24,18 +24,13 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
+#include "CpuClock.h"
 
 namespace {
 
 constexpr int kCategories = 200;
 constexpr int kItems = 5000;
 constexpr int kRounds = 20;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 Integer CompareNames(TStringList* L, Integer I1, Integer I2) { return CompareText(L->StringRef(I1), L->StringRef(I2)); }
 

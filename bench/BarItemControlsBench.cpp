@@ -35,6 +35,7 @@
 #include "platform/vcl/ImgList.h"
 
 #include "TextFloors.h"
+#include "CpuClock.h"
 
 namespace {
 
@@ -69,12 +70,6 @@ class TBenchButtonControl : public TnbBarItemControl {
 class TBenchButton : public TnbBarButton {
   CL_CLASS(TBenchButton, TnbBarButton)
 };
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 [[gnu::noinline]] long MeasureAndPaint(const std::vector<TnbBarItemControl*>& AControls, TvlCanvas* ACanvas) {
   long total = 0;

@@ -22,16 +22,11 @@
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/vcl/Forms.h"
+#include "CpuClock.h"
 
 namespace {
 
 constexpr int kLinks = 10000;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 struct TScene {
   TForm* Form{};

@@ -20,6 +20,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
+#include "CpuClock.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ const int kRounds = [] {
   return rounds && atoi(rounds) > 0 ? atoi(rounds) : 1000000;
 }();
 constexpr int kDepth = 10;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 template <class F>
 double NsPerRound(F&& AStep) {

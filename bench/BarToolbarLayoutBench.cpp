@@ -26,6 +26,7 @@
 #include "platform/win/Windows.h"
 
 #include "TextFloors.h"
+#include "CpuClock.h"
 
 namespace {
 
@@ -35,19 +36,6 @@ constexpr int kRounds = 200;
 const char16_t* const kCaptions[] = {u"Kart Yükle", u"Sayaç No", u"Kontör", u"Tarife 1", u"Ödeme", u"Şebeke",
                                      u"Bağlantı",   u"Hakkında", u"İptal",  u"Tamam",    u"Sil",   u"Yedekle"};
 constexpr int kCaptionCount = int(sizeof(kCaptions) / sizeof(kCaptions[0]));
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-template <class F>
-double SecondsFor(int ARounds, F&& AStep) {
-  const double t0 = ThreadCpuSeconds();
-  for (int i = 0; i < ARounds; ++i) AStep(i);
-  return ThreadCpuSeconds() - t0;
-}
 
 [[gnu::noinline]] int MeasureFloor(const floors::TTextFloor& AFloor, const std::vector<std::u16string>& ATexts) {
   int total = 0;

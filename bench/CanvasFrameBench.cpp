@@ -15,6 +15,7 @@
 #include "platform/classes/ModuleInit.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
+#include "CpuClock.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ constexpr int kSelectedRow = 7;
 constexpr TColor kBand[2] = {0xFFFFFF, 0xFAF4F0};
 constexpr TColor kSelected = 0xC56A31;
 constexpr TColor kLine = 0xE5D7D0;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 std::vector<String> CellTexts() {
   static const char16_t* const words[] = {u"Kontör yüklemesi", u"Tarife", u"Evet", u"Hayır", u"Merkez şubesi",

@@ -24,16 +24,11 @@
 #include "platform/vcl/Graphics.h"
 
 #include "TextFloors.h"
+#include "CpuClock.h"
 
 namespace {
 
 constexpr int kItems = 10000;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 void BM_ComboOpenClose(benchmark::State& state) {
   TModulesScope modules;

@@ -16,18 +16,13 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Windows.h"
+#include "CpuClock.h"
 
 namespace {
 
 using namespace win;
 
 constexpr int kControls = 200, kColumns = 10;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 TRect Place(int i) { return TRect{8 + (i % kColumns) * 124, 8 + (i / kColumns) * 28, 0, 0}; }
 

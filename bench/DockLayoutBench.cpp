@@ -21,6 +21,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/vcl/Forms.h"
+#include "CpuClock.h"
 
 namespace {
 
@@ -28,19 +29,6 @@ constexpr int kRows = 8;
 constexpr int kBarsPerRow = 6;
 constexpr int kLayoutRounds = 2000;
 constexpr int kLookupRounds = 1000000;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-template <class F>
-double SecondsFor(int ARounds, F&& AStep) {
-  const double t0 = ThreadCpuSeconds();
-  for (int i = 0; i < ARounds; ++i) AStep(i);
-  return ThreadCpuSeconds() - t0;
-}
 
 void BM_DockRowLayout(benchmark::State& state) {
   TModulesScope modules;

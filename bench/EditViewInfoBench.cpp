@@ -31,6 +31,7 @@
 
 #include "AllocationCounter.h"
 #include "TextFloors.h"
+#include "CpuClock.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ const char16_t* const kTexts[] = {u"Kontör",      u"Sayaç No",   u"Fatura",   
                                   u"Tarife 1",    u"Kredi",      u"Alarm",    u"Ödeme",      u"Şebeke",
                                   u"Ğüşiöç",      u"İptal",      u"Tamam",    u"Kart okundu", u"Hata (3)"};
 constexpr int kTextCount = int(sizeof(kTexts) / sizeof(kTexts[0]));
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 TRect CellRect(int I) {
   const int row = (I / kColumns) % 40, col = I % kColumns;

@@ -25,17 +25,12 @@
 #include "platform/vcl/Graphics.h"
 
 #include "TextFloors.h"
+#include "CpuClock.h"
 
 namespace {
 
 constexpr int kPerGroup = 10;
 constexpr int kGroupsPerOr = 5;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 class TBenchSource : public TComponent, public IvlFilterControl {
   CL_CLASS(TBenchSource, TComponent)

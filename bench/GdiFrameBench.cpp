@@ -21,6 +21,7 @@
 #include "platform/win/GdiText.h"
 
 #include "TextFloors.h"
+#include "CpuClock.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kRowHeight = 16, kColWidth = 64;
 constexpr int kRows = (kHeight + kRowHeight - 1) / kRowHeight;  // 68, the last one cut
 constexpr int kCols = kWidth / kColWidth;                       // 30
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // A 32-bit top-down DIB selected into a memory DC.
 struct TFrame {

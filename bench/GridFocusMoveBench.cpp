@@ -31,6 +31,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/vcl/Forms.h"
 #include "tests/lib/grid/GridRowsTestView.h"
+#include "CpuClock.h"
 
 using gridrows::RowHeight;
 using gridrows::TRowsView;
@@ -38,12 +39,6 @@ using gridrows::TRowsView;
 namespace {
 
 constexpr Integer kRecords = 1000000, kSteps = 10000, kRows = 25;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 struct TFixture {
   TFixture() : Display(800, 600) {

@@ -38,18 +38,13 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/lib/grid/GridTestRows.h"
+#include "CpuClock.h"
 
 using gridtest::TRowsView;
 
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080, kRecords = 200;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 const char16_t* const kTexts[] = {u"Kontör", u"Sayaç", u"Fatura", u"Yükleme", u"Şebeke", u"Ödeme", u"İptal",
                                   u"Tamam", u"Kredi", u"Çalışıyor"};

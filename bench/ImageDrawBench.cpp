@@ -11,6 +11,7 @@
 #include "lib/foundation/vlImages.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/win/Gdi.h"
+#include "CpuClock.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ using namespace win;
 
 constexpr int kGlyphs = 10000;
 constexpr int kColumns = 100;  // glyphs laid out on a 1600 x 1600 surface
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 struct TScene {
   TModulesScope Modules;

@@ -23,14 +23,9 @@
 #include "lib/editors/dates/vlDateUtils.h"
 #include "lib/editors/masks/vlRegExpr.h"
 #include "platform/classes/ModuleInit.h"
+#include "CpuClock.h"
 
 namespace {
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 String Repeat(const String& AUnit, size_t ALength) {
   String result;

@@ -18,16 +18,11 @@
 #include "platform/classes/ModuleInit.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/vcl/Forms.h"
+#include "CpuClock.h"
 
 namespace {
 
 constexpr int kTabs = 200;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // A style on the standard painter whose tab is a plain bevel.
 class TBenchPainter : public TvlPCStandardPainter {

@@ -18,6 +18,7 @@
 #include "platform/classes/ModuleInit.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Gdi.h"
+#include "CpuClock.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ constexpr int kRowHeight = 18, kColWidth = 60, kIndicatorWidth = 14, kCheckSize 
 constexpr int kHeaderHeight = 19;
 constexpr int kWidth = kIndicatorWidth + kCols * kColWidth, kHeight = kHeaderHeight + kRows * kRowHeight;
 constexpr int kFocusedRow = 5;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 TRect HeaderRect(int c) {
   const int left = kIndicatorWidth + c * kColWidth;

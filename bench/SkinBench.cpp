@@ -13,17 +13,12 @@
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/Resources.h"
+#include "CpuClock.h"
 
 namespace {
 
 constexpr int kButtons = 1000;
 constexpr int kColumns = 20;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 TnbSkin* LoadSkin() { return New<TnbSkin>(String(u"DefaultUserSkinData"), static_cast<void*>(HInstance), true); }
 

@@ -30,18 +30,13 @@
 #include "platform/win/Windows.h"
 
 #include "TextFloors.h"
+#include "CpuClock.h"
 
 namespace {
 
 using namespace win;
 
 constexpr int kInitialLength = 10000, kTypedKeys = 1000, kItems = 100000;
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 struct TScreen {
   TModulesScope Modules;

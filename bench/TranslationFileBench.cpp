@@ -21,6 +21,7 @@
 #include "localization/qlComp.h"
 #include "platform/classes/StringLists.h"
 #include "platform/classes/Streams.h"
+#include "CpuClock.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ const int kRounds = [] {
   const char* rounds = getenv("CL_BENCH_ROUNDS");
   return rounds && atoi(rounds) > 0 ? atoi(rounds) : 20000;
 }();
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 template <class F>
 double MsPerRound(F&& AStep) {

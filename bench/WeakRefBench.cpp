@@ -23,6 +23,7 @@
 #include "platform/classes/WeakRef.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
+#include "CpuClock.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ const int kRounds = [] {
   const char* rounds = getenv("CL_BENCH_ROUNDS");
   return rounds && atoi(rounds) > 0 ? atoi(rounds) : 1000000;
 }();
-
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 template <class F>
 double NsPerRound(int ARounds, F&& AStep) {
