@@ -745,6 +745,7 @@ void TvlGridBand::ApplyBestFitNow(TvlGridBandedTableView* View, Boolean ACheckSi
   TvlObjectLinkScope Self(this);
   auto Gone = [&] { return !Self.Alive() || ViewDestroying(View) || View->ComponentState().Contains(csDestroying); };
   SetWidth(0);
+  if (Gone()) return;  // the width's change may ask texts of a handler that frees the band
   if (IsBottom()) {
     FRows->ApplyBestFit(ACheckSizingAbility, AFireEvents);
   } else {

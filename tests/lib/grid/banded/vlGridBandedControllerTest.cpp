@@ -35,6 +35,8 @@ class BandedControllerTest : public BandedScreenTest {
  public:
   // Frees FreeOnText's band the first time a text is asked.
   TvlGridBand* FreeOnText{};
+  std::vector<TvlGridBand*> Sized;
+  void BandSized(TvlGridBandedTableView*, TvlGridBand* ABand) { Sized.push_back(ABand); }
   void FreeBandOnText(TvlCustomGridTableItem*, TvlCustomGridRecord*, String&) {
     if (TvlGridBand* B = FreeOnText) {
       FreeOnText = nullptr;
@@ -182,21 +184,37 @@ TEST_F(BandedControllerTest, ABandSizedByItsHeaderEdge) {
   (void)H;
 }
 
-// A double click on a band's edge fits the band to its content; a text
-// handler asked while the fit measures may free that band.
-TEST_F(BandedControllerTest, ABandEdgeDoubleClickedWhileATextHandlerFreesTheBand) {
+// A double click on a band's edge fits the band to its content and tells
+// OnBandSizeChanged; a text handler asked while the fit measures may free
+// that band, which is then not told of.
+TEST_F(BandedControllerTest, ABandEdgeDoubleClickedFitsTheBandUnlessATextHandlerFreesIt) {
   View->OptionsCustomize()->SetBandSizing(true);
-  Relayout();
-  const TRect H = BandInfo(Yukleme)->HeaderViewInfo()->Bounds;
-  const TPoint Edge{H.Right - 1, Center(H).Y};
-  TvlCustomGridHitTest* Hit = Info()->GetHitTest(Edge);
-  ASSERT_EQ(254, Hit->HitTestCode());
-  FreeOnText = Yukleme;
-  Kontor->SetOnGetDisplayText(TvlGetDisplayTextEvent(this, &BandedControllerTest::FreeBandOnText));
-  EXPECT_TRUE(BandInfo(Yukleme)->HeaderViewInfo()->MouseDown(Hit, mbLeft, TShiftState{ssLeft, ssDouble}));
-  EXPECT_EQ(nullptr, FreeOnText) << "the handler never ran";
-  Yukleme = nullptr;
-  Relayout();
+  View->SetOnBandSizeChanged(TvlGridBandEvent(this, &BandedControllerTest::BandSized));
+  for (Boolean Freeing : {false, true}) {
+    SCOPED_TRACE(Freeing ? "the band freed by a text handler" : "nothing freed");
+    Yukleme->SetWidth(400);
+    Relayout();
+    Sized.clear();
+    const TRect H = BandInfo(Yukleme)->HeaderViewInfo()->Bounds;
+    const TPoint Edge{H.Right - 1, Center(H).Y};
+    TvlCustomGridHitTest* Hit = Info()->GetHitTest(Edge);
+    ASSERT_EQ(254, Hit->HitTestCode());
+    TvlGridBand* Band = Yukleme;
+    if (Freeing) {
+      FreeOnText = Yukleme;
+      Kontor->SetOnGetDisplayText(TvlGetDisplayTextEvent(this, &BandedControllerTest::FreeBandOnText));
+    }
+    EXPECT_TRUE(BandInfo(Yukleme)->HeaderViewInfo()->MouseDown(Hit, mbLeft, TShiftState{ssLeft, ssDouble}));
+    if (Freeing) {
+      EXPECT_EQ(nullptr, FreeOnText) << "the handler never ran";
+      EXPECT_TRUE(Sized.empty());
+      Yukleme = nullptr;
+    } else {
+      EXPECT_EQ(std::vector<TvlGridBand*>{Band}, Sized);
+      EXPECT_GT(400, Band->Width());
+    }
+    Relayout();
+  }
 }
 
 // A column header's bottom edge dragged: whole lines, never below one.
