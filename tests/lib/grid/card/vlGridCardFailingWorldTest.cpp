@@ -413,6 +413,17 @@ TEST_F(CardHeldScrollTest, ADragOverTheScrollButtonEndsWithTheGridDisabledOrFree
   }
 }
 
+// Disabling the grid cancels only what the grid and its sites hold: another
+// window's capture stays.
+TEST_F(CardHeldScrollTest, DisablingTheGridLeavesAnotherWindowsCapture) {
+  Relayout();
+  win::SetCapture(Form->Handle());
+  Grid->SetEnabledProp(false);
+  Pump();
+  EXPECT_EQ(Form->Handle(), win::GetCapture());
+  win::ReleaseCapture();
+}
+
 // Down through the rows of a card whose rows scroll: the focused row is
 // never left under a scroll button (cards with room for a row between them).
 TEST_F(CardHeldScrollTest, TheFocusedRowIsNeverLeftUnderAScrollButton) {
