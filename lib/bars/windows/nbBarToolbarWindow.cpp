@@ -168,6 +168,13 @@ void TnbBarControl::CreateWnd() {
   SetText(GetCaption());
   win::SendMessageW(Handle(), win::WM_NCACTIVATE, 1, 0);
   UpdateLayeredAttributes();
+  // A floating window made at a place off every monitor (a stored layout of
+  // another screen, or a damaged one) comes back as a moved one does: the
+  // window's creation is no move the placing check sees.
+  if (IsFloating() && !IsPopup() && !FMoving) {
+    Integer x = Left(), y = Top();
+    if (KeepOnMonitors(x, y, Width(), Height())) SetBounds(x, y, Width(), Height());
+  }
 }
 
 Boolean TnbBarControl::IsVertical() { return IsRealVertical() && (!FBar || FBar->RotateWhenVertical()); }
