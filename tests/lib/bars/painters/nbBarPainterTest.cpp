@@ -257,7 +257,9 @@ std::vector<TDefaultRow> DefaultRows() {
       {"EmptyFingersSize", [](T&, P* p) { return Str(p->EmptyFingersSize()); }, Always("0")},
       {"FingersSize", [](T& t, P* p) { return Str(p->FingersSize(t.Bar)); }, Always("0")},
       {"GripperSize", [](T& t, P* p) { return Str(p->GripperSize(t.Bar)); }, Always("3")},
-      {"BarMarkRect", [](T& t, P* p) { return Str(p->BarMarkRect(t.Bar)); }, Always("(0,0,0,0)")},
+      // Docked at the top: the rightmost mark-size columns, none here (the
+      // window shows no mark).
+      {"BarMarkRect", [](T& t, P* p) { return Str(p->BarMarkRect(t.Bar)); }, Always("(30,0,30,50)")},
       {"MarkSizeX", [](T& t, P* p) { return Str(p->MarkSizeX(t.Bar)); }, Always("11")},
       {"DrawQuickCustItemFrame",
        [](T& t, P* p) {
