@@ -299,7 +299,9 @@ void TnbBarPainter::DrawBarChevronSign(TnbBarControl* ABarControl, win::HDC DC, 
   const TColor color = nb_painters::SysColor(win::COLOR_BTNTEXT);
   const Integer p = APosition;
   if (!ABarControl->IsRealVertical()) {
-    const Integer y = IsBarRectSmall(ABarControl, R) ? 3 : 4;
+    // The base test (a mark lower than 17 pixels) also where a look says
+    // its bars are never small.
+    const Integer y = TnbBarPainter::IsBarRectSmall(ABarControl, R) ? 3 : 4;
     Stroke(DC, {TPoint{p, y}, TPoint{p + 2, y + 2}, TPoint{p - 1, y + 5}}, color);
     Stroke(DC, {TPoint{p + 1, y}, TPoint{p + 3, y + 2}, TPoint{p, y + 5}}, color);
   } else {

@@ -368,6 +368,8 @@ class TnbBarControl : public TCustomnbBarControl {
   Integer HitTestCode() const { return FHitTest; }
   // The status-bar grip shown (set with the non-client size).
   Boolean HasSizeGrip() const { return FHasSizeGrip; }
+  // The state of the floating caption's close button.
+  TnbBarMarkState CloseButtonState() const { return FCloseButtonState; }
   // The caption of a floating window in window coordinates, and moved into
   // client coordinates.
   virtual void GetCaptionRect(TRect& ARect);
@@ -399,7 +401,7 @@ class TnbBarControl : public TCustomnbBarControl {
   virtual void DrawSeparator(const TRect& ARect, Boolean AHorizontal);
   void DrawBackground(win::HDC DC, const TRect& ARect, win::HBRUSH ABrush, TColor AColor, Boolean AToClient) override;
   // Another bar manager of the process customizes: this bar looks disabled.
-  Boolean IsOtherManagerCustomizing();
+  virtual Boolean IsOtherManagerCustomizing();
 
   // A floating window's border dragged (WM_SIZING): ARect snaps to the
   // layout's steps; corners do not size, the top stays at -15 or below.
@@ -462,6 +464,7 @@ class TnbBarControl : public TCustomnbBarControl {
   void DoubleClickOnDragArea();
 
   Boolean FHasSizeGrip{};
+  TnbBarMarkState FCloseButtonState{};
   TnbBar* FBar{};
   TnbBar* FPopupBar{};
   TnbBar* FOwnBar{};

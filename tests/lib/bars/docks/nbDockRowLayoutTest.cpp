@@ -46,7 +46,9 @@ TEST_F(DockRowLayoutTest, WindowsOfARow) {
       {"both at their places", 400, 0, 200, false, false, {0, 0, Full, Thick}, {200, 0, 200 + Full, Thick}, false},
       {"the last pushed back from the end", 400, 0, 350, false, false, {0, 0, Full, Thick}, {400 - Full, 0, 400, Thick},
        false},
-      {"too short: the last shortened", 180, 0, 150, false, false, {0, 0, Full, Thick}, {Full, 0, 180, Thick}, true},
+      // Room for the first and the second's first item with its mark.
+      {"too short: the last shortened", 180 + 2 * f.X, 0, 150, false, false, {0, 0, Full, Thick},
+       {Full, 0, 180 + 2 * f.X, Thick}, true},
       // A bar using the rest of the row follows the bar before it.
       {"rest space to the row's end", 400, 0, 150, false, true, {0, 0, Full, Thick}, {Full, 0, 400, Thick}, false},
   };

@@ -190,8 +190,9 @@ TEST_F(ToolbarSizingTest, APersonalizedToolbarShowsTheRecentItemsThatFit) {
       {bmsFlat, 140, 3, 3, 120 + Mark},
       {bmsFlat, 1000, -1, 5, 200 + Mark},
       // Without recent items every item stays visible; the size ends at the
-      // first item that does not fit.
-      {bmsStandard, 100, -1, 5, 80 + Mark},
+      // first item that does not fit. The standard look has no quick
+      // customization: no mark.
+      {bmsStandard, 100, -1, 5, 80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.Style) << " " << c.Width);
