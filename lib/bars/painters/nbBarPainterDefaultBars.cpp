@@ -21,21 +21,21 @@
 
 namespace {
 
-Boolean IsEmptyBitmap(TBitmap* ABitmap) { return !ABitmap || ABitmap->Empty(); }
+Boolean BarsIsEmptyBitmap(TBitmap* ABitmap) { return !ABitmap || ABitmap->Empty(); }
 
-TBitmap* ManagerBarBitmap(TCustomnbBarControl* ABarControl) {
+TBitmap* BarsManagerBarBitmap(TCustomnbBarControl* ABarControl) {
   TnbBarManager* manager = ABarControl ? ABarControl->BarManager() : nullptr;
   return manager && manager->Backgrounds() ? manager->Backgrounds()->Bar() : nullptr;
 }
 
 // A filled triangle (pen and brush in one colour, so its edges count).
-void FillTriangle(win::HDC DC, const TPoint& A, const TPoint& B, const TPoint& C, TColor AColor) {
+void BarsFillTriangle(win::HDC DC, const TPoint& A, const TPoint& B, const TPoint& C, TColor AColor) {
   const TPoint points[3] = {A, B, C};
   nbDrawColoredPolygon(DC, points, 2, AColor, AColor);
 }
 
 // A polyline in a one-pixel pen; its last point is not drawn.
-void Stroke(win::HDC DC, std::initializer_list<TPoint> APoints, TColor AColor) {
+void BarsStroke(win::HDC DC, std::initializer_list<TPoint> APoints, TColor AColor) {
   const win::HGDIOBJ previous = win::SelectObject(DC, win::CreatePen(win::PS_SOLID, 1, ColorToRGB(AColor)));
   Boolean first = true;
   for (const TPoint& p : APoints) {
@@ -48,10 +48,10 @@ void Stroke(win::HDC DC, std::initializer_list<TPoint> APoints, TColor AColor) {
   nbRestoreGdiObject(DC, previous);
 }
 
-TRect WindowRectOf(TnbBarControl* ABarControl) { return TRect{0, 0, ABarControl->Width(), ABarControl->Height()}; }
+TRect BarsWindowRectOf(TnbBarControl* ABarControl) { return TRect{0, 0, ABarControl->Width(), ABarControl->Height()}; }
 
 // A rectangle in client coordinates moved into window coordinates.
-TRect ClientToWindow(TnbBarControl* ABarControl, const TRect& R) {
+TRect BarsClientToWindow(TnbBarControl* ABarControl, const TRect& R) {
   const TPoint o = ABarControl->ClientOriginInWindow();
   return TRect{R.Left + o.X, R.Top + o.Y, R.Right + o.X, R.Bottom + o.Y};
 }
@@ -97,10 +97,10 @@ void TnbBarPainter::BarDrawBackground(TnbBarControl* ABarControl, win::HDC ADC, 
                                       const TRect& ASourceRect, win::HBRUSH ABrush, TColor AColor) {
   if (!ABarControl || nb_painters::IsEmptyRect(ADestRect)) return;
   TnbBar* bar = ABarControl->Bar();
-  if (bar && !IsEmptyBitmap(bar->BackgroundBitmap()))
+  if (bar && !BarsIsEmptyBitmap(bar->BackgroundBitmap()))
     nbFillRectBackground(ADC, ADestRect, ASourceRect, nullptr, clNone, bar->BackgroundBitmap());
-  else if (bar && bar->IsStatusBarLike() && IsEmptyBitmap(ManagerBarBitmap(ABarControl)))
-    StatusBarFillBackground(ABarControl, ADC, ADestRect, ASourceRect, WindowRectOf(ABarControl), ABrush, AColor);
+  else if (bar && bar->IsStatusBarLike() && BarsIsEmptyBitmap(BarsManagerBarBitmap(ABarControl)))
+    StatusBarFillBackground(ABarControl, ADC, ADestRect, ASourceRect, BarsWindowRectOf(ABarControl), ABrush, AColor);
   else if (bar && bar->Color() != clDefault)
     nb_painters::FillSolid(ADC, ADestRect, bar->Color());
   else if (ABarControl->DockingStyle() != dsNone)
@@ -112,8 +112,8 @@ void TnbBarPainter::BarDrawBackground(TnbBarControl* ABarControl, win::HDC ADC, 
 void TnbBarPainter::BarDrawFloatingBackground(TCustomnbBarControl* ABarControl, win::HDC DC, TRect ADestR,
                                               TRect ASourceR, win::HBRUSH ABrush, TColor AColor) {
   if (nb_painters::IsEmptyRect(ADestR)) return;
-  TBitmap* bitmap = ManagerBarBitmap(ABarControl);
-  nbFillRectBackground(DC, ADestR, ASourceR, ABrush, AColor, IsEmptyBitmap(bitmap) ? nullptr : bitmap);
+  TBitmap* bitmap = BarsManagerBarBitmap(ABarControl);
+  nbFillRectBackground(DC, ADestR, ASourceR, ABrush, AColor, BarsIsEmptyBitmap(bitmap) ? nullptr : bitmap);
 }
 
 void TnbBarPainter::BarFillClientArea(TCustomnbBarControl* ABarControl, TvlCanvas* ACanvas) {
@@ -153,7 +153,7 @@ void TnbBarPainter::AdjustFloatingCaptionTextStart(TnbBarControl* ABarControl, I
   ABarControl->GetMarkRect(mark);
   // The caption is drawn in window coordinates, the mark is kept in client
   // coordinates.
-  X = ClientToWindow(ABarControl, mark).Right + 3;
+  X = BarsClientToWindow(ABarControl, mark).Right + 3;
 }
 
 void TnbBarPainter::BarDrawFloatingBarCaption(TnbBarControl* ABarControl, win::HDC DC, TRect R, TRect,
@@ -194,7 +194,7 @@ void TnbBarPainter::BarDrawFloatingBarCaption(TnbBarControl* ABarControl, win::H
   if (markShown) {
     TRect mark{};
     ABarControl->GetMarkRect(mark);
-    BarDrawMark(ABarControl, DC, ClientToWindow(ABarControl, mark));
+    BarDrawMark(ABarControl, DC, BarsClientToWindow(ABarControl, mark));
   }
 }
 
@@ -221,7 +221,7 @@ void TnbBarPainter::DrawBarCaptionMarkSign(TnbBarControl* ABarControl, win::HDC 
   const Integer sum = R.Top + R.Bottom - 4;
   const Integer y = sum >= 0 ? (sum + 1) / 2 : sum / 2;
   const TColor color = GetBarMarkSignColor(ABarControl, ABarControl ? ABarControl->MarkState() : msNone);
-  FillTriangle(DC, TPoint{x, y}, TPoint{x + 6, y}, TPoint{x + 3, y + 3}, color);
+  BarsFillTriangle(DC, TPoint{x, y}, TPoint{x + 6, y}, TPoint{x + 3, y + 3}, color);
 }
 
 // --- Mark of a docked bar ---------------------------------------------------------------------
@@ -260,7 +260,7 @@ void TnbBarPainter::BarMarkRectInvalidate(TnbBarControl* ABarControl) {
     return;
   }
   const win::HDC dc = win::GetWindowDC(ABarControl->Handle());
-  BarDrawMark(ABarControl, dc, ClientToWindow(ABarControl, mark));
+  BarDrawMark(ABarControl, dc, BarsClientToWindow(ABarControl, mark));
   win::ReleaseDC(ABarControl->Handle(), dc);
 }
 
@@ -280,11 +280,11 @@ void TnbBarPainter::BarDrawMarkElements(TnbBarControl* ABarControl, win::HDC DC,
     if (horizontal) {
       const Integer x = ItemRect.Left + 3;
       const Integer y = ItemRect.Bottom - 7 + (IsBarRectSmall(ABarControl, ItemRect) ? 1 : 0);
-      FillTriangle(DC, TPoint{x, y}, TPoint{x + 4, y}, TPoint{x + 2, y + 2}, color);
+      BarsFillTriangle(DC, TPoint{x, y}, TPoint{x + 4, y}, TPoint{x + 2, y + 2}, color);
     } else {
       const Integer x = ItemRect.Left + 5;
       const Integer y = ItemRect.Top + 3;
-      FillTriangle(DC, TPoint{x, y}, TPoint{x, y + 4}, TPoint{x - 2, y + 2}, color);
+      BarsFillTriangle(DC, TPoint{x, y}, TPoint{x, y + 4}, TPoint{x - 2, y + 2}, color);
     }
   }
   if (ABarControl->Truncated()) {
@@ -302,12 +302,12 @@ void TnbBarPainter::DrawBarChevronSign(TnbBarControl* ABarControl, win::HDC DC, 
     // The base test (a mark lower than 17 pixels) also where a look says
     // its bars are never small.
     const Integer y = TnbBarPainter::IsBarRectSmall(ABarControl, R) ? 3 : 4;
-    Stroke(DC, {TPoint{p, y}, TPoint{p + 2, y + 2}, TPoint{p - 1, y + 5}}, color);
-    Stroke(DC, {TPoint{p + 1, y}, TPoint{p + 3, y + 2}, TPoint{p, y + 5}}, color);
+    BarsStroke(DC, {TPoint{p, y}, TPoint{p + 2, y + 2}, TPoint{p - 1, y + 5}}, color);
+    BarsStroke(DC, {TPoint{p + 1, y}, TPoint{p + 3, y + 2}, TPoint{p, y + 5}}, color);
   } else {
     const Integer w = ABarControl->ClientWidth();
-    Stroke(DC, {TPoint{w - 8, p}, TPoint{w - 6, p + 2}, TPoint{w - 3, p - 1}}, color);
-    Stroke(DC, {TPoint{w - 8, p + 1}, TPoint{w - 6, p + 3}, TPoint{w - 3, p}}, color);
+    BarsStroke(DC, {TPoint{w - 8, p}, TPoint{w - 6, p + 2}, TPoint{w - 3, p - 1}}, color);
+    BarsStroke(DC, {TPoint{w - 8, p + 1}, TPoint{w - 6, p + 3}, TPoint{w - 3, p}}, color);
   }
 }
 

@@ -20,39 +20,39 @@
 
 namespace {
 
-TRect Deflated(const TRect& R, Integer D) { return TRect{R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
+TRect StdDeflated(const TRect& R, Integer D) { return TRect{R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
 
-void Edge(win::HDC DC, TRect R, win::UINT AEdge, win::UINT AFlags = win::BF_RECT) {
+void StdEdge(win::HDC DC, TRect R, win::UINT AEdge, win::UINT AFlags = win::BF_RECT) {
   if (!nb_painters::IsEmptyRect(R)) win::DrawEdge(DC, &R, AEdge, AFlags);
 }
 
 // The sunken outer edge of a pressed element, the raised inner edge of a
 // released one.
-void PressedEdge(win::HDC DC, const TRect& R, Boolean APressed) {
-  Edge(DC, R, APressed ? win::BDR_SUNKENOUTER : win::BDR_RAISEDINNER);
+void StdPressedEdge(win::HDC DC, const TRect& R, Boolean APressed) {
+  StdEdge(DC, R, APressed ? win::BDR_SUNKENOUTER : win::BDR_RAISEDINNER);
 }
 
-void Fill(win::HDC DC, const TRect& R, win::HBRUSH ABrush) {
+void StdFill(win::HDC DC, const TRect& R, win::HBRUSH ABrush) {
   if (ABrush && !nb_painters::IsEmptyRect(R)) win::FillRect(DC, &R, ABrush);
 }
 
-void SetPixelColor(win::HDC DC, Integer X, Integer Y, int ASysColor) {
+void StdSetPixelColor(win::HDC DC, Integer X, Integer Y, int ASysColor) {
   win::SetPixel(DC, X, Y, win::GetSysColor(ASysColor));
 }
 
 // Draws lines with a pen made for the call, deleted afterwards.
-class TPenScope {
+class TStandardPen {
  public:
-  TPenScope(win::HDC DC, win::COLORREF AColor) : FDC(DC) {
+  TStandardPen(win::HDC DC, win::COLORREF AColor) : FDC(DC) {
     FPen = win::CreatePen(win::PS_SOLID, 1, AColor);
     FPrevious = win::SelectObject(DC, FPen);
   }
-  ~TPenScope() {
+  ~TStandardPen() {
     win::SelectObject(FDC, FPrevious);
     win::DeleteObject(FPen);
   }
-  TPenScope(const TPenScope&) = delete;
-  TPenScope& operator=(const TPenScope&) = delete;
+  TStandardPen(const TStandardPen&) = delete;
+  TStandardPen& operator=(const TStandardPen&) = delete;
   void Line(std::initializer_list<TPoint> APoints) const {
     Boolean first = true;
     for (const TPoint& p : APoints) {
@@ -70,9 +70,9 @@ class TPenScope {
   win::HGDIOBJ FPrevious{};
 };
 
-win::HBRUSH ItemBackgroundBrush(TnbBarItemControl* AControl) { return AControl ? AControl->GetBkBrush() : nullptr; }
+win::HBRUSH StdItemBackgroundBrush(TnbBarItemControl* AControl) { return AControl ? AControl->GetBkBrush() : nullptr; }
 
-Boolean CannotMove(TnbBarControl* ABarControl) {
+Boolean StdCannotMove(TnbBarControl* ABarControl) {
   const TnbBarDockingStyles all{dsNone, dsLeft, dsTop, dsRight, dsBottom};
   TnbBar* bar = ABarControl->Bar();
   TnbBarManager* manager = ABarControl->BarManager();
@@ -89,14 +89,14 @@ Integer TnbBarStandardPainter::FingersSize(TnbBarControl* ABarControl) {
 
 void TnbBarStandardPainter::DrawFinger(TnbBarControl* ABarControl, win::HDC DC, const TRect& AR, Boolean AEnhanced) {
   if (nb_painters::IsEmptyRect(AR)) return;
-  Edge(DC, AR, win::BDR_RAISEDINNER);
+  StdEdge(DC, AR, win::BDR_RAISEDINNER);
   if (!AEnhanced) {
     if (ABarControl->IsDockedHorizontally())
-      SetPixelColor(DC, AR.Left, AR.Bottom - 1, win::COLOR_BTNHIGHLIGHT);
+      StdSetPixelColor(DC, AR.Left, AR.Bottom - 1, win::COLOR_BTNHIGHLIGHT);
     else
-      SetPixelColor(DC, AR.Right - 1, AR.Top, win::COLOR_BTNHIGHLIGHT);
+      StdSetPixelColor(DC, AR.Right - 1, AR.Top, win::COLOR_BTNHIGHLIGHT);
   }
-  Fill(DC, Deflated(AR, 1), nb_painters::SysBrush(win::COLOR_BTNFACE));
+  StdFill(DC, StdDeflated(AR, 1), nb_painters::SysBrush(win::COLOR_BTNFACE));
   // Later drawing (the background of the frame) leaves the finger alone.
   win::ExcludeClipRect(DC, AR.Left, AR.Top, AR.Right, AR.Bottom);
 }
@@ -104,9 +104,9 @@ void TnbBarStandardPainter::DrawFinger(TnbBarControl* ABarControl, win::HDC DC, 
 void TnbBarStandardPainter::DrawDockedBorderAndGrip(TnbBarControl* ABarControl, win::HDC DC, TRect R,
                                                     Integer AFingers) {
   if (!ABarControl) return;
-  Edge(DC, R, win::BDR_RAISEDINNER);
-  R = Deflated(R, 2);
-  if (CannotMove(ABarControl)) return;
+  StdEdge(DC, R, win::BDR_RAISEDINNER);
+  R = StdDeflated(R, 2);
+  if (StdCannotMove(ABarControl)) return;
   const Integer grip = GripperSize(ABarControl);
   const Boolean horizontal = ABarControl->IsDockedHorizontally();
   TRect area = horizontal ? TRect{R.Left + BeforeFingersSize(), R.Top, R.Left + BeforeFingersSize() + grip, R.Bottom}
@@ -138,10 +138,10 @@ void TnbBarStandardPainter::BarDrawDockedBarBorder(TnbBarControl* ABarControl, w
 }
 
 void TnbBarStandardPainter::BarDrawFloatingBarBorder(TnbBarControl*, win::HDC DC, TRect R, TRect, win::HBRUSH) {
-  Edge(DC, R, win::EDGE_RAISED);
+  StdEdge(DC, R, win::EDGE_RAISED);
   const win::HBRUSH face = nb_painters::SysBrush(win::COLOR_BTNFACE);
   for (Integer i = 2; i <= 3; ++i) {
-    const TRect frame = Deflated(R, i);
+    const TRect frame = StdDeflated(R, i);
     if (!nb_painters::IsEmptyRect(frame)) win::FrameRect(DC, &frame, face);
   }
 }
@@ -152,7 +152,7 @@ void TnbBarStandardPainter::BarDrawCloseButton(TnbBarControl* ABarControl, win::
       win::CreateSolidBrush(ColorToRGB(GetBarCaptionBackgroundColor(ABarControl, ABarControl->IsCaptionActive())));
   win::FrameRect(DC, &R, frame);
   win::DeleteObject(frame);
-  TRect inner = Deflated(R, 1);
+  TRect inner = StdDeflated(R, 1);
   if (nb_painters::IsEmptyRect(inner)) return;
   win::DrawFrameControl(DC, &inner, win::DFC_CAPTION,
                         win::DFCS_CAPTIONCLOSE | (ABarControl->CloseButtonState() == msPressed ? win::DFCS_PUSHED : 0));
@@ -177,11 +177,11 @@ void TnbBarStandardPainter::BarDrawMDIButton(TnbBarControl* ABarControl, TnbBarM
     return;
   }
   const Integer saved = win::SaveDC(DC);
-  const TRect clip = Deflated(R, 1);
+  const TRect clip = StdDeflated(R, 1);
   win::IntersectClipRect(DC, clip.Left, clip.Top, clip.Right, clip.Bottom);
   win::DrawFrameControl(DC, &R, win::DFC_CAPTION, state | win::DFCS_FLAT);
   win::RestoreDC(DC, saved);
-  PressedEdge(DC, R, AState == 4);
+  StdPressedEdge(DC, R, AState == 4);
 }
 
 TRect TnbBarStandardPainter::BarMarkItemRect(TnbBarControl* ABarControl) {
@@ -200,20 +200,20 @@ void TnbBarStandardPainter::DrawBarChevronSign(TnbBarControl* ABarControl, win::
   const win::COLORREF shadow = win::GetSysColor(win::COLOR_BTNSHADOW);
   if (ABarControl->IsDockedHorizontally()) {
     {
-      TPenScope pen(DC, highlight);
+      TStandardPen pen(DC, highlight);
       pen.Line({TPoint{p - 1, 1}, TPoint{p + 2, 4}});
       pen.Line({TPoint{p + 3, 4}, TPoint{p - 1, 8}});
     }
-    TPenScope pen(DC, shadow);
+    TStandardPen pen(DC, shadow);
     pen.Line({TPoint{p, 1}, TPoint{p + 2, 3}, TPoint{p + 2, 4}, TPoint{p - 1, 7}});
   } else {
     const Integer q = ABarControl->ClientWidth() - 8;
     {
-      TPenScope pen(DC, shadow);
+      TStandardPen pen(DC, shadow);
       pen.Line({TPoint{q, p}, TPoint{q + 4, p + 4}});
       pen.Line({TPoint{q + 4, p + 1}, TPoint{q + 6, p - 1}});
     }
-    TPenScope pen(DC, highlight);
+    TStandardPen pen(DC, highlight);
     pen.Line({TPoint{q + 1, p}, TPoint{q + 3, p + 2}, TPoint{q + 4, p + 2}, TPoint{q + 7, p - 1}});
   }
 }
@@ -231,7 +231,7 @@ void TnbBarStandardPainter::DrawGlyphEdge(TnbBarItemControl* ABarItemControl, wi
                                           Boolean ADrawDowned, Boolean ADroppedDown, Boolean AIsSplit) {
   if (nb_painters::IsEmptyRect(R)) return;
   if (ADowned || (ASelected && (APaintType != ptMenu || !AGlyphEmpty))) {
-    PressedEdge(DC, R, ADowned || ADrawDowned || (ADroppedDown && !AIsSplit));
+    StdPressedEdge(DC, R, ADowned || ADrawDowned || (ADroppedDown && !AIsSplit));
     return;
   }
   if (!ANeedBorder) return;
@@ -247,14 +247,14 @@ win::HBRUSH TnbBarStandardPainter::GlyphBkgndBrush(TnbBarItemControl* ABarItemCo
   if (ADowned && ABarItemControl && ABarItemControl->Enabled())
     return ASelected ? BarToolbarDownedSelBrush(parent) : BarToolbarDownedBrush(parent);
   if (ASelected && APaintType == ptMenu && AGlyphEmpty && !ADowned) return BarToolbarSelBrush(parent);
-  return ItemBackgroundBrush(ABarItemControl);
+  return StdItemBackgroundBrush(ABarItemControl);
 }
 
 void TnbBarStandardPainter::DrawCheckSign(TnbBarItemControl* ABarItemControl, win::HDC DC, Integer X, Integer Y,
                                           Integer AScale) {
   const Integer s = AScale;
   Integer k = 0;
-  auto stroke = [&](const TPenScope& APen) {
+  auto stroke = [&](const TStandardPen& APen) {
     APen.Line({TPoint{X + s, Y + k + 2 * s}, TPoint{X + 3 * s, Y + k + 4 * s}, TPoint{X + 8 * s, Y + k - s}});
     ++k;
   };
@@ -266,14 +266,14 @@ void TnbBarStandardPainter::DrawCheckSign(TnbBarItemControl* ABarItemControl, wi
     const win::COLORREF dark = blackFace ? win::RGB(255, 255, 255) : win::RGB(0, 0, 0);
     const win::COLORREF light = blackFace ? win::RGB(0, 0, 0) : win::RGB(255, 255, 255);
     {
-      TPenScope silver(DC, win::RGB(192, 192, 192));
+      TStandardPen silver(DC, win::RGB(192, 192, 192));
       for (Integer i = 0; i < s; ++i) stroke(silver);
     }
     {
-      TPenScope black(DC, dark);
+      TStandardPen black(DC, dark);
       for (Integer i = 0; i < 2 * s; ++i) stroke(black);
     }
-    TPenScope white(DC, light);
+    TStandardPen white(DC, light);
     for (Integer i = 0; i < s; ++i) stroke(white);
     white.Line({TPoint{X + s - 1, Y + 2 * s + 1}, TPoint{X + s - 1, Y + 6 * s - 1}});
     white.Line({TPoint{X + 8 * s, Y - s + 2}, TPoint{X + 8 * s, Y + 3 * s}});
@@ -281,10 +281,10 @@ void TnbBarStandardPainter::DrawCheckSign(TnbBarItemControl* ABarItemControl, wi
   }
   k = 1;
   {
-    TPenScope shadow(DC, win::GetSysColor(win::COLOR_BTNSHADOW));
+    TStandardPen shadow(DC, win::GetSysColor(win::COLOR_BTNSHADOW));
     for (Integer i = 0; i < 2 * s; ++i) stroke(shadow);
   }
-  TPenScope highlight(DC, win::GetSysColor(win::COLOR_BTNHIGHLIGHT));
+  TStandardPen highlight(DC, win::GetSysColor(win::COLOR_BTNHIGHLIGHT));
   for (Integer i = 0; i < s; ++i) {
     highlight.Line({TPoint{X + 3 * s + 1, Y + 7 * s - i - 1}, TPoint{X + 9 * s, Y + s - i}});
     highlight.Line({TPoint{X + 4 * s, Y + 7 * s - i}, TPoint{X + 9 * s, Y + 2 * s - i}});
@@ -304,11 +304,11 @@ void TnbBarStandardPainter::FrameAndFillRect(TnbBarItemControl* ABarItemControl,
   TCustomnbBarControl* parent = ABarItemControl ? ABarItemControl->Parent() : nullptr;
   const win::HBRUSH background = parent ? parent->BkBrush() : nb_painters::SysBrush(win::COLOR_BTNFACE);
   if (Selected)
-    PressedEdge(DC, R, Pressed);
+    StdPressedEdge(DC, R, Pressed);
   else if (background)
     win::FrameRect(DC, &R, background);
-  R = Deflated(R, 1);
-  Fill(DC, R, background);
+  R = StdDeflated(R, 1);
+  StdFill(DC, R, background);
 }
 
 void TnbBarStandardPainter::GetEditTextVerticalOffsets(Integer& ATop, Integer& ABottom) const {
@@ -323,9 +323,9 @@ void TnbBarStandardPainter::DrawButtonControlArrowBackground(const TnbBarButtonL
   if (!control || !control->Parent() || nb_painters::IsEmptyRect(R1)) return;
   const win::HDC dc = control->Parent()->GetCanvas()->Handle();
   if (ADrawParams.DrawSelected)
-    PressedEdge(dc, R1, ADrawParams.DroppedDown);
+    StdPressedEdge(dc, R1, ADrawParams.DroppedDown);
   else if (ADrawParams.PaintType != ptMenu)
-    Edge(dc, TRect{R1.Left - 1, R1.Top, R1.Left + 1, R1.Bottom}, win::EDGE_ETCHED, win::BF_LEFT | win::BF_RIGHT);
+    StdEdge(dc, TRect{R1.Left - 1, R1.Top, R1.Left + 1, R1.Bottom}, win::EDGE_ETCHED, win::BF_LEFT | win::BF_RIGHT);
 }
 
 void TnbBarStandardPainter::ComboControlDrawSimpleButton(const TnbBarEditLikeControlDrawParams& ADrawParams,
@@ -338,17 +338,17 @@ void TnbBarStandardPainter::ComboControlDrawSimpleButton(const TnbBarEditLikeCon
   // of an enabled edit.
   const win::HBRUSH side = parent->BkBrush();
   if (ADrawParams.DrawSelected && ADrawParams.Enabled)
-    PressedEdge(dc, ARect, ADrawParams.DroppedDown);
+    StdPressedEdge(dc, ARect, ADrawParams.DroppedDown);
   else if (side)
     win::FrameRect(dc, &ARect, side);
-  Fill(dc, TRect{ARect.Left - 1, ARect.Top, ARect.Left, ARect.Bottom}, side);
-  ARect = Deflated(ARect, 1);
-  Fill(dc, ARect, ABrush);
+  StdFill(dc, TRect{ARect.Left - 1, ARect.Top, ARect.Left, ARect.Bottom}, side);
+  ARect = StdDeflated(ARect, 1);
+  StdFill(dc, ARect, ABrush);
   if (ADrawParams.DroppedDown) ARect = TRect{ARect.Left + 1, ARect.Top + 1, ARect.Right + 1, ARect.Bottom + 1};
 }
 
 void TnbBarStandardPainter::DropDownListBoxDrawBorder(win::HDC DC, TColor, TRect ARect) {
-  Edge(DC, ARect, win::EDGE_RAISED);
+  StdEdge(DC, ARect, win::EDGE_RAISED);
 }
 
 // --- Menus ---------------------------------------------------------------------------------------------------
@@ -360,7 +360,7 @@ void TnbBarStandardPainter::DrawItemBackgroundInSubMenu(const TnbBarButtonLikeCo
   if (!control || !parent || !ADrawParams.Canvas || nb_painters::IsEmptyRect(R)) return;
   const win::HDC dc = ADrawParams.Canvas->Handle();
   const TRect icon = SubMenuControlGetItemIconRect(R, parent->IconAreaSize());
-  const win::HBRUSH background = ItemBackgroundBrush(control);
+  const win::HBRUSH background = StdItemBackgroundBrush(control);
   const win::HBRUSH selected = BarToolbarSelBrush(parent);
   const Boolean showsImage = control->HasImage(ADrawParams.ViewSize());
   const win::HBRUSH glyphBrush = ADrawParams.DrawSelected && !ADrawParams.Downed && !showsImage ? selected : background;
@@ -392,20 +392,20 @@ void TnbBarStandardPainter::SubMenuControlDrawItemFrame(TnbBarSubMenuControl* AB
     Integer y = r.Top - 1;
     if (!AControl->NonRecent() && link && link->BeginGroup() && link->VisibleIndex() > 0)
       y -= const_cast<TnbBarStandardPainter*>(this)->SubMenuControlBeginGroupSize();
-    Fill(DC, TRect{r.Left - n, y, r.Right + 1, y + 1},
+    StdFill(DC, TRect{r.Left - n, y, r.Right + 1, y + 1},
          nb_painters::SysBrush(AControl->NonRecent() ? win::COLOR_BTNSHADOW : win::COLOR_BTNHIGHLIGHT));
   }
   if (!AControl->NonRecent()) return;
   if (AIndex == 0 && ABarSubMenuControl->DetachCaptionHeight() == 0) {
-    Fill(DC, TRect{r.Left - n, r.Top - 1, r.Right + 2, r.Top}, menuBrush);
-    SetPixelColor(DC, r.Right + 1, r.Top - 2, win::COLOR_BTNHIGHLIGHT);
+    StdFill(DC, TRect{r.Left - n, r.Top - 1, r.Right + 2, r.Top}, menuBrush);
+    StdSetPixelColor(DC, r.Right + 1, r.Top - 2, win::COLOR_BTNHIGHLIGHT);
   }
-  Fill(DC, TRect{r.Left - n, r.Top, r.Left, r.Bottom}, menuBrush);
-  Fill(DC, TRect{r.Right, r.Top, r.Right + 2, r.Bottom}, menuBrush);
+  StdFill(DC, TRect{r.Left - n, r.Top, r.Left, r.Bottom}, menuBrush);
+  StdFill(DC, TRect{r.Right, r.Top, r.Right + 2, r.Bottom}, menuBrush);
   TnbBarItemLinks* links = ABarSubMenuControl->ItemLinks();
   if (links && link->VisibleIndex() == links->VisibleItemCount() - 1) {
     const Integer bottom = ABarSubMenuControl->ClientHeight();
-    Fill(DC, TRect{r.Left - n, r.Bottom, r.Right + 2, bottom}, menuBrush);
-    SetPixelColor(DC, r.Left - 2, bottom - 1, win::COLOR_BTNHIGHLIGHT);
+    StdFill(DC, TRect{r.Left - n, r.Bottom, r.Right + 2, bottom}, menuBrush);
+    StdSetPixelColor(DC, r.Left - 2, bottom - 1, win::COLOR_BTNHIGHLIGHT);
   }
 }

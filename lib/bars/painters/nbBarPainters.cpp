@@ -280,8 +280,6 @@ void TnbBarPainter::DrawSeparatorGlyphAndCaption(const TnbBarSeparatorControlDra
   DrawStaticGlyphAndCaption(ADrawParams, ARect);
 }
 
-void TnbBarPainter::DrawSeparatorControl(const TnbBarSeparatorControlDrawParams&, const TRect&) {}
-
 // --- Status-bar-like bars --------------------------------------------------------------------
 
 void TnbBarPainter::BarDrawStatusBarBorder(TnbBarControl* ABarControl, win::HDC DC, TRect R,

@@ -290,7 +290,11 @@ void TnbBarControl::DrawNonClientArea(win::HDC DC) {
 void TnbBarControl::DrawBackground(win::HDC DC, const TRect& ARect, win::HBRUSH ABrush, TColor AColor,
                                    Boolean AToClient) {
   TnbBarPainter* painter = GetPainter();
-  if (!painter) return;
+  // A window without a bar has nothing of the bar's to show: the plain fill.
+  if (!painter || !FBar) {
+    inherited::DrawBackground(DC, ARect, ABrush, AColor, AToClient);
+    return;
+  }
   TRect source = ARect;
   if (AToClient) {
     const TPoint origin = ClientOriginInWindow();

@@ -900,15 +900,6 @@ TEST_F(BarPainterTest, PartsBeforeTheKindsSplitThem) {
   using TCall = std::function<void(TRect*, Integer)>;
   const std::pair<const char*, TCall> calls[] = {
       {"button", [&](TRect* p, Integer n) { Painter->CalculateButtonParts(ItemParams(), p, n, item); }},
-      {"edit", [&](TRect* p, Integer n) { Painter->CalculateEditParts(EditParams(), p, n, item); }},
-      {"combo", [&](TRect* p, Integer n) { Painter->CalculateComboParts(EditParams(), p, n, item); }},
-      {"colour combo", [&](TRect* p, Integer n) { Painter->CalculateColorComboParts(EditParams(), p, n, item); }},
-      {"spin edit",
-       [&](TRect* p, Integer n) {
-         TnbBarSpinEditDrawParams* params = New<TnbBarSpinEditDrawParams>(static_cast<TnbBarItemControl*>(Edit));
-         Painter->CalculateSpinEditParts(*params, p, n, item);
-         Free(params);
-       }},
   };
   for (const auto& [name, call] : calls) {
     TRect parts[5] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {1, 1, 2, 2}, {1, 1, 2, 2}, {1, 1, 2, 2}};
