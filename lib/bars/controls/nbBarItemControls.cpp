@@ -458,7 +458,9 @@ void TnbBarItemControl::Press(Boolean AByMouse) {
 }
 
 void TnbBarItemControl::PressAgain(Boolean, Boolean&) {
-  if (FParent) FParent->SetSelectedControl(this);
+  if (!FParent) return;
+  FParent->SetIsDowned(false);
+  FParent->SetSelectedControl(this);
 }
 
 void TnbBarItemControl::SetPressed(Boolean AValue) {

@@ -18,6 +18,7 @@
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "platform/classes/WeakRef.h"
+#include "platform/win/Windows.h"
 #include "tests/lib/bars/controls/ItemControlsFixture.h"
 
 namespace {
@@ -77,6 +78,13 @@ std::vector<TEventRow> EventRows() {
       {"manager OnClickItem by Click",
        [](M m, I, F f) { m->OnClickItem = TnbBarClickItemEvent(f, &TControlFreer::ClickItem); },
        [](TnbBarItemControl* c) { c->Click(false); }},
+      {"item OnClick by Enter on the toolbar", [](M, I i, F f) { i->OnClick = TNotifyEvent(f, &TControlFreer::Notify); },
+       [](TnbBarItemControl* c) {
+         auto* bar = static_cast<TnbBarControl*>(c->Parent());
+         const win::HWND h = bar->Handle();
+         bar->BarGetFocus(c);
+         win::SendMessageW(h, win::WM_KEYDOWN, win::VK_RETURN, 0);
+       }},
   };
 }
 
