@@ -561,3 +561,142 @@ TEST_F(ButtonControlsTest, LargeButtonSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flat look whose selected text may be inverted: what a button reports
+// as selected text.
+class TFlatTextPainter : public TnbBarPainter {
+  CL_CLASS(TFlatTextPainter, TnbBarPainter)
+ public:
+  Boolean IsFlatItemText() const override { return true; }
+  Boolean IsItemTextSelectedInverted() const override { return Inverted; }
+  Boolean IsCustomSelectedTextColorExists(TnbBarItemControl*) override { return Custom; }
+  Boolean Inverted{};
+  Boolean Custom{};
+};
+
+}  // namespace
+
+CL_IMPLEMENT_CLASS(TFlatTextPainter)
+
+namespace {
+
+// Selected text of a button: never with the base look; with a flat look
+// when pressed or down and selected (inverted looks), or when pressed, down
+// or selected with a custom selected-text colour.
+TEST_F(ButtonControlsTest, SelectedTextOfFlatLooks) {
+  TFlatTextPainter* painter = New<TFlatTextPainter>(TvlCustomLookAndFeelPainterClass());
+  struct Row {
+    const char* Name;
+    Boolean Flat, Inverted, Custom;
+    Boolean Down, Selected;
+    Boolean Expected;
+  };
+  const Row rows[] = {
+      {"base look, down and selected", false, true, true, true, true, false},
+      {"inverted, down and selected", true, true, false, true, true, true},
+      {"inverted, down only", true, true, false, true, false, false},
+      {"custom colour, down only", true, false, true, true, false, true},
+      {"custom colour, selected only", true, false, true, false, true, true},
+      {"custom colour, neither", true, false, true, false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    painter->Inverted = row.Inverted;
+    painter->Custom = row.Custom;
+    Window()->SetPainter(row.Flat ? painter : nullptr);
+    TnbBarItemLink* link = AddButton(u"Kart", bsChecked);
+    auto* control = static_cast<TnbBarButtonControl*>(link->Control());
+    static_cast<TnbBarButton*>(link->Item())->SetDown(row.Down);
+    if (row.Selected) Window()->SetSelectedControl(control);
+    EXPECT_EQ(control->IsTextSelected(), row.Expected);
+    EXPECT_EQ(control->IsFlatText(), !row.Expected);
+    Window()->SetSelectedControl(nullptr);
+    Free(link);
+  }
+  Window()->SetPainter(nullptr);
+  Free(painter);
+}
+
+// Pressing the main part of a dropped-down button on a downed toolbar
+// closes its menu and keeps the toolbar's keyboard on the button; the
+// other rules select the control and end the downed state.
+TEST_F(ButtonControlsTest, PressAgain) {
+  Recorder->MenuWindowOwner = Manager;
+  TnbBarItemLink* link = AddButton(u"Aç", bsDropDown);
+  AddDropDown(link);
+  auto* control = static_cast<TnbBarButtonControl*>(link->Control());
+  Window()->SetIsDowned(true);
+  control->Activate(true, false);
+  ASSERT_TRUE(control->IsDroppedDown());
+  control->MouseMove({}, 12, 10);
+  ASSERT_EQ(control->HotPartIndex(), nbButtonPart);
+  Boolean handled = false;
+  control->PressAgain(true, handled);
+  EXPECT_EQ(Window()->GetSelectedControl(), control);
+  // Another control pressed: selected, the downed state ends.
+  TnbBarItemLink* other = AddButton(u"Kaydet", bsDefault, 80);
+  Window()->SetIsDowned(true);
+  other->Control()->PressAgain(false, handled);
+  EXPECT_EQ(Window()->GetSelectedControl(), other->Control());
+  EXPECT_FALSE(Window()->IsDowned());
+  control->CloseUp(true);
+}
+
+// In a menu a click closes the menus as the item's CloseSubMenuOnClick
+// says; on a toolbar always. A button draws selected while selected (not
+// while customizing) or held pressed.
+TEST_F(ButtonControlsTest, MenuClickClosingAndDrawSelected) {
+  TnbBarPopupMenu* host = New<TnbBarPopupMenu>(static_cast<TComponent*>(Form));
+  auto* menuWindow = New<TTestMenuWindow>(static_cast<TComponent*>(Manager));
+  menuWindow->ShowLinks(host);
+  TnbBarButton* item = New<TnbBarButton>(static_cast<TComponent*>(Form));
+  TnbBarItemLink* menuLink = host->ItemLinks()->Add(item);
+  menuLink->CreateControl();
+  TnbBarItemControl* inMenu = menuLink->Control();
+  EXPECT_TRUE(inMenu->ClosesMenusOnClick());
+  item->SetCloseSubMenuOnClick(false);
+  EXPECT_FALSE(inMenu->ClosesMenusOnClick());
+  TnbBarItemLink* onBar = AddButton(u"Kart", bsDefault);
+  static_cast<TnbBarButton*>(onBar->Item())->SetCloseSubMenuOnClick(false);
+  EXPECT_TRUE(onBar->Control()->ClosesMenusOnClick());
+
+  TnbBarItemControl* control = onBar->Control();
+  EXPECT_FALSE(control->GetDrawSelected());
+  Window()->SetSelectedControl(control);
+  EXPECT_TRUE(control->GetDrawSelected());
+  Manager->SetDesigning(true, false);
+  EXPECT_FALSE(control->GetDrawSelected());
+  control->SetPressed(true);
+  EXPECT_TRUE(control->GetDrawSelected());
+  control->SetPressed(false);
+  Manager->SetDesigning(false, false);
+  Free(menuWindow);
+}
+
+// The application-menu button: always laid out horizontally, its caption
+// with its image when it has one, its width the item's when set, the
+// content width the base toolbar width.
+TEST_F(ButtonControlsTest, ApplicationMenuButton) {
+  TImageList* images = NewImages(Form, 16, 16, 1);
+  Manager->SetImages(images);
+  Window()->Vertical = true;
+  TnbBarItemLink* link = AddItem<TnbBarApplicationMenuButtonItem>(u"Dosya");
+  TnbBarItemControl* control = link->Control();
+  ASSERT_TRUE(Is<TnbBarApplicationMenuButtonControl>(control));
+  EXPECT_EQ(control->GetPaintType(), ptHorz);
+  EXPECT_EQ(control->GetDefaultViewStructure(), (TnbBarItemControlViewStructure{cpText}));
+  link->Item()->SetImageIndex(0);
+  EXPECT_EQ(control->GetDefaultViewStructure(), (TnbBarItemControlViewStructure{cpIcon, cpText}));
+  Window()->Vertical = false;
+  control->CalcDrawParams(true);
+  const Integer content = static_cast<TnbBarApplicationMenuButtonControlDrawParams*>(control->DrawParams())->ContentWidth;
+  EXPECT_EQ(content, control->TnbBarItemControl::GetToolbarWidth());
+  link->Item()->SetWidth(90);
+  EXPECT_EQ(control->GetToolbarWidth(), 90);
+  Manager->SetImages(nullptr);
+  Free(images);
+}
+
+}  // namespace

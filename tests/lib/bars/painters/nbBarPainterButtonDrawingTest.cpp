@@ -436,4 +436,80 @@ TEST_F(PainterButtonDrawingTest, ItemTextInPixels) {
   Canvas->Font()->SetOrientation(0);
 }
 
+// The arrow beside a caption (a drop-down that is not split): its
+// rectangle from the bar's text size and font, a pixel smaller outside
+// menus, pointing down on a horizontal bar and right elsewhere; shifted by
+// the drop-down's pressed look outside menus.
+TEST_F(PainterButtonDrawingTest, ArrowBesideTheCaption) {
+  Bar->Font()->SetHeight(-12);
+  Menu->Font()->SetHeight(-12);
+  Params().ArrowSize = TSize{11, 5};
+  MenuParams().ArrowSize = TSize{11, 5};
+  Params().Enabled = true;
+  MenuParams().Enabled = true;
+  struct Row {
+    const char* Name;
+    Boolean Menu;
+    TnbBarPaintType PaintType;
+    Boolean DroppedDown;
+    std::string Seen;
+  };
+  // Bar text size 20, menu 22; font height -12: -6.
+  const Row rows[] = {
+      {"horizontal", false, ptHorz, false, "sized arrow (84,0,100,22) size 4"},
+      {"horizontal, dropped down", false, ptHorz, true, "sized arrow (85,1,101,23) size 4"},
+      {"vertical", false, ptVert, false, "sized arrow (0,84,22,100) size 4"},
+      {"menu", true, ptMenu, false, "sized arrow (83,0,100,22) size 5"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TnbBarButtonLikeControlDrawParams& params = row.Menu ? MenuParams() : Params();
+    params.PaintType = row.PaintType;
+    params.DroppedDown = row.DroppedDown;
+    Painter->Steps.clear();
+    Painter->DrawAssociateControlArrow(params, row.PaintType == ptVert ? TRect{0, 0, 22, 100} : TRect{0, 0, 100, 22});
+    EXPECT_EQ(Steps("sized arrow"), (std::vector<std::string>{row.Seen}));
+  }
+  Params().PaintType = ptHorz;
+  Params().DroppedDown = false;
+}
+
+// When the split arrow draws selected: with flat text on a white button
+// face when selected and not dropped down (or in a menu), or dropped down
+// in a menu; with flat arrows only when dropped down.
+TEST_F(PainterButtonDrawingTest, ArrowDrawnSelected) {
+  struct Row {
+    const char* Name;
+    Boolean FlatText, FlatArrows;
+    Boolean Menu, Selected, DroppedDown;
+    Boolean Expected;
+  };
+  const Row rows[] = {
+      {"base, dropped down", false, false, false, true, true, false},
+      {"flat arrows, dropped down", false, true, false, false, true, true},
+      {"flat arrows, up", false, true, false, true, false, false},
+      {"flat text, menu dropped down", true, true, true, false, true, true},
+      {"flat text, toolbar dropped down", true, true, false, false, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Painter->FlatText = row.FlatText;
+    Painter->FlatArrows = row.FlatArrows;
+    TnbBarButtonLikeControlDrawParams& params = row.Menu ? MenuParams() : Params();
+    params.DrawSelected = row.Selected;
+    params.DroppedDown = row.DroppedDown;
+    EXPECT_EQ(Painter->IsButtonControlArrowDrawSelected(params), row.Expected);
+  }
+  Painter->FlatText = false;
+  Painter->FlatArrows = false;
+}
+
+// The content indent of a menu's controls is its icon column, through the
+// height correction of the look.
+TEST_F(PainterButtonDrawingTest, MenuContentIndent) {
+  EXPECT_EQ(Painter->SubMenuControlGetControlContentIndent(Menu), 24);
+  EXPECT_EQ(Painter->SubMenuControlGetControlContentIndent(nullptr), 0);
+  EXPECT_EQ(Painter->SubMenuControlGetItemTextIndent(MenuParams()), 27);
+}
+
 }  // namespace
