@@ -465,6 +465,7 @@ class TnbBarControl : public TCustomnbBarControl {
 
   Boolean FHasSizeGrip{};
   TnbBarMarkState FCloseButtonState{};
+  TPoint FClientOrigin{};
   TnbBar* FBar{};
   TnbBar* FPopupBar{};
   TnbBar* FOwnBar{};
