@@ -130,6 +130,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarItemLinks",
     u"nbBarItemControls",
     u"nbStatusBar",
+    u"nbStatusBarPainters",
     u"nbStatusBarSkinPainter",
     // localization
     u"qlComp",

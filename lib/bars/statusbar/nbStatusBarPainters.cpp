@@ -1,9 +1,12 @@
 #include "lib/bars/statusbar/nbStatusBarPainters.h"
 
+#include <algorithm>
+
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/foundation/nbUxTheme.h"
 #include "lib/lookandfeel/nbOffice11.h"
 #include "lib/lookandfeel/nbThemeManager.h"
+#include "platform/classes/ModuleInit.h"
 #include "platform/win/Gdi.h"
 
 namespace {
@@ -25,6 +28,51 @@ TSize ThemedStatusPartSize(int APart) {
 void DrawThemedStatusPart(win::HDC DC, int APart, const TRect& R) {
   if (const win::HTHEME theme = nbGetThemeHandle(totStatus))
     ::DrawThemeBackground(theme, DC, APart, ThemeStateNormal, &R, nullptr);
+}
+
+// The classic grip on one colour, composed once (its masking takes three
+// off-screen pictures and five raster operations) and copied from then on;
+// made again when the size, the colour or the system colours change.
+struct TGripCache {
+  win::HDC DC{};
+  win::HBITMAP Bitmap{};
+  win::HGDIOBJ OldBitmap{};
+  TSize Size{};
+  Integer Colors[4]{};
+};
+TGripCache GripCache;
+
+void FreeGripCache() {
+  if (GripCache.DC) {
+    win::SelectObject(GripCache.DC, GripCache.OldBitmap);
+    win::DeleteObject(GripCache.Bitmap);
+    win::DeleteDC(GripCache.DC);
+  }
+  GripCache = TGripCache();
+}
+
+void DrawClassicGripOn(win::HDC DC, const TRect& G, TColor AColor) {
+  const TSize size{G.Right - G.Left, G.Bottom - G.Top};
+  if (size.cx <= 0 || size.cy <= 0) return;
+  const Integer colors[4] = {ColorToRGB(AColor), ColorToRGB(clBtnFace), ColorToRGB(clBtnShadow),
+                             ColorToRGB(clBtnHighlight)};
+  if (!GripCache.DC || GripCache.Size.cx != size.cx || GripCache.Size.cy != size.cy ||
+      !std::equal(colors, colors + 4, GripCache.Colors)) {
+    FreeGripCache();
+    const win::HDC screen = win::GetDC(nullptr);
+    GripCache.DC = win::CreateCompatibleDC(screen);
+    GripCache.Bitmap = win::CreateCompatibleBitmap(screen, size.cx, size.cy);
+    win::ReleaseDC(nullptr, screen);
+    GripCache.OldBitmap = win::SelectObject(GripCache.DC, GripCache.Bitmap);
+    GripCache.Size = size;
+    std::copy(colors, colors + 4, GripCache.Colors);
+    const TRect local{0, 0, size.cx, size.cy};
+    const win::HBRUSH brush = win::CreateSolidBrush(win::COLORREF(colors[0]));
+    win::FillRect(GripCache.DC, &local, brush);
+    win::DeleteObject(brush);
+    nbDrawClassicSizeGrip(GripCache.DC, local);
+  }
+  win::BitBlt(DC, G.Left, G.Top, size.cx, size.cy, GripCache.DC, 0, 0, win::SRCCOPY);
 }
 
 // G of the grip steps: the grip area in the bottom-right corner of R.
@@ -97,7 +145,7 @@ void TnbStatusBarPainter::DrawSizeGrip(TnbCustomStatusBar* AStatusBar, TvlCanvas
   if (AOverlapped) ++fill.Right;
   const TColor color = AStatusBar->Color();
   ACanvas->FillRect(fill, color);
-  nbDrawClassicSizeGrip(ACanvas->Handle(), grip);
+  DrawClassicGripOn(ACanvas->Handle(), grip, color);
   const TSize gs = GripSize();
   const TRect below{R.Right - gs.cx, R.Bottom, R.Right + 1, R.Bottom + 1};
   const TRect right{R.Right, R.Bottom - gs.cy, R.Right + 1, R.Bottom};
@@ -213,3 +261,11 @@ void TnbStatusBarXPPainter::DrawSizeGrip(TnbCustomStatusBar*, TvlCanvas* ACanvas
   DrawThemedStatusPart(ACanvas->Handle(), win::SP_GRIPPER, grip);
   ACanvas->ExcludeClipRect(excluded);
 }
+
+namespace {
+
+void Shutdown() { FreeGripCache(); }
+
+}  // namespace
+
+CL_UNIT_STEPS(nbStatusBarPainters, nullptr, &Shutdown);
