@@ -131,6 +131,9 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarItemControls",
     u"nbBarButtonControls",
     u"nbBarStaticControls",
+    u"nbStatusBar",
+    u"nbStatusBarPainters",
+    u"nbStatusBarSkinPainter",
     // localization
     u"qlComp",
     u"qlLngLnk",
