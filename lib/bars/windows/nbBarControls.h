@@ -265,6 +265,12 @@ class TnbBarControl : public TCustomnbBarControl {
   Boolean HasCloseButton();
   // Told when a moving starts and ends.
   virtual void MovingChanged(Boolean AMoving);
+  // The grab ratios of a drag, from the cursor's screen place in the window.
+  void SetGrabPoint(const TPoint& AScreenPoint);
+  // Where the cursor lies in the window while it moves: for the side the
+  // moving began on, the moving's own offsets; else the window's size on
+  // AStyle scaled by the grab ratios.
+  TPoint GetDragOffset(TnbBarDockingStyle AStyle);
   Boolean Moving() const { return FMoving; }
   // Writes the window's place back into its bar: side, dock, row and
   // position when docked, float position and client size when floating.
@@ -465,6 +471,7 @@ class TnbBarControl : public TCustomnbBarControl {
 
   Boolean FHasSizeGrip{};
   TnbBarMarkState FCloseButtonState{};
+  TPoint FClientOrigin{};
   TnbBar* FBar{};
   TnbBar* FPopupBar{};
   TnbBar* FOwnBar{};
@@ -473,6 +480,8 @@ class TnbBarControl : public TCustomnbBarControl {
   Boolean FPosSaving{};
   Boolean FTruncated{};
   TPoint FDockedPosition{};
+  // Grab ratios (cursor offset, window extent) of the drag.
+  TPoint RX{0, 1}, RY{0, 1};
   win::HWND FBeforeBarGetFocusFocusedWnd{};
   TvlObjectLink* FPrevFocusedBarControlLink{};
   std::vector<TRowData> FRowData;
