@@ -287,7 +287,7 @@ TEST_F(ToolbarFrameTest, DockedHitCodes) {
   }
 }
 
-TEST_F(ToolbarFrameTest, AStatusBarLikeBarsGripSizesTheForm) {
+TEST_F(ToolbarFrameTest, AStatusBarLikeBarsGripAnswersBottomRight) {
   TnbBar* bar = FramedBar(u"Durum", {{60, 20}});
   bar->SetBorderStyle(bbsNone);
   bar->SetWholeRow(true);
