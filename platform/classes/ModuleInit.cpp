@@ -129,6 +129,9 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarManager",
     u"nbBarItemLinks",
     u"nbBarItemControls",
+    u"nbStatusBar",
+    u"nbStatusBarPainters",
+    u"nbStatusBarSkinPainter",
     // localization
     u"qlComp",
     u"qlLngLnk",
