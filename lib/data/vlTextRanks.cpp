@@ -9,7 +9,7 @@
 
 namespace {
 
-UInt64 HashOfText(const String& S) {
+UInt64 HashOfText(std::u16string_view S) {
   const char* P = reinterpret_cast<const char*>(S.data());
   size_t Bytes = S.size() * sizeof(Char);
   UInt64 H = 0x9E3779B97F4A7C15ull ^ Bytes;
@@ -31,29 +31,27 @@ constexpr Cardinal kNoText = ~Cardinal(0);
 
 }  // namespace
 
-void TvlTextRanks::Build(const String* const* ATexts, size_t ACount) {
+void TvlTextRanks::Build(const TvlSlotText* const* ATexts, size_t ACount) {
   FIds.resize(ACount);
   FFirst.clear();
   FHashes.clear();
-  std::vector<const String*> Distinct;
+  std::vector<std::u16string_view> Distinct;
   size_t Capacity = 1024;
   FTable.assign(Capacity, 0);
   for (size_t I = 0; I < ACount; ++I) {
-    // The texts live apart from each other: their holders and characters
-    // are fetched ahead.
-    if (I + 16 < ACount && ATexts[I + 16]) __builtin_prefetch(ATexts[I + 16]);
-    if (I + 8 < ACount && ATexts[I + 8]) __builtin_prefetch(ATexts[I + 8]->data());
-    const String* S = ATexts[I];
-    if (!S) {
+    // The texts may lie apart from each other: they are fetched ahead.
+    if (I + 8 < ACount && ATexts[I + 8]) __builtin_prefetch(ATexts[I + 8]);
+    if (!ATexts[I]) {
       FIds[I] = kNoText;
       continue;
     }
-    const UInt64 H = HashOfText(*S);
+    const std::u16string_view S = ATexts[I]->View();
+    const UInt64 H = HashOfText(S);
     size_t Mask = Capacity - 1, Slot = static_cast<size_t>(H) & Mask;
     for (;;) {
       const Cardinal E = FTable[Slot];
       if (E == 0) break;
-      if (FHashes[E - 1] == H && *Distinct[E - 1] == *S) break;
+      if (FHashes[E - 1] == H && Distinct[E - 1] == S) break;
       Slot = (Slot + 1) & Mask;
     }
     if (FTable[Slot] != 0) {
@@ -82,7 +80,7 @@ void TvlTextRanks::Build(const String* const* ATexts, size_t ACount) {
   FOrder.resize(N);
   for (Cardinal D = 0; D < N; ++D) FOrder[D] = D;
   std::sort(FOrder.begin(), FOrder.end(),
-            [&](Cardinal A, Cardinal B) { return Distinct[A]->compare(*Distinct[B]) < 0; });
+            [&](Cardinal A, Cardinal B) { return Distinct[A].compare(Distinct[B]) < 0; });
   FRankOf.resize(N);
   for (Cardinal R = 0; R < N; ++R) FRankOf[FOrder[R]] = R;
   FTable.clear();
@@ -107,16 +105,16 @@ class TTextRankCache : public TvlStoredValueCache {
     FValid = false;
     FCount = AStorage->RecordCount();
     const size_t N = static_cast<size_t>(FCount);
-    std::vector<const String*> Texts(N);
+    std::vector<const TvlSlotText*> Texts(N);
     FNull.resize(N);
     // Read straight from the record buffers: the null flag, then the slot
-    // holding the text's holder. A present value without a holder reads as
-    // Null, as GetValue gives it.
+    // pointing at the text. A present value without a text reads as Null,
+    // as GetValue gives it.
     const Integer Off = AStorage->StoredSlotOffset(ADef);
     for (size_t R = 0; R < N; ++R) {
       const Byte* B = AStorage->StoredBuffer(static_cast<Integer>(R));
-      const String* P = nullptr;
-      if (B && B[Off]) std::memcpy(&P, B + Off + 1, sizeof P);
+      const TvlSlotText* P = nullptr;
+      if (B && B[Off]) P = vlLoadSlotText(B + Off + 1);
       FNull[R] = P == nullptr;
       Texts[R] = P;
     }

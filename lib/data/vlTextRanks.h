@@ -10,12 +10,13 @@
 #include "platform/rtl/Types.h"
 
 class TvlDataStorage;
+class TvlSlotText;
 class TvlValueDef;
 
 class TvlTextRanks {
  public:
   // ATexts[i] nil stands for no text (Null). No pointer is kept.
-  void Build(const String* const* ATexts, size_t ACount);
+  void Build(const TvlSlotText* const* ATexts, size_t ACount);
   size_t DistinctCount() const { return FFirst.size(); }
   // Text i's rank among the distinct texts (0 the lowest; equal texts,
   // equal ranks); text i must not be nil.
