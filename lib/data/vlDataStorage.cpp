@@ -292,10 +292,15 @@ TvlTextArena::TvlTextArena() = default;
 TvlTextArena::~TvlTextArena() { FreeBlocks(); }
 
 Byte* TvlTextArena::Cut(size_t ABytes) {
-  Byte*& Free = FFree[ABytes / 4];
-  if (Byte* Cell = Free) {
-    Free = NextFree(Cell);
-    return Cell;
+  // A released cell of this size, else one a step larger (a shared text's
+  // cell holds its count in four more bytes than a text of its own: a text
+  // set in place of a loaded one reuses the loaded one's room).
+  for (size_t Class = ABytes / 4; Class <= std::min(ABytes / 4 + 1, kLargestCell / 4); ++Class) {
+    Byte*& Free = FFree[Class];
+    if (Byte* Cell = Free) {
+      Free = NextFree(Cell);
+      return Cell;
+    }
   }
   if (FLeft < ABytes) {
     // What is left of the block is passed over (under 256 bytes).
