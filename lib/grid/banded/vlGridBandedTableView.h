@@ -295,6 +295,10 @@ class TvlGridBandedTableView : public TvlGridTableView {
   // What the banded view changes of the table view.
   void AddItem(TvlCustomGridTableItem* AItem) override;
   void RefreshVisibleItemsList() override;
+  // AColumn moved in its band or to another bottom band and nothing else
+  // changed the others' order: it alone is sorted in again (else, or while
+  // locked, as RefreshVisibleItemsList).
+  void RefreshVisibleColumnPlace(TvlGridBandedColumn* AColumn);
   void GetStoredChildren(TStringList* AChildren) override;
   void AssignLayoutFrom(TvlCustomGridTableView* AView) override;
   void Updating() override;

@@ -474,7 +474,7 @@ void TvlGridBandRows::MoveColumn(TvlGridBandedColumn* AColumn, Integer ARowIndex
     CurRow->Move(C, AColIndex);
   }
   if (TvlGridBandedTableView* View = FBand->GridView())
-    if (!ViewDestroying(View)) View->RefreshVisibleItemsList();
+    if (!ViewDestroying(View)) View->RefreshVisibleColumnPlace(AColumn);
 }
 
 void TvlGridBandRows::ApplyBestFit(Boolean ACheckSizingAbility, Boolean AFireEvents) {
@@ -1448,6 +1448,8 @@ void TvlGridBandedColumnPosition::SetBandIndexNow(TvlGridBandedTableView* View, 
   TvlGridBands* Bands = View->Bands();
   TvlGridBand* Target = Value >= 0 && Value < Bands->Count() ? Bands->Items(Value) : nullptr;
   if (Target && Target->IsDestroying()) Target = nullptr;
+  // The others' order stays unless the target's child bands are lifted.
+  const Boolean OthersKeepOrder = !Target || Target->IsBottom();
   if (Target && !Target->IsBottom()) Target->DetachChildBands();
   const Boolean Destroying = ViewDestroying(View);
   const Boolean WasVisible = Column->ActuallyVisible();
@@ -1459,7 +1461,9 @@ void TvlGridBandedColumnPosition::SetBandIndexNow(TvlGridBandedTableView* View, 
     if (Target && Target->IsBottom()) Target->AddColumn(Column);
   });
   if (Destroying) return;
-  if (Column->ActuallyVisible() == WasVisible)
+  if (Column->ActuallyVisible() == WasVisible && WasVisible && OthersKeepOrder)
+    View->RefreshVisibleColumnPlace(Column);
+  else if (Column->ActuallyVisible() == WasVisible)
     View->RefreshVisibleItemsList();
   else
     View->ItemVisibilityToggled(Column, Column->ActuallyVisible());
