@@ -723,6 +723,12 @@ void TvlGridBandedTableView::RestoreBandPositions() {
     Band->Position()->SetBandIndex(Band->Position()->SavedBandIndex());
     if (Band->ParentBand()) Band->Position()->SetColIndex(Band->Position()->SavedColIndex());
   }
+  // Columns given to a band while its children waited to be lifted, the
+  // children kept after all: they go down into its first bottom band, as a
+  // band's columns do when it gets a child.
+  for (Integer I = 0; I < FBands->Count(); ++I)
+    if (TvlGridBand* Band = FBands->Items(I); !Band->IsBottom() && Band->ColumnCount() > 0)
+      Band->MoveColumns(Band->FirstChildBottomBand());
 }
 
 void TvlGridBandedTableView::RestoreColumnPositions(Boolean ARestoreBandIndex, Boolean ARestoreRowsAndCols) {
@@ -801,6 +807,12 @@ void TvlGridBandedTableView::Loaded() {
   Finally End([&] { EndUpdate(); });
   RestoreBandPositions();
   RestoreColumnPositions(false, true);
+}
+
+void TvlGridBandedTableView::BeforeRestoring() {
+  SaveBandPositions();
+  SaveColumnPositions(false);
+  inherited::BeforeRestoring();
 }
 
 void TvlGridBandedTableView::AfterRestoring() {

@@ -325,6 +325,9 @@ class TvlGridBandedTableView : public TvlGridTableView {
   void GetFakeComponentLinks(TList* AList) override;
   void DeleteStoredObject(const String& AObjectName, TObject* AObject) override;
   void AssignProperties(TvlCustomGridView* ASource) override;
+  // The places are saved first: bands and columns a layout does not name
+  // (or names without places) keep theirs instead of older saved ones.
+  void BeforeRestoring() override;
   void AfterRestoring() override;
   void AfterAssignItems() override;
   void GetItemsListForClipboard(std::vector<TvlCustomGridTableItem*>& AList) override;
