@@ -901,10 +901,12 @@ class TRowIndexMemo {
   TEntry FEntries[256]{};
 };
 
-// The key of a visible column (its band is visible).
+// The key of a visible column. One that lost its band since the list was
+// made (its refresh still to come) sorts last.
 TVisibleColumnKey VisibleColumnKey(TvlCustomGridTableItem* AItem, Integer AIndex, TRowIndexMemo* ARows) {
   TvlGridBandedColumnPosition* Pos = static_cast<TvlGridBandedColumn*>(AItem)->Position();
   TvlGridBand* Band = Pos->Band();
+  if (!Band) return {3, 0, -1, -1, AIndex, AItem};
   const Integer Kind = Band->FixedKind() == fkLeft ? 0 : Band->FixedKind() == fkNone ? 1 : 2;
   const Integer Row = ARows ? ARows->Of(Pos->Row()) : Pos->VisibleRowIndex();
   return {Kind, Band->VisibleIndex(), Row, Pos->VisibleColIndex(), AIndex, AItem};
