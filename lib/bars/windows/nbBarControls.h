@@ -114,6 +114,12 @@ class TCustomnbBarControl : public TCustomControl {
   Double Ratio() const { return FRatio; }
   Integer IconAreaSize() const { return FIconAreaSize; }
   Integer MenuArrowHeight() const { return FMenuArrowHeight; }
+  // The width of a menu item's sub-menu arrow (drop-down menus set it).
+  Integer MenuArrowWidth() const { return FMenuArrowWidth; }
+  // The active toolbar was entered by a mouse press (or one of its menus is
+  // open): its drop-downs then open on hover.
+  Boolean IsDowned() const { return FIsDowned; }
+  void SetIsDowned(Boolean Value) { FIsDowned = Value; }
   // Text size, scale ratio (at least 1), menu arrow height (at least 4)
   // and icon column from the painter.
   virtual void CalcDrawingConsts();
@@ -189,6 +195,8 @@ class TCustomnbBarControl : public TCustomControl {
   Boolean FIsActive{};
   Boolean FClosedByEscape{};
   Integer FMenuArrowHeight{};
+  Integer FMenuArrowWidth{};
+  Boolean FIsDowned{};
   TnbBarPainter* FPainter{};
   TnbBarItemLinks* FItemLinks{};
   TCustomnbBarControl* FParentBar{};
@@ -265,6 +273,12 @@ class TnbBarControl : public TCustomnbBarControl {
   Boolean HasCloseButton();
   // Told when a moving starts and ends.
   virtual void MovingChanged(Boolean AMoving);
+  // The grab ratios of a drag, from the cursor's screen place in the window.
+  void SetGrabPoint(const TPoint& AScreenPoint);
+  // Where the cursor lies in the window while it moves: for the side the
+  // moving began on, the moving's own offsets; else the window's size on
+  // AStyle scaled by the grab ratios.
+  TPoint GetDragOffset(TnbBarDockingStyle AStyle);
   Boolean Moving() const { return FMoving; }
   // Writes the window's place back into its bar: side, dock, row and
   // position when docked, float position and client size when floating.
@@ -465,6 +479,7 @@ class TnbBarControl : public TCustomnbBarControl {
 
   Boolean FHasSizeGrip{};
   TnbBarMarkState FCloseButtonState{};
+  TPoint FClientOrigin{};
   TnbBar* FBar{};
   TnbBar* FPopupBar{};
   TnbBar* FOwnBar{};
@@ -473,6 +488,8 @@ class TnbBarControl : public TCustomnbBarControl {
   Boolean FPosSaving{};
   Boolean FTruncated{};
   TPoint FDockedPosition{};
+  // Grab ratios (cursor offset, window extent) of the drag.
+  TPoint RX{0, 1}, RY{0, 1};
   win::HWND FBeforeBarGetFocusFocusedWnd{};
   TvlObjectLink* FPrevFocusedBarControlLink{};
   std::vector<TRowData> FRowData;
