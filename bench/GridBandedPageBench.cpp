@@ -7,8 +7,8 @@
 //   view infos made anew and calculated, and the site's whole paint);
 // - `page_scroll_ms`: PageDown with its messages and the paint that follows
 //   (CL_BANDED_PAGES pages a round, 100 by default);
-// - `horz_scroll_ms`: the horizontal scroll bar paged right, then left
-//   (WM_HSCROLL to the site, as the bar sends it), with the paint that follows.
+// - `horz_scroll_ms`: the horizontal scroll bar clicked beside its thumb,
+//   paging right, then left, with the paint that follows.
 // Beside each, in the same run, the floor (TextFloors.h): the visible cells'
 // values fetched from the data controller as display texts, then the site
 // filled once, every header and cell framed by its two grid lines and its
@@ -34,6 +34,7 @@
 #include "lib/grid/core/vlGridLevel.h"
 #include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "lib/grid/table/vlGridTableRowsViewInfo.h"
+#include "lib/grid/table/vlGridTableViewData.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/rtl/CodePages.h"
@@ -244,10 +245,12 @@ void BM_BandedPage(benchmark::State& state) {
     // Paged right and back left by the horizontal bar.
     Sum = 0;
     FloorSum = 0;
+    TControl* Bar = Site->HScrollBar();
     for (int I = 0; I < Pages; ++I) {
-      const win::WPARAM Code = I % 2 == 0 ? win::SB_PAGERIGHT : win::SB_PAGELEFT;
+      // Right of the thumb (it stands left), then left of it.
+      const TPoint At = Bar->ClientToScreen(TPoint{I % 2 == 0 ? Bar->Width() - 24 : 24, Bar->Height() / 2});
       T0 = ThreadCpu();
-      win::SendMessageW(Site->Handle(), win::WM_HSCROLL, Code, 0);
+      Display.Click(At.X, At.Y);
       Application->ProcessMessages();
       Site->Update();
       Sum += ThreadCpu() - T0;
