@@ -15,6 +15,7 @@
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
 
@@ -71,8 +72,6 @@ void ForgetOrphan(TnbBarControl* AControl) {
   auto& orphans = Orphans();
   orphans.erase(std::remove(orphans.begin(), orphans.end(), AControl), orphans.end());
 }
-
-Boolean PointIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
 
 }  // namespace
 
@@ -168,6 +167,13 @@ void TnbBarControl::CreateWnd() {
   SetText(GetCaption());
   win::SendMessageW(Handle(), win::WM_NCACTIVATE, 1, 0);
   UpdateLayeredAttributes();
+  // A floating window made at a place off every monitor (a stored layout of
+  // another screen, or a damaged one) comes back as a moved one does: the
+  // window's creation is no move the placing check sees.
+  if (IsFloating() && !IsPopup() && !FMoving) {
+    Integer x = Left(), y = Top();
+    if (KeepOnMonitors(x, y, Width(), Height())) SetBounds(x, y, Width(), Height());
+  }
 }
 
 Boolean TnbBarControl::IsVertical() { return IsRealVertical() && (!FBar || FBar->RotateWhenVertical()); }
@@ -262,6 +268,24 @@ void TnbBarControl::MovingChanged(Boolean AMoving) {
   FMoving = AMoving;
   UpdateLayeredAttributes();
   if (!AMoving) StoreBarPosition();
+}
+
+void TnbBarControl::SetGrabPoint(const TPoint& AScreenPoint) {
+  const TRect r = BoundsRect();
+  const TPoint origin = Parent() ? Parent()->ClientToScreen(r.TopLeft()) : r.TopLeft();
+  RX = TPoint{AScreenPoint.X - origin.X, std::max(Width(), 1)};
+  RY = TPoint{AScreenPoint.Y - origin.Y, std::max(Height(), 1)};
+}
+
+TPoint TnbBarControl::GetDragOffset(TnbBarDockingStyle AStyle) {
+  TnbBars* bars = FBar ? FBar->Bars() : nullptr;
+  if (AStyle != dsNone && bars && bars->MovingBarControl() == this && AStyle == bars->MovingBarOriginalDockingStyle()) {
+    const TPoint moving = bars->MovingOffset(), fixed = bars->MovingStaticOffset();
+    if (AStyle == dsLeft || AStyle == dsRight) return TPoint{-moving.X, fixed.Y};
+    return TPoint{fixed.X, -moving.Y};
+  }
+  const TPoint size = CalcSize(AStyle);
+  return TPoint{MulDiv(size.X, RX.X, RX.Y), MulDiv(size.Y, RY.X, RY.Y)};
 }
 
 // --- The position written back to the bar -------------------------------------------------
@@ -461,22 +485,6 @@ Boolean TnbBarControl::ReleaseWaits() {
   return win::PeekMessageW(&msg, Handle(), win::WM_LBUTTONUP, win::WM_LBUTTONUP, win::PM_NOREMOVE) != 0;
 }
 
-Integer TnbBarControl::HitTest(const TPoint& AClientPoint) {
-  if (PointIn(GetGripRect(), AClientPoint)) return Integer(win::HTCAPTION);
-  if (AClientPoint.X < 0 || AClientPoint.Y < 0 || AClientPoint.X >= ClientWidth() || AClientPoint.Y >= ClientHeight())
-    return Integer(win::HTCLIENT);
-  // The mark at the end of a docked bar is no drag area.
-  if (!IsFloating() && GetMarkSize() > 0 &&
-      (IsRealVertical() ? AClientPoint.Y >= ClientHeight() - GetMarkSize()
-                        : AClientPoint.X >= ClientWidth() - GetMarkSize()))
-    return Integer(win::HTCLIENT);
-  // The empty area between and after the items drags the bar.
-  if (FItemLinks)
-    for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i)
-      if (PointIn(GetItemRectEx(FItemLinks->VisibleItems(i)), AClientPoint)) return Integer(win::HTCLIENT);
-  return Integer(win::HTCAPTION);
-}
-
 void TnbBarControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case win::WM_GETDLGCODE:
@@ -496,7 +504,16 @@ void TnbBarControl::WndProc(TMessage& Message) {
     case win::WM_NCHITTEST: {
       inherited::WndProc(Message);
       const TPoint screen{Integer(int16_t(Message.LParam & 0xFFFF)), Integer(int16_t((Message.LParam >> 16) & 0xFFFF))};
-      FHitTest = Message.Result == win::HTCLIENT ? HitTest(ScreenToClient(screen)) : Integer(Message.Result);
+      Message.Result = NonClientHitTest(Integer(Message.Result), screen);
+      return;
+    }
+    case win::WM_NCCALCSIZE: {
+      auto* r = reinterpret_cast<win::RECT*>(Message.LParam);
+      if (!r) break;
+      TRect client{r->left, r->top, r->right, r->bottom};
+      CalcNonClientSize(client);
+      *r = win::RECT{client.Left, client.Top, client.Right, client.Bottom};
+      Message.Result = 0;
       return;
     }
     case win::WM_LBUTTONDOWN:

@@ -3,6 +3,7 @@
 // recent lists, the part under the mouse and what each change repaints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "lib/bars/windows/nbBarControls.h"
@@ -49,13 +50,13 @@ class ItemControlClickTest : public ItemControlsFixture {
   TClickRecorder* Recorder{};
 };
 
-// The pressed state while the handler runs: any control but a button that
-// does not unclick after doing, unless the click closes menus on a bar
-// window that vanishes on a command.
+// The pressed state while the handler runs (a keyboard click): any control
+// but a button that does not unclick after doing, unless the click closes
+// menus on a bar window that vanishes on a command.
 TEST_F(ItemControlClickTest, PressedWhileTheHandlerRuns) {
   struct Row {
     const char* Name;
-    Boolean Label;
+    Boolean NotAButton;
     Boolean UnclickAfterDoing;
     Boolean Popup;
     const char* Seen;
@@ -63,21 +64,22 @@ TEST_F(ItemControlClickTest, PressedWhileTheHandlerRuns) {
   const Row rows[] = {
       {"button", false, true, false, "click with its link pressed"},
       {"button without unclick after doing", false, false, false, "click with its link"},
-      {"label", true, false, false, "click with its link pressed"},
+      {"application menu button", true, false, false, "click with its link pressed"},
       {"button on a bar that vanishes on a command", false, true, true, "click with its link"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     Log().clear();
     Window()->Popup = row.Popup;
-    TnbBarItemLink* link = row.Label ? AddItem<TnbBarLabel>(u"Label") : AddItem(u"Run");
+    TnbBarItemLink* link = row.NotAButton ? AddItem<TnbBarApplicationMenuButtonItem>(u"Menu") : AddItem(u"Run");
     link->Item()->SetUnclickAfterDoing(row.UnclickAfterDoing);
     link->Item()->OnClick = TNotifyEvent(Recorder, &TClickRecorder::Clicked);
     Recorder->Link = link;
     const Integer uses = link->UseCount();
-    link->Control()->Click(true);
-    ASSERT_FALSE(Log().empty());
-    EXPECT_EQ(Log()[0], row.Seen);
+    link->Control()->Click(false);
+    const auto clicked = std::find_if(Log().begin(), Log().end(), [](const std::string& S) { return S.rfind("click", 0) == 0; });
+    ASSERT_NE(clicked, Log().end());
+    EXPECT_EQ(*clicked, row.Seen);
     EXPECT_FALSE(link->Control()->IsPressed());
     EXPECT_EQ(link->Item()->ClickItemLink(), nullptr);
     EXPECT_EQ(link->UseCount(), uses + 1);
@@ -95,9 +97,10 @@ TEST_F(ItemControlClickTest, FailingHandlerLeavesNoPressedState) {
   Application->SetOnException(TExceptionEvent(Recorder, &TClickRecorder::Failed));
   Finally restore([] { Application->SetOnException(TExceptionEvent()); });
   link->Control()->Click(false);
-  // The unpressed control repaints last.
-  EXPECT_EQ(Log(), (std::vector<std::string>{"manager told", "click with its link pressed", "failed: handler failed",
-                                              "repaint Fail"}));
+  // The button closes what it opened first (a repaint); the unpressed
+  // control repaints last.
+  EXPECT_EQ(Log(), (std::vector<std::string>{"repaint Fail", "manager told", "click with its link pressed",
+                                              "failed: handler failed", "repaint Fail"}));
   EXPECT_FALSE(link->Control()->IsPressed());
   EXPECT_EQ(link->Item()->ClickItemLink(), nullptr);
 }
@@ -108,7 +111,7 @@ TEST_F(ItemControlClickTest, PressClicksEnabledControlsOnly) {
   link->Item()->OnClick = TNotifyEvent(Recorder, &TClickRecorder::Clicked);
   Recorder->Link = link;
   link->Control()->Press(false);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"click with its link pressed", "repaint Go"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"repaint Go", "click with its link pressed", "repaint Go"}));
   link->Item()->SetEnabled(false);
   Log().clear();
   link->Control()->Press(false);
@@ -188,6 +191,42 @@ TEST_F(ItemControlClickTest, RepaintOrRelayoutPerChange) {
     Log().clear();
     row.Change();
     EXPECT_EQ(Log(), row.Seen);
+  }
+}
+
+// What the link's own values and the item's tell the control: each change
+// reaches it once, and an item's value that the link overrides does not.
+TEST_F(ItemControlClickTest, LinkAndItemChangesReachTheControl) {
+  TnbBarItemLink* link = AddItem(u"Look", 0);
+  TnbBarItemControl* control = link->Control();
+  TBitmap* picture = New<TBitmap>();
+  Finally freePicture([&] { Free(picture); });
+  picture->SetSize(16, 16);
+  struct Row {
+    const char* Name;
+    std::function<void()> Change;
+    std::vector<std::string> Seen;
+    bool CacheReset;
+  };
+  const Row rows[] = {
+      {"the link's caption", [&] { link->SetUserCaption(u"Own"); }, {"repaint bar"}, false},
+      {"the item's caption under the link's", [&] { link->Item()->SetCaption(u"Item's"); }, {}, false},
+      {"the link's caption dropped", [&] { link->SetUserDefine(link->UserDefine() - TnbBarUserDefines{udCaption}); },
+       {"repaint bar"}, false},
+      {"the item's caption again", [&] { link->Item()->SetCaption(u"Look"); }, {"repaint bar"}, false},
+      {"begin group", [&] { link->SetBeginGroup(true); }, {"repaint bar"}, false},
+      {"the same begin group", [&] { link->SetBeginGroup(true); }, {}, false},
+      {"the link's width", [&] { link->SetUserWidth(40); }, {"repaint bar"}, false},
+      {"the link's glyph", [&] { link->SetUserGlyph(picture); }, {"repaint bar"}, true},
+      {"the item's glyph under the link's", [&] { link->Item()->SetImageIndex(1); }, {}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    control->CachedImageOptions()->SetCached(true);
+    Log().clear();
+    row.Change();
+    EXPECT_EQ(Log(), row.Seen);
+    EXPECT_EQ(!control->CachedImageOptions()->Cached(), row.CacheReset);
   }
 }
 
