@@ -700,3 +700,47 @@ TEST_F(ButtonControlsTest, ApplicationMenuButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a change repaints: a paint style relays the bar out; a large
+// button's large or hot glyph at the large size repaints the control alone
+// when its size is fixed, else relays out; at a small size nothing.
+TEST_F(ButtonControlsTest, ButtonNotifications) {
+  TnbBarItemLink* button = AddButton(u"Kart", bsDefault);
+  Log().clear();
+  button->Control()->PaintStyleChanged();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"repaint bar"}));
+  TnbBarItemLink* link = AddItem<TnbBarLargeButton>(u"Large");
+  auto* item = static_cast<TnbBarLargeButton*>(link->Item());
+  TnbBarItemControl* control = link->Control();
+  struct Row {
+    const char* Name;
+    Integer Width, Height;
+    TnbBarItemViewLevel Level;
+    std::vector<std::string> Seen;
+  };
+  const Row rows[] = {
+      {"large, sized by its content", 0, 0, ivlDefault, {"repaint bar"}},
+      {"large, fixed size", 60, 50, ivlDefault, {"repaint Large"}},
+      {"large, fixed width only", 60, 0, ivlDefault, {"repaint bar"}},
+      {"small level", 0, 0, ivlSmallIconWithText, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    item->SetWidth(row.Width);
+    item->SetHeight(row.Height);
+    control->ViewInfo()->SetViewLevel(row.Level);
+    for (const char* change : {"large glyph", "hot glyph"}) {
+      SCOPED_TRACE(change);
+      Log().clear();
+      if (std::string(change) == "large glyph")
+        control->LargeGlyphChanged();
+      else
+        control->HotGlyphChanged();
+      EXPECT_EQ(Log(), row.Seen);
+    }
+  }
+}
+
+}  // namespace
