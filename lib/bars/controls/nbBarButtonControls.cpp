@@ -52,6 +52,9 @@ Boolean IsToolbarWindow(TCustomnbBarControl* AWindow) { return dynamic_cast<TnbB
 }  // namespace
 
 void TnbBarButtonLikeControl::Destroy() {
+  // The base's destruction may inactivate the control: no delay may start
+  // for it from here on.
+  FDestroying = true;
   CancelDelays();
   if (TnbBarSubMenuControl* menu = SubMenuControl()) menu->Hide();
   inherited::Destroy();
@@ -79,6 +82,7 @@ void TnbBarButtonLikeControl::GetFadingImages(TBitmap*& AFadeOutImage, TBitmap*&
 // --- Delays --------------------------------------------------------------------------------
 
 void TnbBarButtonLikeControl::StartDelay(Boolean AOpen) {
+  if (FDestroying) return;
   if (AOpen) {
     if (gCloseDelay.Control == this) StopButtonDelay(gCloseDelay);
     StopButtonDelay(gOpenDelay);

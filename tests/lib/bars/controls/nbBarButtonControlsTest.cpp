@@ -37,6 +37,7 @@ class TButtonRecorder : public TObject {
     if (MenuWindowOwner) {
       // The drop-down shows its window, as the menus do.
       auto* window = New<TTestMenuWindow>(static_cast<TComponent*>(MenuWindowOwner));
+      window->KeepOnHide = KeepMenuWindows;
       window->ShowLinks(menu);
     }
   }
@@ -46,6 +47,7 @@ class TButtonRecorder : public TObject {
     Log().push_back(Watched->ButtonDrawParams()->DrawDowned ? "pressed look" : "flat look");
   }
   TnbBarManager* MenuWindowOwner{};
+  Boolean KeepMenuWindows{};
   TnbBarButtonControl* Watched{};
 };
 
@@ -387,6 +389,20 @@ TEST_F(ButtonDelaysTest, FreedControlCancelsItsDelays) {
   B->Inactivate(false);
   Host->ItemLinks()->Items(1)->DestroyControl();
   EXPECT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), nullptr);
+  Wait(400);
+}
+
+// A dropped-down, selected control going (its menu still there) starts no
+// close delay while it is taken apart.
+TEST_F(ButtonDelaysTest, GoingControlStartsNoDelay) {
+  Recorder->KeepMenuWindows = true;
+  Hover(A);
+  Wait(400);
+  ASSERT_TRUE(A->IsDroppedDown());
+  ASSERT_TRUE(A->IsActive());
+  Host->ItemLinks()->Items(0)->DestroyControl();
+  EXPECT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), nullptr);
+  EXPECT_EQ(TnbBarButtonLikeControl::PendingOpenControl(), nullptr);
   Wait(400);
 }
 
