@@ -1,6 +1,7 @@
 // The program's menu bar painted by the enhanced painter: the frame of the
 // docked bar (border, grip, the background ring) and its client area with
-// its two items ("&Sistem Ayarları", "&Yardım") and the background around
+// its two items ("&Sistem Ayarları", "&Yardım", buttons with the menu's
+// captions) and the background around
 // them, into an off-screen bitmap, as a repaint of the bar does. Reported
 // (thread CPU time, best of the iterations):
 // - menu_bar_paint_us: the window's non-client drawing and its client
@@ -44,7 +45,9 @@ void BM_MenuBarFramePaint(benchmark::State& state) {
   bar->SetNotDocking(TnbBarDockingStyles{dsNone});
   const char16_t* captions[] = {u"&Sistem Ayarları", u"&Yardım"};
   for (const char16_t* caption : captions) {
-    auto* item = New<TnbBarSubItem>(static_cast<TComponent*>(form));
+    // Buttons with the menu's captions: drawn by the button drawing, as the
+    // menu bar's sub-items are.
+    auto* item = New<TnbBarButton>(static_cast<TComponent*>(form));
     item->SetCaption(caption);
     bar->ItemLinks()->Add(item);
   }
@@ -65,7 +68,7 @@ void BM_MenuBarFramePaint(benchmark::State& state) {
   const win::HFONT font = win::CreateFontW(-11, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
   const win::HBRUSH face = win::GetSysColorBrush(win::COLOR_BTNFACE);
   const String texts[] = {u"Sistem Ayarları", u"Yardım"};
-  double best[2] = {1e9, 1e9};
+  double best[4] = {1e9, 1e9, 1e9, 1e9};
   for (auto _ : state) {
     best[0] = std::min(best[0], SecondsFor(kRounds, [&](int) {
                                   // The frame: the ring around the client, the edge, one finger.
@@ -102,7 +105,13 @@ void BM_MenuBarFramePaint(benchmark::State& state) {
                                   win::SendMessageW(c->Handle(), win::WM_PRINTCLIENT, win::WPARAM(dc), 0);
                                   win::RestoreDC(dc, saved);
                                 }));
+    best[2] = std::min(best[2], SecondsFor(kRounds, [&](int) { c->DrawNonClient(dc); }));
+    best[3] = std::min(best[3], SecondsFor(kRounds, [&](int) {
+                                  win::SendMessageW(c->Handle(), win::WM_PRINTCLIENT, win::WPARAM(dc), 0);
+                                }));
   }
+  state.counters["frame_us"] = best[2] * 1e6 / kRounds;
+  state.counters["client_us"] = best[3] * 1e6 / kRounds;
   state.counters["floor_direct_us"] = best[0] * 1e6 / kRounds;
   state.counters["menu_bar_paint_us"] = best[1] * 1e6 / kRounds;
   state.counters["ratio"] = best[1] / best[0];

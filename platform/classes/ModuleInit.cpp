@@ -129,6 +129,11 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarManager",
     u"nbBarItemLinks",
     u"nbBarItemControls",
+    u"nbBarButtonControls",
+    u"nbBarStaticControls",
+    u"nbStatusBar",
+    u"nbStatusBarPainters",
+    u"nbStatusBarSkinPainter",
     // localization
     u"qlComp",
     u"qlLngLnk",

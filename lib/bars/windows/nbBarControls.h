@@ -114,6 +114,12 @@ class TCustomnbBarControl : public TCustomControl {
   Double Ratio() const { return FRatio; }
   Integer IconAreaSize() const { return FIconAreaSize; }
   Integer MenuArrowHeight() const { return FMenuArrowHeight; }
+  // The width of a menu item's sub-menu arrow (drop-down menus set it).
+  Integer MenuArrowWidth() const { return FMenuArrowWidth; }
+  // The active toolbar was entered by a mouse press (or one of its menus is
+  // open): its drop-downs then open on hover.
+  Boolean IsDowned() const { return FIsDowned; }
+  void SetIsDowned(Boolean Value) { FIsDowned = Value; }
   // Text size, scale ratio (at least 1), menu arrow height (at least 4)
   // and icon column from the painter.
   virtual void CalcDrawingConsts();
@@ -149,9 +155,6 @@ class TCustomnbBarControl : public TCustomControl {
   // The keyboard's (or a program's) selection: the control is marked as not
   // selected by the mouse.
   virtual void SetKeySelectedControl(TnbBarItemControl* AControl);
-  // The active toolbar was entered by a mouse press on one of its items.
-  Boolean IsDowned() const { return FIsDowned; }
-  void SetIsDowned(Boolean Value) { FIsDowned = Value; }
   // The visible link's control under a client point (nil when none).
   TnbBarItemControl* ItemControlAt(const TPoint& AClientPoint);
   // The view level a new control of the window starts at.
@@ -198,6 +201,7 @@ class TCustomnbBarControl : public TCustomControl {
   Boolean FIsDowned{};
   Boolean FClosedByEscape{};
   Integer FMenuArrowHeight{};
+  Integer FMenuArrowWidth{};
   TnbBarPainter* FPainter{};
   TnbBarItemLinks* FItemLinks{};
   TCustomnbBarControl* FParentBar{};
@@ -496,6 +500,7 @@ class TnbBarControl : public TCustomnbBarControl {
 
   Boolean FHasSizeGrip{};
   TnbBarMarkState FCloseButtonState{};
+  TPoint FClientOrigin{};
   TnbBar* FBar{};
   TnbBar* FPopupBar{};
   TnbBar* FOwnBar{};

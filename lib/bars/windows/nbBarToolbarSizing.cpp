@@ -621,6 +621,10 @@ void TnbBarControl::CalcItemRects() {
   }
   if (multi && last >= 0) AlignRow(rowFirst, last, rowSize, vertical);
   if (last >= 0) SetLastInRow(last);
+  // Each control splits its new rectangle into its parts (a split button's
+  // arrow, an edit's text).
+  for (Integer i = 0; i < FItemLinks->Count(); ++i)
+    if (TnbBarItemControl* control = FItemLinks->Items(i)->Control()) control->CalcParts();
 }
 
 void TnbBarControl::CalcSeparators() {

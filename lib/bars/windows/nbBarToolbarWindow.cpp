@@ -606,6 +606,7 @@ void TnbBarControl::WndProc(TMessage& Message) {
         // A press on an item control.
         const TPoint p{Integer(int16_t(Message.LParam & 0xFFFF)), Integer(int16_t((Message.LParam >> 16) & 0xFFFF))};
         if (TnbBarItemControl* control = ItemControlAt(p)) {
+          control->MouseMove(TShiftState{}, p.X, p.Y);
           ItemMouseDown(control);
           return;
         }
@@ -627,6 +628,8 @@ void TnbBarControl::WndProc(TMessage& Message) {
       const TPoint p{Integer(int16_t(Message.LParam & 0xFFFF)), Integer(int16_t((Message.LParam >> 16) & 0xFFFF))};
       TnbBarItemControl* control = ItemControlAt(p);
       if (!control || !control->AcceptsMouseClick()) return;
+      // The part under the release decides what a split button does.
+      control->MouseMove(TShiftState{}, p.X, p.Y);
       if (control->Enabled() && control == GetSelectedControl())
         control->Click(true);
       else if (!control->Enabled() && control != GetSelectedControl())

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "lib/grid/banded/vlGridBandedMoving.h"
+#include "lib/grid/customization/vlGridItemContainerZone.h"
+#include "lib/grid/customization/vlGridRecordViewCustomization.h"
 #include "platform/win/Windows.h"
 #include "tests/lib/grid/banded/BandedScreenFixture.h"
 #include "tests/lib/grid/banded/BandedViewFixture.h"
@@ -90,6 +92,42 @@ TEST_F(BandedMovingTest, ACancelledDragChangesNothing) {
   Release(To);
   EXPECT_EQ(nullptr, Controller()->MovingBand());
   EXPECT_EQ(Before, Tree());
+}
+
+// A band header dragged over another band, either band freed while the
+// button is held (as a timer's handler may): the drag forgets it, and the
+// release changes nothing else.
+TEST_F(BandedMovingTest, ABandFreedDuringABandDragIsForgotten) {
+  struct {
+    const char* Name;
+    TvlGridBand* BandedMovingTest::*Freed;
+  } Cases[] = {
+      {"the band under the mouse", &BandedMovingTest::Yukleme},
+      {"the dragged band", &BandedMovingTest::Tarifeler},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (&C != &Cases[0]) {  // a fresh view for each case
+      TearDown();
+      SetUp();
+    }
+    const TRect H = HeaderOfBand(Tarifeler), T = HeaderOfBand(Yukleme);
+    const TPoint To{T.Left + 3, Center(T).Y};
+    Pull(TPoint{H.Left + 6, Center(H).Y}, To);
+    auto* Drag = dynamic_cast<TvlGridBandHeaderMovingObject*>(Site()->DragAndDropObject());
+    ASSERT_TRUE(Drag);
+    ASSERT_EQ(Yukleme, Drag->DestBand());
+    ASSERT_EQ(Tarifeler, Drag->Band());
+    const Integer Columns = View->ItemCount();
+    FreeAndNil(this->*C.Freed);
+    if (!Tarifeler) EXPECT_EQ(nullptr, Drag->Band());
+    if (!Yukleme) EXPECT_EQ(nullptr, Drag->DestBand());
+    Release(To);
+    Relayout();
+    EXPECT_EQ(nullptr, Controller()->MovingBand());
+    EXPECT_EQ(Columns, View->ItemCount());
+    EXPECT_EQ("", gridbandedtest::BrokenInvariant(View));
+  }
 }
 
 }  // namespace
