@@ -75,7 +75,12 @@ class TTestMenuWindow : public TnbBarSubMenuControl {
     Release();
     inherited::Destroy();
   }
+  // A drop-down that outlives its closing (kept until freed).
+  void Hide() override {
+    if (!KeepOnHide) inherited::Hide();
+  }
   TnbBarPaintType PaintTypeOverride{ptMenu};
+  Boolean KeepOnHide{};
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override {

@@ -37,6 +37,7 @@ class TButtonRecorder : public TObject {
     if (MenuWindowOwner) {
       // The drop-down shows its window, as the menus do.
       auto* window = New<TTestMenuWindow>(static_cast<TComponent*>(MenuWindowOwner));
+      window->KeepOnHide = KeepMenuWindows;
       window->ShowLinks(menu);
     }
   }
@@ -46,6 +47,7 @@ class TButtonRecorder : public TObject {
     Log().push_back(Watched->ButtonDrawParams()->DrawDowned ? "pressed look" : "flat look");
   }
   TnbBarManager* MenuWindowOwner{};
+  Boolean KeepMenuWindows{};
   TnbBarButtonControl* Watched{};
 };
 
@@ -388,6 +390,44 @@ TEST_F(ButtonDelaysTest, FreedControlCancelsItsDelays) {
   Host->ItemLinks()->Items(1)->DestroyControl();
   EXPECT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), nullptr);
   Wait(400);
+}
+
+// A dropped-down, selected control going (its menu still there) starts no
+// close delay while it is taken apart.
+TEST_F(ButtonDelaysTest, GoingControlStartsNoDelay) {
+  Recorder->KeepMenuWindows = true;
+  Hover(A);
+  Wait(400);
+  ASSERT_TRUE(A->IsDroppedDown());
+  ASSERT_TRUE(A->IsActive());
+  Host->ItemLinks()->Items(0)->DestroyControl();
+  EXPECT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), nullptr);
+  EXPECT_EQ(TnbBarButtonLikeControl::PendingOpenControl(), nullptr);
+  Wait(400);
+}
+
+// Opening at once closes the menu waiting to close first; when that menu
+// holds the opening control, the control goes with it and opens nothing.
+TEST_F(ButtonDelaysTest, OpeningControlInsideTheClosingMenu) {
+  TnbBarButton* inner = New<TnbBarButton>(static_cast<TComponent*>(Form));
+  inner->SetCaption(u"Alt");
+  inner->SetButtonStyle(bsDropDown);
+  TnbBarItemLink* innerLink = static_cast<TnbBarButton*>(A->Item())->DropDownMenu()->ItemLinks()->Add(inner);
+  AddDropDown(innerLink);
+  Hover(A);
+  Wait(400);
+  ASSERT_TRUE(A->IsDroppedDown());
+  innerLink->CreateControl();
+  auto* y = static_cast<TnbBarButtonControl*>(innerLink->Control());
+  ASSERT_NE(y, nullptr);
+  TvlObjectLinkScope yRef(y);
+  A->Inactivate(false);
+  ASSERT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), A);
+  Log().clear();
+  y->Activate(true, true);
+  EXPECT_FALSE(yRef.Alive());
+  EXPECT_FALSE(A->IsDroppedDown());
+  for (const std::string& s : Log()) EXPECT_NE(s.rfind("popup", 0), 0u) << s;
 }
 
 // The view structure by paint style, on a toolbar and in a menu.
