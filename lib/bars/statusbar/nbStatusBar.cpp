@@ -486,7 +486,9 @@ void TnbStatusBarViewInfo::Calculate(const TRect& ABounds) {
 }
 
 TnbStatusBarPanel* TnbStatusBarViewInfo::FindPanel(const TRect& R, Integer X, Integer Y) {
-  if (Y < R.Top || Y >= R.Bottom) return nullptr;
+  // Panels wider than the bounds are cut there when painted: the border
+  // beyond is no panel's.
+  if (Y < R.Top || Y >= R.Bottom || X >= R.Right) return nullptr;
   Integer x = R.Left;
   for (Integer j = 0; j < PanelCount(); ++j) {
     const Integer right = x + GetWidth(2 * j);
