@@ -1,7 +1,7 @@
-// The status bar changed from inside its own painting: an OnDrawPanel
-// handler that deletes, adds, hides or restyles panels leaves the paint
-// touching nothing freed (the sanitizer build reports it), and a bar too
-// narrow for its borders and panels lays out, hit-tests and paints.
+// The status bar at its limits: changed from inside its own painting (an
+// OnDrawPanel handler that deletes, adds, hides or restyles panels leaves
+// the paint touching nothing freed; the sanitizer build reports it), too
+// narrow for its border and panels, or given the largest widths and border.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -81,6 +81,46 @@ TEST_F(StatusBarChangedWhilePainting, ABarTooNarrowForItsPanelsStillWorks) {
     bar->SetBounds(400 - w, 300 - w, w, w);
     bar->Invalidate();
     Pump();
+    Free(bar);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class StatusBarAtTheLimits : public statusbartest::StatusBarFixture {};
+
+// Widths and borders as large as form data can hold: laid out, painted and
+// hit-tested without overflowing; the border is kept below any screen.
+TEST_F(StatusBarAtTheLimits, HugeWidthsAndBordersPaintAndHitTest) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TnbStatusBar*)> Set;
+    Boolean HitsFirstPanel;
+  };
+  const TCase cases[] = {
+      {"a styled panel of the largest width",
+       [](TnbStatusBar* b) { b->Panels()->Items(0)->SetWidth(MaxInt); }, true},
+      {"a styled stretching panel of the largest minimum",
+       [](TnbStatusBar* b) { b->Panels()->Items(1)->SetMinWidth(MaxInt); }, true},
+      {"every panel of the largest width",
+       [](TnbStatusBar* b) {
+         for (Integer i = 0; i < b->Panels()->Count(); ++i) b->Panels()->Items(i)->SetWidth(MaxInt);
+       },
+       true},
+      {"the largest border", [](TnbStatusBar* b) { b->SetBorderWidth(MaxInt); }, false},
+  };
+  MakeFormSizeable();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TnbStatusBar* bar = NewBar();
+    for (int i = 0; i < 3; ++i) AddPanel(bar, {50, 20, i != 1})->SetPanelStyleClassName(u"TSbTestPanelStyle");
+    c.Set(bar);
+    bar->Invalidate();
+    Pump();
+    EXPECT_EQ(bar->GetPanelAt(10, 10), c.HitsFirstPanel ? bar->Panels()->Items(0) : nullptr);
+    EXPECT_LE(bar->BorderWidth(), 0x10000);
     Free(bar);
   }
 }
