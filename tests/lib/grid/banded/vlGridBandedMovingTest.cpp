@@ -168,6 +168,10 @@ TEST_F(BandedMovingTest, ACancelledDragChangesNothing) {
   Release(To);
   EXPECT_EQ(nullptr, Controller()->MovingBand());
   EXPECT_EQ(Before, Tree());
+  // The next drag of the same band is not hindered by the cancelled one.
+  DragBand(Tarifeler, To);
+  EXPECT_EQ(Tarifeler->Position()->VisibleColIndex() + 1, Yukleme->Position()->VisibleColIndex());
+  EXPECT_EQ(nullptr, Controller()->MovingBand());
 }
 
 // A band header dragged over another band, either band freed while the
