@@ -8,6 +8,7 @@
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/bars/windows/nbBarControls.h"
+#include "lib/foundation/vlClasses.h"
 #include "platform/win/Windows.h"
 
 CL_IMPLEMENT_CLASS(TnbBarButtonLikeControl)
@@ -125,7 +126,10 @@ void TnbBarButtonLikeControl::Activate(Boolean AImmediately, Boolean AByMouse) {
   }
   TnbBarManager* manager = BarManager();
   if (immediately || (manager && manager->IsCustomizing())) {
+    // The menu waiting to close may hold this control: it goes with it.
+    TvlObjectLinkScope self(this);
     CloseNow();
+    if (!self.Alive()) return;
     DropDown(AByMouse);
   } else {
     StartDelay(true);

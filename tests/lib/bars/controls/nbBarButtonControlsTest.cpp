@@ -406,6 +406,30 @@ TEST_F(ButtonDelaysTest, GoingControlStartsNoDelay) {
   Wait(400);
 }
 
+// Opening at once closes the menu waiting to close first; when that menu
+// holds the opening control, the control goes with it and opens nothing.
+TEST_F(ButtonDelaysTest, OpeningControlInsideTheClosingMenu) {
+  TnbBarButton* inner = New<TnbBarButton>(static_cast<TComponent*>(Form));
+  inner->SetCaption(u"Alt");
+  inner->SetButtonStyle(bsDropDown);
+  TnbBarItemLink* innerLink = static_cast<TnbBarButton*>(A->Item())->DropDownMenu()->ItemLinks()->Add(inner);
+  AddDropDown(innerLink);
+  Hover(A);
+  Wait(400);
+  ASSERT_TRUE(A->IsDroppedDown());
+  innerLink->CreateControl();
+  auto* y = static_cast<TnbBarButtonControl*>(innerLink->Control());
+  ASSERT_NE(y, nullptr);
+  TvlObjectLinkScope yRef(y);
+  A->Inactivate(false);
+  ASSERT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), A);
+  Log().clear();
+  y->Activate(true, true);
+  EXPECT_FALSE(yRef.Alive());
+  EXPECT_FALSE(A->IsDroppedDown());
+  for (const std::string& s : Log()) EXPECT_NE(s.rfind("popup", 0), 0u) << s;
+}
+
 // The view structure by paint style, on a toolbar and in a menu.
 TEST_F(ButtonControlsTest, ViewStructureByPaintStyle) {
   TImageList* images = NewImages(Form, 16, 16, 1);
