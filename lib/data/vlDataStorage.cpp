@@ -202,8 +202,10 @@ struct TvlTextArena::TShared {
     Boolean Apart;  // its texts are not shared any more
   };
   // A column's first texts tried, after which it keeps sharing only when
-  // at most four in five of them were new (a log's repeats may lie far apart).
-  static constexpr size_t kTrial = 131072;
+  // at most four in five of them were new. A larger trial caught columns
+  // whose repeats lie far apart, but its table (a place for every text
+  // tried) cost more time than the shared texts saved.
+  static constexpr size_t kTrial = 16384;
   static constexpr UInt64 kGone = 1;
   static constexpr int kTagShift = 48;
   std::vector<TColumn> Columns;

@@ -365,6 +365,24 @@ void TCustomnbBarControl::SetSelectedControl(TnbBarItemControl* AControl) {
   if (AControl) AControl->Repaint();
 }
 
+void TCustomnbBarControl::SetKeySelectedControl(TnbBarItemControl* AControl) {
+  if (FState.Contains(bsDestroying) || GetSelectedControl() == AControl) return;
+  if (AControl) AControl->SetSelectedByMouse(false);
+  SetSelectedControl(AControl);
+}
+
+TnbBarItemControl* TCustomnbBarControl::ItemControlAt(const TPoint& AClientPoint) {
+  if (!FItemLinks) return nullptr;
+  for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
+    TnbBarItemLink* link = FItemLinks->VisibleItems(i);
+    const TRect& r = link->ItemRect();
+    if (link->Control() && AClientPoint.X >= r.Left && AClientPoint.X < r.Right && AClientPoint.Y >= r.Top &&
+        AClientPoint.Y < r.Bottom)
+      return link->Control();
+  }
+  return nullptr;
+}
+
 Boolean TCustomnbBarControl::ChildrenHaveShadows() {
   TnbBarPainter* painter = GetPainter();
   return painter && painter->BarChildrenHaveShadows(this);

@@ -152,6 +152,11 @@ class TCustomnbBarControl : public TCustomControl {
   // Selects AControl (nil: none): the previous selection, when active, is
   // inactivated; both are repainted.
   virtual void SetSelectedControl(TnbBarItemControl* AControl);
+  // The keyboard's (or a program's) selection: the control is marked as not
+  // selected by the mouse.
+  virtual void SetKeySelectedControl(TnbBarItemControl* AControl);
+  // The visible link's control under a client point (nil when none).
+  TnbBarItemControl* ItemControlAt(const TPoint& AClientPoint);
   // The view level a new control of the window starts at.
   virtual TnbBarItemViewLevel GetItemViewLevel(TnbBarItemControl* AItemControl) { return ivlDefault; }
   // The glyph an item without image falls back to.
@@ -193,10 +198,10 @@ class TCustomnbBarControl : public TCustomControl {
   TCustomnbBarControl* FChildBar{};
   TCustomnbBarControl* FPrevActiveBarControl{};
   Boolean FIsActive{};
+  Boolean FIsDowned{};
   Boolean FClosedByEscape{};
   Integer FMenuArrowHeight{};
   Integer FMenuArrowWidth{};
-  Boolean FIsDowned{};
   TnbBarPainter* FPainter{};
   TnbBarItemLinks* FItemLinks{};
   TCustomnbBarControl* FParentBar{};
@@ -302,12 +307,25 @@ class TnbBarControl : public TCustomnbBarControl {
   // Notices from the bar: repaint, caption and frame, caption buttons.
   virtual void CaptionChanged() { UpdateCaption(); }
   virtual void FrameChanged();
+  // The frame recalculated and the bar laid out and repainted.
+  void RefreshFrame();
+  // The manager's style (its painter) changed: the drawing constants are
+  // taken again; a docked window refreshes its frame, a floating bar is
+  // hidden and shown again (a new window).
+  virtual void ManagerStyleChanged();
+  // The cursor while the window is dragged: crSizeAll, else crDefault.
+  void SetMovingCursor(Boolean AMoving);
   virtual void CaptionButtonsChanged() {}
 
   // --- The bar focus: the window takes the keyboard for its items without
   // the Windows focus, and gives the focused window back afterwards ---
-  void BarGetFocus();
+  // AControl (nil: the first selectable link's) becomes the key selection.
+  void BarGetFocus(TnbBarItemControl* AControl = nullptr);
   void BarLostFocus();
+  // A press on an item control: the bar takes the focus (or the control is
+  // pressed again), the toolbar is downed, then the control is pressed.
+  virtual void ItemMouseDown(TnbBarItemControl* AControl);
+  void SetKeySelectedControl(TnbBarItemControl* AControl) override;
   Boolean HasBarFocus();
   // The toolbar window that has AManager's bar focus (nil when none).
   static TnbBarControl* GetFocusedBarControl(TnbBarManager* AManager);
@@ -349,6 +367,9 @@ class TnbBarControl : public TCustomnbBarControl {
   // left.
   Boolean CanAlignItem(TnbBarItemControl* AItemControl) override;
   Boolean CanAlignLink(TnbBarItemLink* ALink);
+  // The grip before the client area of a docked bar (client coordinates;
+  // empty floating or without a border): where the moving cursor shows.
+  virtual TRect GetGripRect();
   // The item's rectangle widened across its row to the row's thickness.
   TRect GetItemRectEx(TnbBarItemLink* ALink);
   Boolean Truncated() const { return FTruncated; }

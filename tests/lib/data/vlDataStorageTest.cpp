@@ -458,11 +458,11 @@ struct TSharedTexts {
 }  // namespace
 
 // Loaded texts that repeat share one text per distinct value; a column
-// whose first 131,072 texts are nearly all new stops sharing, and texts of
+// whose first 16,384 texts are nearly all new stops sharing, and texts of
 // both kinds come and go afterwards.
 TEST(vlDataStorage, SharedTextsOfALoadAndAColumnThatStopsSharing) {
   TSharedTexts T;
-  constexpr Integer kLoad = 140000;
+  constexpr Integer kLoad = 20000;  // past the distinct column's trial
   T.Load(kLoad);
   T.Check(5);
   {

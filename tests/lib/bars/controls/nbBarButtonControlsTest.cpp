@@ -784,3 +784,57 @@ TEST_F(ButtonControlsTest, ButtonNotifications) {
 }
 
 }  // namespace
+
+// What changes while an open delay waits is looked at when it ends: an
+// entry disabled or left without its menu meanwhile opens nothing, and a
+// menu that went while its close waited leaves the entry free to open
+// again.
+TEST_F(ButtonDelaysTest, ChangesWhileTheDelayWaits) {
+  struct TRow {
+    const char* Name;
+    std::function<void(TnbBarButton*)> Change;
+  };
+  const TRow rows[] = {
+      {"disabled", [](TnbBarButton* B) { B->SetEnabled(false); }},
+      {"drop-down turned off", [](TnbBarButton* B) { B->SetDropDownEnabled(false); }},
+      {"menu taken away", [](TnbBarButton* B) { B->SetDropDownMenu(nullptr); }},
+      {"menu freed", [](TnbBarButton* B) { Free(B->DropDownMenu()); }},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    A = Control(0);
+    auto* item = static_cast<TnbBarButton*>(A->Item());
+    Hover(A);
+    ASSERT_EQ(TnbBarButtonLikeControl::PendingOpenControl(), A);
+    Log().clear();
+    row.Change(item);
+    Wait(400);
+    for (const std::string& s : Log()) EXPECT_NE(s.rfind("popup", 0), 0u) << s;
+    A = Control(0);
+    EXPECT_FALSE(A->IsDroppedDown());
+    EXPECT_EQ(TnbBarButtonLikeControl::PendingOpenControl(), nullptr);
+    Hover(nullptr);
+    if (A->IsActive()) A->Inactivate(true);
+    item->SetEnabled(true);
+    item->SetDropDownEnabled(true);
+    if (!item->DropDownMenu()) AddDropDown(Host->ItemLinks()->Items(0));
+  }
+}
+
+TEST_F(ButtonDelaysTest, MenuFreedWhileItsCloseWaits) {
+  Hover(A);
+  Wait(400);
+  ASSERT_TRUE(A->IsDroppedDown());
+  auto* item = static_cast<TnbBarButton*>(A->Item());
+  A->Inactivate(false);
+  ASSERT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), A);
+  Free(item->DropDownMenu());
+  Wait(400);
+  A = Control(0);
+  EXPECT_FALSE(A->DroppedDown());
+  AddDropDown(Host->ItemLinks()->Items(0));
+  Log().clear();
+  Hover(A);
+  Wait(400);
+  EXPECT_TRUE(A->IsDroppedDown());
+}

@@ -72,6 +72,7 @@ struct TEventRow {
   Boolean DropDown;  // an event of the drop-down (only for kinds that open one)
   std::function<void(TEventScene& S)> Hook;
   std::function<void(TEventScene& S)> Fire;
+  Boolean ToolbarOnly = false;  // an event of a toolbar window (not of a menu)
 };
 
 std::vector<TKindRow> KindRows() {
@@ -114,6 +115,14 @@ std::vector<TEventRow> EventRows() {
          win::AdvanceManualClock(TnbBarButtonLikeControl::DropDownDelay);
          Application->ProcessMessages();
        }},
+      {"item OnClick by Enter on the toolbar", false, &HookItemClick,
+       [](TEventScene& S) {
+         auto* bar = static_cast<TnbBarControl*>(S.Window);
+         const win::HWND h = bar->Handle();
+         bar->BarGetFocus(S.Control);
+         win::SendMessageW(h, win::WM_KEYDOWN, win::VK_RETURN, 0);
+       },
+       true},
   };
 }
 
@@ -124,6 +133,7 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
     for (const TEventRow& event : EventRows())
       for (Integer v = 0; v <= Integer(TVictim::Form); ++v) {
         if (event.DropDown && !kind.DropsDown) continue;
+        if (event.ToolbarOnly && kind.InMenu) continue;
         const TVictim victim = TVictim(v);
         SCOPED_TRACE(std::string(kind.Kind) + ", " + event.Event + ", frees the " + VictimNames[v]);
         TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
