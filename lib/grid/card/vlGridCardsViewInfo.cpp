@@ -553,6 +553,28 @@ void TvlGridCardViewPainter::DrawSeparators() {
   }
 }
 
+// The records area: the separators are filled, every card fills its frame,
+// rows and the rest of its content, and the background fills what they
+// leave in one colour. A background bitmap or a transparent card (its
+// bitmap drawn as it is) leaves the area to the white clear.
+Integer TvlGridCardViewPainter::GetOpaqueRects(TRect* ARects, Integer ACapacity) {
+  auto* VI = static_cast<TvlGridCardViewViewInfo*>(ViewInfo());
+  if (!VI || ACapacity <= 0 || VI->BackgroundBitmap()) return 0;
+  const TColor Background = VI->BackgroundColor();
+  if (Background == clNone || Background == clDefault) return 0;
+  TvlGridCardsViewInfo* Cards = VI->RecordsViewInfo();
+  if (!Cards) return 0;
+  for (Integer I = 0; I < Cards->Count(); ++I) {
+    TvlGridCardViewInfo* Card = Cards->Cards(I);
+    if (Card && Card->Calculated() && Card->Transparent()) return 0;
+  }
+  const TRect Client = VI->ClientBounds();
+  TRect R;
+  if (!win::IntersectRect(&R, &Cards->Bounds(), &Client)) return 0;
+  ARects[0] = R;
+  return 1;
+}
+
 void TvlGridCardViewPainter::DrawBackground() {
   DrawSeparators();
   inherited::DrawBackground();

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "lib/grid/records/vlGridRecordViewController.h"
+#include "lib/lookandfeel/vlControls.h"
+#include "platform/rtl/Finally.h"
 #include "tests/lib/grid/card/CardPaintFixture.h"
 
 namespace {
@@ -116,6 +118,30 @@ TEST_P(CardReuseStepTest, EveryStepShowsWhatNewCardsShow) {
     if (Controller()->TopRecordIndex() != Top) EXPECT_GT(Cards()->ReusedItemCount(), Reused) << Where;
     ExpectTheScreenOfNewCards(Where);
     if (HasFatalFailure()) return;
+  }
+}
+
+// The site's paint leaves the records area uncleared (whatever the last paint
+// left in the off-screen picture lies under it): painted over magenta there,
+// every step must look as painted over white.
+TEST_P(CardReuseStepTest, EveryStepPaintsOverWhateverLayUnderTheCards) {
+  const TScrollCase& C = ScrollCases()[GetParam()];
+  View->Controller()->SetFocusedRecordIndex(0);
+  C.Setup(View);
+  Relayout();
+  Site()->SetFocus();
+  Pump();
+  Finally Reset([] { vlSetOpaquePaintCheckColor(clNone); });
+  for (size_t K = 0; K <= C.Keys.size(); ++K) {
+    if (K > 0) Key(C.Keys[K - 1]);
+    vlSetOpaquePaintCheckColor(clWhite);
+    const std::vector<uint32_t> OverWhite = SitePixels();
+    vlSetOpaquePaintCheckColor(clFuchsia);
+    const std::vector<uint32_t> OverMagenta = SitePixels();
+    vlSetOpaquePaintCheckColor(clNone);
+    size_t Unlike = 0;
+    for (size_t I = 0; I < OverWhite.size(); ++I) Unlike += OverWhite[I] != OverMagenta[I];
+    EXPECT_EQ(0u, Unlike) << C.Name << ", after key " << K;
   }
 }
 
