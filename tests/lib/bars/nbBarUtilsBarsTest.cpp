@@ -180,6 +180,15 @@ TEST_F(BarRoutines, TheActiveWindowsManagerAndWhetherItTakesInput) {
   Free(bar);
   EXPECT_EQ(nbGetActiveBarManager(), nullptr);
   EXPECT_FALSE(nbIsActiveBarControlAccessible());
+  // So does the manager freed while one of its windows is active.
+  ChainBar* other = NewWindow<ChainBar>(Form);
+  other->HandleNeeded();
+  nbSetActiveBarControl(other);
+  ASSERT_EQ(nbGetActiveBarManager(), Manager);
+  FreeAndNil(Manager);
+  EXPECT_EQ(nbGetActiveBarControl(), nullptr);
+  EXPECT_EQ(nbGetActiveBarManager(), nullptr);
+  EXPECT_FALSE(nbIsActiveBarControlAccessible());
 }
 
 TEST_F(BarRoutines, LinkAndControlAccessorsAcceptNil) {
@@ -234,10 +243,11 @@ TEST_F(BarRoutines, LinkAndControlAccessorsAcceptNil) {
   Free(handleLess);
   Free(placed);
 
-  // The links' controls go with their window: the link answers nil then.
-  bar->SetVisible(false);
-  Free(bar);
-  Pump();
+  // The links' controls go with their window: the link answers nil then,
+  // and still knows its item.
+  window->DestroyControls();
+  EXPECT_EQ(nbGetItemLinkControl(link), nullptr);
+  EXPECT_NE(nbGetItemLinkItem(link), nullptr);
 }
 
 TEST_F(BarRoutines, TheOwnerPopupWindowThroughFloatingBarWindows) {
