@@ -259,7 +259,6 @@ void TnbCachedImageOptions::Cache(const TRect& ARect, TBitmap* AGlyph, TCustomIm
 
 void nbDrawItemGlyph(TnbBarItemControl* AControl, win::HDC DC, const TRect& AGlyphRect, TBitmap* AGlyph,
                      TCustomImageList* AImages, Integer AImageIndex, TvlImageDrawMode ADrawMode) {
-  if (!DC || AGlyphRect.Right <= AGlyphRect.Left || AGlyphRect.Bottom <= AGlyphRect.Top) return;
   nbDrawItemGlyphInMode(AControl, DC, nullptr, AGlyphRect, AGlyphRect, AGlyph, AImages, AImageIndex, clNone, ADrawMode,
                         false, true);
 }

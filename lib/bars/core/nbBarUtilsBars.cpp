@@ -116,6 +116,8 @@ void nbDrawItemGlyphInMode(TnbBarItemControl* AItemControl, win::HDC DC, win::HB
                            const TRect& ABackgroundRect, const TRect& AGlyphRect, TBitmap* AGlyph,
                            TCustomImageList* AImages, Integer AImageIndex, TColor ATransparentColor,
                            TvlImageDrawMode ADrawMode, Boolean ASmooth, Boolean AUseGlyphTransparency) {
+  // Nothing to draw into: no cache is rendered either.
+  if (!DC || AGlyphRect.Right <= AGlyphRect.Left || AGlyphRect.Bottom <= AGlyphRect.Top) return;
   TnbBarManager* manager = AItemControl ? AItemControl->BarManager() : nullptr;
   TnbCachedImageOptions* cache = AItemControl ? AItemControl->CachedImageOptions() : nullptr;
   if (!cache || !manager || !manager->ImageOptions() || !manager->ImageOptions()->CacheGlyphs() ||

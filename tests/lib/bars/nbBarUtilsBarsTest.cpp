@@ -362,6 +362,18 @@ TEST_F(BarRoutines, AnItemGlyphThroughTheControlsGlyphCache) {
     EXPECT_EQ(first.Pixel(3, 5), 0xFFFFFFu);  // red is see-through
     if (!c.Shadowed) EXPECT_EQ(first.Pixel(8, 5), 0x0000FFu);
   }
+  // An empty glyph rectangle or no DC draws nothing and renders no cache.
+  Manager->ImageOptions()->SetCacheGlyphs(true);
+  control->ResetCaches(false);
+  const Integer renders = control->CachedImageOptions()->RenderCount();
+  TTestPicture untouched(12, 12, clWhite);
+  for (const TRect& r : {TRect{4, 4, 4, 10}, TRect{4, 10, 10, 4}})
+    nbDrawItemGlyph(control, untouched.DC(), nullptr, r, r, glyph, nullptr, -1, clNone, true, false, false, false,
+                    false, false, false, false, false, true);
+  nbDrawItemGlyph(control, nullptr, nullptr, TRect{0, 0, 8, 8}, TRect{0, 0, 8, 8}, glyph, nullptr, -1, clNone, true,
+                  false, false, false, false, false, false, false, false, true);
+  EXPECT_EQ(control->CachedImageOptions()->RenderCount(), renders);
+  EXPECT_EQ(untouched.Pixel(6, 6), 0xFFFFFFu);
   Free(glyph);
   Free(control);
   Free(window);
