@@ -9,12 +9,12 @@
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlClasses.h"
 #include "lib/foundation/vlControlBasics.h"
-#include "lib/lookandfeel/vlCustomPopup.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
 #include "platform/classes/Classes.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/Messages.h"
 #include "platform/classes/ModuleInit.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -53,6 +53,9 @@ Integer gStartCount = 0;
 // The drawing half of the unit (nbBarUtilsDraw.cpp) keeps the checker brush.
 void nbBarUtilsDrawStartup();
 void nbBarUtilsDrawShutdown();
+// The half that reads the bar classes (nbBarUtilsBars.cpp) keeps the shared
+// flat painter.
+void nbBarUtilsBarsShutdown();
 
 namespace {
 
@@ -89,6 +92,7 @@ void Startup() {
 
 void Shutdown() {
   if (gStartCount == 0 || --gStartCount != 0) return;
+  nbBarUtilsBarsShutdown();
   nbBarUtilsDrawShutdown();
   gSetLayeredWindowAttributes = nullptr;
   gUser32.Unload();
@@ -142,7 +146,11 @@ Boolean nbIsBarControlAlive(TCustomnbBarControl* AControl) {
 
 TCustomnbBarControl* nbGetActiveBarControl() { return gActiveBarControl; }
 
-void nbSetActiveBarControl(TCustomnbBarControl* AControl) { gActiveBarControl = AControl; }
+void nbSetActiveBarControl(TCustomnbBarControl* AControl) {
+  // A window freed while it was not the head is still named as the previous
+  // head by the windows activated after it: it never becomes the head again.
+  gActiveBarControl = nbIsBarControlAlive(AControl) ? AControl : nullptr;
+}
 
 // --- Lookups ----------------------------------------------------------------
 
@@ -259,22 +267,6 @@ Boolean nbControlContains(TWinControl* AControl, TControl* AOtherControl) {
 
 Boolean nbBarManagerOwnerContains(TnbBarManager* ABarManager, TControl* AControl) {
   return nbControlContains(ManagerOwner(ABarManager), AControl);
-}
-
-TvlCustomPopupWindow* nbFindOwnerPopupWindow(TWinControl* AControl, Boolean AFollowBarOwners) {
-  win::HWND own;
-  if (!HandleOf(AControl, own) || AControl->ComponentState().Contains(csDestroying)) return nullptr;
-  // The bar windows that would carry the climb on from a floating bar window
-  // to its parent bar come with the bar windows; until then every top-level
-  // window ends the climb.
-  win::HWND wnd = own;
-  while (IsChildWindow(wnd)) {
-    const win::HWND parent = win::GetParent(wnd);
-    if (!parent) break;
-    wnd = parent;
-  }
-  if (wnd == own) return nullptr;
-  return dynamic_cast<TvlCustomPopupWindow*>(FindControl(wnd));
 }
 
 TCustomForm* nbGetActiveForm() {
@@ -601,6 +593,10 @@ void nbGetEnumNames(PTypeInfo ATypeInfo, TStrings* AList) {
     AList->Add(GetEnumName(ATypeInfo, Integer(value)));
 }
 
+void nbGetSetElementNames(PTypeInfo ATypeInfo, TStrings* AList) {
+  if (ATypeInfo && ATypeInfo->Kind == tkSet) nbGetEnumNames(ATypeInfo, AList);
+}
+
 TBitmap* nbCreateNotifyingBitmap(const TNotifyEvent& AOnChange) {
   TBitmap* bitmap = New<TBitmap>();
   bitmap->SetOnChange(AOnChange);
@@ -657,7 +653,9 @@ Integer nbScreenPixelsPerInch() {
 
 Integer nbScaleByScreenDpi(Integer AValue, Integer ABase) {
   // The exact quotient rounded with halves to even (the platform's Round),
-  // which MulDiv does not do: it rounds halves away from zero.
+  // which MulDiv does not do: it rounds halves away from zero. A zero base
+  // is refused with the division error, as the division itself would.
+  if (ABase == 0) throw EDivByZero(u"Division by zero");
   const Int64 num = Int64(AValue) * nbScreenPixelsPerInch();
   Int64 q = num / ABase, r = num % ABase;
   if (r < 0) r = -r;
