@@ -652,15 +652,28 @@ void TvlGridCardPainter::DrawRows() {
   C->IntersectClipRect(Card->ScrollableAreaBounds());
   TvlRegion* Rest = New<TvlRegion>(Content);
   Finally FreeRest([&] { Free(Rest); });
+  // What the rows and separators cover is taken out of the content: rows
+  // stacked one under another in a column are taken out as one rectangle.
+  TRect Waiting{};
+  auto TakeOut = [&](const TRect& R) {
+    if (Waiting.Left < Waiting.Right && Waiting.Top < Waiting.Bottom && R.Left == Waiting.Left &&
+        R.Right == Waiting.Right && R.Top == Waiting.Bottom && R.Top < R.Bottom) {
+      Waiting.Bottom = R.Bottom;
+      return;
+    }
+    if (Waiting.Left < Waiting.Right && Waiting.Top < Waiting.Bottom)
+      Rest->Combine(New<TvlRegion>(Waiting), roSubtract);
+    Waiting = R;
+  };
   TvlGridCardRowLayout* Layout = Card->Layout();
   for (Integer I = Card->TopRowIndex(); I < Layout->GetRowCount(); ++I) {
     TvlGridCardRowViewInfo* Row = Layout->RowViewInfo(I);
     if (!Row || !Row->PartVisible()) continue;
     Row->Paint(C);
-    Rest->Combine(New<TvlRegion>(Row->Bounds), roSubtract);
+    TakeOut(Row->Bounds);
   }
-  for (Integer I = 0; I < Layout->SeparatorCount(); ++I)
-    Rest->Combine(New<TvlRegion>(Layout->GetSeparatorBounds(I)), roSubtract);
+  for (Integer I = 0; I < Layout->SeparatorCount(); ++I) TakeOut(Layout->GetSeparatorBounds(I));
+  TakeOut(TRect{});
   C->SetClipRegion(Rest, roIntersect);
   Rest = nullptr;
   if (Card->Transparent() && Card->BackgroundBitmap())
