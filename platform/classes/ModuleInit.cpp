@@ -129,6 +129,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarManager",
     u"nbBarItemLinks",
     u"nbBarItemControls",
+    u"nbBarSubItemControls",
     // localization
     u"qlComp",
     u"qlLngLnk",

@@ -16,7 +16,6 @@
 #include "platform/win/Windows.h"
 
 CL_IMPLEMENT_CLASS(TCustomnbBarControl)
-CL_IMPLEMENT_CLASS(TnbBarSubMenuControl)
 
 namespace {
 constexpr Cardinal EditChangeCode = 0x0300;  // EN_CHANGE
@@ -267,6 +266,7 @@ void TCustomnbBarControl::WndProc(TMessage& Message) {
     Message.Result = 0;
     return;
   }
+  if (HandleMouseMessage(Message)) return;
   switch (msg) {
     case win::WM_SETFOCUS:
       DoSetFocus();
@@ -387,9 +387,3 @@ void TCustomnbBarControl::RepaintItem(TnbBarItemControl* AItemControl) {
   const TRect r = AItemControl->ItemBounds();
   win::InvalidateRect(Handle(), &r, false);
 }
-
-Integer TnbBarSubMenuControl::DetachCaptionHeight() { return 0; }
-
-win::HBRUSH TnbBarSubMenuControl::ContentBrush() { return FBkBrush; }
-
-void TnbBarSubMenuControl::Hide() { Free(this); }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/items/nbBarItemLinks.h"
@@ -47,6 +48,9 @@ namespace {
 struct TKindRow {
   const char* Kind;
   TClass ItemClass;
+  // The control opens a menu: its item's click runs when the menu opens,
+  // not on the control's click.
+  bool OpensMenu = false;
 };
 
 struct TEventRow {
@@ -55,13 +59,16 @@ struct TEventRow {
   std::function<void(TnbBarManager* M, TnbBarItem* I, TControlFreer* F)> Hook;
   // Fires it through the control.
   std::function<void(TnbBarItemControl* C)> Fire;
+  // Which kinds fire it: those that click (false) or open a menu (true) on
+  // this call; both when unset.
+  std::optional<bool> ForMenuOpeners;
 };
 
 std::vector<TKindRow> KindRows() {
   return {{"button", TnbBarButton::StaticClass()},
           {"large button", TnbBarLargeButton::StaticClass()},
           {"label", TnbBarLabel::StaticClass()},
-          {"sub-item", TnbBarSubItem::StaticClass()},
+          {"sub-item", TnbBarSubItem::StaticClass(), true},
           {"application menu button", TnbBarApplicationMenuButtonItem::StaticClass()}};
 }
 
@@ -71,12 +78,15 @@ std::vector<TEventRow> EventRows() {
   using F = TControlFreer*;
   return {
       {"item OnClick by Click", [](M, I i, F f) { i->OnClick = TNotifyEvent(f, &TControlFreer::Notify); },
-       [](TnbBarItemControl* c) { c->Click(true); }},
+       [](TnbBarItemControl* c) { c->Click(true); }, false},
       {"item OnClick by Press", [](M, I i, F f) { i->OnClick = TNotifyEvent(f, &TControlFreer::Notify); },
        [](TnbBarItemControl* c) { c->Press(false); }},
       {"manager OnClickItem by Click",
        [](M m, I, F f) { m->OnClickItem = TnbBarClickItemEvent(f, &TControlFreer::ClickItem); },
-       [](TnbBarItemControl* c) { c->Click(false); }},
+       [](TnbBarItemControl* c) { c->Click(false); }, false},
+      {"sub-item OnPopup by Press",
+       [](M, I i, F f) { static_cast<TCustomnbBarSubItem*>(i)->OnPopup = TNotifyEvent(f, &TControlFreer::Notify); },
+       [](TnbBarItemControl* c) { c->Press(true); }, true},
   };
 }
 
@@ -86,6 +96,7 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
   for (const TKindRow& kind : KindRows())
     for (const TEventRow& event : EventRows())
       for (Integer v = 0; v <= Integer(TVictim::Form); ++v) {
+        if (event.ForMenuOpeners && *event.ForMenuOpeners != kind.OpensMenu) continue;
         const TVictim victim = TVictim(v);
         SCOPED_TRACE(std::string(kind.Kind) + ", " + event.Event + ", frees the " + VictimNames[v]);
         TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);

@@ -1,0 +1,129 @@
+// The bar windows' selection by keyboard and by hover, and the mouse over
+// their items: a press presses the item under it, a release over the
+// selected item clicks it, a move selects the item under it. Each step
+// stops once what it ran (an item's handler, a menu closing) freed the
+// window.
+#include <algorithm>
+
+#include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/items/nbBarItemLinks.h"
+#include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/windows/nbBarControls.h"
+#include "lib/foundation/vlClasses.h"
+#include "platform/win/Windows.h"
+
+namespace {
+
+TPoint InputPointOf(const TMessage& Message) {
+  return TPoint{Integer(int16_t(Message.LParam & 0xFFFF)), Integer(int16_t((Message.LParam >> 16) & 0xFFFF))};
+}
+
+Boolean InputHolds(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
+
+}  // namespace
+
+TnbBarItemControl* TCustomnbBarControl::ItemAtPos(const TPoint& AClientPoint) {
+  if (!FItemLinks) return nullptr;
+  for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
+    TnbBarItemLink* link = FItemLinks->VisibleItems(i);
+    if (link->Control() && link->Control()->Parent() == this && InputHolds(link->ItemRect(), AClientPoint))
+      return link->Control();
+  }
+  return nullptr;
+}
+
+void TCustomnbBarControl::SetKeySelectedControl(TnbBarItemControl* AControl) {
+  if (FState.Contains(bsDestroying) || AControl == GetSelectedControl()) return;
+  TvlObjectLinkScope self(this);
+  if (TnbBarItemControl* previous = GetSelectedControl(); previous && previous->IsActive()) {
+    previous->Inactivate(true);
+    if (!self.Alive()) return;
+  }
+  if (AControl) AControl->SetSelectedByMouse(false);
+  SetSelectedControl(AControl);
+}
+
+void TCustomnbBarControl::SetMouseSelectedControl(TnbBarItemControl* AControl) {
+  if (!HandleAllocated() || ComponentState().Contains(csDestroying) || AControl == GetSelectedControl()) return;
+  TvlObjectLinkScope self(this);
+  if (TnbBarItemControl* previous = GetSelectedControl(); previous && previous->IsActive()) {
+    previous->Inactivate(false);
+    if (!self.Alive()) return;
+  }
+  if (AControl) AControl->SetSelectedByMouse(true);
+  SetSelectedControl(AControl);
+  if (!self.Alive()) return;
+  // Hovering activates with the control's delay (a sub-item in a menu
+  // opens after it); a downed window opens at once.
+  if (AControl && GetSelectedControl() == AControl && (FIsDowned || Kind() == bkSubMenu))
+    AControl->Activate(FIsDowned && Kind() != bkSubMenu, true);
+}
+
+void TCustomnbBarControl::ItemMouseDown(TnbBarItemControl* AControl) {
+  if (!AControl || !AControl->Enabled()) return;
+  TvlObjectLinkScope self(this);
+  SetKeySelectedControl(AControl);
+  if (!self.Alive() || GetSelectedControl() != AControl) return;
+  AControl->SetSelectedByMouse(true);
+  AControl->Pressed(true);
+}
+
+void TCustomnbBarControl::MouseDownHandler(TMouseButton AButton, const TPoint& APoint) {
+  if (AButton != mbLeft || IsCustomizing()) return;
+  ItemMouseDown(ItemAtPos(APoint));
+}
+
+void TCustomnbBarControl::MouseUpHandler(TMouseButton AButton, const TPoint& APoint) {
+  if (AButton != mbLeft || IsCustomizing()) return;
+  TnbBarItemControl* control = ItemAtPos(APoint);
+  // A release over the selected item clicks it; the item that opens a menu
+  // already acted on the press.
+  if (control && control == GetSelectedControl() && control->Enabled() && control->FiresItemClick())
+    control->Click(true);
+}
+
+void TCustomnbBarControl::MouseMoveHandler(const TPoint& APoint) {
+  FLastMousePos = ClientToScreen(APoint);
+  TnbBarItemControl* control = ItemAtPos(APoint);
+  if (control && !control->IsSelectableByMouse()) control = nullptr;
+  // Leaving the items keeps the selection of an open drop-down's entry.
+  if (!control && (FChildBar || Kind() != bkSubMenu)) return;
+  SetMouseSelectedControl(control);
+}
+
+void TCustomnbBarControl::MouseLeaveHandler() {
+  FLastMousePos = TPoint{-1, -1};
+  TnbBarItemControl* selected = GetSelectedControl();
+  if (selected && !selected->IsDroppedDown() && !IsCustomizing()) SetMouseSelectedControl(nullptr);
+}
+
+Boolean TCustomnbBarControl::HandleMouseMessage(TMessage& Message) {
+  switch (Message.Msg) {
+    case win::WM_LBUTTONDOWN:
+    case win::WM_LBUTTONUP:
+    case win::WM_MOUSEMOVE: {
+      if (FIgnoreMouseClick && Message.Msg != win::WM_MOUSEMOVE) {
+        if (Message.Msg == win::WM_LBUTTONUP) FIgnoreMouseClick = false;
+        return true;
+      }
+      inherited::WndProc(Message);
+      if (!nbIsBarControlAlive(this) || ComponentState().Contains(csDestroying)) return true;
+      const TPoint p = InputPointOf(Message);
+      if (Message.Msg == win::WM_LBUTTONDOWN)
+        MouseDownHandler(mbLeft, p);
+      else if (Message.Msg == win::WM_LBUTTONUP)
+        MouseUpHandler(mbLeft, p);
+      else
+        MouseMoveHandler(p);
+      return true;
+    }
+    case CM_MOUSELEAVE:
+      inherited::WndProc(Message);
+      if (nbIsBarControlAlive(this) && !ComponentState().Contains(csDestroying)) MouseLeaveHandler();
+      return true;
+    default: return false;
+  }
+}
