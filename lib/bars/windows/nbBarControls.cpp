@@ -7,6 +7,7 @@
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
+#include "lib/foundation/vlClasses.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/bars/manager/nbBars.h"
 #include "platform/rtl/Finally.h"
@@ -41,6 +42,8 @@ TnbBarManager* TCustomnbBarControl::BarManager() const { return dynamic_cast<Tnb
 
 void TCustomnbBarControl::BeforeDestruction() {
   FState.Include(bsDestroying);
+  // Code that ran what freed the window sees it gone.
+  vlClearObjectLinks(this);
   // An open drop-down goes first: it still points to this window.
   if (FChildBar && !FChildBar->FState.Contains(bsDestroying)) {
     TCustomnbBarControl* child = FChildBar;
@@ -155,6 +158,10 @@ void TCustomnbBarControl::HideAll() {
 
 void TCustomnbBarControl::DoHideAll() {
   SetIsActive(false);
+  if (!nbIsBarControlAlive(this)) return;
+  // Closing leaves no item selected (an open entry closes its menu).
+  FIsDowned = false;
+  if (GetSelectedControl() && !IsCustomizing()) SetKeySelectedControl(nullptr);
   if (!nbIsBarControlAlive(this)) return;
   if (FParentBar && !FClosedByEscape) FParentBar->HideAll();
 }

@@ -103,6 +103,7 @@ void TCustomnbBarControl::MouseLeaveHandler() {
 Boolean TCustomnbBarControl::HandleMouseMessage(TMessage& Message) {
   switch (Message.Msg) {
     case win::WM_LBUTTONDOWN:
+    case win::WM_LBUTTONDBLCLK:
     case win::WM_LBUTTONUP:
     case win::WM_MOUSEMOVE: {
       if (FIgnoreMouseClick && Message.Msg != win::WM_MOUSEMOVE) {
@@ -112,7 +113,8 @@ Boolean TCustomnbBarControl::HandleMouseMessage(TMessage& Message) {
       inherited::WndProc(Message);
       if (!nbIsBarControlAlive(this) || ComponentState().Contains(csDestroying)) return true;
       const TPoint p = InputPointOf(Message);
-      if (Message.Msg == win::WM_LBUTTONDOWN)
+      // A second press soon after the first is a press as well.
+      if (Message.Msg == win::WM_LBUTTONDOWN || Message.Msg == win::WM_LBUTTONDBLCLK)
         MouseDownHandler(mbLeft, p);
       else if (Message.Msg == win::WM_LBUTTONUP)
         MouseUpHandler(mbLeft, p);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
@@ -387,9 +388,31 @@ void TnbBarControl::DoHideAll() {
 }
 
 Boolean TnbBarControl::KeyDownHandler(Word& AKey) {
-  if (AKey != EscapeKey) return false;
+  if (AKey == EscapeKey) {
+    AKey = 0;
+    CloseByEscape();
+    return true;
+  }
+  // Along the bar: the previous or next selectable item; when a menu of the
+  // bar was open, the new item opens its own with its first entry selected.
+  const Word previousKey = IsRealVertical() ? 38 : 37, nextKey = IsRealVertical() ? 40 : 39;
+  if ((AKey != previousKey && AKey != nextKey) || !FItemLinks) {
+    TnbBarItemControl* selected = GetSelectedControl();
+    if (selected && selected->WantsKey(AKey)) {
+      selected->KeyDown(AKey, TShiftState{});
+      return true;
+    }
+    return false;
+  }
+  TnbBarItemLink* link = AKey == previousKey ? FItemLinks->GetPrevSelectableLink(FSelectedLink, false)
+                                             : FItemLinks->GetNextSelectableLink(FSelectedLink, false);
   AKey = 0;
-  CloseByEscape();
+  if (!link || !link->Control()) return true;
+  const Boolean downed = FIsDowned || FChildBar;
+  TvlObjectLinkScope self(this);
+  SetKeySelectedControl(link->Control());
+  if (!self.Alive() || GetSelectedControl() != link->Control()) return true;
+  if (downed) link->Control()->Pressed(false);
   return true;
 }
 
