@@ -554,7 +554,7 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   virtual void GetBorderOffsets(Boolean AWithCaption, TRect& ARect);
   // The client border, the left side grown by the side bar.
   virtual void GetContentOffsets(TRect& ARect);
-  Boolean IsDetachable();
+  virtual Boolean IsDetachable();
   Integer GetDetachCaptionAreaSize();
   TRect GetDetachCaptionRect();
   Boolean DetachCaptionSelected() const { return FDetachCaptionSelected; }
@@ -579,8 +579,8 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   Integer TopIndex() const { return FTopIndex; }
   Integer GetFirstVisibleIndex();
   Integer GetLastVisibleIndex();
-  TnbBarItemControl* GetFirstVisibleControl();
-  TnbBarItemControl* GetLastVisibleControl();
+  virtual TnbBarItemControl* GetFirstVisibleControl();
+  virtual TnbBarItemControl* GetLastVisibleControl();
   Boolean IsScrollUpPossible() { return FTopIndex > 0; }
   Boolean IsScrollDownPossible();
   // Lays the items out from the first shown one.

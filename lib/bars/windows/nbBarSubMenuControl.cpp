@@ -367,10 +367,19 @@ void TnbBarSubMenuControl::WndProc(TMessage& Message) {
       r->bottom -= offsets.Bottom;
       return;
     }
-    case win::WM_NCHITTEST:
+    case win::WM_NCHITTEST: {
       inherited::WndProc(Message);
-      if (Message.Result != win::HTNOWHERE) Message.Result = win::HTCLIENT;
+      // The detach caption (in the frame) takes the mouse like the client area.
+      if (!IsDetachable() || !HandleAllocated()) return;
+      win::RECT w{};
+      win::GetWindowRect(Handle(), &w);
+      const TPoint p{Integer(int16_t(Message.LParam & 0xFFFF)) - w.left,
+                     Integer(int16_t((Message.LParam >> 16) & 0xFFFF)) - w.top};
+      const TRect caption = GetDetachCaptionRect();
+      if (p.X >= caption.Left && p.X < caption.Right && p.Y >= caption.Top && p.Y < caption.Bottom)
+        Message.Result = win::HTCLIENT;
       return;
+    }
     case win::WM_KEYDOWN: {
       Word key = Word(Message.WParam);
       if (KeyDownHandler(key)) {
