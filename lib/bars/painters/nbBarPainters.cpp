@@ -70,8 +70,6 @@ Boolean TnbBarPainter::IsFadingSupported() {
   return false;
 }
 
-TRect TnbBarPainter::GetToolbarContentOffsets(TnbBar*, TnbBarDockingStyle, Boolean) { return TRect{}; }
-
 Integer TnbBarPainter::GetToolbarsOffsetForAutoAlign() { return 0; }
 
 Integer TnbBarPainter::GetBorderSize() { return 0; }
@@ -104,11 +102,6 @@ void TnbBarPainter::SetWindowRgn(Cardinal, const TRect&, Boolean) const {}
 Boolean TnbBarPainter::CanUpdateBarPartly() { return false; }
 
 // --- Bar and dock backgrounds, brushes, borders and shadows -------------------------------
-
-void TnbBarPainter::BarFillClientArea(TCustomnbBarControl* ABarControl, TvlCanvas* ACanvas) {
-  if (!ABarControl || !ACanvas) return;
-  ABarControl->DrawBackground(ACanvas->Handle(), ABarControl->ClientRect(), ABarControl->BkBrush(), clNone, true);
-}
 
 Boolean TnbBarPainter::BarHasCustomBackground() { return false; }
 
@@ -151,8 +144,6 @@ void TnbBarPainter::BarDrawDockedBackground(TnbBarControl* ABarControl, win::HDC
   BarFillParentBackground(ABarControl, DC, ADestR, ASourceR, ABrush, AColor);
 }
 
-void TnbBarPainter::BarDrawFloatingBackground(TCustomnbBarControl*, win::HDC, TRect, TRect, win::HBRUSH, TColor) {}
-
 void TnbBarPainter::BarDrawOwnerLink(TCustomnbBarControl* ABarControl, win::HDC DC) const {
   if (!ABarControl) return;
   const TRect r = ABarControl->GetOwnerLinkRect();
@@ -180,8 +171,6 @@ void TnbBarPainter::BarBorderPaintSizes(TnbBarControl*, TRect& R) { R = nb_paint
 Integer TnbBarPainter::BarBorderSize() const { return 1; }
 
 void TnbBarPainter::BarBorderSizes(TnbBar*, TnbBarDockingStyle, TRect& R) { R = nb_painters::AllSides(2); }
-
-void TnbBarPainter::BarDrawBackground(TnbBarControl*, win::HDC, const TRect&, const TRect&, win::HBRUSH, TColor) {}
 
 void TnbBarPainter::BarDrawDockedBarBorder(TnbBarControl*, win::HDC, TRect, win::HBRUSH) {}
 
@@ -213,13 +202,6 @@ TColor TnbBarPainter::GetBarCaptionBackgroundColor(TnbBarControl*, Boolean AActi
 
 TColor TnbBarPainter::GetBarCaptionTextColor(TnbBarControl*) { return nb_painters::SysColor(win::COLOR_CAPTIONTEXT); }
 
-void TnbBarPainter::AdjustFloatingCaptionTextStart(TnbBarControl* ABarControl, Integer& X, TRect&) {
-  if (!ABarControl) return;
-  TRect mark{};
-  ABarControl->GetMarkRect(mark);
-  X = mark.Right + 3;
-}
-
 Integer TnbBarPainter::BarCaptionAreaSize() const { return BarCaptionSize() + 1; }
 
 void TnbBarPainter::BarCaptionFillBackground(TnbBarControl*, win::HDC DC, TRect R, win::HBRUSH AToolbarBrush) {
@@ -237,11 +219,7 @@ Boolean TnbBarPainter::BarCaptionTransparent() const { return false; }
 
 TSize TnbBarPainter::BarCloseButtonSize() const { return TSize{BarCaptionSize(), BarCaptionSize()}; }
 
-void TnbBarPainter::BarDrawCaptionElement(TnbBarControl*, win::HDC, TRect, TnbBarMarkState) const {}
-
 void TnbBarPainter::BarDrawCloseButton(TnbBarControl*, win::HDC, TRect) {}
-
-void TnbBarPainter::BarDrawFloatingBarCaption(TnbBarControl*, win::HDC, TRect, TRect, win::HBRUSH) {}
 
 void TnbBarPainter::BarDrawMDIButton(TnbBarControl*, TnbBarMDIButton, Integer, win::HDC, TRect) {}
 
@@ -251,13 +229,7 @@ Boolean TnbBarPainter::BarUseSystemClose() const { return false; }
 
 TColor TnbBarPainter::GetBarMarkSignColor(TnbBarControl*, TnbBarMarkState) { return nb_painters::SysColor(win::COLOR_CAPTIONTEXT); }
 
-void TnbBarPainter::DrawBarCaptionMarkSign(TnbBarControl*, win::HDC, const TRect&) {}
-
-void TnbBarPainter::DrawBarChevronSign(TnbBarControl*, win::HDC, const TRect&, Integer) {}
-
 void TnbBarPainter::DrawBarMarkBackground(TnbBarControl*, win::HDC, const TRect&, win::HBRUSH) {}
-
-void TnbBarPainter::BarDrawMarkElements(TnbBarControl*, win::HDC, TRect) {}
 
 Integer TnbBarPainter::GetMarkSignColorIndex(TnbBarControl*) { return win::COLOR_BTNTEXT; }
 
@@ -273,13 +245,7 @@ void TnbBarPainter::BarDrawMark(TnbBarControl* ABarControl, win::HDC DC, TRect M
   DrawBarCaptionMarkSign(ABarControl, DC, MarkR);
 }
 
-void TnbBarPainter::BarDrawMarks(TnbBarControl*, TvlCanvas*, const TRect&, win::HBRUSH) {}
-
 TRect TnbBarPainter::BarMarkRect(TnbBarControl* ABarControl) { return BarMarkItemRect(ABarControl); }
-
-TRect TnbBarPainter::BarMarkItemRect(TnbBarControl*) { return TRect{}; }
-
-void TnbBarPainter::BarMarkRectInvalidate(TnbBarControl*) {}
 
 Integer TnbBarPainter::MarkSizeX(TnbBarControl*) { return 11; }
 
@@ -298,8 +264,6 @@ Integer TnbBarPainter::BarBeginGroupSideSize() { return (BarBeginGroupSize() - 2
 
 Integer TnbBarPainter::BarBeginGroupSize() { return 6; }
 
-void TnbBarPainter::BarDrawBeginGroup(TCustomnbBarControl*, win::HDC, TRect, win::HBRUSH, Boolean) {}
-
 void TnbBarPainter::ExtraMenuControlDrawBeginGroup(TCustomnbBarControl* AExtraMenuControl, TvlCanvas* ACanvas,
                                                    TRect ABeginGroupRect, win::HBRUSH AToolbarBrush, Boolean AHorz) {
   if (ACanvas) BarDrawBeginGroup(AExtraMenuControl, ACanvas->Handle(), ABeginGroupRect, AToolbarBrush, AHorz);
@@ -316,13 +280,7 @@ void TnbBarPainter::DrawSeparatorGlyphAndCaption(const TnbBarSeparatorControlDra
   DrawStaticGlyphAndCaption(ADrawParams, ARect);
 }
 
-void TnbBarPainter::DrawSeparatorControl(const TnbBarSeparatorControlDrawParams&, const TRect&) {}
-
 // --- Status-bar-like bars --------------------------------------------------------------------
-
-void TnbBarPainter::DrawStatusBarSizeGrip(TnbBarControl*, win::HDC, const TRect&, win::HBRUSH) {}
-
-void TnbBarPainter::BarDrawStatusBarGrip(TnbBarControl*, win::HDC, const TRect&, win::HBRUSH) {}
 
 void TnbBarPainter::BarDrawStatusBarBorder(TnbBarControl* ABarControl, win::HDC DC, TRect R,
                                            win::HBRUSH AToolbarBrush) {

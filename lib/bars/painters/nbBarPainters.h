@@ -615,12 +615,83 @@ class TnbBarPainter : public TvlIUnknownObject {
 
 using TnbBarPainterClass = TClassOf<TnbBarPainter>;
 
+// The classic three-dimensional look drawn with edges, frame controls and
+// system colours only (the style bmsStandard). nbBarPainterStandard.cpp.
 class TnbBarStandardPainter : public TnbBarPainter {
   CL_CLASS(TnbBarStandardPainter, TnbBarPainter)
+ public:
+  void DrawGlyphEdge(TnbBarItemControl* ABarItemControl, win::HDC DC, win::HBRUSH ABrush, Boolean ANeedBorder,
+                     const TRect& R, TnbBarPaintType APaintType, Boolean AGlyphEmpty, Boolean ASelected,
+                     Boolean ADowned, Boolean ADrawDowned, Boolean ADroppedDown, Boolean AIsSplit) override;
+  void DrawCheckSign(TnbBarItemControl* ABarItemControl, win::HDC DC, Integer X, Integer Y, Integer AScale) override;
+  Boolean IsStandardLook() override { return true; }
+  Boolean IsBarRectSmall(TnbBarControl*, const TRect&) override { return false; }
+  void DrawBarChevronSign(TnbBarControl* ABarControl, win::HDC DC, const TRect& R, Integer APosition) override;
+  void DrawBarMarkBackground(TnbBarControl* ABarControl, win::HDC DC, const TRect& R,
+                             win::HBRUSH AToolbarBrush) override;
+  Integer GetBorderSize() override { return 2; }
+  void DrawDisabledShadowRect(TnbBarItemControl* ABarItemControl, win::HDC DC, TRect R) const override;
+  void DrawItemBackgroundInSubMenu(const TnbBarButtonLikeControlDrawParams& ADrawParams, TRect R) override;
+  void FrameAndFillRect(TnbBarItemControl* ABarItemControl, win::HDC DC, TRect& R, Boolean Enabled,
+                        Boolean Selected, Boolean Pressed) const override;
+  TRect GetCaptionOffsets() const override { return TRect{2, 1, 2, 1}; }
+  win::HBRUSH GlyphBkgndBrush(TnbBarItemControl* ABarItemControl, TnbBarPaintType APaintType, Boolean AGlyphEmpty,
+                              Boolean ASelected, Boolean ADowned, Boolean ADrawDowned, Boolean ADroppedDown,
+                              Boolean AForceUseBkBrush, Boolean AGrayScale) const override;
+  Integer GlyphDownShift(TnbBarItemControl*) const override { return 1; }
+  Integer GlyphDrawDownedShift(TnbBarItemControl*, Boolean) const override { return 1; }
+  Integer LoweredBorderSize(TnbBarItemControl*) const override { return 1; }
+  Integer BeforeFingersSize() override { return 2; }
+  Integer FingersSize(TnbBarControl* ABarControl) override;
+  Integer SubMenuBeginGroupIndent() const override { return 2; }
+  void GetEditTextVerticalOffsets(Integer& ATop, Integer& ABottom) const override;
+  Boolean BarAllowHotTrack() const override { return false; }
+  Boolean BarAllowQuickCustomizing() const override { return false; }
+  void BarDrawCloseButton(TnbBarControl* ABarControl, win::HDC DC, TRect R) override;
+  void BarDrawDockedBarBorder(TnbBarControl* ABarControl, win::HDC DC, TRect R, win::HBRUSH AToolbarBrush) override;
+  void BarDrawFloatingBarBorder(TnbBarControl* ABarControl, win::HDC DC, TRect R, TRect CR,
+                                win::HBRUSH AToolbarBrush) override;
+  void BarDrawMDIButton(TnbBarControl* ABarControl, TnbBarMDIButton AButton, Integer AState, win::HDC DC,
+                        TRect R) override;
+  Integer BarHorSize() const override { return 4; }
+  TRect BarMarkItemRect(TnbBarControl* ABarControl) override;
+  Integer BarTopSize() const override { return 2; }
+  Integer BarBottomSize() const override { return 1; }
+  Boolean BarUseSystemClose() const override { return true; }
+  Boolean BarUseSystemNCBorder() const override { return true; }
+  void DrawButtonControlArrowBackground(const TnbBarButtonLikeControlDrawParams& ADrawParams, TRect& R1,
+                                        win::HBRUSH ABrush) override;
+  void ComboControlDrawSimpleButton(const TnbBarEditLikeControlDrawParams& ADrawParams, TRect& ARect,
+                                    win::HBRUSH ABrush) const override;
+  void DropDownListBoxDrawBorder(win::HDC DC, TColor AColor, TRect ARect) override;
+  Boolean SubMenuControlIsOffsetRecentGroupNeeded() const override { return true; }
+  Integer SubMenuControlClientBorderSize() const override { return 2; }
+  TRect SubMenuControlContentRectOffset(TnbBarSubMenuControl* ABarSubMenuControl) const override;
+  void SubMenuControlDrawItemFrame(TnbBarSubMenuControl* ABarSubMenuControl, TnbBarItemControl* AControl,
+                                   win::HDC DC, TRect AItemRect, Integer AIndex) const override;
+  Boolean CanUpdateBarPartly() override { return true; }
+
+ protected:
+  // One grip finger in AR (its corner pixel unless AEnhanced).
+  void DrawFinger(TnbBarControl* ABarControl, win::HDC DC, const TRect& AR, Boolean AEnhanced);
+  // The docked border and the grip with AFingers fingers.
+  void DrawDockedBorderAndGrip(TnbBarControl* ABarControl, win::HDC DC, TRect R, Integer AFingers);
 };
 
+// The default style of every bar manager (bmsEnhanced): the standard look
+// with one grip finger, a framed mark and quick customization.
+// nbBarPainterEnhanced.cpp.
 class TnbBarEnhancedPainter : public TnbBarStandardPainter {
   CL_CLASS(TnbBarEnhancedPainter, TnbBarStandardPainter)
+ public:
+  void DrawBarChevronSign(TnbBarControl* ABarControl, win::HDC DC, const TRect& R, Integer APosition) override;
+  void DrawBarMarkBackground(TnbBarControl* ABarControl, win::HDC DC, const TRect& R,
+                             win::HBRUSH AToolbarBrush) override;
+  Integer BeforeFingersSize() override { return 1; }
+  Integer FingersSize(TnbBarControl* ABarControl) override;
+  Integer SubMenuBeginGroupIndent() const override { return 12; }
+  Boolean BarAllowQuickCustomizing() const override { return true; }
+  void BarDrawDockedBarBorder(TnbBarControl* ABarControl, win::HDC DC, TRect R, win::HBRUSH AToolbarBrush) override;
 };
 
 class TnbBarFlatPainter : public TnbBarEnhancedPainter {

@@ -40,8 +40,6 @@ void FrameInBarBackground(TCustomnbBarControl* ABarControl, win::HDC DC, const T
 
 // --- Edits and combos ------------------------------------------------------------------------
 
-void TnbBarPainter::DrawComboDropDownArrow(const TnbBarEditLikeControlDrawParams&, const TRect&, TColor, Integer) {}
-
 void TnbBarPainter::EditControlCorrectTextRect(TnbBarEditControl*, TRect& R) {
   TRect offsets{};
   Integer correction = 0;
@@ -49,19 +47,7 @@ void TnbBarPainter::EditControlCorrectTextRect(TnbBarEditControl*, TRect& R) {
   R = Shrunk(R, offsets);
 }
 
-void TnbBarPainter::CalculateComboParts(const TnbBarEditLikeControlDrawParams&, TRect* AParts, Integer APartCount,
-                                        const TRect& AItemRect) {
-  nb_painters::FillItemParts(AParts, APartCount, AItemRect);
-}
-
-void TnbBarPainter::CalculateEditParts(const TnbBarEditLikeControlDrawParams&, TRect* AParts, Integer APartCount,
-                                       const TRect& AItemRect) {
-  nb_painters::FillItemParts(AParts, APartCount, AItemRect);
-}
-
 Integer TnbBarPainter::ComboBoxArrowWidth(TCustomnbBarControl*, Integer AArrowWidth) { return 2 * AArrowWidth - 1; }
-
-Integer TnbBarPainter::EditTextSize(TCustomnbBarControl*, Integer ATextHeight) const { return ATextHeight; }
 
 void TnbBarPainter::GetEditTextVerticalOffsets(Integer& ATop, Integer& ABottom) const {
   ATop = 2;
@@ -80,8 +66,6 @@ TRect TnbBarPainter::ComboControlButtonOffsets(TnbBarPaintType APaintType) const
   return EditControlBorderOffsets(APaintType);
 }
 
-void TnbBarPainter::ComboControlDrawArrowButton(const TnbBarEditLikeControlDrawParams&, TRect, Boolean) {}
-
 void TnbBarPainter::ComboControlDrawSimpleButton(const TnbBarEditLikeControlDrawParams&, TRect&, win::HBRUSH) const {}
 
 Integer TnbBarPainter::DropDownListBoxBorderSize() const { return 2; }
@@ -95,8 +79,6 @@ void TnbBarPainter::DropDownListBoxDrawBorder(win::HDC DC, TColor AColor, TRect 
   win::FrameRect(DC, &inner, brush);
   win::DeleteObject(brush);
 }
-
-void TnbBarPainter::EditDrawInterior(TnbBarEditControl*, TnbBarEdit*, TCanvas*, TRect, TnbBarItemLink*) const {}
 
 void TnbBarPainter::EditGetRealLookAndFeel(TnbBarManager* ABarManager, TvlLookAndFeel* ALookAndFeel) {
   if (ABarManager) ABarManager->UpdateLookAndFeel(ALookAndFeel);
@@ -166,22 +148,12 @@ void TnbBarPainter::EditButtonDrawBorder(const TnbBarItemControlDrawParams&, Int
 void TnbBarPainter::CustomComboDrawItem(TnbBarCustomCombo*, TCanvas*, Integer, TRect, TOwnerDrawState,
                                         Boolean) const {}
 
-void TnbBarPainter::DrawEditLikeControl(const TnbBarEditLikeControlDrawParams&, TRect) {}
-
 TRect TnbBarPainter::EditControlBorderOffsets(TnbBarPaintType) const { return nb_painters::AllSides(2); }
-
-void TnbBarPainter::EditControlDrawBackground(const TnbBarEditLikeControlDrawParams&) {}
-
-void TnbBarPainter::EditControlDrawBorder(const TnbBarEditLikeControlDrawParams&, TRect&) {}
-
-void TnbBarPainter::EditControlDrawCaption(const TnbBarEditLikeControlDrawParams&, const TRect&) {}
 
 void TnbBarPainter::EditControlDrawSelectionFrame(const TnbBarEditLikeControlDrawParams& ADrawParams,
                                                   const TRect& ARect) {
   if (ADrawParams.Canvas) FrameSelectedRect(ADrawParams.Canvas->Handle(), ARect);
 }
-
-void TnbBarPainter::EditControlDrawGlyph(const TnbBarEditLikeControlDrawParams&, TRect) {}
 
 Boolean TnbBarPainter::EditControlCaptionBackgroundIsOpaque(const TnbBarEditLikeControlDrawParams& ADrawParams) const {
   return InMenu(ADrawParams) && (ADrawParams.DrawSelected || NonRecentOf(ADrawParams));
@@ -192,13 +164,7 @@ Boolean TnbBarPainter::EditControlCaptionRightIndentIsOpaque(
   return InMenu(ADrawParams) && NonRecentOf(ADrawParams);
 }
 
-void TnbBarPainter::EditControlDrawTextField(TnbBarEditControl*, TvlCanvas*, const TRect&) {}
-
 Boolean TnbBarPainter::EditControlShowIconDefault(const TnbBarEditLikeControlDrawParams&) const { return false; }
-
-TRect TnbBarPainter::EditControlIndents(const TnbBarEditLikeControlDrawParams&, TnbBarItemControlPart) const {
-  return TRect{};
-}
 
 Integer TnbBarPainter::EditControlCaptionLeftIndent(const TnbBarEditLikeControlDrawParams& ADrawParams) const {
   if (ADrawParams.ViewStructure.Contains(cpIcon))
@@ -240,26 +206,13 @@ Boolean TnbBarPainter::HasEditControlExternalFrame(TnbBarPaintType, Boolean) con
 
 Integer TnbBarPainter::CustomColorButtonDotOffset(Integer ADotSize) { return ADotSize; }
 
-TRect TnbBarPainter::CalculateCustomColorButtonRect(const TnbBarColorComboControlDrawParams&, const TRect&) {
-  return TRect{};
-}
-
 Integer TnbBarPainter::GetCustomColorButtonWidth(TnbBarPaintType APaintType, const TRect& ARect) {
   const TRect indents = GetCustomColorButtonIndents(APaintType);
   return (ARect.Bottom - ARect.Top - 4) / 7 * 7 - indents.Left - indents.Right + 4;
 }
 
-void TnbBarPainter::DrawCustomColorButtonDot(const TnbBarColorComboControlDrawParams&, const TRect&) {}
-
-void TnbBarPainter::DrawCustomColorButtonDots(const TnbBarColorComboControlDrawParams&, const TRect&) {}
-
 void TnbBarPainter::FillArrowRect(TvlCanvas* ACanvas, const TRect& R, TColor AColor) {
   if (ACanvas && !nb_painters::IsEmptyRect(R)) nb_painters::FillSolid(ACanvas->Handle(), R, AColor);
-}
-
-void TnbBarPainter::CalculateColorComboParts(const TnbBarColorComboControlDrawParams&, TRect* AParts,
-                                             Integer APartCount, const TRect& AItemRect) {
-  nb_painters::FillItemParts(AParts, APartCount, AItemRect);
 }
 
 Boolean TnbBarPainter::ColorComboHasCompleteFrame() { return false; }
@@ -277,8 +230,6 @@ void TnbBarPainter::ColorComboCorrectFrameRect(const TnbBarColorComboControlDraw
 
 TRect TnbBarPainter::GetCustomColorButtonIndents(TnbBarPaintType) { return TRect{1, 2, 1, 2}; }
 
-void TnbBarPainter::ColorComboDrawCustomButton(const TnbBarColorComboControlDrawParams&, TRect) {}
-
 void TnbBarPainter::ColorComboDrawCustomButtonAdjacentZone(const TnbBarColorComboControlDrawParams& ADrawParams,
                                                            TRect ARect) {
   TnbBarItemControl* control = ADrawParams.BarItemControl();
@@ -291,26 +242,9 @@ void TnbBarPainter::ColorComboDrawCustomButtonAdjacentZone(const TnbBarColorComb
 
 // --- Spin edits ------------------------------------------------------------------------------
 
-void TnbBarPainter::DrawSpinArrow(const TnbBarSpinEditDrawParams&, const TPoint&, Integer) {}
-
-void TnbBarPainter::CalculateSpinEditParts(const TnbBarSpinEditDrawParams&, TRect* AParts, Integer APartCount,
-                                           const TRect& AItemRect) {
-  nb_painters::FillItemParts(AParts, APartCount, AItemRect);
-}
-
-TPoint TnbBarPainter::GetSpinEditArrowPos(const TnbBarSpinEditDrawParams&, TRect, Integer) { return TPoint{}; }
-
 void TnbBarPainter::SpinEditCorrectFrameRect(const TnbBarItemControlDrawParams&, TRect&) {}
 
-TSize TnbBarPainter::GetSpinEditArrowSize(Integer) { return TSize{}; }
-
-TRect TnbBarPainter::GetSpinEditButtonBounds(const TnbBarSpinEditDrawParams&, const TRect&, TnbBarSpinEditButton) {
-  return TRect{};
-}
-
 TRect TnbBarPainter::GetSpinEditButtonIndents(TnbBarPaintType) { return TRect{1, 0, 1, 0}; }
-
-Integer TnbBarPainter::GetSpinEditButtonWidth(TnbBarPaintType, const TRect&) { return 0; }
 
 TvlButtonState TnbBarPainter::GetSpinEditButtonState(const TnbBarSpinEditDrawParams& ADrawParams,
                                                      Integer AButtonIndex) {
@@ -320,10 +254,6 @@ TvlButtonState TnbBarPainter::GetSpinEditButtonState(const TnbBarSpinEditDrawPar
   return vlbsNormal;
 }
 
-void TnbBarPainter::SpinEditControlDrawButton(const TnbBarSpinEditDrawParams&, TRect, Integer) {}
-
-void TnbBarPainter::SpinEditControlDrawButtonsAdjacentZone(const TnbBarSpinEditDrawParams&, const TRect&) {}
-
 // --- Progress bars ---------------------------------------------------------------------------
 
 Cardinal TnbBarPainter::ProgressControlBarBrushColor() const { return Cardinal(nb_painters::SysColor(win::COLOR_HIGHLIGHT)); }
@@ -331,12 +261,6 @@ Cardinal TnbBarPainter::ProgressControlBarBrushColor() const { return Cardinal(n
 Integer TnbBarPainter::ProgressControlBarHeight(TnbBarItemControl*) { return 12; }
 
 Integer TnbBarPainter::ProgressControlIndent(const TnbBarItemControlDrawParams&) const { return 0; }
-
-void TnbBarPainter::ProgressControlDrawBar(const TnbBarProgressControlDrawParams&, TRect, Cardinal) {}
-
-void TnbBarPainter::ProgressControlDrawBackground(const TnbBarItemControlDrawParams&, TRect&) {}
-
-void TnbBarPainter::ProgressControlDrawChunks(const TnbBarItemControlDrawParams&, TRect, win::HBRUSH) {}
 
 void TnbBarPainter::ProgressControlFillContent(const TnbBarItemControlDrawParams& ADrawParams, const TRect& R,
                                                win::HBRUSH ABarBrush) {
@@ -370,22 +294,7 @@ Boolean TnbBarPainter::InPlaceSubItemControlIsArrowSelected(const TnbBarInPlaceS
   return true;
 }
 
-void TnbBarPainter::InPlaceSubItemControlDrawArrow(const TnbBarInPlaceSubItemControlDrawParams&, TvlArrowDirection,
-                                                   TRect) {}
-
-void TnbBarPainter::InPlaceSubItemControlDrawBackground(const TnbBarInPlaceSubItemControlDrawParams&, TRect) {}
-
-void TnbBarPainter::InPlaceSubItemControlDrawInMenu(const TnbBarInPlaceSubItemControlDrawParams&, TRect) {}
-
 // --- Static items ----------------------------------------------------------------------------
-
-void TnbBarPainter::DrawStaticBackground(const TnbBarStaticLikeControlDrawParams&, TRect) {}
-
-void TnbBarPainter::DrawStaticBorder(const TnbBarStaticLikeControlDrawParams&, TRect&) {}
-
-void TnbBarPainter::DrawStaticGlyphAndCaption(const TnbBarStaticLikeControlDrawParams&, const TRect&) {}
-
-void TnbBarPainter::DrawStaticLikeControl(const TnbBarStaticLikeControlDrawParams&, TRect&, const TRect&) {}
 
 Boolean TnbBarPainter::StaticBackgroundIsOpaque(const TnbBarItemControlDrawParams& ADrawParams) const {
   return ADrawParams.BarItemControl() && ADrawParams.BarItemControl()->HasOwnBkBrush();
@@ -412,10 +321,6 @@ Integer TnbBarPainter::SysPanelSize() const { return 0; }
 
 // --- Date navigator buttons --------------------------------------------------------------------
 
-void TnbBarPainter::DrawCenteredText(win::HDC, const TRect&, Boolean, const String&, Integer) {}
-
 Boolean TnbBarPainter::IsDateNavigatorFlat() const { return false; }
-
-void TnbBarPainter::DateNavigatorDrawButton(TnbBarItem*, win::HDC, TRect, const String&, Boolean) {}
 
 TColor TnbBarPainter::DateNavigatorHeaderColor() { return clBtnFace; }

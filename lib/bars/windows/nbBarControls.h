@@ -139,6 +139,7 @@ class TCustomnbBarControl : public TCustomControl {
   virtual TRect GetOwnerLinkRect();
   virtual win::HBRUSH GetOwnerBrush();
   virtual void GetMarkRect(TRect& ARect);
+  TnbBarMarkState MarkState() const { return FMarkState; }
 
   // --- What the item controls ask of their bar window ---
   // The selected link and its control (nil when none).
@@ -364,8 +365,6 @@ class TnbBarControl : public TCustomnbBarControl {
   // left.
   Boolean CanAlignItem(TnbBarItemControl* AItemControl) override;
   Boolean CanAlignLink(TnbBarItemLink* ALink);
-  // The drag area before the client area (client coordinates).
-  virtual TRect GetGripRect();
   // The item's rectangle widened across its row to the row's thickness.
   TRect GetItemRectEx(TnbBarItemLink* ALink);
   Boolean Truncated() const { return FTruncated; }
@@ -392,6 +391,48 @@ class TnbBarControl : public TCustomnbBarControl {
   };
   const std::vector<TSeparator>& Separators() const { return FSeparators; }
 
+  // --- The frame, hit testing and painting (nbBarToolbarFrame.cpp) ---
+  // The hit-test code as the window understands it: HTCAPTION on every empty
+  // place (a press there starts the bars' own drag), HTCLOSE on a close
+  // button the window draws itself, HTBOTTOMRIGHT on a size grip.
+  Integer HitTestCode() const { return FHitTest; }
+  // The status-bar grip shown (set with the non-client size).
+  Boolean HasSizeGrip() const { return FHasSizeGrip; }
+  // The state of the floating caption's close button.
+  TnbBarMarkState CloseButtonState() const { return FCloseButtonState; }
+  // The caption of a floating window in window coordinates, and moved into
+  // client coordinates.
+  virtual void GetCaptionRect(TRect& ARect);
+  TRect GetCaptionRectInClient();
+  // Where the client area lies in the window (the left and top margins).
+  TPoint ClientOriginInWindow();
+  // The mark in client coordinates (empty while it is not visible).
+  void GetMarkRect(TRect& ARect) override;
+  // The floating caption's close button in client coordinates (empty
+  // without one).
+  virtual TRect GetCloseButtonRect();
+  // The size grip of a status-bar-like bar in client coordinates.
+  virtual TRect GetSizeGripRect();
+  // Whether a client point lies on an MDI or close button.
+  virtual Boolean IsOnCaptionButton(const TPoint& P);
+  // Whether the caption is drawn as active (the form or the window active).
+  Boolean IsCaptionActive();
+  // The item control at a client point (nil when none).
+  TnbBarItemControl* ItemAtPos(const TPoint& P);
+  // The brush the painter draws the bar's background with.
+  win::HBRUSH GetToolbarBrush();
+  void DrawNonClient(win::HDC DC) override;
+  virtual void DrawNonClientArea(win::HDC DC);
+  // Paints the client area: items, separators, the mark, the background.
+  virtual void DrawBar();
+  virtual void DrawBarBackground();
+  virtual void DrawItems();
+  virtual void DrawMarks();
+  virtual void DrawSeparator(const TRect& ARect, Boolean AHorizontal);
+  void DrawBackground(win::HDC DC, const TRect& ARect, win::HBRUSH ABrush, TColor AColor, Boolean AToClient) override;
+  // Another bar manager of the process customizes: this bar looks disabled.
+  virtual Boolean IsOtherManagerCustomizing();
+
   // A floating window's border dragged (WM_SIZING): ARect snaps to the
   // layout's steps; corners do not size, the top stays at -15 or below.
   void SizeFloating(Integer AEdge, TRect& ARect);
@@ -414,12 +455,18 @@ class TnbBarControl : public TCustomnbBarControl {
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void DoHideAll() override;
+  void Paint() override;
+  // WM_NCCALCSIZE: the painter's content offsets shrink the proposed client
+  // rectangle (window coordinates).
+  void CalcNonClientSize(TRect& AClientRect);
+  // WM_NCHITTEST after the default processing gave ADefault: sets FHitTest
+  // and answers what the window system gets.
+  Integer NonClientHitTest(Integer ADefault, const TPoint& AScreenPoint);
+
   void DoRefreshBar(Boolean AFull) override;
   void DoSetIsActive(Boolean Value) override;
   // Escape closes the chain; answers whether the key was taken.
   virtual Boolean KeyDownHandler(Word& AKey);
-  // The window's own drag area under a client point (HTCAPTION) or HTCLIENT.
-  virtual Integer HitTest(const TPoint& AClientPoint);
   Boolean ReleaseWaits();
   Integer FHitTest{};
 
@@ -446,6 +493,8 @@ class TnbBarControl : public TCustomnbBarControl {
   void CalcSeparators();
   void DoubleClickOnDragArea();
 
+  Boolean FHasSizeGrip{};
+  TnbBarMarkState FCloseButtonState{};
   TnbBar* FBar{};
   TnbBar* FPopupBar{};
   TnbBar* FOwnBar{};

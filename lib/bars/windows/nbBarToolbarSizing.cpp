@@ -110,12 +110,6 @@ Boolean TnbBarControl::CanAlignLink(TnbBarItemLink* ALink) {
   return count > 0 && FItemLinks->CanVisibleItems(count - 1) == ALink;
 }
 
-TRect TnbBarControl::GetGripRect() {
-  if (IsFloating() || (FBar && FBar->BorderStyle() == bbsNone)) return TRect{};
-  if (IsRealVertical()) return TRect{-100, -100, 100, 0};
-  return TRect{-100, -100, 0, 100};
-}
-
 Boolean TnbBarControl::IsMarkVisible() {
   if (!FBar || !FBar->ShowMark()) return false;
   if (FTruncated) return true;

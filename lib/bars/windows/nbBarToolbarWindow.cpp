@@ -73,8 +73,6 @@ void ForgetOrphan(TnbBarControl* AControl) {
   orphans.erase(std::remove(orphans.begin(), orphans.end(), AControl), orphans.end());
 }
 
-Boolean PointIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-
 }  // namespace
 
 TnbBarControl* TnbBarControl::GetFocusedBarControl(TnbBarManager* AManager) {
@@ -484,22 +482,6 @@ Boolean TnbBarControl::ReleaseWaits() {
   return win::PeekMessageW(&msg, Handle(), win::WM_LBUTTONUP, win::WM_LBUTTONUP, win::PM_NOREMOVE) != 0;
 }
 
-Integer TnbBarControl::HitTest(const TPoint& AClientPoint) {
-  if (PointIn(GetGripRect(), AClientPoint)) return Integer(win::HTCAPTION);
-  if (AClientPoint.X < 0 || AClientPoint.Y < 0 || AClientPoint.X >= ClientWidth() || AClientPoint.Y >= ClientHeight())
-    return Integer(win::HTCLIENT);
-  // The mark at the end of a docked bar is no drag area.
-  if (!IsFloating() && GetMarkSize() > 0 &&
-      (IsRealVertical() ? AClientPoint.Y >= ClientHeight() - GetMarkSize()
-                        : AClientPoint.X >= ClientWidth() - GetMarkSize()))
-    return Integer(win::HTCLIENT);
-  // The empty area between and after the items drags the bar.
-  if (FItemLinks)
-    for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i)
-      if (PointIn(GetItemRectEx(FItemLinks->VisibleItems(i)), AClientPoint)) return Integer(win::HTCLIENT);
-  return Integer(win::HTCAPTION);
-}
-
 void TnbBarControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case win::WM_GETDLGCODE:
@@ -519,7 +501,16 @@ void TnbBarControl::WndProc(TMessage& Message) {
     case win::WM_NCHITTEST: {
       inherited::WndProc(Message);
       const TPoint screen{Integer(int16_t(Message.LParam & 0xFFFF)), Integer(int16_t((Message.LParam >> 16) & 0xFFFF))};
-      FHitTest = Message.Result == win::HTCLIENT ? HitTest(ScreenToClient(screen)) : Integer(Message.Result);
+      Message.Result = NonClientHitTest(Integer(Message.Result), screen);
+      return;
+    }
+    case win::WM_NCCALCSIZE: {
+      auto* r = reinterpret_cast<win::RECT*>(Message.LParam);
+      if (!r) break;
+      TRect client{r->left, r->top, r->right, r->bottom};
+      CalcNonClientSize(client);
+      *r = win::RECT{client.Left, client.Top, client.Right, client.Bottom};
+      Message.Result = 0;
       return;
     }
     case win::WM_LBUTTONDOWN:

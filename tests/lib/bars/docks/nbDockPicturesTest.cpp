@@ -50,9 +50,14 @@ class TPaintedBarControl : public barstest::TFakeBarControl {
   }
 };
 
+// Without a border: the window is all client area.
 class TPaintedBar : public TnbBar {
   CL_CLASS(TPaintedBar, TnbBar)
  public:
+  void Create(TComponent* AOwner) override {
+    inherited::Create(AOwner);
+    SetBorderStyle(bbsNone);
+  }
   TnbBarControlClassRef GetBarControlClass() override { return ClassOf<TPaintedBarControl>(); }
 };
 

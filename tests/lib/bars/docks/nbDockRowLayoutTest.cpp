@@ -23,11 +23,17 @@ class DockRowLayoutTest : public toolbartest::ToolbarFixture {
 };
 
 constexpr Integer Mark = 11;
-constexpr Integer Full = 100 + Mark;
+constexpr Integer Items = 100 + Mark;
 
 }  // namespace
 
 TEST_F(DockRowLayoutTest, WindowsOfARow) {
+  // The frame the bars' windows have docked at the top.
+  TnbBar* probe = RowBar(0);
+  Show(probe, dsTop);
+  const TPoint f = FrameOf(probe);
+  Free(probe);
+  const Integer Full = Items + f.X, Thick = 22 + f.Y;
   struct Case {
     const char* Name;
     Integer DockWidth;
@@ -37,11 +43,14 @@ TEST_F(DockRowLayoutTest, WindowsOfARow) {
     bool SecondTruncated;
   };
   const Case cases[] = {
-      {"both at their places", 400, 0, 200, false, false, {0, 0, Full, 22}, {200, 0, 200 + Full, 22}, false},
-      {"the last pushed back from the end", 400, 0, 350, false, false, {0, 0, Full, 22}, {289, 0, 400, 22}, false},
-      {"too short: the last shortened", 180, 0, 150, false, false, {0, 0, Full, 22}, {Full, 0, 180, 22}, true},
+      {"both at their places", 400, 0, 200, false, false, {0, 0, Full, Thick}, {200, 0, 200 + Full, Thick}, false},
+      {"the last pushed back from the end", 400, 0, 350, false, false, {0, 0, Full, Thick}, {400 - Full, 0, 400, Thick},
+       false},
+      // Room for the first and the second's first item with its mark.
+      {"too short: the last shortened", 180 + 2 * f.X, 0, 150, false, false, {0, 0, Full, Thick},
+       {Full, 0, 180 + 2 * f.X, Thick}, true},
       // A bar using the rest of the row follows the bar before it.
-      {"rest space to the row's end", 400, 0, 150, false, true, {0, 0, Full, 22}, {Full, 0, 400, 22}, false},
+      {"rest space to the row's end", 400, 0, 150, false, true, {0, 0, Full, Thick}, {Full, 0, 400, Thick}, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -73,10 +82,11 @@ TEST_F(DockRowLayoutTest, AWholeRowBarTakesTheRowAndALeftDockLaysOutDownwards) {
   TnbBar* whole = NewToolbar({{50, 22}});
   whole->SetWholeRow(true);
   TnbBarControl* c = Show(whole, dsTop);
-  EXPECT_EQ(c->BoundsRect(), (TRect{0, 0, Form->ClientWidth(), 22}));
+  EXPECT_EQ(c->BoundsRect(), (TRect{0, 0, Form->ClientWidth(), 22 + FrameOf(whole).Y}));
   TnbBar* side = NewToolbar({{50, 22}, {50, 22}});
   side->SetDockedTop(30);
   TnbBarControl* s = Show(side, dsLeft);
-  EXPECT_EQ(s->BoundsRect(), (TRect{0, 30, 22, 30 + Full}));
-  EXPECT_EQ(Manager->BuiltInDockControl(dsLeft)->Width(), 22);
+  const TPoint f = FrameOf(side);
+  EXPECT_EQ(s->BoundsRect(), (TRect{0, 30, 22 + f.X, 30 + Items + f.Y}));
+  EXPECT_EQ(Manager->BuiltInDockControl(dsLeft)->Width(), 22 + f.X);
 }

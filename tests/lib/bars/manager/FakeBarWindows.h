@@ -55,9 +55,15 @@ class TFakeBarControl : public TnbBarControl {
   void WndProc(TMessage& Message) override;
 };
 
+// A bar without a border: its window has no frame, so the window's size is
+// the fixed size of its content.
 class TFakeBar : public TnbBar {
   CL_CLASS(TFakeBar, TnbBar)
  public:
+  void Create(TComponent* AOwner) override {
+    inherited::Create(AOwner);
+    SetBorderStyle(bbsNone);
+  }
   TnbBarControlClassRef GetBarControlClass() override;
 };
 

@@ -75,6 +75,14 @@ class FakeEditControl : public TnbBarEditControl {
   CL_CLASS(FakeEditControl, TnbBarEditControl)
  public:
   Boolean GetEnabled() override { return IsEnabled; }
+  void GetTextFieldRect(TRect& R) override { R = TextField; }
+  Integer GetIconAreaWidth() override { return IconAreaWidth >= 0 ? IconAreaWidth : TnbBarEditControl::GetIconAreaWidth(); }
+  Integer GetCaptionAreaWidth() override {
+    return CaptionAreaWidth >= 0 ? CaptionAreaWidth : TnbBarEditControl::GetCaptionAreaWidth();
+  }
+  TRect TextField{};
+  Integer IconAreaWidth{-1};
+  Integer CaptionAreaWidth{-1};
   void GetEditStyleColors(TColor& ATextColor, TColor& ABkColor) override {
     ATextColor = StyleText;
     ABkColor = StyleBk;

@@ -257,7 +257,9 @@ std::vector<TDefaultRow> DefaultRows() {
       {"EmptyFingersSize", [](T&, P* p) { return Str(p->EmptyFingersSize()); }, Always("0")},
       {"FingersSize", [](T& t, P* p) { return Str(p->FingersSize(t.Bar)); }, Always("0")},
       {"GripperSize", [](T& t, P* p) { return Str(p->GripperSize(t.Bar)); }, Always("3")},
-      {"BarMarkRect", [](T& t, P* p) { return Str(p->BarMarkRect(t.Bar)); }, Always("(0,0,0,0)")},
+      // Docked at the top: the rightmost mark-size columns, none here (the
+      // window shows no mark).
+      {"BarMarkRect", [](T& t, P* p) { return Str(p->BarMarkRect(t.Bar)); }, Always("(30,0,30,50)")},
       {"MarkSizeX", [](T& t, P* p) { return Str(p->MarkSizeX(t.Bar)); }, Always("11")},
       {"DrawQuickCustItemFrame",
        [](T& t, P* p) {
@@ -898,15 +900,6 @@ TEST_F(BarPainterTest, PartsBeforeTheKindsSplitThem) {
   using TCall = std::function<void(TRect*, Integer)>;
   const std::pair<const char*, TCall> calls[] = {
       {"button", [&](TRect* p, Integer n) { Painter->CalculateButtonParts(ItemParams(), p, n, item); }},
-      {"edit", [&](TRect* p, Integer n) { Painter->CalculateEditParts(EditParams(), p, n, item); }},
-      {"combo", [&](TRect* p, Integer n) { Painter->CalculateComboParts(EditParams(), p, n, item); }},
-      {"colour combo", [&](TRect* p, Integer n) { Painter->CalculateColorComboParts(EditParams(), p, n, item); }},
-      {"spin edit",
-       [&](TRect* p, Integer n) {
-         TnbBarSpinEditDrawParams* params = New<TnbBarSpinEditDrawParams>(static_cast<TnbBarItemControl*>(Edit));
-         Painter->CalculateSpinEditParts(*params, p, n, item);
-         Free(params);
-       }},
   };
   for (const auto& [name, call] : calls) {
     TRect parts[5] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {1, 1, 2, 2}, {1, 1, 2, 2}, {1, 1, 2, 2}};

@@ -78,6 +78,9 @@ class ToolbarFixture : public managertest::ManagerFixture {
     for (Integer i = 0; i < ABar->ItemLinks()->Count(); ++i) rects.push_back(ABar->ItemLinks()->Items(i)->ItemRect());
     return rects;
   }
+  // What the painter's frame adds around the content of ABar's window on
+  // its present side: left + right margins, top + bottom margins.
+  static TPoint FrameOf(TnbBar* ABar) { return TPoint{ABar->GetContentOffsetsWidth(), ABar->GetContentOffsetsHeight()}; }
   static std::vector<bool> RowBreaks(TnbBar* ABar) {
     std::vector<bool> breaks;
     for (Integer i = 0; i < ABar->ItemLinks()->VisibleItemCount(); ++i)

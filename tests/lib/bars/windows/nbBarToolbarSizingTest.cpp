@@ -90,7 +90,7 @@ TEST_F(ToolbarSizingTest, MultiLineRowsAreCentredAcrossTheirThickness) {
 TEST_F(ToolbarSizingTest, ASingleLineBarStopsAtTheFirstItemThatCrossesItsLength) {
   struct Case {
     TnbBarDockingStyle Side;
-    Integer Length;  // the window's length along its dock
+    Integer Length;  // the client's length along the dock
     std::vector<TRect> Rects;
   };
   // Four 40-pixel items, the mark at the end (11 pixels).
@@ -106,10 +106,11 @@ TEST_F(ToolbarSizingTest, ASingleLineBarStopsAtTheFirstItemThatCrossesItsLength)
     SCOPED_TRACE(testing::Message() << int(c.Side) << " " << c.Length);
     TnbBar* bar = NewToolbar({{40, 22}, {40, 22}, {40, 22}, {40, 22}});
     TnbBarControl* control = Show(bar, c.Side);
+    const TPoint f = FrameOf(bar);
     if (c.Side == dsLeft)
-      control->SetBounds(control->Left(), control->Top(), 22, c.Length);
+      control->SetBounds(control->Left(), control->Top(), 22 + f.X, c.Length + f.Y);
     else
-      control->SetBounds(control->Left(), control->Top(), c.Length, 22);
+      control->SetBounds(control->Left(), control->Top(), c.Length + f.X, 22 + f.Y);
     control->CalcViewInfo();
     EXPECT_EQ(ItemRects(bar), c.Rects);
     bar->SetVisible(false);
@@ -119,7 +120,7 @@ TEST_F(ToolbarSizingTest, ASingleLineBarStopsAtTheFirstItemThatCrossesItsLength)
 TEST_F(ToolbarSizingTest, SeparatorsOfASingleLineBarRunAcrossTheRow) {
   TnbBar* bar = NewToolbar({{30, 22}, {40, 18, true}});
   TnbBarControl* c = Show(bar, dsTop);
-  EXPECT_EQ(c->Width(), 30 + Group + 40 + Mark);
+  EXPECT_EQ(c->ClientWidth(), 30 + Group + 40 + Mark);
   EXPECT_EQ(ItemRects(bar), (std::vector<TRect>{{0, 0, 30, 22}, {36, 2, 76, 20}}));
   ASSERT_EQ(c->Separators().size(), 1u);
   EXPECT_FALSE(c->Separators()[0].Horizontal);
@@ -131,8 +132,8 @@ TEST_F(ToolbarSizingTest, SizesForEachSide) {
     const char* Name;
     TnbBarDockingStyle Side;
     bool WholeRow;
-    bool MultiLine;
-    TPoint Size;
+    Boolean MultiLine;
+    TPoint Size;  // the client's (a whole-row bar: the window's width)
   };
   // 30, a group, 40, 30: 106 long in one row.
   const Integer dockWidth = Form->ClientWidth();
@@ -152,8 +153,10 @@ TEST_F(ToolbarSizingTest, SizesForEachSide) {
     bar->SetWholeRow(c.WholeRow);
     bar->SetMultiLine(c.MultiLine);
     TnbBarControl* control = Show(bar, c.Side);
-    EXPECT_EQ(control->CalcSize(c.Side), c.Size);
-    EXPECT_EQ((TPoint{control->Width(), control->Height()}), c.Size);
+    const TPoint f = FrameOf(bar);
+    const TPoint expected{c.WholeRow ? c.Size.X : c.Size.X + f.X, c.Size.Y + f.Y};
+    EXPECT_EQ(control->CalcSize(c.Side), expected);
+    EXPECT_EQ((TPoint{control->Width(), control->Height()}), expected);
     bar->SetVisible(false);
   }
 }
@@ -187,8 +190,9 @@ TEST_F(ToolbarSizingTest, APersonalizedToolbarShowsTheRecentItemsThatFit) {
       {bmsFlat, 140, 3, 3, 120 + Mark},
       {bmsFlat, 1000, -1, 5, 200 + Mark},
       // Without recent items every item stays visible; the size ends at the
-      // first item that does not fit.
-      {bmsStandard, 100, -1, 5, 80 + Mark},
+      // first item that does not fit. The standard look has no quick
+      // customization: no mark.
+      {bmsStandard, 100, -1, 5, 80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.Style) << " " << c.Width);
@@ -234,6 +238,10 @@ TEST_F(ToolbarSizingTest, AFloatingBorderSnapsToTheRowsAndCornersDoNothing) {
     EXPECT_EQ(win::SendMessageW(c->Handle(), win::WM_SIZING, AEdge, win::LPARAM(&r)), 1);
     return TRect{r.left, r.top, r.right, r.bottom};
   };
+  // Client rectangles; the window's adds the frame.
+  const TPoint f = FrameOf(bar);
+  auto window = [&](Integer L, Integer T, Integer W, Integer H) { return TRect{L, T, L + W + f.X, T + H + f.Y}; };
+  auto above = [&](Integer L, Integer B, Integer W, Integer H) { return TRect{L, B - H - f.Y, L + W + f.X, B}; };
   struct Case {
     const char* Name;
     win::WPARAM Edge;
@@ -241,13 +249,13 @@ TEST_F(ToolbarSizingTest, AFloatingBorderSnapsToTheRowsAndCornersDoNothing) {
     TRect Result;
   };
   const Case cases[] = {
-      {"right: three on a row", win::WMSZ_RIGHT, {300, 300, 400, 340}, {300, 300, 390, 344}},
-      {"right: one row", win::WMSZ_RIGHT, {300, 300, 470, 340}, {300, 300, 450, 322}},
-      {"left keeps the right edge", win::WMSZ_LEFT, {310, 300, 400, 340}, {310, 300, 400, 344}},
+      {"right: three on a row", win::WMSZ_RIGHT, window(300, 300, 100, 40), window(300, 300, 90, 44)},
+      {"right: one row", win::WMSZ_RIGHT, window(300, 300, 170, 40), window(300, 300, 150, 22)},
+      {"left keeps the right edge", win::WMSZ_LEFT, window(310, 300, 90, 40), window(310, 300, 90, 44)},
       // Narrower widths until the rows are at least as high as asked.
-      {"bottom: three rows", win::WMSZ_BOTTOM, {300, 300, 351, 350}, {300, 300, 360, 366}},
-      {"top keeps the bottom edge", win::WMSZ_TOP, {300, 250, 351, 300}, {300, 234, 360, 300}},
-      {"top never above -15", win::WMSZ_TOP, {300, -60, 351, -10}, {300, -15, 360, 51}},
+      {"bottom: three rows", win::WMSZ_BOTTOM, window(300, 300, 51, 50), window(300, 300, 60, 66)},
+      {"top keeps the bottom edge", win::WMSZ_TOP, above(300, 300, 51, 50), above(300, 300, 60, 66)},
+      {"top never above -15", win::WMSZ_TOP, above(300, -10, 51, 50), window(300, -15, 60, 66)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -257,7 +265,8 @@ TEST_F(ToolbarSizingTest, AFloatingBorderSnapsToTheRowsAndCornersDoNothing) {
   EXPECT_EQ(sizing(win::WMSZ_BOTTOMRIGHT, TRect{0, 0, 500, 500}), bounds);
   // The right border gives only the widths the wrapping makes.
   std::set<Integer> widths;
-  for (Integer w = 51; w <= 200; ++w) widths.insert(sizing(win::WMSZ_RIGHT, TRect{300, 300, 300 + w, 340}).Width());
+  for (Integer w = 51; w <= 200; ++w)
+    widths.insert(sizing(win::WMSZ_RIGHT, window(300, 300, w, 40)).Width() - f.X);
   EXPECT_EQ(widths, (std::set<Integer>{51, 60, 90, 120, 150}));
 }
 
