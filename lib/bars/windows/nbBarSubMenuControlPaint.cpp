@@ -33,6 +33,7 @@ void TnbBarSubMenuControl::CalcDrawingConsts() {
 }
 
 Integer TnbBarSubMenuControl::DetachCaptionHeight() {
+  if (!IsDetachable()) return 0;
   // Half the text height, made odd.
   Integer result = GetCanvas()->TextHeight(u"Qq") / 2;
   if (result % 2 == 0) ++result;

@@ -138,9 +138,14 @@ TEST_F(SubMenuTest, AClickOnTheBarEntryOpensItsMenuBelowItWithoutTakingTheActiva
   ASSERT_EQ(menu->ItemLinks()->VisibleItemCount(), 1);
   TnbBarItemLink* item = menu->ItemLinks()->VisibleItems(0);
   EXPECT_EQ(item->Item()->Caption(), u"Seri Port Seç..");
-  EXPECT_EQ(item->ItemRect().Left, 1);
-  EXPECT_EQ(item->ItemRect().Top, 1);
-  EXPECT_EQ(menu->ClientWidth(), item->ItemRect().Right + 1);
+  TRect content{}, border{};
+  menu->GetContentOffsets(content);
+  menu->GetBorderOffsets(true, border);
+  EXPECT_EQ(border, (TRect{1, 1, 1, 1}));
+  EXPECT_EQ(item->ItemRect().Left, content.Left);
+  EXPECT_EQ(item->ItemRect().Top, content.Top);
+  EXPECT_EQ(menu->ClientWidth(), item->ItemRect().Right + content.Right);
+  EXPECT_EQ(menu->ClientHeight(), item->ItemRect().Bottom + content.Bottom);
   EXPECT_EQ(menu->Width(), menu->ClientWidth() + 2);
 }
 
@@ -262,7 +267,10 @@ TEST_F(SubMenuTest, AnEntryInAMenuOpensBesideItAfterTheDelayAndASecondPressFollo
   // Beside its entry, its first item level with it; opened by the mouse,
   // nothing selected.
   EXPECT_EQ(innerMenu->Left(), entryRect.Right);
-  EXPECT_EQ(innerMenu->Top() + 2, entryRect.Top);
+  TRect content{}, border{};
+  innerMenu->GetContentOffsets(content);
+  innerMenu->GetBorderOffsets(true, border);
+  EXPECT_EQ(innerMenu->Top() + border.Top + content.Top, entryRect.Top);
   EXPECT_EQ(innerMenu->OwnerWidth(), entryRect.Width());
   EXPECT_EQ(innerMenu->GetSelectedControl(), nullptr);
   // Escape in the inner menu closes only it.
