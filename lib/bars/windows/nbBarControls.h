@@ -417,8 +417,6 @@ class TnbBarControl : public TCustomnbBarControl {
   virtual Boolean IsOnCaptionButton(const TPoint& P);
   // Whether the caption is drawn as active (the form or the window active).
   Boolean IsCaptionActive();
-  // The item control at a client point (nil when none).
-  TnbBarItemControl* ItemAtPos(const TPoint& P);
   // The brush the painter draws the bar's background with.
   win::HBRUSH GetToolbarBrush();
   void DrawNonClient(win::HDC DC) override;
@@ -645,6 +643,9 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   void DoHideAll() override;
   void DoSetFocus() override;
   void DoSetIsActive(Boolean Value) override;
+  // A change of links or sizes: the menu goes back to where it was opened,
+  // is placed again for its new size and laid out anew.
+  void DoRefreshBar(Boolean AFull) override;
   void MouseMoveHandler(const TPoint& APoint) override;
   void MouseLeaveHandler() override;
   // Escape, Left and Right; answers whether the key was taken.

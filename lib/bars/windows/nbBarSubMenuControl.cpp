@@ -225,6 +225,15 @@ void TnbBarSubMenuControl::CalcPosition(const TSize& ASize, Boolean& AFlippedX, 
   }
 }
 
+void TnbBarSubMenuControl::DoRefreshBar(Boolean /*AFull*/) {
+  if (!HandleAllocated()) return;
+  if (Left() != FOnShowLeft || Top() != FOnShowTop) SetBounds(FOnShowLeft, FOnShowTop, Width(), Height());
+  Boolean flippedX = false, flippedY = false;
+  CalcPosition(TSize{0, 0}, flippedX, flippedY);
+  UpdateItemsRect();
+  Invalidate();
+}
+
 Boolean TnbBarSubMenuControl::GetChangedSize(TSize& ASize) {
   ASize = TSize{0, 0};
   return false;

@@ -149,6 +149,22 @@ TEST_F(SubMenuTest, AClickOnTheBarEntryOpensItsMenuBelowItWithoutTakingTheActiva
   EXPECT_EQ(menu->Width(), menu->ClientWidth() + 2);
 }
 
+TEST_F(SubMenuTest, AnOpenMenuIsPlacedAgainWhenItsLinksChange) {
+  ShowMainWindow();
+  TnbBarSubMenuControl* menu = OpenFirst();
+  ASSERT_NE(menu, nullptr);
+  const TRect before = menu->BoundsRect();
+  // Another item: once rebuilt the menu is taller, from where it was opened.
+  SubItem(0)->ItemLinks()->Add(Item(u"nbBarButton1"));
+  menu->RefreshBar(true);
+  Pump();
+  ASSERT_EQ(MenuOf(SubItem(0)), menu);
+  EXPECT_EQ(menu->Left(), before.Left);
+  EXPECT_EQ(menu->Top(), before.Top);
+  EXPECT_GT(menu->Height(), before.Height());
+  EXPECT_GT(menu->ItemLinks()->VisibleItems(1)->ItemRect().Height(), 0);
+}
+
 TEST_F(SubMenuTest, AClickOnAnItemClosesTheChainAndRunsItsClickOnce) {
   ShowMainWindow();
   Item(u"nbBarButton2")->OnClick = TNotifyEvent(Log, &TEventLog::Click);
