@@ -6,6 +6,7 @@
 #include "app/LoadLog.h"
 #include "app/ReaderPort.h"
 #include "app/Settings.h"
+#include "lib/bars/statusbar/nbStatusBar.h"
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/buttons/vlLabel.h"
@@ -100,6 +101,7 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TMainForm, P) {
   P.Field(u"vlButton1", &TMainForm::vlButton1);
   P.Field(u"vlButton2", &TMainForm::vlButton2);
   PublishMainFormGrid(P);
+  P.Field(u"nbStatusBar1", &TMainForm::nbStatusBar1);
   P.Field(u"Com", &TMainForm::Com);
   P.Field(u"aConn", &TMainForm::aConn);
   P.Field(u"aSet", &TMainForm::aSet);

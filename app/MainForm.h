@@ -26,6 +26,7 @@ class TComPort;
 class TADOConnection;
 class TADODataSet;
 class TADOStoredProc;
+class TnbStatusBar;
 class TDataSource;
 class TComPortReader;
 class TLoadLog;
@@ -52,6 +53,7 @@ class TMainForm : public TForm {
   TvlGrid* Grid{};
   TvlGridDBTableView* twGrid{};
   TvlGridLevel* lvGrid{};
+  TnbStatusBar* nbStatusBar1{};  // no panels; nothing writes to it
   TComPort* Com{};
   TADOConnection* aConn{};
   TADODataSet* aSet{};

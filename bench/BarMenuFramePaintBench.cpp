@@ -65,7 +65,7 @@ void BM_MenuBarFramePaint(benchmark::State& state) {
   const win::HFONT font = win::CreateFontW(-11, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, u"Tahoma");
   const win::HBRUSH face = win::GetSysColorBrush(win::COLOR_BTNFACE);
   const String texts[] = {u"Sistem Ayarları", u"Yardım"};
-  double best[2] = {1e9, 1e9};
+  double best[4] = {1e9, 1e9, 1e9, 1e9};
   for (auto _ : state) {
     best[0] = std::min(best[0], SecondsFor(kRounds, [&](int) {
                                   // The frame: the ring around the client, the edge, one finger.
@@ -102,7 +102,13 @@ void BM_MenuBarFramePaint(benchmark::State& state) {
                                   win::SendMessageW(c->Handle(), win::WM_PRINTCLIENT, win::WPARAM(dc), 0);
                                   win::RestoreDC(dc, saved);
                                 }));
+    best[2] = std::min(best[2], SecondsFor(kRounds, [&](int) { c->DrawNonClient(dc); }));
+    best[3] = std::min(best[3], SecondsFor(kRounds, [&](int) {
+                                  win::SendMessageW(c->Handle(), win::WM_PRINTCLIENT, win::WPARAM(dc), 0);
+                                }));
   }
+  state.counters["frame_us"] = best[2] * 1e6 / kRounds;
+  state.counters["client_us"] = best[3] * 1e6 / kRounds;
   state.counters["floor_direct_us"] = best[0] * 1e6 / kRounds;
   state.counters["menu_bar_paint_us"] = best[1] * 1e6 / kRounds;
   state.counters["ratio"] = best[1] / best[0];

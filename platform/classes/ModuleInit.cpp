@@ -130,6 +130,9 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarItemLinks",
     u"nbBarItemControls",
     u"nbBarSubItemControls",
+    u"nbStatusBar",
+    u"nbStatusBarPainters",
+    u"nbStatusBarSkinPainter",
     // localization
     u"qlComp",
     u"qlLngLnk",

@@ -984,6 +984,14 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   RECT r = ClampRect(ToDevice(dc, RECT{ClampCoord(std::min<long long>(x, x2)), ClampCoord(std::min<long long>(y, y2)),
                                        ClampCoord(std::max<long long>(x, x2)), ClampCoord(std::max<long long>(y, y2))}));
   if (r.left >= r.right || r.top >= r.bottom) return 1;
+  if (idx == 0x00 || idx == 0xFF) {
+    // BLACKNESS and WHITENESS read nothing: a solid copy of black or white,
+    // which fills rows directly instead of mixing every pixel by the ROP.
+    static TBrushObj* black = static_cast<TBrushObj*>(Lookup(GetStockObject(BLACK_BRUSH)));
+    static TBrushObj* white = static_cast<TBrushObj*>(Lookup(GetStockObject(WHITE_BRUSH)));
+    FillDeviceRegion(dc, TRgn(r), idx ? white : black, 0xF0);
+    return 1;
+  }
   TBrushObj* brush = dc->S.Brush;
   bool usesPattern = ((idx >> 4) & 0x0F) != (idx & 0x0F);
   if (!usesPattern || !brush || brush->Style == BS_NULL) {

@@ -293,7 +293,7 @@ object MainForm: TMainForm
     Left = 0
     Top = 121
     Width = 607
-    Height = 290
+    Height = 270
     Align = alClient
     object twGrid: TvlGridDBTableView
       DataController.DataSource = aSource
@@ -403,6 +403,19 @@ object MainForm: TMainForm
     object lvGrid: TvlGridLevel
       GridView = twGrid
     end
+  end
+  object nbStatusBar1: TnbStatusBar
+    Left = 0
+    Top = 391
+    Width = 607
+    Height = 20
+    Panels = <>
+    PaintStyle = stpsStandard
+    Font.Charset = DEFAULT_CHARSET
+    Font.Color = clWindowText
+    Font.Height = -11
+    Font.Name = 'Tahoma'
+    Font.Style = []
   end
   object vlStyleRepository1: TvlStyleRepository
     object vlStyle1: TvlStyle

@@ -406,6 +406,8 @@ void nbNotifyItemControl(TnbBarItemControl* AControl, TnbBarItemLinkNotification
     case lnShortCut: AControl->Repaint(); break;
     case lnRefresh: AControl->RepaintBar(); break;
     case lnStyleValues: AControl->CalcFontDependentValues(); break;
+    case lnBeginGroup: AControl->BeginGroupChanged(); break;
+    case lnPaintStyle: AControl->PaintStyleChanged(); break;
     case lnRecreate:
     case lnVisibility: break;
   }

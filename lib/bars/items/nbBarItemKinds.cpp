@@ -119,7 +119,10 @@ TnbBarCustomizationActions TnbBarButton::SupportedCustomizationActions() {
 
 TnbBarItemLinks* TnbBarButton::GetItemLinks() { return FDropDownMenu ? FDropDownMenu->ItemLinks() : nullptr; }
 
-void TnbBarButton::PaintStyleChanged() { RepaintBars(nbAllBarKinds()); }
+void TnbBarButton::PaintStyleChanged() {
+  NotifyLinks(lnPaintStyle);
+  RepaintBars(nbAllBarKinds());
+}
 
 String TnbBarButton::GetNewItemCaption() { return vlGetResourceStringText(nbSBAR_NEWBUTTONCAPTION); }
 

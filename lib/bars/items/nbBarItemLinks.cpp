@@ -188,7 +188,14 @@ void TnbBarItemLink::SetUserCaption(const String& Value) {
   if (Value == Caption()) return;
   FUserCaption = Value;
   FUserDefine.Include(udCaption);
+  // The control first: Changed's handler may free this link.
+  NotifyControl(lnCaption);
   Changed(false);
+}
+
+void TnbBarItemLink::NotifyControl(TnbBarItemLinkNotification ANotification) {
+  if (FControl)
+    if (const auto notify = nbBarItemControlHooks().Notify) notify(FControl, ANotification);
 }
 
 namespace {
@@ -207,14 +214,16 @@ Boolean SameGlyph(TBitmap* A, TBitmap* B) {
 
 void TnbBarItemLink::SetUserGlyph(TBitmap* Value) {
   if (SameGlyph(Value, Glyph())) return;
-  FUserGlyph->Assign(Value);
+  // Marked first: the picture's change tells the control.
   FUserDefine.Include(udGlyph);
+  FUserGlyph->Assign(Value);
 }
 
 void TnbBarItemLink::SetUserPaintStyle(TnbBarPaintStyle Value) {
   if (Value == PaintStyle()) return;
   FUserPaintStyle = Value;
   FUserDefine.Include(udPaintStyle);
+  NotifyControl(lnPaintStyle);
   Changed(false);
 }
 
@@ -222,6 +231,7 @@ void TnbBarItemLink::SetUserWidth(Integer Value) {
   if (Value == Width()) return;
   FUserWidth = Value;
   FUserDefine.Include(udWidth);
+  NotifyControl(lnWidth);
   Changed(true);
 }
 
@@ -237,11 +247,23 @@ void TnbBarItemLink::SetUserDefine(TnbBarUserDefines Value) {
   }
   if (!Value.Contains(udPaintStyle)) FUserPaintStyle = psStandard;
   if (!Value.Contains(udWidth)) FUserWidth = 0;
+  const TnbBarUserDefines before = FUserDefine;
   FUserDefine = Value;
+  // The control shows the item's values where the link's own went (or the
+  // link's where they came); then Changed, whose handler may free the link.
+  const auto toggled = [&](TnbBarUserDefine AFlag) { return before.Contains(AFlag) != Value.Contains(AFlag); };
+  if (toggled(udCaption)) NotifyControl(lnCaption);
+  if (toggled(udGlyph)) NotifyControl(lnGlyph);
+  if (toggled(udPaintStyle)) NotifyControl(lnPaintStyle);
+  if (toggled(udWidth)) NotifyControl(lnWidth);
   Changed(false);
 }
 
-void TnbBarItemLink::UserGlyphChanged(TObject*) {}
+// The user glyph's picture changed (assigned or drawn on): the control's
+// cached rendering and widths go, as for the item's glyph.
+void TnbBarItemLink::UserGlyphChanged(TObject*) {
+  if (FUserDefine.Contains(udGlyph)) NotifyControl(lnGlyph);
+}
 
 Boolean TnbBarItemLink::BeginGroup() const {
   TnbBarItemLinks* links = Links();
@@ -266,6 +288,7 @@ Boolean TnbBarItemLink::BeginGroup() const {
 void TnbBarItemLink::SetBeginGroup(Boolean Value) {
   if (FBeginGroup == Value) return;
   FBeginGroup = Value;
+  NotifyControl(lnBeginGroup);
   Changed(false);
 }
 

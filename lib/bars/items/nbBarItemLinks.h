@@ -165,6 +165,8 @@ class TnbBarItemLink : public TvlInterfacedCollectionItem {
   void ReadItemName(TReader* Reader);
   void WriteItemName(TWriter* Writer);
   void UserGlyphChanged(TObject* Sender);
+  // Tells the link's control of a change of the link's own values.
+  void NotifyControl(TnbBarItemLinkNotification ANotification);
   Boolean IsShown() const;
 
   Boolean FBeginGroup{};

@@ -802,6 +802,13 @@ void HookNotify(TnbBarItemLink* ALink, TnbBarItemLinkNotification ANotification)
     ALink->RecreateControl();
     return;
   }
+  // A link with a caption, glyph, paint style or width of its own ignores
+  // the item's.
+  const TnbBarUserDefines own = ALink->UserDefine();
+  if ((ANotification == lnCaption && own.Contains(udCaption)) || (ANotification == lnGlyph && own.Contains(udGlyph)) ||
+      (ANotification == lnPaintStyle && own.Contains(udPaintStyle)) ||
+      (ANotification == lnWidth && own.Contains(udWidth)))
+    return;
   if (TnbBarItemControl* control = ALink->Control())
     if (const auto notify = nbBarItemControlHooks().Notify) notify(control, ANotification);
 }

@@ -68,7 +68,9 @@ CL_ENUM(TnbBarItemLinkNotification, Byte,
         lnStyleValues,       // re-read the style's paint values
         lnVisibility,        // re-evaluate whether the link is shown
         lnSelection,         // repaint the selection
-        lnShortCut)          // the shortcut text in menus changed
+        lnShortCut,          // the shortcut text in menus changed
+        lnBeginGroup,        // the link's BeginGroup changed (from the link only)
+        lnPaintStyle)        // the paint style changed
 
 // The items' calls into their links; the links' unit fills them. Each may
 // be nil: the item then acts as if it had no links.

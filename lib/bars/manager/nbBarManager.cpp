@@ -1078,6 +1078,8 @@ void TnbBarManager::ImageOptionsChanged(TObject*) {
 }
 
 void TnbBarManager::LargeIconsChanged(TObject* Sender) {
+  // The options let go of their lists while the manager frees them.
+  if (!FImageOptions || IsDestroying()) return;
   FImageOptions->UpdateGlyphSize();
   NotifyDesignerModified();
   ImageOptionsChanged(Sender);

@@ -403,6 +403,12 @@ class TnbBars : public TvlComponentCollection {
   // The window that holds the mouse capture and the docking timer while a
   // bar window moves (nil otherwise).
   win::HWND CaptureWindow() const { return FCaptureWindow; }
+  // The moving window, the side it had when the moving began and the
+  // offsets of the cursor the moving keeps (nil and zeros when none moves).
+  TnbBarControl* MovingBarControl() const { return FMovingBarControl; }
+  TnbBarDockingStyle MovingBarOriginalDockingStyle() const { return FMovingBarOriginalDockingStyle; }
+  TPoint MovingOffset() const { return FMovingOffset; }
+  TPoint MovingStaticOffset() const { return FMovingStaticOffset; }
   // The timer of the docking delay (on the moving window).
   static constexpr win::UINT_PTR DockingTimerID = 1;
 

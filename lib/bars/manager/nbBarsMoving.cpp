@@ -145,13 +145,21 @@ void TnbBars::MoveBarControlTo(const TPoint& APoint) {
   }
   TPoint point = APoint;
   if (style == dsNone) point = TPoint{APoint.X - FMovingOffset.X, APoint.Y - FMovingOffset.Y};
-  const TPoint windowPoint{point.X - FMovingStaticOffset.X, point.Y - FMovingStaticOffset.Y};
+  // A floating window keeps the cursor at the place of the window it was
+  // grabbed by (its grab ratios), whatever its floating size: asked once the
+  // window floats, since its floating size follows from it.
+  const auto windowPoint = [&] {
+    const TPoint grab = control->GetDragOffset(dsNone);
+    return TPoint{point.X - grab.X, point.Y - grab.Y};
+  };
   if (style == control->DockingStyle() && dock == control->DockControl()) {
     if (dock)
       dock->MoveBarControl(control, point);
-    else
-      win::SetWindowPos(control->Handle(), nullptr, windowPoint.X, windowPoint.Y, 0, 0,
+    else {
+      const TPoint at = windowPoint();
+      win::SetWindowPos(control->Handle(), nullptr, at.X, at.Y, 0, 0,
                         win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    }
     return;
   }
   control->SetVisible(false);
@@ -169,7 +177,8 @@ void TnbBars::MoveBarControlTo(const TPoint& APoint) {
   } else {
     control->MoveToDockControl(nullptr, dsNone);
     const TPoint size = control->CalcSize(dsNone);
-    control->SetBounds(windowPoint.X, windowPoint.Y, size.X, size.Y);
+    const TPoint at = windowPoint();
+    control->SetBounds(at.X, at.Y, size.X, size.Y);
   }
   control->ShowWithoutActivation();
 }
@@ -192,6 +201,7 @@ void TnbBars::MoveBarControl(TnbBarControl* ABarControl) {
   FMoving = true;
   FMovingBarControl = ABarControl;
   const TPoint cursor = CursorPos();
+  ABarControl->SetGrabPoint(cursor);
   FMovingBarOriginalDockingStyle = bar->DockingStyle();
   FMovingOffset = TPoint{};
   FMovingStaticOffset = TPoint{};

@@ -295,6 +295,12 @@ class TnbBarControl : public TCustomnbBarControl {
   Boolean HasCloseButton();
   // Told when a moving starts and ends.
   virtual void MovingChanged(Boolean AMoving);
+  // The grab ratios of a drag, from the cursor's screen place in the window.
+  void SetGrabPoint(const TPoint& AScreenPoint);
+  // Where the cursor lies in the window while it moves: for the side the
+  // moving began on, the moving's own offsets; else the window's size on
+  // AStyle scaled by the grab ratios.
+  TPoint GetDragOffset(TnbBarDockingStyle AStyle);
   Boolean Moving() const { return FMoving; }
   // Writes the window's place back into its bar: side, dock, row and
   // position when docked, float position and client size when floating.
@@ -493,6 +499,7 @@ class TnbBarControl : public TCustomnbBarControl {
 
   Boolean FHasSizeGrip{};
   TnbBarMarkState FCloseButtonState{};
+  TPoint FClientOrigin{};
   TnbBar* FBar{};
   TnbBar* FPopupBar{};
   TnbBar* FOwnBar{};
@@ -501,6 +508,8 @@ class TnbBarControl : public TCustomnbBarControl {
   Boolean FPosSaving{};
   Boolean FTruncated{};
   TPoint FDockedPosition{};
+  // Grab ratios (cursor offset, window extent) of the drag.
+  TPoint RX{0, 1}, RY{0, 1};
   win::HWND FBeforeBarGetFocusFocusedWnd{};
   TvlObjectLink* FPrevFocusedBarControlLink{};
   std::vector<TRowData> FRowData;

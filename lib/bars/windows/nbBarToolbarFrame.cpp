@@ -38,13 +38,7 @@ Boolean IsNowhere(Integer AHit) { return AHit == Integer(win::HTNOWHERE) || AHit
 
 // --- Geometry ----------------------------------------------------------------------------
 
-TPoint TnbBarControl::ClientOriginInWindow() {
-  if (!HandleAllocated()) return TPoint{};
-  win::RECT window{};
-  win::GetWindowRect(Handle(), &window);
-  const TPoint origin = ClientToScreen(TPoint{0, 0});
-  return TPoint{origin.X - window.left, origin.Y - window.top};
-}
+TPoint TnbBarControl::ClientOriginInWindow() { return HandleAllocated() ? FClientOrigin : TPoint{}; }
 
 void TnbBarControl::GetCaptionRect(TRect& ARect) {
   TnbBarPainter* painter = GetPainter();
@@ -109,15 +103,22 @@ Boolean TnbBarControl::IsOtherManagerCustomizing() {
 
 void TnbBarControl::CalcNonClientSize(TRect& AClientRect) {
   if (FBar) FHasSizeGrip = FBar->IsSizeGripShown();
+  const TRect window = AClientRect;
   TnbBarPainter* painter = GetPainter();
-  if (!painter || !FBar) return;
-  const TRect offsets = painter->GetToolbarContentOffsets(FBar, FDockingStyle, FHasSizeGrip);
-  AClientRect.Left += offsets.Left;
-  AClientRect.Top += offsets.Top;
-  AClientRect.Right -= offsets.Right;
-  AClientRect.Bottom -= offsets.Bottom;
+  if (painter && FBar) {
+    const TRect offsets = painter->GetToolbarContentOffsets(FBar, FDockingStyle, FHasSizeGrip);
+    AClientRect.Left += offsets.Left;
+    AClientRect.Top += offsets.Top;
+    AClientRect.Right -= offsets.Right;
+    AClientRect.Bottom -= offsets.Bottom;
+  }
+  // A window smaller than its frame keeps its client area inside it.
+  AClientRect.Left = std::min(AClientRect.Left, window.Right);
+  AClientRect.Top = std::min(AClientRect.Top, window.Bottom);
   AClientRect.Right = std::max(AClientRect.Right, AClientRect.Left);
   AClientRect.Bottom = std::max(AClientRect.Bottom, AClientRect.Top);
+  // Kept for the painting, which asks it often.
+  FClientOrigin = TPoint{AClientRect.Left - window.Left, AClientRect.Top - window.Top};
 }
 
 Integer TnbBarControl::NonClientHitTest(Integer ADefault, const TPoint& AScreenPoint) {
@@ -206,7 +207,11 @@ Integer TnbBarControl::NonClientHitTest(Integer ADefault, const TPoint& AScreenP
 void TnbBarControl::DrawNonClient(win::HDC DC) {
   if (!DC || !HandleAllocated()) return;
   if (!IsOtherManagerCustomizing()) {
+    // The grip's fingers take themselves out of the clip region: the
+    // caller's DC gets its state back.
+    const Integer saved = win::SaveDC(DC);
     DrawNonClientArea(DC);
+    win::RestoreDC(DC, saved);
     return;
   }
   // Drawn off-screen, hatched and copied: the frame looks disabled while
@@ -254,14 +259,15 @@ void TnbBarControl::DrawNonClientArea(win::HDC DC) {
       outer = TRect{r.Left + sizes.Left, r.Top + sizes.Top, r.Right - sizes.Right, r.Bottom - sizes.Bottom};
     }
     // The ring between the outer rectangle and the client area gets the bar
-    // background.
-    if (!IsEmpty(outer)) {
-      const Integer saved = win::SaveDC(DC);
-      win::IntersectClipRect(DC, outer.Left, outer.Top, outer.Right, outer.Bottom);
-      win::ExcludeClipRect(DC, c.Left, c.Top, c.Right, c.Bottom);
-      DrawBackground(DC, outer, brush, clNone, false);
-      win::RestoreDC(DC, saved);
-    }
+    // background: above, below, left and right of the client area.
+    const TRect ring[] = {{outer.Left, outer.Top, outer.Right, std::min(c.Top, outer.Bottom)},
+                          {outer.Left, std::max(c.Bottom, outer.Top), outer.Right, outer.Bottom},
+                          {outer.Left, std::max(c.Top, outer.Top), std::min(c.Left, outer.Right),
+                           std::min(c.Bottom, outer.Bottom)},
+                          {std::max(c.Right, outer.Left), std::max(c.Top, outer.Top), outer.Right,
+                           std::min(c.Bottom, outer.Bottom)}};
+    for (const TRect& part : ring)
+      if (!IsEmpty(part)) DrawBackground(DC, part, brush, clNone, false);
     if (!IsFloating())
       painter->BarDrawDockedBarBorder(this, DC, r, brush);
     else if (HasCaption()) {

@@ -2,6 +2,7 @@
 // rows (columns on the left and right), the placing of the items and of the
 // group separators, and the sizing of a floating window by its borders.
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "lib/bars/controls/nbBarItemControls.h"
@@ -723,19 +724,21 @@ win::BOOL FindMonitorArea(win::HMONITOR AMonitor, win::HDC, win::LPRECT, win::LP
 }  // namespace
 
 Boolean TnbBarControl::KeepOnMonitors(Integer& X, Integer& Y, Integer W, Integer H) {
-  TMonitorSearch search{TRect{X, Y, X + W, Y + H}, false};
+  const auto clamp = [](int64_t v) { return Integer(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  TMonitorSearch search{TRect{X, Y, clamp(int64_t(X) + W), clamp(int64_t(Y) + H)}, false};
   win::EnumDisplayMonitors(nullptr, nullptr, FindMonitorArea, reinterpret_cast<win::LPARAM>(&search));
   if (search.Found) return false;
   win::POINT cursor{};
   win::GetCursorPos(&cursor);
   const TRect area = nbGetWorkAreaAtPoint(TPoint{cursor.x, cursor.y});
-  const Integer x = X, y = Y;
+  // Back to the edge of the monitor under the cursor, on each axis where the
+  // window lies wholly past it (a window off a corner comes back on both).
+  // Wide sums: the place may come from a damaged layout.
+  const int64_t x = X, y = Y, w = W, h = H;
   Boolean changed = false;
-  // Back to the edge of the monitor under the cursor along one axis; the
-  // last rule that matches wins.
-  if (area.Left >= x + W) X = area.Left, Y = y, changed = true;
-  if (area.Top >= y + H) X = x, Y = area.Top, changed = true;
-  if (x >= area.Right) X = area.Right - W, Y = y, changed = true;
-  if (y >= area.Bottom) X = x, Y = area.Bottom - H, changed = true;
+  if (area.Left >= x + w) X = area.Left, changed = true;
+  if (x >= area.Right) X = Integer(std::max<int64_t>(int64_t(area.Right) - w, INT32_MIN)), changed = true;
+  if (area.Top >= y + h) Y = area.Top, changed = true;
+  if (y >= area.Bottom) Y = Integer(std::max<int64_t>(int64_t(area.Bottom) - h, INT32_MIN)), changed = true;
   return changed;
 }

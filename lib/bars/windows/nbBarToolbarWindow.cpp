@@ -16,6 +16,7 @@
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
 
@@ -167,6 +168,13 @@ void TnbBarControl::CreateWnd() {
   SetText(GetCaption());
   win::SendMessageW(Handle(), win::WM_NCACTIVATE, 1, 0);
   UpdateLayeredAttributes();
+  // A floating window made at a place off every monitor (a stored layout of
+  // another screen, or a damaged one) comes back as a moved one does: the
+  // window's creation is no move the placing check sees.
+  if (IsFloating() && !IsPopup() && !FMoving) {
+    Integer x = Left(), y = Top();
+    if (KeepOnMonitors(x, y, Width(), Height())) SetBounds(x, y, Width(), Height());
+  }
 }
 
 Boolean TnbBarControl::IsVertical() { return IsRealVertical() && (!FBar || FBar->RotateWhenVertical()); }
@@ -261,6 +269,24 @@ void TnbBarControl::MovingChanged(Boolean AMoving) {
   FMoving = AMoving;
   UpdateLayeredAttributes();
   if (!AMoving) StoreBarPosition();
+}
+
+void TnbBarControl::SetGrabPoint(const TPoint& AScreenPoint) {
+  const TRect r = BoundsRect();
+  const TPoint origin = Parent() ? Parent()->ClientToScreen(r.TopLeft()) : r.TopLeft();
+  RX = TPoint{AScreenPoint.X - origin.X, std::max(Width(), 1)};
+  RY = TPoint{AScreenPoint.Y - origin.Y, std::max(Height(), 1)};
+}
+
+TPoint TnbBarControl::GetDragOffset(TnbBarDockingStyle AStyle) {
+  TnbBars* bars = FBar ? FBar->Bars() : nullptr;
+  if (AStyle != dsNone && bars && bars->MovingBarControl() == this && AStyle == bars->MovingBarOriginalDockingStyle()) {
+    const TPoint moving = bars->MovingOffset(), fixed = bars->MovingStaticOffset();
+    if (AStyle == dsLeft || AStyle == dsRight) return TPoint{-moving.X, fixed.Y};
+    return TPoint{fixed.X, -moving.Y};
+  }
+  const TPoint size = CalcSize(AStyle);
+  return TPoint{MulDiv(size.X, RX.X, RX.Y), MulDiv(size.Y, RY.X, RY.Y)};
 }
 
 // --- The position written back to the bar -------------------------------------------------

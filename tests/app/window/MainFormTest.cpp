@@ -17,6 +17,7 @@
 #include "app/ComPortForm.h"
 #include "app/MainForm.h"
 #include "app/ReaderPort.h"
+#include "lib/bars/statusbar/nbStatusBar.h"
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/buttons/vlCheckBox.h"
 #include "lib/editors/buttons/vlLabel.h"
@@ -57,7 +58,21 @@ TEST_F(MainFormTest, TheWindowIsReadFromItsResource) {
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->Align(), alClient);
   EXPECT_EQ(grid->Top(), 121);
-  EXPECT_EQ(grid->Height(), 411 - 121);
+  EXPECT_EQ(grid->Height(), 411 - 121 - 20);
+  // the empty status bar at the bottom, in its own Tahoma, with the grip
+  TnbStatusBar* bar = Form->nbStatusBar1;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Parent(), Form);
+  EXPECT_EQ(bar->Align(), alBottom);
+  EXPECT_EQ(bar->Top(), 411 - 20);
+  EXPECT_EQ(bar->Height(), 20);
+  EXPECT_EQ(bar->Width(), 607);
+  EXPECT_EQ(bar->Panels()->Count(), 0);
+  EXPECT_EQ(bar->PaintStyle(), stpsStandard);
+  EXPECT_FALSE(bar->ParentFont());
+  EXPECT_EQ(bar->Font()->Name(), u"Tahoma");
+  EXPECT_EQ(bar->Font()->Height(), -11);
+  EXPECT_TRUE(bar->IsSizeGripVisible());
 
   struct Row {
     TvlTextEdit* Edit;

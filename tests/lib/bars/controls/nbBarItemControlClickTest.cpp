@@ -191,6 +191,42 @@ TEST_F(ItemControlClickTest, RepaintOrRelayoutPerChange) {
   }
 }
 
+// What the link's own values and the item's tell the control: each change
+// reaches it once, and an item's value that the link overrides does not.
+TEST_F(ItemControlClickTest, LinkAndItemChangesReachTheControl) {
+  TnbBarItemLink* link = AddItem(u"Look", 0);
+  TnbBarItemControl* control = link->Control();
+  TBitmap* picture = New<TBitmap>();
+  Finally freePicture([&] { Free(picture); });
+  picture->SetSize(16, 16);
+  struct Row {
+    const char* Name;
+    std::function<void()> Change;
+    std::vector<std::string> Seen;
+    bool CacheReset;
+  };
+  const Row rows[] = {
+      {"the link's caption", [&] { link->SetUserCaption(u"Own"); }, {"repaint bar"}, false},
+      {"the item's caption under the link's", [&] { link->Item()->SetCaption(u"Item's"); }, {}, false},
+      {"the link's caption dropped", [&] { link->SetUserDefine(link->UserDefine() - TnbBarUserDefines{udCaption}); },
+       {"repaint bar"}, false},
+      {"the item's caption again", [&] { link->Item()->SetCaption(u"Look"); }, {"repaint bar"}, false},
+      {"begin group", [&] { link->SetBeginGroup(true); }, {"repaint bar"}, false},
+      {"the same begin group", [&] { link->SetBeginGroup(true); }, {}, false},
+      {"the link's width", [&] { link->SetUserWidth(40); }, {"repaint bar"}, false},
+      {"the link's glyph", [&] { link->SetUserGlyph(picture); }, {"repaint bar"}, true},
+      {"the item's glyph under the link's", [&] { link->Item()->SetImageIndex(1); }, {}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    control->CachedImageOptions()->SetCached(true);
+    Log().clear();
+    row.Change();
+    EXPECT_EQ(Log(), row.Seen);
+    EXPECT_EQ(!control->CachedImageOptions()->Cached(), row.CacheReset);
+  }
+}
+
 // The selected control's destruction: moved outside customizing, kept while
 // customizing.
 TEST_F(ItemControlClickTest, SelectionWhenTheSelectedControlGoes) {

@@ -165,6 +165,42 @@ TEST_F(BarOptionsTest, AFreedImageListLeavesEveryPropertyThatNamedIt) {
   EXPECT_EQ(copy->GlyphSize(), 32);
 }
 
+// A manager whose large images make its large icons goes before or after
+// its lists, in each order of setting the options; the lists outlive it.
+TEST_F(BarOptionsTest, AManagerShowingLargeImagesAsIconsGoesBeforeOrAfterItsLists) {
+  FreeAndNil(Manager);  // one manager on a form
+  for (const Boolean listsFirst : {false, true})
+    for (const Boolean iconsFirst : {false, true}) {
+      SCOPED_TRACE(std::string(listsFirst ? "lists freed first" : "manager freed first") +
+                   (iconsFirst ? ", icons set first" : ", lists set first"));
+      TImageList* large = NewImages(24);
+      TImageList* small = NewImages(16);
+      Finally freeLists([&] {
+        Free(large);
+        Free(small);
+      });
+      TnbBarManager* manager = NewManager();
+      Finally freeManager([&] { Free(manager); });
+      auto setIcons = [&] {
+        manager->SetLargeIcons(true);
+        manager->SetUseLargeImagesForLargeIcons(true);
+      };
+      if (iconsFirst) setIcons();
+      manager->SetLargeImages(large);
+      manager->SetDisabledLargeImages(large);
+      manager->SetImages(small);
+      if (!iconsFirst) setIcons();
+      EXPECT_EQ(manager->ImageOptions()->GlyphSize(), 24);
+      if (listsFirst) {
+        FreeAndNil(large);
+        EXPECT_EQ(manager->LargeImages(), nullptr);
+        EXPECT_EQ(manager->ImageOptions()->GlyphSize(), 32);
+        FreeAndNil(small);
+      }
+      FreeAndNil(manager);
+    }
+}
+
 TEST_F(BarOptionsTest, ImageListChangesReachTheItemsThatShowThem) {
   auto* withImage = NewItem<TnbBarButton>();
   withImage->SetImageIndex(1);

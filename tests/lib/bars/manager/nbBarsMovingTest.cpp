@@ -121,8 +121,9 @@ TEST_F(BarMovingTest, WithCtrlHeldTheBarKeepsFloatingOverTheDock) {
   Drag(5, 5);
   Display.KeyUp(win::VK_CONTROL);
   EXPECT_EQ(Bar->DockingStyle(), dsNone);
-  EXPECT_EQ(Bar->Control()->Left(), 255) << "the window follows the cursor, grabbed at 5, 5";
-  EXPECT_EQ(Bar->Control()->Top(), 105);
+  // The window follows the cursor: grabbed at 5, 5 of its client area, it
+  // keeps the cursor there (its frame and caption do not shift it).
+  EXPECT_EQ(Bar->Control()->ScreenToClient(TPoint{260, 110}), (TPoint{5, 5}));
 }
 
 TEST_F(BarMovingTest, BeforeTheRestingTimeTheBarStillFloatsAtTheCursor) {
@@ -131,7 +132,7 @@ TEST_F(BarMovingTest, BeforeTheRestingTimeTheBarStillFloatsAtTheCursor) {
   AfterTime(win::UINT(Manager->WaitForDockingTime()) - 5, [] { Post(win::WM_LBUTTONUP); });
   Drag(5, 5);
   EXPECT_EQ(Bar->DockingStyle(), dsNone);
-  EXPECT_EQ(Bar->Control()->Top(), 105);
+  EXPECT_EQ(Bar->Control()->ScreenToClient(TPoint{260, 110}), (TPoint{5, 5}));
 }
 
 TEST_F(BarMovingTest, EscapeEndsTheDragWhereTheBarIs) {
@@ -141,8 +142,7 @@ TEST_F(BarMovingTest, EscapeEndsTheDragWhereTheBarIs) {
   Then([] { CursorTo(350, 350); });  // never reached
   Drag(5, 5);
   EXPECT_EQ(Bar->DockingStyle(), dsNone);
-  EXPECT_EQ(Bar->Control()->Left(), 295);
-  EXPECT_EQ(Bar->Control()->Top(), 275);
+  EXPECT_EQ(Bar->Control()->ScreenToClient(TPoint{300, 280}), (TPoint{5, 5}));
   EXPECT_EQ(win::GetCapture(), nullptr);
   EXPECT_EQ(TFakeBarControl::Script().size(), 1u);
 }

@@ -20,6 +20,7 @@ class FakeBarOf : public TBase {
     this->FIconAreaSize = AIconAreaSize;
     this->FRatio = ARatio;
   }
+  void SetMarkState(TnbBarMarkState AState) { this->FMarkState = AState; }
   Boolean UsesLargeMenuItems() override { return LargeMenuItems; }
   Boolean HasBackground() override { return Background; }
   TRect GetOwnerLinkRect() override { return OwnerLinkRect; }
@@ -62,8 +63,11 @@ class FakeItemControl : public TnbBarItemControl {
     ABkColor = StyleBk;
   }
   void SetParts(std::vector<TRect> AParts) { FParts = std::move(AParts); }
+  Boolean GetEnabled() override { return IsEnabled; }
+  void SetEnabledForTest(Boolean AValue) { IsEnabled = AValue; }
   TColor StyleText{clDefault};
   TColor StyleBk{clDefault};
+  Boolean IsEnabled{true};
 
  protected:
   TnbBarItemControlDrawParams* CreateDrawParams() override {

@@ -4,7 +4,9 @@
 // placing back onto a monitor.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <string>
 
 #include "platform/win/Backend.h"
 #include "platform/win/Windows.h"
@@ -292,6 +294,11 @@ TEST_F(ToolbarSizingTest, AFloatingBarOffEveryMonitorComesBackUnderTheCursor) {
       {"above all", {10, 10}, {100, -100, 200, -70}, {100, primary.Top}},
       {"below the second", {screen.cx + 10, 10}, {screen.cx + 10, 700, screen.cx + 110, 730},
        {screen.cx + 10, 570}},
+      // Off a corner: back on both axes (one axis alone leaves it off).
+      {"off the top-left corner", {10, 10}, {-300, -100, -200, -70}, {primary.Left, primary.Top}},
+      {"left of all, below the second", {screen.cx + 10, 10}, {-300, 700, -200, 730}, {screen.cx, 570}},
+      {"far past the bottom-right", {10, 10}, {INT32_MAX - 50, INT32_MAX - 20, INT32_MAX - 10, INT32_MAX},
+       {primary.Right - 40, primary.Bottom - 20}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -306,6 +313,27 @@ TEST_F(ToolbarSizingTest, AFloatingBarOffEveryMonitorComesBackUnderTheCursor) {
   c->SetBounds(-500, 200, c->Width(), c->Height());
   EXPECT_EQ(c->Left(), primary.Left);
   EXPECT_EQ(c->Bar()->FloatLeft(), primary.Left);
+  // A floating bar opened at a stored place off every monitor (another
+  // screen's layout, or a damaged one) opens on the monitor under the cursor.
+  const TPoint stored[] = {{-500, 200}, {-100000, -100000}, {INT32_MAX - 5, INT32_MIN + 5}, {INT32_MIN, INT32_MAX}};
+  for (const TPoint& place : stored) {
+    SCOPED_TRACE(std::to_string(place.X) + ", " + std::to_string(place.Y));
+    TnbBar* bar = NewToolbar({{30, 22}, {40, 22}});
+    bar->SetFloatLeft(place.X);
+    bar->SetFloatTop(place.Y);
+    bar->SetDockingStyle(dsNone);
+    bar->SetVisible(true);
+    Pump();
+    TnbBarControl* w = bar->Control();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsShowing());
+    const TRect r = w->BoundsRect();
+    EXPECT_TRUE(std::max(r.Left, primary.Left) < std::min(r.Right, primary.Right) &&
+                std::max(r.Top, primary.Top) < std::min(r.Bottom, primary.Bottom));
+    EXPECT_EQ(bar->FloatLeft(), r.Left);
+    EXPECT_EQ(bar->FloatTop(), r.Top);
+    Free(bar);
+  }
 }
 
 TEST_F(ToolbarSizingTest, TheRecentItemsThatFitAreFoundAsOneCountAtATimeWould) {

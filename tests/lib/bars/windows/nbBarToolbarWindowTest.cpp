@@ -218,6 +218,54 @@ TEST_F(ToolbarWindowTest, ADraggedToolbarFloatsAndDocksWhereTheMouseRests) {
   }
 }
 
+// A wide docked bar grabbed near either end floats narrower: the floating
+// window stays under the cursor, at the same share of its width.
+TEST_F(ToolbarWindowTest, AFloatedBarStaysUnderTheCursorWhereItWasGrabbed) {
+  struct Case {
+    const char* Name;
+    Integer GrabX;  // client X in the docked bar: the group's gap
+  };
+  for (const Case& k : {Case{"grabbed near the right end", 218}, Case{"grabbed near the left end", 32}}) {
+    SCOPED_TRACE(k.Name);
+    auto* bar = New<TSteppedBar>(static_cast<TComponent*>(Form));
+    bar->SetParentComponent(Manager);
+    bar->SetCaption(u"Wide");
+    for (int i = 0; i < 8; ++i) AddButton(bar, TTestButton{30, 22, i == 1 || i == 7});
+    bar->SetFloatClientWidth(60);
+    TnbBarControl* c = Show(bar, dsTop);
+    const Integer dockedWidth = c->Width();
+    const Integer dockedLeft = c->Parent()->ClientToScreen(TPoint{c->Left(), c->Top()}).X;
+    const TPoint grab = ScreenOf(c, k.GrabX, 10);
+    const TPoint origin = c->ClientToScreen(TPoint{0, 0});
+    TPoint dockedOffset{-1, -1};
+    TRect floating{};
+    const TPoint middle = ScreenOf(Form, 300, 250);
+    Then([&] {
+      // Still docked: the offset is the moving's own.
+      dockedOffset = c->GetDragOffset(dsTop);
+      Display.MouseMove(middle.X, middle.Y);
+    });
+    Then([&] { floating = bar->Control()->BoundsRect(); });
+    Then([&] { Display.MouseUp(middle.X, middle.Y); });
+    Display.MouseMove(grab.X, grab.Y);
+    Pump();
+    Display.MouseDown(grab.X, grab.Y);
+    Pump();
+    Display.MouseUp(middle.X, middle.Y);
+    Pump();
+    Steps().clear();
+    EXPECT_EQ(dockedOffset, (TPoint{grab.X - origin.X, 0}));
+    ASSERT_EQ(bar->DockingStyle(), dsNone);
+    EXPECT_LT(floating.Width(), dockedWidth);
+    EXPECT_TRUE(middle.X >= floating.Left && middle.X < floating.Right && middle.Y >= floating.Top &&
+                middle.Y < floating.Bottom);
+    // The same share of the width, to a pixel.
+    EXPECT_NEAR(middle.X - floating.Left, Double(grab.X - dockedLeft) * floating.Width() / dockedWidth, 1.0);
+    Free(bar);
+    Pump();
+  }
+}
+
 TEST_F(ToolbarWindowTest, WMQuitEndsADragAndIsPostedAgain) {
   TnbBar* bar = NewSteppedBar();
   TnbBarControl* c = Show(bar, dsTop);
