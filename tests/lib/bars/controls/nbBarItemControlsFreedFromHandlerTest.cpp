@@ -80,7 +80,7 @@ std::vector<TEventRow> EventRows() {
       {"item OnClick by Click", [](M, I i, F f) { i->OnClick = TNotifyEvent(f, &TControlFreer::Notify); },
        [](TnbBarItemControl* c) { c->Click(true); }, false},
       {"item OnClick by Press", [](M, I i, F f) { i->OnClick = TNotifyEvent(f, &TControlFreer::Notify); },
-       [](TnbBarItemControl* c) { c->Press(false); }},
+       [](TnbBarItemControl* c) { c->Press(false); }, std::nullopt},
       {"manager OnClickItem by Click",
        [](M m, I, F f) { m->OnClickItem = TnbBarClickItemEvent(f, &TControlFreer::ClickItem); },
        [](TnbBarItemControl* c) { c->Click(false); }, false},
