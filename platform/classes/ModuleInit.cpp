@@ -129,6 +129,8 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarManager",
     u"nbBarItemLinks",
     u"nbBarItemControls",
+    u"nbBarButtonControls",
+    u"nbBarStaticControls",
     u"nbBarSubItemControls",
     u"nbStatusBar",
     u"nbStatusBarPainters",

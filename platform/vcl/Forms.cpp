@@ -168,7 +168,9 @@ void TCustomForm::BeforeDestruction() {
 void TCustomForm::Destroy() {
   if (FOldCreateOrder) DoDestroy();
   if (Screen) Screen->RemoveForm(this);
-  if (FPopupParent) FPopupParent->RemoveFreeNotification(this);
+  // The component's destruction unlinks the popup parent's free notification;
+  // a form whose freeing waited for a handler was unlinked when it was asked,
+  // and its popup parent may be gone since.
   FPopupParent = nullptr;
   TScrollingWinControl::Destroy();
   FreeAndNil(FCanvas);

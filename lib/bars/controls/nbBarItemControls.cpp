@@ -318,7 +318,7 @@ void TnbBarItemControl::GetFadingImages(TBitmap*& AFadeOutImage, TBitmap*& AFade
 
 Boolean TnbBarItemControl::IsFadingAvailable() {
   TnbBarPainter* painter = Painter();
-  return painter && painter->IsFadingSupported() && CanFade();
+  return painter && painter->IsFadingSupported();
 }
 
 // --- Notifications -----------------------------------------------------------------------
@@ -458,7 +458,9 @@ void TnbBarItemControl::Press(Boolean AByMouse) {
 }
 
 void TnbBarItemControl::PressAgain(Boolean, Boolean&) {
-  if (FParent) FParent->SetSelectedControl(this);
+  if (!FParent) return;
+  FParent->SetIsDowned(false);
+  FParent->SetSelectedControl(this);
 }
 
 void TnbBarItemControl::SetPressed(Boolean AValue) {
@@ -605,12 +607,10 @@ void Startup() {
   hooks.Create = &HookCreateControl;
   hooks.Free = &HookFreeControl;
   hooks.Notify = &nbNotifyItemControl;
-  // Until the kinds' own controls come, the standard items show through
-  // the base control (measured, selected and clicked, drawn by no kind).
-  for (TClass cls : {TnbBarButton::StaticClass(), TnbBarLargeButton::StaticClass(), TnbBarLabel::StaticClass(),
-                     TnbBarSeparator::StaticClass(), TnbBarSubItem::StaticClass(),
-                     TnbBarApplicationMenuButtonItem::StaticClass()})
-    nbRegisterItemControlClass(cls, ClassOf<TnbBarItemControl>());
+  // Until the sub-item's own control comes, it shows through the base
+  // control (measured, selected and clicked, drawn by no kind); the other
+  // kinds register their controls in their own units.
+  nbRegisterItemControlClass(TnbBarSubItem::StaticClass(), ClassOf<TnbBarItemControl>());
 }
 
 void Shutdown() {

@@ -414,43 +414,6 @@ void TnbBarPainter::SetArrowRegion(TvlCanvas* ACanvas, TvlArrowDirection AArrowD
   ACanvas->SetClipRegion(New<TvlRegion>(region), AOperation);
 }
 
-void TnbBarPainter::GetImageParams(TnbBarItemControl*, const TRect& ADrawRect, TnbBarPaintType,
-                                   TnbBarItemControlViewStructure, TnbBarItemControlViewSize, Boolean, Boolean,
-                                   Boolean, Boolean, Boolean&, TBitmap*& ACurrentGlyph,
-                                   TCustomImageList*& ACurrentImages, Integer& ACurrentImageIndex,
-                                   TRect& AImageBounds) {
-  ACurrentGlyph = nullptr;
-  ACurrentImages = nullptr;
-  ACurrentImageIndex = -1;
-  AImageBounds = ADrawRect;
-}
-
-TRect TnbBarPainter::GetSmallImageBounds(TnbBarItemControl*, const TSize&, const TRect& ADrawRect, TnbBarPaintType,
-                                         TnbBarItemControlViewStructure, Boolean, Boolean, Boolean, Boolean,
-                                         Boolean) const {
-  return ADrawRect;
-}
-
-void TnbBarPainter::DrawGlyph(TnbBarItemControl* ABarItemControl, win::HDC ADC, TRect ADrawRect,
-                              const TRect& AFullBounds, TnbBarPaintType APaintType, Boolean AGlyphEmpty,
-                              Boolean ASelected, Boolean ADowned, Boolean ADrawDowned, Boolean ADroppedDown,
-                              Boolean ACenter, Boolean AForceUseBkBrush, Boolean AIsSplit) {
-  if (!ABarItemControl) return;
-  TnbBarItemControlDrawParams* params = ABarItemControl->DrawParams();
-  TRect imageBounds{};
-  DrawGlyph(ABarItemControl, ADC, ADrawRect, AFullBounds, imageBounds, APaintType,
-            params ? params->ViewStructure : TnbBarItemControlViewStructure{},
-            params ? params->ViewSize() : cvsSmall, AGlyphEmpty, ASelected, ADowned, ADrawDowned, ADroppedDown, ACenter,
-            AForceUseBkBrush, false, AIsSplit);
-}
-
-void TnbBarPainter::DrawGlyphAndTextInSubMenu(const TnbBarButtonLikeControlDrawParams&, const TRect&) {}
-
-void TnbBarPainter::DrawItemMultilineText(const TnbBarItemControlDrawParams&, const String&, const TRect&, Cardinal,
-                                          Integer) {}
-
-void TnbBarPainter::DrawItemTextInSubMenu(const TnbBarButtonLikeControlDrawParams&, TRect) {}
-
 Integer TnbBarPainter::BarFingersSize(TnbBar* ABar) {
   TnbBarControl* control = ABar ? ABar->Control() : nullptr;
   return control && control->ShowsFingers() ? FingersSize(control) : EmptyFingersSize();

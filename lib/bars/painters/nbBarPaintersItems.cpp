@@ -26,17 +26,10 @@ Boolean NonRecentOf(TnbBarItemControl* AControl) { return AControl && AControl->
 
 // --- Glyphs, text and colours ---------------------------------------------------------------
 
-void TnbBarPainter::CalculateButtonCaptionRect(const TnbBarButtonLikeControlDrawParams&, TRect&, const TRect&,
-                                               Cardinal& AAlignment) {
-  AAlignment = win::DT_LEFT;
-}
-
 void TnbBarPainter::DrawGlyphEdge(TnbBarItemControl*, win::HDC, win::HBRUSH, Boolean, const TRect&, TnbBarPaintType,
                                   Boolean, Boolean, Boolean, Boolean, Boolean, Boolean) {}
 
 void TnbBarPainter::DrawCheckSign(TnbBarItemControl*, win::HDC, Integer, Integer, Integer) {}
-
-void TnbBarPainter::DrawMenuItemCheck(TnbBarItemControl*, win::HDC, const TRect&, TnbBarPaintType, Boolean) {}
 
 void TnbBarPainter::FrameSelectedRect(win::HDC, const TRect&) {}
 
@@ -57,13 +50,6 @@ void TnbBarPainter::GetDisabledTextColorPair(TnbBarItemControl*, Boolean ASelect
 
 TColor TnbBarPainter::GetEnabledTextColor(TnbBarItemControl* ABarItemControl, Boolean ASelected, Boolean AFlat) {
   return GetSystemTextColor(ABarItemControl, ASelected, AFlat);
-}
-
-TColor TnbBarPainter::GetDropDownArrowColor(const TnbBarButtonLikeControlDrawParams& ADrawParams) {
-  if (!UseTextColorForArrows()) return clDefault;
-  TColor color1 = clDefault, color2 = clDefault;
-  GetTextColors(ADrawParams.BarItemControl(), true, ADrawParams.DrawSelected, ADrawParams.IsFlatText, color1, color2);
-  return color1;
 }
 
 Boolean TnbBarPainter::UseFadedDisabledImages(TCustomnbBarControl* ABarControl) {
@@ -115,11 +101,6 @@ void TnbBarPainter::CalculateButtonTextRect(const TnbBarItemControlDrawParams& A
   }
   ARect.Right = ARect.Left + extent.cx;
   ARect.Bottom = ARect.Top + extent.cy;
-}
-
-void TnbBarPainter::CalculateButtonParts(const TnbBarButtonLikeControlDrawParams&, TRect* AParts, Integer APartCount,
-                                         const TRect& AItemRect) {
-  nb_painters::FillItemParts(AParts, APartCount, AItemRect);
 }
 
 void TnbBarPainter::GetTextColors(TnbBarItemControl* ABarItemControl, Boolean AEnabled, Boolean ASelected,
@@ -213,28 +194,6 @@ void TnbBarPainter::DrawItemBackground(TnbBarItemControl* ABarItemControl, TvlCa
   parent->DrawBackground(ACanvas->Handle(), ASourceRect, ABrush, clNone, true);
 }
 
-void TnbBarPainter::DrawGlyph(TnbBarItemControl* ABarItemControl, win::HDC ADC, TRect ADrawRect,
-                              const TRect& AFullBounds, TRect& AImageBounds, TnbBarPaintType APaintType,
-                              TnbBarItemControlViewStructure AViewStructure, TnbBarItemControlViewSize AViewSize,
-                              Boolean AGlyphEmpty, Boolean ASelected, Boolean ADowned, Boolean ADrawDowned,
-                              Boolean ADroppedDown, Boolean ACenter, Boolean AForceUseBkBrush, Boolean AGrayScale,
-                              Boolean AIsSplit) {
-  TBitmap* glyph = nullptr;
-  TCustomImageList* images = nullptr;
-  Integer imageIndex = -1;
-  GetImageParams(ABarItemControl, ADrawRect, APaintType, AViewStructure, AViewSize, ACenter, ASelected, ADowned,
-                 ADrawDowned, AGlyphEmpty, glyph, images, imageIndex, AImageBounds);
-  DrawGlyphAndBkgnd(ABarItemControl, ADC, AFullBounds, AImageBounds, APaintType, glyph, images, imageIndex,
-                    AGlyphEmpty, ASelected, ADowned, ADrawDowned, ADroppedDown, AForceUseBkBrush, AGrayScale, AIsSplit);
-}
-
-void TnbBarPainter::DrawGlyphAndBkgnd(TnbBarItemControl*, win::HDC, const TRect&, const TRect&, TnbBarPaintType,
-                                      TBitmap*, TCustomImageList*, Integer, Boolean, Boolean, Boolean, Boolean,
-                                      Boolean, Boolean, Boolean, Boolean) {}
-
-void TnbBarPainter::DrawItemText(TnbBarItemControl*, win::HDC, const String&, TRect, Cardinal, Boolean, Boolean,
-                                 Boolean, Boolean, Boolean, Cardinal) {}
-
 void TnbBarPainter::DrawLowered(win::HDC DC, TRect& R) const {
   if (nb_painters::IsEmptyRect(R)) return;
   win::DrawEdge(DC, &R, win::BDR_SUNKENOUTER, win::BF_RECT);
@@ -316,8 +275,6 @@ void TnbBarPainter::DrawSizedArrow(win::HDC DC, const TRect& R, TvlArrowDirectio
 
 TRect TnbBarPainter::GetControlArrowIndents() { return TRect{4, 0, 0, 0}; }
 
-void TnbBarPainter::AddDropDownArrowSpace(const TnbBarButtonLikeControlDrawParams&, Integer&) {}
-
 Integer TnbBarPainter::RealButtonArrowWidth(TnbBarManager* ABarManager) const {
   if (!ABarManager) return 0;
   Integer result = ABarManager->ButtonArrowWidth();
@@ -339,8 +296,6 @@ Boolean TnbBarPainter::IsButtonControlArrowBackgroundOpaque(const TnbBarButtonLi
   return NonRecentOf(ADrawParams.BarItemControl()) ||
          (IsFlatItemText() && (ADrawParams.DroppedDown || ADrawParams.DrawSelected));
 }
-
-Boolean TnbBarPainter::IsButtonControlArrowDrawSelected(const TnbBarButtonLikeControlDrawParams&) { return false; }
 
 Boolean TnbBarPainter::IsButtonControlArrowFlat() { return IsFlatItemText(); }
 
@@ -364,8 +319,6 @@ void TnbBarPainter::CorrectButtonControlDefaultHeight(Integer&) const {}
 
 void TnbBarPainter::CorrectButtonControlDefaultWidth(Integer&) const {}
 
-void TnbBarPainter::OffsetCaptionBounds(Boolean, Boolean, TRect&) {}
-
 void TnbBarPainter::OffsetEllipsisBounds(Boolean APressed, TRect& R) const {
   if (APressed && !IsFlatItemText()) {
     R.Left += 1;
@@ -375,15 +328,3 @@ void TnbBarPainter::OffsetEllipsisBounds(Boolean APressed, TRect& R) const {
   }
 }
 
-void TnbBarPainter::DrawButtonLikeControl(const TnbBarButtonLikeControlDrawParams&, TRect) {}
-
-void TnbBarPainter::DrawButtonLikeControlCaption(const TnbBarButtonLikeControlDrawParams&, const TRect&,
-                                                 const TRect&) {}
-
-void TnbBarPainter::DrawButtonControlArrow(const TnbBarButtonLikeControlDrawParams&, TRect) {}
-
-void TnbBarPainter::DrawButtonControlArrowBackground(const TnbBarButtonLikeControlDrawParams&, TRect&, win::HBRUSH) {}
-
-void TnbBarPainter::DrawSplitControlArrow(const TnbBarButtonLikeControlDrawParams&, TRect) {}
-
-void TnbBarPainter::DrawAssociateControlArrow(const TnbBarButtonLikeControlDrawParams&, TRect) {}

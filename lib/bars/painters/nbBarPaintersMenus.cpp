@@ -57,12 +57,6 @@ Integer TnbBarPainter::SubMenuControlNCBorderSize() const { return 1; }
 
 Integer TnbBarPainter::SubMenuControlClientBorderSize() const { return 1; }
 
-void TnbBarPainter::SubMenuControlCalcDrawingConsts(TvlCanvas*, Integer, Integer& AMenuArrowWidth,
-                                                    Integer& AMarkSize) {
-  AMenuArrowWidth = 0;
-  AMarkSize = 0;
-}
-
 TRect TnbBarPainter::SubMenuControlContentRectOffset(TnbBarSubMenuControl*) const {
   return nb_painters::AllSides(SubMenuControlClientBorderSize());
 }
@@ -74,8 +68,6 @@ Integer TnbBarPainter::SubMenuControlDetachCaptionAreaSize(TnbBarSubMenuControl*
 Integer TnbBarPainter::SubMenuControlGetBandSize(TnbBarSubMenuControl* ABarSubMenuControl) const {
   return ABarSubMenuControl ? ABarSubMenuControl->IconAreaSize() : 0;
 }
-
-Integer TnbBarPainter::SubMenuControlGetControlContentIndent(TnbBarSubMenuControl*) const { return 0; }
 
 Integer TnbBarPainter::SubMenuControlInternalBorderSize() const { return 0; }
 
@@ -101,7 +93,7 @@ TRect TnbBarPainter::SubMenuControlGetItemTextRect(const TnbBarButtonLikeControl
 Integer TnbBarPainter::SubMenuControlGetItemTextIndent(const TnbBarItemControlDrawParams& ADrawParams) const {
   TnbBarItemControl* control = ADrawParams.BarItemControl();
   TnbBarSubMenuControl* menu = control ? control->GetSubMenuParent() : nullptr;
-  return (menu ? menu->IconAreaSize() : 0) + 3;
+  return SubMenuControlGetBandSize(menu) + 3;
 }
 
 void TnbBarPainter::SubMenuControlOffsetDetachCaptionRect(TnbBarSubMenuControl*, TRect& R) const {

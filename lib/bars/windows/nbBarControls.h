@@ -117,6 +117,12 @@ class TCustomnbBarControl : public TCustomControl {
   Double Ratio() const { return FRatio; }
   Integer IconAreaSize() const { return FIconAreaSize; }
   Integer MenuArrowHeight() const { return FMenuArrowHeight; }
+  // The width of a menu item's sub-menu arrow (drop-down menus set it).
+  Integer MenuArrowWidth() const { return FMenuArrowWidth; }
+  // The active toolbar was entered by a mouse press (or one of its menus is
+  // open): its drop-downs then open on hover.
+  Boolean IsDowned() const { return FIsDowned; }
+  void SetIsDowned(Boolean Value) { FIsDowned = Value; }
   // Text size, scale ratio (at least 1), menu arrow height (at least 4)
   // and icon column from the painter.
   virtual void CalcDrawingConsts();
@@ -219,6 +225,8 @@ class TCustomnbBarControl : public TCustomControl {
   Boolean FIsActive{};
   Boolean FClosedByEscape{};
   Integer FMenuArrowHeight{};
+  Integer FMenuArrowWidth{};
+  Boolean FIsDowned{};
   TnbBarPainter* FPainter{};
   TnbBarItemLinks* FItemLinks{};
   TCustomnbBarControl* FParentBar{};

@@ -9,6 +9,7 @@
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
+#include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/painters/nbBarPainters.h"
@@ -314,6 +315,15 @@ void TnbBarControl::DrawBar() {
   TnbBarPainter* painter = GetPainter();
   TvlCanvas* canvas = GetCanvas();
   if (!painter || !canvas) return;
+  // The items that want to know tell their controls not shown now (behind
+  // the mark, or not recently used) that they are hidden.
+  TnbBarManager* manager = BarManager();
+  if (FItemLinks && !(manager && manager->Designing()))
+    for (Integer i = 0; i < FItemLinks->CanVisibleItemCount(); ++i) {
+      TnbBarItemLink* link = FItemLinks->CanVisibleItems(i);
+      TnbBarItem* item = link->Item();
+      if (item && item->NeedsHideControl() && link->VisibleIndex() == -1) item->HideControl(link->Control());
+    }
   canvas->SaveClipRegion();
   Finally restore([&] { canvas->RestoreClipRegion(); });
   const Boolean custom = painter->BarHasCustomBackground();

@@ -1130,6 +1130,18 @@ String TvlGridIndicatorBandHeaderItemViewInfo::GetHintText() {
   return IsCustomizationMarkVisible() ? String(u"Click here to show/hide/move bands") : String();
 }
 
+TvlCustomGridPopup* TvlGridIndicatorBandHeaderItemViewInfo::GetPopup() {
+  auto* View = static_cast<TvlGridBandedTableView*>(GridView());
+  TvlGridBandedTableController* C = View->Controller();
+  return C && C->HasBandsCustomizationPopup() ? C->BandsCustomizationPopup() : nullptr;
+}
+
+void TvlGridIndicatorBandHeaderItemViewInfo::ShowPopup() {
+  if (TvlGridBandedTableController* C = static_cast<TvlGridBandedTableView*>(GridView())->Controller())
+    C->BandsCustomizationPopup();
+  inherited::ShowPopup();
+}
+
 Boolean TvlGridIndicatorBandHeaderItemViewInfo::IsCustomizationMarkVisible() {
   return static_cast<TvlGridBandedTableView*>(GridView())->OptionsCustomize()->BandsQuickCustomization();
 }

@@ -416,8 +416,9 @@ class TvlGridIndicatorBandHeaderItemViewInfo : public TvlGridIndicatorHeaderItem
   void GetViewParams(TvlViewParams& AParams) override;
   String GetHintText() override;
   Boolean IsCustomizationMarkVisible() override;
-  // The bands' customization popup comes with the controller of the bands.
-  Boolean HasPopup() override { return false; }
-  TvlCustomGridPopup* GetPopup() override { return nullptr; }
-  void ShowPopup() override {}
+  // A click opens the controller's bands quick customization popup; the
+  // item owns it while the controller has one and keeps it open when recreated.
+  Boolean HasPopup() override { return IsCustomizationMarkVisible(); }
+  TvlCustomGridPopup* GetPopup() override;
+  void ShowPopup() override;
 };

@@ -1,9 +1,11 @@
 #include "lib/grid/banded/vlGridBandedMoving.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "lib/foundation/vlClasses.h"
 #include "lib/foundation/vlGeometry.h"
+#include "lib/grid/banded/vlGridBandedCustomization.h"
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
 #include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
@@ -11,6 +13,7 @@
 #include "lib/grid/banded/vlGridBands.h"
 #include "lib/grid/core/vlGridHitTest.h"
 #include "lib/lookandfeel/vlDragImages.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 
 CL_IMPLEMENT_CLASS(TvlGridBandHeaderMovingObject)
@@ -68,6 +71,8 @@ void TvlGridBandHeaderMovingObject::SetIsEmptyViewInsert(Boolean Value) {
 }
 
 void TvlGridBandHeaderMovingObject::BeginDragAndDrop() {
+  if (auto* Form = dynamic_cast<TvlGridBandedTableCustomizationForm*>(CustomizationForm()))
+    Form->ActivatePage(Form->BandsPage());
   TvlGridBandedTableController* C = BandedController();
   if (C && Band()) C->SetMovingBand(Band());
   inherited::BeginDragAndDrop();
@@ -298,4 +303,149 @@ void TvlGridBandHeaderMovingObject::EndDragAndDrop(Boolean Accepted) {
   }
   // Last: OnBandPosChanged may free the grid, and this object with its site.
   if (Changed && !View->IsDestroying() && View->Bands()->HasItem(B)) View->DoBandPosChanged(B);
+}
+
+TvlCustomGridItemsListBox* TvlGridBandHeaderMovingObject::GetCustomizationFormListBox() {
+  auto* Form = dynamic_cast<TvlGridBandedTableCustomizationForm*>(CustomizationForm());
+  return Form ? Form->BandsListBox() : nullptr;
+}
+
+// --- Column moving -----------------------------------------------------------------------------------
+
+CL_IMPLEMENT_CLASS(TvlGridBandedColumnHeaderMovingObject)
+CL_IMPLEMENT_CLASS(TvlGridBandedColumnHeaderDragObject)
+
+TvlGridBandedTableView* TvlGridBandedColumnHeaderMovingObject::BandedView() const {
+  auto* View = static_cast<TvlGridBandedTableView*>(GridView());
+  return View && !View->IsDestroying() ? View : nullptr;
+}
+
+TvlGridBandedColumn* TvlGridBandedColumnHeaderMovingObject::Column() const {
+  return dynamic_cast<TvlGridBandedColumn*>(SourceItem());
+}
+
+TvlGridBand* TvlGridBandedColumnHeaderMovingObject::DestBand() const {
+  TvlGridBandedTableView* View = BandedView();
+  return View && FDestBandID >= 0 ? View->Bands()->FindItemID(FDestBandID) : nullptr;
+}
+
+void TvlGridBandedColumnHeaderMovingObject::CorrectDestination(Integer& AKind, TvlGridItemContainerZone* AZone) {
+  inherited::CorrectDestination(AKind, AZone);
+  auto* Zone = dynamic_cast<TvlGridBandedColumnContainerZone*>(AZone);
+  TvlGridBandedColumn* C = Column();
+  if (AKind == vlGridItemContainerHeader && (!Zone || !Zone->Band || !C)) AKind = vlGridItemContainerNone;
+  if (AKind == vlGridItemContainerHeader) {
+    // Across bands, neither band may hold its own columns only.
+    TvlGridBand* Own = C->Position()->Band();
+    if (Own && Own != Zone->Band &&
+        (Own->Options()->HoldOwnColumnsOnly() || Zone->Band->Options()->HoldOwnColumnsOnly()))
+      AKind = vlGridItemContainerNone;
+  }
+  const Boolean Header = AKind == vlGridItemContainerHeader;
+  const Integer ID = Header ? Zone->Band->ID() : -1;
+  const Integer Col = Header ? Zone->ColIndex : 0, Row = Header ? Zone->RowIndex : 0;
+  const Boolean Insertion = Header && Zone->IsInsertion();
+  if (ID == FDestBandID && Col == FDestColIndex && Row == FDestRowIndex && Insertion == FDestInsertion) return;
+  FDestBandID = ID;
+  FDestColIndex = Col;
+  FDestRowIndex = Row;
+  FDestInsertion = Insertion;
+  DestinationChanged();
+}
+
+Boolean TvlGridBandedColumnHeaderMovingObject::IsRealMove() {
+  if (DestItemContainerKind() != vlGridItemContainerHeader) return inherited::IsRealMove();
+  TvlGridBandedColumn* C = Column();
+  TvlGridBand* Band = DestBand();
+  if (!C || !Band) return false;
+  if (SourceItemContainerKind() == vlGridItemContainerGroupByBox || C->Position()->Band() != Band) return true;
+  const Integer OwnRow = C->Position()->VisibleRowIndex();
+  if (FDestInsertion) {
+    TvlGridBandRow* Row = C->Position()->Row();
+    const Boolean Alone = Row && Row->VisibleCount() == 1;
+    return !(Alone && (FDestRowIndex == OwnRow || FDestRowIndex == OwnRow + 1));
+  }
+  const Integer OwnCol = C->Position()->VisibleColIndex();
+  return !(FDestRowIndex == OwnRow && (FDestColIndex == OwnCol || FDestColIndex == OwnCol + 1));
+}
+
+Boolean TvlGridBandedColumnHeaderMovingObject::CanDrop() {
+  if (DestItemContainerKind() != vlGridItemContainerHeader) return inherited::CanDrop();
+  TvlGridBandedColumn* C = Column();
+  return C && DestBand() && (!C->Visible() || IsRealMove());
+}
+
+void TvlGridBandedColumnHeaderMovingObject::PlaceInHeader(TvlGridColumn* AColumn) {
+  auto* C = dynamic_cast<TvlGridBandedColumn*>(AColumn);
+  TvlGridBand* Band = DestBand();
+  TvlGridBandedTableView* View = BandedView();
+  if (!C || !Band || !View) return;
+  // Each step may run the view's handlers (the focus leaving the column):
+  // the view, the column and the band are checked after each.
+  TWeakRef<TvlGridBandedColumn> Held(C);
+  auto Gone = [&] { return !BandedView() || !Held.Get() || DestBand() != Band; };
+  C->Position()->SetBandIndex(Band->Index());
+  if (Gone()) return;
+  TvlGridBandRows* Rows = Band->Rows();
+  const Integer R =
+      FDestRowIndex >= Rows->VisibleCount() ? Rows->Count() : Rows->VisibleItems(std::max(FDestRowIndex, 0))->Index();
+  if (FDestInsertion) Rows->Insert(R);
+  C->Position()->SetRowIndex(R);
+  if (Gone()) return;
+  TvlGridBandRow* Row = C->Position()->Row();
+  if (!Row) return;
+  Integer Col = Row->Count();
+  if (FDestColIndex < Row->VisibleCount()) {
+    Col = Row->VisibleItems(std::max(FDestColIndex, 0))->Position()->ColIndex();
+    if (C->Position()->ColIndex() < Col) --Col;
+  }
+  C->Position()->SetColIndex(Col);
+}
+
+TvlGridBandedColumnHeaderMovingObject* TvlGridBandedColumnHeaderDragObject::BandedMoving() const {
+  return dynamic_cast<TvlGridBandedColumnHeaderMovingObject*>(Moving());
+}
+
+TClass TvlGridBandedColumnHeaderDragObject::GetMovingClass() {
+  return ClassOf<TvlGridBandedColumnHeaderMovingObject>();
+}
+
+Boolean TvlGridBandedColumnHeaderDragObject::AreArrowsVertical() {
+  TvlGridBandedColumnHeaderMovingObject* M = BandedMoving();
+  if (M && M->DestItemContainerKind() == vlGridItemContainerHeader && M->IsDestInsertion()) return false;
+  return inherited::AreArrowsVertical();
+}
+
+TRect TvlGridBandedColumnHeaderDragObject::GetArrowAreaBounds(TvlArrowPlace APlace) {
+  TvlGridBandedColumnHeaderMovingObject* M = BandedMoving();
+  if (!M || M->DestItemContainerKind() != vlGridItemContainerHeader) return inherited::GetArrowAreaBounds(APlace);
+  TvlGridBand* Band = M->DestBand();
+  auto* View = dynamic_cast<TvlGridBandedTableView*>(GridView());
+  TvlGridBandsViewInfo* Bands = View && Band ? View->ViewInfo()->CurrentBandsViewInfo() : nullptr;
+  TvlGridBandViewInfo* Item = Bands ? Bands->ItemOf(Band) : nullptr;
+  if (!Item) return TRect{};
+  if (M->IsDestInsertion()) {
+    TvlGridBandRowsViewInfo* Rows = Item->RowsViewInfo();
+    TRect R = Rows->Bounds;
+    const Integer Above = M->DestRowIndex() - 1;
+    if (Above >= 0 && Above < Rows->Count()) R.Top = Rows->Items(Above)->Bounds.Bottom;
+    return R;
+  }
+  // The column under the mouse: the zone's place is at its left, or at its right.
+  TvlGridBandRowsViewInfo* Rows = Item->RowsViewInfo();
+  if (M->DestRowIndex() < 0 || M->DestRowIndex() >= Rows->Count()) return TRect{};
+  TvlGridBandRowViewInfo* Row = Rows->Items(M->DestRowIndex());
+  if (Row->ColumnViewInfoCount() == 0) return TRect{};
+  const Integer Index = std::min(M->DestColIndex(), Row->ColumnViewInfoCount() - 1);
+  TRect R = Row->ColumnViewInfos(Index)->Bounds;
+  if (Index != M->DestColIndex()) R.Left = R.Right;
+  return R;
+}
+
+TRect TvlGridBandedColumnHeaderDragObject::GetArrowsClientBounds() {
+  TvlGridBandedColumnHeaderMovingObject* M = BandedMoving();
+  TvlGridBand* Band = M && M->DestItemContainerKind() == vlGridItemContainerHeader ? M->DestBand() : nullptr;
+  auto* View = dynamic_cast<TvlGridBandedTableView*>(GridView());
+  if (Band && View && Band->FixedKind() == fkNone) return View->ViewInfo()->ScrollableAreaBoundsHorz();
+  return inherited::GetArrowsClientBounds();
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "lib/grid/banded/vlGridBandedCustomization.h"
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
 #include "lib/grid/banded/vlGridBandedHitTests.h"
+#include "lib/grid/banded/vlGridBandedMoving.h"
 #include "lib/grid/banded/vlGridBandedTableView.h"
 #include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "lib/grid/banded/vlGridBands.h"
@@ -36,6 +38,65 @@ std::vector<TvlGridBand*> VisibleBottomBands(TvlGridBands* ABands) {
 
 TvlGridBandedTableView* TvlGridBandedTableController::GridView() const {
   return static_cast<TvlGridBandedTableView*>(inherited::GridView());
+}
+
+void TvlGridBandedTableController::Destroy() {
+  Free(FBandsCustomizationPopup);
+  FBandsCustomizationPopup = nullptr;
+  inherited::Destroy();
+}
+
+TClass TvlGridBandedTableController::GetBandsCustomizationPopupClass() {
+  return ClassOf<TvlGridBandsCustomizationPopup>();
+}
+
+TvlCustomGridPopup* TvlGridBandedTableController::BandsCustomizationPopup() {
+  if (!FBandsCustomizationPopup)
+    FBandsCustomizationPopup = static_cast<TvlCustomGridPopup*>(
+        CreateFrom(GetBandsCustomizationPopupClass(),
+                   static_cast<void (TvlCustomGridPopup::*)(TvlCustomGridView*)>(&TvlCustomGridPopup::Create),
+                   static_cast<TvlCustomGridView*>(GridView())));
+  return FBandsCustomizationPopup;
+}
+
+Boolean TvlGridBandedTableController::HasFocusedControls() {
+  return inherited::HasFocusedControls() || (FBandsCustomizationPopup && FBandsCustomizationPopup->Visible());
+}
+
+TClass TvlGridBandedTableController::GetCustomizationFormClass() {
+  return ClassOf<TvlGridBandedTableCustomizationForm>();
+}
+
+TClass TvlGridBandedTableController::GetColumnHeaderDragObjectClass() {
+  return ClassOf<TvlGridBandedColumnHeaderDragObject>();
+}
+
+TPersistent* TvlGridBandedTableController::GetPatternObject(TPersistent* AObject) {
+  if (auto* Band = dynamic_cast<TvlGridBand*>(AObject)) {
+    auto* Pattern = dynamic_cast<TvlGridBandedTableView*>(GridView()->PatternGridView());
+    return Pattern ? Pattern->Bands()->FindItemID(Band->ID()) : nullptr;
+  }
+  return inherited::GetPatternObject(AObject);
+}
+
+Boolean TvlGridBandedTableController::IsColumnFixedDuringHorzSizing(TvlGridColumn* AColumn) {
+  auto* Forcing = dynamic_cast<TvlGridBandedColumn*>(ForcingWidthItem());
+  auto* Column = dynamic_cast<TvlGridBandedColumn*>(AColumn);
+  if (!Forcing || !Column) return false;
+  if (Column == Forcing) return true;
+  TvlGridBandRow* Row = Forcing->Position()->Row();
+  if (!Row || Row != Column->Position()->Row() || Row->VisibleCount() == 0 ||
+      Row->VisibleItems(Row->VisibleCount() - 1) == Forcing)
+    return false;
+  return Column->Position()->VisibleColIndex() < Forcing->Position()->VisibleColIndex();
+}
+
+void TvlGridBandedTableController::RelayoutAfterHorzScroll() {
+  TvlGridBandedTableView* View = GridView();
+  if (View->Preview()->Active() && View->Preview()->AutoHeight() && View->Bands()->Layout() != blNonFixed)
+    View->SizeChanged();
+  else
+    inherited::RelayoutAfterHorzScroll();
 }
 
 Boolean TvlGridBandedTableController::IsDragStartHitTest(TvlCustomGridHitTest* AHitTest) {
@@ -80,6 +141,8 @@ void TvlGridBandedTableController::BandRemoved(TvlGridBand* ABand) {
   if (FMovingBand == ABand) FMovingBand = nullptr;
   if (FPressedBand == ABand) FPressedBand = nullptr;
   if (FSizingBand == ABand) FSizingBand = nullptr;
+  if (auto* Popup = dynamic_cast<TvlCustomGridCustomizationPopup*>(FBandsCustomizationPopup))
+    Popup->ObjectRemoved(ABand);
 }
 
 Boolean TvlGridBandedTableController::IsCellMultiSelect() {

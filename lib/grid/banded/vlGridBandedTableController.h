@@ -9,6 +9,7 @@
 #include "lib/grid/table/vlGridTableColumnMoving.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 
+class TvlCustomGridPopup;
 class TvlGridBand;
 class TvlGridBandedColumn;
 class TvlGridBandedTableView;
@@ -16,6 +17,7 @@ class TvlGridBandedTableView;
 class TvlGridBandedTableController : public TvlGridTableController {
   CL_CLASS(TvlGridBandedTableController, TvlGridTableController)
  public:
+  void Destroy() override;
   // A band header or the indicator's band header item starts a drag too.
   Boolean IsDragStartHitTest(TvlCustomGridHitTest* AHitTest) override;
   void DoCancelMode() override;
@@ -28,8 +30,21 @@ class TvlGridBandedTableController : public TvlGridTableController {
                        Boolean& ACycleChanged, TvlCustomGridRecord* ARecord) override;
   // Off with more than one band row.
   Boolean IsCellMultiSelect() override;
+  // A band of a clone: the pattern view's band of the same ID.
+  TPersistent* GetPatternObject(TPersistent* AObject) override;
+  // The forced column, and the columns left of it in its band row unless it
+  // is the row's last.
+  Boolean IsColumnFixedDuringHorzSizing(TvlGridColumn* AColumn) override;
+  // With the bands page (vlGridBandedCustomization.h).
+  TClass GetCustomizationFormClass() override;
+  // Columns dropped into band rows (vlGridBandedMoving.h).
+  TClass GetColumnHeaderDragObjectClass() override;
+  // An open bands popup keeps the view's focus too.
+  Boolean HasFocusedControls() override;
 
   // New virtual operations, in slot order.
+  // The bands quick customization popup (a TvlGridBandsCustomizationPopup).
+  virtual TClass GetBandsCustomizationPopupClass();
   // The visible columns after AStart (nil: from the first, or the last going
   // backwards) in visual order; each column at most once.
   virtual void GetVisualColumns(TvlGridBandedColumn* AStart, Boolean AGoForward,
@@ -60,10 +75,19 @@ class TvlGridBandedTableController : public TvlGridTableController {
   Boolean IsBandMoving() const { return FMovingBand != nullptr; }
   Boolean IsBandSizing() const { return FSizingBand != nullptr; }
   Boolean IsColumnVertSizing() const { return FVertSizingColumn != nullptr; }
-  // A band is being freed: the controller forgets it.
+  // A band is being freed: the controller and its popup forget it.
   void BandRemoved(TvlGridBand* ABand);
+  // Made on first use, kept until the controller goes.
+  TvlCustomGridPopup* BandsCustomizationPopup();
+  Boolean HasBandsCustomizationPopup() const { return FBandsCustomizationPopup != nullptr; }
+
+ protected:
+  // Some band fixed and an auto-height preview: the rows' heights change, a
+  // size change instead of a relayout.
+  void RelayoutAfterHorzScroll() override;
 
  private:
+  TvlCustomGridPopup* FBandsCustomizationPopup{};
   TvlGridBand* FForcingWidthBand{};
   TvlGridBand* FMovingBand{};
   TvlGridBand* FPressedBand{};

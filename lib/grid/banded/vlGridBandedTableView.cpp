@@ -7,6 +7,7 @@
 #include "lib/grid/banded/vlGridBandedTableController.h"
 #include "lib/grid/banded/vlGridBandedTableViewInfo.h"
 #include "lib/grid/core/vlGridRegisteredViews.h"
+#include "lib/grid/customization/vlGridPopup.h"
 #include "lib/grid/records/vlGridRecordViewHitTests.h"
 #include "lib/grid/records/vlGridRecordViewRecords.h"
 #include "lib/grid/table/vlGridTableRowsViewInfo.h"
@@ -484,6 +485,12 @@ Boolean TvlGridBandedColumn::GetActuallyVisible() {
   if (!FPosition) return false;
   TvlGridBand* Band = FPosition->Band();
   return inherited::GetActuallyVisible() && Band && Band->ActuallyVisible();
+}
+
+Boolean TvlGridBandedTableView::IsControlFocusedEx() {
+  if (inherited::IsControlFocusedEx()) return true;
+  TvlGridBandedTableController* C = Controller();
+  return C && C->HasBandsCustomizationPopup() && C->BandsCustomizationPopup()->Visible();
 }
 
 Boolean TvlGridBandedColumn::ShowInCustomizationPopup() {

@@ -324,6 +324,8 @@ class TvlGridBandedTableView : public TvlGridTableView {
   void AfterRestoring() override;
   void AfterAssignItems() override;
   void GetItemsListForClipboard(std::vector<TvlCustomGridTableItem*>& AList) override;
+  // The bands quick customization popup open counts as the grid's focus.
+  Boolean IsControlFocusedEx() override;
 
   TvlCustomGridOptionsClass GetBackgroundBitmapsClass() override;
   TvlCustomGridOptionsClass GetOptionsBehaviorClass() override;

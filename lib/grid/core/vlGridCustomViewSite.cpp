@@ -627,6 +627,11 @@ void TvlGridSite::Dispatch(TMessage& Message) {
     }
   }
   inherited::Dispatch(Message);
+  // Another window took the mouse in the middle of a drag: the release will
+  // not come here, and a later one must not drop. The drag ends, not accepted.
+  if (Message.Msg == win::WM_CAPTURECHANGED && !IsDestroying() && DragAndDropState() == ddsInProcess &&
+      Message.LParam != 0 && reinterpret_cast<win::HWND>(Message.LParam) != WindowHandle())
+    FinishDragAndDrop(false);
 }
 
 void TvlGridSite::WndProc(TMessage& Message) {

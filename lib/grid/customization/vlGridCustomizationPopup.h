@@ -65,6 +65,11 @@ class TvlCustomGridCustomizationPopup : public TvlCustomGridPopup {
 
   void InitPopup() override;
   void CorrectBoundsWithDesktopWorkArea(TPoint& APosition) override;
+  // The objects of the selected entries, in list order.
+  std::vector<TObject*> SelectedObjects();
+  void SelectObjects(const std::vector<TObject*>& AObjects);
+  // Refills the list, keeping the top entry.
+  void RefillCheckListBox();
 
  private:
   void CheckListBoxClickCheck(TObject* Sender, Integer AIndex, TvlCheckBoxState APrevState,
@@ -85,12 +90,6 @@ class TvlCustomGridCustomizationPopup : public TvlCustomGridPopup {
   void SetDragItemIndex(Integer Value);
   void SetScrollDirection(TvlDirection ADirection);
   void ScrollTimerHandler(TObject* Sender);
-  // The objects of the selected entries, in list order.
-  std::vector<TObject*> SelectedObjects();
-  void SelectObjects(const std::vector<TObject*>& AObjects);
-  // Refills the list, keeping the top entry.
-  void RefillCheckListBox();
-
   TvlCheckListBox* FCheckListBox{};
   Integer FDragItemIndex{-1};
   Boolean FDragRefused{};

@@ -611,10 +611,8 @@ Boolean TvlGridColumn::IsWidthFixed() {
   if (inherited::IsWidthFixed()) return true;
   TvlGridTableView* V = GridView();
   if (!V) return false;
-  auto* Forcing = dynamic_cast<TvlGridColumn*>(V->Controller()->ForcingWidthItem());
-  if (!Forcing || !V->OptionsView()->ColumnAutoWidth()) return false;
-  if (Forcing == this) return true;
-  return !Forcing->IsLast() && VisibleIndex() >= 0 && VisibleIndex() < Forcing->VisibleIndex();
+  if (!V->Controller()->ForcingWidthItem() || !V->OptionsView()->ColumnAutoWidth()) return false;
+  return V->Controller()->IsColumnFixedDuringHorzSizing(this);
 }
 
 void TvlGridColumn::ForceWidth(Integer AWidth) {

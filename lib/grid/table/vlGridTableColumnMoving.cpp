@@ -56,13 +56,19 @@ void TvlGridColumnHeaderMovingObject::SetDestination(Integer AKind, Integer AZon
   if (AKind == vlGridItemContainerCustomizationForm &&
       FSourceItemContainerKind != vlGridItemContainerCustomizationForm && !CanRemove())
     AKind = vlGridItemContainerNone;
+  const Integer Zone = AKind == vlGridItemContainerNone ? -1 : AZoneIndex;
+  if (AKind != FDestItemContainerKind || Zone != FDestZoneIndex) DestinationChanged();
   FDestItemContainerKind = AKind;
-  FDestZoneIndex = AKind == vlGridItemContainerNone ? -1 : AZoneIndex;
+  FDestZoneIndex = Zone;
 }
 
 void TvlGridColumnHeaderMovingObject::SetDestinationAt(const TPoint& P) {
+  auto Take = [&](Integer AKind, TvlGridItemContainerZone* AZone) {
+    CorrectDestination(AKind, AZone);
+    SetDestination(AKind, AZone ? AZone->ItemIndex : -1);
+  };
   if (!SourceItem()) {
-    SetDestination(vlGridItemContainerNone, -1);
+    Take(vlGridItemContainerNone, nullptr);
     return;
   }
   TvlGridTableViewInfo* VI = GridView()->ViewInfo();
@@ -70,7 +76,7 @@ void TvlGridColumnHeaderMovingObject::SetDestinationAt(const TPoint& P) {
     TvlCustomGridHitTest* H = VI->GetHitTest(P);
     TvlGridHitTestHold Hold(H);
     if (dynamic_cast<TvlGridCustomizationFormHitTest*>(H)) {
-      SetDestination(vlGridItemContainerCustomizationForm, -1);
+      Take(vlGridItemContainerCustomizationForm, nullptr);
       return;
     }
   }
@@ -79,13 +85,12 @@ void TvlGridColumnHeaderMovingObject::SetDestinationAt(const TPoint& P) {
   for (const auto& [Container, Kind] : Containers) {
     if (!Container) continue;
     if (TvlGridItemContainerZone* Zone = Container->GetZone(P)) {
-      const Integer Index = Zone->ItemIndex;
-      Free(Zone);
-      SetDestination(Kind, Index);
+      Finally FreeZone([&] { Free(Zone); });
+      Take(Kind, Zone);
       return;
     }
   }
-  SetDestination(vlGridItemContainerNone, -1);
+  Take(vlGridItemContainerNone, nullptr);
 }
 
 Boolean TvlGridColumnHeaderMovingObject::IsRealMove() {
@@ -121,15 +126,8 @@ void TvlGridColumnHeaderMovingObject::EndDragAndDrop(Boolean Accepted) {
       if (Grid && !V->IsDestroying()) Grid->EndUpdate();
     });
     if (FDestItemContainerKind == vlGridItemContainerHeader && CanDrop()) {
-      const Integer Count = V->VisibleColumnCount();
-      if (FDestZoneIndex >= Count) {
-        Column->SetIndex(V->ColumnCount() - 1);
-      } else {
-        Integer Index = V->VisibleColumns(FDestZoneIndex)->Index();
-        if (Column->Index() < Index) --Index;
-        Column->SetIndex(Index);
-      }
-      if (V->IsDestroying()) return;
+      PlaceInHeader(Column);
+      if (V->IsDestroying() || !SourceItem()) return;
       if (FSourceItemContainerKind == vlGridItemContainerGroupByBox && Column->CanGroup()) Column->GroupBy(-1, true);
       if (V->IsDestroying()) return;
       Column->SetVisible(true);
@@ -163,6 +161,17 @@ void TvlGridColumnHeaderMovingObject::EndDragAndDrop(Boolean Accepted) {
   if (Changed) V->DoColumnPosChanged(Column);
 }
 
+void TvlGridColumnHeaderMovingObject::PlaceInHeader(TvlGridColumn* AColumn) {
+  TvlGridTableView* V = GridView();
+  if (FDestZoneIndex >= V->VisibleColumnCount()) {
+    AColumn->SetIndex(V->ColumnCount() - 1);
+  } else {
+    Integer Index = V->VisibleColumns(FDestZoneIndex)->Index();
+    if (AColumn->Index() < Index) --Index;
+    AColumn->SetIndex(Index);
+  }
+}
+
 // --- The header drag ----------------------------------------------------------------------------
 
 void TvlGridColumnHeaderDragObject::Destroy() {
@@ -175,9 +184,12 @@ void TvlGridColumnHeaderDragObject::Init(const TPoint& P, TvlCustomGridHitTest* 
   FreeAndNil(FMoving);
   auto* H = dynamic_cast<TvlCustomGridColumnHitTest*>(AParams);
   if (!H || !H->Column()) return;
-  FMoving = New<TvlGridColumnHeaderMovingObject>(H->Column(), H->ColumnContainerKind);
+  FMoving = static_cast<TvlGridColumnHeaderMovingObject*>(
+      CreateFrom(GetMovingClass(), &TvlGridColumnHeaderMovingObject::Create, H->Column(), H->ColumnContainerKind));
   SetSourceItem(H->Column());
 }
+
+TClass TvlGridColumnHeaderDragObject::GetMovingClass() { return ClassOf<TvlGridColumnHeaderMovingObject>(); }
 
 void TvlGridColumnHeaderDragObject::BeginDragAndDrop() {
   if (auto* Form = dynamic_cast<TvlCustomGridTableCustomizationForm*>(CustomizationForm()))
@@ -215,10 +227,10 @@ TvlCustomGridCellViewInfo* TvlGridColumnHeaderDragObject::GetSourceItemViewInfo(
 
 void TvlGridColumnHeaderDragObject::DragAndDrop(const TPoint& P, Boolean& Accepted) {
   if (FMoving) {
-    const Integer Kind = FMoving->DestItemContainerKind(), Zone = FMoving->DestZoneIndex();
+    const Integer Version = FMoving->DestinationVersion();
     FMoving->SetDestinationAt(P);
     // A new destination: the arrows go now and come back at the new place when the base cleans up.
-    if (Kind != FMoving->DestItemContainerKind() || Zone != FMoving->DestZoneIndex()) SetDirty(true);
+    if (Version != FMoving->DestinationVersion()) SetDirty(true);
     // The form stands as a destination only where it takes the column (one from it always goes back).
     const Integer Dest = FMoving->DestItemContainerKind();
     Accepted = FMoving->CanDrop() || Dest == vlGridItemContainerCustomizationForm ||

@@ -56,7 +56,9 @@ class TvlGridColumnHeaderMovingObject : public TObject {
   // Dropping at the destination changes something.
   virtual Boolean CanDrop();
   // The zone is not the column's own position nor the one right after it.
-  Boolean IsRealMove();
+  virtual Boolean IsRealMove();
+  // Grows whenever the destination changes (the drag redraws its arrows).
+  Integer DestinationVersion() const { return FDestinationVersion; }
   // The drop: inside one grid update bracket the column moves, groups,
   // ungroups or hides; the view's OnColumnPosChanged fires when anything changed.
   virtual void EndDragAndDrop(Boolean Accepted);
@@ -64,6 +66,13 @@ class TvlGridColumnHeaderMovingObject : public TObject {
  protected:
   TvlGridTableView* GridView() const { return FGridView; }
   Boolean CanHide();
+  // The destination found at a point (AZone: the container's zone there,
+  // nil for the customization form or none), before it is taken: a view
+  // may keep more of the zone or refuse it (AKind := none).
+  virtual void CorrectDestination(Integer& AKind, TvlGridItemContainerZone* AZone) {}
+  // Puts the column at the header destination (the drop then shows it).
+  virtual void PlaceInHeader(TvlGridColumn* AColumn);
+  void DestinationChanged() { ++FDestinationVersion; }
 
  private:
   TWeakRef<TvlGridColumn> FSourceItem;
@@ -71,6 +80,7 @@ class TvlGridColumnHeaderMovingObject : public TObject {
   Integer FSourceItemContainerKind{};
   Integer FDestItemContainerKind{};
   Integer FDestZoneIndex{-1};
+  Integer FDestinationVersion{};
   Boolean FCustomizationFormOpen{};
 };
 
@@ -102,6 +112,8 @@ class TvlGridColumnHeaderDragObject : public TvlCustomGridTableMovingObject {
   void BeforeScrolling() override;
   void AfterScrolling() override;
   TvlGridColumnHeaderMovingObject* Moving() const { return FMoving; }
+  // The class of the moving object (a TvlGridColumnHeaderMovingObject).
+  virtual TClass GetMovingClass();
   // A drop at the destination would move, group or ungroup the column (the arrows show).
   virtual Boolean IsValidDestination();
   // The area the arrows point at (site coordinates): its left edge is the

@@ -46,15 +46,19 @@ void TvlGridTableItemsListBox::PaintItem(TvlCanvas* ACanvas, const TRect& R, Int
   const Integer B = P->HeaderBorderSize();
   const TRect Inner = vlInflateRectBy(R, -B, -B);
   ACanvas->Font()->Assign(Font());
-  // The view's HeaderEndEllipsis (false for a view that is no table view).
-  auto* View = dynamic_cast<TvlGridTableView*>(GridView());
-  const Boolean HeaderEndEllipsis = View && View->OptionsView()->HeaderEndEllipsis();
+  const Boolean HeaderEndEllipsis = IsItemEndEllipsis();
   P->DrawHeader(ACanvas, R, vlInflateRectBy(Inner, -2, 0), TvlNeighbors(), vlBordersAll,
                 AFocused ? vlbsHot : vlbsNormal, taLeftJustify, vaCenter, false,
                 HeaderEndEllipsis, Items()->Strings(AIndex), ACanvas->Font(),
                 P->DefaultHeaderTextColor(), Style()->Color(),
                 TvlDrawBackgroundEvent(this, &TvlGridTableItemsListBox::DrawItemBackground));
   if (AFocused) P->DrawHeaderPressed(ACanvas, Inner);
+}
+
+// The view's HeaderEndEllipsis (false for a view that is no table view).
+Boolean TvlGridTableItemsListBox::IsItemEndEllipsis() {
+  auto* View = dynamic_cast<TvlGridTableView*>(GridView());
+  return View && View->OptionsView()->HeaderEndEllipsis();
 }
 
 // As the view's header view info draws its background; false when it draws

@@ -16,11 +16,14 @@ class TvlGridTableItemsListBox : public TvlCustomGridTableItemsListBox {
 
  protected:
   void StyleChanged(TObject* Sender) override;
+  // An entry's background: the view's header background picture, when it
+  // has one; false when it drew nothing.
+  virtual Boolean DrawItemBackground(TvlCanvas* ACanvas, const TRect& ABounds);
+  // Entry texts too long end in an ellipsis (the view's HeaderEndEllipsis).
+  virtual Boolean IsItemEndEllipsis();
 
  private:
   void UpdateColor();
-  // An entry's background: the view's header background picture, when it has one.
-  Boolean DrawItemBackground(TvlCanvas* ACanvas, const TRect& ABounds);
 };
 
 // The hidden columns that can be moved (by their alternate captions); an

@@ -197,10 +197,12 @@ void TvlGridTableController::SetLeftPos(Integer Value) {
   if (V->CanOffsetHorz())
     V->Offset(0, Prev - Value, 0);
   else
-    V->Changed(vcLayout);
+    RelayoutAfterHorzScroll();
   if (Gone(V)) return;
   V->DoLeftPosChanged();
 }
+
+void TvlGridTableController::RelayoutAfterHorzScroll() { TableView()->Changed(vcLayout); }
 
 void TvlGridTableController::CheckCoordinates() {
   inherited::CheckCoordinates();
@@ -334,6 +336,15 @@ void TvlGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
 
 TClass TvlGridTableController::GetItemsCustomizationPopupClass() {
   return ClassOf<TvlGridColumnsCustomizationPopup>();
+}
+
+TClass TvlGridTableController::GetColumnHeaderDragObjectClass() { return ClassOf<TvlGridColumnHeaderDragObject>(); }
+
+Boolean TvlGridTableController::IsColumnFixedDuringHorzSizing(TvlGridColumn* AColumn) {
+  auto* Forcing = dynamic_cast<TvlGridColumn*>(ForcingWidthItem());
+  if (!Forcing || !AColumn) return false;
+  if (Forcing == AColumn) return true;
+  return !Forcing->IsLast() && AColumn->VisibleIndex() >= 0 && AColumn->VisibleIndex() < Forcing->VisibleIndex();
 }
 
 TClass TvlGridTableController::GetCustomizationFormClass() { return ClassOf<TvlGridTableCustomizationForm>(); }

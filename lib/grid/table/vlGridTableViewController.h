@@ -70,6 +70,12 @@ class TvlGridTableController : public TvlCustomGridTableController {
   TClass GetCustomizationFormClass() override;
   // The columns' quick customization popup (vlGridColumnsCustomizationPopup.h).
   TClass GetItemsCustomizationPopupClass() override;
+  // The drag object of a column header dragged with the mouse (a TvlGridColumnHeaderDragObject).
+  virtual TClass GetColumnHeaderDragObjectClass();
+  // While a column's width is forced (ForcingWidthItem, with ColumnAutoWidth):
+  // whether AColumn keeps its width: the forced column, and the columns left
+  // of it unless it is the last.
+  virtual Boolean IsColumnFixedDuringHorzSizing(TvlGridColumn* AColumn);
   // Over a master row's detail tab: that tab opens after the drag-opening wait; else the base's.
   TvlCustomGridDragOpenInfo* GetDragOpenInfo(TvlCustomGridHitTest* AHitTest) override;
   // The drag-and-drop hot zones: 15 pixels inside the rows' top and bottom, then the data area's left and right.
@@ -199,6 +205,10 @@ class TvlGridTableController : public TvlCustomGridTableController {
   void DoFocusedItemChanged(TvlCustomGridTableItem* APrev, TvlCustomGridTableItem* ACurrent) override;
   // Whether a focused-column change by key moves the cell selection.
   virtual Boolean IsCellSelectionFollowingFocus() { return IsCellMultiSelect(); }
+
+ protected:
+  // A horizontal scroll the view cannot shift its picture for: the view lays itself out again.
+  virtual void RelayoutAfterHorzScroll();
 
  private:
   Integer MaxLeftPos();

@@ -3,6 +3,8 @@
 #include "lib/data/vlDataController.h"
 #include "lib/grid/table/vlGridTableColumn.h"
 #include "lib/grid/table/vlGridTableColumnMoving.h"
+#include "lib/grid/table/vlGridTableView.h"
+#include "lib/grid/table/vlGridTableViewController.h"
 #include "lib/lookandfeel/vlControlServices.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/vcl/Forms.h"
@@ -30,7 +32,10 @@ CL_IMPLEMENT_CLASS(TvlGridPreviewHitTest)
 
 TvlCustomGridDragAndDropObjectClass TvlGridColumnHeaderHitTest::DragAndDropObjectClass() const {
   if (!Column() || !Column()->CanMove()) return nullptr;
-  return ClassOf<TvlGridColumnHeaderDragObject>();
+  TvlGridTableView* View = Column()->GridView();
+  TvlGridTableController* C = View ? View->Controller() : nullptr;
+  return C ? TvlCustomGridDragAndDropObjectClass(C->GetColumnHeaderDragObjectClass())
+           : ClassOf<TvlGridColumnHeaderDragObject>();
 }
 
 // The sizing objects start themselves from the hit test in Init.

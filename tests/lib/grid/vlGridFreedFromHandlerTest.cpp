@@ -15,6 +15,7 @@
 #include "lib/data/vlValueTypes.h"
 #include "platform/rtl/DateTime.h"
 #include "lib/editors/buttons/vlNavigator.h"
+#include "lib/grid/banded/vlGridBandedCustomization.h"
 #include "lib/grid/banded/vlGridBandedHeaderViewInfo.h"
 #include "lib/grid/banded/vlGridBandedMoving.h"
 #include "lib/grid/banded/vlGridBandedTableController.h"
@@ -857,6 +858,63 @@ void DragInSteps(TPoint From, TPoint To, int Steps, bool Release = true) {
   Application->ProcessMessages();
 }
 
+// The first column's header dropped after the second band's column (another band).
+void DropFirstColumnInTheSecondBand(TControl* C) {
+  TvlGridBandedTableView* V = BandedView(C);
+  V->ViewInfo()->Recalculate();
+  TRect From{}, To{};
+  V->ViewInfo()->GetColumnHeaderBounds(V->Columns(0), From);
+  V->ViewInfo()->GetColumnHeaderBounds(V->Columns(1), To);
+  DragOnTheSite(C, ClassOf<TvlGridBandedColumnHeaderDragObject>(),
+                TPoint{(From.Left + From.Right) / 2, (From.Top + From.Bottom) / 2},
+                TPoint{To.Right - 3, (To.Top + To.Bottom) / 2});
+}
+const THook OnBandedColumnPosChanged = [](TControl* C, TFreer* F) {
+  BandedView(C)->SetOnColumnPosChanged(TvlGridColumnEvent(Gf(F), &TGridFreer::ColumnEvent));
+};
+// The bands quick customization popup opened by a click on the indicator's
+// band header item: its first entry unchecked, or its first entry dragged
+// below the second.
+TControl* MakeBandsPopupGrid(TFixture& F) {
+  TControl* G = MakeBandedGrid(F);
+  BandedView(G)->OptionsCustomize()->SetBandsQuickCustomization(true);
+  BandedView(G)->OptionsCustomize()->SetBandsQuickCustomizationReordering(qcrEnabled);
+  Application->ProcessMessages();
+  return G;
+}
+TvlCustomGridPopup* OpenBandsPopup(TControl* C) {
+  TvlGridBandedTableView* V = BandedView(C);
+  V->ViewInfo()->Recalculate();
+  const TRect R = V->ViewInfo()->IndicatorViewInfo()->Items(0)->Bounds;
+  const TPoint P = V->Site()->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  TheDisplay->Click(P.X, P.Y);
+  Application->ProcessMessages();
+  return V->Controller()->BandsCustomizationPopup();
+}
+void UncheckInBandsPopup(TControl* C) {
+  const TPoint At = gridtest::QuickCheckPoint(OpenBandsPopup(C), 0);
+  TheDisplay->Click(At.X, At.Y);
+  Application->ProcessMessages();
+}
+void DragInBandsPopup(TControl* C) {
+  TvlCustomGridPopup* P = OpenBandsPopup(C);
+  DragInSteps(gridtest::QuickEntryPoint(P, 0), gridtest::QuickEntryLowerPoint(P, 1), 3);
+}
+// The first band hidden and dragged from the Bands page onto the right of the second's header.
+void DragFromTheBandsPage(TControl* C) {
+  TvlGridBandedTableView* V = BandedView(C);
+  V->OptionsCustomize()->SetBandMoving(true);
+  V->Bands()->Items(0)->SetVisible(false);
+  V->Controller()->SetCustomization(true);
+  Application->ProcessMessages();
+  auto* Form = dynamic_cast<TvlGridBandedTableCustomizationForm*>(V->Controller()->CustomizationForm());
+  if (!Form) return;
+  V->ViewInfo()->Recalculate();
+  const TRect R = BandHeaderBounds(C, 1);
+  const TPoint From = gridtest::ItemsListBoxEntryPoint(Form->BandsListBox(), 0);
+  const TPoint To = V->Site()->ClientToScreen(TPoint{R.Right - 3, (R.Top + R.Bottom) / 2});
+  DragInSteps(From, To, 4);
+}
 void CheckInQuickCustomization(TControl* C) {
   TvlCustomGridPopup* P = OpenQuickCustomization(C);
   const TPoint At = gridtest::QuickCheckPoint(P, 0);
@@ -1401,7 +1459,17 @@ std::vector<TRow> Rows() {
          {"view OnFocusedItemChanged by taking the focused column out of its band", OnBandedFocusedItemChanged,
           TInput::Code, TakeTheFocusedColumnOutOfItsBand},
          {"view OnFocusedItemChanged by freeing the focused column", OnBandedFocusedItemChanged, TInput::Code,
-          FreeTheFocusedBandedColumn}}}},
+          FreeTheFocusedBandedColumn},
+         {"view OnColumnPosChanged by a column header dropped in another band", OnBandedColumnPosChanged,
+          TInput::Code, DropFirstColumnInTheSecondBand},
+         {"view OnBandPosChanged by a band dragged from the Bands page", OnBandPosChanged, TInput::Code,
+          DragFromTheBandsPage}}}},
+      {"banded table view bands popup",
+       MakeBandsPopupGrid,
+       {{{"view OnBandPosChanged by a check in the bands popup", OnBandPosChanged, TInput::Code,
+          UncheckInBandsPopup},
+         {"view OnBandPosChanged by a drag in the bands popup", OnBandPosChanged, TInput::Code,
+          DragInBandsPopup}}}},
       {"banded table view band header",
        MakeBandedGrid,
        {{{"band OnHeaderClick by a click", OnBandHeaderClick, TInput::Click}}},

@@ -11,8 +11,10 @@
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/items/nbBarItems.h"
+#include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarOptions.h"
 #include "lib/bars/windows/nbBarControls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "tests/lib/bars/manager/ManagerFixture.h"
 
@@ -45,6 +47,52 @@ class TRecBarControl : public TnbBarControl {
   Boolean Vertical{};
   Boolean AlignItems{};
   TnbBarBehaviorOptions Options{};
+};
+
+// A drop-down menu window standing in for the menus' own: it shows a popup
+// menu's links (their controls are made on it) and lets go of them when it
+// or the menu goes. Its paint type may be set (a separator's caption is
+// given only in menus).
+class TTestMenuWindow : public TnbBarSubMenuControl {
+  CL_CLASS(TTestMenuWindow, TnbBarSubMenuControl)
+ public:
+  void ShowLinks(TnbBarPopupMenu* AMenu) {
+    FMenu = AMenu;
+    AMenu->FreeNotification(this);
+    SetItemLinks(AMenu->ItemLinks());
+    AMenu->ItemLinks()->SetBarControl(this);
+    if (TnbBarManager* manager = BarManager(); manager && manager->ParentForm())
+      SetParentWindow(manager->ParentForm()->Handle());
+    HandleNeeded();
+    CalcDrawingConsts();
+    FMenuArrowWidth = 10;
+  }
+  TnbBarPaintType GetPaintType() override { return PaintTypeOverride; }
+  Boolean UsesLargeMenuItems() override {
+    return FMenu && FMenu->ItemLinks()->ItemOptions() && FMenu->ItemLinks()->ItemOptions()->Size() == misLarge;
+  }
+  void Destroy() override {
+    Release();
+    inherited::Destroy();
+  }
+  TnbBarPaintType PaintTypeOverride{ptMenu};
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    inherited::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMenu) Release();
+  }
+
+ private:
+  void Release() {
+    if (!FMenu) return;
+    DestroyControls();
+    if (FMenu->ItemLinks() && FMenu->ItemLinks()->BarControl() == this) FMenu->ItemLinks()->SetBarControl(nullptr);
+    FMenu->RemoveFreeNotification(this);
+    SetItemLinks(nullptr);
+    FMenu = nullptr;
+  }
+  TnbBarPopupMenu* FMenu{};
 };
 
 class TRecBar : public TnbBar {

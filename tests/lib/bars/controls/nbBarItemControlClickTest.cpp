@@ -3,6 +3,7 @@
 // recent lists, the part under the mouse and what each change repaints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "lib/bars/windows/nbBarControls.h"
@@ -49,13 +50,13 @@ class ItemControlClickTest : public ItemControlsFixture {
   TClickRecorder* Recorder{};
 };
 
-// The pressed state while the handler runs: any control but a button that
-// does not unclick after doing, unless the click closes menus on a bar
-// window that vanishes on a command.
+// The pressed state while the handler runs (a keyboard click): any control
+// but a button that does not unclick after doing, unless the click closes
+// menus on a bar window that vanishes on a command.
 TEST_F(ItemControlClickTest, PressedWhileTheHandlerRuns) {
   struct Row {
     const char* Name;
-    Boolean Label;
+    Boolean NotAButton;
     Boolean UnclickAfterDoing;
     Boolean Popup;
     const char* Seen;
@@ -63,21 +64,22 @@ TEST_F(ItemControlClickTest, PressedWhileTheHandlerRuns) {
   const Row rows[] = {
       {"button", false, true, false, "click with its link pressed"},
       {"button without unclick after doing", false, false, false, "click with its link"},
-      {"label", true, false, false, "click with its link pressed"},
+      {"application menu button", true, false, false, "click with its link pressed"},
       {"button on a bar that vanishes on a command", false, true, true, "click with its link"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     Log().clear();
     Window()->Popup = row.Popup;
-    TnbBarItemLink* link = row.Label ? AddItem<TnbBarLabel>(u"Label") : AddItem(u"Run");
+    TnbBarItemLink* link = row.NotAButton ? AddItem<TnbBarApplicationMenuButtonItem>(u"Menu") : AddItem(u"Run");
     link->Item()->SetUnclickAfterDoing(row.UnclickAfterDoing);
     link->Item()->OnClick = TNotifyEvent(Recorder, &TClickRecorder::Clicked);
     Recorder->Link = link;
     const Integer uses = link->UseCount();
-    link->Control()->Click(true);
-    ASSERT_FALSE(Log().empty());
-    EXPECT_EQ(Log()[0], row.Seen);
+    link->Control()->Click(false);
+    const auto clicked = std::find_if(Log().begin(), Log().end(), [](const std::string& S) { return S.rfind("click", 0) == 0; });
+    ASSERT_NE(clicked, Log().end());
+    EXPECT_EQ(*clicked, row.Seen);
     EXPECT_FALSE(link->Control()->IsPressed());
     EXPECT_EQ(link->Item()->ClickItemLink(), nullptr);
     EXPECT_EQ(link->UseCount(), uses + 1);
@@ -95,9 +97,10 @@ TEST_F(ItemControlClickTest, FailingHandlerLeavesNoPressedState) {
   Application->SetOnException(TExceptionEvent(Recorder, &TClickRecorder::Failed));
   Finally restore([] { Application->SetOnException(TExceptionEvent()); });
   link->Control()->Click(false);
-  // The unpressed control repaints last.
-  EXPECT_EQ(Log(), (std::vector<std::string>{"manager told", "click with its link pressed", "failed: handler failed",
-                                              "repaint Fail"}));
+  // The button closes what it opened first (a repaint); the unpressed
+  // control repaints last.
+  EXPECT_EQ(Log(), (std::vector<std::string>{"repaint Fail", "manager told", "click with its link pressed",
+                                              "failed: handler failed", "repaint Fail"}));
   EXPECT_FALSE(link->Control()->IsPressed());
   EXPECT_EQ(link->Item()->ClickItemLink(), nullptr);
 }
@@ -108,7 +111,7 @@ TEST_F(ItemControlClickTest, PressClicksEnabledControlsOnly) {
   link->Item()->OnClick = TNotifyEvent(Recorder, &TClickRecorder::Clicked);
   Recorder->Link = link;
   link->Control()->Press(false);
-  EXPECT_EQ(Log(), (std::vector<std::string>{"click with its link pressed", "repaint Go"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"repaint Go", "click with its link pressed", "repaint Go"}));
   link->Item()->SetEnabled(false);
   Log().clear();
   link->Control()->Press(false);

@@ -34,6 +34,12 @@ class TLevelsItem : public TnbBarButton {
   CL_CLASS(TLevelsItem, TnbBarButton)
 };
 
+// A button shown through the base control: what the base measures, before
+// a kind's control adds its own rules.
+class TBaseMeasuredItem : public TnbBarButton {
+  CL_CLASS(TBaseMeasuredItem, TnbBarButton)
+};
+
 TnbBarItemViewLevels Levels(std::initializer_list<TnbBarItemViewLevel> ALevels) {
   TnbBarItemViewLevels result;
   for (TnbBarItemViewLevel l : ALevels) result.Include(l);
@@ -44,6 +50,7 @@ TnbBarItemViewLevels Levels(std::initializer_list<TnbBarItemViewLevel> ALevels) 
 
 CL_IMPLEMENT_CLASS(TLevelsControl)
 CL_IMPLEMENT_CLASS(TLevelsItem)
+CL_IMPLEMENT_CLASS(TBaseMeasuredItem)
 
 namespace {
 
@@ -56,9 +63,11 @@ class ItemControlMeasureTest : public ItemControlsFixture {
     Manager->SetImages(Small);
     Manager->SetLargeImages(Large);
     nbRegisterItemControlClass(TLevelsItem::StaticClass(), ClassOf<TLevelsControl>());
+    nbRegisterItemControlClass(TBaseMeasuredItem::StaticClass(), ClassOf<TnbBarItemControl>());
   }
   void TearDown() override {
     nbUnregisterItemControlClass(TLevelsItem::StaticClass());
+    nbUnregisterItemControlClass(TBaseMeasuredItem::StaticClass());
     Free(Small);
     Free(Large);
     ItemControlsFixture::TearDown();
@@ -115,7 +124,7 @@ TEST_F(ItemControlMeasureTest, ToolbarSizesPerLevel) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     Window()->Vertical = row.Vertical;
-    TnbBarItemLink* link = AddItem(caption, row.ImageIndex);
+    TnbBarItemLink* link = AddItem<TBaseMeasuredItem>(caption, row.ImageIndex);
     link->Item()->SetLargeImageIndex(row.LargeImageIndex);
     link->Item()->SetGlyphLayout(row.Layout);
     TnbBarItemControl* control = link->Control();
@@ -162,7 +171,7 @@ TEST_F(ItemControlMeasureTest, ToolbarSizesPerLevel) {
 // Large icons on the manager: the default level is the medium size, and a
 // toolbar takes the large list's images when it is told to.
 TEST_F(ItemControlMeasureTest, DefaultViewSizeFollowsLargeIcons) {
-  TnbBarItemLink* link = AddItem(u"Save", 0);
+  TnbBarItemLink* link = AddItem<TBaseMeasuredItem>(u"Save", 0);
   link->Item()->SetLargeImageIndex(1);
   TnbBarItemControl* control = link->Control();
   EXPECT_EQ(control->ViewInfo()->ViewLevel(), ivlDefault);
@@ -240,7 +249,7 @@ TEST_F(ItemControlMeasureTest, EmptyPossibleLevelsMakeNoControl) {
 // glyph) measures again; a level outside the allowed ones is refused and
 // leaves the current level.
 TEST_F(ItemControlMeasureTest, WidthCachePerLevel) {
-  TnbBarItemLink* link = AddItem(u"Print", 0);
+  TnbBarItemLink* link = AddItem<TBaseMeasuredItem>(u"Print", 0);
   TnbBarItemControlViewInfo* info = link->Control()->ViewInfo();
   const Integer withText = info->GetWidth(ivlSmallIconWithText);
   const Integer iconOnly = info->GetWidth(ivlSmallIcon);
@@ -278,10 +287,10 @@ TEST_F(ItemControlMeasureTest, WidthCachePerLevel) {
 
 // The images a control shows, and the manager's glyph size when it has none.
 TEST_F(ItemControlMeasureTest, ImageChoice) {
-  TnbBarItemLink* withImage = AddItem(u"A", 2);
+  TnbBarItemLink* withImage = AddItem<TBaseMeasuredItem>(u"A", 2);
   Manager->SetLargeImages(nullptr);
-  TnbBarItemLink* outOfRange = AddItem(u"B", 7);
-  TnbBarItemLink* none = AddItem(u"C", -1);
+  TnbBarItemLink* outOfRange = AddItem<TBaseMeasuredItem>(u"B", 7);
+  TnbBarItemLink* none = AddItem<TBaseMeasuredItem>(u"C", -1);
   TSize size{};
   EXPECT_TRUE(withImage->Control()->HasImage(cvsSmall));
   withImage->Control()->GetGlyphSize(cvsSmall, false, size);
@@ -314,7 +323,7 @@ namespace {
 // gives.
 TEST_F(ItemControlMeasureTest, GlyphCache) {
   Manager->ImageOptions()->SetCacheGlyphs(true);
-  TnbBarItemLink* link = AddItem(u"Cached", 0);
+  TnbBarItemLink* link = AddItem<TBaseMeasuredItem>(u"Cached", 0);
   TnbBarItemControl* control = link->Control();
   TnbCachedImageOptions* cache = control->CachedImageOptions();
   bars_test::TTestPicture cached(20, 20), direct(20, 20);

@@ -1,8 +1,9 @@
-// The click of every item control kind, with a handler that frees the
+// The events every item control kind fires, with a handler that frees the
 // control, its link, its item, its bar window, the manager or the whole
-// form: the click touches nothing freed afterwards (the sanitizer build
+// form: the control touches nothing freed afterwards (the sanitizer build
 // reports it), the handler ran once, and what it freed is gone once the
-// click returned.
+// event returned. Labels and separators fire no click: their handler never
+// runs and nothing goes.
 //
 // Adding a control kind: a row of kinds with the item class that shows it;
 // adding an event of the controls: a row of events with the call that
@@ -10,15 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 
+#include "lib/bars/controls/nbBarButtonControls.h"
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/items/nbBarItems.h"
+#include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "platform/classes/WeakRef.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Windows.h"
 #include "tests/lib/bars/controls/ItemControlsFixture.h"
 
 namespace {
@@ -48,45 +52,80 @@ namespace {
 struct TKindRow {
   const char* Kind;
   TClass ItemClass;
-  // The control opens a menu: its item's click runs when the menu opens,
-  // not on the control's click.
-  bool OpensMenu = false;
+  Boolean InMenu;    // shown in a drop-down menu (else on a toolbar)
+  Boolean Clicks;    // fires the item's click
+  Boolean DropsDown; // opens a drop-down menu of its own
+  // Its menu opens from the item (a sub-item): its item's click runs when
+  // the menu opens, not on the control's click.
+  Boolean OpensMenu = false;
+};
+
+// What an event is given.
+struct TEventScene {
+  TnbBarManager* Manager;
+  TnbBarItem* Item;
+  TnbBarItemControl* Control;
+  TCustomnbBarControl* Window;
+  TnbBarPopupMenu* DropDownMenu;
+  TControlFreer* Freer;
 };
 
 struct TEventRow {
   const char* Event;
-  // Assigns the freeing handler.
-  std::function<void(TnbBarManager* M, TnbBarItem* I, TControlFreer* F)> Hook;
-  // Fires it through the control.
-  std::function<void(TnbBarItemControl* C)> Fire;
-  // Which kinds fire it: those that click (false) or open a menu (true) on
-  // this call; both when unset.
-  std::optional<bool> ForMenuOpeners;
+  Boolean DropDown;  // an event of the drop-down (only for kinds that open one)
+  std::function<void(TEventScene& S)> Hook;
+  std::function<void(TEventScene& S)> Fire;
+  // Fires the item's click of a kind that opens a menu (opening it).
+  Boolean Opens = false;
+  // Only for the kinds that open a menu from the item.
+  Boolean MenuOpenersOnly = false;
 };
 
 std::vector<TKindRow> KindRows() {
-  return {{"button", TnbBarButton::StaticClass()},
-          {"large button", TnbBarLargeButton::StaticClass()},
-          {"label", TnbBarLabel::StaticClass()},
-          {"sub-item", TnbBarSubItem::StaticClass(), true},
-          {"application menu button", TnbBarApplicationMenuButtonItem::StaticClass()}};
+  return {{"button", TnbBarButton::StaticClass(), false, true, true},
+          {"large button", TnbBarLargeButton::StaticClass(), false, true, true},
+          {"button in a drop-down menu", TnbBarButton::StaticClass(), true, true, true},
+          {"label", TnbBarLabel::StaticClass(), false, false, false},
+          {"separator in a drop-down menu", TnbBarSeparator::StaticClass(), true, false, false},
+          {"sub-item", TnbBarSubItem::StaticClass(), false, true, false, true},
+          {"application menu button", TnbBarApplicationMenuButtonItem::StaticClass(), false, true, false}};
 }
 
+void HookItemClick(TEventScene& S) { S.Item->OnClick = TNotifyEvent(S.Freer, &TControlFreer::Notify); }
+void HookPopup(TEventScene& S) { S.DropDownMenu->OnPopup = TNotifyEvent(S.Freer, &TControlFreer::Notify); }
+
 std::vector<TEventRow> EventRows() {
-  using M = TnbBarManager*;
-  using I = TnbBarItem*;
-  using F = TControlFreer*;
   return {
-      {"item OnClick by Click", [](M, I i, F f) { i->OnClick = TNotifyEvent(f, &TControlFreer::Notify); },
-       [](TnbBarItemControl* c) { c->Click(true); }, false},
-      {"item OnClick by Press", [](M, I i, F f) { i->OnClick = TNotifyEvent(f, &TControlFreer::Notify); },
-       [](TnbBarItemControl* c) { c->Press(false); }, std::nullopt},
-      {"manager OnClickItem by Click",
-       [](M m, I, F f) { m->OnClickItem = TnbBarClickItemEvent(f, &TControlFreer::ClickItem); },
-       [](TnbBarItemControl* c) { c->Click(false); }, false},
-      {"sub-item OnPopup by Press",
-       [](M, I i, F f) { static_cast<TCustomnbBarSubItem*>(i)->OnPopup = TNotifyEvent(f, &TControlFreer::Notify); },
-       [](TnbBarItemControl* c) { c->Press(true); }, true},
+      {"item OnClick by a mouse click on the main part", false, &HookItemClick,
+       [](TEventScene& S) {
+         S.Control->ItemLink()->SetItemRect(TRect{0, 0, 60, 22});
+         S.Control->CalcParts();
+         S.Control->MouseMove({}, 4, 4);
+         S.Control->Click(true);
+       }},
+      {"item OnClick by Press", false, &HookItemClick, [](TEventScene& S) { S.Control->Press(false); }, true},
+      {"sub-item OnPopup by Press", false,
+       [](TEventScene& S) {
+         static_cast<TCustomnbBarSubItem*>(S.Item)->OnPopup = TNotifyEvent(S.Freer, &TControlFreer::Notify);
+       },
+       [](TEventScene& S) { S.Control->Press(true); }, true, true},
+      {"manager OnClickItem by Click", false,
+       [](TEventScene& S) { S.Manager->OnClickItem = TnbBarClickItemEvent(S.Freer, &TControlFreer::ClickItem); },
+       [](TEventScene& S) { S.Control->Click(false); }},
+      {"drop-down OnPopup by the arrow key", true, &HookPopup,
+       [](TEventScene& S) {
+         Word key = S.Control->GetPaintType() == ptMenu ? win::VK_RIGHT : win::VK_DOWN;
+         S.Control->KeyDown(key, {});
+       }},
+      {"drop-down OnPopup after the open delay", true, &HookPopup,
+       [](TEventScene& S) {
+         // A toolbar opens only once pressed: the delay is the menus'.
+         S.Window->SetIsDowned(true);
+         S.Window->SetSelectedControl(S.Control);
+         S.Control->Activate(false, true);
+         win::AdvanceManualClock(TnbBarButtonLikeControl::DropDownDelay);
+         Application->ProcessMessages();
+       }},
   };
 }
 
@@ -96,22 +135,41 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
   for (const TKindRow& kind : KindRows())
     for (const TEventRow& event : EventRows())
       for (Integer v = 0; v <= Integer(TVictim::Form); ++v) {
-        if (event.ForMenuOpeners && *event.ForMenuOpeners != kind.OpensMenu) continue;
+        if (event.DropDown && !kind.DropsDown) continue;
+        if (event.MenuOpenersOnly && !kind.OpensMenu) continue;
         const TVictim victim = TVictim(v);
         SCOPED_TRACE(std::string(kind.Kind) + ", " + event.Event + ", frees the " + VictimNames[v]);
         TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
         form->SetBounds(100, 100, 400, 300);
         form->Show();
         TnbBarManager* manager = New<TnbBarManager>(static_cast<TComponent*>(form));
-        TnbBar* bar = New<controlstest::TRecBar>(static_cast<TComponent*>(form));
-        bar->SetParentComponent(manager);
-        bar->SetDockingStyle(dsTop);
-        bar->SetVisible(true);
         TnbBarItem* item = static_cast<TnbBarItem*>(CreateFrom(TClassOf<TComponent>(kind.ItemClass),
                                                                 &TComponent::Create, static_cast<TComponent*>(form)));
         item->SetCategory(0);
         item->SetCaption(u"Victim");
-        TnbBarItemLink* link = bar->ItemLinks()->Add(item);
+        TnbBarPopupMenu* dropDown = nullptr;
+        if (kind.DropsDown) {
+          dropDown = New<TnbBarPopupMenu>(static_cast<TComponent*>(form));
+          static_cast<TnbBarButton*>(item)->SetButtonStyle(bsDropDown);
+          static_cast<TnbBarButton*>(item)->SetDropDownMenu(dropDown);
+        }
+        TnbBar* bar = nullptr;
+        TCustomnbBarControl* window = nullptr;
+        TnbBarItemLink* link = nullptr;
+        if (kind.InMenu) {
+          TnbBarPopupMenu* host = New<TnbBarPopupMenu>(static_cast<TComponent*>(form));
+          link = host->ItemLinks()->Add(item);
+          auto* menuWindow = New<controlstest::TTestMenuWindow>(static_cast<TComponent*>(manager));
+          menuWindow->ShowLinks(host);
+          window = menuWindow;
+        } else {
+          bar = New<controlstest::TRecBar>(static_cast<TComponent*>(form));
+          bar->SetParentComponent(manager);
+          bar->SetDockingStyle(dsTop);
+          bar->SetVisible(true);
+          link = bar->ItemLinks()->Add(item);
+          window = bar->Control();
+        }
         link->CreateControl();
         TnbBarItemControl* control = link->Control();
         ASSERT_NE(control, nullptr);
@@ -125,17 +183,28 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
           case TVictim::Control: freer->Drop = [link] { link->DestroyControl(); }; break;
           case TVictim::Link: freer->Drop = [link] { Free(link); }; break;
           case TVictim::Item: freer->Drop = [item] { Free(item); }; break;
-          case TVictim::BarWindow: freer->Drop = [bar] { bar->SetVisible(false); Free(bar); }; break;
+          case TVictim::BarWindow:
+            if (bar)
+              freer->Drop = [bar] {
+                bar->SetVisible(false);
+                Free(bar);
+              };
+            else
+              freer->Drop = [window] { Free(window); };
+            break;
           case TVictim::Manager: freer->Drop = [manager] { Free(manager); }; break;
           case TVictim::Form: freer->Drop = [form] { Free(form); }; break;
         }
-        event.Hook(manager, item, freer);
-        event.Fire(control);
-        EXPECT_EQ(freer->Runs, 1);
-        EXPECT_FALSE(controlRef.Alive());
-        if (victim == TVictim::Item || victim == TVictim::Manager || victim == TVictim::Form) EXPECT_FALSE(itemRef);
-        if (victim == TVictim::Manager || victim == TVictim::Form) EXPECT_FALSE(managerRef);
-        if (victim == TVictim::Form) EXPECT_FALSE(formRef);
+        TEventScene scene{manager, item, control, window, dropDown, freer};
+        event.Hook(scene);
+        event.Fire(scene);
+        const Boolean fires = event.DropDown || (kind.Clicks && (!kind.OpensMenu || event.Opens));
+        EXPECT_EQ(freer->Runs, fires ? 1 : 0);
+        EXPECT_EQ(controlRef.Alive(), !fires);
+        if (fires && (victim == TVictim::Item || victim == TVictim::Manager || victim == TVictim::Form))
+          EXPECT_FALSE(itemRef);
+        if (fires && (victim == TVictim::Manager || victim == TVictim::Form)) EXPECT_FALSE(managerRef);
+        if (fires && victim == TVictim::Form) EXPECT_FALSE(formRef);
         Free(freer);
         if (formRef) Free(form);
       }

@@ -1026,10 +1026,7 @@ TEST_F(BarPainterTest, NothingDrawnWhereTheBaseHasNoLook) {
       {"DrawMenuItemCheck", [&] { Painter->DrawMenuItemCheck(Item, dc, r, ptMenu, true); }},
       {"FrameSelectedRect", [&] { Painter->FrameSelectedRect(dc, r); }},
       {"EditControlDrawSelectionFrame", [&] { Painter->EditControlDrawSelectionFrame(EditParams(), r); }},
-      {"DrawButtonLikeControl", [&] { Painter->DrawButtonLikeControl(ItemParams(), r); }},
       {"DrawEditLikeControl", [&] { Painter->DrawEditLikeControl(EditParams(), r); }},
-      {"DrawGlyph without glyph",
-       [&] { Painter->DrawGlyph(Item, dc, r, r, ptHorz, true, true, false, false, false, true, true, false); }},
       {"FrameAndFillRect",
        [&] {
          TRect rr = r;

@@ -16,6 +16,7 @@
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
+#include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/FontMap.h"
 #include "platform/win/Gdi.h"
@@ -32,6 +33,15 @@ const char* const kPictureFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 // the pictures show where the frame puts the items.
 class TFramedItem : public TnbBarButton {
   CL_CLASS(TFramedItem, TnbBarButton)
+};
+
+// An item that wants to know when its control is not shown.
+class THidingItem : public TFramedItem {
+  CL_CLASS(THidingItem, TFramedItem)
+ public:
+  Boolean NeedsHideControl() override { return true; }
+  void HideControl(TObject*) override { ++Hidden; }
+  int Hidden = 0;
 };
 
 class TFramedControl : public TnbBarItemControl {
@@ -83,6 +93,7 @@ class TDragNotingBar : public TnbBar {
 }  // namespace
 
 CL_IMPLEMENT_CLASS(TFramedItem)
+CL_IMPLEMENT_CLASS(THidingItem)
 CL_IMPLEMENT_CLASS(TFramedControl)
 CL_IMPLEMENT_CLASS(THatchedToolbar)
 CL_IMPLEMENT_CLASS(THatchedBar)
@@ -276,7 +287,7 @@ TEST_F(ToolbarFrameTest, DockedHitCodes) {
   }
 }
 
-TEST_F(ToolbarFrameTest, AStatusBarLikeBarsGripSizesTheForm) {
+TEST_F(ToolbarFrameTest, AStatusBarLikeBarsGripAnswersBottomRight) {
   TnbBar* bar = FramedBar(u"Durum", {{60, 20}});
   bar->SetBorderStyle(bbsNone);
   bar->SetWholeRow(true);
@@ -335,6 +346,40 @@ TEST_F(ToolbarFrameTest, APressOnAnEmptyPlaceStartsTheBarsDrag) {
     Free(bar);
     Pump();
   }
+}
+
+// Painting tells the items that ask for it that their controls are not
+// shown: a personalized toolbar shows only the most recently used items that
+// fit.
+TEST_F(ToolbarFrameTest, ItemsNotShownAreToldTheirControlIsHidden) {
+  nbRegisterItemControlClass(THidingItem::StaticClass(), ClassOf<TFramedControl>());
+  Finally unregister([] { nbUnregisterItemControlClass(THidingItem::StaticClass()); });
+  TnbBar* bar = Manager->Bars()->Add();
+  bar->SetCaption(u"Gizli");
+  std::vector<THidingItem*> items;
+  for (int i = 0; i < 6; ++i) {
+    auto* item = New<THidingItem>(static_cast<TComponent*>(Form));
+    item->SetCategory(0);
+    item->SetTag(40 * 1000 + 22);
+    bar->ItemLinks()->Add(item);
+    items.push_back(item);
+  }
+  bar->SetDockedLeft(0);
+  TnbBarControl* c = Show(bar, dsTop);
+  // The most recent items that fit in 150 pixels.
+  c->GetSizeForWidth(dsTop, 150);
+  ASSERT_GT(bar->ItemLinks()->RecentItemCount(), 0);
+  for (THidingItem* item : items) item->Hidden = 0;
+  win::RedrawWindow(c->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+  Pump();
+  int told = 0;
+  for (Integer i = 0; i < bar->ItemLinks()->Count(); ++i) {
+    TnbBarItemLink* link = bar->ItemLinks()->Items(i);
+    const int hidden = static_cast<THidingItem*>(link->Item())->Hidden;
+    EXPECT_EQ(hidden > 0, link->VisibleIndex() == -1) << i;
+    told += hidden > 0 ? 1 : 0;
+  }
+  EXPECT_GT(told, 0);
 }
 
 // While another manager customizes, the frame and the client area are drawn

@@ -13,6 +13,7 @@
 #include "lib/grid/banded/vlGridBandedPainters.h"
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridTableRowsViewInfo.h"
+#include "lib/grid/banded/vlGridBandedMoving.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/lib/grid/banded/BandedScreenFixture.h"
 
@@ -103,6 +104,31 @@ TEST_F(BandedPaintTest, GridLinesInsideATwoRowRecord) {
   }
 }
 
+// The header held and dragged is pressed in the view, and its picture under
+// the mouse is the header as it looks when not pressed.
+TEST_F(BandedPaintTest, TheDragImageOfABandHeaderIsNotPressed) {
+  View->OptionsCustomize()->SetBandMoving(true);
+  Relayout();
+  const TRect H = BandInfo(Yukleme)->HeaderViewInfo()->Bounds;
+  const std::vector<uint32_t> Normal = Area(SitePixels(), H);
+  Pull(TPoint{H.Left + 10, H.Top + 4}, TPoint{H.Left + 10, H.Top + 60});
+  auto* D = dynamic_cast<TvlGridBandHeaderMovingObject*>(Site()->DragAndDropObject());
+  ASSERT_TRUE(D && D->DragImage());
+  ASSERT_EQ(Yukleme, Controller()->PressedBand());
+  TBitmap* Image = D->DragImage()->Image();
+  ASSERT_EQ(H.Width(), Image->Width());
+  ASSERT_EQ(H.Height(), Image->Height());
+  std::vector<uint32_t> Dragged;
+  for (Integer Y = 0; Y < H.Height(); ++Y) {
+    const uint32_t* Line = static_cast<const uint32_t*>(Image->ScanLine(Y));
+    for (Integer X = 0; X < H.Width(); ++X) Dragged.push_back(Line[X] & 0xFFFFFF);
+  }
+  EXPECT_EQ(Normal, Dragged);
+  // In the view it stands pressed meanwhile.
+  EXPECT_NE(Normal, Area(SitePixels(), H));
+  Release(TPoint{H.Left + 10, H.Top + 60});
+}
+
 // --- Reference pictures ---------------------------------------------------------------------------
 
 class BandedPicturesTest : public BandedPictureTest {};
@@ -141,6 +167,39 @@ TEST_F(BandedPicturesTest, APressedBandHeader) {
   ExpectSite("banded-pressed-band-header");
   Display.MouseUp(P.X, P.Y);
   Pump();
+}
+
+// A band dragged over its drop place: the image of its header (normal, not
+// pressed) under the mouse, the arrows above and below the place left of
+// Yükleme, the header still pressed in the view.
+TEST_F(BandedPicturesTest, ABandDraggedToTheLeftOfAnother) {
+  View->OptionsCustomize()->SetBandMoving(true);
+  Grid->SetBounds(0, 0, 600, 150);
+  Relayout();
+  const TRect From = BandInfo(Tarifeler)->HeaderViewInfo()->Bounds;
+  const TRect To = BandInfo(Yukleme)->HeaderViewInfo()->Bounds;
+  Pull(TPoint{From.Left + 10, From.Top + 4}, TPoint{To.Left + 4, To.Top + 4});
+  auto* D = dynamic_cast<TvlGridBandHeaderMovingObject*>(Site()->DragAndDropObject());
+  ASSERT_TRUE(D);
+  ASSERT_EQ(Yukleme, D->DestBand());
+  ASSERT_TRUE(D->Arrows(0)->Visible());
+  ExpectSite("banded-band-drag-arrows");
+  Release(TPoint{To.Left + 4, To.Top + 4});
+}
+
+// A column dragged below the last row of a band: the arrows left and right
+// of the new row's mark.
+TEST_F(BandedPicturesTest, AColumnDraggedIntoANewRow) {
+  Grid->SetBounds(0, 0, 600, 150);
+  Relayout();
+  const TRect T3Bounds = HeaderOf(T3);
+  const TPoint To{(T3Bounds.Left + T3Bounds.Right) / 2, T3Bounds.Bottom + 4};
+  Pull(Center(HeaderOf(T1)), To);
+  auto* D = dynamic_cast<TvlGridBandedColumnHeaderDragObject*>(Site()->DragAndDropObject());
+  ASSERT_TRUE(D);
+  ASSERT_TRUE(D->IsValidDestination());
+  ExpectSite("banded-column-new-row-arrows");
+  Release(To);
 }
 
 }  // namespace
