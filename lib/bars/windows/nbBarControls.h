@@ -187,9 +187,6 @@ class TCustomnbBarControl : public TCustomControl {
   void SetMouseSelectedControl(TnbBarItemControl* AControl);
   // A left press on an enabled control: key-selected, then pressed.
   virtual void ItemMouseDown(TnbBarItemControl* AControl);
-  // The window is downed: a menu of it is open, so hovering opens at once.
-  Boolean IsDowned() const { return FIsDowned; }
-  void SetIsDowned(Boolean Value) { FIsDowned = Value; }
 
  protected:
   void WndProc(TMessage& Message) override;
@@ -211,7 +208,6 @@ class TCustomnbBarControl : public TCustomControl {
   // Answers whether the message was a mouse message it handled.
   Boolean HandleMouseMessage(TMessage& Message);
 
-  Boolean FIsDowned{};
   Boolean FIgnoreMouseClick{};
 
   TnbBarStates FState{};
@@ -628,7 +624,6 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   Integer GetBandSize();
   Integer GetMarkArrowSize();
   Integer MarkSize() const { return FMarkSize; }
-  Integer MenuArrowWidth() const { return FMenuArrowWidth; }
   Integer GetBeginGroupSize();
   // The band before a link: the recent-group offset and the begin-group band
   // (not before the first shown link).
@@ -681,7 +676,6 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   Integer FOnShowTop{};
   Integer FTopIndex{};
   Integer FMarkSize{};
-  Integer FMenuArrowWidth{};
   TnbBarMenuAnimations FMenuAnimations{};
   Boolean FShowAnimation{};
   Boolean FDetachCaptionSelected{};

@@ -63,7 +63,7 @@ void TCustomnbBarControl::SetMouseSelectedControl(TnbBarItemControl* AControl) {
 }
 
 void TCustomnbBarControl::ItemMouseDown(TnbBarItemControl* AControl) {
-  if (!AControl || !AControl->Enabled()) return;
+  if (!AControl || !AControl->Enabled() || !AControl->AcceptsMouseClick()) return;
   TvlObjectLinkScope self(this);
   SetKeySelectedControl(AControl);
   if (!self.Alive() || GetSelectedControl() != AControl) return;
@@ -73,7 +73,10 @@ void TCustomnbBarControl::ItemMouseDown(TnbBarItemControl* AControl) {
 
 void TCustomnbBarControl::MouseDownHandler(TMouseButton AButton, const TPoint& APoint) {
   if (AButton != mbLeft || IsCustomizing()) return;
-  ItemMouseDown(ItemAtPos(APoint));
+  TnbBarItemControl* control = ItemAtPos(APoint);
+  // The part pressed is the part under the mouse.
+  if (control) control->UpdateHotPart(APoint);
+  ItemMouseDown(control);
 }
 
 void TCustomnbBarControl::MouseUpHandler(TMouseButton AButton, const TPoint& APoint) {
@@ -81,13 +84,21 @@ void TCustomnbBarControl::MouseUpHandler(TMouseButton AButton, const TPoint& APo
   TnbBarItemControl* control = ItemAtPos(APoint);
   // A release over the selected item clicks it; the item that opens a menu
   // already acted on the press.
-  if (control && control == GetSelectedControl() && control->Enabled() && control->FiresItemClick())
+  if (control && control == GetSelectedControl() && control->Enabled() && control->AcceptsMouseClick() &&
+      control->FiresItemClick())
     control->Click(true);
 }
 
 void TCustomnbBarControl::MouseMoveHandler(const TPoint& APoint) {
   FLastMousePos = ClientToScreen(APoint);
   TnbBarItemControl* control = ItemAtPos(APoint);
+  // The control under the mouse tracks its hot part.
+  if (control) {
+    TvlObjectLinkScope self(this);
+    control->MouseMove(TShiftState{}, APoint.X, APoint.Y);
+    if (!self.Alive()) return;
+    control = ItemAtPos(APoint);
+  }
   if (control && !control->IsSelectableByMouse()) control = nullptr;
   // Leaving the items keeps the selection of an open drop-down's entry.
   if (!control && (FChildBar || Kind() != bkSubMenu)) return;

@@ -194,6 +194,7 @@ void TnbBarSubMenuControl::CalcItemRects() {
     y += GetSeparatorSize(link);
     const TRect r{FItemsRect.Left, y, FItemsRect.Right, y + control->GetHeight()};
     link->SetItemRect(r);
+    control->CalcParts();
     y = r.Bottom;
     if (painter && link->BeginGroup() && i > FTopIndex && !(IsScrollUpPossible() && i == FTopIndex + 1)) {
       TRect visible = r;

@@ -115,11 +115,13 @@ class ButtonControlsTest : public ItemControlsFixture {
     if (!control->Enabled() || !control->AcceptsMouseClick()) return;
     AWindow->SetSelectedControl(control);
     if (Is<TnbBarControl>(AWindow)) AWindow->SetIsDowned(true);
+    // The window presses the control under the press and clicks it on the
+    // release.
     win::InjectMouseButton(win::VK_LBUTTON, true, at);
-    if (self.Alive()) control->Pressed(true);
+    Application->ProcessMessages();
     win::InjectMouseButton(win::VK_LBUTTON, false, at);
-    if (self.Alive() && AWindow->GetSelectedControl() == control) control->Click(true);
-    AWindow->SetIsDowned(false);
+    Application->ProcessMessages();
+    if (nbIsBarControlAlive(AWindow)) AWindow->SetIsDowned(false);
     Application->ProcessMessages();
   }
   static TPoint Middle(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
