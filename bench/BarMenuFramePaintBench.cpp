@@ -1,6 +1,7 @@
 // The program's menu bar painted by the enhanced painter: the frame of the
 // docked bar (border, grip, the background ring) and its client area with
-// its two items ("&Sistem Ayarları", "&Yardım") and the background around
+// its two items ("&Sistem Ayarları", "&Yardım", buttons with the menu's
+// captions) and the background around
 // them, into an off-screen bitmap, as a repaint of the bar does. Reported
 // (thread CPU time, best of the iterations):
 // - menu_bar_paint_us: the window's non-client drawing and its client
@@ -44,7 +45,9 @@ void BM_MenuBarFramePaint(benchmark::State& state) {
   bar->SetNotDocking(TnbBarDockingStyles{dsNone});
   const char16_t* captions[] = {u"&Sistem Ayarları", u"&Yardım"};
   for (const char16_t* caption : captions) {
-    auto* item = New<TnbBarSubItem>(static_cast<TComponent*>(form));
+    // Buttons with the menu's captions: drawn by the button drawing, as the
+    // menu bar's sub-items are.
+    auto* item = New<TnbBarButton>(static_cast<TComponent*>(form));
     item->SetCaption(caption);
     bar->ItemLinks()->Add(item);
   }

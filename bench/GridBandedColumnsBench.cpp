@@ -1,7 +1,8 @@
 // The banded view's visible column order: 1,000 columns moved one by one
-// among 100 bands (each move re-sorts the visible columns by band, row and
-// column). The floor sorts a list of the same 1,000 columns with std::sort
-// once per move, each column's keys read once as the view's sort reads them.
+// among 100 bands (each move puts the column in its place in the visible
+// columns' order by band, row and column). The floor sorts a list of the
+// same 1,000 columns with std::sort once per move, each column's keys read
+// once, as a view re-sorting its list on each move must at least.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -24,16 +24,18 @@
 // icu_keys_sort_ms plus frame_ms, and at most 320 ms (5 times faster than
 // the 1.6 s measured for Qt 5.15's QSortFilterProxyModel on the same data).
 //
-// BM_GroupBy/<field>: the column grouped as the header's drop on the
-// group-by box groups it (its group index set), handled and painted
-// (`group_ms`), then the grouping removed (not timed). Floor: the ICU keys
-// and sort above; goal: within 2 times.
+// BM_GroupBy/<field>: the column's header dragged by the mouse onto the
+// group-by box (pressed, moved there in four steps, released), handled and
+// painted (`group_ms`), then the grouping removed (not timed). Floor: the
+// ICU keys and sort above; goal: within 2 times.
 //
-// BM_ValueList/<field>: the column's filter value list as the filter popup
-// asks for it when it opens (the column's binding fills a grid value list;
-// `value_list_ms`; the first after the open is `first_value_list_ms`).
-// Floor: the distinct texts by a hash set of string views, sorted
-// (`hash_distinct_ms`); goal: under 100 ms.
+// BM_ValueList/<field>: a click on the column's filter button (shown once
+// the mouse is over its header) until the popup with the column's values is
+// open and the grid painted (`value_list_ms`); the popup then closed by a
+// second click (not timed). `first_value_list_ms`: the same click as the
+// first action of a fresh process after the open (no sort before, nothing
+// of the column worked out yet). Floor: the distinct texts by a hash set of
+// string views, sorted (`hash_distinct_ms`); goal: under 100 ms.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdio.h>
@@ -60,7 +62,9 @@
 #include "lib/grid/core/vlGridItemDataBinding.h"
 #include "lib/grid/filtering/vlGridRecordViewFiltering.h"
 #include "lib/data/vlDataController.h"
+#include "lib/data/vlDataStorage.h"
 #include "lib/grid/core/vlGridHitTest.h"
+#include "lib/grid/customization/vlGridPopup.h"
 #include "lib/grid/table/vlGridTableViewController.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/ModuleInit.h"
@@ -149,6 +153,43 @@ TPoint HeaderPoint(TMainForm* AForm, TvlGridColumn* AColumn) {
   // Inside the header, clear of its left edge.
   if (P.X >= 0) P.X += 8;
   return P;
+}
+
+TPoint GroupByBoxPoint(TMainForm* AForm) {
+  TPoint P = FindPoint(AForm, [](TvlCustomGridHitTest* H) { return dynamic_cast<TvlGridGroupByBoxHitTest*>(H) != nullptr; });
+  // Clear of the box's corner.
+  if (P.X >= 0) P = TPoint{P.X + 40, P.Y + 8};
+  return P;
+}
+
+// The column's filter button, shown once the mouse is over its header.
+TPoint FilterButtonPoint(TMainForm* AForm, TvlGridColumn* AColumn) {
+  const TPoint H = HeaderPoint(AForm, AColumn);
+  if (H.X < 0) return H;
+  World().Display.MouseMove(H.X, H.Y);
+  Application->ProcessMessages();
+  Paint(AForm);
+  TPoint P = FindPoint(AForm, [&](TvlCustomGridHitTest* T) {
+    auto* B = dynamic_cast<TvlGridColumnHeaderFilterButtonHitTest*>(T);
+    return B && B->Column() == AColumn;
+  });
+  // Inside the button.
+  if (P.X >= 0) P = TPoint{P.X + 3, P.Y + 3};
+  return P;
+}
+
+Boolean FilterPopupOpen(TMainForm* AForm) {
+  auto* C = AForm->twGrid->Controller();
+  return C->HasFilterPopup() && C->FilterPopup()->Visible();
+}
+
+// A click on the filter button: the popup opened (or closed), the grid painted.
+void ClickFilterButton(TMainForm* AForm, TPoint AAt) {
+  World().Display.MouseMove(AAt.X, AAt.Y);
+  Application->ProcessMessages();
+  World().Display.Click(AAt.X, AAt.Y);
+  Application->ProcessMessages();
+  Paint(AForm);
 }
 
 // --- Floors --------------------------------------------------------------------
@@ -255,8 +296,48 @@ int OpenChild(const char* APath) {
   const double T = ProcessCpu() - T0;
   const long After = ResidentBytes();
   printf("%.6f %ld %ld %d\n", T, Before, After, Form->twGrid->DataController()->RecordCount());
+  // Where the rows' memory is, for the notes.
+  const TvlDataStorage* S = Form->twGrid->DataController()->DataStorage();
+  fprintf(stderr, "storage: records %zu bytes, texts %zu bytes (%zu held)\n", S->RecordBytesHeld(),
+          S->Texts().BytesHeld(), S->Texts().Live());
   fflush(stdout);
   _exit(0);
+}
+
+const char16_t* FieldOf(int AArg) { return AArg == 0 ? u"SeriNo" : u"FaturaNo"; }
+const char* FieldName(int AArg) { return AArg == 0 ? "SeriNo" : "FaturaNo"; }
+
+// In the started process: the window on the log, then the column's filter
+// button clicked as the first action; prints the click's CPU seconds (-1
+// when no popup opened).
+int FirstValueListChild(const char* APath, int AField) {
+  World();
+  TMainForm* Form = ShowWindow(APath);
+  Paint(Form);
+  TvlGridColumn* Column = ColumnOf(Form, FieldOf(AField));
+  const TPoint P = Column ? FilterButtonPoint(Form, Column) : TPoint{-1, -1};
+  double T = -1;
+  if (P.X >= 0) {
+    win::SetManualClock(true);
+    win::AdvanceManualClock(2000);
+    const double T0 = ProcessCpu();
+    ClickFilterButton(Form, P);
+    T = ProcessCpu() - T0;
+    if (!FilterPopupOpen(Form)) T = -1;
+  }
+  printf("%.6f\n", T);
+  fflush(stdout);
+  _exit(0);
+}
+
+double FirstValueListInFreshProcess(const std::string& APath, int AField) {
+  const std::string Cmd = gSelf + " --value-list-child '" + APath + "' " + std::to_string(AField);
+  FILE* P = popen(Cmd.c_str(), "r");
+  if (!P) return -1;
+  double T = -1;
+  if (fscanf(P, "%lf", &T) != 1) T = -1;
+  pclose(P);
+  return T;
 }
 
 struct TOpen {
@@ -336,9 +417,6 @@ TMainForm* SharedWindow() {
   return Form;
 }
 
-const char16_t* FieldOf(int AArg) { return AArg == 0 ? u"SeriNo" : u"FaturaNo"; }
-const char* FieldName(int AArg) { return AArg == 0 ? "SeriNo" : "FaturaNo"; }
-
 double FrameCpu(TMainForm* AForm) {
   double Best = 1e9;
   for (int I = 0; I < 3; ++I) {
@@ -396,24 +474,49 @@ void BM_GroupBy(benchmark::State& State) {
   TvlGridColumn* Column = ColumnOf(Form, FieldOf(int(State.range(0))));
   Form->twGrid->DataController()->ClearSorting(false);
   Paint(Form);
+  const TPoint Box = GroupByBoxPoint(Form);
+  if (Box.X < 0) return State.SkipWithError("no group-by box");
+  const Integer Index = Column ? Column->Index() : 0;
+  win::SetManualClock(true);
   double Best = 1e9;
   int Grouped = 0, Rounds = 0;
   for (auto _ : State) {
-    // What the header's drop on the group-by box sets, then handled and painted.
+    State.PauseTiming();
+    const TPoint From = Column ? HeaderPoint(Form, Column) : TPoint{-1, -1};
+    if (From.X < 0) {
+      State.SkipWithError("no header to drag");
+      break;
+    }
+    win::AdvanceManualClock(2000);  // not a double click
+    World().Display.MouseMove(From.X, From.Y);
+    Application->ProcessMessages();
+    State.ResumeTiming();
+    // The header pressed, dragged onto the box and dropped, then painted.
     const double T0 = ProcessCpu();
-    Column->SetGroupIndex(0);
+    World().Display.MouseDown(From.X, From.Y);
+    Application->ProcessMessages();
+    for (int Step = 1; Step <= 4; ++Step) {
+      World().Display.MouseMove(From.X + (Box.X - From.X) * Step / 4, From.Y + (Box.Y - From.Y) * Step / 4);
+      Application->ProcessMessages();
+    }
+    World().Display.MouseUp(Box.X, Box.Y);
     Application->ProcessMessages();
     Paint(Form);
     Best = std::min(Best, ProcessCpu() - T0);
     ++Rounds;
-    Grouped += Form->twGrid->DataController()->DataControllerInfo()->DataGroups()->Count() > 1;
+    Grouped += Column->GroupIndex() == 0 &&
+               Form->twGrid->DataController()->DataControllerInfo()->DataGroups()->Count() > 1;
     State.PauseTiming();
+    // Back where it was in the header.
     Column->SetGroupIndex(-1);
+    Column->SetVisible(true);
+    Column->SetIndex(Index);
     Form->twGrid->DataController()->ClearSorting(false);
     Application->ProcessMessages();
     Paint(Form);
     State.ResumeTiming();
   }
+  win::SetManualClock(false);
   if (Grouped != Rounds) return State.SkipWithError("not grouped");
   const TFloors F = FloorsOf(FieldName(int(State.range(0))));
   State.counters["group_ms"] = Best * 1e3;
@@ -427,22 +530,31 @@ void BM_ValueList(benchmark::State& State) {
   TMainForm* Form = SharedWindow();
   if (!Form) return State.SkipWithError("no log");
   TvlGridColumn* Column = ColumnOf(Form, FieldOf(int(State.range(0))));
-  double First = -1, Best = 1e9;
-  Integer Entries = 0;
+  Form->twGrid->DataController()->ClearSorting(false);
+  Application->ProcessMessages();
+  Paint(Form);
+  const TPoint P = Column ? FilterButtonPoint(Form, Column) : TPoint{-1, -1};
+  if (P.X < 0) return State.SkipWithError("no filter button");
+  win::SetManualClock(true);
+  double Best = 1e9;
+  int Opened = 0, Rounds = 0;
   for (auto _ : State) {
-    // What the filter popup asks of the column when it opens.
+    win::AdvanceManualClock(2000);
     const double T0 = ProcessCpu();
-    auto* L = static_cast<TvlGridFilterValueList*>(Form->twGrid->DataController()->Filter()->CreateValueList());
-    Column->DataBinding()->GetFilterValues(L, false, true, true);
-    const double T = ProcessCpu() - T0;
-    Entries = L->Count();
-    Free(L);
-    if (First < 0) First = T;
-    Best = std::min(Best, T);
+    ClickFilterButton(Form, P);
+    Best = std::min(Best, ProcessCpu() - T0);
+    ++Rounds;
+    Opened += FilterPopupOpen(Form);
+    State.PauseTiming();
+    win::AdvanceManualClock(2000);
+    ClickFilterButton(Form, P);  // closes it
+    State.ResumeTiming();
   }
-  if (Entries < 1000) return State.SkipWithError("no value list");
+  win::SetManualClock(false);
+  if (Opened != Rounds || FilterPopupOpen(Form)) return State.SkipWithError("the filter button did not open and close the popup");
+  const double First = FirstValueListInFreshProcess(Logs().Full.Path(), int(State.range(0)));
+  if (First < 0) return State.SkipWithError("no popup in a fresh process");
   const TFloors F = FloorsOf(FieldName(int(State.range(0))));
-  State.counters["entries"] = Entries;
   State.counters["value_list_ms"] = Best * 1e3;
   State.counters["first_value_list_ms"] = First * 1e3;
   State.counters["hash_distinct_ms"] = F.Distinct * 1e3;
@@ -461,6 +573,8 @@ int main(int argc, char** argv) {
     if (L > 0) gSelf.assign(Buf, size_t(L));
   }
   if (argc == 3 && std::strcmp(argv[1], "--open-child") == 0) return OpenChild(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--value-list-child") == 0)
+    return FirstValueListChild(argv[2], std::atoi(argv[3]));
   // A log of the benchmark's rows made at the given path, for profiling the
   // open with `--open-child PATH` under perf.
   if (argc == 3 && std::strcmp(argv[1], "--make-log") == 0) {

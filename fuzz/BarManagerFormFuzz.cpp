@@ -19,24 +19,13 @@
 #include "platform/vcl/Forms.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static TModulesScope* modules = new TModulesScope();
-  static backend::THeadlessBackend* display = new backend::THeadlessBackend();
-  (void)modules;
-  (void)display;
-  FillDeletedObjectsKept();
+  SetUpWindowsForFuzzing();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > (1u << 16)) return 0;
-  RawByteString Bytes(reinterpret_cast<const char*>(Data), Size);
-  if (Size >= 6 && std::memcmp(Data, "object", 6) == 0) {
-    try {
-      Bytes = ObjectTextToBinary(Bytes);
-    } catch (const Exception&) {
-      return 0;
-    }
-  }
+  RawByteString Bytes;
+  if (!FormBytesFromFuzzInput(Data, Size, Bytes)) return 0;
   TMemoryStream* Stream = New<TMemoryStream>();
   Finally FreeStream([&] { Free(Stream); });
   Stream->WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));

@@ -58,11 +58,7 @@ TvlFilterControl* builder = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static TModulesScope* modules = new TModulesScope();
-  static backend::THeadlessBackend* display = new backend::THeadlessBackend();
-  (void)modules;
-  (void)display;
-  FillDeletedObjectsKept();
+  SetUpWindowsForFuzzing();
   source = New<TFuzzSource>(static_cast<TComponent*>(nullptr));
   builder = New<TvlFilterControl>(static_cast<TComponent*>(nullptr));
   source->Criteria = builder->Criteria();

@@ -106,11 +106,7 @@ TvlGrid* grid = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static TModulesScope* modules = new TModulesScope();
-  static backend::THeadlessBackend* display = new backend::THeadlessBackend();
-  (void)modules;
-  (void)display;
-  FillDeletedObjectsKept();
+  SetUpWindowsForFuzzing();
   TComponent* Owner = New<TComponent>(static_cast<TComponent*>(nullptr));
   Owner->SetName(u"MainForm");
   grid = New<TvlGrid>(Owner);

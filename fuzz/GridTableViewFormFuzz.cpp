@@ -24,25 +24,14 @@ TvlGrid* gGrid = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static TModulesScope* modules = new TModulesScope();
-  static backend::THeadlessBackend* display = new backend::THeadlessBackend();
-  (void)modules;
-  (void)display;
-  FillDeletedObjectsKept();
+  SetUpWindowsForFuzzing();
   gGrid = New<TvlGrid>(New<TComponent>(static_cast<TComponent*>(nullptr)));
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size > (1u << 16)) return 0;
-  RawByteString Bytes(reinterpret_cast<const char*>(Data), Size);
-  if (Size >= 6 && std::memcmp(Data, "object", 6) == 0) {
-    try {
-      Bytes = ObjectTextToBinary(Bytes);
-    } catch (const Exception&) {
-      return 0;
-    }
-  }
+  RawByteString Bytes;
+  if (!FormBytesFromFuzzInput(Data, Size, Bytes)) return 0;
   auto* View = static_cast<TvlGridTableView*>(gGrid->CreateView(ClassOf<TvlGridTableView>()));
   Finally FreeView([&] { Free(View); });
   TMemoryStream* Stream = New<TMemoryStream>();

@@ -553,7 +553,7 @@ class TCollationKeyCache : public TvlStoredValueCache {
  private:
   struct TChunk {
     const Integer* Records;
-    const String* const* Texts;
+    const TvlSlotText* const* Texts;
     size_t Count;
     std::string Keys;
     std::vector<size_t> Ends;
@@ -575,8 +575,8 @@ void TCollationKeyCache::BuildChunk(const TAnsiCollationKeyBuilder& ABuilder, TC
   try {
     AChunk.Ends.reserve(AChunk.Count);
     for (size_t I = 0; I < AChunk.Count; ++I) {
-      const String& T = *AChunk.Texts[I];
-      ABuilder.Append(T.data(), T.size(), AChunk.Keys);
+      const TvlSlotText* T = AChunk.Texts[I];
+      ABuilder.Append(T->Data(), T->Length(), AChunk.Keys);
       AChunk.Ends.push_back(AChunk.Keys.size());
     }
   } catch (...) {
@@ -608,7 +608,7 @@ void TCollationKeyCache::Update(TvlDataStorage* AStorage, TvlValueDef* ADef, Int
   FLength.resize(N);
   // The texts are read here; the threads only build keys.
   std::vector<Integer> Records;
-  std::vector<const String*> Texts;
+  std::vector<const TvlSlotText*> Texts;
   for (Integer R = 0; R < ACount; ++R) {
     if (FState[R] != ksMissing) continue;
     const void* P;
@@ -619,7 +619,7 @@ void TCollationKeyCache::Update(TvlDataStorage* AStorage, TvlValueDef* ADef, Int
       continue;
     }
     Records.push_back(R);
-    Texts.push_back(static_cast<const String*>(P));
+    Texts.push_back(static_cast<const TvlSlotText*>(P));
   }
   if (Records.empty()) return;
   constexpr size_t kPerThread = 32768;
@@ -704,7 +704,7 @@ struct TvlCustomDataControllerInfo::TvlSortKeys {
     std::vector<Byte> Null;
     std::vector<Int64> Ints;
     std::vector<Double> Floats;
-    std::vector<const String*> Strings;
+    std::vector<const TvlSlotText*> Strings;
     const TCollationKeyCache* Keys{};  // collation keys of the user locale
   };
   std::vector<TFieldKeys> Fields;
@@ -1130,7 +1130,7 @@ void TvlCustomDataControllerInfo::FilterRecordList() {
     if (LikeDefs.empty()) return DC->Filter()->MatchRecordIndex(R);
     for (size_t I = 0; I < Likes.size(); ++I) {
       const void* P;
-      if (!Likes[I].Matches(S->GetCompareInfo(R, LikeDefs[I], P) ? nullptr : static_cast<const String*>(P)))
+      if (!Likes[I].Matches(S->GetCompareInfo(R, LikeDefs[I], P) ? nullptr : static_cast<const TvlSlotText*>(P)))
         return false;
     }
     return true;
@@ -1308,7 +1308,7 @@ void TvlCustomDataControllerInfo::PrepareSortingFields() {
       K.Null[R] = S->GetCompareInfo(R, Def, P);
       if (K.Null[R]) continue;
       if (K.Kind == TvlSortKeys::kString) {
-        K.Strings[R] = static_cast<const String*>(P);
+        K.Strings[R] = static_cast<const TvlSlotText*>(P);
       } else if (K.Kind == TvlSortKeys::kFloat) {
         std::memcpy(&K.Floats[R], P, sizeof(Double));
       } else if (T == ClassOf<TvlSmallintValueType>()) {
@@ -1356,9 +1356,9 @@ Integer TvlCustomDataControllerInfo::CompareByLevel(Integer A, Integer B, Intege
   } else if (K.Kind == TvlSortKeys::kCollation) {
     R = K.Keys->Compare(A, B);
   } else {
-    const String* S1 = K.Strings[A];
-    const String* S2 = K.Strings[B];
-    R = (!S1 || !S2) ? (S1 ? 1 : (S2 ? -1 : 0)) : Order3(S1->compare(*S2), 0);
+    const TvlSlotText* S1 = K.Strings[A];
+    const TvlSlotText* S2 = K.Strings[B];
+    R = (!S1 || !S2) ? (S1 ? 1 : (S2 ? -1 : 0)) : Order3(S1->View().compare(S2->View()), 0);
   }
   return K.Descending ? -R : R;
 }

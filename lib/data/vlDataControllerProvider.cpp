@@ -154,7 +154,17 @@ Integer TvlCustomDataProvider::CompareRecords(Integer ARecordIndex1, Integer ARe
   const Boolean Null1 = Info(ARecordIndex1, P1);
   const Boolean Null2 = Info(ARecordIndex2, P2);
   if (Null1 || Null2) return Null1 == Null2 ? 0 : (Null1 ? -1 : 1);
-  return Def->ValueTypeClass()->CompareValues(P1, P2);
+  const TvlValueTypeClass T = Def->ValueTypeClass();
+  if ((T == ClassOf<TvlStringValueType>() || T == ClassOf<TvlWideStringValueType>()) && P1 && P2) {
+    // A source gives its texts as Strings, the storage's internal records
+    // as slot texts.
+    auto TextOf = [](Integer R, const void* P) {
+      return R < 0 ? static_cast<const TvlSlotText*>(P)->View() : std::u16string_view(*static_cast<const String*>(P));
+    };
+    const int R = TextOf(ARecordIndex1, P1).compare(TextOf(ARecordIndex2, P2));
+    return R < 0 ? -1 : (R > 0 ? 1 : 0);
+  }
+  return T->CompareValues(P1, P2);
 }
 
 void TvlCustomDataProvider::ResetNearestRecord() { FDataController->NearestRecordIndex = -1; }

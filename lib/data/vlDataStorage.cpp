@@ -90,21 +90,14 @@ void FreeBlock(Byte* AData, size_t ASize) {
     ::munmap(AData, ASize);
 }
 
-// The String and WideString types keep a String holder in their slot; the
-// storage keeps these holders in its TvlTextHolders. A type derived from
+// The String and WideString types keep a TvlSlotText in their slot; the
+// storage keeps these texts in its TvlTextArena. A type derived from
 // them may keep something else: its slots are left to it.
 Boolean HeldText(const TvlValueDef* ADef) {
   return ADef->ValueTypeClass() == ClassOf<TvlStringValueType>() ||
          ADef->ValueTypeClass() == ClassOf<TvlWideStringValueType>();
 }
 
-String* LoadHolder(const Byte* ASlot) {
-  String* H;
-  std::memcpy(&H, ASlot, sizeof H);
-  return H;
-}
-
-void StoreHolder(Byte* ASlot, String* AHolder) { std::memcpy(ASlot, &AHolder, sizeof AHolder); }
 
 // The object value type keeps a reference that no stream carries.
 Boolean IsObjectType(TvlValueTypeClass AType) { return AType->InheritsFrom(TvlObjectValueType::StaticClass()); }
@@ -179,55 +172,235 @@ void TvlRecordArena::Swap(TvlRecordArena& AOther) noexcept {
   std::swap(FHeld, AOther.FHeld);
 }
 
-// --- TvlTextHolders -----------------------------------------------------------------
+// --- TvlTextArena -------------------------------------------------------------------
 
 namespace {
 constexpr size_t kFirstTextBlock = size_t(4) << 10;
 constexpr size_t kLargestTextBlock = size_t(16) << 20;
-}  // namespace
 
-TvlTextHolders::~TvlTextHolders() { FreeBlocks(); }
-
-String* TvlTextHolders::New(String&& AText) {
-  void* Cell;
-  if (FFree) {
-    Cell = FFree;
-    FFree = FFree->Next;
-  } else {
-    constexpr size_t Step = (sizeof(String) + alignof(String) - 1) & ~(alignof(String) - 1);
-    if (FLeft < Step) {
-      const size_t Bytes = BlockBytes(FBlocks.empty() ? kFirstTextBlock : std::min(FHeld, kLargestTextBlock));
-      Byte* Block = AllocateBlock(Bytes);
-      FBlocks.push_back({Block, Bytes});
-      FHeld += Bytes;
-      FNext = Block;
-      FLeft = Bytes;
-    }
-    Cell = FNext;
-    FNext += Step;
-    FLeft -= Step;
-  }
-  String* H = new (Cell) String(std::move(AText));
-  ++FLive;
-  return H;
+// A text's cell: its bytes in 4-byte steps, at least room for the free list's link.
+size_t CellBytes(size_t ALength) {
+  return std::max((TvlSlotText::BytesFor(ALength) + 3) & ~size_t(3), sizeof(Byte*));
 }
 
-void TvlTextHolders::Release(String* AHolder) {
-  AHolder->~String();
-  auto* Cell = reinterpret_cast<TCell*>(AHolder);
-  Cell->Next = FFree;
-  FFree = Cell;
-  // The last holder gone (the records cleared): the blocks go too.
+Byte* NextFree(const Byte* ACell) {
+  Byte* N;
+  std::memcpy(&N, ACell, sizeof N);
+  return N;
+}
+}  // namespace
+
+// The shared texts by their code units (open addressing; each place holds
+// a text's address with 16 bits of its hash above it, so that a probe reads
+// a text only when those bits match; 0 a free place, kGone one whose text
+// went), and what each column's texts did.
+struct TvlTextArena::TShared {
+  struct TColumn {
+    const void* Key;
+    size_t Seen;
+    size_t Distinct;
+    Boolean Apart;  // its texts are not shared any more
+  };
+  // A column's first texts tried, after which it keeps sharing only when
+  // at most four in five of them were new. A larger trial caught columns
+  // whose repeats lie far apart, but its table (a place for every text
+  // tried) cost more time than the shared texts saved.
+  static constexpr size_t kTrial = 16384;
+  static constexpr UInt64 kGone = 1;
+  static constexpr int kTagShift = 48;
+  std::vector<TColumn> Columns;
+  std::vector<UInt64> Table;
+  size_t Used{};  // places taken, gone ones included
+  size_t Live{};
+
+  static UInt64 Hash(std::u16string_view S) {
+    const char* P = reinterpret_cast<const char*>(S.data());
+    size_t Bytes = S.size() * sizeof(Char);
+    UInt64 H = 0x9E3779B97F4A7C15ull ^ Bytes;
+    for (; Bytes >= 8; P += 8, Bytes -= 8) {
+      UInt64 W;
+      std::memcpy(&W, P, 8);
+      H = (H ^ W) * 0xFF51AFD7ED558CCDull;
+      H ^= H >> 32;
+    }
+    UInt64 W = 0;
+    std::memcpy(&W, P, Bytes);
+    H = (H ^ W) * 0xC4CEB9FE1A85EC53ull;
+    return H ^ (H >> 29);
+  }
+  static UInt64 Tag(UInt64 AHash) { return (AHash >> kTagShift) << kTagShift; }
+  static const TvlSlotText* TextOf(UInt64 AEntry) {
+    return reinterpret_cast<const TvlSlotText*>(static_cast<uintptr_t>(AEntry & ((UInt64(1) << kTagShift) - 1)));
+  }
+  static UInt64 EntryOf(const TvlSlotText* AText, UInt64 AHash) {
+    return Tag(AHash) | static_cast<UInt64>(reinterpret_cast<uintptr_t>(AText));
+  }
+  TColumn& Column(const void* AKey) {
+    for (TColumn& C : Columns)
+      if (C.Key == AKey) return C;
+    Columns.push_back({AKey, 0, 0, false});
+    return Columns.back();
+  }
+  // The place of the text equal to AText, else the free place to take.
+  size_t Find(std::u16string_view AText, UInt64 AHash) const {
+    const size_t Mask = Table.size() - 1;
+    const UInt64 T = Tag(AHash);
+    size_t Free = SIZE_MAX;
+    for (size_t P = static_cast<size_t>(AHash) & Mask;; P = (P + 1) & Mask) {
+      const UInt64 E = Table[P];
+      if (E == 0) return Free != SIZE_MAX ? Free : P;
+      if (E == kGone) {
+        if (Free == SIZE_MAX) Free = P;
+      } else if (Tag(E) == T && TextOf(E)->View() == AText) {
+        return P;
+      }
+    }
+  }
+  // Kept under half full counting gone places: grown (or cleaned) and every
+  // text placed again.
+  void Grow() {
+    if ((Used + 1) * 2 <= Table.size()) return;
+    std::vector<UInt64> Old;
+    Old.swap(Table);
+    size_t Size = 1024;
+    while (Size < (Live + 1) * 4) Size *= 2;
+    Table.assign(Size, 0);
+    Used = Live;
+    for (const UInt64 E : Old)
+      if (E != 0 && E != kGone) {
+        size_t P = static_cast<size_t>(Hash(TextOf(E)->View())) & (Size - 1);
+        while (Table[P] != 0) P = (P + 1) & (Size - 1);
+        Table[P] = E;
+      }
+  }
+};
+
+namespace {
+// A shared text's count of slots, after its code units.
+Byte* RefsOf(const TvlSlotText* AText) {
+  const size_t At = (TvlSlotText::BytesFor(AText->Length()) + 3) & ~size_t(3);
+  return reinterpret_cast<Byte*>(const_cast<TvlSlotText*>(AText)) + At;
+}
+Cardinal LoadRefs(const TvlSlotText* AText) {
+  Cardinal N;
+  std::memcpy(&N, RefsOf(AText), sizeof N);
+  return N;
+}
+void StoreRefs(const TvlSlotText* AText, Cardinal N) { std::memcpy(RefsOf(AText), &N, sizeof N); }
+size_t SharedCellBytes(size_t ALength) { return ((TvlSlotText::BytesFor(ALength) + 3) & ~size_t(3)) + sizeof(Cardinal); }
+}  // namespace
+
+TvlTextArena::TvlTextArena() = default;
+TvlTextArena::~TvlTextArena() { FreeBlocks(); }
+
+Byte* TvlTextArena::Cut(size_t ABytes) {
+  // A released cell of this size, else one a step larger (a shared text's
+  // cell holds its count in four more bytes than a text of its own: a text
+  // set in place of a loaded one reuses the loaded one's room).
+  for (size_t Class = ABytes / 4; Class <= std::min(ABytes / 4 + 1, kLargestCell / 4); ++Class) {
+    Byte*& Free = FFree[Class];
+    if (Byte* Cell = Free) {
+      Free = NextFree(Cell);
+      return Cell;
+    }
+  }
+  if (FLeft < ABytes) {
+    // What is left of the block is passed over (under 256 bytes).
+    const size_t BlockSize = BlockBytes(FBlocks.empty() ? kFirstTextBlock : std::min(FHeld, kLargestTextBlock));
+    Byte* Block = AllocateBlock(BlockSize);
+    FBlocks.push_back({Block, BlockSize});
+    FHeld += BlockSize;
+    FNext = Block;
+    FLeft = BlockSize;
+  }
+  Byte* Cell = FNext;
+  FNext += ABytes;
+  FLeft -= ABytes;
+  return Cell;
+}
+
+const TvlSlotText* TvlTextArena::New(std::u16string_view AText) {
+  const size_t Bytes = CellBytes(AText.size());
+  const TvlSlotText* T =
+      Bytes > kLargestCell ? TvlSlotText::NewOnHeap(AText) : TvlSlotText::Place(Cut(Bytes), AText, false);
+  ++FLive;
+  return T;
+}
+
+const TvlSlotText* TvlTextArena::NewShared(std::u16string_view AText, const void* AColumn) {
+  if (SharedCellBytes(AText.size()) > kLargestCell) return New(AText);
+  if (!FShared) FShared = std::make_unique<TShared>();
+  TShared& S = *FShared;
+  TShared::TColumn& C = S.Column(AColumn);
+  if (C.Apart) return New(AText);
+  const Boolean Trying = C.Seen < TShared::kTrial;
+  if (Trying && ++C.Seen == TShared::kTrial) C.Apart = C.Distinct * 5 > C.Seen * 4;
+  S.Grow();
+  const UInt64 H = TShared::Hash(AText);
+  const size_t P = S.Find(AText, H);
+  const UInt64 E = S.Table[P];
+  const TvlSlotText* T;
+  if (E != 0 && E != TShared::kGone) {
+    T = TShared::TextOf(E);
+    StoreRefs(T, LoadRefs(T) + 1);
+  } else {
+    if (Trying) ++C.Distinct;
+    Byte* Cell = Cut(SharedCellBytes(AText.size()));
+    // An address past the table's 48 bits (not met on today's systems) keeps
+    // its text to itself.
+    if (reinterpret_cast<uintptr_t>(Cell) >> TShared::kTagShift) {
+      ++FLive;
+      return TvlSlotText::Place(Cell, AText, false);
+    }
+    T = TvlSlotText::Place(Cell, AText, false, true);
+    StoreRefs(T, 1);
+    if (E == 0) ++S.Used;
+    S.Table[P] = TShared::EntryOf(T, H);
+    ++S.Live;
+  }
+  ++FLive;
+  return T;
+}
+
+void TvlTextArena::Release(const TvlSlotText* AText) {
+  if (!AText) return;
+  if (AText->OnHeap()) {
+    TvlSlotText::FreeOnHeap(AText);
+  } else {
+    size_t Bytes = CellBytes(AText->Length());
+    if (AText->Shared()) {
+      const Cardinal Refs = LoadRefs(AText);
+      if (Refs > 1) {
+        StoreRefs(AText, Refs - 1);
+        if (--FLive == 0) FreeBlocks();
+        return;
+      }
+      // Out of the table (the place found must hold this very text).
+      TShared& S = *FShared;
+      const size_t P = S.Find(AText->View(), TShared::Hash(AText->View()));
+      if (S.Table[P] != 0 && S.Table[P] != TShared::kGone && TShared::TextOf(S.Table[P]) == AText) {
+        S.Table[P] = TShared::kGone;
+        --S.Live;
+      }
+      Bytes = SharedCellBytes(AText->Length());
+    }
+    auto* Cell = reinterpret_cast<Byte*>(const_cast<TvlSlotText*>(AText));
+    Byte*& Free = FFree[Bytes / 4];
+    std::memcpy(Cell, &Free, sizeof Free);
+    Free = Cell;
+  }
+  // The last text gone (the records cleared): the blocks go too.
   if (--FLive == 0) FreeBlocks();
 }
 
-void TvlTextHolders::FreeBlocks() {
+void TvlTextArena::FreeBlocks() {
   for (const TBlock& B : FBlocks) FreeBlock(B.Data, B.Size);
   FBlocks.clear();
-  FFree = nullptr;
+  std::fill(std::begin(FFree), std::end(FFree), nullptr);
   FNext = nullptr;
   FLeft = 0;
   FHeld = 0;
+  FShared.reset();
 }
 
 // --- TvlValueDef ---------------------------------------------------------------------
@@ -494,8 +667,8 @@ void TvlDataStorage::ReleaseValue(Byte* ABuffer, TvlValueDef* ADef) {
   if (Part[0]) {
     if (!HeldText(ADef))
       ADef->FValueTypeClass->ReleaseData(Slot);
-    else if (String* H = LoadHolder(Slot))
-      FTexts.Release(H);
+    else
+      FTexts.Release(vlLoadSlotText(Slot));
     Part[0] = 0;
   } else {
     // A Null slot is mostly clear already (a new record's): no clearing call
@@ -508,10 +681,10 @@ void TvlDataStorage::ReleaseValue(Byte* ABuffer, TvlValueDef* ADef) {
 }
 
 void TvlDataStorage::AdoptText(Byte* ASlot) {
-  String* H = LoadHolder(ASlot);
-  if (!H) return;
-  StoreHolder(ASlot, FTexts.New(std::move(*H)));
-  delete H;
+  const TvlSlotText* T = vlLoadSlotText(ASlot);
+  if (!T || !T->OnHeap()) return;
+  vlStoreSlotText(ASlot, FTexts.New(T->View()));
+  TvlSlotText::FreeOnHeap(T);
 }
 
 void TvlDataStorage::StoreValue(Byte* ABuffer, TvlValueDef* ADef, const Variant& Value) {
@@ -524,7 +697,7 @@ void TvlDataStorage::StoreValue(Byte* ABuffer, TvlValueDef* ADef, const Variant&
   // the slot Null, not a zero marked present.
   ReleaseValue(ABuffer, ADef);
   if (HeldText(ADef))
-    StoreHolder(Part + 1, FTexts.New(VarToStr(Value)));
+    vlStoreSlotText(Part + 1, FTexts.New(VarToStr(Value)));
   else
     ADef->FValueTypeClass->StoreValue(Part + 1, Value);
   Part[0] = 1;
@@ -710,14 +883,15 @@ void TvlDataStorage::TakeValue(Integer ARecordIndex, TvlValueDef* AValueDef, Var
   ReleaseValue(B, Def);
   if (Value.VType() == varNull || Value.VType() == varEmpty) return;
   // Marked present only once stored, as StoreValue does. A text variant's
-  // string moves into a holder of the storage (its characters are not copied).
+  // characters are copied into the storage's texts, where the values of a
+  // column that repeat (a load's usual case) share one text.
   Byte* Slot = B + Def->FOffset + 1;
   if (HeldText(Def)) {
     if (String* Taken = VarReleaseStr(Value)) {
       const std::unique_ptr<String> Owned(Taken);
-      StoreHolder(Slot, FTexts.New(std::move(*Taken)));
+      vlStoreSlotText(Slot, FTexts.NewShared(*Taken, Def));
     } else {
-      StoreHolder(Slot, FTexts.New(VarToStr(Value)));
+      vlStoreSlotText(Slot, FTexts.NewShared(VarToStr(Value), Def));
     }
   } else {
     Def->FValueTypeClass->TakeValue(Slot, Value);

@@ -196,39 +196,50 @@ class TvlRecordArena {
   size_t FHeld{};
 };
 
-// The string holders of the storage's text slots (the String and WideString
-// value types): cut from blocks one after another instead of one heap
-// allocation each, a released holder kept for the next one; the blocks go
-// when no holder is left. The slots keep pointing at Strings, as the
-// comparison information of a text value gives them.
-class TvlTextHolders {
+// The texts of the storage's String and WideString slots (TvlSlotText), cut
+// from blocks one after another: no heap allocation per text, and the texts
+// of records read one after another lie one after another. A released text's
+// room is kept for the next text of the same size; a long text goes to the
+// heap on its own. The blocks go when no text is left.
+class TvlTextArena {
  public:
-  TvlTextHolders() = default;
-  TvlTextHolders(const TvlTextHolders&) = delete;
-  TvlTextHolders& operator=(const TvlTextHolders&) = delete;
-  ~TvlTextHolders();
+  TvlTextArena();
+  TvlTextArena(const TvlTextArena&) = delete;
+  TvlTextArena& operator=(const TvlTextArena&) = delete;
+  ~TvlTextArena();
 
-  String* New(String&& AText);
-  void Release(String* AHolder);
+  const TvlSlotText* New(std::u16string_view AText);
+  // As New, but a text equal to one given before is given again (counted)
+  // while the texts given under AColumn repeat: a column of a few distinct
+  // values keeps each once. A column whose first texts are mostly distinct
+  // gets texts of its own from then on.
+  const TvlSlotText* NewShared(std::u16string_view AText, const void* AColumn);
+  // A text of New or NewShared (or one a value type put on the heap); nil is
+  // ignored.
+  void Release(const TvlSlotText* AText);
+  // Texts given out (a shared one once for every slot holding it).
   size_t Live() const { return FLive; }
   // Bytes of the blocks; for tests.
   size_t BytesHeld() const { return FHeld; }
 
  private:
-  struct TCell {
-    TCell* Next;
-  };
+  struct TShared;
+  // Texts up to this many bytes are cut from the blocks (in 4-byte steps).
+  static constexpr size_t kLargestCell = 256;
   struct TBlock {
     Byte* Data;
     size_t Size;
   };
   void FreeBlocks();
   std::vector<TBlock> FBlocks;
-  TCell* FFree{};
+  // Per size in 4-byte steps: the first released cell (each holds the next).
+  Byte* FFree[kLargestCell / 4 + 1]{};
   Byte* FNext{};
   size_t FLeft{};
   size_t FHeld{};
   size_t FLive{};
+  std::unique_ptr<TShared> FShared;
+  Byte* Cut(size_t ABytes);
 };
 
 class TvlDataStorage : public TObject {
@@ -278,8 +289,8 @@ class TvlDataStorage : public TObject {
   Boolean HasBuffer(Integer ARecordIndex) const;
   // The bytes held for the records' buffers; for tests and figures.
   size_t RecordBytesHeld() const { return FArena.BytesHeld(); }
-  // The text holders of the text slots; for tests and figures.
-  const TvlTextHolders& TextHolders() const { return FTexts; }
+  // The texts of the text slots; for tests and figures.
+  const TvlTextArena& Texts() const { return FTexts; }
 
   // --- Caches of derived data (see TvlStoredValueCache) ---
   // The cache kept for the definition under AKind; nil when none.
@@ -323,7 +334,7 @@ class TvlDataStorage : public TObject {
   void InitRecordID(Integer ARecordIndex);
   void AssignRecordIDs();
   void ReleaseValue(Byte* ABuffer, TvlValueDef* ADef);
-  // A text slot's holder moved from the heap to FTexts (after a value type
+  // A text slot's text moved from the heap to FTexts (after a value type
   // stored it there itself).
   void AdoptText(Byte* ASlot);
   void StoreValue(Byte* ABuffer, TvlValueDef* ADef, const Variant& Value);
@@ -345,7 +356,7 @@ class TvlDataStorage : public TObject {
   std::vector<Byte*> FRecords;
   std::vector<Byte*> FInternalRecords;
   TvlRecordArena FArena;
-  TvlTextHolders FTexts;
+  TvlTextArena FTexts;
   Boolean FUseRecordID{};
   Boolean FStoredValuesOnly{};
   Integer FRecordIDCounter{};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lib/data/vlLike.h"
+#include "lib/data/vlValueTypes.h"
 #include "platform/classes/Classes.h"
 #include "platform/classes/Delegates.h"
 #include "platform/classes/Sets.h"
@@ -44,11 +45,12 @@ struct TvlPlainTextCondition {
   // With UpperCase, the first units below U+0800 whose upper case passes the
   // pattern's first literal (all of them when it starts with a wildcard).
   std::bitset<0x800> FirstPasses;
-  Boolean Matches(const String* AText) const {
+  // AText nil for Null.
+  Boolean Matches(const TvlSlotText* AText) const {
     if (!AText) return NullResult;
-    if (AText->empty()) return EmptyResult;
-    const Integer N = static_cast<Integer>(AText->size());
-    const Char* S = AText->data();
+    if (AText->Length() == 0) return EmptyResult;
+    const Integer N = static_cast<Integer>(AText->Length());
+    const Char* S = AText->Data();
     if (Exact) return EqualsText(S, static_cast<size_t>(N)) != Negated;
     const Boolean FirstFails =
         UpperCase ? (S[0] < 0x800 ? !FirstPasses[S[0]] : Pattern.FirstUnitFails(Upper.At(S, size_t(N), 0)))

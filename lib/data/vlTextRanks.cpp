@@ -9,7 +9,7 @@
 
 namespace {
 
-UInt64 HashOfText(const String& S) {
+UInt64 HashOfText(std::u16string_view S) {
   const char* P = reinterpret_cast<const char*>(S.data());
   size_t Bytes = S.size() * sizeof(Char);
   UInt64 H = 0x9E3779B97F4A7C15ull ^ Bytes;
@@ -31,33 +31,29 @@ constexpr Cardinal kNoText = ~Cardinal(0);
 
 }  // namespace
 
-void TvlTextRanks::Build(const String* const* ATexts, size_t ACount) {
-  FIds.resize(ACount);
+void TvlTextRanks::Build(TTextAt ATextAt, const void* AContext, size_t ACount, Cardinal* AIds) {
   FFirst.clear();
   FHashes.clear();
-  std::vector<const String*> Distinct;
+  std::vector<std::u16string_view> Distinct;
   size_t Capacity = 1024;
   FTable.assign(Capacity, 0);
   for (size_t I = 0; I < ACount; ++I) {
-    // The texts live apart from each other: their holders and characters
-    // are fetched ahead.
-    if (I + 16 < ACount && ATexts[I + 16]) __builtin_prefetch(ATexts[I + 16]);
-    if (I + 8 < ACount && ATexts[I + 8]) __builtin_prefetch(ATexts[I + 8]->data());
-    const String* S = ATexts[I];
-    if (!S) {
-      FIds[I] = kNoText;
+    const TvlSlotText* Text = ATextAt(AContext, I);
+    if (!Text) {
+      AIds[I] = kNoText;
       continue;
     }
-    const UInt64 H = HashOfText(*S);
+    const std::u16string_view S = Text->View();
+    const UInt64 H = HashOfText(S);
     size_t Mask = Capacity - 1, Slot = static_cast<size_t>(H) & Mask;
     for (;;) {
       const Cardinal E = FTable[Slot];
       if (E == 0) break;
-      if (FHashes[E - 1] == H && *Distinct[E - 1] == *S) break;
+      if (FHashes[E - 1] == H && Distinct[E - 1] == S) break;
       Slot = (Slot + 1) & Mask;
     }
     if (FTable[Slot] != 0) {
-      FIds[I] = FTable[Slot] - 1;
+      AIds[I] = FTable[Slot] - 1;
       continue;
     }
     const Cardinal Id = static_cast<Cardinal>(Distinct.size());
@@ -65,7 +61,7 @@ void TvlTextRanks::Build(const String* const* ATexts, size_t ACount) {
     FHashes.push_back(H);
     FFirst.push_back(static_cast<Integer>(I));
     FTable[Slot] = Id + 1;
-    FIds[I] = Id;
+    AIds[I] = Id;
     // Kept under half full: grown four times over, every value placed again.
     if (Distinct.size() * 2 > Capacity) {
       Capacity *= 4;
@@ -82,7 +78,7 @@ void TvlTextRanks::Build(const String* const* ATexts, size_t ACount) {
   FOrder.resize(N);
   for (Cardinal D = 0; D < N; ++D) FOrder[D] = D;
   std::sort(FOrder.begin(), FOrder.end(),
-            [&](Cardinal A, Cardinal B) { return Distinct[A]->compare(*Distinct[B]) < 0; });
+            [&](Cardinal A, Cardinal B) { return Distinct[A].compare(Distinct[B]) < 0; });
   FRankOf.resize(N);
   for (Cardinal R = 0; R < N; ++R) FRankOf[FOrder[R]] = R;
   FTable.clear();
@@ -107,27 +103,32 @@ class TTextRankCache : public TvlStoredValueCache {
     FValid = false;
     FCount = AStorage->RecordCount();
     const size_t N = static_cast<size_t>(FCount);
-    std::vector<const String*> Texts(N);
-    FNull.resize(N);
+    // Two bytes a record and no more are touched: a Null flag and the rank
+    // (first the distinct number), written once each.
+    FNull.reset(new Byte[N > 0 ? N : 1]);
+    FRank.reset(new Cardinal[N > 0 ? N : 1]);
     // Read straight from the record buffers: the null flag, then the slot
-    // holding the text's holder. A present value without a holder reads as
-    // Null, as GetValue gives it.
-    const Integer Off = AStorage->StoredSlotOffset(ADef);
-    for (size_t R = 0; R < N; ++R) {
-      const Byte* B = AStorage->StoredBuffer(static_cast<Integer>(R));
-      const String* P = nullptr;
-      if (B && B[Off]) std::memcpy(&P, B + Off + 1, sizeof P);
-      FNull[R] = P == nullptr;
-      Texts[R] = P;
-    }
-    FRanks.Build(Texts.data(), N);
-    FRank.resize(N);
-    for (size_t R = 0; R < N; ++R) FRank[R] = FNull[R] ? 0 : FRanks.Rank(R);
+    // pointing at the text. A present value without a text reads as Null,
+    // as GetValue gives it.
+    struct TReader {
+      TvlDataStorage* Storage;
+      Integer Offset;
+      Byte* Null;
+    } Reader{AStorage, AStorage->StoredSlotOffset(ADef), FNull.get()};
+    auto TextAt = [](const void* AContext, size_t R) -> const TvlSlotText* {
+      auto* Rd = static_cast<const TReader*>(AContext);
+      const Byte* B = Rd->Storage->StoredBuffer(static_cast<Integer>(R));
+      const TvlSlotText* P = B && B[Rd->Offset] ? vlLoadSlotText(B + Rd->Offset + 1) : nullptr;
+      Rd->Null[R] = P == nullptr;
+      return P;
+    };
+    FRanks.Build(TextAt, &Reader, N, FRank.get());
+    for (size_t R = 0; R < N; ++R) FRank[R] = FNull[R] ? 0 : FRanks.RankOfDistinct(FRank[R]);
     FValid = true;
   }
   void Get(TvlStoredTextRanks& A) const {
-    A.Null = FNull.data();
-    A.Ranks = FRank.data();
+    A.Null = FNull.get();
+    A.Ranks = FRank.get();
     A.DistinctCount = static_cast<Cardinal>(FRanks.DistinctCount());
     A.Count = FCount;
   }
@@ -135,8 +136,8 @@ class TTextRankCache : public TvlStoredValueCache {
  private:
   Boolean FValid{};
   Integer FCount{};
-  std::vector<Byte> FNull;
-  std::vector<Cardinal> FRank;
+  std::unique_ptr<Byte[]> FNull;
+  std::unique_ptr<Cardinal[]> FRank;
   TvlTextRanks FRanks;
 };
 

@@ -10,21 +10,23 @@
 #include "platform/rtl/Types.h"
 
 class TvlDataStorage;
+class TvlSlotText;
 class TvlValueDef;
 
 class TvlTextRanks {
  public:
-  // ATexts[i] nil stands for no text (Null). No pointer is kept.
-  void Build(const String* const* ATexts, size_t ACount);
+  // Text i of ACount as ATextAt gives it for AContext; nil stands for no
+  // text (Null). No pointer is kept.
+  using TTextAt = const TvlSlotText* (*)(const void* AContext, size_t AIndex);
+  // AIds[i] gets text i's distinct value's number (anything for a nil text).
+  void Build(TTextAt ATextAt, const void* AContext, size_t ACount, Cardinal* AIds);
   size_t DistinctCount() const { return FFirst.size(); }
-  // Text i's rank among the distinct texts (0 the lowest; equal texts,
-  // equal ranks); text i must not be nil.
-  Cardinal Rank(size_t AIndex) const { return FRankOf[FIds[AIndex]]; }
+  // A distinct value's rank among the distinct texts (0 the lowest).
+  Cardinal RankOfDistinct(Cardinal AId) const { return FRankOf[AId]; }
   // The index of the first arrival of each distinct text, in text order.
   void FirstArrivalsInOrder(std::vector<Integer>& AOut) const;
 
  private:
-  std::vector<Cardinal> FIds;     // per text: its distinct value's number
   std::vector<Integer> FFirst;    // per distinct value: its first arrival
   std::vector<Cardinal> FRankOf;  // per distinct value: its rank
   std::vector<Cardinal> FOrder;   // the distinct values in text order

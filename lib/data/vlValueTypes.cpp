@@ -1,6 +1,8 @@
 #include "lib/data/vlValueTypes.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "lib/foundation/vlVariants.h"
 #include "platform/classes/Lists.h"
@@ -92,6 +94,33 @@ void Shutdown() {
 CL_UNIT_STEPS(vlValueTypes, &Startup, &Shutdown);
 
 // --- TvlValueType ----------------------------------------------------------------------
+
+// --- TvlSlotText ---------------------------------------------------------------------
+
+size_t TvlSlotText::BytesFor(size_t ALength) {
+  if (ALength >= kShared) throw EInvalidOperation(u"Text too long for a value slot");
+  return sizeof(TvlSlotText) + ALength * sizeof(Char);
+}
+
+TvlSlotText* TvlSlotText::Place(void* AMemory, std::u16string_view AText, Boolean AOnHeap, Boolean AShared) {
+  auto* T = ::new (AMemory) TvlSlotText;
+  T->FLength = static_cast<Cardinal>(AText.size()) | (AOnHeap ? kOnHeap : 0) | (AShared ? kShared : 0);
+  if (!AText.empty()) std::memcpy(T + 1, AText.data(), AText.size() * sizeof(Char));
+  return T;
+}
+
+TvlSlotText* TvlSlotText::NewOnHeap(std::u16string_view AText) {
+  void* P = std::malloc(BytesFor(AText.size()));
+  if (!P) throw std::bad_alloc();
+  return Place(P, AText, true);
+}
+
+void TvlSlotText::FreeOnHeap(const TvlSlotText* AText) {
+  if (AText && AText->OnHeap()) std::free(const_cast<TvlSlotText*>(AText));
+}
+
+const TvlSlotText* vlLoadSlotText(const void* ASlot) { return Load<const TvlSlotText*>(ASlot); }
+void vlStoreSlotText(void* ASlot, const TvlSlotText* AText) { Store<const TvlSlotText*>(ASlot, AText); }
 
 Integer TvlValueType::CompareData(const void* Buffer1, const void* Buffer2) const {
   return CompareValues(Buffer1, Buffer2);
@@ -186,25 +215,26 @@ void TvlValueType::PrepareValueBuffer(const void*& P) const {}
 // --- String and WideString ---------------------------------------------------------
 
 Integer TvlStringValueType::CompareData(const void* Buffer1, const void* Buffer2) const {
-  return CompareValues(StringHolder(Buffer1), StringHolder(Buffer2));
+  return CompareValues(vlLoadSlotText(Buffer1), vlLoadSlotText(Buffer2));
 }
 
 void TvlStringValueType::ReleaseData(void* Buffer) const {
-  delete StringHolder(Buffer);
-  Store<String*>(Buffer, nullptr);
+  // A text of the storage's blocks is the storage's to release.
+  TvlSlotText::FreeOnHeap(vlLoadSlotText(Buffer));
+  vlStoreSlotText(Buffer, nullptr);
 }
 
-Integer TvlStringValueType::ValueSize() const { return sizeof(String*); }
+Integer TvlStringValueType::ValueSize() const { return sizeof(TvlSlotText*); }
 
 Variant TvlStringValueType::LoadValue(const void* Buffer) const {
-  String* Holder = StringHolder(Buffer);
-  if (!Holder) return Null();
-  return Variant(*Holder);
+  const TvlSlotText* T = vlLoadSlotText(Buffer);
+  if (!T) return Null();
+  return Variant(String(T->View()));
 }
 
 String TvlStringValueType::DefaultText(const void* Buffer) const {
-  const String* Holder = StringHolder(Buffer);
-  return Holder ? *Holder : String();
+  const TvlSlotText* T = vlLoadSlotText(Buffer);
+  return T ? String(T->View()) : String();
 }
 
 void TvlStringValueType::ReadValueFrom(void* Buffer, TvlReader* AReader) const {
@@ -217,32 +247,19 @@ void TvlStringValueType::StoreValue(void* Buffer, const Variant& Value) const {
     ReleaseData(Buffer);
     return;
   }
-  String Text = VarToStr(Value);
-  String* Holder = StringHolder(Buffer);
-  if (!Holder)
-    Store<String*>(Buffer, new String(std::move(Text)));
-  else
-    *Holder = std::move(Text);
+  // Converted before the old text goes: a value that does not convert
+  // leaves the slot as it was.
+  const String Text = VarToStr(Value);
+  TvlSlotText* T = TvlSlotText::NewOnHeap(Text);
+  ReleaseData(Buffer);
+  vlStoreSlotText(Buffer, T);
 }
 
-void TvlStringValueType::TakeValue(void* Buffer, Variant& Value) const {
-  // A text variant's string becomes the slot's own: no copy.
-  String* Taken = VarReleaseStr(Value);
-  if (!Taken) {
-    StoreValue(Buffer, Value);
-    return;
-  }
-  if (String* Holder = StringHolder(Buffer)) {
-    *Holder = std::move(*Taken);
-    delete Taken;
-  } else {
-    Store<String*>(Buffer, Taken);
-  }
-}
+void TvlStringValueType::TakeValue(void* Buffer, Variant& Value) const { StoreValue(Buffer, Value); }
 
 void TvlStringValueType::WriteValueTo(const void* Buffer, TvlWriter* AWriter) const {
-  String* Holder = StringHolder(Buffer);
-  String Text = Holder ? *Holder : String();
+  const TvlSlotText* T = vlLoadSlotText(Buffer);
+  const String Text = T ? String(T->View()) : String();
   if (AWriter->IsUnicode())
     AWriter->WriteWideString(Text);
   else
@@ -250,21 +267,21 @@ void TvlStringValueType::WriteValueTo(const void* Buffer, TvlWriter* AWriter) co
 }
 
 Integer TvlStringValueType::CompareValues(const void* P1, const void* P2) const {
-  auto* S1 = static_cast<const String*>(P1);
-  auto* S2 = static_cast<const String*>(P2);
+  auto* S1 = static_cast<const TvlSlotText*>(P1);
+  auto* S2 = static_cast<const TvlSlotText*>(P2);
   if (!S1 || !S2) return S1 ? 1 : (S2 ? -1 : 0);
-  Integer R = S1->compare(*S2);
+  const int R = S1->View().compare(S2->View());
   return R < 0 ? -1 : (R > 0 ? 1 : 0);
 }
 
 TVarType TvlStringValueType::GetVarType() const { return varUString; }
 Boolean TvlStringValueType::IsString() const { return true; }
-void TvlStringValueType::PrepareValueBuffer(const void*& P) const { P = StringHolder(P); }
+void TvlStringValueType::PrepareValueBuffer(const void*& P) const { P = vlLoadSlotText(P); }
 
 Variant TvlWideStringValueType::LoadValue(const void* Buffer) const {
-  String* Holder = StringHolder(Buffer);
-  if (!Holder) return Null();
-  return VarAsType(Variant(*Holder), varOleStr);
+  const TvlSlotText* T = vlLoadSlotText(Buffer);
+  if (!T) return Null();
+  return VarAsType(Variant(String(T->View())), varOleStr);
 }
 
 void TvlWideStringValueType::ReadValueFrom(void* Buffer, TvlReader* AReader) const {
@@ -272,8 +289,8 @@ void TvlWideStringValueType::ReadValueFrom(void* Buffer, TvlReader* AReader) con
 }
 
 void TvlWideStringValueType::WriteValueTo(const void* Buffer, TvlWriter* AWriter) const {
-  String* Holder = StringHolder(Buffer);
-  AWriter->WriteWideString(Holder ? *Holder : String());
+  const TvlSlotText* T = vlLoadSlotText(Buffer);
+  AWriter->WriteWideString(T ? String(T->View()) : String());
 }
 
 TVarType TvlWideStringValueType::GetVarType() const { return varOleStr; }

@@ -9,6 +9,8 @@
 // are pointer-sized.
 #pragma once
 
+#include <string_view>
+
 #include "platform/classes/ObjectModel.h"
 #include "platform/rtl/Types.h"
 
@@ -59,13 +61,50 @@ class TvlValueType : public TObject {
   virtual Boolean IsValueValid(Variant& Value) const;
   virtual Boolean IsString() const;
   // A slot pointer turned into what CompareValues expects (the holder for
-  // the pointer-held types).
+  // the pointer-held types, the TvlSlotText for texts).
   virtual void PrepareValueBuffer(const void*& P) const;
 };
 
 using TvlValueTypeClass = TClassOf<TvlValueType>;
 
-// A UTF-16 string held on the heap; a nil slot reads as Null.
+// A text as the String value types keep it: the slot points at its length,
+// followed by its UTF-16 code units (no terminator). The record storage cuts
+// these from blocks of its own (TvlTextArena), where one text may be given to
+// several slots; a value type storing into a slot by itself puts the text on
+// the heap. The length's top bits say which.
+class TvlSlotText {
+ public:
+  TvlSlotText(const TvlSlotText&) = delete;
+  TvlSlotText& operator=(const TvlSlotText&) = delete;
+
+  size_t Length() const { return FLength & ~(kOnHeap | kShared); }
+  const Char* Data() const { return reinterpret_cast<const Char*>(this + 1); }
+  std::u16string_view View() const { return {Data(), Length()}; }
+  Boolean OnHeap() const { return (FLength & kOnHeap) != 0; }
+  // Held by several slots (the storage counts them).
+  Boolean Shared() const { return (FLength & kShared) != 0; }
+
+  // Bytes of a text of ALength code units; EInvalidOperation past the
+  // length a slot text can hold.
+  static size_t BytesFor(size_t ALength);
+  // The text written into AMemory (BytesFor bytes, 4-byte aligned).
+  static TvlSlotText* Place(void* AMemory, std::u16string_view AText, Boolean AOnHeap, Boolean AShared = false);
+  static TvlSlotText* NewOnHeap(std::u16string_view AText);
+  // Frees a text NewOnHeap made; nil and texts of the storage's blocks are left.
+  static void FreeOnHeap(const TvlSlotText* AText);
+
+ private:
+  static constexpr Cardinal kOnHeap = 0x80000000u;
+  static constexpr Cardinal kShared = 0x40000000u;
+  TvlSlotText() = default;
+  Cardinal FLength{};
+};
+
+// A slot's text (nil for none); the slot may be unaligned.
+const TvlSlotText* vlLoadSlotText(const void* ASlot);
+void vlStoreSlotText(void* ASlot, const TvlSlotText* AText);
+
+// A UTF-16 string (a TvlSlotText); a nil slot reads as Null.
 class TvlStringValueType : public TvlValueType {
   CL_CLASS(TvlStringValueType, TvlValueType)
  public:

@@ -228,10 +228,19 @@ class TComponent : public TPersistent, public virtual IInterface {
 class TDispatchHold {
  public:
   enum TContents { Contents };
+// g++ takes the hold's address kept in FInnermost for a dangling pointer;
+// the destructor takes it out again before the hold ends.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
   explicit TDispatchHold(TComponent* AComponent) : FComponent(AComponent), FOuter(FInnermost) {
     ++AComponent->FDispatchDepth;
     FInnermost = this;
   }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   TDispatchHold(TComponent* AComponent, TContents) : TDispatchHold(AComponent) { FWithContents = true; }
   TDispatchHold(const TDispatchHold&) = delete;
   TDispatchHold& operator=(const TDispatchHold&) = delete;

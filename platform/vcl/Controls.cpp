@@ -969,11 +969,17 @@ void ClampBounds(Integer& ALeft, Integer& ATop, Integer& AWidth, Integer& AHeigh
 
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   ClampBounds(ALeft, ATop, AWidth, AHeight);
+  // OnCanResize, OnConstrainedResize and the handlers of the alignment it
+  // asks for may free this control or its form.
+  TDispatchHold hold(this);
+  const bool wasDestroying = ComponentState().Contains(csDestroying);
+  const auto freed = [&] { return !wasDestroying && ComponentState().Contains(csDestroying); };
   if (!CheckNewSize(AWidth, AHeight)) {
     // A refused size keeps the current one; the position still changes.
     AWidth = FWidth;
     AHeight = FHeight;
   }
+  if (freed()) return;
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   InvalidateControl(FVisible, false);
   FLeft = ALeft;
@@ -983,7 +989,9 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
   UpdateAnchorRules();
   Invalidate();
   Perform(WM_WINDOWPOSCHANGED, 0, 0);
+  if (freed()) return;
   RequestAlign();
+  if (freed()) return;
   if (!ComponentState().Contains(csLoading)) Resize();
 }
 

@@ -795,13 +795,24 @@ void TWinControl::AlignControl(TControl* AControl) {
     FControlState.Include(csAlignmentNeeded);
     return;
   }
+  // The children's handlers (OnResize, OnCanResize, OnConstrainedResize) may
+  // free a child, a sibling still to be placed, this control or its form:
+  // what is freed meanwhile is only detached until the alignment ends.
+  TDispatchHold hold(this, TDispatchHold::Contents);
   DisableAlign();
   Finally aligned([&] {
     FControlState.Exclude(csAlignmentNeeded);
     EnableAlign();
   });
+  const Integer count = ControlCount();
   TRect r = GetClientRect();
   AlignControls(AControl, r);
+  // A child that left meanwhile (freed by a handler) leaves its place to the
+  // others: the request its leaving made was taken by this alignment.
+  if (ControlCount() != count && FHandle && !ComponentState().Contains(csDestroying)) {
+    r = GetClientRect();
+    AlignControls(nullptr, r);
+  }
 }
 
 void TWinControl::AdjustClientRect(TRect& Rect) {
@@ -866,7 +877,11 @@ void TWinControl::DoAlign(TControl* AControl, TAlign AAlign, TRect& Rect) {
     while (j < list.size() && !InsertBefore(this, c, list[j], AAlign, custom)) ++j;
     list.insert(list.begin() + ptrdiff_t(j), c);
   }
+  // A control freed (detached) or moved elsewhere by a handler run meanwhile
+  // is left out; its leaving asked for another alignment.
+  const auto gone = [this](TControl* c) { return c->Parent() != this || ComponentState().Contains(csDestroying); };
   for (TControl* control : list) {
+    if (gone(control)) continue;
     if (AAlign == alNone || control->Anchors() != kAnchorAlign[AAlign]) {
       if (control->FOriginalParentSize.X != 0 && control->FOriginalParentSize.Y != 0) {
         Integer newLeft = control->Left(), newTop = control->Top();
@@ -901,7 +916,7 @@ void TWinControl::DoAlign(TControl* AControl, TAlign AAlign, TRect& Rect) {
         Finally reset([&] { control->FAnchorMove = false; });
         control->SetBounds(newLeft, newTop, newWidth, newHeight);
       }
-      if (AAlign == alNone) continue;
+      if (AAlign == alNone || gone(control)) continue;
     }
     Integer newWidth = Rect.Right - Rect.Left;
     if (newWidth < 0 || AAlign == alLeft || AAlign == alRight || AAlign == alCustom) newWidth = control->Width();
@@ -923,6 +938,7 @@ void TWinControl::DoAlign(TControl* AControl, TAlign AAlign, TRect& Rect) {
         newLeft = control->Left();
         newTop = control->Top();
         CustomAlignPosition(control, newLeft, newTop, newWidth, newHeight, Rect);
+        if (gone(control)) continue;
         break;
       default: break;
     }
@@ -931,6 +947,7 @@ void TWinControl::DoAlign(TControl* AControl, TAlign AAlign, TRect& Rect) {
       Finally reset([&] { control->FAnchorMove = false; });
       control->SetBounds(newLeft, newTop, newWidth, newHeight);
     }
+    if (gone(control)) continue;
     // A control that did not take the size asked gives the difference back.
     if (control->Width() != newWidth || control->Height() != newHeight) switch (AAlign) {
         case alTop: Rect.Top -= newHeight - control->Height(); break;
@@ -1068,13 +1085,20 @@ void TWinControl::SetClientSizeCore(Integer AWidth, Integer AHeight) {
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   ClampBounds(ALeft, ATop, AWidth, AHeight);
   if (ALeft == Left() && ATop == Top() && AWidth == Width() && AHeight == Height()) return;
+  // OnCanResize, OnConstrainedResize, the window's OnResize and those of the
+  // children aligned in it may free this control or its form.
+  TDispatchHold hold(this);
+  const bool wasDestroying = ComponentState().Contains(csDestroying);
+  const auto freed = [&] { return !wasDestroying && ComponentState().Contains(csDestroying); };
   if (!CheckNewSize(AWidth, AHeight)) {
     AWidth = Width();
     AHeight = Height();
   }
+  if (freed()) return;
   if (ALeft == Left() && ATop == Top() && AWidth == Width() && AHeight == Height()) return;
   if (FHandle && !IsIconic(FHandle)) {
     SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (freed()) return;
   } else {
     FLeft = ALeft;
     FTop = ATop;
@@ -1125,7 +1149,11 @@ void TWinControl::WMWindowPosChanging(TMessage& Message) {
 void TWinControl::WMSize(TMessage& Message) {
   if (FHandle) UpdateBounds();
   inherited::Dispatch(Message);
+  // A control freed by a handler of the alignment (held by the message, so
+  // only detached) tells no OnResize.
+  const bool wasDestroying = ComponentState().Contains(csDestroying);
   Realign();
+  if (!wasDestroying && ComponentState().Contains(csDestroying)) return;
   if (!ComponentState().Contains(csLoading)) Resize();
 }
 

@@ -8,6 +8,7 @@
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/bars/windows/nbBarControls.h"
+#include "lib/foundation/vlClasses.h"
 #include "platform/win/Windows.h"
 
 CL_IMPLEMENT_CLASS(TnbBarButtonLikeControl)
@@ -52,6 +53,9 @@ Boolean IsToolbarWindow(TCustomnbBarControl* AWindow) { return dynamic_cast<TnbB
 }  // namespace
 
 void TnbBarButtonLikeControl::Destroy() {
+  // The base's destruction may inactivate the control: no delay may start
+  // for it from here on.
+  FDestroying = true;
   CancelDelays();
   if (TnbBarSubMenuControl* menu = SubMenuControl()) menu->Hide();
   inherited::Destroy();
@@ -79,6 +83,7 @@ void TnbBarButtonLikeControl::GetFadingImages(TBitmap*& AFadeOutImage, TBitmap*&
 // --- Delays --------------------------------------------------------------------------------
 
 void TnbBarButtonLikeControl::StartDelay(Boolean AOpen) {
+  if (FDestroying) return;
   if (AOpen) {
     if (gCloseDelay.Control == this) StopButtonDelay(gCloseDelay);
     StopButtonDelay(gOpenDelay);
@@ -121,7 +126,10 @@ void TnbBarButtonLikeControl::Activate(Boolean AImmediately, Boolean AByMouse) {
   }
   TnbBarManager* manager = BarManager();
   if (immediately || (manager && manager->IsCustomizing())) {
+    // The menu waiting to close may hold this control: it goes with it.
+    TvlObjectLinkScope self(this);
     CloseNow();
+    if (!self.Alive()) return;
     DropDown(AByMouse);
   } else {
     StartDelay(true);

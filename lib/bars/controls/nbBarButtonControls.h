@@ -72,6 +72,9 @@ class TnbBarButtonLikeControl : public TnbBarItemControl {
   TnbBarItemControlDrawParams* CreateDrawParams() override;
 
   Boolean FShowAnimation{};
+
+ private:
+  Boolean FDestroying{};
 };
 
 class TnbBarButtonControl : public TnbBarButtonLikeControl {

@@ -18,35 +18,24 @@ CL_IMPLEMENT_CLASS(TnbBarSubItemControl)
 namespace {
 
 constexpr Word SubItemEnterKey = 13;
-constexpr Word SubItemRightKey = 39;
-constexpr Word SubItemDownKey = 40;
-// The delay timers on the entry's bar window.
-constexpr win::UINT_PTR OpenTimerId = 0x5B01;
-constexpr win::UINT_PTR CloseTimerId = 0x5B02;
 
-void StartDelayTimer(TCustomnbBarControl* ABar, win::UINT_PTR AId, Cardinal ADelay) {
-  if (ABar && ABar->HandleAllocated()) win::SetTimer(ABar->Handle(), AId, ADelay, nullptr);
-}
-
-void StopDelayTimer(TCustomnbBarControl* ABar, win::UINT_PTR AId) {
-  if (ABar && ABar->HandleAllocated()) win::KillTimer(ABar->Handle(), AId);
-}
+// The button face is white (flat looks show selected text differently).
+Boolean SubItemBtnFaceWhite() { return (win::GetSysColor(win::COLOR_BTNFACE) & 0xFFFFFF) == 0xFFFFFF; }
 
 }  // namespace
 
 void TnbBarSubItemControl::Destroy() {
-  // Not dropped down any more while the menu goes.
+  // Not dropped down any more while the button-like destruction hides the
+  // menu.
   FIsActive = false;
-  if (TnbBarSubMenuControl* menu = SubMenuControl(); menu && menu->ParentItemControl() == this) {
+  if (TnbBarSubMenuControl* menu = SubMenuControl(); menu && menu->ParentItemControl() == this)
     menu->SetSubItem(nullptr);
-    menu->Hide();
-  }
   inherited::Destroy();
 }
 
 TCustomnbBarSubItem* TnbBarSubItemControl::SubItem() const { return dynamic_cast<TCustomnbBarSubItem*>(Item()); }
 
-TnbBarSubMenuControl* TnbBarSubItemControl::SubMenuControl() const {
+TnbBarSubMenuControl* TnbBarSubItemControl::SubMenuControl() {
   TCustomnbBarSubItem* item = SubItem();
   TnbBarItemLinks* links = item ? item->ItemLinks() : nullptr;
   return links ? dynamic_cast<TnbBarSubMenuControl*>(links->BarControl()) : nullptr;
@@ -66,50 +55,17 @@ TCustomnbBarControl* TnbBarSubItemControl::GetOwnedSubMenu() { return SubMenuCon
 
 Boolean TnbBarSubItemControl::CanDropDown() {
   TCustomnbBarSubItem* item = SubItem();
-  if (!item) return false;
-  TnbBarManager* manager = BarManager();
-  // A disabled item the system generated never drops down; an ordinary one
-  // does while the manager is designed.
-  if (!Enabled()) return !item->IsInternal() && manager && manager->Designing();
-  return true;
+  if (!item || !inherited::CanDropDown()) return false;
+  // A disabled item the system generated never drops down.
+  return Enabled() || !item->IsInternal();
 }
 
 void TnbBarSubItemControl::Activate(Boolean AImmediately, Boolean AByMouse) {
-  if (!IsDropDownAllowed()) return;
-  FIsActive = true;
-  StopDelayTimer(FParent, CloseTimerId);
-  if (IsDroppedDown()) return;
-  // Only an entry of a menu waits before it opens.
-  if (AImmediately || !GetSubMenuParent())
-    DropDown(AByMouse);
-  else
-    StartDelayTimer(FParent, OpenTimerId, OpenDelay);
+  if (IsDropDownAllowed()) inherited::Activate(AImmediately, AByMouse);
 }
 
 void TnbBarSubItemControl::Inactivate(Boolean AImmediately) {
-  if (!IsDropDownAllowed()) return;
-  const Boolean dropped = IsDroppedDown();
-  FIsActive = false;
-  StopDelayTimer(FParent, OpenTimerId);
-  if (!dropped) return;
-  if (AImmediately || !GetSubMenuParent())
-    CloseUp(true);
-  else
-    StartDelayTimer(FParent, CloseTimerId, CloseDelay);
-}
-
-Boolean TnbBarSubItemControl::HandleDelayTimer(TCustomnbBarControl* ABarControl, win::UINT_PTR AId) {
-  if (!ABarControl || (AId != OpenTimerId && AId != CloseTimerId)) return false;
-  StopDelayTimer(ABarControl, AId);
-  if (AId == OpenTimerId) {
-    auto* selected = dynamic_cast<TnbBarSubItemControl*>(ABarControl->GetSelectedControl());
-    if (selected && selected->IsActive() && !selected->IsDroppedDown()) selected->DropDown(true);
-  } else if (auto* menu = dynamic_cast<TnbBarSubMenuControl*>(ABarControl->ChildBar())) {
-    // The entry was left and not come back to within the delay.
-    auto* opener = dynamic_cast<TnbBarSubItemControl*>(menu->ParentItemControl());
-    if (opener && !opener->IsActive()) opener->CloseUp(true);
-  }
-  return true;
+  if (IsDropDownAllowed()) inherited::Inactivate(AImmediately);
 }
 
 void TnbBarSubItemControl::Pressed(Boolean AByMouse) {
@@ -129,17 +85,29 @@ void TnbBarSubItemControl::Pressed(Boolean AByMouse) {
     menu->SetKeySelectedControl(first->Control());
 }
 
-Boolean TnbBarSubItemControl::WantsKey(Word AKey) {
-  if (AKey == SubItemEnterKey) return true;
-  if (GetSubMenuParent()) return AKey == SubItemRightKey;
-  auto* toolbar = dynamic_cast<TnbBarControl*>(FParent);
-  return toolbar && !toolbar->IsRealVertical() && AKey == SubItemDownKey;
+Boolean TnbBarSubItemControl::WantsKey(Word AKey) { return AKey == SubItemEnterKey || inherited::WantsKey(AKey); }
+
+void TnbBarSubItemControl::OpenDropDown(Boolean AByMouse) {
+  TvlObjectLinkScope self(this);
+  inherited::OpenDropDown(AByMouse);
+  if (self.Alive()) Press(AByMouse);
 }
 
-void TnbBarSubItemControl::KeyDown(Word& Key, TShiftState) {
-  if (!WantsKey(Key)) return;
-  Key = 0;
-  Pressed(false);
+Boolean TnbBarSubItemControl::IsFlatText() {
+  TnbBarPainter* painter = Painter();
+  return painter && painter->IsFlatItemText() && !(SubItemBtnFaceWhite() && !painter->UseTextColorForArrows());
+}
+
+Boolean TnbBarSubItemControl::IsTextSelected() {
+  if (!GetDrawSelected()) return false;
+  TnbBarPainter* painter = Painter();
+  if (!painter) return false;
+  const Boolean flat = painter->IsFlatItemText();
+  if (SubItemBtnFaceWhite()) {
+    if (!flat && painter->IsItemControlFlatHighlighted(this)) return true;
+    if (flat && !IsDroppedDown()) return true;
+  }
+  return inherited::IsTextSelected();
 }
 
 TnbBarItemViewLevels TnbBarSubItemControl::GetPossibleViewLevels() {
@@ -171,17 +139,13 @@ Integer TnbBarSubItemControl::GetCaptionAreaWidth() {
   return result;
 }
 
-TnbBarItemControlDrawParams* TnbBarSubItemControl::CreateDrawParams() {
-  return New<TnbBarButtonLikeControlDrawParams>(this);
-}
-
 Boolean TnbBarSubItemControl::IsPressedLook() {
   return IsDroppedDown() && FHotPartIndex != -1 && IsMousePressedInside();
 }
 
 void TnbBarSubItemControl::CalcDrawParams(Boolean AFull) {
   inherited::CalcDrawParams(AFull);
-  auto* params = dynamic_cast<TnbBarButtonLikeControlDrawParams*>(FDrawParams);
+  TnbBarButtonLikeControlDrawParams* params = ButtonDrawParams();
   if (!AFull || !params) return;
   params->IsPressed = IsPressedLook();
   params->DrawDowned = IsDroppedDown();
@@ -285,16 +249,18 @@ void TnbBarSubItemControl::DropDown(Boolean AByMouse) {
 
 void TnbBarSubItemControl::CloseUp(Boolean AHideSubMenu) {
   TnbBarSubMenuControl* menu = SubMenuControl();
-  if (!menu || menu->ParentItemControl() != this) return;
+  // A menu another control of the item opened stays.
+  if (!menu || menu->ParentItemControl() != this) {
+    CancelDelays();
+    return;
+  }
   TvlObjectLinkScope self(this);
   TCustomnbBarSubItem* item = SubItem();
   TvlObjectLinkScope itemAlive(item);
   if (AHideSubMenu) menu->SetSubItem(nullptr);
   FIsActive = false;
-  menu->Hide();
-  if (!self.Alive()) return;
-  if (FParent && FParent->Kind() != bkSubMenu) Repaint();
-  if (AHideSubMenu && itemAlive.Alive()) item->DoCloseUp();
+  inherited::CloseUp(AHideSubMenu);
+  if (self.Alive() && AHideSubMenu && itemAlive.Alive()) item->DoCloseUp();
 }
 
 namespace {

@@ -5,19 +5,19 @@
 // and beside it in a menu or on a vertical bar.
 #pragma once
 
-#include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/controls/nbBarButtonControls.h"
 
 class TCustomnbBarSubItem;
 
-class TnbBarSubItemControl : public TnbBarItemControl {
-  CL_CLASS(TnbBarSubItemControl, TnbBarItemControl)
+class TnbBarSubItemControl : public TnbBarButtonLikeControl {
+  CL_CLASS(TnbBarSubItemControl, TnbBarButtonLikeControl)
  public:
   // The menu (when it still names this control as its opener) is hidden.
   void Destroy() override;
 
   TCustomnbBarSubItem* SubItem() const;
   // The bar window of the item's links (nil before a menu was made).
-  TnbBarSubMenuControl* SubMenuControl() const;
+  TnbBarSubMenuControl* SubMenuControl() override;
 
   Boolean FiresItemClick() override { return false; }
   Boolean ClosesMenusOnClick() override { return false; }
@@ -26,23 +26,28 @@ class TnbBarSubItemControl : public TnbBarItemControl {
   Boolean IsShownAsMenuItem() override;
   Boolean IsDroppedDown() override;
   TCustomnbBarControl* GetOwnedSubMenu() override;
-  // Opens the menu at once (AImmediately) or after the open delay.
+  // The button-like opening and closing (at once on a downed toolbar or
+  // when asked, after the shared delays in a menu), while a drop-down is
+  // allowed.
   void Activate(Boolean AImmediately, Boolean AByMouse) override;
-  // Closes the menu at once (AImmediately) or after the close delay.
   void Inactivate(Boolean AImmediately) override;
   // A press opens the menu (by the keyboard with its first entry selected);
   // a second press on an open entry closes it only while customizing or in
   // the standard style.
   void Pressed(Boolean AByMouse) override;
+  // The button-like keys, and Enter.
   Boolean WantsKey(Word AKey) override;
-  void KeyDown(Word& Key, TShiftState Shift) override;
+  // The button-like rule (the bar window downed), then a press.
+  void OpenDropDown(Boolean AByMouse) override;
+  Boolean IsFlatText() override;
+  Boolean IsTextSelected() override;
   TnbBarItemViewLevels GetPossibleViewLevels() override;
   TnbBarItemControlViewStructure GetDefaultViewStructure() override;
   Integer GetCaptionMargin() override;
   Integer GetCaptionAreaWidth() override;
   void CalcDrawParams(Boolean AFull) override;
 
-  virtual Boolean CanDropDown();
+  Boolean CanDropDown() override;
   virtual Boolean IsDropDownAllowed() { return true; }
   // Makes the menu of the item's links (the links' bar window).
   virtual void CreateSubMenu();
@@ -52,20 +57,10 @@ class TnbBarSubItemControl : public TnbBarItemControl {
   // (AOwnerHeight its height).
   virtual void CalcSubMenuPosition(TPoint& P, Integer& AOwnerWidth, Integer& AOwnerHeight);
   // OnPopup, then the item's click, then the menu made and shown.
-  virtual void DropDown(Boolean AByMouse);
+  void DropDown(Boolean AByMouse) override;
   // AHideSubMenu: the menu forgets this control, is hidden, and the item's
   // OnCloseUp runs.
-  virtual void CloseUp(Boolean AHideSubMenu);
+  void CloseUp(Boolean AHideSubMenu) override;
   void ShowSubMenu();
   Boolean IsPressedLook();
-
-  // The open and close delays of entries hovered in a menu (ms).
-  static constexpr Cardinal OpenDelay = 400;
-  static constexpr Cardinal CloseDelay = 400;
-  // The bar window's timer of those delays: answers whether AId was one.
-  static Boolean HandleDelayTimer(TCustomnbBarControl* ABarControl, win::UINT_PTR AId);
-
- protected:
-  TnbBarItemControlDrawParams* CreateDrawParams() override;
-  Boolean FShowAnimation{};
 };

@@ -175,7 +175,6 @@ class TnbBarItemLink : public TvlInterfacedCollectionItem {
   TnbBar* FCreatedFromMergingWith{};
   Integer FData{};
   Boolean FDistributed{};
-  Boolean FIsMarkedForDeletion{};
   TnbBarItem* FItem{};
   TRect FItemRect{};
   String FLoadedItemName;
@@ -187,7 +186,6 @@ class TnbBarItemLink : public TvlInterfacedCollectionItem {
   TnbBarItemPosition FPosition{};
   String FPrevItemName;
   Integer FPrevRecentIndex{};
-  Integer FRowHeight{};
   Integer FUseCount{};
   String FUserCaption;
   TnbBarUserDefines FUserDefine{};

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "lib/bars/core/nbBarStrs.h"
+#include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarOptions.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/bars/windows/nbBarControls.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/lookandfeel/nbOffice11.h"
 #include "lib/lookandfeel/nbThemeManager.h"
@@ -669,9 +671,16 @@ void TnbBarManager::CreatePainter() {
 
 void TnbBarManager::StyleChanged() {
   if (FChangingStyle) return;
+  // Every toolbar window takes the new painter's measures; a floating one is
+  // shown anew, which a visibility handler may answer by freeing the bar,
+  // the manager or the form: the hold outlives the flag's reset.
+  TDispatchHold hold(this);
   FChangingStyle = true;
   Finally endChange([&] { FChangingStyle = false; });
   CreatePainter();
+  for (Integer i = 0; !nbFreedInDispatch(this) && FBars && i < FBars->Count(); ++i)
+    if (TnbBarControl* control = FBars->Bars(i)->Control()) control->ManagerStyleChanged();
+  if (nbFreedInDispatch(this)) return;
   for (Integer i = 0; i < DockControlCount(); ++i) {
     TnbDockControl* dock = DockControls(i);
     dock->UpdateDock();

@@ -319,12 +319,14 @@ void TnbBarStandardPainter::GetEditTextVerticalOffsets(Integer& ATop, Integer& A
 void TnbBarStandardPainter::DrawButtonControlArrowBackground(const TnbBarButtonLikeControlDrawParams& ADrawParams,
                                                              TRect& R1, win::HBRUSH ABrush) {
   TnbBarPainter::DrawButtonControlArrowBackground(ADrawParams, R1, ABrush);
-  TnbBarItemControl* control = ADrawParams.BarItemControl();
-  if (!control || !control->Parent() || nb_painters::IsEmptyRect(R1)) return;
-  const win::HDC dc = control->Parent()->GetCanvas()->Handle();
+  // The edges go where the fill went: the canvas being painted, which need
+  // not be the bar window's own.
+  if (!ADrawParams.Canvas || nb_painters::IsEmptyRect(R1)) return;
+  const win::HDC dc = ADrawParams.Canvas->Handle();
   if (ADrawParams.DrawSelected)
     StdPressedEdge(dc, R1, ADrawParams.DroppedDown);
-  else if (ADrawParams.PaintType != ptMenu)
+  else if (ADrawParams.PaintType == ptMenu)
+    // A menu item's arrow part is set off from the item by an etched strip.
     StdEdge(dc, TRect{R1.Left - 1, R1.Top, R1.Left + 1, R1.Bottom}, win::EDGE_ETCHED, win::BF_LEFT | win::BF_RIGHT);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/rtl/ResStrings.h"
 #include "platform/vcl/StdActns.h"
 #include "platform/vcl/ControlsPublish.h"
@@ -38,6 +39,17 @@ TRect PanelsBoundsOf(TnbCustomStatusBar* ABar, const TRect& AClient) {
   const TRect b = ABar->Painter()->BorderSizes(ABar);
   return TRect{AClient.Left + b.Left, AClient.Top + b.Top, AClient.Right - b.Right, AClient.Bottom - b.Bottom};
 }
+
+// Widths come from form data: sums of them stay within Integer, the
+// largest standing for "wider than any screen".
+Integer AddClamped(Integer A, Integer B) {
+  const long long sum = static_cast<long long>(A) + B;
+  return static_cast<Integer>(std::clamp<long long>(sum, MinInt, MaxInt));
+}
+
+// No screen is this wide; the border arithmetic (top band, four sides)
+// stays within Integer below it.
+constexpr Integer MaxBorderWidth = 0x10000;
 
 Boolean IsLoadingOrReading(TComponent* AComponent) {
   return AComponent && (AComponent->ComponentState().Contains(csLoading) ||
@@ -278,10 +290,10 @@ Integer TnbStatusBarPanel::Width() { return FIsWidthAssigned && !StyleSizesPanel
 
 void TnbStatusBarPanel::CorrectWidth(Integer& AWidth) {
   if (!FPanelStyle) return;
-  if (!FPanelStyle->HasOwnBorders()) AWidth += 2;
+  if (!FPanelStyle->HasOwnBorders()) AWidth = AddClamped(AWidth, 2);
   TnbCustomStatusBar* bar = StatusBarControl();
   if (bar && Collection() && Index() == Collection()->Count() - 1 && bar->IsSizeGripVisible())
-    AWidth += bar->Painter()->GripAreaSize().cx;
+    AWidth = AddClamped(AWidth, bar->Painter()->GripAreaSize().cx);
 }
 
 Integer TnbStatusBarPanel::GetCalculatedMinWidth() {
@@ -486,12 +498,14 @@ void TnbStatusBarViewInfo::Calculate(const TRect& ABounds) {
 }
 
 TnbStatusBarPanel* TnbStatusBarViewInfo::FindPanel(const TRect& R, Integer X, Integer Y) {
-  if (Y < R.Top || Y >= R.Bottom) return nullptr;
+  // Panels wider than the bounds are cut there when painted: the border
+  // beyond is no panel's.
+  if (Y < R.Top || Y >= R.Bottom || X >= R.Right) return nullptr;
   Integer x = R.Left;
   for (Integer j = 0; j < PanelCount(); ++j) {
-    const Integer right = x + GetWidth(2 * j);
+    const Integer right = AddClamped(x, GetWidth(2 * j));
     if (X >= x && X < right) return GetPanel(j);
-    x = right + GetWidth(2 * j + 1);
+    x = AddClamped(right, GetWidth(2 * j + 1));
   }
   return nullptr;
 }
@@ -672,7 +686,7 @@ Boolean TnbCustomStatusBar::ExecuteAction(TBasicAction* Action) {
 TRect TnbCustomStatusBar::GetPanelsBounds() { return PanelsBoundsOf(this, GetClientBounds()); }
 
 void TnbCustomStatusBar::SetBorderWidth(Integer Value) {
-  Value = std::max(Value, 0);
+  Value = std::clamp(Value, 0, MaxBorderWidth);
   if (FBorderWidth == Value) return;
   FBorderWidth = Value;
   Recalculate();
@@ -741,12 +755,12 @@ void TnbCustomStatusBar::Paint() {
   } else {
     Integer x = r.Left;
     for (Integer j = 0; j < FViewInfo->PanelCount(); ++j) {
-      const TRect panel{x, r.Top, x + FViewInfo->GetWidth(2 * j), r.Bottom};
+      const TRect panel{x, r.Top, AddClamped(x, FViewInfo->GetWidth(2 * j)), r.Bottom};
       FPainter->DrawPanel(this, FViewInfo->GetPanel(j), canvas, panel);
       if (nbFreedInDispatch(this)) return;
       x = panel.Right;
       if (j < FViewInfo->PanelCount() - 1) {
-        const TRect separator{x, r.Top, x + FViewInfo->GetWidth(2 * j + 1), r.Bottom};
+        const TRect separator{x, r.Top, AddClamped(x, FViewInfo->GetWidth(2 * j + 1)), r.Bottom};
         FPainter->DrawPanelSeparator(this, canvas, separator);
         x = separator.Right;
       }

@@ -127,9 +127,13 @@ void TnbStatusBarPainter::DrawPanel(TnbCustomStatusBar* AStatusBar, TnbStatusBar
   DrawPanelBorder(AStatusBar, GetPanelBevel(APanel), ACanvas, R);
   if (Assigned(APanel->OnDrawPanel())) {
     Boolean done = false;
+    const Integer id = APanel->ID();
     APanel->OnDrawPanel()(APanel, ACanvas, R, done);
-    // The handler may have freed the bar (its paint holds it): nothing more.
-    if (done || nbFreedInDispatch(AStatusBar)) return;
+    // The handler may have freed the bar (its paint holds it) or the panel,
+    // or changed the panel's style: nothing more of what went, the style
+    // read again.
+    if (done || nbFreedInDispatch(AStatusBar) || AStatusBar->Panels()->FindItemID(id) != APanel) return;
+    style = APanel->PanelStyle();
   }
   if (style)
     style->DrawContent(ACanvas, R, TnbStatusBarPainterClass(ClassType()));

@@ -179,9 +179,10 @@ class TCustomnbBarControl : public TCustomControl {
   // items (nbBarControlsInput.cpp) ---
   // The visible control whose rectangle holds the client point (nil: none).
   virtual TnbBarItemControl* ItemAtPos(const TPoint& AClientPoint);
-  // Selects AControl as by the keyboard: an active previous control is
-  // inactivated at once; the new one counts as not selected by the mouse.
-  void SetKeySelectedControl(TnbBarItemControl* AControl);
+  // Selects AControl as by the keyboard (or a program): an active previous
+  // control is inactivated at once; the new one counts as not selected by
+  // the mouse.
+  virtual void SetKeySelectedControl(TnbBarItemControl* AControl);
   // Selects AControl under the mouse: an active previous control is
   // inactivated with its delay, the new one is activated with its delay.
   void SetMouseSelectedControl(TnbBarItemControl* AControl);
@@ -219,10 +220,10 @@ class TCustomnbBarControl : public TCustomControl {
   TCustomnbBarControl* FChildBar{};
   TCustomnbBarControl* FPrevActiveBarControl{};
   Boolean FIsActive{};
+  Boolean FIsDowned{};
   Boolean FClosedByEscape{};
   Integer FMenuArrowHeight{};
   Integer FMenuArrowWidth{};
-  Boolean FIsDowned{};
   TnbBarPainter* FPainter{};
   TnbBarItemLinks* FItemLinks{};
   TCustomnbBarControl* FParentBar{};
@@ -328,12 +329,25 @@ class TnbBarControl : public TCustomnbBarControl {
   // Notices from the bar: repaint, caption and frame, caption buttons.
   virtual void CaptionChanged() { UpdateCaption(); }
   virtual void FrameChanged();
+  // The frame recalculated and the bar laid out and repainted.
+  void RefreshFrame();
+  // The manager's style (its painter) changed: the drawing constants are
+  // taken again; a docked window refreshes its frame, a floating bar is
+  // hidden and shown again (a new window).
+  virtual void ManagerStyleChanged();
+  // The cursor while the window is dragged: crSizeAll, else crDefault.
+  void SetMovingCursor(Boolean AMoving);
   virtual void CaptionButtonsChanged() {}
 
   // --- The bar focus: the window takes the keyboard for its items without
   // the Windows focus, and gives the focused window back afterwards ---
-  void BarGetFocus();
+  // AControl (nil: the first selectable link's) becomes the key selection.
+  void BarGetFocus(TnbBarItemControl* AControl = nullptr);
   void BarLostFocus();
+  // A press on an item control: the bar takes the focus (or the control is
+  // pressed again), the toolbar is downed, then the control is pressed.
+  void ItemMouseDown(TnbBarItemControl* AControl) override;
+  void SetKeySelectedControl(TnbBarItemControl* AControl) override;
   Boolean HasBarFocus();
   // The toolbar window that has AManager's bar focus (nil when none).
   static TnbBarControl* GetFocusedBarControl(TnbBarManager* AManager);
@@ -375,6 +389,9 @@ class TnbBarControl : public TCustomnbBarControl {
   // left.
   Boolean CanAlignItem(TnbBarItemControl* AItemControl) override;
   Boolean CanAlignLink(TnbBarItemLink* ALink);
+  // The grip before the client area of a docked bar (client coordinates;
+  // empty floating or without a border): where the moving cursor shows.
+  virtual TRect GetGripRect();
   // The item's rectangle widened across its row to the row's thickness.
   TRect GetItemRectEx(TnbBarItemLink* ALink);
   Boolean Truncated() const { return FTruncated; }
@@ -463,6 +480,10 @@ class TnbBarControl : public TCustomnbBarControl {
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void DoHideAll() override;
+  // Presses and releases reach the items only in the client area (the grip
+  // and caption report their own hit test: the window is dragged there).
+  void MouseDownHandler(TMouseButton AButton, const TPoint& APoint) override;
+  void MouseUpHandler(TMouseButton AButton, const TPoint& APoint) override;
   void Paint() override;
   // WM_NCCALCSIZE: the painter's content offsets shrink the proposed client
   // rectangle (window coordinates).

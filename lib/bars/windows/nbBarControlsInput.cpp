@@ -5,6 +5,7 @@
 // window.
 #include <algorithm>
 
+#include "lib/bars/controls/nbBarButtonControls.h"
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
@@ -56,19 +57,26 @@ void TCustomnbBarControl::SetMouseSelectedControl(TnbBarItemControl* AControl) {
   if (AControl) AControl->SetSelectedByMouse(true);
   SetSelectedControl(AControl);
   if (!self.Alive()) return;
-  // Hovering activates with the control's delay (a sub-item in a menu
-  // opens after it); a downed window opens at once.
-  if (AControl && GetSelectedControl() == AControl && (FIsDowned || Kind() == bkSubMenu))
-    AControl->Activate(FIsDowned && Kind() != bkSubMenu, true);
+  // Hovering activates (a menu's entry opens after the shared delay, a
+  // downed toolbar's at once), showing its menu animated.
+  if (AControl && GetSelectedControl() == AControl && (FIsDowned || Kind() == bkSubMenu)) {
+    if (auto* buttonLike = dynamic_cast<TnbBarButtonLikeControl*>(AControl)) buttonLike->SetShowAnimation(true);
+    AControl->Activate(false, true);
+  }
 }
 
 void TCustomnbBarControl::ItemMouseDown(TnbBarItemControl* AControl) {
   if (!AControl || !AControl->Enabled() || !AControl->AcceptsMouseClick()) return;
   TvlObjectLinkScope self(this);
+  TvlObjectLinkScope alive(AControl);
   SetKeySelectedControl(AControl);
-  if (!self.Alive() || GetSelectedControl() != AControl) return;
+  if (!self.Alive() || !alive.Alive() || GetSelectedControl() != AControl) return;
   AControl->SetSelectedByMouse(true);
+  // A menu opened by the press shows animated.
+  auto* buttonLike = dynamic_cast<TnbBarButtonLikeControl*>(AControl);
+  if (buttonLike) buttonLike->SetShowAnimation(true);
   AControl->Pressed(true);
+  if (buttonLike && self.Alive() && alive.Alive()) buttonLike->SetShowAnimation(false);
 }
 
 void TCustomnbBarControl::MouseDownHandler(TMouseButton AButton, const TPoint& APoint) {
@@ -80,13 +88,23 @@ void TCustomnbBarControl::MouseDownHandler(TMouseButton AButton, const TPoint& A
 }
 
 void TCustomnbBarControl::MouseUpHandler(TMouseButton AButton, const TPoint& APoint) {
-  if (AButton != mbLeft || IsCustomizing()) return;
+  if (AButton != mbLeft || !FIsActive || IsCustomizing()) return;
   TnbBarItemControl* control = ItemAtPos(APoint);
-  // A release over the selected item clicks it; the item that opens a menu
-  // already acted on the press.
-  if (control && control == GetSelectedControl() && control->Enabled() && control->AcceptsMouseClick() &&
-      control->FiresItemClick())
+  if (!control || !control->AcceptsMouseClick()) return;
+  // The part under the release decides what a split button does.
+  TvlObjectLinkScope self(this);
+  TvlObjectLinkScope alive(control);
+  control->UpdateHotPart(APoint);
+  if (!self.Alive() || !alive.Alive()) return;
+  // A release over the selected control clicks it; over a disabled one that
+  // is not selected a toolbar's chain closes (unless a drop-down of the
+  // selection is open).
+  TnbBarItemControl* selected = GetSelectedControl();
+  if (control->Enabled() && control == selected)
     control->Click(true);
+  else if (!control->Enabled() && control != selected && dynamic_cast<TnbBarControl*>(this) &&
+           !(selected && selected->IsDroppedDown()))
+    HideAll();
 }
 
 void TCustomnbBarControl::MouseMoveHandler(const TPoint& APoint) {

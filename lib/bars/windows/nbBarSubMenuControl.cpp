@@ -397,9 +397,6 @@ void TnbBarSubMenuControl::WndProc(TMessage& Message) {
       }
       break;
     }
-    case win::WM_TIMER:
-      if (TnbBarSubItemControl::HandleDelayTimer(this, win::UINT_PTR(Message.WParam))) return;
-      break;
     case win::WM_RBUTTONDOWN:
     case win::WM_RBUTTONUP: {
       inherited::WndProc(Message);

@@ -111,6 +111,12 @@ Boolean TnbBarControl::CanAlignLink(TnbBarItemLink* ALink) {
   return count > 0 && FItemLinks->CanVisibleItems(count - 1) == ALink;
 }
 
+TRect TnbBarControl::GetGripRect() {
+  if (IsFloating() || (FBar && FBar->BorderStyle() == bbsNone)) return TRect{};
+  if (IsRealVertical()) return TRect{-100, -100, 100, 0};
+  return TRect{-100, -100, 0, 100};
+}
+
 Boolean TnbBarControl::IsMarkVisible() {
   if (!FBar || !FBar->ShowMark()) return false;
   if (FTruncated) return true;
@@ -547,6 +553,8 @@ void TnbBarControl::CalcItemRects() {
   Integer pos = 0, offset = 0, rowFirst = 0, last = -1;
   for (Integer i = 0; i < count; ++i) {
     TnbBarItemLink* link = FItemLinks->VisibleItems(i);
+    // Every placed link has its control (whatever measured it).
+    if (!link->Control()) link->CreateControl();
     TRowData& data = FRowData[size_t(i)];
     data.LastInRow = false;
     if (TnbBarItemControl* control = link->Control()) control->SetLastInRow(false);
@@ -613,6 +621,10 @@ void TnbBarControl::CalcItemRects() {
   }
   if (multi && last >= 0) AlignRow(rowFirst, last, rowSize, vertical);
   if (last >= 0) SetLastInRow(last);
+  // Each control splits its new rectangle into its parts (a split button's
+  // arrow, an edit's text).
+  for (Integer i = 0; i < FItemLinks->Count(); ++i)
+    if (TnbBarItemControl* control = FItemLinks->Items(i)->Control()) control->CalcParts();
 }
 
 void TnbBarControl::CalcSeparators() {

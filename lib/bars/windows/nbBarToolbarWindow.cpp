@@ -10,6 +10,7 @@
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
+#include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/painters/nbBarPainters.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr Byte OpaqueAlpha = 255;
 constexpr Word EscapeKey = 27;
+constexpr Word EnterKey = 13;
 
 // The window with each manager's bar focus.
 struct TFocusEntry {
@@ -215,6 +217,26 @@ void TnbBarControl::FrameChanged() {
   UpdateLayeredAttributes();
 }
 
+void TnbBarControl::RefreshFrame() {
+  FrameChanged();
+  RepaintBar();
+}
+
+void TnbBarControl::ManagerStyleChanged() {
+  CalcDrawingConsts();
+  if (!IsFloating()) {
+    RefreshFrame();
+    return;
+  }
+  // Hiding the bar frees this window: only locals from here.
+  if (TnbBar* bar = FBar; bar && bar->Visible() && !IsPopup()) {
+    bar->SetVisible(false);
+    bar->SetVisible(true);
+  }
+}
+
+void TnbBarControl::SetMovingCursor(Boolean AMoving) { SetCursor(AMoving ? crSizeAll : crDefault); }
+
 void TnbBarControl::Hide() {
   if (HandleAllocated())
     win::SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
@@ -267,6 +289,7 @@ Boolean TnbBarControl::HasCloseButton() {
 void TnbBarControl::MovingChanged(Boolean AMoving) {
   if (FMoving == AMoving) return;
   FMoving = AMoving;
+  SetMovingCursor(AMoving);
   UpdateLayeredAttributes();
   if (!AMoving) StoreBarPosition();
 }
@@ -372,14 +395,67 @@ Boolean TnbBarControl::HasBarFocus() {
   return manager && GetFocusedBarControl(manager) == this;
 }
 
-void TnbBarControl::BarGetFocus() {
+void TnbBarControl::BarGetFocus(TnbBarItemControl* AControl) {
   TnbBarManager* manager = BarManager();
-  if (!manager || HasBarFocus()) return;
-  FBeforeBarGetFocusFocusedWnd = win::GetFocus();
+  if (!manager) return;
+  const Boolean hadFocus = HasBarFocus();
+  if (!hadFocus) FBeforeBarGetFocusFocusedWnd = win::GetFocus();
+  // Without a control: the first selectable link's (one with a control).
+  if (!AControl && FItemLinks)
+    for (TnbBarItemLink* link = FItemLinks->GetFirstSelectableLink(); link && !AControl;) {
+      AControl = link->Control();
+      TnbBarItemLink* next = FItemLinks->GetNextSelectableLink(link, false);
+      if (next == FItemLinks->GetFirstSelectableLink() || next == link) break;
+      link = next;
+    }
+  SetKeySelectedControl(AControl);
+  if (!nbIsBarControlAlive(this) || nbFreedInDispatch(this)) return;
+  SetIsActive(true);
+  if (hadFocus || !nbIsBarControlAlive(this) || nbFreedInDispatch(this)) return;
   nbReleaseObjectLink(FPrevFocusedBarControlLink);
   if (TnbBarControl* previous = GetFocusedBarControl(manager)) FPrevFocusedBarControlLink = vlAddObjectLink(previous);
   SetFocusedBarControl(manager, this);
-  SetIsActive(true);
+}
+
+void TnbBarControl::SetKeySelectedControl(TnbBarItemControl* AControl) {
+  TnbBarItemControl* before = GetSelectedControl();
+  inherited::SetKeySelectedControl(AControl);
+  if (!nbIsBarControlAlive(this) || nbFreedInDispatch(this)) return;
+  // The new key selection is activated (a sub-item's by a press, which
+  // opens its menu), outside customizing.
+  TnbBarItemControl* now = GetSelectedControl();
+  if (!now || now == before || now->IsActive() || IsCustomizing()) return;
+  if (Is<TnbBarSubItem>(now->Item()))
+    now->Pressed(false);
+  else
+    now->Activate(true, false);
+}
+
+void TnbBarControl::ItemMouseDown(TnbBarItemControl* AControl) {
+  if (!AControl || !AControl->Enabled() || !AControl->AcceptsMouseClick()) {
+    SetIsActive(false);
+    return;
+  }
+  TvlObjectLinkScope control(AControl);
+  const auto gone = [&] { return !nbIsBarControlAlive(this) || nbFreedInDispatch(this) || !control.Alive(); };
+  Boolean cancel = false;
+  if (!FIsActive || (GetBehaviorOptions().Contains(bboNeedsFocusWhenActive) && !HasBarFocus()))
+    BarGetFocus(AControl);
+  else
+    AControl->PressAgain(GetSelectedControl() == AControl, cancel);
+  if (gone() || cancel) return;
+  // Entered by a press: leaving the item's control deactivates the bar.
+  if (FIsActive && !AControl->HasWindow()) FIsDowned = true;
+  // The press itself, as on any bar window.
+  inherited::ItemMouseDown(AControl);
+}
+
+void TnbBarControl::MouseDownHandler(TMouseButton AButton, const TPoint& APoint) {
+  if (FHitTest == Integer(win::HTCLIENT)) inherited::MouseDownHandler(AButton, APoint);
+}
+
+void TnbBarControl::MouseUpHandler(TMouseButton AButton, const TPoint& APoint) {
+  if (FHitTest == Integer(win::HTCLIENT)) inherited::MouseUpHandler(AButton, APoint);
 }
 
 void TnbBarControl::BarLostFocus() {
@@ -391,6 +467,8 @@ void TnbBarControl::BarLostFocus() {
   SetFocusedBarControl(manager, previous);
   const win::HWND focused = FBeforeBarGetFocusFocusedWnd;
   FBeforeBarGetFocusFocusedWnd = nullptr;
+  SetKeySelectedControl(nullptr);
+  if (!nbIsBarControlAlive(this) || nbFreedInDispatch(this)) return;
   SetIsActive(false);
   if (!nbIsBarControlAlive(this)) return;
   // The window that had the focus gets it back, while it is still shown.
@@ -399,6 +477,8 @@ void TnbBarControl::BarLostFocus() {
 }
 
 void TnbBarControl::DoSetIsActive(Boolean Value) {
+  // A toolbar entered by a press on an item is left once it deactivates.
+  if (!Value) FIsDowned = false;
   inherited::DoSetIsActive(Value);
   if (!Value && nbIsBarControlAlive(this)) BarLostFocus();
 }
@@ -417,26 +497,28 @@ Boolean TnbBarControl::KeyDownHandler(Word& AKey) {
     CloseByEscape();
     return true;
   }
-  // Along the bar: the previous or next selectable item; when a menu of the
-  // bar was open, the new item opens its own with its first entry selected.
-  const Word previousKey = IsRealVertical() ? 38 : 37, nextKey = IsRealVertical() ? 40 : 39;
-  if ((AKey != previousKey && AKey != nextKey) || !FItemLinks) {
-    TnbBarItemControl* selected = GetSelectedControl();
-    if (selected && selected->WantsKey(AKey)) {
-      selected->KeyDown(AKey, TShiftState{});
-      return true;
-    }
-    return false;
+  TnbBarItemControl* selected = GetSelectedControl();
+  // A key the selected control wants goes to it (a sub-item opens on Enter
+  // or Down); Enter presses (and so clicks) any other.
+  if (selected && selected->WantsKey(AKey)) {
+    selected->KeyDown(AKey, TShiftState{});
+    return true;
   }
+  if (AKey == EnterKey) {
+    if (!selected) return false;
+    AKey = 0;
+    selected->Press(false);
+    return true;
+  }
+  // Along the bar: the previous or next selectable item; when a menu of the
+  // bar was open, the new item opens its own with its first entry selected
+  // (the key selection does it).
+  const Word previousKey = IsRealVertical() ? 38 : 37, nextKey = IsRealVertical() ? 40 : 39;
+  if ((AKey != previousKey && AKey != nextKey) || !FItemLinks) return false;
   TnbBarItemLink* link = AKey == previousKey ? FItemLinks->GetPrevSelectableLink(FSelectedLink, false)
                                              : FItemLinks->GetNextSelectableLink(FSelectedLink, false);
   AKey = 0;
-  if (!link || !link->Control()) return true;
-  const Boolean downed = FIsDowned || FChildBar;
-  TvlObjectLinkScope self(this);
-  SetKeySelectedControl(link->Control());
-  if (!self.Alive() || GetSelectedControl() != link->Control()) return true;
-  if (downed) link->Control()->Pressed(false);
+  if (link && link->Control()) SetKeySelectedControl(link->Control());
   return true;
 }
 
@@ -541,13 +623,30 @@ void TnbBarControl::WndProc(TMessage& Message) {
     }
     case win::WM_LBUTTONDOWN:
       inherited::WndProc(Message);
-      if (!nbIsBarControlAlive(this) || ComponentState().Contains(csDestroying)) return;
+      if (!nbIsBarControlAlive(this) || ComponentState().Contains(csDestroying) || nbFreedInDispatch(this)) return;
       // A press whose release already waits is a click, not a drag.
       if (FHitTest == Integer(win::HTCAPTION) && CanMoving() && FBar && FBar->Bars() && !IsPopup() &&
           !ReleaseWaits()) {
         if (TnbBarManager* manager = BarManager(); manager && !manager->IsCustomizing())
           FBar->Bars()->MoveBarControl(this);
       }
+      return;
+    case win::WM_SETCURSOR:
+      // The grip before the client area shows the moving cursor.
+      if (!FMoving && CanMove()) {
+        win::POINT cursor{};
+        win::GetCursorPos(&cursor);
+        const TRect grip = GetGripRect();
+        const TPoint p = ScreenToClient(TPoint{cursor.x, cursor.y});
+        SetMovingCursor(p.X >= grip.Left && p.X < grip.Right && p.Y >= grip.Top && p.Y < grip.Bottom);
+      }
+      break;
+    case win::WM_MOUSEACTIVATE:
+      // Never activated by the mouse; an inactive floating bar comes to the
+      // top of the others.
+      Message.Result = win::MA_NOACTIVATE;
+      if (!FIsActive && IsFloating() && HandleAllocated())
+        win::SetWindowPos(Handle(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
       return;
     case win::WM_LBUTTONDBLCLK:
     case win::WM_NCLBUTTONDBLCLK:

@@ -251,14 +251,19 @@ void TvlGridBandHeaderMovingObject::Drop(TvlGridBand* B, Boolean& AChanged) {
   if (Dest) {
     if (!IsValidDestination()) return;
     const TvlPosition Position = FDestInsertPosition;
-    const Integer NewParent = Position == posBottom ? Dest->Index() : Dest->Position()->BandIndex();
-    if (Position != posBottom && NewParent == B->Index())
-      // Beside one of its own children: the children step up into its place first.
+    Integer NewParent = Position == posBottom ? Dest->Index() : Dest->Position()->BandIndex();
+    if (Position != posBottom && NewParent == B->Index()) {
+      // Beside one of its own children: the children step up into its place
+      // first, and the band then goes beside that child in its new parent.
+      // Its place is read once: each child put there pushes it one further.
+      const Integer OwnBandIndex = B->Position()->BandIndex(), OwnColIndex = B->Position()->ColIndex();
       for (Integer I = B->ChildBandCount() - 1; I >= 0; --I) {
         TvlGridBand* Child = B->ChildBands(I);
-        Child->Position()->SetBandIndex(B->Position()->BandIndex());
-        Child->Position()->SetColIndex(B->Position()->ColIndex());
+        Child->Position()->SetBandIndex(OwnBandIndex);
+        Child->Position()->SetColIndex(OwnColIndex);
       }
+      NewParent = Dest->Position()->BandIndex();
+    }
     B->Position()->SetBandIndex(NewParent);
     if (Position == posBottom) {
       B->Position()->SetColIndex(0);

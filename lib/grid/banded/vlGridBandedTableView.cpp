@@ -730,6 +730,12 @@ void TvlGridBandedTableView::RestoreBandPositions() {
     Band->Position()->SetBandIndex(Band->Position()->SavedBandIndex());
     if (Band->ParentBand()) Band->Position()->SetColIndex(Band->Position()->SavedColIndex());
   }
+  // Columns given to a band while its children waited to be lifted, the
+  // children kept after all: they go down into its first bottom band, as a
+  // band's columns do when it gets a child.
+  for (Integer I = 0; I < FBands->Count(); ++I)
+    if (TvlGridBand* Band = FBands->Items(I); !Band->IsBottom() && Band->ColumnCount() > 0)
+      Band->MoveColumns(Band->FirstChildBottomBand());
 }
 
 void TvlGridBandedTableView::RestoreColumnPositions(Boolean ARestoreBandIndex, Boolean ARestoreRowsAndCols) {
@@ -810,6 +816,12 @@ void TvlGridBandedTableView::Loaded() {
   RestoreColumnPositions(false, true);
 }
 
+void TvlGridBandedTableView::BeforeRestoring() {
+  SaveBandPositions();
+  SaveColumnPositions(false);
+  inherited::BeforeRestoring();
+}
+
 void TvlGridBandedTableView::AfterRestoring() {
   inherited::AfterRestoring();
   BeginUpdate();
@@ -860,35 +872,132 @@ void TvlGridBandedTableView::AddItem(TvlCustomGridTableItem* AItem) {
     Column->Position()->SetBandIndex(FBands->VisibleBottomItems(0)->Index());
 }
 
+namespace {
+
+// A visible column's place: fixed kind (left, none, right), band, row and
+// column by visible index, then collection index (columns without a row).
+struct TVisibleColumnKey {
+  Integer Kind, Band, Row, Col, Index;
+  TvlCustomGridTableItem* Item;
+};
+
+bool VisibleColumnBefore(const TVisibleColumnKey& A, const TVisibleColumnKey& B) {
+  if (A.Kind != B.Kind) return A.Kind < B.Kind;
+  if (A.Band != B.Band) return A.Band < B.Band;
+  if (A.Row != B.Row) return A.Row < B.Row;
+  if (A.Col != B.Col) return A.Col < B.Col;
+  return A.Index < B.Index;
+}
+
+// The visible indexes of the rows met, remembered: a band's columns share
+// few rows, and a row's index is a search of its band's visible rows.
+class TRowIndexMemo {
+ public:
+  Integer Of(TvlGridBandRow* ARow) {
+    if (!ARow) return -1;
+    TEntry& E = FEntries[(reinterpret_cast<uintptr_t>(ARow) >> 4) % std::size(FEntries)];
+    if (E.Row != ARow) E = {ARow, ARow->VisibleIndex()};
+    return E.Index;
+  }
+
+ private:
+  struct TEntry {
+    TvlGridBandRow* Row;
+    Integer Index;
+  };
+  TEntry FEntries[256]{};
+};
+
+// The key of a visible column. One that lost its band since the list was
+// made (its refresh still to come) sorts last.
+TVisibleColumnKey VisibleColumnKey(TvlCustomGridTableItem* AItem, Integer AIndex, TRowIndexMemo* ARows) {
+  TvlGridBandedColumnPosition* Pos = static_cast<TvlGridBandedColumn*>(AItem)->Position();
+  TvlGridBand* Band = Pos->Band();
+  if (!Band) return {3, 0, -1, -1, AIndex, AItem};
+  const Integer Kind = Band->FixedKind() == fkLeft ? 0 : Band->FixedKind() == fkNone ? 1 : 2;
+  const Integer Row = ARows ? ARows->Of(Pos->Row()) : Pos->VisibleRowIndex();
+  return {Kind, Band->VisibleIndex(), Row, Pos->VisibleColIndex(), AIndex, AItem};
+}
+
+// Sorts keys that mostly are in order already (the previous order, a few
+// columns moved): each key out of place is inserted where it belongs; past a
+// budget of shifted keys (a band moved, many columns shown) a full sort.
+void SortNearlySorted(std::vector<TVisibleColumnKey>& AKeys) {
+  const auto Begin = AKeys.begin();
+  const size_t Budget = 4 * AKeys.size() + 64;
+  size_t Shifted = 0;
+  for (size_t I = 1; I < AKeys.size(); ++I) {
+    if (!VisibleColumnBefore(AKeys[I], AKeys[I - 1])) continue;
+    const TVisibleColumnKey Key = AKeys[I];
+    const auto Place = std::upper_bound(Begin, Begin + std::ptrdiff_t(I), Key, VisibleColumnBefore);
+    Shifted += size_t(Begin + std::ptrdiff_t(I) - Place);
+    if (Shifted > Budget) {
+      std::sort(Begin, AKeys.end(), VisibleColumnBefore);
+      return;
+    }
+    std::move_backward(Place, Begin + std::ptrdiff_t(I), Begin + std::ptrdiff_t(I) + 1);
+    *Place = Key;
+  }
+}
+
+}  // namespace
+
 void TvlGridBandedTableView::RefreshVisibleItemsList() {
   if (FVisibleItemsLock > 0) return;
-  inherited::RefreshVisibleItemsList();
+  if (!FBands) return inherited::RefreshVisibleItemsList();
+  // The visible columns sorted by place. The sort starts from the order the
+  // last refresh left (each column's visible index, when the list still
+  // holds it there): after a move nearly all are in order. The result does
+  // not depend on the starting order.
   std::vector<TvlCustomGridTableItem*>& List = VisibleItemsList();
-  if (List.size() < 2 || !FBands) return;
-  struct TKey {
-    Integer Kind, Band, Row, Col, Prev;
-    TvlCustomGridTableItem* Item;
-  };
-  std::vector<TKey> Keys;
-  Keys.reserve(List.size());
-  for (TvlCustomGridTableItem* Item : List) {
-    TvlGridBandedColumnPosition* Pos = static_cast<TvlGridBandedColumn*>(Item)->Position();
-    TvlGridBand* Band = Pos->Band();
-    const Integer Kind = Band->FixedKind() == fkLeft ? 0 : Band->FixedKind() == fkNone ? 1 : 2;
-    Keys.push_back({Kind, Band->VisibleIndex(), Pos->VisibleRowIndex(), Pos->VisibleColIndex(), Item->VisibleIndex(),
-                    Item});
+  const size_t OldCount = List.size();
+  std::vector<TVisibleColumnKey> Keys(OldCount), Fresh;
+  std::vector<char> Held(OldCount, 0);
+  TRowIndexMemo Rows;
+  for (Integer I = 0; I < ItemCount(); ++I) {
+    TvlCustomGridTableItem* Item = Items(I);
+    const Integer Prev = Item->VisibleIndex();
+    if (!Item->ActuallyVisible()) {
+      Item->SetVisibleIndex(-1);
+      continue;
+    }
+    const TVisibleColumnKey Key = VisibleColumnKey(Item, I, &Rows);
+    if (Prev >= 0 && size_t(Prev) < OldCount && List[size_t(Prev)] == Item && !Held[size_t(Prev)]) {
+      Keys[size_t(Prev)] = Key;
+      Held[size_t(Prev)] = 1;
+    } else {
+      Fresh.push_back(Key);
+    }
   }
-  std::sort(Keys.begin(), Keys.end(), [](const TKey& A, const TKey& B) {
-    if (A.Kind != B.Kind) return A.Kind < B.Kind;
-    if (A.Band != B.Band) return A.Band < B.Band;
-    if (A.Row != B.Row) return A.Row < B.Row;
-    if (A.Col != B.Col) return A.Col < B.Col;
-    return A.Prev < B.Prev;
-  });
+  size_t Count = 0;
+  for (size_t I = 0; I < OldCount; ++I)
+    if (Held[I]) Keys[Count++] = Keys[I];
+  Keys.resize(Count);
+  Keys.insert(Keys.end(), Fresh.begin(), Fresh.end());
+  SortNearlySorted(Keys);
+  List.resize(Keys.size());
   for (size_t I = 0; I < Keys.size(); ++I) {
     List[I] = Keys[I].Item;
     List[I]->SetVisibleIndex(static_cast<Integer>(I));
   }
+}
+
+void TvlGridBandedTableView::RefreshVisibleColumnPlace(TvlGridBandedColumn* AColumn) {
+  if (FVisibleItemsLock > 0) return;
+  std::vector<TvlCustomGridTableItem*>& List = VisibleItemsList();
+  const Integer Old = AColumn->VisibleIndex();
+  if (!FBands || Old < 0 || size_t(Old) >= List.size() || List[size_t(Old)] != AColumn || !AColumn->ActuallyVisible())
+    return RefreshVisibleItemsList();
+  // The others keep their order: the column is taken out and sorted back in.
+  List.erase(List.begin() + Old);
+  const TVisibleColumnKey Key = VisibleColumnKey(AColumn, AColumn->Index(), nullptr);
+  const auto Place = std::upper_bound(List.begin(), List.end(), Key, [](const TVisibleColumnKey& K, TvlCustomGridTableItem* I) {
+    return VisibleColumnBefore(K, VisibleColumnKey(I, I->Index(), nullptr));
+  });
+  const size_t New = size_t(Place - List.begin());
+  List.insert(Place, AColumn);
+  for (size_t I = std::min(size_t(Old), New); I <= std::max(size_t(Old), New); ++I)
+    List[I]->SetVisibleIndex(static_cast<Integer>(I));
 }
 
 TvlCustomGridPainterClass TvlGridBandedTableView::GetPainterClass() { return ClassOf<TvlGridBandedTablePainter>(); }

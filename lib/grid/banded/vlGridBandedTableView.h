@@ -295,6 +295,10 @@ class TvlGridBandedTableView : public TvlGridTableView {
   // What the banded view changes of the table view.
   void AddItem(TvlCustomGridTableItem* AItem) override;
   void RefreshVisibleItemsList() override;
+  // AColumn moved in its band or to another bottom band and nothing else
+  // changed the others' order: it alone is sorted in again (else, or while
+  // locked, as RefreshVisibleItemsList).
+  void RefreshVisibleColumnPlace(TvlGridBandedColumn* AColumn);
   void GetStoredChildren(TStringList* AChildren) override;
   void AssignLayoutFrom(TvlCustomGridTableView* AView) override;
   void Updating() override;
@@ -321,6 +325,9 @@ class TvlGridBandedTableView : public TvlGridTableView {
   void GetFakeComponentLinks(TList* AList) override;
   void DeleteStoredObject(const String& AObjectName, TObject* AObject) override;
   void AssignProperties(TvlCustomGridView* ASource) override;
+  // The places are saved first: bands and columns a layout does not name
+  // (or names without places) keep theirs instead of older saved ones.
+  void BeforeRestoring() override;
   void AfterRestoring() override;
   void AfterAssignItems() override;
   void GetItemsListForClipboard(std::vector<TvlCustomGridTableItem*>& AList) override;

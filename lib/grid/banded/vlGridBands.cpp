@@ -410,15 +410,32 @@ void TvlGridBandRows::Create(TvlGridBand* ABand) {
 }
 
 void TvlGridBandRows::Destroy() {
-  SetCount(0);
+  while (Count() > 0) Free(FItems.back());  // the row leaves the list itself
   inherited::Destroy();
 }
 
 void TvlGridBandRows::SetCount(Integer Value) {
   Value = std::max(Value, 0);
   while (Count() < Value) FItems.push_back(New<TvlGridBandRow>(this));
+  // The columns of the rows freed go to the end of the last row kept, in
+  // their order (row 0 stays while there are any): no column of the band
+  // is left without a row.
+  if (Value == 0)
+    for (TvlGridBandRow* Row : FItems)
+      if (Row->Count() > 0) Value = 1;
+  std::vector<TvlGridBandedColumn*> Moved;
+  for (Integer I = Value; I < Count(); ++I)
+    for (Integer J = 0; J < FItems[size_t(I)]->Count(); ++J) Moved.push_back(FItems[size_t(I)]->Items(J));
   while (Count() > Value) Free(FItems.back());  // the row leaves the list itself
   RefreshVisibleItems();
+  if (Moved.empty()) return;
+  TvlGridBandRow* Last = FItems.back();
+  for (TvlGridBandedColumn* Column : Moved) Last->Insert(Last->Count(), Column);
+  if (TvlGridBandedTableView* View = FBand->GridView())
+    if (!ViewDestroying(View)) {
+      View->RefreshVisibleItemsList();
+      FBand->Changed(vcSize);
+    }
 }
 
 Integer TvlGridBandRows::LineCount() const {
@@ -474,7 +491,7 @@ void TvlGridBandRows::MoveColumn(TvlGridBandedColumn* AColumn, Integer ARowIndex
     CurRow->Move(C, AColIndex);
   }
   if (TvlGridBandedTableView* View = FBand->GridView())
-    if (!ViewDestroying(View)) View->RefreshVisibleItemsList();
+    if (!ViewDestroying(View)) View->RefreshVisibleColumnPlace(AColumn);
 }
 
 void TvlGridBandRows::ApplyBestFit(Boolean ACheckSizingAbility, Boolean AFireEvents) {
@@ -544,16 +561,27 @@ void TvlGridBand::DestroyNow() {
     Finally Unlock([&] {
       if (!Destroying) View->CancelUpdate();
     });
-    const Integer OwnBandIndex = FPosition->BandIndex();
-    const Integer OwnColIndex = FPosition->ColIndex();
+    // Handlers the moves run may free other bands (this one's parent, a
+    // child still to move) or columns: indexes are read anew, the place
+    // among the siblings again once the parent changed.
+    TvlGridBand* Parent = FParentBand;
+    Integer OwnColIndex = FPosition->ColIndex();
     for (Integer I = ChildBandCount() - 1; I >= 0; --I) {
+      if (I >= ChildBandCount()) continue;
+      if (FParentBand != Parent) {
+        Parent = FParentBand;
+        OwnColIndex = FPosition->ColIndex();
+      }
       TvlGridBand* Child = ChildBands(I);
-      Child->Position()->SetBandIndex(OwnBandIndex);
+      TvlObjectLinkScope Alive(Child);
+      Child->Position()->SetBandIndex(FPosition->BandIndex());
+      if (!Alive.Alive()) continue;
       if (Child->ParentBand() == FParentBand) Child->Position()->SetColIndex(OwnColIndex);
       // A child that did not leave (its view goes) is let go here.
-      if (Child->FParentBand == this) RemoveChildBand(Child);
+      if (Alive.Alive() && Child->FParentBand == this) RemoveChildBand(Child);
     }
     for (Integer I = ColumnCount() - 1; I >= 0; --I) {
+      if (I >= ColumnCount()) continue;
       TvlGridBandedColumn* Column = Columns(I);
       Column->Position()->SetBandIndex(-1);
       if (I < ColumnCount() && Columns(I) == Column) RemoveColumn(Column);
@@ -569,6 +597,8 @@ void TvlGridBand::DestroyNow() {
   inherited::Destroy();  // leaves the collection
   if (Owner) Owner->BandRemoved(this);
 }
+
+bool TvlGridBand::FreeLater() { return FIsDestroying || inherited::FreeLater(); }
 
 HRESULT TvlGridBand::QueryInterface(const TGUID& IID, void** Obj) {
   return GetInterface(IID, Obj) ? S_OK : E_NOINTERFACE;
@@ -1198,14 +1228,31 @@ void TvlGridBands::Assign(TPersistent* Source) {
       Band->SetIndex(std::min(I, Count() - 1));
       Band->Assign(From);
     }
-    while (Count() > S->Count()) Free(Items(Count() - 1));
+    FreeFrom(S->Count());
   }
   FNextID = S->FNextID;
 }
 
+void TvlGridBands::FreeFrom(Integer AIndex) {
+  for (;;) {
+    Integer Last = Count() - 1;
+    while (Last >= AIndex && Items(Last)->IsDestroying()) --Last;
+    if (Last < AIndex) return;
+    Free(Items(Last));
+  }
+}
+
 void TvlGridBands::Clear() {
-  inherited::Clear();
-  FNextID = 0;
+  // A band's destruction runs handlers, which may free the view: it is held
+  // until the bands are cleared.
+  HoldingView(FGridView, [&] {
+    if (Count() > 0) {
+      BeginUpdate();
+      Finally End([&] { EndUpdate(); });
+      FreeFrom(0);
+    }
+    FNextID = 0;
+  });
 }
 
 Boolean TvlGridBands::HasItem(const TvlGridBand* ABand) const {
@@ -1448,7 +1495,12 @@ void TvlGridBandedColumnPosition::SetBandIndexNow(TvlGridBandedTableView* View, 
   TvlGridBands* Bands = View->Bands();
   TvlGridBand* Target = Value >= 0 && Value < Bands->Count() ? Bands->Items(Value) : nullptr;
   if (Target && Target->IsDestroying()) Target = nullptr;
+  // The others' order stays unless the target's child bands are lifted.
+  const Boolean OthersKeepOrder = !Target || Target->IsBottom();
   if (Target && !Target->IsBottom()) Target->DetachChildBands();
+  // While the view loads or assigns bands, lifting the children waits for
+  // the band positions to be re-applied: the column joins the band now.
+  const Boolean Joins = Target && (Target->IsBottom() || Target->IsLoading() || View->IsAssigningBands());
   const Boolean Destroying = ViewDestroying(View);
   const Boolean WasVisible = Column->ActuallyVisible();
   InUpdate(Destroying ? nullptr : View, [&] {
@@ -1456,10 +1508,12 @@ void TvlGridBandedColumnPosition::SetBandIndexNow(TvlGridBandedTableView* View, 
     View->LockVisibleItemsList();
     Finally Unlock([&] { View->UnlockVisibleItemsList(); });
     if (FBand) FBand->RemoveColumn(Column);
-    if (Target && Target->IsBottom()) Target->AddColumn(Column);
+    if (Joins) Target->AddColumn(Column);
   });
   if (Destroying) return;
-  if (Column->ActuallyVisible() == WasVisible)
+  if (Column->ActuallyVisible() == WasVisible && WasVisible && OthersKeepOrder)
+    View->RefreshVisibleColumnPlace(Column);
+  else if (Column->ActuallyVisible() == WasVisible)
     View->RefreshVisibleItemsList();
   else
     View->ItemVisibilityToggled(Column, Column->ActuallyVisible());

@@ -236,6 +236,9 @@ class TvlGridBand : public TvlInterfacedCollectionItem, public IvlStoredProperti
   virtual void ApplyBestFit(Boolean ACheckSizingAbility = false, Boolean AFireEvents = false);
   String GetDisplayName() override;
   void SetIndex(Integer Value) override;
+  // A free asked while the band is being destroyed (by a handler its
+  // destruction runs) is ignored: the destruction under way finishes it.
+  bool FreeLater() override;
 
   Boolean HasAsParent(TvlGridBand* ABand) const;
   // ABand becomes this band's child at AColIndex (clamped).
@@ -404,6 +407,8 @@ class TvlGridBands : public TvlOwnedInterfacedCollection,
   Boolean AreNested() const { return Count() != BottomItemCount(); }
   // Raises EInvalidCast for a source that is not a band collection.
   void Assign(TPersistent* Source) override;
+  // Frees every band; bands already being destroyed finish on their own
+  // (a handler a band's destruction runs may clear the bands again).
   void Clear();
   TvlGridBand* FindItemID(Integer AID) const;
   // ABand is still an item of the collection (compared, never read).
@@ -450,6 +455,8 @@ class TvlGridBands : public TvlOwnedInterfacedCollection,
 
  private:
   friend class TvlGridBand;
+  // Frees the bands from AIndex on, last first, passing over those being destroyed.
+  void FreeFrom(Integer AIndex);
   void BandAdded(TvlGridBand* ABand);
   void BandRemoved(TvlGridBand* ABand);
   Integer GetNextID() { return FNextID++; }

@@ -575,7 +575,7 @@ using TvlCustomGridCellPainterClass = TClassOf<TvlCustomGridCellPainter>;
 // MouseMove and MouseUp (a toggle, a cell with a popup, stays pressed until
 // pressed again; only the left button; a click only from gcsPressed).
 class TvlCustomGridCellViewInfo : public TvlIUnknownObject,
-                                  public IvlCustomGridPopupOwner,
+                                  public virtual IvlCustomGridPopupOwner,
                                   public IvlMouseTrackingCaller,
                                   public IvlMouseCaptureNotify {
   CL_CLASS(TvlCustomGridCellViewInfo, TvlIUnknownObject)

@@ -45,6 +45,22 @@ class TCompareSource : public TvlCustomDataSource {
   void CustomSort() override { ++Sorts; }
 };
 
+// Texts by handle (Null where Present is false), compared through compare
+// information: the String of each text, as a source gives it.
+class TTextCompareSource : public TvlCustomDataSource {
+  CL_CLASS(TTextCompareSource, TvlCustomDataSource)
+ public:
+  std::vector<String> Texts;
+  std::vector<Boolean> Present;
+  Integer GetRecordCount() override { return static_cast<Integer>(Texts.size()); }
+  Variant GetValue(TRecordHandle H, Integer) override { return Present[H] ? Variant(Texts[H]) : Null(); }
+  Boolean IsCompareInfoSupported() override { return true; }
+  Boolean GetInfoForCompare(TRecordHandle H, Integer, const void*& PValue) override {
+    PValue = &Texts[H];
+    return Present[H];
+  }
+};
+
 // A source that says it gives compare information but does not.
 class TNoInfoSource : public TvlCustomDataSource {
   CL_CLASS(TNoInfoSource, TvlCustomDataSource)
@@ -108,6 +124,7 @@ class TMasterView : public TvlCustomDataController {
 
 CL_IMPLEMENT_CLASS(TCompareSource)
 CL_IMPLEMENT_CLASS(TNoInfoSource)
+CL_IMPLEMENT_CLASS(TTextCompareSource)
 CL_IMPLEMENT_CLASS(TChildrenSource)
 CL_IMPLEMENT_CLASS(TValuesSource)
 CL_IMPLEMENT_CLASS(TSyncProvider)
@@ -157,6 +174,30 @@ TEST(DataControllerSource, ProviderModeSortingUsesTheSourcesComparison) {
   std::unique_ptr<TNoInfoSource, TObjectFree> NoInfo(New<TNoInfoSource>());
   const void* P = nullptr;
   EXPECT_THROW(NoInfo->GetInfoForCompare(0, 0, P), EvlInvalidDataControllerOperation);
+}
+
+// A text column of a source that gives its texts as Strings sorts by their
+// code units (Null first), in both directions.
+TEST(DataControllerSource, ProviderModeSortingOfTextsFromTheSourcesStrings) {
+  const TvlValueTypeClass Types[] = {ClassOf<TvlStringValueType>(), ClassOf<TvlWideStringValueType>()};
+  for (const TvlValueTypeClass Type : Types) {
+    std::unique_ptr<TTextCompareSource, TObjectFree> Source(New<TTextCompareSource>());
+    Source->Texts = {u"\u0131", u"i", u"", u"a", u"\u0130", u"i"};
+    Source->Present = {true, true, false, true, true, true};
+    TControllerPtr DC(New<TvlCustomDataController>(nullptr));
+    DC->AddItem(nullptr)->SetValueTypeClass(Type);
+    DC->SetCustomDataSource(Source.get());
+    auto Order = [&] {
+      std::vector<Integer> O;
+      for (Integer R = 0; R < DC->GetRowCount(); ++R) O.push_back(DC->GetRowInfo(R).RecordIndex);
+      return O;
+    };
+    DC->ChangeSorting(0, soAscending);
+    EXPECT_EQ(Order(), (std::vector<Integer>{2, 3, 1, 5, 4, 0}));
+    DC->ChangeSorting(0, soDescending);
+    EXPECT_EQ(Order(), (std::vector<Integer>{0, 4, 1, 5, 3, 2}));
+    DC->SetCustomDataSource(nullptr);
+  }
 }
 
 // A text-stored item: its display text is written and read, and a

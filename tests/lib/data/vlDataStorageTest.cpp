@@ -251,10 +251,11 @@ TEST(vlDataStorage, RecordBuffersFromBlocks) {
   EXPECT_EQ(S->RecordBytesHeld(), size_t(0));
 }
 
-// The text slots' holders live in the storage's blocks: every way a text
-// value comes in leaves one holder a present value, every way it goes gives
-// it back (reused by the next), and the blocks go with the last holder.
-TEST(vlDataStorage, TextHoldersFollowTheValues) {
+// The text slots' texts live in the storage's blocks (a long one on the
+// heap): every way a text value comes in leaves one text a present value,
+// every way it goes gives it back (reused by the next), and the blocks go
+// with the last text.
+TEST(vlDataStorage, TextsFollowTheValues) {
   struct TCase {
     const char* Name;
     TvlValueTypeClass Type;
@@ -262,9 +263,19 @@ TEST(vlDataStorage, TextHoldersFollowTheValues) {
     String Expected;
   };
   const String Long = u"a text longer than a short string, Kontör ığüşöç";
+  String Longer;
+  while (Longer.size() < 300) Longer += Long;
   const TCase Cases[] = {
       {"set text", ClassOf<TvlStringValueType>(),
        [&](TvlDataStorage* S, Integer R, TvlValueDef* D) { S->SetValue(R, D, Variant(Long)); }, Long},
+      {"set a text too long for the blocks", ClassOf<TvlStringValueType>(),
+       [&](TvlDataStorage* S, Integer R, TvlValueDef* D) { S->SetValue(R, D, Variant(Longer)); }, Longer},
+      {"take a text too long for the blocks", ClassOf<TvlWideStringValueType>(),
+       [&](TvlDataStorage* S, Integer R, TvlValueDef* D) {
+         Variant V(Longer);
+         S->TakeValue(R, D, V);
+       },
+       Longer},
       {"set number", ClassOf<TvlStringValueType>(),
        [](TvlDataStorage* S, Integer R, TvlValueDef* D) { S->SetValue(R, D, Variant(12)); }, u"12"},
       {"set empty text", ClassOf<TvlWideStringValueType>(),
@@ -296,6 +307,15 @@ TEST(vlDataStorage, TextHoldersFollowTheValues) {
          ReadRecord(S, R, WriteRecord(Other.get(), 0));
        },
        Long},
+      {"read a long text from a stream", ClassOf<TvlWideStringValueType>(),
+       [&](TvlDataStorage* S, Integer R, TvlValueDef* D) {
+         TStoragePtr Other(New<TvlDataStorage>());
+         TvlValueDef* OD = Other->ValueDefs()->Add(D->ValueTypeClass(), true, false, nullptr);
+         Other->ValueDefs()->Add(ClassOf<TvlIntegerValueType>(), true, false, nullptr);
+         Other->SetValue(Other->AppendRecord(), OD, Variant(Longer));
+         ReadRecord(S, R, WriteRecord(Other.get(), 0));
+       },
+       Longer},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -306,43 +326,51 @@ TEST(vlDataStorage, TextHoldersFollowTheValues) {
     C.Put(S.get(), R, D);
     EXPECT_EQ(VarToStr(S->GetValue(R, D)), C.Expected);
     EXPECT_EQ(S->GetDisplayText(R, D), C.Expected);
-    EXPECT_EQ(S->TextHolders().Live(), size_t(1));
+    EXPECT_EQ(S->Texts().Live(), size_t(1));
     const void* P = nullptr;
     ASSERT_FALSE(S->GetCompareInfo(R, D, P));
-    EXPECT_EQ(*static_cast<const String*>(P), C.Expected);
-    // Put again over itself: still one holder.
+    EXPECT_EQ(String(static_cast<const TvlSlotText*>(P)->View()), C.Expected);
+    // Put again over itself: still one text.
     C.Put(S.get(), R, D);
-    EXPECT_EQ(S->TextHolders().Live(), size_t(1));
+    EXPECT_EQ(S->Texts().Live(), size_t(1));
     // Each way out, on a record of its own.
     const Integer Internal = S->AddInternalRecord();
     C.Put(S.get(), Internal, D);
     EXPECT_EQ(VarToStr(S->GetValue(Internal, D)), C.Expected);
     const Integer A = S->AppendRecord(), B = S->AppendRecord();
     for (Integer X : {A, B}) C.Put(S.get(), X, D);
-    EXPECT_EQ(S->TextHolders().Live(), size_t(4));
+    EXPECT_EQ(S->Texts().Live(), size_t(4));
     S->SetValue(A, D, Null());
     EXPECT_TRUE(VarIsNull(S->GetValue(A, D)));
     S->DeleteRecord(B);
     S->DeleteRecord(Internal);
-    EXPECT_EQ(S->TextHolders().Live(), size_t(1));
+    EXPECT_EQ(S->Texts().Live(), size_t(1));
     S->SetValue(R, Other, Variant(5));
     // Freeing the text's definition takes its values out; the other stays.
     Free(D);
-    EXPECT_EQ(S->TextHolders().Live(), size_t(0));
-    EXPECT_EQ(S->TextHolders().BytesHeld(), size_t(0));
+    EXPECT_EQ(S->Texts().Live(), size_t(0));
+    EXPECT_EQ(S->Texts().BytesHeld(), size_t(0));
     EXPECT_EQ(S->GetValue(R, Other).AsInteger(), 5);
   }
 }
 
-// Many texts: released holders are reused before the blocks grow, a load of
-// a known count takes its record buffers in one block, and clearing the
-// records gives every block back.
+// Many texts: a released text's room is reused by a text of its size before
+// the blocks grow, the texts take about their own bytes, a load of a known
+// count takes its record buffers in one block, and clearing the records
+// gives every block back.
 TEST(vlDataStorage, ManyTextsInBlocks) {
   TStoragePtr S(New<TvlDataStorage>());
   TvlValueDef* Text = S->ValueDefs()->Add(ClassOf<TvlStringValueType>(), true, false, nullptr);
   TvlValueDef* Number = S->ValueDefs()->Add(ClassOf<TvlFloatValueType>(), true, false, nullptr);
-  constexpr Integer kCount = 100000;  // past a megabyte of holders and of records
+  constexpr Integer kCount = 100000;  // past a megabyte of texts and of records
   auto TextOf = [](Integer I) { return (I % 3 ? String(u"kayıt ") : String()) + IntToStr(I); };
+  // The same length, other code units.
+  auto Refill = [&](Integer I) {
+    const String T = TextOf(I);
+    return String(T.rbegin(), T.rend()) + u"";
+  };
+  size_t Own = 0;  // the texts' own bytes: a length and the code units
+  for (Integer I = 0; I < kCount; ++I) Own += 4 + 2 * TextOf(I).size();
   S->SetRecordCount(kCount);
   const size_t RecordBlock = S->RecordBytesHeld();
   EXPECT_GE(RecordBlock, size_t(kCount) * size_t(S->ValueDefs()->RecordSize()));
@@ -352,23 +380,165 @@ TEST(vlDataStorage, ManyTextsInBlocks) {
     S->SetValue(I, Number, Variant(I * 0.25));
   }
   EXPECT_EQ(S->RecordBytesHeld(), RecordBlock);
-  EXPECT_EQ(S->TextHolders().Live(), size_t(kCount));
-  const size_t Held = S->TextHolders().BytesHeld();
-  EXPECT_GE(Held, size_t(kCount) * sizeof(String));
-  EXPECT_LT(Held, size_t(kCount) * sizeof(String) * 3);
-  // Every other text set Null, then set again: the holders come back.
+  EXPECT_EQ(S->Texts().Live(), size_t(kCount));
+  const size_t Held = S->Texts().BytesHeld();
+  EXPECT_GE(Held, Own);
+  // Blocks grow by doubling: at most twice the texts' bytes, rounded up.
+  EXPECT_LT(Held, Own * 2 + Own / 4);
+  // Every other text set Null, then set again: their room comes back.
   for (Integer I = 0; I < kCount; I += 2) S->SetValue(I, Text, Null());
-  EXPECT_EQ(S->TextHolders().Live(), size_t(kCount / 2));
-  for (Integer I = 0; I < kCount; I += 2) S->SetValue(I, Text, Variant(TextOf(I + 1)));
-  EXPECT_EQ(S->TextHolders().BytesHeld(), Held);
+  EXPECT_EQ(S->Texts().Live(), size_t(kCount / 2));
+  for (Integer I = 0; I < kCount; I += 2) S->SetValue(I, Text, Variant(Refill(I)));
+  EXPECT_EQ(S->Texts().BytesHeld(), Held);
   for (Integer I : {Integer(0), Integer(1), Integer(2), Integer(4097), Integer(kCount - 1)}) {
-    EXPECT_EQ(VarToStr(S->GetValue(I, Text)), TextOf(I % 2 ? I : I + 1)) << I;
+    EXPECT_EQ(VarToStr(S->GetValue(I, Text)), I % 2 ? TextOf(I) : Refill(I)) << I;
     EXPECT_EQ(S->GetValue(I, Number).AsDouble(), I * 0.25) << I;
   }
   S->ClearRecords(true);
-  EXPECT_EQ(S->TextHolders().Live(), size_t(0));
-  EXPECT_EQ(S->TextHolders().BytesHeld(), size_t(0));
+  EXPECT_EQ(S->Texts().Live(), size_t(0));
+  EXPECT_EQ(S->Texts().BytesHeld(), size_t(0));
   EXPECT_EQ(S->RecordBytesHeld(), size_t(0));
+}
+
+namespace {
+
+// A storage of two text columns (one of few values, one of distinct ones)
+// and a number, beside a plain copy of the texts.
+struct TSharedTexts {
+  TStoragePtr S{New<TvlDataStorage>()};
+  TvlValueDef* Defs[2] = {S->ValueDefs()->Add(ClassOf<TvlStringValueType>(), true, false, nullptr),
+                          S->ValueDefs()->Add(ClassOf<TvlWideStringValueType>(), true, false, nullptr)};
+  TvlValueDef* Number = S->ValueDefs()->Add(ClassOf<TvlIntegerValueType>(), true, false, nullptr);
+  std::vector<std::vector<Variant>> Model;  // per record: the two texts
+  UInt64 Seed = 12345;
+  Integer Unique = 0;
+
+  UInt64 Next(UInt64 N) {
+    Seed = Seed * 6364136223846793005ull + 1442695040888963407ull;
+    return (Seed >> 33) % N;
+  }
+  Variant TextFor(Integer AColumn) {
+    if (Next(20) == 0) return Null();
+    if (AColumn == 0) return Variant(String(u"Seri ı") + IntToStr(Integer(Next(50))) + (Next(2) ? u"" : u"İ"));
+    return Variant(String(u"kart ") + IntToStr(Unique++));
+  }
+  void Take(Integer R, Integer C, const Variant& AValue) {
+    Model[R][C] = AValue;
+    Variant V = AValue;
+    S->TakeValue(R, Defs[C], V);
+  }
+  void Load(Integer ACount) {
+    S->SetRecordCount(ACount);
+    Model.assign(ACount, std::vector<Variant>(2));
+    for (Integer R = 0; R < ACount; ++R) {
+      for (Integer C = 0; C < 2; ++C) Take(R, C, TextFor(C));
+      S->SetValue(R, Number, Variant(R));
+    }
+  }
+  // Every AStep-th record's texts read back; the count of texts held.
+  void Check(Integer AStep = 1) {
+    ASSERT_EQ(S->RecordCount(), Integer(Model.size()));
+    size_t Present = 0;
+    for (Integer R = 0; R < S->RecordCount(); ++R)
+      for (Integer C = 0; C < 2; ++C) {
+        if (VarIsNull(Model[R][C])) continue;
+        ++Present;
+        if (R % AStep != 0) continue;
+        const Variant V = S->GetValue(R, Defs[C]);
+        ASSERT_FALSE(VarIsNull(V)) << R << " " << C;
+        ASSERT_EQ(VarToStr(V), VarToStr(Model[R][C])) << R << " " << C;
+      }
+    for (Integer R = 0; R < S->RecordCount(); R += AStep)
+      for (Integer C = 0; C < 2; ++C)
+        if (VarIsNull(Model[R][C])) ASSERT_TRUE(VarIsNull(S->GetValue(R, Defs[C]))) << R << " " << C;
+    EXPECT_EQ(S->Texts().Live(), Present);
+  }
+};
+
+}  // namespace
+
+// Loaded texts that repeat share one text per distinct value; a column
+// whose first 16,384 texts are nearly all new stops sharing, and texts of
+// both kinds come and go afterwards.
+TEST(vlDataStorage, SharedTextsOfALoadAndAColumnThatStopsSharing) {
+  TSharedTexts T;
+  constexpr Integer kLoad = 20000;  // past the distinct column's trial
+  T.Load(kLoad);
+  T.Check(5);
+  {
+    // The few values alone take a few blocks' first bytes.
+    TStoragePtr Alone(New<TvlDataStorage>());
+    TvlValueDef* D = Alone->ValueDefs()->Add(ClassOf<TvlStringValueType>(), true, false, nullptr);
+    Alone->SetRecordCount(kLoad);
+    for (Integer R = 0; R < kLoad; ++R) {
+      Variant V = T.Model[R][0];
+      Alone->TakeValue(R, D, V);
+    }
+    EXPECT_LE(Alone->Texts().BytesHeld(), size_t(8) << 10);
+    EXPECT_EQ(VarToStr(Alone->GetValue(kLoad - 1, D)), VarToStr(T.Model[kLoad - 1][0]));
+  }
+  // Texts shared and not, set Null and taken again across the records.
+  for (Integer R = 0; R < kLoad; R += 7) {
+    T.Model[R][R % 2] = Null();
+    T.S->SetValue(R, T.Defs[R % 2], Null());
+  }
+  for (Integer R = 3; R < kLoad; R += 11) T.Take(R, R % 2, T.TextFor(R % 2));
+  T.Check(5);
+  T.S->ClearRecords(true);
+  EXPECT_EQ(T.S->Texts().Live(), size_t(0));
+  EXPECT_EQ(T.S->Texts().BytesHeld(), size_t(0));
+}
+
+// Random takes, sets, Nulls, record deletions and inserts, compared after
+// each round with the plain copy: a shared text outlives its other holders,
+// an equal text taken after the last holder went is found again, freed room
+// is reused without touching a text still held.
+TEST(vlDataStorage, SharedTextsFollowEveryHolder) {
+  TSharedTexts T;
+  T.Load(3000);
+  T.Check();
+  for (Integer Round = 0; Round < 8; ++Round) {
+    for (Integer Step = 0; Step < 2000; ++Step) {
+      const Integer R = Integer(T.Next(T.Model.size()));
+      const Integer C = Integer(T.Next(2));
+      switch (T.Next(6)) {
+        case 0:
+        case 1:
+          T.Take(R, C, T.TextFor(C));
+          break;
+        case 2:
+          T.Model[R][C] = T.TextFor(C);
+          T.S->SetValue(R, T.Defs[C], T.Model[R][C]);
+          break;
+        case 3:
+          T.Model[R][C] = Null();
+          T.S->SetValue(R, T.Defs[C], Null());
+          break;
+        case 4:
+          T.S->DeleteRecord(R);
+          T.Model.erase(T.Model.begin() + R);
+          break;
+        default:
+          T.S->InsertRecord(R);
+          T.Model.insert(T.Model.begin() + R, std::vector<Variant>{Null(), Null()});
+          for (Integer K = 0; K < 2; ++K) T.Take(R, K, T.TextFor(K));
+          break;
+      }
+    }
+    SCOPED_TRACE(Round);
+    T.Check();
+  }
+  // Every holder of the few values gone, then one of them taken again.
+  for (Integer R = 0; R < T.S->RecordCount(); ++R) {
+    T.Model[R][0] = Null();
+    T.S->SetValue(R, T.Defs[0], Null());
+  }
+  T.Check();
+  for (Integer R = 0; R < T.S->RecordCount(); R += 3) T.Take(R, 0, Variant(String(u"Seri ı7")));
+  T.Check();
+  T.S->ClearRecords(true);
+  EXPECT_EQ(T.S->Texts().Live(), size_t(0));
+  EXPECT_EQ(T.S->Texts().BytesHeld(), size_t(0));
 }
 
 TEST(vlDataStorage, DisplayTexts) {

@@ -11,6 +11,7 @@
 #include "platform/classes/Resources.h"
 #include "platform/classes/Threads.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -1161,5 +1162,119 @@ TEST_F(FormsFixture, WheelGoesToTheActiveControlThenToTheForm) {
   Pump();
   EXPECT_EQ(w.Seen, (std::vector<std::string>{"edit", "form"}));
 }
+
+// A handler run while a form is resized (a control's OnResize, OnCanResize or
+// OnConstrainedResize) frees the control, a sibling aligned after it, their
+// parent or the whole form: the alignment in progress and the SetBounds
+// calls under it touch nothing freed (the sanitizer build reports it), the
+// victim is gone once the resize returned, and what survives is aligned as
+// a fresh alignment would place it.
+namespace {
+
+enum class TResizeHandler { Resize, CanResize, ConstrainedResize };
+enum class TResizeLayout { Top, Client, Anchors };
+enum class TResizeVictim { Child, Sibling, Parent, Form };
+
+struct TResizeFreer {
+  TComponent* Victim{};
+  int Runs = 0;
+  void Drop() {
+    if (!Victim) return;
+    ++Runs;
+    TComponent* v = Victim;
+    Victim = nullptr;
+    Free(v);
+  }
+  void Resize(TObject*) { Drop(); }
+  void CanResize(TObject*, Integer&, Integer&, Boolean&) { Drop(); }
+  void Constrained(TObject*, Integer&, Integer&, Integer&, Integer&) { Drop(); }
+};
+
+class FreedDuringAFormResize
+    : public FormsFixture,
+      public testing::WithParamInterface<std::tuple<TResizeHandler, TResizeLayout, TResizeVictim>> {};
+
+TEST_P(FreedDuringAFormResize, TheAlignmentTouchesNothingFreed) {
+  const auto [handler, layout, victim] = GetParam();
+  TForm* f = MakeForm(40, 40, 400, 300);
+  auto* panel = New<TPanel>(static_cast<TComponent*>(f));
+  panel->SetAlign(alClient);
+  static_cast<TControl*>(panel)->SetParent(f);
+  auto* child = New<TPanel>(static_cast<TComponent*>(f));
+  auto* sibling = New<TPanel>(static_cast<TComponent*>(f));
+  child->SetBounds(0, 0, 100, 40);
+  sibling->SetBounds(0, 50, 100, 40);
+  switch (layout) {
+    case TResizeLayout::Top:
+      child->SetAlign(alTop);
+      sibling->SetAlign(alTop);
+      break;
+    case TResizeLayout::Client:
+      child->SetAlign(alClient);
+      sibling->SetAnchors(TAnchors{akRight, akBottom});
+      break;
+    case TResizeLayout::Anchors:
+      child->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+      sibling->SetAnchors(TAnchors{akRight, akBottom});
+      break;
+  }
+  static_cast<TControl*>(child)->SetParent(panel);
+  static_cast<TControl*>(sibling)->SetParent(panel);
+  f->Show();
+  Pump();
+  TWeakRef<TControl> weakForm(f), weakPanel(panel), weakChild(child), weakSibling(sibling);
+  TResizeFreer freer;
+  switch (victim) {
+    case TResizeVictim::Child: freer.Victim = child; break;
+    case TResizeVictim::Sibling: freer.Victim = sibling; break;
+    case TResizeVictim::Parent: freer.Victim = panel; break;
+    case TResizeVictim::Form: freer.Victim = f; break;
+  }
+  switch (handler) {
+    case TResizeHandler::Resize: child->SetOnResize(TNotifyEvent(&freer, &TResizeFreer::Resize)); break;
+    case TResizeHandler::CanResize:
+      child->SetOnCanResize(TCanResizeEvent(&freer, &TResizeFreer::CanResize));
+      break;
+    case TResizeHandler::ConstrainedResize:
+      child->SetOnConstrainedResize(TConstrainedResizeEvent(&freer, &TResizeFreer::Constrained));
+      break;
+  }
+  f->SetBounds(40, 40, 500, 380);
+  Pump();
+  EXPECT_EQ(freer.Runs, 1);
+  const bool formGone = victim == TResizeVictim::Form;
+  const bool panelGone = formGone || victim == TResizeVictim::Parent;
+  EXPECT_EQ(!weakForm, formGone);
+  EXPECT_EQ(!weakPanel, panelGone);
+  EXPECT_EQ(!weakChild, panelGone || victim == TResizeVictim::Child);
+  EXPECT_EQ(!weakSibling, panelGone || victim == TResizeVictim::Sibling);
+  if (panelGone) return;
+  EXPECT_EQ(panel->BoundsRect(), f->ClientRect());
+  std::vector<TRect> placed;
+  for (Integer i = 0; i < panel->ControlCount(); ++i) placed.push_back(panel->Controls(i)->BoundsRect());
+  panel->Realign();
+  for (Integer i = 0; i < panel->ControlCount(); ++i)
+    EXPECT_EQ(panel->Controls(i)->BoundsRect(), placed[size_t(i)]) << "control " << i;
+}
+
+std::string FreedDuringAFormResizeName(
+    const testing::TestParamInfo<std::tuple<TResizeHandler, TResizeLayout, TResizeVictim>>& Info) {
+  static const char* const handlers[] = {"OnResize", "OnCanResize", "OnConstrainedResize"};
+  static const char* const layouts[] = {"Top", "Client", "Anchors"};
+  static const char* const victims[] = {"Child", "Sibling", "Parent", "Form"};
+  const auto [h, l, v] = Info.param;
+  return std::string(handlers[int(h)]) + "_" + layouts[int(l)] + "_" + victims[int(v)];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, FreedDuringAFormResize,
+    testing::Combine(testing::Values(TResizeHandler::Resize, TResizeHandler::CanResize,
+                                     TResizeHandler::ConstrainedResize),
+                     testing::Values(TResizeLayout::Top, TResizeLayout::Client, TResizeLayout::Anchors),
+                     testing::Values(TResizeVictim::Child, TResizeVictim::Sibling, TResizeVictim::Parent,
+                                     TResizeVictim::Form)),
+    FreedDuringAFormResizeName);
+
+}  // namespace
 
 }  // namespace formstest

@@ -71,11 +71,22 @@ class TTestMenuWindow : public TnbBarSubMenuControl {
   Boolean UsesLargeMenuItems() override {
     return FMenu && FMenu->ItemLinks()->ItemOptions() && FMenu->ItemLinks()->ItemOptions()->Size() == misLarge;
   }
+  // A freeing deferred by a hold stops the notifications at once: the menu
+  // is let go of then, while it surely lives.
+  void BeforeDestruction() override {
+    Release();
+    inherited::BeforeDestruction();
+  }
   void Destroy() override {
     Release();
     inherited::Destroy();
   }
+  // A drop-down that outlives its closing (kept until freed).
+  void Hide() override {
+    if (!KeepOnHide) inherited::Hide();
+  }
   TnbBarPaintType PaintTypeOverride{ptMenu};
+  Boolean KeepOnHide{};
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override {

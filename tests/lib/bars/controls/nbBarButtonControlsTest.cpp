@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lib/bars/controls/nbBarButtonControls.h"
+#include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/foundation/vlGraphics.h"
 #include "platform/vcl/Forms.h"
@@ -37,6 +38,7 @@ class TButtonRecorder : public TObject {
     if (MenuWindowOwner) {
       // The drop-down shows its window, as the menus do.
       auto* window = New<TTestMenuWindow>(static_cast<TComponent*>(MenuWindowOwner));
+      window->KeepOnHide = KeepMenuWindows;
       window->ShowLinks(menu);
     }
   }
@@ -46,6 +48,7 @@ class TButtonRecorder : public TObject {
     Log().push_back(Watched->ButtonDrawParams()->DrawDowned ? "pressed look" : "flat look");
   }
   TnbBarManager* MenuWindowOwner{};
+  Boolean KeepMenuWindows{};
   TnbBarButtonControl* Watched{};
 };
 
@@ -94,10 +97,11 @@ class ButtonControlsTest : public ItemControlsFixture {
     return menu;
   }
 
-  // The bar window's part of a mouse click, until its own input handling
-  // comes: the cursor and the left button are injected at the client
-  // point; the control under it gets the move, the selection, the press
-  // (the toolbar is downed by it) and, released over it, the click.
+  // The control's part of a mouse click (the window's own input is tested
+  // with the toolbar window): the cursor and the left button are injected
+  // at the client point; the control under it gets the move, the
+  // selection, the press (the toolbar is downed by it) and, released over
+  // it, the click.
   void ClickAt(TCustomnbBarControl* AWindow, const TPoint& AClient) {
     const TPoint screen = AWindow->ClientToScreen(AClient);
     const win::POINT at{screen.X, screen.Y};
@@ -115,13 +119,18 @@ class ButtonControlsTest : public ItemControlsFixture {
     if (!control->Enabled() || !control->AcceptsMouseClick()) return;
     AWindow->SetSelectedControl(control);
     if (Is<TnbBarControl>(AWindow)) AWindow->SetIsDowned(true);
-    // The window presses the control under the press and clicks it on the
-    // release.
     win::InjectMouseButton(win::VK_LBUTTON, true, at);
-    Application->ProcessMessages();
+    if (self.Alive()) control->Pressed(true);
     win::InjectMouseButton(win::VK_LBUTTON, false, at);
-    Application->ProcessMessages();
+    if (self.Alive() && AWindow->GetSelectedControl() == control) control->Click(true);
     if (nbIsBarControlAlive(AWindow)) AWindow->SetIsDowned(false);
+    // The injected messages only gave the cursor and the button their
+    // state: the window's own handling of them (a second press and click,
+    // or the bar dragged from its grip when the point lies past the test
+    // window) is not what the rows test.
+    win::MSG m{};
+    while (win::PeekMessageW(&m, nullptr, win::WM_MOUSEFIRST, win::WM_MOUSELAST, win::PM_REMOVE)) {
+    }
     Application->ProcessMessages();
   }
   static TPoint Middle(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
@@ -390,6 +399,44 @@ TEST_F(ButtonDelaysTest, FreedControlCancelsItsDelays) {
   Host->ItemLinks()->Items(1)->DestroyControl();
   EXPECT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), nullptr);
   Wait(400);
+}
+
+// A dropped-down, selected control going (its menu still there) starts no
+// close delay while it is taken apart.
+TEST_F(ButtonDelaysTest, GoingControlStartsNoDelay) {
+  Recorder->KeepMenuWindows = true;
+  Hover(A);
+  Wait(400);
+  ASSERT_TRUE(A->IsDroppedDown());
+  ASSERT_TRUE(A->IsActive());
+  Host->ItemLinks()->Items(0)->DestroyControl();
+  EXPECT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), nullptr);
+  EXPECT_EQ(TnbBarButtonLikeControl::PendingOpenControl(), nullptr);
+  Wait(400);
+}
+
+// Opening at once closes the menu waiting to close first; when that menu
+// holds the opening control, the control goes with it and opens nothing.
+TEST_F(ButtonDelaysTest, OpeningControlInsideTheClosingMenu) {
+  TnbBarButton* inner = New<TnbBarButton>(static_cast<TComponent*>(Form));
+  inner->SetCaption(u"Alt");
+  inner->SetButtonStyle(bsDropDown);
+  TnbBarItemLink* innerLink = static_cast<TnbBarButton*>(A->Item())->DropDownMenu()->ItemLinks()->Add(inner);
+  AddDropDown(innerLink);
+  Hover(A);
+  Wait(400);
+  ASSERT_TRUE(A->IsDroppedDown());
+  innerLink->CreateControl();
+  auto* y = static_cast<TnbBarButtonControl*>(innerLink->Control());
+  ASSERT_NE(y, nullptr);
+  TvlObjectLinkScope yRef(y);
+  A->Inactivate(false);
+  ASSERT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), A);
+  Log().clear();
+  y->Activate(true, true);
+  EXPECT_FALSE(yRef.Alive());
+  EXPECT_FALSE(A->IsDroppedDown());
+  for (const std::string& s : Log()) EXPECT_NE(s.rfind("popup", 0), 0u) << s;
 }
 
 // The view structure by paint style, on a toolbar and in a menu.
@@ -702,3 +749,101 @@ TEST_F(ButtonControlsTest, ApplicationMenuButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a change repaints: a paint style relays the bar out; a large
+// button's large or hot glyph at the large size repaints the control alone
+// when its size is fixed, else relays out; at a small size nothing.
+TEST_F(ButtonControlsTest, ButtonNotifications) {
+  TnbBarItemLink* button = AddButton(u"Kart", bsDefault);
+  Log().clear();
+  button->Control()->PaintStyleChanged();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"repaint bar"}));
+  TnbBarItemLink* link = AddItem<TnbBarLargeButton>(u"Large");
+  auto* item = static_cast<TnbBarLargeButton*>(link->Item());
+  TnbBarItemControl* control = link->Control();
+  struct Row {
+    const char* Name;
+    Integer Width, Height;
+    TnbBarItemViewLevel Level;
+    std::vector<std::string> Seen;
+  };
+  const Row rows[] = {
+      {"large, sized by its content", 0, 0, ivlDefault, {"repaint bar"}},
+      {"large, fixed size", 60, 50, ivlDefault, {"repaint Large"}},
+      {"large, fixed width only", 60, 0, ivlDefault, {"repaint bar"}},
+      {"small level", 0, 0, ivlSmallIconWithText, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    item->SetWidth(row.Width);
+    item->SetHeight(row.Height);
+    control->ViewInfo()->SetViewLevel(row.Level);
+    for (const char* change : {"large glyph", "hot glyph"}) {
+      SCOPED_TRACE(change);
+      Log().clear();
+      if (std::string(change) == "large glyph")
+        control->LargeGlyphChanged();
+      else
+        control->HotGlyphChanged();
+      EXPECT_EQ(Log(), row.Seen);
+    }
+  }
+}
+
+}  // namespace
+
+// What changes while an open delay waits is looked at when it ends: an
+// entry disabled or left without its menu meanwhile opens nothing, and a
+// menu that went while its close waited leaves the entry free to open
+// again.
+TEST_F(ButtonDelaysTest, ChangesWhileTheDelayWaits) {
+  struct TRow {
+    const char* Name;
+    std::function<void(TnbBarButton*)> Change;
+  };
+  const TRow rows[] = {
+      {"disabled", [](TnbBarButton* B) { B->SetEnabled(false); }},
+      {"drop-down turned off", [](TnbBarButton* B) { B->SetDropDownEnabled(false); }},
+      {"menu taken away", [](TnbBarButton* B) { B->SetDropDownMenu(nullptr); }},
+      {"menu freed", [](TnbBarButton* B) { Free(B->DropDownMenu()); }},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    A = Control(0);
+    auto* item = static_cast<TnbBarButton*>(A->Item());
+    Hover(A);
+    ASSERT_EQ(TnbBarButtonLikeControl::PendingOpenControl(), A);
+    Log().clear();
+    row.Change(item);
+    Wait(400);
+    for (const std::string& s : Log()) EXPECT_NE(s.rfind("popup", 0), 0u) << s;
+    A = Control(0);
+    EXPECT_FALSE(A->IsDroppedDown());
+    EXPECT_EQ(TnbBarButtonLikeControl::PendingOpenControl(), nullptr);
+    Hover(nullptr);
+    if (A->IsActive()) A->Inactivate(true);
+    item->SetEnabled(true);
+    item->SetDropDownEnabled(true);
+    if (!item->DropDownMenu()) AddDropDown(Host->ItemLinks()->Items(0));
+  }
+}
+
+TEST_F(ButtonDelaysTest, MenuFreedWhileItsCloseWaits) {
+  Hover(A);
+  Wait(400);
+  ASSERT_TRUE(A->IsDroppedDown());
+  auto* item = static_cast<TnbBarButton*>(A->Item());
+  A->Inactivate(false);
+  ASSERT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), A);
+  Free(item->DropDownMenu());
+  Wait(400);
+  A = Control(0);
+  EXPECT_FALSE(A->DroppedDown());
+  AddDropDown(Host->ItemLinks()->Items(0));
+  Log().clear();
+  Hover(A);
+  Wait(400);
+  EXPECT_TRUE(A->IsDroppedDown());
+}

@@ -290,4 +290,56 @@ TEST_F(ButtonPicturesTest, SplitAndLargeButtons) {
   Check(picture, 2, "button-split-and-large");
 }
 
+// Labels and separators, each framed at its measured size. In a drop-down
+// menu: a captioned separator first (no line above its bold caption), a
+// button, a captioned separator further down (lines above and below), a
+// button, a separator without caption (a group divider high). On a
+// toolbar: a label with its caption, a label with glyph and caption.
+TEST_F(ButtonPicturesTest, SeparatorsAndLabels) {
+  TnbBarPopupMenu* menu = NewMenu(misNormal);
+  const struct {
+    Boolean Separator;
+    const char16_t* Caption;
+  } entries[] = {{true, u"Kart"}, {false, u"Yükle"}, {true, u"Sayaç"}, {false, u"Oku"}, {true, u""}};
+  std::vector<TnbBarItemControl*> controls;
+  for (const auto& entry : entries) {
+    TnbBarItem* item = entry.Separator ? static_cast<TnbBarItem*>(New<TnbBarSeparator>(static_cast<TComponent*>(Form)))
+                                       : static_cast<TnbBarItem*>(NewButton(entry.Caption, 0));
+    item->SetCaption(entry.Caption);
+    if (entry.Separator && !*entry.Caption) item->SetShowCaption(false);
+    TnbBarItemLink* link = menu->ItemLinks()->Add(item);
+    link->CreateControl();
+    controls.push_back(link->Control());
+  }
+  bars_test::TTestPicture picture(180, 170, clBtnFace);
+  TvlCanvas* canvas = New<TvlCanvas>(picture.Bitmap()->Canvas());
+  Integer top = 2;
+  for (TnbBarItemControl* control : controls) {
+    const Integer h = control->GetHeight();
+    const TRect r{2, top, 122, top + h};
+    control->ItemLink()->SetItemRect(r);
+    control->Paint(canvas, r, ptMenu);
+    canvas->FrameRect(TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1}, clGray);
+    top += h + 3;
+  }
+  Integer left = 2;
+  for (Integer image : {-1, 0}) {
+    TnbBarLabel* label = New<TnbBarLabel>(static_cast<TComponent*>(Form));
+    label->SetCaption(u"Durum:");
+    label->SetImageIndex(image);
+    TnbBarItemLink* link = Bar->ItemLinks()->Add(label);
+    link->CreateControl();
+    TnbBarItemControl* control = link->Control();
+    const TRect r{left, top + 2, left + control->GetWidth(), top + 2 + control->GetHeight()};
+    link->SetItemRect(r);
+    control->Paint(canvas, r, ptHorz);
+    canvas->FrameRect(TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1}, clGray);
+    left = r.Right + 6;
+    EXPECT_LE(r.Bottom, picture.Height()) << "the picture is too small";
+  }
+  Free(canvas);
+  Check(picture, 2, "static-controls");
+}
+
+
 }  // namespace

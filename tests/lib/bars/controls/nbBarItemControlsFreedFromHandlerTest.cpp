@@ -79,6 +79,7 @@ struct TEventRow {
   Boolean Opens = false;
   // Only for the kinds that open a menu from the item.
   Boolean MenuOpenersOnly = false;
+  Boolean ToolbarOnly = false;  // an event of a toolbar window (not of a menu)
 };
 
 std::vector<TKindRow> KindRows() {
@@ -103,12 +104,23 @@ std::vector<TEventRow> EventRows() {
          S.Control->MouseMove({}, 4, 4);
          S.Control->Click(true);
        }},
-      {"item OnClick by Press", false, &HookItemClick, [](TEventScene& S) { S.Control->Press(false); }, true},
+      // Pressed as the bar presses it (a toolbar downed first: a sub-item
+      // opens its menu there only then).
+      {"item OnClick by Press", false, &HookItemClick,
+       [](TEventScene& S) {
+         S.Window->SetIsDowned(true);
+         S.Control->Press(false);
+       },
+       true},
       {"sub-item OnPopup by Press", false,
        [](TEventScene& S) {
          static_cast<TCustomnbBarSubItem*>(S.Item)->OnPopup = TNotifyEvent(S.Freer, &TControlFreer::Notify);
        },
-       [](TEventScene& S) { S.Control->Press(true); }, true, true},
+       [](TEventScene& S) {
+         S.Window->SetIsDowned(true);
+         S.Control->Press(true);
+       },
+       true, true},
       {"manager OnClickItem by Click", false,
        [](TEventScene& S) { S.Manager->OnClickItem = TnbBarClickItemEvent(S.Freer, &TControlFreer::ClickItem); },
        [](TEventScene& S) { S.Control->Click(false); }},
@@ -126,6 +138,14 @@ std::vector<TEventRow> EventRows() {
          win::AdvanceManualClock(TnbBarButtonLikeControl::DropDownDelay);
          Application->ProcessMessages();
        }},
+      {"item OnClick by Enter on the toolbar", false, &HookItemClick,
+       [](TEventScene& S) {
+         auto* bar = static_cast<TnbBarControl*>(S.Window);
+         const win::HWND h = bar->Handle();
+         bar->BarGetFocus(S.Control);
+         win::SendMessageW(h, win::WM_KEYDOWN, win::VK_RETURN, 0);
+       },
+       true, false, true},
   };
 }
 
@@ -137,6 +157,7 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
       for (Integer v = 0; v <= Integer(TVictim::Form); ++v) {
         if (event.DropDown && !kind.DropsDown) continue;
         if (event.MenuOpenersOnly && !kind.OpensMenu) continue;
+        if (event.ToolbarOnly && kind.InMenu) continue;
         const TVictim victim = TVictim(v);
         SCOPED_TRACE(std::string(kind.Kind) + ", " + event.Event + ", frees the " + VictimNames[v]);
         TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);

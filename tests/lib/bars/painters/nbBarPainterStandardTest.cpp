@@ -3,7 +3,7 @@
 // for a bar that may not move), the floating mark at the caption's left, the
 // enhanced mark's frame by state, the chevrons of both looks and the check
 // mark's strokes (a disabled mark one stroke lower, black and white passes
-// swapped on a black button face).
+// swapped on a black button face), the edges of a split item's arrow part.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -226,5 +226,44 @@ TEST_F(StandardPainterTest, CheckMarkStrokes) {
     EXPECT_EQ(Px(11, 13), k.Stroke1);
     EXPECT_EQ(Px(11, 15), k.Stroke3);
   }
+  Free(item);
+}
+
+// A split item's arrow part at (20, 10, 30, 30), drawn on the canvas being
+// painted (not the bar window's own): selected, a raised inner edge (sunken
+// when dropped down); not selected, an etched strip from one pixel left of
+// it in a menu, nothing on a toolbar.
+TEST_F(StandardPainterTest, ArrowPartEdges) {
+  auto* item = NewBy<paintertest::FakeItemControl>(&TnbBarItemControl::CreateEx,
+                                                   static_cast<TCustomnbBarControl*>(Show(NewToolbar({{30, 22}}), dsTop)));
+  TvlCanvas* canvas = New<TvlCanvas>(Picture->Bitmap()->Canvas());
+  struct Case {
+    const char* Name;
+    TnbBarPaintType PaintType;
+    bool Selected, DroppedDown;
+    uint32_t Top, LeftOfPart;
+  };
+  const Case cases[] = {
+      {"selected", ptHorz, true, false, Highlight, Face},
+      {"selected, dropped down", ptMenu, true, true, Shadow, Face},
+      {"in a menu", ptMenu, false, false, Face, Shadow},
+      {"on a toolbar", ptHorz, false, false, Face, Face},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Picture->Fill(clBtnFace);
+    auto& p = *static_cast<TnbBarButtonLikeControlDrawParams*>(item->DrawParams());
+    p.Canvas = canvas;
+    p.PaintType = k.PaintType;
+    p.DrawSelected = k.Selected;
+    p.DroppedDown = k.DroppedDown;
+    TRect r{20, 10, 30, 30};
+    Standard->DrawButtonControlArrowBackground(p, r, win::GetSysColorBrush(win::COLOR_BTNFACE));
+    EXPECT_EQ(Px(25, 10), k.Top) << "the part's top row";
+    EXPECT_EQ(Px(19, 20), k.LeftOfPart);
+    EXPECT_EQ(Px(31, 20), Face) << "nothing right of the part";
+  }
+  item->DrawParams()->Canvas = nullptr;
+  Free(canvas);
   Free(item);
 }

@@ -90,6 +90,11 @@ std::vector<TRow> Rows() {
        DoubleClickPanel},
       {"bar OnMouseUp", [](B b, P, F f) { b->SetOnMouseUp(TMouseEvent(f, &TStatusBarFreer::Mouse)); }, ClickPanel},
       {"bar OnClick", [](B b, P, F f) { b->SetOnClick(TNotifyEvent(f, &TStatusBarFreer::Notify)); }, ClickPanel},
+      {"bar OnResize", [](B b, P, F f) { b->SetOnResize(TNotifyEvent(f, &TStatusBarFreer::Notify)); },
+       [](TScene& s) {
+         TCustomForm* form = GetParentForm(s.Bar);
+         form->SetBounds(form->Left(), form->Top(), form->Width() + 40, form->Height() + 30);
+       }},
   };
 }
 

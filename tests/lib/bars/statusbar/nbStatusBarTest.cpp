@@ -419,6 +419,8 @@ TEST_F(StatusBarTest, BadFormDataGivesTheFallbackOrAClearError) {
       {"a negative width is the minimum", "Width = -40\n", "", nullptr},
       {"a negative minimum is 0", "MinWidth = -3\n", "", nullptr},
       {"a negative border is 0", "", "BorderWidth = -9\n", nullptr},
+      {"a styled panel wider than any screen", "PanelStyleClassName = 'TSbTestPanelStyle'\nWidth = 2147483647\n", "",
+       nullptr},
       {"a style's properties before its class name", "PanelStyle.Alignment = taCenter\n"
                                                        "PanelStyleClassName = 'TSbTestPanelStyle'\n",
        "", "PanelStyle"},

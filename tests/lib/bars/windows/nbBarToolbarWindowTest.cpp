@@ -12,6 +12,8 @@
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "platform/classes/WeakRef.h"
+#include "platform/rtl/Finally.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Backend.h"
 #include "platform/win/Windows.h"
@@ -58,6 +60,39 @@ class TSteppedBar : public TnbBar {
   CL_CLASS(TSteppedBar, TnbBar)
  public:
   TnbBarControlClassRef GetBarControlClass() override { return ClassOf<TSteppedToolbar>(); }
+};
+
+// A toolbar window that counts how often it takes its drawing constants.
+class TCountingToolbar : public TnbBarControl {
+  CL_CLASS(TCountingToolbar, TnbBarControl)
+ public:
+  static int& Count() {
+    static int count = 0;
+    return count;
+  }
+  void CalcDrawingConsts() override {
+    ++Count();
+    inherited::CalcDrawingConsts();
+  }
+};
+
+class TCountingBar : public TnbBar {
+  CL_CLASS(TCountingBar, TnbBar)
+ public:
+  TnbBarControlClassRef GetBarControlClass() override { return ClassOf<TCountingToolbar>(); }
+};
+
+// A toolbar window whose grip covers its first 10 client columns.
+class TGripToolbar : public TnbBarControl {
+  CL_CLASS(TGripToolbar, TnbBarControl)
+ public:
+  TRect GetGripRect() override { return TRect{0, 0, 10, 100}; }
+};
+
+class TGripBar : public TnbBar {
+  CL_CLASS(TGripBar, TnbBar)
+ public:
+  TnbBarControlClassRef GetBarControlClass() override { return ClassOf<TGripToolbar>(); }
 };
 
 // A popup toolbar of a fixed size.
@@ -119,6 +154,10 @@ class ToolbarWindowTest : public toolbartest::ToolbarFixture {
 CL_IMPLEMENT_CLASS(TSteppedToolbar)
 CL_IMPLEMENT_CLASS(TSteppedBar)
 CL_IMPLEMENT_CLASS(TSizedPopup)
+CL_IMPLEMENT_CLASS(TCountingToolbar)
+CL_IMPLEMENT_CLASS(TCountingBar)
+CL_IMPLEMENT_CLASS(TGripToolbar)
+CL_IMPLEMENT_CLASS(TGripBar)
 CL_IMPLEMENT_CLASS(TFreer)
 
 TEST_F(ToolbarWindowTest, TheMenuBarShowsInTheTopDockWithItsTwoSubItems) {
@@ -370,6 +409,204 @@ TEST_F(ToolbarWindowTest, TheFocusedWindowGetsTheFocusBackWhenTheBarLetsGo) {
   b->BarGetFocus();
   Free(b->Bar());
   EXPECT_EQ(TnbBarControl::GetFocusedBarControl(Manager), nullptr);
+}
+
+// Pressing and releasing the mouse on a toolbar's item, or Enter on its
+// selection, clicks it; the bar lets go afterwards and the edit has its
+// focus back. A disabled item is not clicked.
+TEST_F(ToolbarWindowTest, AnItemIsClickedByTheMouseOrByEnter) {
+  auto* edit = New<TEdit>(static_cast<TComponent*>(Form));
+  edit->SetBounds(10, 200, 100, 22);
+  edit->SetParent(Form);
+  TnbBar* bar = NewToolbar({{30, 22}, {30, 22}, {30, 22}});
+  TnbBarControl* c = Show(bar, dsTop);
+  std::vector<std::string> clicks;
+  struct TClicks : TObject {
+    std::vector<std::string>* Log;
+    void Click(TObject* Sender) { Log->push_back(std::to_string(static_cast<TnbBarItem*>(Sender)->Tag())); }
+  } recorder;
+  recorder.Log = &clicks;
+  for (Integer i = 0; i < 3; ++i) {
+    TnbBarItem* item = bar->ItemLinks()->Items(i)->Item();
+    item->SetTag(i);
+    item->OnClick = TNotifyEvent(&recorder, &TClicks::Click);
+  }
+  bar->ItemLinks()->Items(1)->Item()->SetEnabled(false);
+  Pump();
+  struct Case {
+    const char* Name;
+    std::function<void()> Act;
+    std::vector<std::string> Clicked;
+  };
+  const auto click = [&](Integer AIndex) {
+    const TRect r = bar->ItemLinks()->Items(AIndex)->ItemRect();
+    const TPoint at = ScreenOf(c, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Display.MouseMove(at.X, at.Y);
+    Pump();
+    Display.MouseDown(at.X, at.Y);
+    Pump();
+    Display.MouseUp(at.X, at.Y);
+    Pump();
+    // The mouse goes on to the edit: the item it hovered is let go.
+    const TPoint away = edit->ClientToScreen(TPoint{5, 5});
+    Display.MouseMove(away.X, away.Y);
+    Pump();
+  };
+  const Case cases[] = {
+      {"a click on the first item", [&] { click(0); }, {"0"}},
+      {"a click on the disabled item", [&] { click(1); }, {}},
+      {"Enter on the first selectable item",
+       [&] {
+         c->BarGetFocus();
+         EXPECT_EQ(c->SelectedLink(), bar->ItemLinks()->Items(0));
+         EXPECT_TRUE(c->GetSelectedControl()->IsActive());
+         win::SendMessageW(c->Handle(), win::WM_KEYDOWN, win::VK_RETURN, 0);
+       },
+       {"0"}},
+      {"Enter on the third item",
+       [&] {
+         c->BarGetFocus(bar->ItemLinks()->Items(2)->Control());
+         win::SendMessageW(c->Handle(), win::WM_KEYDOWN, win::VK_RETURN, 0);
+       },
+       {"2"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    edit->SetFocus();
+    clicks.clear();
+    k.Act();
+    EXPECT_EQ(clicks, k.Clicked);
+    EXPECT_FALSE(c->IsActive());
+    EXPECT_FALSE(c->IsDowned());
+    EXPECT_EQ(c->SelectedLink(), nullptr);
+    EXPECT_EQ(TnbBarControl::GetFocusedBarControl(Manager), nullptr);
+    EXPECT_EQ(win::GetFocus(), edit->Handle());
+  }
+}
+
+// A press enters the toolbar downed; a press on another item while active
+// presses again: the selection moves and the downed mark is taken again.
+TEST_F(ToolbarWindowTest, APressOnAnItemDownsTheToolbarUntilItDeactivates) {
+  TnbBar* bar = NewToolbar({{30, 22}, {30, 22}});
+  TnbBarControl* c = Show(bar, dsTop);
+  TnbBarItemControl* first = bar->ItemLinks()->Items(0)->Control();
+  TnbBarItemControl* second = bar->ItemLinks()->Items(1)->Control();
+  c->ItemMouseDown(first);
+  EXPECT_TRUE(c->IsActive());
+  EXPECT_TRUE(c->IsDowned());
+  EXPECT_EQ(c->GetSelectedControl(), first);
+  EXPECT_TRUE(c->HasBarFocus());
+  Boolean handled = false;
+  second->PressAgain(false, handled);
+  EXPECT_FALSE(c->IsDowned());
+  EXPECT_EQ(c->GetSelectedControl(), second);
+  c->ItemMouseDown(first);
+  EXPECT_TRUE(c->IsDowned());
+  EXPECT_EQ(c->GetSelectedControl(), first);
+  c->SetIsActive(false);
+  EXPECT_FALSE(c->IsDowned());
+  EXPECT_FALSE(c->HasBarFocus());
+  EXPECT_EQ(c->SelectedLink(), nullptr);
+  // A press on no control, or a disabled one, deactivates.
+  c->BarGetFocus();
+  bar->ItemLinks()->Items(1)->Item()->SetEnabled(false);
+  c->ItemMouseDown(second);
+  EXPECT_FALSE(c->IsActive());
+}
+
+// The mouse never activates a bar window; an inactive floating bar comes to
+// the top of the windows over it.
+TEST_F(ToolbarWindowTest, TheMouseBringsAFloatingBarToTheTopWithoutActivatingIt) {
+  TnbBarControl* c = Show(NewToolbar({{30, 22}}), dsNone);
+  auto* other = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
+  Finally freeOther([&] { Free(other); });
+  other->SetBounds(c->Left() - 10, c->Top() - 10, 300, 200);
+  other->Show();
+  Pump();
+  const win::HWND active = win::GetActiveWindow();
+  ASSERT_NE(win::WindowFromPoint(win::POINT{c->Left() + 5, c->Top() + 5}), c->Handle());
+  EXPECT_EQ(win::SendMessageW(c->Handle(), win::WM_MOUSEACTIVATE, win::WPARAM(other->Handle()),
+                              win::MAKELPARAM(win::HTCLIENT, win::WM_LBUTTONDOWN)),
+            win::MA_NOACTIVATE);
+  EXPECT_EQ(win::WindowFromPoint(win::POINT{c->Left() + 5, c->Top() + 5}), c->Handle());
+  EXPECT_EQ(win::GetActiveWindow(), active);
+}
+
+// A new style (painter) reaches every toolbar window: a docked one takes its
+// measures again, a floating one is shown anew at its place; a visibility
+// handler that frees the form meanwhile ends the change.
+TEST_F(ToolbarWindowTest, AStyleChangeReachesEveryToolbarWindow) {
+  auto newBar = [&](const char16_t* ACaption) {
+    auto* bar = New<TCountingBar>(static_cast<TComponent*>(Form));
+    bar->SetParentComponent(Manager);
+    bar->SetCaption(ACaption);
+    AddButton(bar, TTestButton{30, 22});
+    return bar;
+  };
+  TnbBar* docked = newBar(u"Docked");
+  TnbBar* floating = newBar(u"Floating");
+  TnbBarControl* d = Show(docked, dsTop);
+  TnbBarControl* f = Show(floating, dsNone);
+  const TPoint place{f->Left(), f->Top()};
+  TWeakReference oldFloating(f);
+  TCountingToolbar::Count() = 0;
+  Manager->SetStyle(bmsFlat);
+  Pump();
+  EXPECT_EQ(docked->Control(), d);
+  EXPECT_GE(TCountingToolbar::Count(), 1);
+  EXPECT_EQ(oldFloating.Get(), nullptr);
+  ASSERT_NE(floating->Control(), nullptr);
+  EXPECT_TRUE(floating->Control()->IsShowing());
+  EXPECT_EQ((TPoint{floating->Control()->Left(), floating->Control()->Top()}), place);
+  // The form freed by the first bar's visibility change.
+  TFreer* freer = New<TFreer>();
+  Finally freeFreer([&] { Free(freer); });
+  freer->Victim = Form;
+  struct THook : TObject {
+    TFreer* F;
+    void Changed(TnbBarManager*, TnbBar*) {
+      if (F->Victim) F->Drop();
+    }
+  } hook;
+  hook.F = freer;
+  Manager->OnBarVisibleChange = TnbBarVisibleChangeEvent(&hook, &THook::Changed);
+  TWeakReference formRef(Form);
+  Manager->SetStyle(bmsStandard);
+  Pump();
+  EXPECT_EQ(freer->Runs, 1);
+  EXPECT_EQ(formRef.Get(), nullptr);
+  Form = nullptr;
+  Manager = nullptr;
+  ControlFixture::SetUp();
+  Manager = NewManager();
+}
+
+// The grip shows the moving cursor, as the window does while it is dragged.
+TEST_F(ToolbarWindowTest, TheGripAndTheDragShowTheMovingCursor) {
+  auto* bar = New<TGripBar>(static_cast<TComponent*>(Form));
+  bar->SetParentComponent(Manager);
+  bar->SetCaption(u"Grip");
+  AddButton(bar, TTestButton{30, 22});
+  AddButton(bar, TTestButton{30, 22, true});
+  TnbBarControl* c = Show(bar, dsTop);
+  const auto cursorAt = [&](Integer X) {
+    const TPoint p = ScreenOf(c, X, 5);
+    win::SetCursorPos(p.X, p.Y);
+    win::SendMessageW(c->Handle(), win::WM_SETCURSOR, win::WPARAM(c->Handle()),
+                      win::MAKELPARAM(win::HTCLIENT, win::WM_MOUSEMOVE));
+    return c->Cursor();
+  };
+  EXPECT_EQ(cursorAt(5), crSizeAll);
+  EXPECT_EQ(cursorAt(40), crDefault);
+  // A bar that may not move shows no moving cursor.
+  bar->SetNotDocking(TnbBarDockingStyles{dsNone, dsLeft, dsTop, dsRight, dsBottom});
+  EXPECT_EQ(cursorAt(5), crDefault);
+  bar->SetNotDocking(TnbBarDockingStyles{});
+  c->MovingChanged(true);
+  EXPECT_EQ(c->Cursor(), crSizeAll);
+  EXPECT_EQ(cursorAt(40), crSizeAll);
+  c->MovingChanged(false);
+  EXPECT_EQ(c->Cursor(), crDefault);
 }
 
 TEST_F(ToolbarWindowTest, WindowMessages) {

@@ -7,6 +7,7 @@
 // horizontal scrolling with an auto-height preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "lib/grid/banded/vlGridBandedMoving.h"
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/pagecontrol/vlPC.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/win/Windows.h"
 #include "tests/lib/grid/GridTestCustomizationPopups.h"
 #include "tests/lib/grid/banded/BandedScreenFixture.h"
@@ -87,6 +89,49 @@ TEST_F(BandedCustomizationTest, TheBandsPageListsHiddenBandsInCollectionOrder) {
   Form = OpenForm();
   ASSERT_TRUE(Form);
   EXPECT_FALSE(Form->BandsPage()->TabVisible());
+}
+
+// A Bands page entry is drawn as a band header: over the view's band header
+// picture when it has one, its long caption ended by an ellipsis only with
+// BandHeaderEndEllipsis.
+TEST_F(BandedCustomizationTest, TheBandsPageEntriesLookLikeBandHeaders) {
+  Tarifeler->SetCaption(u"Tarifeler tarifeler tarifeler tarifeler tarifeler");
+  Tarifeler->SetVisible(false);
+  TBitmap* Picture = New<TBitmap>();
+  Picture->SetPixelFormat(pf32bit);
+  Picture->SetSize(8, 8);
+  Picture->Canvas()->Brush()->SetColor(TColor(0x2080E0));
+  Picture->Canvas()->FillRect(TRect{0, 0, 8, 8});
+  TvlGridBandedTableCustomizationForm* Form = OpenForm();
+  ASSERT_TRUE(Form);
+  // The entry painted alone, 120 x 20, on a white bitmap: its pixels.
+  auto Entry = [&] {
+    TBitmap* B = New<TBitmap>();
+    B->SetPixelFormat(pf32bit);
+    B->SetSize(120, 20);
+    B->Canvas()->Brush()->SetColor(clWhite);
+    B->Canvas()->FillRect(TRect{0, 0, 120, 20});
+    TvlCanvas* C = New<TvlCanvas>(B->Canvas());
+    Form->BandsListBox()->PaintDragAndDropItem(C, TRect{0, 0, 120, 20}, Tarifeler);
+    std::vector<TColor> Pixels;
+    for (Integer Y = 0; Y < 20; ++Y)
+      for (Integer X = 0; X < 120; ++X) Pixels.push_back(B->Canvas()->Pixels(X, Y));
+    Free(C);
+    Free(B);
+    return Pixels;
+  };
+  auto Count = [](const std::vector<TColor>& APixels, TColor AColor) {
+    return std::count(APixels.begin(), APixels.end(), AColor);
+  };
+  const std::vector<TColor> Plain = Entry();
+  EXPECT_EQ(0, Count(Plain, TColor(0x2080E0)));
+  View->BackgroundBitmaps()->SetBitmapByIndex(TvlGridBandedTableBackgroundBitmaps::bbBandHeader, Picture);
+  const std::vector<TColor> Pictured = Entry();
+  EXPECT_LT(120 * 20 / 2, Count(Pictured, TColor(0x2080E0)));
+  View->BackgroundBitmaps()->SetBitmapByIndex(TvlGridBandedTableBackgroundBitmaps::bbBandHeader, nullptr);
+  View->OptionsView()->SetBandHeaderEndEllipsis(true);
+  EXPECT_NE(Plain, Entry());  // the ellipsis' dots where the caption was cut
+  Free(Picture);
 }
 
 TEST_F(BandedCustomizationTest, ABandDraggedFromTheBandsPageIntoTheHeader) {

@@ -88,6 +88,57 @@ TEST_F(HandlerTest, AFocusHandlerFreeingTheViewItsFormOrTheColumnDuringABandChan
     }
 }
 
+// A band's destruction takes its columns out, which moves the focus: the
+// handler may free the band being destroyed (ignored: it goes anyway), its
+// parent, clear the bands, or free the view or form.
+TEST_F(HandlerTest, AFocusHandlerFreeingBandsWhileABandIsDestroyed) {
+  const struct {
+    const char* Name;
+    std::function<void(HandlerTest&)> Do;
+  } Changes[] = {
+      {"A freed", [](HandlerTest& T) { Free(T.Band(u"A")); }},
+      {"the bands cleared", [](HandlerTest& T) { T.View->Bands()->Clear(); }},
+  };
+  const char* Victims[] = {"the band being freed", "its parent", "every band", "view", "form"};
+  for (const auto& Change : Changes)
+    for (const char* Victim : Victims) {
+      SCOPED_TRACE(std::string(Change.Name) + ", freeing " + Victim);
+      TearDown();
+      SetUp();
+      // P[A{a,a2} C{c}] B{b}: the focus on a.
+      TvlGridBand* P = AddBand(u"P");
+      TvlGridBand* A = AddBand(u"A", P);
+      AddBand(u"C", P);
+      AddBand(u"B");
+      TvlGridBandedColumn* Focused = AddColumn(u"a", A);
+      AddColumn(u"a2", A);
+      AddColumn(u"c", Band(u"C"));
+      AddColumn(u"b", Band(u"B"));
+      View->DataController()->SetValue(View->DataController()->AppendRecord(), 0, 1);
+      View->Controller()->SetFocusedItem(Focused);
+      ASSERT_EQ(Focused, View->Controller()->FocusedItem());
+      TFocusFreer* Freer = New<TFocusFreer>();
+      const std::string Who = Victim;
+      Freer->Free = [this, Who, A, P] {
+        if (Who == "the band being freed") Free(A);
+        else if (Who == "its parent") Free(P);
+        else if (Who == "every band") View->Bands()->Clear();
+        else if (Who == "view") Free(View);
+        else FreeAndNil(Form);
+      };
+      View->SetOnFocusedItemChanged(TvlGridFocusedItemChangedEvent(Freer, &TFocusFreer::FocusedItem));
+      Change.Do(*this);
+      EXPECT_LE(1, Freer->Runs);
+      EXPECT_FALSE(Freer->Free) << "the handler did not free";
+      if (Who != "view" && Who != "form") {
+        EXPECT_EQ(nullptr, Band(u"A"));
+        EXPECT_EQ(Change.Name == std::string("A freed") && Who == "the band being freed", Band(u"P") != nullptr);
+        EXPECT_EQ("", BrokenInvariant(View));
+      }
+      Free(Freer);
+    }
+}
+
 class TSizeFreer : public TObject {
   CL_CLASS(TSizeFreer, TObject)
  public:

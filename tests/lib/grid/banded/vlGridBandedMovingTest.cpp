@@ -8,6 +8,8 @@
 #include <string>
 
 #include "lib/grid/banded/vlGridBandedMoving.h"
+#include "lib/grid/customization/vlGridItemContainerZone.h"
+#include "lib/grid/customization/vlGridRecordViewCustomization.h"
 #include "platform/win/Windows.h"
 #include "tests/lib/grid/banded/BandedScreenFixture.h"
 #include "tests/lib/grid/banded/BandedViewFixture.h"
@@ -78,6 +80,82 @@ TEST_F(BandedMovingTest, EachDropPlaceOfABand) {
   EXPECT_EQ(TarifeA, Tarifeler->ParentBand());
 }
 
+// Drops that must change nothing, hiding out of the header, and the children
+// lifted when a band goes beside one of them; each on a fresh view.
+TEST_F(BandedMovingTest, RefusedDropsAndHidingOutOfTheHeader) {
+  enum Where { Left, Right, Top, Bottom, Rows };
+  using T = BandedMovingTest;
+  struct {
+    const char* Name;
+    void (*Prepare)(T&);
+    TvlGridBand* T::*Band;
+    TvlGridBand* T::*Target;
+    Where At;
+    Boolean Changes;
+    Boolean DraggedVisible;
+  } Cases[] = {
+      {"T3-T4 at the right of its left sibling", nullptr, &T::TarifeB, &T::TarifeA, Right, false, true},
+      {"Tarifeler above its only visible child",
+       [](T& F) { F.TarifeA->SetVisible(false); }, &T::Tarifeler, &T::TarifeB, Top, false, true},
+      {"T3-T4 below its parent holding no other visible child",
+       [](T& F) { F.TarifeA->SetVisible(false); }, &T::TarifeB, &T::Tarifeler, Bottom, false, true},
+      {"Yükleme below T3-T4 holding its own columns",
+       [](T& F) { F.TarifeB->Options()->SetHoldOwnColumnsOnly(true); }, &T::Yukleme, &T::TarifeB, Bottom, false,
+       true},
+      {"Yükleme, holding its own columns, above T3-T4",
+       [](T& F) { F.Yukleme->Options()->SetHoldOwnColumnsOnly(true); }, &T::Yukleme, &T::TarifeB, Top, false, true},
+      {"Tarifeler out of the header without band hiding", nullptr, &T::Tarifeler, nullptr, Rows, false, true},
+      {"Tarifeler out of the header with band hiding",
+       [](T& F) { F.View->OptionsCustomize()->SetBandHiding(true); }, &T::Tarifeler, nullptr, Rows, true, false},
+      {"T1-T2 out of the header with band hiding",
+       [](T& F) { F.View->OptionsCustomize()->SetBandHiding(true); }, &T::TarifeA, nullptr, Rows, true, false},
+      {"the last visible root band out of the header with band hiding",
+       [](T& F) {
+         F.View->OptionsCustomize()->SetBandHiding(true);
+         F.Kart->SetVisible(false);
+         F.Tarifeler->SetVisible(false);
+       },
+       &T::Yukleme, nullptr, Rows, false, true},
+      {"Tarifeler at the left of its own child: the children step up first", nullptr, &T::Tarifeler, &T::TarifeB,
+       Left, true, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (&C != &Cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    View->SetOnBandPosChanged(TvlGridBandEvent(this, &BandedMovingTest::Count));
+    if (C.Prepare) C.Prepare(*this);
+    Relayout();
+    Moved = 0;
+    const std::string Before = Tree();
+    TPoint To;
+    if (C.At == Rows) {
+      To = TPoint{HeaderOfBand(Yukleme).Left + 20, Info()->HeaderViewInfo()->Bounds.Bottom + 60};
+    } else {
+      const TRect R = HeaderOfBand(this->*C.Target);
+      To = Center(R);
+      if (C.At == Left) To.X = R.Left + 3;
+      if (C.At == Right) To.X = R.Right - 3;
+      if (C.At == Top) To.Y = R.Top + 1;
+      if (C.At == Bottom) To.Y = R.Bottom - 1;
+    }
+    TvlGridBand* Dragged = this->*C.Band;
+    DragBand(Dragged, To);
+    EXPECT_EQ(C.Changes, Tree() != Before) << Before << " -> " << Tree();
+    EXPECT_EQ(C.Changes ? 1 : 0, Moved);
+    EXPECT_EQ(C.DraggedVisible, Dragged->Visible());
+    EXPECT_EQ(nullptr, Controller()->MovingBand());
+    EXPECT_EQ("", gridbandedtest::BrokenInvariant(View));
+  }
+  // The last case: the children took Tarifeler's place in their order, and
+  // Tarifeler went at the left of T3-T4: T1-T2 Tarifeler T3-T4, all roots.
+  for (TvlGridBand* B : {TarifeA, Tarifeler, TarifeB}) EXPECT_EQ(nullptr, B->ParentBand());
+  EXPECT_EQ(TarifeA->Position()->VisibleColIndex() + 1, Tarifeler->Position()->VisibleColIndex());
+  EXPECT_EQ(Tarifeler->Position()->VisibleColIndex() + 1, TarifeB->Position()->VisibleColIndex());
+}
+
 TEST_F(BandedMovingTest, ACancelledDragChangesNothing) {
   const std::string Before = Tree();
   const TRect H = HeaderOfBand(Tarifeler);
@@ -90,6 +168,46 @@ TEST_F(BandedMovingTest, ACancelledDragChangesNothing) {
   Release(To);
   EXPECT_EQ(nullptr, Controller()->MovingBand());
   EXPECT_EQ(Before, Tree());
+  // The next drag of the same band is not hindered by the cancelled one.
+  DragBand(Tarifeler, To);
+  EXPECT_EQ(Tarifeler->Position()->VisibleColIndex() + 1, Yukleme->Position()->VisibleColIndex());
+  EXPECT_EQ(nullptr, Controller()->MovingBand());
+}
+
+// A band header dragged over another band, either band freed while the
+// button is held (as a timer's handler may): the drag forgets it, and the
+// release changes nothing else.
+TEST_F(BandedMovingTest, ABandFreedDuringABandDragIsForgotten) {
+  struct {
+    const char* Name;
+    TvlGridBand* BandedMovingTest::*Freed;
+  } Cases[] = {
+      {"the band under the mouse", &BandedMovingTest::Yukleme},
+      {"the dragged band", &BandedMovingTest::Tarifeler},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (&C != &Cases[0]) {  // a fresh view for each case
+      TearDown();
+      SetUp();
+    }
+    const TRect H = HeaderOfBand(Tarifeler), T = HeaderOfBand(Yukleme);
+    const TPoint To{T.Left + 3, Center(T).Y};
+    Pull(TPoint{H.Left + 6, Center(H).Y}, To);
+    auto* Drag = dynamic_cast<TvlGridBandHeaderMovingObject*>(Site()->DragAndDropObject());
+    ASSERT_TRUE(Drag);
+    ASSERT_EQ(Yukleme, Drag->DestBand());
+    ASSERT_EQ(Tarifeler, Drag->Band());
+    const Integer Columns = View->ItemCount();
+    FreeAndNil(this->*C.Freed);
+    if (!Tarifeler) EXPECT_EQ(nullptr, Drag->Band());
+    if (!Yukleme) EXPECT_EQ(nullptr, Drag->DestBand());
+    Release(To);
+    Relayout();
+    EXPECT_EQ(nullptr, Controller()->MovingBand());
+    EXPECT_EQ(Columns, View->ItemCount());
+    EXPECT_EQ("", gridbandedtest::BrokenInvariant(View));
+  }
 }
 
 }  // namespace

@@ -326,6 +326,40 @@ TEST_F(LayoutTest, StoredBandPositionsWaitUntilTheViewReappliesThem) {
   EXPECT_EQ("Year[Q1,Q2] Fix<", Shape(View));
 }
 
+// A band the layout does not name keeps its place: one added after the
+// layout was stored, and one an earlier layout placed and the user moved.
+TEST_F(LayoutTest, BandsALayoutDoesNotNameKeepTheirPlaces) {
+  BuildSample();
+  View->StoreToIniFile(IniName());
+  TvlGridBand* X = AddBand(u"X", Band(u"Year"));
+  AddColumn(u"f", X);
+  const std::string Added = Shape(View);
+  ASSERT_EQ("Year[Q1{a,b|c},Q2{d},X{f}] Fix<{e}", Added);
+  View->RestoreFromIniFile(IniName());
+  EXPECT_EQ(Added, Shape(View));
+  const String Later = IniName() + u".later";
+  View->StoreToIniFile(Later);
+  View->RestoreFromIniFile(Later);
+  X->Position()->SetBandIndex(-1);
+  const std::string Moved = Shape(View);
+  ASSERT_NE(Added, Moved);
+  View->RestoreFromIniFile(IniName());
+  EXPECT_EQ(Moved, Shape(View));
+  EXPECT_EQ("", BrokenInvariant(View));
+}
+
+// While the view assigns bands, a column given to a band with children
+// joins it; the children are lifted to the root when the places are applied.
+TEST_F(LayoutTest, AColumnGivenToABandWithChildrenWhileBandsAreAssignedJoinsIt) {
+  BuildSample();
+  View->BeginAssigningBands();
+  Column(u"e")->Position()->SetBandIndex(Band(u"Year")->Index());
+  EXPECT_EQ(Band(u"Year"), Column(u"e")->Position()->Band());
+  View->EndAssigningBands();
+  EXPECT_EQ("Year{e} Q1{a,b|c} Q2{d} Fix<", Shape(View));
+  EXPECT_EQ("", BrokenInvariant(View));
+}
+
 // Stored layouts naming impossible places end with every band and column in
 // a valid place, or are refused with the view as it was.
 TEST_F(LayoutTest, ImpossiblePlacesInAStoredLayoutEndInValidPlaces) {

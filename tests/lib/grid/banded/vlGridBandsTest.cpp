@@ -234,9 +234,47 @@ TEST_F(BandsTest, RowsAreVisibleWithAVisibleColumnOrNoneAndSpanAtLeastOneLine) {
   EXPECT_EQ(3, Rows->Count());
   EXPECT_TRUE(Rows->Items(2)->Visible());
   EXPECT_EQ(1, Rows->Items(2)->LineCount());
+  // No column is left without a row: row 0 stays and takes them.
   Rows->SetCount(-4);
-  EXPECT_EQ(0, Rows->Count());
-  EXPECT_EQ(nullptr, Ca->Position()->Row());
+  EXPECT_EQ(1, Rows->Count());
+  EXPECT_EQ(Rows->Items(0), Ca->Position()->Row());
+  EXPECT_EQ(Rows->Items(0), Cb->Position()->Row());
+}
+
+// Fewer rows: the columns of the rows freed go to the end of the last row
+// kept, row 0 staying while the band has columns.
+TEST_F(BandsTest, SettingTheRowCountKeepsEveryColumnInARow) {
+  const struct {
+    const char* Name;
+    Integer Count;
+    const char* Shape;
+    Integer Rows;
+  } Cases[] = {
+      {"three rows to two", 2, "A{a|b,c}", 2},
+      {"three rows to one", 1, "A{a,b,c}", 1},
+      {"to none: row 0 stays", 0, "A{a,b,c}", 1},
+      {"negative: as none", -4, "A{a,b,c}", 1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TearDown();
+    SetUp();
+    TvlGridBand* A = AddBand(u"A");
+    AddColumn(u"a", A);
+    AddColumn(u"b", A)->Position()->SetRowIndex(1);
+    AddColumn(u"c", A)->Position()->SetRowIndex(2);
+    ASSERT_EQ("A{a|b|c}", Shape(View));
+    A->Rows()->SetCount(C.Count);
+    EXPECT_EQ(C.Rows, A->Rows()->Count());
+    EXPECT_EQ(C.Shape, Shape(View));
+    EXPECT_EQ("a b c", VisibleOrder(View));
+    EXPECT_EQ("", BrokenInvariant(View));
+  }
+  // A band without columns may have no row.
+  TvlGridBand* E = AddBand(u"E");
+  E->Rows()->SetCount(2);
+  E->Rows()->SetCount(0);
+  EXPECT_EQ(0, E->Rows()->Count());
 }
 
 TEST_F(BandsTest, MinWidthCanHideDisplayNameAndIDs) {
