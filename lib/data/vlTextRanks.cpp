@@ -112,13 +112,13 @@ class TTextRankCache : public TvlStoredValueCache {
     // as GetValue gives it.
     struct TReader {
       TvlDataStorage* Storage;
-      Integer Offset;
+      TvlStoredSlot Slot;
       Byte* Null;
-    } Reader{AStorage, AStorage->StoredSlotOffset(ADef), FNull.get()};
+    } Reader{AStorage, AStorage->StoredSlot(ADef), FNull.get()};
     auto TextAt = [](const void* AContext, size_t R) -> const TvlSlotText* {
       auto* Rd = static_cast<const TReader*>(AContext);
       const Byte* B = Rd->Storage->StoredBuffer(static_cast<Integer>(R));
-      const TvlSlotText* P = B && B[Rd->Offset] ? vlLoadSlotText(B + Rd->Offset + 1) : nullptr;
+      const TvlSlotText* P = B && Rd->Slot.Present(B) ? vlLoadSlotText(B + Rd->Slot.Offset) : nullptr;
       Rd->Null[R] = P == nullptr;
       return P;
     };
@@ -147,7 +147,7 @@ Boolean vlStoredTextRanks(TvlDataStorage* AStorage, TvlValueDef* ADef, TvlStored
   if (!AStorage || !ADef) return false;
   const TvlValueTypeClass T = ADef->ValueTypeClass();
   if (T != ClassOf<TvlStringValueType>() && T != ClassOf<TvlWideStringValueType>()) return false;
-  if (AStorage->StoredSlotOffset(ADef) < 0) return false;
+  if (AStorage->StoredSlot(ADef).Offset < 0) return false;
   auto* Cache = static_cast<TTextRankCache*>(AStorage->ValueCache(ADef, kTextRankCacheKind));
   if (!Cache) {
     Cache = new TTextRankCache;
