@@ -388,12 +388,10 @@ HRESULT TvlAccessibilityHelper::accNavigate(Integer navDir, const TvlAccessibleV
       pvarEndUpAt = result;
       return S_OK;
     } else {
-      Integer id;
-      try {
-        if (const HRESULT r = DecodeChildID(varStart, id); r != S_OK) return r;
-      } catch (const Exception&) {
-        return E_INVALIDARG;
-      }
+      // A child by its place only: a child that is an object of its own
+      // navigates through here too (its own helper asks with its place).
+      if (varStart.VType != avtI4 || varStart.Value < 0 || varStart.Value > ChildCount()) return E_INVALIDARG;
+      const Integer id = varStart.Value - 1;
       if (!Supports(0, aspLocation)) return DISP_E_MEMBERNOTFOUND;
       const Integer index = NavigateToChild(id, vlNavigationDirectionOf(navDir));
       if (index == id) return S_FALSE;
