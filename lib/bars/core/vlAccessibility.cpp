@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <exception>
 #include <iterator>
 
 #include "lib/foundation/nbCore.h"
@@ -22,11 +23,14 @@ Integer gStartCount = 0;
 [[noreturn]] void NoAnswer() { throw EnbException(String()); }
 
 // Runs a call of the mapping: an operation raising inside answers ARaised.
+// Nothing raised crosses the call, the standard library's errors included.
 template <class F>
 HRESULT Guarded(HRESULT ARaised, F&& ACall) {
   try {
     return ACall();
   } catch (const Exception&) {
+    return ARaised;
+  } catch (const std::exception&) {
     return ARaised;
   }
 }

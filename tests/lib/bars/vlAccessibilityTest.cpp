@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "lib/bars/core/vlAccessibility.h"
@@ -433,6 +435,29 @@ TEST(vlAccessibility, TheBaseOperationsWithoutAnAnswerRaiseForDirectCallers) {
   EXPECT_THROW(base->GetValue(0), EnbException);
   EXPECT_THROW(base->NavigateToChild(0, ndNext), EnbException);
   EXPECT_TRUE(base->Visible());
+}
+
+// A helper whose operations fail with the standard library's errors (a
+// list read past its end, memory exhausted).
+class TFailingHelper : public TvlAccessibilityHelper {
+  CL_CLASS(TFailingHelper, TvlAccessibilityHelper)
+ public:
+  String GetName(Integer) override { throw std::out_of_range("index"); }
+  Integer GetRole(Integer) override { throw std::bad_alloc(); }
+  TvlAccessibilityHelper* GetParent() override { throw std::out_of_range("parent"); }
+};
+
+CL_IMPLEMENT_CLASS(TFailingHelper)
+
+TEST(vlAccessibility, NoErrorOfAnyKindLeavesACall) {
+  TInterfacePtr<IAccessible> helper(static_cast<IAccessible*>(New<TFailingHelper>(Owner())));
+  String name = u"eski";
+  EXPECT_EQ(helper->get_accName(Id(0), name), E_INVALIDARG);
+  EXPECT_TRUE(name.empty());
+  TvlAccessibleVariant role;
+  EXPECT_EQ(helper->get_accRole(Id(0), role), E_INVALIDARG);
+  TInterfacePtr<IDispatch> parent;
+  EXPECT_EQ(helper->get_accParent(parent), S_FALSE);
 }
 
 TEST(vlAccessibility, NavigationCodesMapToDirections) {
