@@ -131,6 +131,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarItemControls",
     u"nbBarButtonControls",
     u"nbBarStaticControls",
+    u"nbBarSubItemControls",
     u"nbStatusBar",
     u"nbStatusBarPainters",
     u"nbStatusBarSkinPainter",

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "lib/bars/core/vlAccessibility.h"
@@ -377,6 +379,15 @@ TEST(vlAccessibility, ObjectChildrenAreReturnedAsTheirDispatch) {
   test->NavigateResult = 1;
   EXPECT_EQ(first->accNavigate(NAVDIR_NEXT, Id(0), v), S_OK);
   EXPECT_EQ(v.Value, 2);
+  // A child said to be an object whose object is missing is nothing (no
+  // null dispatch reported as found).
+  test->Kind = hkObjects;
+  test->Count = 3;
+  EXPECT_EQ(helper->accNavigate(NAVDIR_LASTCHILD, Id(0), v), S_FALSE);
+  EXPECT_EQ(v.VType, avtEmpty);
+  EXPECT_EQ(helper->accHitTest(105, 20, v), S_FALSE);  // child 3's place
+  EXPECT_EQ(v.VType, avtEmpty);
+  test->Count = 2;
   // The parent of a child helper is its parent's object.
   TInterfacePtr<IDispatch> parent;
   EXPECT_EQ(first->get_accParent(parent), S_OK);
@@ -433,6 +444,29 @@ TEST(vlAccessibility, TheBaseOperationsWithoutAnAnswerRaiseForDirectCallers) {
   EXPECT_THROW(base->GetValue(0), EnbException);
   EXPECT_THROW(base->NavigateToChild(0, ndNext), EnbException);
   EXPECT_TRUE(base->Visible());
+}
+
+// A helper whose operations fail with the standard library's errors (a
+// list read past its end, memory exhausted).
+class TFailingHelper : public TvlAccessibilityHelper {
+  CL_CLASS(TFailingHelper, TvlAccessibilityHelper)
+ public:
+  String GetName(Integer) override { throw std::out_of_range("index"); }
+  Integer GetRole(Integer) override { throw std::bad_alloc(); }
+  TvlAccessibilityHelper* GetParent() override { throw std::out_of_range("parent"); }
+};
+
+CL_IMPLEMENT_CLASS(TFailingHelper)
+
+TEST(vlAccessibility, NoErrorOfAnyKindLeavesACall) {
+  TInterfacePtr<IAccessible> helper(static_cast<IAccessible*>(New<TFailingHelper>(Owner())));
+  String name = u"eski";
+  EXPECT_EQ(helper->get_accName(Id(0), name), E_INVALIDARG);
+  EXPECT_TRUE(name.empty());
+  TvlAccessibleVariant role;
+  EXPECT_EQ(helper->get_accRole(Id(0), role), E_INVALIDARG);
+  TInterfacePtr<IDispatch> parent;
+  EXPECT_EQ(helper->get_accParent(parent), S_FALSE);
 }
 
 TEST(vlAccessibility, NavigationCodesMapToDirections) {
