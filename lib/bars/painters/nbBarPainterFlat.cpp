@@ -182,7 +182,7 @@ TColor TnbBarFlatPainter::GetBarMarkSignColor(TnbBarControl* ABarControl, TnbBar
 }
 
 void TnbBarFlatPainter::AdjustFloatingCaptionTextStart(TnbBarControl* ABarControl, Integer& X, TRect& R) {
-  TnbBarPainter::AdjustFloatingCaptionTextStart(ABarControl, X, R);
+  // The mark stands at the caption's right, before the close button.
   if (!ABarControl) return;
   X += 2;
   TRect mark{};

@@ -284,10 +284,10 @@ void TnbBarOffice11Painter::DropDownListBoxDrawBorder(win::HDC DC, TColor, TRect
 
 Boolean TnbBarOffice11Painter::SubMenuControlIsSingleMenuBorder(TnbBarSubMenuControl* ABarSubMenuControl) {
   if (!ABarSubMenuControl) return false;
+  // The owner's side band comes with the menu windows' owners; until then a
+  // background bitmap is what makes a single border.
   TBitmap* bitmap = ABarSubMenuControl->GetBackgroundBitmap();
-  return (bitmap && !bitmap->Empty()) ||
-         (ABarSubMenuControl->GetPainter() &&
-          ABarSubMenuControl->GetPainter()->SubMenuControlGetBandSize(ABarSubMenuControl) != 0);
+  return bitmap && !bitmap->Empty();
 }
 
 Boolean TnbBarOffice11Painter::SubMenuControlHasBand() const { return true; }
