@@ -2,7 +2,8 @@
 // floating border rings, caption close button and mark, MDI buttons, the
 // mark of docked bars, separators of item groups, the metrics of the look,
 // and the joined owner (the element that opened a drop-down window drawn
-// as one shape with it). The shared flat painter lives here too.
+// as one shape with it). The unit's shut-down frees the Office 2003 look's
+// kept brushes.
 #include <algorithm>
 
 #include "lib/bars/controls/nbBarItemControls.h"
@@ -74,21 +75,11 @@ TRect FlatOwnerSideStrip(TCustomnbBarControl* ADropDown) {
                strip.Bottom + window.top + dy};
 }
 
-TnbBarFlatPainter* SharedFlatPainter = nullptr;
-
-void FlatShutdown() {
-  FreeAndNil(SharedFlatPainter);
-  nbReleaseBarOffice11Brushes();
-}
+void FlatShutdown() { nbReleaseBarOffice11Brushes(); }
 
 }  // namespace
 
 CL_UNIT_STEPS(nbBarPainters, nullptr, &FlatShutdown);
-
-TnbBarFlatPainter* nbGetSharedFlatPainter() {
-  if (!SharedFlatPainter) SharedFlatPainter = New<TnbBarFlatPainter>(TvlCustomLookAndFeelPainterClass());
-  return SharedFlatPainter;
-}
 
 // --- Metrics -------------------------------------------------------------------------------------
 

@@ -815,10 +815,6 @@ class TnbBarFlatPainter : public TnbBarPainter {
   virtual TColor SubMenuControlGetSeparatorColor();
 };
 
-// The shared flat painter, made on first use (the themed painter's floating
-// border and check sign, the skin painter's edit border offsets).
-TnbBarFlatPainter* nbGetSharedFlatPainter();
-
 class TnbBarXPPainter : public TnbBarFlatPainter {
   CL_CLASS(TnbBarXPPainter, TnbBarFlatPainter)
 };
