@@ -132,6 +132,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarItemControls",
     u"nbBarButtonControls",
     u"nbBarStaticControls",
+    u"nbBarSubItemControls",
     u"nbStatusBar",
     u"nbStatusBarPainters",
     u"nbStatusBarSkinPainter",

@@ -159,8 +159,11 @@ void TvlAccessibilityHelper::ReturnChild(TvlAccessibleVariant& AResult) {
   const Integer index = AResult.Value - 1;
   if (ChildIsSimpleElement(index)) return;
   TvlAccessibleVariant dispatch;
-  dispatch.VType = avtDispatch;
-  dispatch.Dispatch = DispatchOf(GetChildHelper(index));
+  // An object child without its object is nothing, never a null dispatch.
+  if (TvlAccessibilityHelper* child = GetChildHelper(index)) {
+    dispatch.VType = avtDispatch;
+    dispatch.Dispatch = DispatchOf(child);
+  }
   AResult = dispatch;
 }
 
@@ -325,7 +328,7 @@ HRESULT TvlAccessibilityHelper::get_accFocus(TvlAccessibleVariant& pvarChild) {
     TvlAccessibleVariant result = TvlAccessibleVariant::I4(childHasFocus ? childIndex + 1 : 0);
     ReturnChild(result);
     pvarChild = result;
-    return S_OK;
+    return result.VType == avtEmpty ? S_FALSE : S_OK;
   });
 }
 
@@ -407,7 +410,7 @@ HRESULT TvlAccessibilityHelper::accNavigate(Integer navDir, const TvlAccessibleV
       return E_INVALIDARG;
     }
     pvarEndUpAt = result;
-    return S_OK;
+    return result.VType == avtEmpty ? S_FALSE : S_OK;
   });
 }
 

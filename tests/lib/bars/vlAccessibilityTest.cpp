@@ -379,6 +379,15 @@ TEST(vlAccessibility, ObjectChildrenAreReturnedAsTheirDispatch) {
   test->NavigateResult = 1;
   EXPECT_EQ(first->accNavigate(NAVDIR_NEXT, Id(0), v), S_OK);
   EXPECT_EQ(v.Value, 2);
+  // A child said to be an object whose object is missing is nothing (no
+  // null dispatch reported as found).
+  test->Kind = hkObjects;
+  test->Count = 3;
+  EXPECT_EQ(helper->accNavigate(NAVDIR_LASTCHILD, Id(0), v), S_FALSE);
+  EXPECT_EQ(v.VType, avtEmpty);
+  EXPECT_EQ(helper->accHitTest(105, 20, v), S_FALSE);  // child 3's place
+  EXPECT_EQ(v.VType, avtEmpty);
+  test->Count = 2;
   // The parent of a child helper is its parent's object.
   TInterfacePtr<IDispatch> parent;
   EXPECT_EQ(first->get_accParent(parent), S_OK);
