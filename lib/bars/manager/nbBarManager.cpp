@@ -694,8 +694,12 @@ void TnbBarManager::LookAndFeelChanged(TvlLookAndFeel*, TvlLookAndFeelValues) {
 
 void TnbBarManager::ThemeChanged() {
   // A new theme may bring a new colour scheme: the docks' kept gradients go.
+  // Showing a floating bar anew may free this manager or its form (a
+  // visibility handler): the hold keeps it until the brushes are made.
+  TDispatchHold hold(this);
   for (Integer i = 0; i < DockControlCount(); ++i) DockControls(i)->ClearBackgroundCache();
   StyleChanged();
+  if (nbFreedInDispatch(this)) return;
   CreateToolbarsBrushes();
 }
 

@@ -9,9 +9,11 @@
 
 #include <functional>
 
+#include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "platform/classes/WeakRef.h"
+#include "platform/win/UxTheme.h"
 #include "tests/lib/bars/manager/ManagerFixture.h"
 
 namespace {
@@ -91,6 +93,20 @@ std::vector<TRow> Rows() {
        [](const TScene& s) { Free(s.Bar); }},
       {"OnDocking", [](M m, I, F f) { m->OnDocking = TnbBarCanDockingEvent(f, &TManagerFreer::Docking); },
        [](const TScene& s) { s.Manager->DoDocking(s.Bar, dsTop, s.Manager->BuiltInDockControl(dsTop)); }},
+      // A theme change shows every floating bar anew (hidden, shown again):
+      // the handler runs while the manager takes the new look.
+      {"OnBarVisibleChange (a theme change)",
+       [](M m, I, F f) { m->OnBarVisibleChange = TnbBarEvent(f, &TManagerFreer::Bar); },
+       [](const TScene& s) {
+         const TnbBarVisibleChangeEvent handler = s.Manager->OnBarVisibleChange;
+         s.Manager->OnBarVisibleChange = TnbBarVisibleChangeEvent();
+         s.Bar->ItemLinks()->Add(s.Item);
+         s.Bar->SetDockingStyle(dsNone);
+         s.Bar->SetVisible(true);
+         s.Manager->OnBarVisibleChange = handler;
+         Finally themesOn([] { win::SetThemesActive(true); });
+         win::SetThemesActive(false);
+       }},
   };
 }
 
