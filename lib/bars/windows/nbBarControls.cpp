@@ -173,6 +173,7 @@ Boolean TCustomnbBarControl::IsUpdateLocked() {
 }
 
 void TCustomnbBarControl::RefreshBar(Boolean AFull) {
+  nbBarLayoutChanged();
   if (FState.Contains(bsDestroying) || !HandleAllocated() || FState.Contains(bsCreatingControls) ||
       FState.Contains(bsDestroyingControls) || FState.Contains(bsRepaintBar) || IsUpdateLocked())
     return;
@@ -199,6 +200,7 @@ void TCustomnbBarControl::SetDockingStyle(TnbBarDockingStyle Value) {
 }
 
 void TCustomnbBarControl::CalcDrawingConsts() {
+  nbBarLayoutChanged();
   TnbBarPainter* painter = GetPainter();
   if (!painter) return;
   FTextSize = painter->GetDefaultTextSize(GetCanvas());
@@ -209,6 +211,7 @@ void TCustomnbBarControl::CalcDrawingConsts() {
 }
 
 void TCustomnbBarControl::UpdateCanvasFont() {
+  nbBarLayoutChanged();
   if (FState.Contains(bsUpdatingCanvasFont)) return;
   FState.Include(bsUpdatingCanvasFont);
   Finally done([&] { FState.Exclude(bsUpdatingCanvasFont); });
