@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "lib/bars/docks/nbDockControls.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
@@ -93,17 +94,29 @@ std::vector<TRow> Rows() {
        [](const TScene& s) { Free(s.Bar); }},
       {"OnDocking", [](M m, I, F f) { m->OnDocking = TnbBarCanDockingEvent(f, &TManagerFreer::Docking); },
        [](const TScene& s) { s.Manager->DoDocking(s.Bar, dsTop, s.Manager->BuiltInDockControl(dsTop)); }},
+      // Large icons lay the bars out: the dock grows.
+      {"dock OnResize (large icons)",
+       [](M m, I i, F f) {
+         TnbBar* bar = m->Bars()->Bars(0);
+         bar->ItemLinks()->Add(i);
+         bar->SetDockingStyle(dsTop);
+         bar->SetVisible(true);
+         Application->ProcessMessages();
+         m->BuiltInDockControl(dsTop)->SetOnResize(TNotifyEvent(f, &TManagerFreer::Notify));
+       },
+       [](const TScene& s) { s.Manager->SetLargeIcons(true); }},
       // A theme change shows every floating bar anew (hidden, shown again):
       // the handler runs while the manager takes the new look.
       {"OnBarVisibleChange (a theme change)",
-       [](M m, I, F f) { m->OnBarVisibleChange = TnbBarEvent(f, &TManagerFreer::Bar); },
-       [](const TScene& s) {
-         const TnbBarVisibleChangeEvent handler = s.Manager->OnBarVisibleChange;
-         s.Manager->OnBarVisibleChange = TnbBarVisibleChangeEvent();
-         s.Bar->ItemLinks()->Add(s.Item);
-         s.Bar->SetDockingStyle(dsNone);
-         s.Bar->SetVisible(true);
-         s.Manager->OnBarVisibleChange = handler;
+       [](M m, I i, F f) {
+         TnbBar* bar = m->Bars()->Bars(0);
+         bar->ItemLinks()->Add(i);
+         bar->SetDockingStyle(dsNone);
+         bar->SetVisible(true);
+         Application->ProcessMessages();
+         m->OnBarVisibleChange = TnbBarEvent(f, &TManagerFreer::Bar);
+       },
+       [](const TScene&) {
          Finally themesOn([] { win::SetThemesActive(true); });
          win::SetThemesActive(false);
        }},
