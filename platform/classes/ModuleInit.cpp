@@ -132,6 +132,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarButtonControls",
     u"nbBarStaticControls",
     u"nbStatusBar",
+    u"nbStatusBarPanelStyles",
     u"nbStatusBarPainters",
     u"nbStatusBarSkinPainter",
     // localization

@@ -4,6 +4,7 @@
 
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/statusbar/nbStatusBarPainters.h"
+#include "lib/bars/statusbar/nbStatusBarPanelStyles.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlAutoWidth.h"
 #include "lib/lookandfeel/nbOffice11.h"
@@ -681,6 +682,13 @@ Boolean TnbCustomStatusBar::ExecuteAction(TBasicAction* Action) {
     if (nbFreedInDispatch(this)) return true;
   }
   return inherited::ExecuteAction(Action);
+}
+
+TnbStatusBarContainerControl* TnbCustomStatusBar::FindContainerControl(const String& AName) {
+  for (Integer i = 0; i < ControlCount(); ++i)
+    if (auto* control = dynamic_cast<TnbStatusBarContainerControl*>(Controls(i)))
+      if (SameText(control->Name(), AName)) return control;
+  return nullptr;
 }
 
 TRect TnbCustomStatusBar::GetPanelsBounds() { return PanelsBoundsOf(this, GetClientBounds()); }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "lib/bars/statusbar/nbStatusBar.h"
+#include "lib/bars/statusbar/nbStatusBarPanelStyles.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/classes/WeakRef.h"
@@ -104,7 +105,6 @@ class StatusBarFreedFromHandler : public statusbartest::StatusBarFixture,
 TEST_P(StatusBarFreedFromHandler, FreesTheBarOrItsForm) {
   const TRow& row = std::get<0>(GetParam());
   const bool freeForm = std::get<1>(GetParam());
-  UseTextStyle();
   TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
   form->SetBounds(0, 0, 300, 150);
   form->Show();
@@ -112,7 +112,7 @@ TEST_P(StatusBarFreedFromHandler, FreesTheBarOrItsForm) {
   bar->SetParent(form);
   TnbStatusBarPanel* panel = bar->Panels()->Add();
   bar->Panels()->Add();
-  static_cast<statusbartest::TnbStatusBarTextPanelStyle*>(panel->PanelStyle())->SetAutoHint(true);
+  static_cast<TnbStatusBarTextPanelStyle*>(panel->PanelStyle())->SetAutoHint(true);
   Pump();
   TWeakRef<TForm> weakForm(form);
   TWeakRef<TnbStatusBar> weakBar(bar);
