@@ -403,8 +403,9 @@ void TnbStatusBarPanel::SetText(const String& Value) {
 
 void TnbStatusBarPanel::SetVisible(Boolean Value) {
   if (FVisible == Value) return;
-  if (FPanelStyle) FPanelStyle->VisibleChanged();
+  // The style sees the new value (a container panel's control follows it).
   FVisible = Value;
+  if (FPanelStyle) FPanelStyle->VisibleChanged();
   Changed(false);
 }
 

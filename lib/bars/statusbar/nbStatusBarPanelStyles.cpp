@@ -1,5 +1,7 @@
 #include "lib/bars/statusbar/nbStatusBarPanelStyles.h"
 
+#include <algorithm>
+
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/statusbar/nbStatusBarKeyboardState.h"
 #include "lib/bars/statusbar/nbStatusBarPainters.h"
@@ -9,6 +11,7 @@
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Numbers.h"
 #include "platform/rtl/ResStrings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/ImgList.h"
@@ -26,6 +29,13 @@ const TResStringRec nbSStatusBarTextPanel = ResStringOfText(TextPanelText);
 const TResStringRec nbSStatusBarContainerPanel = ResStringOfText(ContainerPanelText);
 const TResStringRec nbSStatusBarKeyboardStatePanel = ResStringOfText(KeyboardStatePanelText);
 const TResStringRec nbSStatusBarStateIndicatorPanel = ResStringOfText(StateIndicatorPanelText);
+
+// Panels of form data may lie far beyond the bar: moving their edges stays
+// within Integer.
+Integer MovedEdge(Integer AEdge, Integer ADelta) {
+  const long long moved = static_cast<long long>(AEdge) + ADelta;
+  return static_cast<Integer>(std::clamp<long long>(moved, MinInt, MaxInt));
+}
 
 Boolean IsBarBusy(TnbCustomStatusBar* ABar, Boolean AWithDestroying) {
   if (!ABar) return false;
@@ -92,9 +102,10 @@ void TnbStatusBarTextPanelStyle::DrawContent(TvlCanvas* ACanvas, const TRect& R,
   TRect r = R;
   TCustomImageList* images = bar->Images();
   if (images && FImageIndex >= 0 && FImageIndex < images->Count()) {
-    ACanvas->DrawImage(images, r.Left + 1, (r.Top + r.Bottom) / 2 - images->Height() / 2, FImageIndex,
-                       bar->Enabled());
-    r.Left += images->Width() + 2;
+    if (r.Left < r.Right)
+      ACanvas->DrawImage(images, r.Left + 1, (r.Top + r.Bottom) / 2 - images->Height() / 2, FImageIndex,
+                         bar->Enabled());
+    r.Left = MovedEdge(r.Left, MovedEdge(images->Width(), 2));
   }
   ACanvas->Brush()->SetStyle(bsClear);
   TColor color = Font()->Color();
@@ -102,8 +113,8 @@ void TnbStatusBarTextPanelStyle::DrawContent(TvlCanvas* ACanvas, const TRect& R,
   AdjustDefaultTextColor(color, true);
   ACanvas->Font()->Assign(Font());
   ACanvas->Font()->SetColor(color);
-  r.Left += 2;
-  r.Right -= 2;
+  r.Left = MovedEdge(r.Left, 2);
+  r.Right = MovedEdge(r.Right, -2);
   TnbStatusBarPanel* panel = Owner();
   String text = panel->Text();
   r = APainter->ValidatePanelTextRect(bar, panel, r);

@@ -148,6 +148,9 @@ void TnbStatusBarStateIndicatorPanelStyle::DrawContent(TvlCanvas* ACanvas, const
   for (Integer i = 0; i < FIndicators->Count(); ++i) {
     TnbStatusBarStateIndicatorItem* item = FIndicators->Items(i);
     if (!IsLampShown(item)) continue;
+    // Lamps past the panel are clipped anyway (and a huge spacing would
+    // run the coordinates out of range).
+    if (x >= R.Right) break;
     TBitmap* bitmap = item->IndicatorBitmap();
     ACanvas->Draw(x, (R.Top + R.Bottom) / 2 - bitmap->Height() / 2, bitmap);
     x = AddLampWidths(x, AddLampWidths(bitmap->Width(), FSpacing));

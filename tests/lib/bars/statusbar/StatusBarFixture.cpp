@@ -9,6 +9,7 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TSbTestPanelStyle, P) {
 }
 CL_IMPLEMENT_CLASS(TSbTestSizedPanelStyle)
 CL_IMPLEMENT_CLASS(TSbTestUndeletablePanelStyle)
+CL_IMPLEMENT_CLASS(TSbCountingStatusBar)
 
 namespace statusbartest {
 

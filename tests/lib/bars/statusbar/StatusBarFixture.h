@@ -35,6 +35,18 @@ class TSbTestUndeletablePanelStyle : public TnbStatusBarPanelStyle {
   Boolean Deletable = false;
 };
 
+// A bar counting its recalculations (each one lays the panels out and
+// repaints the bar).
+class TSbCountingStatusBar : public TnbStatusBar {
+  CL_CLASS(TSbCountingStatusBar, TnbStatusBar)
+ public:
+  void Recalculate() override {
+    ++Recalculations;
+    inherited::Recalculate();
+  }
+  int Recalculations = 0;
+};
+
 namespace statusbartest {
 
 // What a panel's layout asks for.
