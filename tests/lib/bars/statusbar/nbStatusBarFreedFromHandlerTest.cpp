@@ -114,6 +114,13 @@ std::vector<TRow> Rows() {
          TCustomForm* form = GetParentForm(s.Bar);
          form->SetBounds(form->Left(), form->Top(), form->Width() + 40, form->Height() + 30);
        }},
+      {"OnHint from the application's hint", TextStyle,
+       [](B b, P, F f) { b->SetOnHint(TNotifyEvent(f, &TStatusBarFreer::Notify)); },
+       [](TScene& s) {
+         GetParentForm(s.Bar)->SetActiveControl(nullptr);
+         Application->SetHint(u"Program Hakkında..");
+         Application->SetHint(u"");
+       }},
       {"text OnGetText", TextStyle,
        [](B, P p, F f) {
          static_cast<TnbStatusBarTextPanelStyle*>(p->PanelStyle())

@@ -13,6 +13,7 @@
 #include "lib/lookandfeel/nbThemeManager.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/GdiText.h"
 #include "tests/lib/bars/statusbar/StatusBarFixture.h"
 
@@ -304,6 +305,95 @@ TEST_F(KeyboardStateTest, SettingsReportTheirChanges) {
   Display.KeyPress(win::VK_CAPITAL);
   Pump();
   Wait(200);
+}
+
+// A progress bar: navy over half its width.
+class TSbScenarioProgress : public TCustomControl {
+  CL_CLASS(TSbScenarioProgress, TCustomControl)
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clWhite);
+    Canvas()->FillRect(TRect{0, 0, Width(), Height()});
+    Canvas()->Brush()->SetColor(clNavy);
+    Canvas()->FillRect(TRect{0, 0, Width() / 2, Height()});
+  }
+};
+
+}  // namespace
+
+CL_IMPLEMENT_CLASS(TSbScenarioProgress)
+
+namespace {
+
+// A bar of every style, used as the program's operator meets it: the
+// application's hints (the menus set them) show in the auto-hint panel,
+// Caps Lock and Insert show within 100 ms, and the container's control,
+// moved to another panel, outlives the first panel's style.
+TEST_F(KeyboardStateTest, ABarOfEveryStyleAsTheOperatorMeetsIt) {
+  Bar = New<TSbCountingStatusBar>(static_cast<TComponent*>(Form));
+  Bar->SetParent(Form);
+  TImageList* images = NewBy<TImageList>(&TImageList::CreateSize, 16, 16);
+  Finally freeImages([&] { Free(images); });
+  TBitmap* glyph = New<TBitmap>();
+  glyph->SetSize(16, 16);
+  glyph->Canvas()->Brush()->SetColor(clTeal);
+  glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
+  images->Add(glyph, nullptr);
+  Free(glyph);
+  Bar->SetImages(images);
+  TnbStatusBarPanel* hints = Bar->Panels()->Add();
+  hints->SetWidth(110);
+  auto* text = static_cast<TnbStatusBarTextPanelStyle*>(hints->PanelStyle());
+  text->SetImageIndex(0);
+  text->SetAutoHint(true);
+  TnbStatusBarPanel* hosting = Bar->Panels()->Add();
+  hosting->SetPanelStyleClass(ClassOf<TnbStatusBarContainerPanelStyle>());
+  auto* container = static_cast<TnbStatusBarContainerPanelStyle*>(hosting->PanelStyle());
+  TSbScenarioProgress* progress = New<TSbScenarioProgress>(static_cast<TComponent*>(Form));
+  progress->SetParent(container->Container());
+  TnbStatusBarPanel* lamps = Bar->Panels()->Add();
+  lamps->SetPanelStyleClass(ClassOf<TnbStatusBarStateIndicatorPanelStyle>());
+  static_cast<TnbStatusBarStateIndicatorPanelStyle*>(lamps->PanelStyle())->Indicators()->Add()->SetIndicatorType(sitGreen);
+  TnbStatusBarPanel* keyPanel = Bar->Panels()->Add();
+  keyPanel->SetPanelStyleClass(ClassOf<TnbStatusBarKeyboardStatePanelStyle>());
+  auto* keys = static_cast<TnbStatusBarKeyboardStatePanelStyle*>(keyPanel->PanelStyle());
+  Pump();
+  Form->SetActiveControl(nullptr);
+
+  Application->SetHint(u"Seri Port Seç..");
+  EXPECT_EQ(hints->Text(), u"Seri Port Seç..");
+  Application->SetHint(u"Program Hakkında..");
+  EXPECT_EQ(hints->Text(), u"Program Hakkında..");
+
+  Integer keysLeft = 0;
+  for (Integer i = 0; i < 6; ++i) keysLeft += Bar->ViewInfo()->GetWidth(i);
+  const Integer capsWidth = BoxWidthOf(keys, nbksCapsLock) + 2;
+  Integer insertLeft = keysLeft;
+  for (TnbStatusBarKeyboardState key : {nbksCapsLock, nbksNumLock, nbksScrollLock})
+    insertLeft += BoxWidthOf(keys, key) + 2 + Bar->Painter()->SeparatorSizeEx(Bar);
+  const Integer insertWidth = BoxWidthOf(keys, nbksInsert) + 2;
+  EXPECT_TRUE(ShowsCaption(keysLeft, capsWidth, u"CAPS", clBtnShadow, keys));
+  EXPECT_TRUE(ShowsCaption(insertLeft, insertWidth, u"INS", clBtnShadow, keys));
+  Display.KeyPress(win::VK_CAPITAL);
+  Display.KeyPress(win::VK_INSERT);
+  Pump();
+  Wait(100);
+  EXPECT_TRUE(ShowsCaption(keysLeft, capsWidth, u"CAPS", Bar->Font()->Color(), keys));
+  EXPECT_TRUE(ShowsCaption(insertLeft, insertWidth, u"OVR", Bar->Font()->Color(), keys));
+
+  TnbStatusBarPanel* second = Bar->Panels()->Add();
+  second->SetPanelStyleClass(ClassOf<TnbStatusBarContainerPanelStyle>());
+  TnbStatusBarContainerControl* control = container->Container();
+  static_cast<TnbStatusBarContainerPanelStyle*>(second->PanelStyle())->SetContainer(control);
+  hosting->SetPanelStyleClass(ClassOf<TnbStatusBarTextPanelStyle>());
+  Bar->Invalidate();
+  Pump();
+  Display.Compose();
+  EXPECT_EQ(control->PanelStyle(), second->PanelStyle());
+  const TPoint p = progress->ClientToScreen(TPoint{2, 4});
+  EXPECT_EQ(TColor(Display.Pixel(p.X, p.Y)), clNavy);
+  Bar->SetImages(nullptr);
 }
 
 }  // namespace
