@@ -4,6 +4,8 @@
 // only on a change, and its settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 

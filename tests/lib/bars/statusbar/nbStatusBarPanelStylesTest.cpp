@@ -5,6 +5,7 @@
 // written to form data, bad data included.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
