@@ -20,11 +20,16 @@ elif command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 # lld links the sanitized programs in about a third of the CPU time of the
-# default linker (test_editors: 3.5 s against 9.3 s).
-linker=()
+# default linker (test_editors: 3.5 s against 9.3 s). The programs are linked
+# position-dependent with their line tables compressed: about 60 test and fuzz
+# programs of up to 230 MB each filled a small CI disk at the end of the build;
+# this takes a third off each (test_editors 231 MB -> 155 MB). Only the link
+# flags change, so the compiled objects stay in the cache.
+link_flags="-no-pie -Wl,--compress-debug-sections=zlib"
 if command -v ld.lld >/dev/null 2>&1; then
-  linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+  link_flags="-fuse-ld=lld $link_flags"
 fi
+linker=(-DCMAKE_EXE_LINKER_FLAGS="$link_flags")
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCL_SANITIZE=ON -DCL_TESTS=ON -DCL_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" "${launcher[@]}" "${linker[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"

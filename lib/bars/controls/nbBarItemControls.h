@@ -154,9 +154,12 @@ class TnbCachedImageOptions : public TObject {
   // The rendering matches: same draw mode, and the given glyph is the cached
   // one or, without a glyph, the image list is; the bitmap is not empty.
   Boolean IsCached(TvlImageDrawMode ADrawMode, TBitmap* AGlyph, TCustomImageList* AImages) const;
-  // Renders the glyph (or image AImageIndex of AImages) at ARect's size.
+  // Renders the glyph (or image AImageIndex of AImages) at ARect's size;
+  // ATransparentColor (unless clNone) and, with AUseGlyphTransparency, the
+  // glyph's own transparent colour are see-through.
   void Cache(const TRect& ARect, TBitmap* AGlyph, TCustomImageList* AImages, Integer AImageIndex,
-             TvlImageDrawMode ADrawMode, Boolean ASmoothImage);
+             TvlImageDrawMode ADrawMode, Boolean ASmoothImage, TColor ATransparentColor = clNone,
+             Boolean AUseGlyphTransparency = true);
   // How often Cache rendered (tests).
   Integer RenderCount() const { return FRenderCount; }
 

@@ -241,13 +241,15 @@ Boolean TnbCachedImageOptions::IsCached(TvlImageDrawMode ADrawMode, TBitmap* AGl
 }
 
 void TnbCachedImageOptions::Cache(const TRect& ARect, TBitmap* AGlyph, TCustomImageList* AImages, Integer AImageIndex,
-                                  TvlImageDrawMode ADrawMode, Boolean ASmoothImage) {
+                                  TvlImageDrawMode ADrawMode, Boolean ASmoothImage, TColor ATransparentColor,
+                                  Boolean AUseGlyphTransparency) {
   const Integer width = std::max(ARect.Right - ARect.Left, 0);
   const Integer height = std::max(ARect.Bottom - ARect.Top, 0);
   FGlyph->RefreshImage(width, height);
   const TRect r{0, 0, width, height};
   if (width > 0 && height > 0)
-    vlDrawImageEx(FGlyph->Canvas()->Handle(), r, r, AGlyph, AImages, AImageIndex, ADrawMode, ASmoothImage);
+    vlDrawImageEx(FGlyph->Canvas()->Handle(), r, r, AGlyph, AImages, AImageIndex, ADrawMode, ASmoothImage, nullptr,
+                  ATransparentColor, AUseGlyphTransparency);
   FCachedDrawMode = ADrawMode;
   FCachedImages = AImages;
   FCachedGlyph = AGlyph;
@@ -257,17 +259,8 @@ void TnbCachedImageOptions::Cache(const TRect& ARect, TBitmap* AGlyph, TCustomIm
 
 void nbDrawItemGlyph(TnbBarItemControl* AControl, win::HDC DC, const TRect& AGlyphRect, TBitmap* AGlyph,
                      TCustomImageList* AImages, Integer AImageIndex, TvlImageDrawMode ADrawMode) {
-  if (!DC || AGlyphRect.Right <= AGlyphRect.Left || AGlyphRect.Bottom <= AGlyphRect.Top) return;
-  TnbBarManager* manager = AControl ? AControl->BarManager() : nullptr;
-  TnbCachedImageOptions* cache = AControl ? AControl->CachedImageOptions() : nullptr;
-  if (!cache || !manager || !manager->ImageOptions() || !manager->ImageOptions()->CacheGlyphs() ||
-      ADrawMode == idmShadowed) {
-    vlDrawImageEx(DC, AGlyphRect, AGlyphRect, AGlyph, AImages, AImageIndex, ADrawMode);
-    return;
-  }
-  if (!cache->IsCached(ADrawMode, AGlyph, AImages))
-    cache->Cache(AGlyphRect, AGlyph, AImages, AImageIndex, ADrawMode, false);
-  vlDrawImageEx(DC, AGlyphRect, AGlyphRect, cache->Glyph(), nullptr, -1, idmNormal);
+  nbDrawItemGlyphInMode(AControl, DC, nullptr, AGlyphRect, AGlyphRect, AGlyph, AImages, AImageIndex, clNone, ADrawMode,
+                        false, true);
 }
 
 void TnbBarItemControl::ResetCaches(Boolean AResetViewInfo) {

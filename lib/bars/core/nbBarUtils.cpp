@@ -9,7 +9,6 @@
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlClasses.h"
 #include "lib/foundation/vlControlBasics.h"
-#include "lib/lookandfeel/vlCustomPopup.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
 #include "platform/classes/Classes.h"
 #include "platform/classes/Lists.h"
@@ -53,6 +52,9 @@ Integer gStartCount = 0;
 // The drawing half of the unit (nbBarUtilsDraw.cpp) keeps the checker brush.
 void nbBarUtilsDrawStartup();
 void nbBarUtilsDrawShutdown();
+// The half that reads the bar classes (nbBarUtilsBars.cpp) keeps the shared
+// flat painter.
+void nbBarUtilsBarsShutdown();
 
 namespace {
 
@@ -89,6 +91,7 @@ void Startup() {
 
 void Shutdown() {
   if (gStartCount == 0 || --gStartCount != 0) return;
+  nbBarUtilsBarsShutdown();
   nbBarUtilsDrawShutdown();
   gSetLayeredWindowAttributes = nullptr;
   gUser32.Unload();
@@ -259,22 +262,6 @@ Boolean nbControlContains(TWinControl* AControl, TControl* AOtherControl) {
 
 Boolean nbBarManagerOwnerContains(TnbBarManager* ABarManager, TControl* AControl) {
   return nbControlContains(ManagerOwner(ABarManager), AControl);
-}
-
-TvlCustomPopupWindow* nbFindOwnerPopupWindow(TWinControl* AControl, Boolean AFollowBarOwners) {
-  win::HWND own;
-  if (!HandleOf(AControl, own) || AControl->ComponentState().Contains(csDestroying)) return nullptr;
-  // The bar windows that would carry the climb on from a floating bar window
-  // to its parent bar come with the bar windows; until then every top-level
-  // window ends the climb.
-  win::HWND wnd = own;
-  while (IsChildWindow(wnd)) {
-    const win::HWND parent = win::GetParent(wnd);
-    if (!parent) break;
-    wnd = parent;
-  }
-  if (wnd == own) return nullptr;
-  return dynamic_cast<TvlCustomPopupWindow*>(FindControl(wnd));
 }
 
 TCustomForm* nbGetActiveForm() {
@@ -599,6 +586,10 @@ void nbGetEnumNames(PTypeInfo ATypeInfo, TStrings* AList) {
   if (!ATypeInfo || ATypeInfo->Kind != tkEnumeration) return;
   for (Int64 value = ATypeInfo->MinValue; value <= ATypeInfo->MaxValue; ++value)
     AList->Add(GetEnumName(ATypeInfo, Integer(value)));
+}
+
+void nbGetSetElementNames(PTypeInfo ATypeInfo, TStrings* AList) {
+  if (ATypeInfo && ATypeInfo->Kind == tkSet) nbGetEnumNames(ATypeInfo, AList);
 }
 
 TBitmap* nbCreateNotifyingBitmap(const TNotifyEvent& AOnChange) {

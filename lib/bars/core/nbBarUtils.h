@@ -34,7 +34,12 @@ class TvlObjectLink;
 class TvlCustomPopupWindow;
 class TnbBarManager;
 class TCustomnbBarControl;
+class TnbBarControl;
+class TnbBarItem;
+class TnbBarItemControl;
+class TnbBarItemLink;
 class TnbBarItemLinks;
+class TnbBarFlatPainter;
 class TnbBarAccessibilityHelper;
 struct TMessage;
 using TColor = Integer;
@@ -88,6 +93,10 @@ Boolean nbIsBarControlAlive(TCustomnbBarControl* AControl);
 // when none; an activated window keeps the previous head and gives it back.
 TCustomnbBarControl* nbGetActiveBarControl();
 void nbSetActiveBarControl(TCustomnbBarControl* AControl);
+// The manager of the active bar window; nil when none is active.
+TnbBarManager* nbGetActiveBarManager();
+// The active bar window has a window and it is enabled.
+Boolean nbIsActiveBarControlAccessible();
 
 // --- Lookups of forms, controls and managers --------------------------------
 
@@ -119,6 +128,17 @@ Boolean nbIsWindowOwnedBy(win::HWND AWnd, win::HWND AOwner);
 Boolean nbIsAnotherApplicationWindow(win::HWND AWnd);
 Boolean nbIsControlWindowVisible(TWinControl* AControl);
 Boolean nbIsLoadingAsAncestor(TComponent* AComponent);
+
+// The bar window at the top of the chain of open windows: the climb goes
+// through the parent bars and stops at a window being destroyed, and where a
+// window of a popup bar meets a parent that is not one. Nil for nil.
+TCustomnbBarControl* nbGetRootBarControl(TCustomnbBarControl* ABarControl);
+// The root when it is a toolbar or menu bar window; nil when the chain ends
+// in a drop-down menu.
+TnbBarControl* nbGetRootToolbarControl(TCustomnbBarControl* ABarControl);
+// The same two from the item control's bar window.
+TCustomnbBarControl* nbGetItemControlRootBar(TnbBarItemControl* AItemControl);
+TnbBarControl* nbGetItemControlToolbar(TnbBarItemControl* AItemControl);
 // Freed from a handler: the component, or what encloses it (its parent
 // component or owner, or theirs), was freed while a dispatch hold keeps it;
 // the step that ran the handler stops. False for nil.
@@ -126,6 +146,12 @@ Boolean nbFreedInDispatch(TComponent* AComponent);
 
 // --- Nil-safe accessors -----------------------------------------------------
 
+TnbBarItemControl* nbGetItemLinkControl(TnbBarItemLink* ALink);
+TnbBarItemLink* nbGetItemControlLink(TnbBarItemControl* AItemControl);
+TnbBarItem* nbGetItemControlItem(TnbBarItemControl* AItemControl);
+TnbBarItem* nbGetItemLinkItem(TnbBarItemLink* ALink);
+// Repaints the control in its bar window (nothing for nil).
+void nbRepaintItemControl(TnbBarItemControl* AItemControl);
 TObject* nbGetObjectOfLink(TvlObjectLink* ALink);
 // Frees the object (nil is ignored) and clears the variable.
 template <class T>
@@ -250,6 +276,28 @@ TColor nbThemedEditTextColor(Integer AEditState);
 Integer nbGetEditThemeState(Boolean AEnabled);
 TColor nbThemedToolbarColor();
 
+// The item glyph: the draw mode from the eight flags (nbGetGlyphDrawMode),
+// then, when AItemControl is given, its manager caches glyphs and the mode
+// is not idmShadowed, the control's cached glyph (rendered first unless it
+// holds this mode and source) drawn in idmNormal with the image-draw hook
+// held off (it is back afterwards, also when drawing raises); otherwise the
+// glyph or image itself. A glyph with its own alpha needs no transparent
+// colour. AItemControl may be nil.
+void nbDrawItemGlyph(TnbBarItemControl* AItemControl, win::HDC DC, win::HBRUSH ABrush, const TRect& ABackgroundRect,
+                     const TRect& AGlyphRect, TBitmap* AGlyph, TCustomImageList* AImages, Integer AImageIndex,
+                     TColor ATransparentColor, Boolean AEnabled, Boolean AGrayscale, Boolean AEffects,
+                     Boolean ASelected, Boolean ADown, Boolean APressed, Boolean AShadows,
+                     Boolean AFadedWhenDisabled, Boolean ASmooth, Boolean AUseGlyphTransparency);
+// The same from a draw mode already chosen (the painters choose it).
+void nbDrawItemGlyphInMode(TnbBarItemControl* AItemControl, win::HDC DC, win::HBRUSH ABrush,
+                           const TRect& ABackgroundRect, const TRect& AGlyphRect, TBitmap* AGlyph,
+                           TCustomImageList* AImages, Integer AImageIndex, TColor ATransparentColor,
+                           TvlImageDrawMode ADrawMode, Boolean ASmooth, Boolean AUseGlyphTransparency);
+
+// The process-wide flat painter (no owner), made on first use and freed at
+// shut-down; drop-down list boxes and other painters draw with it.
+TnbBarFlatPainter* nbGetSharedFlatPainter();
+
 // --- Text, fonts, values and scaling ----------------------------------------
 
 // "." for skIni, "\" (backslash) for skReg.
@@ -258,6 +306,9 @@ TnbBarItemVisible nbVisibleToItemVisible(Boolean AVisible);
 // The names of an enumeration's values, lowest first (of a set type: its
 // element type's), added to AList.
 void nbGetEnumNames(PTypeInfo ATypeInfo, TStrings* AList);
+// The names of a set type's element values, lowest first; nothing for a
+// type that is not a set.
+void nbGetSetElementNames(PTypeInfo ATypeInfo, TStrings* AList);
 // A new empty bitmap whose OnChange calls AOnChange.
 TBitmap* nbCreateNotifyingBitmap(const TNotifyEvent& AOnChange);
 

@@ -261,17 +261,27 @@ TvlImageDrawMode nbGetGlyphDrawMode(Boolean AEnabled, Boolean AGrayscale, Boolea
   return idmNormal;
 }
 
+void nbDrawItemGlyph(TnbBarItemControl* AItemControl, win::HDC DC, win::HBRUSH ABrush, const TRect& ABackgroundRect,
+                     const TRect& AGlyphRect, TBitmap* AGlyph, TCustomImageList* AImages, Integer AImageIndex,
+                     TColor ATransparentColor, Boolean AEnabled, Boolean AGrayscale, Boolean AEffects,
+                     Boolean ASelected, Boolean ADown, Boolean APressed, Boolean AShadows,
+                     Boolean AFadedWhenDisabled, Boolean ASmooth, Boolean AUseGlyphTransparency) {
+  // A glyph with its own alpha needs no transparent colour.
+  if (HasAlphaChannel(AGlyph)) ATransparentColor = clNone;
+  const TvlImageDrawMode mode =
+      nbGetGlyphDrawMode(AEnabled, AGrayscale, AEffects, ASelected, ADown, APressed, AShadows, AFadedWhenDisabled);
+  nbDrawItemGlyphInMode(AItemControl, DC, ABrush, ABackgroundRect, AGlyphRect, AGlyph, AImages, AImageIndex,
+                        ATransparentColor, mode, ASmooth, AUseGlyphTransparency);
+}
+
 void nbDrawTransparentGlyph(win::HDC DC, win::HBRUSH ABrush, const TRect& ABackgroundRect, const TRect& AGlyphRect,
                             TBitmap* AGlyph, TCustomImageList* AImages, Integer AImageIndex,
                             TColor ATransparentColor, Boolean AEnabled, Boolean AGrayscale, Boolean AEffects,
                             Boolean ASelected, Boolean ADown, Boolean APressed, Boolean AShadows,
                             Boolean AFadedWhenDisabled, Boolean ASmooth, Boolean AUseGlyphTransparency) {
-  // A glyph with its own alpha needs no transparent colour.
-  if (HasAlphaChannel(AGlyph)) ATransparentColor = clNone;
-  const TvlImageDrawMode mode =
-      nbGetGlyphDrawMode(AEnabled, AGrayscale, AEffects, ASelected, ADown, APressed, AShadows, AFadedWhenDisabled);
-  vlDrawImageEx(DC, AGlyphRect, ABackgroundRect, AGlyph, AImages, AImageIndex, mode, ASmooth, ABrush,
-                ATransparentColor, AUseGlyphTransparency);
+  nbDrawItemGlyph(nullptr, DC, ABrush, ABackgroundRect, AGlyphRect, AGlyph, AImages, AImageIndex, ATransparentColor,
+                  AEnabled, AGrayscale, AEffects, ASelected, ADown, APressed, AShadows, AFadedWhenDisabled, ASmooth,
+                  AUseGlyphTransparency);
 }
 
 // --- Checker brush --------------------------------------------------------------

@@ -557,6 +557,17 @@ TEST(nbBarUtils, StoringAndVisibilityValues) {
   names->Clear();
   nbGetEnumNames(TypeInfoOf(static_cast<TFontStyles*>(nullptr)), names);
   EXPECT_EQ(names->CommaText(), u"fsBold,fsItalic,fsUnderline,fsStrikeOut");
+  // The set routine: a set's element names; an enumeration or nil adds nothing.
+  struct Case {
+    PTypeInfo Type;
+    const Char* Names;
+  };
+  for (const Case& c : {Case{TypeInfoOf(static_cast<TFontStyles*>(nullptr)), u"fsBold,fsItalic,fsUnderline,fsStrikeOut"},
+                        Case{TypeInfoOf(static_cast<TnbBarItemVisible*>(nullptr)), u""}, Case{nullptr, u""}}) {
+    names->Clear();
+    nbGetSetElementNames(c.Type, names);
+    EXPECT_EQ(names->CommaText(), c.Names);
+  }
   Free(names);
 }
 
