@@ -69,6 +69,12 @@ void TnbBarItemLinks::Destroy() {
   if (FBarControl) {
     TCustomnbBarControl* control = FBarControl;
     FBarControl = nullptr;
+    // A window whose freeing a hold defers (a menu whose item's handler
+    // freed the sub-item) must not reach these links afterwards.
+    if (control->ItemLinks() == this) {
+      control->DestroyControls();
+      control->SetItemLinks(nullptr);
+    }
     if (!control->ComponentState().Contains(csDestroying)) Free(control);
   }
   BeginUpdate();

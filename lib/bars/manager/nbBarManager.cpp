@@ -693,6 +693,8 @@ void TnbBarManager::LookAndFeelChanged(TvlLookAndFeel*, TvlLookAndFeelValues) {
 }
 
 void TnbBarManager::ThemeChanged() {
+  // A new theme may bring a new colour scheme: the docks' kept gradients go.
+  for (Integer i = 0; i < DockControlCount(); ++i) DockControls(i)->ClearBackgroundCache();
   StyleChanged();
   CreateToolbarsBrushes();
 }
@@ -749,7 +751,10 @@ void TnbBarManager::DestroyToolbarsBrushes() {
 void TnbBarManager::SystemColorsChanged() {
   CreateToolbarsBrushes();
   nbReloadOffice11Colors();
-  for (Integer i = 0; i < DockControlCount(); ++i) DockControls(i)->Invalidate();
+  for (Integer i = 0; i < DockControlCount(); ++i) {
+    DockControls(i)->ClearBackgroundCache();
+    DockControls(i)->Invalidate();
+  }
 }
 
 // --- Fonts -------------------------------------------------------------------------
