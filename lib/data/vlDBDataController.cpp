@@ -600,6 +600,7 @@ void TvlDBDataController::LoadFromDataSet() {
         TvlValueDef* Def;
         TField* Field;  // nil for a value the reader computes
         Boolean TextStored;
+        Boolean Text;  // a text definition: the row's text is taken in place
       };
       std::vector<TLoadSlot> Slots;
       TvlValueDefs* Defs = DataStorage()->ValueDefs();
@@ -609,13 +610,18 @@ void TvlDBDataController::LoadFromDataSet() {
         auto* F = dynamic_cast<TvlDBDataField*>(D->GetLinkObject());
         TField* Field = F ? F->Field() : nullptr;
         if (Field && Field->FieldKind() == fkAggregate) Field = nullptr;
-        Slots.push_back({D, Field, D->TextStored()});
+        Slots.push_back({D, Field, D->TextStored(), D->ValueTypeClass()->IsString()});
       }
+      // A text value goes from the data set's row into the storage's texts
+      // through this buffer: no String made and freed a value.
+      String Text;
       const Boolean FindSaved = !P->FSavePosInfo.Bookmark.empty();
       for (; !P->IsDetailEOF(); DS->Next(), ++R) {
         if (R >= RecordCount()) SetRecordCount(R + 1);
         for (const TLoadSlot& S : Slots) {
-          if (S.Field) {
+          if (S.Text && S.Field && S.Field->TakeText(Text)) {
+            Storage->TakeText(R, S.Def, Text);
+          } else if (S.Field) {
             Variant V = S.Field->TakeValue();
             Storage->TakeValue(R, S.Def, V);
           } else {

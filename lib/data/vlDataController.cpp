@@ -750,7 +750,7 @@ namespace {
 // records (AList, or every stored record when nil), blanks left out, a chunk
 // at a time; answers whether it met a blank.
 template <class TSlot, class F>
-Boolean ReadOrderKeys(TvlDataStorage* S, Integer AOffset, Integer N, const Integer* AList,
+Boolean ReadOrderKeys(TvlDataStorage* S, const TvlStoredSlot& ASlot, Integer N, const Integer* AList,
                       TvlFirstKeyCollector& ACollector, F AKeyOf) {
   constexpr size_t kChunk = 1024;
   UInt64 Keys[kChunk];
@@ -761,12 +761,12 @@ Boolean ReadOrderKeys(TvlDataStorage* S, Integer AOffset, Integer N, const Integ
   for (Integer I = 0; I < N; ++I) {
     const Integer R = AList ? AList[I] : I;
     const Byte* B = S->StoredBuffer(R);
-    if (!B || !B[AOffset]) {
+    if (!B || !ASlot.Present(B)) {
       Blanks = true;
       continue;
     }
     TSlot V;
-    std::memcpy(&V, B + AOffset + 1, sizeof V);
+    std::memcpy(&V, B + ASlot.Offset, sizeof V);
     Keys[Count] = AKeyOf(V);
     Records[Count] = R;
     if (++Count == kChunk) {
@@ -785,8 +785,8 @@ Boolean TvlCustomDataController::GetFilterNumberKeys(TvlCustomDataField* AField,
   TvlValueDef* Def = AField ? GetFilterValueDef(AField) : nullptr;
   if (!Def) return false;
   TvlDataStorage* S = FDataStorage;
-  const Integer Off = S->StoredSlotOffset(Def);
-  if (Off < 0) return false;
+  const TvlStoredSlot Off = S->StoredSlot(Def);
+  if (Off.Offset < 0) return false;
   const Integer N = AFiltered ? FilteredRecordCount() : RecordCount();
   if (N < 0 || (!AFiltered && N > S->RecordCount())) return false;
   TvlIndexArray Filtered;

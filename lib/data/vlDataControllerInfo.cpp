@@ -1194,24 +1194,24 @@ namespace {
 // Reads the number keys of every stored record straight from the record
 // buffers, one loop per value type; False for a type read the general way.
 template <class TSlot, class TKey, class F>
-void ReadSlots(TvlDataStorage* S, Integer AOffset, Integer N, Byte* ANull, TKey* AKeys, F AConvert) {
+void ReadSlots(TvlDataStorage* S, const TvlStoredSlot& ASlot, Integer N, Byte* ANull, TKey* AKeys, F AConvert) {
   for (Integer R = 0; R < N; ++R) {
     const Byte* B = S->StoredBuffer(R);
-    if (!B || !B[AOffset]) {
+    if (!B || !ASlot.Present(B)) {
       ANull[R] = 1;
       continue;
     }
     ANull[R] = 0;
     TSlot V;
-    std::memcpy(&V, B + AOffset + 1, sizeof V);
+    std::memcpy(&V, B + ASlot.Offset, sizeof V);
     AKeys[R] = AConvert(V);
   }
 }
 
 template <class TKeys>
 Boolean ReadNumberKeys(TvlDataStorage* S, TvlValueDef* ADef, Integer N, Boolean AFloat, TKeys& K) {
-  const Integer Off = S->StoredSlotOffset(ADef);
-  if (Off < 0) return false;
+  const TvlStoredSlot Off = S->StoredSlot(ADef);
+  if (Off.Offset < 0) return false;
   TvlValueTypeClass T = ADef->ValueTypeClass();
   Byte* Null = K.Null.data();
   auto Same = [](auto V) { return V; };

@@ -725,13 +725,13 @@ void TvlDataSummary::InitValues(TvlDataSummaryItems* AItems, TAccumulators& A) {
     if (!Prepare) continue;
     A.Columns[I].resize(Records);
     A.Nulls[I].resize(Records);
-    if (const Integer Off = S->StoredSlotOffset(A.Floats[I].Def); Off >= 0) {
+    if (const TvlStoredSlot Off = S->StoredSlot(A.Floats[I].Def); Off.Offset >= 0) {
       Byte* Nulls = A.Nulls[I].data();
       Double* Column = A.Columns[I].data();
       for (Integer R = 0; R < Records; ++R) {
         const Byte* B = S->StoredBuffer(R);
-        Nulls[R] = !B || !B[Off];
-        if (!Nulls[R]) std::memcpy(&Column[R], B + Off + 1, sizeof(Double));
+        Nulls[R] = !B || !Off.Present(B);
+        if (!Nulls[R]) std::memcpy(&Column[R], B + Off.Offset, sizeof(Double));
       }
       continue;
     }

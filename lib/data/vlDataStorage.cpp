@@ -499,20 +499,36 @@ void TvlValueDefs::ValueDefChanged(TvlValueDef* ADef, Boolean AResyncNeeded) {
 
 TvlValueDefClass TvlValueDefs::ValueDefClass() const { return ClassOf<TvlValueDef>(); }
 
-void TvlValueDefs::ComputeLayout(Integer AStartOffset) {
-  Integer Offset = AStartOffset;
+Integer TvlValueDefs::PlaceParts(Integer AStart, TvlValueDef* ASkip, std::vector<TPlace>& APlaces) const {
+  APlaces.clear();
+  Integer Offset = AStart, NullByte = AStart, Stored = 0;
   for (Integer I = 0; I < Count(); ++I) {
     TvlValueDef* D = ItemsDirect(I);
-    D->FOffset = Offset;
-    D->FDataSize = D->FValueTypeClass->ValueSize();
-    if (D->Stored()) {
-      D->FBufferSize = 1 + D->FDataSize + (D->TextStored() ? kTextSlotSize : 0);
-      Offset += D->FBufferSize;
-    } else {
-      D->FBufferSize = 0;
+    if (D == ASkip) continue;
+    if (!D->Stored()) {
+      APlaces.push_back({D, 0, 0, Offset});
+      continue;
     }
+    if (Stored % 8 == 0) NullByte = Offset++;
+    APlaces.push_back({D, NullByte, static_cast<Byte>(1u << (Stored % 8)), Offset});
+    ++Stored;
+    Offset += D->ValueTypeClass()->ValueSize() + (D->TextStored() ? kTextSlotSize : 0);
   }
-  FRecordSize = Offset;
+  return Offset;
+}
+
+void TvlValueDefs::ComputeLayout(Integer AStartOffset) {
+  FStartOffset = AStartOffset;
+  std::vector<TPlace> Places;
+  FRecordSize = PlaceParts(AStartOffset, nullptr, Places);
+  for (const TPlace& P : Places) {
+    TvlValueDef* D = P.Def;
+    D->FNullByte = P.NullByte;
+    D->FNullMask = P.NullMask;
+    D->FOffset = P.Offset;
+    D->FDataSize = D->FValueTypeClass->ValueSize();
+    D->FBufferSize = P.NullMask ? D->FDataSize + (D->TextStored() ? kTextSlotSize : 0) : 0;
+  }
 }
 
 void TvlValueDefs::Create(TvlDataStorage* ADataStorage) {
@@ -662,14 +678,14 @@ TvlValueDef* TvlDataStorage::DefFor(Integer ARecordIndex, TvlValueDef* AValueDef
 }
 
 void TvlDataStorage::ReleaseValue(Byte* ABuffer, TvlValueDef* ADef) {
-  Byte* Part = ABuffer + ADef->FOffset;
-  Byte* Slot = Part + 1;
-  if (Part[0]) {
+  Byte* Slot = ABuffer + ADef->FOffset;
+  Byte& Nulls = ABuffer[ADef->FNullByte];
+  if (Nulls & ADef->FNullMask) {
     if (!HeldText(ADef))
       ADef->FValueTypeClass->ReleaseData(Slot);
     else
       FTexts.Release(vlLoadSlotText(Slot));
-    Part[0] = 0;
+    Nulls &= static_cast<Byte>(~ADef->FNullMask);
   } else {
     // A Null slot is mostly clear already (a new record's): no clearing call
     // per value of a load.
@@ -688,7 +704,7 @@ void TvlDataStorage::AdoptText(Byte* ASlot) {
 }
 
 void TvlDataStorage::StoreValue(Byte* ABuffer, TvlValueDef* ADef, const Variant& Value) {
-  Byte* Part = ABuffer + ADef->FOffset;
+  Byte* Slot = ABuffer + ADef->FOffset;
   if (VarIsNull(Value)) {
     ReleaseValue(ABuffer, ADef);
     return;
@@ -697,10 +713,10 @@ void TvlDataStorage::StoreValue(Byte* ABuffer, TvlValueDef* ADef, const Variant&
   // the slot Null, not a zero marked present.
   ReleaseValue(ABuffer, ADef);
   if (HeldText(ADef))
-    vlStoreSlotText(Part + 1, FTexts.New(VarToStr(Value)));
+    vlStoreSlotText(Slot, FTexts.New(VarToStr(Value)));
   else
-    ADef->FValueTypeClass->StoreValue(Part + 1, Value);
-  Part[0] = 1;
+    ADef->FValueTypeClass->StoreValue(Slot, Value);
+  ABuffer[ADef->FNullByte] |= ADef->FNullMask;
 }
 
 void TvlDataStorage::FreeBuffer(Byte*& ABuffer, TvlValueDefs* ADefs, Boolean AReuse) {
@@ -709,7 +725,7 @@ void TvlDataStorage::FreeBuffer(Byte*& ABuffer, TvlValueDefs* ADefs, Boolean ARe
     TvlValueDef* D = ADefs->ItemsDirect(I);
     if (!D->Stored()) continue;
     ReleaseValue(ABuffer, D);
-    if (D->TextStored()) D->FValueTypeClass->ReleaseText(ABuffer + D->FOffset + 1 + D->FDataSize);
+    if (D->TextStored()) D->FValueTypeClass->ReleaseText(ABuffer + D->FOffset + D->FDataSize);
   }
   if (ADefs != FValueDefs)
     std::free(ABuffer);
@@ -758,16 +774,36 @@ void TvlDataStorage::InsertDefPart(TvlValueDefs* ADefs, Integer AOldSize, Intege
 
 void TvlDataStorage::RemoveDefPart(TvlValueDefs* ADefs, TvlValueDef* ADef) {
   DropValueCaches();
-  if (ADef->FBufferSize == 0) return;
+  if (ADef->FNullMask == 0) return;
+  // Each remaining part from its place now to its place without ADef (the
+  // null bits of the later definitions move with their groups).
+  struct TMove {
+    Integer FromNull, ToNull;
+    Byte FromMask, ToMask;
+    Integer From, To, Size;
+  };
+  std::vector<TMove> Moves;
+  std::vector<TvlValueDefs::TPlace> Places;
+  ADefs->PlaceParts(ADefs->FStartOffset, ADef, Places);
+  for (const TvlValueDefs::TPlace& P : Places) {
+    const TvlValueDef* D = P.Def;
+    if (P.NullMask && D->FNullMask)
+      Moves.push_back({D->FNullByte, P.NullByte, D->FNullMask, P.NullMask, D->FOffset, P.Offset, D->FBufferSize});
+  }
   std::vector<Byte*>& List = ADefs == FValueDefs ? FRecords : FInternalRecords;
-  Integer Size = ADefs->RecordSize();
-  Integer End = ADef->FOffset + ADef->FBufferSize;
+  const Integer Size = ADefs->RecordSize();
+  const Integer Start = ADefs->FStartOffset;
+  std::vector<Byte> Old(static_cast<size_t>(Size));
   for (Byte* B : List) {
     if (!B) continue;
     ReleaseValue(B, ADef);
-    if (ADef->TextStored()) ADef->FValueTypeClass->ReleaseText(B + ADef->FOffset + 1 + ADef->FDataSize);
-    std::memmove(B + ADef->FOffset, B + End, Size - End);
-    std::memset(B + Size - ADef->FBufferSize, 0, ADef->FBufferSize);
+    if (ADef->TextStored()) ADef->FValueTypeClass->ReleaseText(B + ADef->FOffset + ADef->FDataSize);
+    std::memcpy(Old.data(), B, static_cast<size_t>(Size));
+    std::memset(B + Start, 0, static_cast<size_t>(Size - Start));
+    for (const TMove& M : Moves) {
+      if (Old[M.FromNull] & M.FromMask) B[M.ToNull] |= M.ToMask;
+      std::memcpy(B + M.To, Old.data() + M.From, static_cast<size_t>(M.Size));
+    }
   }
 }
 
@@ -863,8 +899,8 @@ void TvlDataStorage::SetRecordCount(Integer Value) {
 Variant TvlDataStorage::GetValue(Integer ARecordIndex, TvlValueDef* AValueDef) const {
   Byte* B = Buffer(ARecordIndex);
   TvlValueDef* Def = B ? DefFor(ARecordIndex, AValueDef) : nullptr;
-  if (!Def || !B[Def->FOffset]) return Null();
-  return Def->FValueTypeClass->LoadValue(B + Def->FOffset + 1);
+  if (!Def || !(B[Def->FNullByte] & Def->FNullMask)) return Null();
+  return Def->FValueTypeClass->LoadValue(B + Def->FOffset);
 }
 
 void TvlDataStorage::SetValue(Integer ARecordIndex, TvlValueDef* AValueDef, const Variant& Value) {
@@ -885,7 +921,7 @@ void TvlDataStorage::TakeValue(Integer ARecordIndex, TvlValueDef* AValueDef, Var
   // Marked present only once stored, as StoreValue does. A text variant's
   // characters are copied into the storage's texts, where the values of a
   // column that repeat (a load's usual case) share one text.
-  Byte* Slot = B + Def->FOffset + 1;
+  Byte* Slot = B + Def->FOffset;
   if (HeldText(Def)) {
     if (String* Taken = VarReleaseStr(Value)) {
       const std::unique_ptr<String> Owned(Taken);
@@ -896,24 +932,39 @@ void TvlDataStorage::TakeValue(Integer ARecordIndex, TvlValueDef* AValueDef, Var
   } else {
     Def->FValueTypeClass->TakeValue(Slot, Value);
   }
-  B[Def->FOffset] = 1;
+  B[Def->FNullByte] |= Def->FNullMask;
+}
+
+void TvlDataStorage::TakeText(Integer ARecordIndex, TvlValueDef* AValueDef, std::u16string_view AText) {
+  TvlValueDef* Def = DefFor(ARecordIndex, AValueDef);
+  if (!Def) return;
+  if (!HeldText(Def)) {
+    Variant V = VarFromStr(String(AText));
+    TakeValue(ARecordIndex, AValueDef, V);
+    return;
+  }
+  ValueChanged(ARecordIndex, AValueDef);
+  Byte* B = CreateBuffer(ARecordIndex);
+  ReleaseValue(B, Def);
+  vlStoreSlotText(B + Def->FOffset, FTexts.NewShared(AText, Def));
+  B[Def->FNullByte] |= Def->FNullMask;
 }
 
 String TvlDataStorage::GetDisplayText(Integer ARecordIndex, TvlValueDef* AValueDef) const {
   Byte* B = Buffer(ARecordIndex);
   TvlValueDef* Def = B ? DefFor(ARecordIndex, AValueDef) : nullptr;
   if (!Def) return String();
-  const Byte* Part = B + Def->FOffset;
-  if (Def->TextStored()) return Def->FValueTypeClass->GetStoredText(Part + 1 + Def->FDataSize);
-  if (!Part[0]) return String();
-  return Def->FValueTypeClass->DefaultText(Part + 1);
+  const Byte* Slot = B + Def->FOffset;
+  if (Def->TextStored()) return Def->FValueTypeClass->GetStoredText(Slot + Def->FDataSize);
+  if (!(B[Def->FNullByte] & Def->FNullMask)) return String();
+  return Def->FValueTypeClass->DefaultText(Slot);
 }
 
 void TvlDataStorage::SetDisplayText(Integer ARecordIndex, TvlValueDef* AValueDef, const String& Value) {
   TvlValueDef* Def = DefFor(ARecordIndex, AValueDef);
   if (!Def) return;
   Byte* B = CreateBuffer(ARecordIndex);
-  if (Def->TextStored()) Def->FValueTypeClass->StoreText(B + Def->FOffset + 1 + Def->FDataSize, Value);
+  if (Def->TextStored()) Def->FValueTypeClass->StoreText(B + Def->FOffset + Def->FDataSize, Value);
 }
 
 Integer TvlDataStorage::GetRecordID(Integer ARecordIndex) {
@@ -929,18 +980,20 @@ void TvlDataStorage::SetRecordID(Integer ARecordIndex, Integer AID) {
 Boolean TvlDataStorage::GetCompareInfo(Integer ARecordIndex, TvlValueDef* AValueDef, const void*& P) const {
   Byte* B = Buffer(ARecordIndex);
   TvlValueDef* Def = B ? DefFor(ARecordIndex, AValueDef) : nullptr;
-  if (!Def || !B[Def->FOffset]) {
+  if (!Def || !(B[Def->FNullByte] & Def->FNullMask)) {
     P = nullptr;
     return true;
   }
-  P = B + Def->FOffset + 1;
+  P = B + Def->FOffset;
   Def->FValueTypeClass->PrepareValueBuffer(P);
   return false;
 }
 
-Integer TvlDataStorage::StoredSlotOffset(TvlValueDef* AValueDef) const {
+TvlStoredSlot TvlDataStorage::StoredSlot(TvlValueDef* AValueDef) const {
   TvlValueDef* Def = DefFor(0, AValueDef);
-  return Def ? Def->FOffset : -1;
+  TvlStoredSlot S;
+  if (Def && Def->FNullMask) S = {Def->FNullByte, Def->FNullMask, Def->FOffset};
+  return S;
 }
 
 Integer TvlDataStorage::CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2, TvlValueDef* AValueDef) const {
@@ -980,11 +1033,11 @@ void TvlDataStorage::WriteRecord(Byte* ABuffer, TvlValueDefs* ADefs, TvlWriter* 
     TvlValueDef* D = ADefs->Items(I);
     // A definition without room in the record has nothing to stream.
     if (!D->StreamStored() || !D->Stored()) continue;
-    const Byte* Part = ABuffer + D->FOffset;
-    Boolean IsNull = Part[0] == 0;
+    const Byte* Slot = ABuffer + D->FOffset;
+    Boolean IsNull = (ABuffer[D->FNullByte] & D->FNullMask) == 0;
     AWriter->WriteBoolean(IsNull);
-    if (!IsNull) D->FValueTypeClass->WriteValueTo(Part + 1, AWriter);
-    if (D->TextStored()) D->FValueTypeClass->WriteTextTo(Part + 1 + D->FDataSize, AWriter);
+    if (!IsNull) D->FValueTypeClass->WriteValueTo(Slot, AWriter);
+    if (D->TextStored()) D->FValueTypeClass->WriteTextTo(Slot + D->FDataSize, AWriter);
   }
 }
 
@@ -1015,15 +1068,15 @@ void TvlDataStorage::ReadData(Integer ARecordIndex, TStream* AStream) {
   for (Integer I = 0; I < Defs->Count(); ++I) {
     TvlValueDef* D = Defs->Items(I);
     if (!D->StreamStored() || !D->Stored()) continue;
-    Byte* Part = B + D->FOffset;
+    Byte* Slot = B + D->FOffset;
     ReleaseValue(B, D);
     if (!Reader->ReadBoolean()) {
-      D->FValueTypeClass->ReadValueFrom(Part + 1, Reader.get());
-      if (HeldText(D)) AdoptText(Part + 1);
+      D->FValueTypeClass->ReadValueFrom(Slot, Reader.get());
+      if (HeldText(D)) AdoptText(Slot);
       // Nothing of an object reference was streamed: the value stays Null.
-      Part[0] = IsObjectType(D->FValueTypeClass) ? 0 : 1;
+      if (!IsObjectType(D->FValueTypeClass)) B[D->FNullByte] |= D->FNullMask;
     }
-    if (D->TextStored()) D->FValueTypeClass->ReadTextFrom(Part + 1 + D->FDataSize, Reader.get());
+    if (D->TextStored()) D->FValueTypeClass->ReadTextFrom(Slot + D->FDataSize, Reader.get());
   }
 }
 

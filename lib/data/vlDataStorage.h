@@ -5,9 +5,11 @@
 // list of the lookup editors.
 //
 // Record buffer: a flags byte (bit value 1: an internal slot in use), the
-// 4-byte record ID when UseRecordID, then each stored definition's part: a
-// null flag byte (0 Null, 1 a value is present), the value slot of the value
-// type's size, and with TextStored a pointer-sized display-text slot.
+// 4-byte record ID when UseRecordID, then the stored definitions' parts in
+// groups of eight: a byte of their null bits (set: a value is present), then
+// each one's value slot of the value type's size and, with TextStored, a
+// pointer-sized display-text slot. A definition added later goes at the end
+// without moving the others.
 #pragma once
 
 #include <memory>
@@ -53,6 +55,7 @@ class TvlValueDef : public TObject {
   void SetTextStored(Boolean Value);
   Boolean StreamStored() const { return FStreamStored; }
   void SetStreamStored(Boolean Value) { FStreamStored = Value; }
+  // The value slot's place in a record buffer.
   Integer Offset() const { return FOffset; }
   Integer DataSize() const { return FDataSize; }
   Integer BufferSize() const { return FBufferSize; }
@@ -76,6 +79,8 @@ class TvlValueDef : public TObject {
   Boolean FTextStored{};
   Boolean FStreamStored{};
   Integer FOffset{};
+  Integer FNullByte{};
+  Byte FNullMask{};
   Integer FDataSize{};
   Integer FBufferSize{};
 };
@@ -107,8 +112,19 @@ class TvlValueDefs : public TObject {
  private:
   friend class TvlValueDef;
   friend class TvlDataStorage;
+  // A definition's place in the record layout: its null bit (mask 0 for one
+  // without room) and its slot.
+  struct TPlace {
+    TvlValueDef* Def;
+    Integer NullByte;
+    Byte NullMask;
+    Integer Offset;
+  };
+  // The layout from AStart on with ASkip left out; answers the record size.
+  Integer PlaceParts(Integer AStart, TvlValueDef* ASkip, std::vector<TPlace>& APlaces) const;
   TvlDataStorage* FDataStorage{};
   TList* FItems{};
+  Integer FStartOffset{};
   Integer FRecordSize{};
 };
 
@@ -242,6 +258,15 @@ class TvlTextArena {
   Byte* Cut(size_t ABytes);
 };
 
+// Where a stored definition's value lies in the record buffers: its null
+// bit and its value slot; Offset -1 when records have no room for it.
+struct TvlStoredSlot {
+  Integer NullByte{};
+  Byte NullMask{};
+  Integer Offset{-1};
+  Boolean Present(const Byte* ABuffer) const { return (ABuffer[NullByte] & NullMask) != 0; }
+};
+
 class TvlDataStorage : public TObject {
   CL_CLASS(TvlDataStorage, TObject)
  public:
@@ -271,16 +296,17 @@ class TvlDataStorage : public TObject {
   void SetValue(Integer ARecordIndex, TvlValueDef* AValueDef, const Variant& Value);
   // As SetValue; texts are taken out of Value instead of copied.
   void TakeValue(Integer ARecordIndex, TvlValueDef* AValueDef, Variant& Value);
+  // As TakeValue with a String holding AText (no String needed).
+  void TakeText(Integer ARecordIndex, TvlValueDef* AValueDef, std::u16string_view AText);
   String GetDisplayText(Integer ARecordIndex, TvlValueDef* AValueDef) const;
   void SetDisplayText(Integer ARecordIndex, TvlValueDef* AValueDef, const String& Value);
   Integer GetRecordID(Integer ARecordIndex);
   void SetRecordID(Integer ARecordIndex, Integer AID);
   Integer CompareRecords(Integer ARecordIndex1, Integer ARecordIndex2, TvlValueDef* AValueDef) const;
   Boolean GetCompareInfo(Integer ARecordIndex, TvlValueDef* AValueDef, const void*& P) const;
-  // For reading one definition of many stored records at once: the offset of
-  // its part in a record buffer (the null flag, then the value slot), -1 when
-  // records have no room for it; a stored record's buffer, nil when none.
-  Integer StoredSlotOffset(TvlValueDef* AValueDef) const;
+  // For reading one definition of many stored records at once: where its
+  // value lies in a record buffer; a stored record's buffer, nil when none.
+  TvlStoredSlot StoredSlot(TvlValueDef* AValueDef) const;
   const Byte* StoredBuffer(Integer ARecordIndex) const { return FRecords[ARecordIndex]; }
   void ReadRecord(Integer ARecordIndex, TvlValueDefReader* AValueDefReader);
   void ReadRecordFrom(Integer AFromRecordIndex, Integer AToRecordIndex, const TvlValueDefSetProc& ASetProc,

@@ -33,10 +33,14 @@ constexpr Cardinal kNoText = ~Cardinal(0);
 
 void TvlTextRanks::Build(TTextAt ATextAt, const void* AContext, size_t ACount, Cardinal* AIds) {
   FFirst.clear();
-  FHashes.clear();
   std::vector<std::u16string_view> Distinct;
-  size_t Capacity = 1024;
-  FTable.assign(Capacity, 0);
+  // Open addressing, kept under half full: an entry holds a distinct value's
+  // number + 1 below and its hash's top 32 bits above (0 a free place). The
+  // place comes from those bits, so that growing needs no text again, and a
+  // probe reads a text only when they match. Equal texts the storage shares
+  // are one pointer: no characters compared.
+  unsigned Bits = 10;
+  std::vector<UInt64> Table(size_t(1) << Bits, 0);
   for (size_t I = 0; I < ACount; ++I) {
     const TvlSlotText* Text = ATextAt(AContext, I);
     if (!Text) {
@@ -44,33 +48,40 @@ void TvlTextRanks::Build(TTextAt ATextAt, const void* AContext, size_t ACount, C
       continue;
     }
     const std::u16string_view S = Text->View();
-    const UInt64 H = HashOfText(S);
-    size_t Mask = Capacity - 1, Slot = static_cast<size_t>(H) & Mask;
+    const Cardinal Top = static_cast<Cardinal>(HashOfText(S) >> 32);
+    const size_t Mask = Table.size() - 1;
+    size_t Slot = static_cast<size_t>(Top >> (32 - Bits));
+    UInt64 E;
     for (;;) {
-      const Cardinal E = FTable[Slot];
+      E = Table[Slot];
       if (E == 0) break;
-      if (FHashes[E - 1] == H && Distinct[E - 1] == S) break;
+      if (static_cast<Cardinal>(E >> 32) == Top) {
+        const std::u16string_view D = Distinct[static_cast<Cardinal>(E) - 1];
+        if ((D.data() == S.data() && D.size() == S.size()) || D == S) break;
+      }
       Slot = (Slot + 1) & Mask;
     }
-    if (FTable[Slot] != 0) {
-      AIds[I] = FTable[Slot] - 1;
+    if (E != 0) {
+      AIds[I] = static_cast<Cardinal>(E) - 1;
       continue;
     }
     const Cardinal Id = static_cast<Cardinal>(Distinct.size());
     Distinct.push_back(S);
-    FHashes.push_back(H);
     FFirst.push_back(static_cast<Integer>(I));
-    FTable[Slot] = Id + 1;
+    Table[Slot] = (UInt64(Top) << 32) | (Id + 1);
     AIds[I] = Id;
-    // Kept under half full: grown four times over, every value placed again.
-    if (Distinct.size() * 2 > Capacity) {
-      Capacity *= 4;
-      Mask = Capacity - 1;
-      FTable.assign(Capacity, 0);
-      for (Cardinal D = 0; D < Distinct.size(); ++D) {
-        size_t P = static_cast<size_t>(FHashes[D]) & Mask;
-        while (FTable[P] != 0) P = (P + 1) & Mask;
-        FTable[P] = D + 1;
+    // Grown four times over, every entry placed again by its bits (2^32
+    // places hold any count of records under half full).
+    if (Distinct.size() * 2 > Table.size() && Bits < 32) {
+      std::vector<UInt64> Old(size_t(1) << (Bits + 2), 0);
+      Old.swap(Table);
+      Bits += 2;
+      const size_t NewMask = Table.size() - 1;
+      for (const UInt64 O : Old) {
+        if (O == 0) continue;
+        size_t P = static_cast<size_t>(static_cast<Cardinal>(O >> 32) >> (32 - Bits));
+        while (Table[P] != 0) P = (P + 1) & NewMask;
+        Table[P] = O;
       }
     }
   }
@@ -81,8 +92,6 @@ void TvlTextRanks::Build(TTextAt ATextAt, const void* AContext, size_t ACount, C
             [&](Cardinal A, Cardinal B) { return Distinct[A].compare(Distinct[B]) < 0; });
   FRankOf.resize(N);
   for (Cardinal R = 0; R < N; ++R) FRankOf[FOrder[R]] = R;
-  FTable.clear();
-  FTable.shrink_to_fit();
 }
 
 void TvlTextRanks::FirstArrivalsInOrder(std::vector<Integer>& AOut) const {
@@ -112,13 +121,13 @@ class TTextRankCache : public TvlStoredValueCache {
     // as GetValue gives it.
     struct TReader {
       TvlDataStorage* Storage;
-      Integer Offset;
+      TvlStoredSlot Slot;
       Byte* Null;
-    } Reader{AStorage, AStorage->StoredSlotOffset(ADef), FNull.get()};
+    } Reader{AStorage, AStorage->StoredSlot(ADef), FNull.get()};
     auto TextAt = [](const void* AContext, size_t R) -> const TvlSlotText* {
       auto* Rd = static_cast<const TReader*>(AContext);
       const Byte* B = Rd->Storage->StoredBuffer(static_cast<Integer>(R));
-      const TvlSlotText* P = B && B[Rd->Offset] ? vlLoadSlotText(B + Rd->Offset + 1) : nullptr;
+      const TvlSlotText* P = B && Rd->Slot.Present(B) ? vlLoadSlotText(B + Rd->Slot.Offset) : nullptr;
       Rd->Null[R] = P == nullptr;
       return P;
     };
@@ -147,7 +156,7 @@ Boolean vlStoredTextRanks(TvlDataStorage* AStorage, TvlValueDef* ADef, TvlStored
   if (!AStorage || !ADef) return false;
   const TvlValueTypeClass T = ADef->ValueTypeClass();
   if (T != ClassOf<TvlStringValueType>() && T != ClassOf<TvlWideStringValueType>()) return false;
-  if (AStorage->StoredSlotOffset(ADef) < 0) return false;
+  if (AStorage->StoredSlot(ADef).Offset < 0) return false;
   auto* Cache = static_cast<TTextRankCache*>(AStorage->ValueCache(ADef, kTextRankCacheKind));
   if (!Cache) {
     Cache = new TTextRankCache;

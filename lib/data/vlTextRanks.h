@@ -30,8 +30,6 @@ class TvlTextRanks {
   std::vector<Integer> FFirst;    // per distinct value: its first arrival
   std::vector<Cardinal> FRankOf;  // per distinct value: its rank
   std::vector<Cardinal> FOrder;   // the distinct values in text order
-  std::vector<Cardinal> FTable;   // open addressing: distinct number + 1
-  std::vector<UInt64> FHashes;    // per distinct value
 };
 
 // The ranks of one stored text definition's values (a String or WideString

@@ -187,6 +187,10 @@ struct TRecordBuffer {
   // The slot's value moved out: read straight from the row when the slot was
   // not read yet (the slot still reads its row on next use).
   Variant TakeSlot(size_t Index);
+  // As TakeSlot for a slot whose row holds text: the characters put into
+  // Out, no String made; false (nothing read) when the slot was read already
+  // or its value is no text.
+  bool TakeSlotText(size_t Index, String& Out);
   // Every slot Null and no row to read.
   void Clear(size_t Slots);
 
@@ -288,6 +292,9 @@ class TField : public TComponent {
   // its row (it is read from the row again on next use), a copy otherwise.
   // For readers that keep the values of many records.
   Variant TakeValue();
+  // TakeValue's text put into Out (its room reused) when the value is text
+  // read straight from the data set's row; false, nothing taken, otherwise.
+  Boolean TakeText(String& Out);
   void SetValue(const Variant& V) { SetAsVariant(V); }
   Variant AsVariant() const { return GetAsVariant(); }
   void SetAsVariant(const Variant& V) { SetVarValue(V); }

@@ -399,6 +399,13 @@ Variant TField::TakeValue() {
   return b->Slot(static_cast<size_t>(FOffset));
 }
 
+Boolean TField::TakeText(String& Out) {
+  if (!FDataSet || FOffset < 0 || FFieldKind != fkData) return false;
+  TRecordBuffer* b = FDataSet->GetActiveRecBuf();
+  return b && b->Source && static_cast<size_t>(FOffset) < b->Values.size() &&
+         b->TakeSlotText(static_cast<size_t>(FOffset), Out);
+}
+
 Boolean TField::IsNull() const { return IsBlank(GetAsVariant()); }
 
 Variant TField::OldValue() const { return FDataSet ? FDataSet->GetOldFieldValue(this) : Null(); }

@@ -376,6 +376,11 @@ Variant TRecordBuffer::TakeSlot(size_t Index) {
   return Source ? std::move(v) : v;
 }
 
+bool TRecordBuffer::TakeSlotText(size_t Index, String& Out) {
+  return Values[Index].VType() == varEmpty && Index < Source->ColumnCount() &&
+         Source->Generation() == SourceGeneration && Source->TextInto(SourceRow, Index, Out);
+}
+
 void TRecordBuffer::LoadAll() {
   if (!Source) return;
   for (size_t i = 0; Source && i < Values.size(); ++i)

@@ -117,19 +117,34 @@ double DoubleOfSingle(UInt64 Bits) {
   return f;
 }
 
-String DecodeUtf8(const char* P, size_t N) {
-  String s(N, u'\0');
+// UTF-8 into Out (its room reused): ASCII unit by unit, anything else
+// through the code-page conversion.
+void DecodeUtf8Into(const char* P, size_t N, std::u16string& Out) {
+  Out.resize(N);
   for (size_t i = 0; i < N; ++i) {
     unsigned char c = static_cast<unsigned char>(P[i]);
-    if (c >= 0x80) return UTF8ToUTF16(UTF8String(P, N));
-    s[i] = c;
+    if (c >= 0x80) {
+      Out = UTF8ToUTF16(UTF8String(P, N));
+      return;
+    }
+    Out[i] = c;
   }
+}
+
+String DecodeUtf8(const char* P, size_t N) {
+  String s;
+  DecodeUtf8Into(P, N, s);
   return s;
 }
 
+void DecodeUtf16Into(const char* P, size_t Bytes, std::u16string& Out) {
+  Out.resize(Bytes / 2);
+  if (Bytes >= 2) std::memcpy(Out.data(), P, Bytes & ~size_t(1));
+}
+
 String DecodeUtf16(const char* P, size_t Bytes) {
-  String s(Bytes / 2, u'\0');
-  if (Bytes) std::memcpy(s.data(), P, Bytes & ~size_t(1));
+  String s;
+  DecodeUtf16Into(P, Bytes, s);
   return s;
 }
 
@@ -527,6 +542,33 @@ Variant TRowStore::Value(size_t Row, size_t Col) const {
       return VarFromStr(DecodeUtf16(v.Inline, n));
     default:
       return Null();
+  }
+}
+
+bool TRowStore::TextInto(size_t Row, size_t Col, std::u16string& Out) const {
+  size_t r;
+  const TRowChunk& c = ChunkAt(Row, r);
+  const TRaw v = Read(c, r, Col);
+  switch (v.Tag) {
+    case tgUtf8:
+      DecodeUtf8Into(ArenaData(v.X), ArenaLength(v.X), Out);
+      return true;
+    case tgUtf16:
+      DecodeUtf16Into(ArenaData(v.X), ArenaLength(v.X), Out);
+      return true;
+    default:
+      break;
+  }
+  if (!IsInlineTag(v.Tag)) return false;
+  switch (v.Tag & 0xF0) {
+    case tgUtf8Inline:
+      DecodeUtf8Into(v.Inline, InlineBytes(v.Tag), Out);
+      return true;
+    case tgUtf16Inline:
+      DecodeUtf16Into(v.Inline, InlineBytes(v.Tag), Out);
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,10 @@ class TRowStore {
 
   Variant Value(size_t Row, size_t Col) const;
   bool IsNull(size_t Row, size_t Col) const;
+  // The value's characters, when it is text, put into Out (its room reused,
+  // no String made): the text Value would give. False, Out untouched, for
+  // any other value.
+  bool TextInto(size_t Row, size_t Col, std::u16string& Out) const;
   void SetValue(size_t Row, size_t Col, const Variant& V);
   // Every value of a row, in column order.
   std::vector<Variant> RowValues(size_t Row) const;

@@ -174,7 +174,7 @@ void SyncBacking(TWnd* w) {
   if (nw == w->PixWidth && nh == w->PixHeight && !w->Pixels.empty()) return;
   std::vector<uint32_t> px(size_t(nw) * size_t(nh), 0xFFFFFFFFu);
   int cw = std::min(nw, w->PixWidth), ch = std::min(nh, w->PixHeight);
-  for (int y = 0; y < ch; ++y)
+  for (int y = 0; cw > 0 && y < ch; ++y)
     std::memcpy(&px[size_t(y) * size_t(nw)], &w->Pixels[size_t(y) * size_t(w->PixWidth)], size_t(cw) * 4);
   w->Pixels.swap(px);
   w->PixWidth = nw;

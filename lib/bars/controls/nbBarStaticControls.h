@@ -10,6 +10,8 @@ class TnbBarCustomStaticControl : public TnbBarItemControl {
   CL_CLASS(TnbBarCustomStaticControl, TnbBarItemControl)
  public:
   Boolean FiresItemClick() override { return false; }
+  // A click on a label or a line leaves the menu open.
+  Boolean ClosesMenusOnClick() override { return false; }
   // Only while the manager is customizing (then it is dragged like any item).
   Boolean IsSelectable() override;
   TnbBarItemControlViewStructure GetDefaultViewStructure() override;

@@ -14,6 +14,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/Messages.h"
 #include "platform/classes/ModuleInit.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -145,7 +146,11 @@ Boolean nbIsBarControlAlive(TCustomnbBarControl* AControl) {
 
 TCustomnbBarControl* nbGetActiveBarControl() { return gActiveBarControl; }
 
-void nbSetActiveBarControl(TCustomnbBarControl* AControl) { gActiveBarControl = AControl; }
+void nbSetActiveBarControl(TCustomnbBarControl* AControl) {
+  // A window freed while it was not the head is still named as the previous
+  // head by the windows activated after it: it never becomes the head again.
+  gActiveBarControl = nbIsBarControlAlive(AControl) ? AControl : nullptr;
+}
 
 // --- Lookups ----------------------------------------------------------------
 
@@ -648,7 +653,9 @@ Integer nbScreenPixelsPerInch() {
 
 Integer nbScaleByScreenDpi(Integer AValue, Integer ABase) {
   // The exact quotient rounded with halves to even (the platform's Round),
-  // which MulDiv does not do: it rounds halves away from zero.
+  // which MulDiv does not do: it rounds halves away from zero. A zero base
+  // is refused with the division error, as the division itself would.
+  if (ABase == 0) throw EDivByZero(u"Division by zero");
   const Int64 num = Int64(AValue) * nbScreenPixelsPerInch();
   Int64 q = num / ABase, r = num % ABase;
   if (r < 0) r = -r;

@@ -90,7 +90,8 @@ void nbRemoveLiveBarControl(TCustomnbBarControl* AControl);
 Boolean nbIsBarControlAlive(TCustomnbBarControl* AControl);
 
 // The head of the chain of activated bar windows (the current one), nil
-// when none; an activated window keeps the previous head and gives it back.
+// when none; an activated window keeps the previous head and gives it back
+// (a window no longer alive is never made the head: nil instead).
 TCustomnbBarControl* nbGetActiveBarControl();
 void nbSetActiveBarControl(TCustomnbBarControl* AControl);
 // The manager of the active bar window; nil when none is active.
@@ -321,7 +322,8 @@ Integer nbProcessAccelChar(String& ACaption, Boolean AStrip);
 void nbEnsureMinWidth(Integer& AWidth, Integer AMinWidth);
 // The highest member among 3, 2, 1, 0 of a view-level set (bits), 255 when empty.
 Byte nbGetLargestViewLevel(Byte AViewLevels);
-// Round(AValue * screen pixels per inch / ABase), halves to even.
+// Round(AValue * screen pixels per inch / ABase), halves to even; a zero
+// base raises EDivByZero.
 Integer nbScaleByScreenDpi(Integer AValue, Integer ABase = 96);
 Integer nbScreenPixelsPerInch();
 // The new small-caption font handle (the caller deletes it).

@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <exception>
 #include <iterator>
 
 #include "lib/foundation/nbCore.h"
@@ -22,11 +23,14 @@ Integer gStartCount = 0;
 [[noreturn]] void NoAnswer() { throw EnbException(String()); }
 
 // Runs a call of the mapping: an operation raising inside answers ARaised.
+// Nothing raised crosses the call, the standard library's errors included.
 template <class F>
 HRESULT Guarded(HRESULT ARaised, F&& ACall) {
   try {
     return ACall();
   } catch (const Exception&) {
+    return ARaised;
+  } catch (const std::exception&) {
     return ARaised;
   }
 }
@@ -155,8 +159,11 @@ void TvlAccessibilityHelper::ReturnChild(TvlAccessibleVariant& AResult) {
   const Integer index = AResult.Value - 1;
   if (ChildIsSimpleElement(index)) return;
   TvlAccessibleVariant dispatch;
-  dispatch.VType = avtDispatch;
-  dispatch.Dispatch = DispatchOf(GetChildHelper(index));
+  // An object child without its object is nothing, never a null dispatch.
+  if (TvlAccessibilityHelper* child = GetChildHelper(index)) {
+    dispatch.VType = avtDispatch;
+    dispatch.Dispatch = DispatchOf(child);
+  }
   AResult = dispatch;
 }
 
@@ -321,7 +328,7 @@ HRESULT TvlAccessibilityHelper::get_accFocus(TvlAccessibleVariant& pvarChild) {
     TvlAccessibleVariant result = TvlAccessibleVariant::I4(childHasFocus ? childIndex + 1 : 0);
     ReturnChild(result);
     pvarChild = result;
-    return S_OK;
+    return result.VType == avtEmpty ? S_FALSE : S_OK;
   });
 }
 
@@ -388,12 +395,10 @@ HRESULT TvlAccessibilityHelper::accNavigate(Integer navDir, const TvlAccessibleV
       pvarEndUpAt = result;
       return S_OK;
     } else {
-      Integer id;
-      try {
-        if (const HRESULT r = DecodeChildID(varStart, id); r != S_OK) return r;
-      } catch (const Exception&) {
-        return E_INVALIDARG;
-      }
+      // A child by its place only: a child that is an object of its own
+      // navigates through here too (its own helper asks with its place).
+      if (varStart.VType != avtI4 || varStart.Value < 0 || varStart.Value > ChildCount()) return E_INVALIDARG;
+      const Integer id = varStart.Value - 1;
       if (!Supports(0, aspLocation)) return DISP_E_MEMBERNOTFOUND;
       const Integer index = NavigateToChild(id, vlNavigationDirectionOf(navDir));
       if (index == id) return S_FALSE;
@@ -405,7 +410,7 @@ HRESULT TvlAccessibilityHelper::accNavigate(Integer navDir, const TvlAccessibleV
       return E_INVALIDARG;
     }
     pvarEndUpAt = result;
-    return S_OK;
+    return result.VType == avtEmpty ? S_FALSE : S_OK;
   });
 }
 

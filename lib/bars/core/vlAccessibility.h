@@ -212,7 +212,8 @@ class TvlAccessibilityHelper : public TInterfacedObject,
  private:
   // The child identifier decoded into AChildID; S_OK or E_INVALIDARG.
   HRESULT DecodeChildID(const TvlAccessibleVariant& varChild, Integer& AChildID);
-  // A child result that is not a simple element becomes its dispatch object.
+  // A child result that is not a simple element becomes its dispatch object
+  // (empty when the child has no object).
   void ReturnChild(TvlAccessibleVariant& AResult);
   Boolean Supports(Integer AChildID, TvlAccessibleSimpleChildElementProperty AProperty);
 

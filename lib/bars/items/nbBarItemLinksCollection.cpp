@@ -69,6 +69,12 @@ void TnbBarItemLinks::Destroy() {
   if (FBarControl) {
     TCustomnbBarControl* control = FBarControl;
     FBarControl = nullptr;
+    // A window whose freeing a hold defers (a menu whose item's handler
+    // freed the sub-item) must not reach these links afterwards.
+    if (control->ItemLinks() == this) {
+      control->DestroyControls();
+      control->SetItemLinks(nullptr);
+    }
     if (!control->ComponentState().Contains(csDestroying)) Free(control);
   }
   BeginUpdate();
@@ -232,6 +238,7 @@ Boolean TnbBarItemLinks::ShowsAllVisibleLinks() const { return !Is<TnbBar>(FLink
 // --- Change reports -------------------------------------------------------------------
 
 void TnbBarItemLinks::Notify(TCollectionItem* Item, TCollectionNotification Action) {
+  nbBarLayoutChanged();
   inherited::Notify(Item, Action);
   if (Action == cnAdded) return;  // appended: the lists still hold for the others
   auto* link = static_cast<TnbBarItemLink*>(Item);
@@ -248,6 +255,7 @@ void TnbBarItemLinks::Update(TCollectionItem* Item) {
   // OnItemLinkChange and OnChange may free the owner, the link's item, the
   // manager or the form.
   TLinkHandlerHolds holds(this, Item ? static_cast<TnbBarItemLink*>(Item)->Item() : nullptr);
+  nbBarLayoutChanged();
   inherited::Update(Item);
   if (!Item) RebuildListsAfterChange();
   if (FLinksOwner && FLinksOwner->ComponentState().Contains(csDestroying)) return;
@@ -791,6 +799,7 @@ namespace {
 void HookFreeLink(TnbBarItemLink* ALink) { Free(ALink); }
 
 void HookNotify(TnbBarItemLink* ALink, TnbBarItemLinkNotification ANotification) {
+  nbBarLayoutChanged();
   if (ANotification == lnVisibility) ALink->UpdateVisibility();
   if (ANotification == lnRecreate) {
     ALink->RecreateControl();

@@ -1,4 +1,6 @@
-// The bar painter's operations for drop-down menus.
+// The bar painter's operations for drop-down menus: metrics and queries (the
+// default drawing of the frame, bands, scroll buttons and expand mark is in
+// nbBarPainterDefaultMenus.cpp).
 #include <algorithm>
 
 #include "lib/bars/controls/nbBarItemControls.h"
@@ -12,14 +14,6 @@
 #include "platform/win/Gdi.h"
 
 Boolean TnbBarPainter::SubMenuPaintsNonRecentItems() { return false; }
-
-void TnbBarPainter::DrawScrollArrow(TnbBarSubMenuControl*, TvlCanvas*, const TRect&, TColor, TvlArrowDirection) {}
-
-void TnbBarPainter::SubMenuControlPaintScrollButton(TnbBarSubMenuControl*, TvlCanvas*, TvlArrowDirection) {}
-
-void TnbBarPainter::SubMenuControlFillScrollButton(TnbBarSubMenuControl*, TvlCanvas*, TvlArrowDirection) {}
-
-void TnbBarPainter::SubMenuControlDrawScrollRecentLine(TnbBarSubMenuControl*, TvlCanvas*, TvlArrowDirection) {}
 
 TRect TnbBarPainter::SubMenuControlScrollButtonRect(TnbBarSubMenuControl* ABarSubMenuControl,
                                                     TvlArrowDirection ADirection) {
@@ -38,12 +32,6 @@ Integer TnbBarPainter::SubMenuControlScrollButtonHeight(TnbBarSubMenuControl* AB
 }
 
 Integer TnbBarPainter::GetScrollArrowSize(Integer ATextSize) { return ATextSize / 3 - 1; }
-
-void TnbBarPainter::SubMenuControlDrawMarkContent(TnbBarSubMenuControl*, win::HDC, TRect, Boolean) {}
-
-void TnbBarPainter::SubMenuControlDrawExpandMark(TnbBarSubMenuControl*, const TRect&, Boolean) {}
-
-void TnbBarPainter::SubMenuControlDrawMarkFrame(TnbBarSubMenuControl*, win::HDC, const TRect&) {}
 
 Boolean TnbBarPainter::SubMenuScrollButtonsTakeSpace() { return false; }
 
@@ -108,10 +96,6 @@ Integer TnbBarPainter::SubMenuControlGetItemTextIndent(const TnbBarItemControlDr
   return SubMenuControlGetBandSize(menu) + 3;
 }
 
-TRect TnbBarPainter::SubMenuControlBeginGroupRect(TnbBarSubMenuControl*, TnbBarItemControl*, const TRect&) {
-  return TRect{};
-}
-
 void TnbBarPainter::SubMenuControlOffsetDetachCaptionRect(TnbBarSubMenuControl*, TRect& R) const {
   R.Left += 3;
   R.Top += 3;
@@ -126,15 +110,6 @@ void TnbBarPainter::SubMenuControlDrawBackground(TnbBarSubMenuControl* ABarSubMe
   if (!ACanvas || nb_painters::IsEmptyRect(ARect)) return;
   nbFillRectBackground(ACanvas->Handle(), ARect, ARect, ABrush, AColor,
                        ABarSubMenuControl ? ABarSubMenuControl->GetBackgroundBitmap() : nullptr);
-}
-
-void TnbBarPainter::SubMenuControlDrawBorder(TnbBarSubMenuControl*, win::HDC, TRect) {}
-
-void TnbBarPainter::SubMenuControlDrawClientBorder(TnbBarSubMenuControl*, win::HDC, const TRect&, win::HBRUSH) {}
-
-void TnbBarPainter::SubMenuControlDrawDetachCaption(TnbBarSubMenuControl*, win::HDC, TRect) {}
-
-void TnbBarPainter::SubMenuControlDrawBeginGroup(TnbBarSubMenuControl*, TnbBarItemControl*, TvlCanvas*, const TRect&) {
 }
 
 void TnbBarPainter::SubMenuControlDrawItemFrame(TnbBarSubMenuControl*, TnbBarItemControl*, win::HDC, TRect,

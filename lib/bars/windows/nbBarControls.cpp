@@ -7,6 +7,7 @@
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
+#include "lib/foundation/vlClasses.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/bars/manager/nbBars.h"
 #include "platform/rtl/Finally.h"
@@ -16,7 +17,6 @@
 #include "platform/win/Windows.h"
 
 CL_IMPLEMENT_CLASS(TCustomnbBarControl)
-CL_IMPLEMENT_CLASS(TnbBarSubMenuControl)
 
 namespace {
 constexpr Cardinal EditChangeCode = 0x0300;  // EN_CHANGE
@@ -42,6 +42,8 @@ TnbBarManager* TCustomnbBarControl::BarManager() const { return dynamic_cast<Tnb
 
 void TCustomnbBarControl::BeforeDestruction() {
   FState.Include(bsDestroying);
+  // Code that ran what freed the window sees it gone.
+  vlClearObjectLinks(this);
   // An open drop-down goes first: it still points to this window.
   if (FChildBar && !FChildBar->FState.Contains(bsDestroying)) {
     TCustomnbBarControl* child = FChildBar;
@@ -157,6 +159,10 @@ void TCustomnbBarControl::HideAll() {
 void TCustomnbBarControl::DoHideAll() {
   SetIsActive(false);
   if (!nbIsBarControlAlive(this)) return;
+  // Closing leaves no item selected (an open entry closes its menu).
+  FIsDowned = false;
+  if (GetSelectedControl() && !IsCustomizing()) SetKeySelectedControl(nullptr);
+  if (!nbIsBarControlAlive(this)) return;
   if (FParentBar && !FClosedByEscape) FParentBar->HideAll();
 }
 
@@ -173,6 +179,7 @@ Boolean TCustomnbBarControl::IsUpdateLocked() {
 }
 
 void TCustomnbBarControl::RefreshBar(Boolean AFull) {
+  nbBarLayoutChanged();
   if (FState.Contains(bsDestroying) || !HandleAllocated() || FState.Contains(bsCreatingControls) ||
       FState.Contains(bsDestroyingControls) || FState.Contains(bsRepaintBar) || IsUpdateLocked())
     return;
@@ -199,6 +206,7 @@ void TCustomnbBarControl::SetDockingStyle(TnbBarDockingStyle Value) {
 }
 
 void TCustomnbBarControl::CalcDrawingConsts() {
+  nbBarLayoutChanged();
   TnbBarPainter* painter = GetPainter();
   if (!painter) return;
   FTextSize = painter->GetDefaultTextSize(GetCanvas());
@@ -209,6 +217,7 @@ void TCustomnbBarControl::CalcDrawingConsts() {
 }
 
 void TCustomnbBarControl::UpdateCanvasFont() {
+  nbBarLayoutChanged();
   if (FState.Contains(bsUpdatingCanvasFont)) return;
   FState.Include(bsUpdatingCanvasFont);
   Finally done([&] { FState.Exclude(bsUpdatingCanvasFont); });
@@ -267,6 +276,7 @@ void TCustomnbBarControl::WndProc(TMessage& Message) {
     Message.Result = 0;
     return;
   }
+  if (HandleMouseMessage(Message)) return;
   switch (msg) {
     case win::WM_SETFOCUS:
       DoSetFocus();
@@ -365,24 +375,6 @@ void TCustomnbBarControl::SetSelectedControl(TnbBarItemControl* AControl) {
   if (AControl) AControl->Repaint();
 }
 
-void TCustomnbBarControl::SetKeySelectedControl(TnbBarItemControl* AControl) {
-  if (FState.Contains(bsDestroying) || GetSelectedControl() == AControl) return;
-  if (AControl) AControl->SetSelectedByMouse(false);
-  SetSelectedControl(AControl);
-}
-
-TnbBarItemControl* TCustomnbBarControl::ItemControlAt(const TPoint& AClientPoint) {
-  if (!FItemLinks) return nullptr;
-  for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
-    TnbBarItemLink* link = FItemLinks->VisibleItems(i);
-    const TRect& r = link->ItemRect();
-    if (link->Control() && AClientPoint.X >= r.Left && AClientPoint.X < r.Right && AClientPoint.Y >= r.Top &&
-        AClientPoint.Y < r.Bottom)
-      return link->Control();
-  }
-  return nullptr;
-}
-
 Boolean TCustomnbBarControl::ChildrenHaveShadows() {
   TnbBarPainter* painter = GetPainter();
   return painter && painter->BarChildrenHaveShadows(this);
@@ -405,9 +397,3 @@ void TCustomnbBarControl::RepaintItem(TnbBarItemControl* AItemControl) {
   const TRect r = AItemControl->ItemBounds();
   win::InvalidateRect(Handle(), &r, false);
 }
-
-Integer TnbBarSubMenuControl::DetachCaptionHeight() { return 0; }
-
-win::HBRUSH TnbBarSubMenuControl::ContentBrush() { return FBkBrush; }
-
-void TnbBarSubMenuControl::Hide() { Free(this); }

@@ -21,6 +21,9 @@ CL_ENUM(TnbBarBehaviorOption, Byte, bboAllowDetach, bboAllowSelectWindowItemsWit
 using TnbBarBehaviorOptions = TSet<TnbBarBehaviorOption, 2>;
 // The side a popup toolbar opens to.
 CL_ENUM(TXDirection, Byte, xdLeft, xdRight)
+// The side a drop-down menu prefers to open to, across.
+CL_ENUM(TYDirection, Byte, ydTop, ydBottom)
+enum TnbBarMenuAnimations : Byte;
 
 class TBitmap;
 class TCanvas;
@@ -152,11 +155,6 @@ class TCustomnbBarControl : public TCustomControl {
   // Selects AControl (nil: none): the previous selection, when active, is
   // inactivated; both are repainted.
   virtual void SetSelectedControl(TnbBarItemControl* AControl);
-  // The keyboard's (or a program's) selection: the control is marked as not
-  // selected by the mouse.
-  virtual void SetKeySelectedControl(TnbBarItemControl* AControl);
-  // The visible link's control under a client point (nil when none).
-  TnbBarItemControl* ItemControlAt(const TPoint& AClientPoint);
   // The view level a new control of the window starts at.
   virtual TnbBarItemViewLevel GetItemViewLevel(TnbBarItemControl* AItemControl) { return ivlDefault; }
   // The glyph an item without image falls back to.
@@ -177,6 +175,20 @@ class TCustomnbBarControl : public TCustomControl {
   // Frees the controls of the window's links (the window is going).
   void DestroyControls();
 
+  // --- Input: the selection by keyboard and by hover, and the mouse over the
+  // items (nbBarControlsInput.cpp) ---
+  // The visible control whose rectangle holds the client point (nil: none).
+  virtual TnbBarItemControl* ItemAtPos(const TPoint& AClientPoint);
+  // Selects AControl as by the keyboard (or a program): an active previous
+  // control is inactivated at once; the new one counts as not selected by
+  // the mouse.
+  virtual void SetKeySelectedControl(TnbBarItemControl* AControl);
+  // Selects AControl under the mouse: an active previous control is
+  // inactivated with its delay, the new one is activated with its delay.
+  void SetMouseSelectedControl(TnbBarItemControl* AControl);
+  // A left press on an enabled control: key-selected, then pressed.
+  virtual void ItemMouseDown(TnbBarItemControl* AControl);
+
  protected:
   void WndProc(TMessage& Message) override;
   // Instead of taking the focus: the manager's owner window gets it when it
@@ -188,6 +200,16 @@ class TCustomnbBarControl : public TCustomControl {
   virtual void DoDestroy();
   // The canvas the window's font goes to (none is made or freed).
   TCanvas* FontCanvas();
+  // The mouse over the client area (client coordinates); each stops when
+  // what it ran freed the window.
+  virtual void MouseDownHandler(TMouseButton AButton, const TPoint& APoint);
+  virtual void MouseUpHandler(TMouseButton AButton, const TPoint& APoint);
+  virtual void MouseMoveHandler(const TPoint& APoint);
+  virtual void MouseLeaveHandler();
+  // Answers whether the message was a mouse message it handled.
+  Boolean HandleMouseMessage(TMessage& Message);
+
+  Boolean FIgnoreMouseClick{};
 
   TnbBarStates FState{};
   TnbBarViewState FViewState{};
@@ -324,7 +346,7 @@ class TnbBarControl : public TCustomnbBarControl {
   void BarLostFocus();
   // A press on an item control: the bar takes the focus (or the control is
   // pressed again), the toolbar is downed, then the control is pressed.
-  virtual void ItemMouseDown(TnbBarItemControl* AControl);
+  void ItemMouseDown(TnbBarItemControl* AControl) override;
   void SetKeySelectedControl(TnbBarItemControl* AControl) override;
   Boolean HasBarFocus();
   // The toolbar window that has AManager's bar focus (nil when none).
@@ -373,6 +395,8 @@ class TnbBarControl : public TCustomnbBarControl {
   // The item's rectangle widened across its row to the row's thickness.
   TRect GetItemRectEx(TnbBarItemLink* ALink);
   Boolean Truncated() const { return FTruncated; }
+  // Counts the calculations of the view info (the items' places).
+  uint64_t ViewInfoStamp() const { return FViewInfoStamp; }
   void SetTruncated(Boolean Value) { FTruncated = Value; }
   // The row data of the visible item of link ALink.
   Boolean IsBreakingRow(TnbBarItemLink* ALink) const;
@@ -422,8 +446,6 @@ class TnbBarControl : public TCustomnbBarControl {
   virtual Boolean IsOnCaptionButton(const TPoint& P);
   // Whether the caption is drawn as active (the form or the window active).
   Boolean IsCaptionActive();
-  // The item control at a client point (nil when none).
-  TnbBarItemControl* ItemAtPos(const TPoint& P);
   // The brush the painter draws the bar's background with.
   win::HBRUSH GetToolbarBrush();
   void DrawNonClient(win::HDC DC) override;
@@ -460,6 +482,10 @@ class TnbBarControl : public TCustomnbBarControl {
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
   void DoHideAll() override;
+  // Presses and releases reach the items only in the client area (the grip
+  // and caption report their own hit test: the window is dragged there).
+  void MouseDownHandler(TMouseButton AButton, const TPoint& APoint) override;
+  void MouseUpHandler(TMouseButton AButton, const TPoint& APoint) override;
   void Paint() override;
   // WM_NCCALCSIZE: the painter's content offsets shrink the proposed client
   // rectangle (window coordinates).
@@ -481,6 +507,7 @@ class TnbBarControl : public TCustomnbBarControl {
   static void FreeMeasureCache(TMeasureCache*& ACache);
   TMeasureCache* FMeasureCache{};
   Integer FMeasureDepth{};
+  uint64_t FViewInfoStamp{};
   struct TRowData {
     Boolean BreakingRow;
     Boolean LastInRow;
@@ -519,24 +546,180 @@ class TnbBarControl : public TCustomnbBarControl {
 
 using TnbBarControlClass = TClassOf<TnbBarControl>;
 
-// A drop-down menu.
+// A drop-down menu: a top-level popup owned by the form, never activated,
+// listing the links of its owner (a sub-item, a split button's drop-down, a
+// popup menu) one below the other. The opener sets Left, Top, OwnerWidth and
+// OwnerHeight and calls Show; the menu places itself inside the work area
+// when its window is made, and frees itself when hidden. The window, its
+// placing, keys and mouse are in nbBarSubMenuControl.cpp, its layout and
+// painting in nbBarSubMenuControlPaint.cpp.
 class TnbBarSubMenuControl : public TCustomnbBarControl {
   CL_CLASS(TnbBarSubMenuControl, TCustomnbBarControl)
  public:
+  void Create(TComponent* AOwner) override;
+  void Destroy() override;
   TnbBarPaintType GetPaintType() override { return ptMenu; }
   TnbBarKind Kind() override { return bkSubMenu; }
   Boolean ShowsAsPopup() override { return true; }
   Boolean ChildrenHaveShadows() override { return false; }
   Boolean BelongsToPopupBar() override { return FParentBar && FParentBar->BelongsToPopupBar(); }
-  // A closed drop-down destroys and frees itself.
+  Boolean CanActivate() override { return true; }
+  Boolean CanShowHints() override;
+  TnbBarBehaviorOptions GetBehaviorOptions() override;
+  Boolean HasBackground() override;
+  TBitmap* GetBackgroundBitmap() override;
+  void CalcDrawingConsts() override;
+  void DrawNonClient(win::HDC DC) override;
+  void RepaintItem(TnbBarItemControl* AItemControl) override;
+  // A closed drop-down destroys its window and frees itself (unless it is
+  // being destroyed already).
   void Hide() override;
+
+  // Opens the menu: OnPopup, the animation chosen, the window made, placed
+  // and shown without activation.
+  void Show();
+  // Places the menu inside the work area of the monitor at (Left, Top) for
+  // ASize (the null size: the menu's own size) and gives the window those
+  // bounds; AFlippedX (AFlippedY) tells that it opened to the left of (above)
+  // its point or item.
+  void CalcPosition(const TSize& ASize, Boolean& AFlippedX, Boolean& AFlippedY);
+
+  // The opener's item: OwnerWidth is its extent when the menu opens beside
+  // it, OwnerHeight when below or above it; 0 otherwise.
+  Integer OwnerWidth() const { return FOwnerWidth; }
+  void SetOwnerWidth(Integer Value) { FOwnerWidth = Value; }
+  Integer OwnerHeight() const { return FOwnerHeight; }
+  void SetOwnerHeight(Integer Value) { FOwnerHeight = Value; }
+  // The sub-item (or a split button's drop-down) control that opened it.
+  TnbBarItemControl* ParentItemControl() const { return FSubItem; }
+  void SetSubItem(TnbBarItemControl* Value) { FSubItem = Value; }
+  // The owner window (0: the manager's owner form).
+  win::HWND ParentWnd() const { return FParentWnd; }
+  void SetParentWnd(win::HWND Value) { FParentWnd = Value; }
+  TNotifyEvent OnCloseUp;
+  TNotifyEvent OnPopup;
+
+  // The animation of this showing (the manager's choice, maRandom resolved).
+  TnbBarMenuAnimations MenuAnimations() const { return FMenuAnimations; }
+  Boolean ShowAnimation() const { return FShowAnimation; }
+  void SetShowAnimation(Boolean Value) { FShowAnimation = Value; }
+  TXDirection XDirection() const { return FXDirection; }
+  TYDirection YDirection() const { return FYDirection; }
+
+  // --- Layout and what the painters read ---
   // The rectangle of the menu's items.
   const TRect& ItemsRect() const { return FItemsRect; }
+  const TRect& VisibleItemsRect() const { return FVisibleItemsRect; }
   // The height of the detach caption (0 without one).
   virtual Integer DetachCaptionHeight();
   // The brush of the menu's content area.
   virtual win::HBRUSH ContentBrush();
+  virtual void DrawBorder(win::HDC ADC, const TRect& ARect);
+  // False and the null size: descendants may report a size their child
+  // item controls changed.
+  virtual Boolean GetChangedSize(TSize& ASize);
+  // A right click acts as a left one, unless the menu opens from an item and
+  // its parent is not a menu that accepts right clicks.
+  virtual Boolean AcceptsRightClick();
+  // The items' extent from the first shown: the widest, and the heights with
+  // their group bands.
+  virtual void GetContentSize(TSize& ASize);
+  virtual Boolean CanClipWidth() { return false; }
+  // An opener that opens by the keyboard selects the first selectable item.
+  virtual Boolean SelectsFirstItemOnOpen() { return true; }
+  virtual void GetClientSizeForContent(TSize& ASize) { GetContentSize(ASize); }
+  // The window size for the content: content, content offsets and borders.
+  TSize CalcSubMenuSize();
+  virtual void ShowMenuWindow();
+  virtual void DrawContent();
+  virtual void DrawMenuBackground(TvlCanvas* ACanvas, const TRect& ARect);
+  // The frame outside the client area (all sides the painter's non-client
+  // border; with AWithCaption, a detachable menu's caption above).
+  virtual void GetBorderOffsets(Boolean AWithCaption, TRect& ARect);
+  // The client border, the left side grown by the side bar.
+  virtual void GetContentOffsets(TRect& ARect);
+  virtual Boolean IsDetachable();
+  Integer GetDetachCaptionAreaSize();
+  TRect GetDetachCaptionRect();
+  Boolean DetachCaptionSelected() const { return FDetachCaptionSelected; }
+  TRect GetSideBarRect();
+  Integer GetSideBarSize();
+  TRect GetContentRect();
+  Integer GetBandSize();
+  Integer GetMarkArrowSize();
+  Integer MarkSize() const { return FMarkSize; }
+  Integer GetBeginGroupSize();
+  // The band before a link: the recent-group offset and the begin-group band
+  // (not before the first shown link).
+  Integer GetSeparatorSize(TnbBarItemLink* ALink);
+  // The control's rectangle grown by its band above (with AWithSeparator).
+  void GetItemRegionRect(TnbBarItemControl* AControl, Boolean AWithSeparator, TRect& ARect);
+  // The begin-group band above the control (empty: none).
+  TRect SeparatorRect(TnbBarItemControl* AControl) const;
+  win::HBRUSH GetToolbarItemsBrush();
+  win::HBRUSH LightBrush() const { return FLightBrush; }
+  win::HPALETTE LightPalette() const { return FLightPalette; }
+  Integer TopIndex() const { return FTopIndex; }
+  Integer GetFirstVisibleIndex();
+  Integer GetLastVisibleIndex();
+  virtual TnbBarItemControl* GetFirstVisibleControl();
+  virtual TnbBarItemControl* GetLastVisibleControl();
+  Boolean IsScrollUpPossible() { return FTopIndex > 0; }
+  Boolean IsScrollDownPossible();
+  // Lays the items out from the first shown one.
+  void UpdateItemsRect();
+  void CalcItemRects();
 
  protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void WndProc(TMessage& Message) override;
+  void Paint() override;
+  void DoHideAll() override;
+  void DoSetFocus() override;
+  void DoSetIsActive(Boolean Value) override;
+  // A change of links or sizes: the menu goes back to where it was opened,
+  // is placed again for its new size and laid out anew.
+  void DoRefreshBar(Boolean AFull) override;
+  void MouseMoveHandler(const TPoint& APoint) override;
+  void MouseLeaveHandler() override;
+  // Escape, Left and Right; answers whether the key was taken.
+  virtual Boolean KeyDownHandler(Word& AKey);
+  virtual void DoCloseUp();
+  virtual void DoPopup();
+  void DrawItems(TvlCanvas* ACanvas);
+  void DrawItem(TnbBarItemControl* AControl, TvlCanvas* ACanvas, const TRect& ARect);
+  void DrawScrollButtonsAndMark(TvlCanvas* ACanvas);
+
   TRect FItemsRect{};
+  TRect FVisibleItemsRect{};
+  Integer FOwnerWidth{};
+  Integer FOwnerHeight{};
+  Integer FOnShowLeft{};
+  Integer FOnShowTop{};
+  Integer FTopIndex{};
+  Integer FMarkSize{};
+  TnbBarMenuAnimations FMenuAnimations{};
+  Boolean FShowAnimation{};
+  Boolean FDetachCaptionSelected{};
+  Boolean FExpandingMenu{};
+  Boolean FLockChangeSizeByChildItemControl{};
+  TXDirection FXDirection{};
+  TYDirection FYDirection{};
+  TnbBarItemControl* FSubItem{};
+  win::HWND FParentWnd{};
+  win::HBRUSH FLightBrush{};
+  win::HPALETTE FLightPalette{};
+
+ private:
+  struct TSeparatorBand {
+    TnbBarItemControl* Control;
+    TRect Bounds;
+  };
+  std::vector<TSeparatorBand> FSeparatorBands;
 };
+
+// The animation maRandom stands for, by a number 0..99: below 33 unfold,
+// below 66 slide, else fade; any other choice is itself.
+TnbBarMenuAnimations nbResolveMenuAnimation(TnbBarMenuAnimations AAnimation, Integer ARandom100);

@@ -88,16 +88,6 @@ Boolean TnbBarControl::IsCaptionActive() {
                     win::GetWindow(Handle(), win::GW_OWNER) == active);
 }
 
-TnbBarItemControl* TnbBarControl::ItemAtPos(const TPoint& P) {
-  if (!FItemLinks) return nullptr;
-  for (Integer i = 0; i < FItemLinks->VisibleItemCount(); ++i) {
-    TnbBarItemLink* link = FItemLinks->VisibleItems(i);
-    TnbBarItemControl* control = link->Control();
-    if (control && PointIn(control->ItemBounds(), P)) return control;
-  }
-  return nullptr;
-}
-
 win::HBRUSH TnbBarControl::GetToolbarBrush() {
   TnbBarPainter* painter = GetPainter();
   return painter ? painter->BarToolbarBrushEx(this) : win::GetSysColorBrush(win::COLOR_BTNFACE);

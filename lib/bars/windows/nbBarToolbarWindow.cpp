@@ -211,6 +211,7 @@ void TnbBarControl::MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockin
 }
 
 void TnbBarControl::FrameChanged() {
+  nbBarLayoutChanged();
   if (!HandleAllocated()) return;
   win::SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                     win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
@@ -447,9 +448,15 @@ void TnbBarControl::ItemMouseDown(TnbBarItemControl* AControl) {
   // Entered by a press: leaving the item's control deactivates the bar.
   if (FIsActive && !AControl->HasWindow()) FIsDowned = true;
   // The press itself, as on any bar window.
-  SetKeySelectedControl(AControl);
-  if (gone()) return;
-  AControl->Pressed(true);
+  inherited::ItemMouseDown(AControl);
+}
+
+void TnbBarControl::MouseDownHandler(TMouseButton AButton, const TPoint& APoint) {
+  if (FHitTest == Integer(win::HTCLIENT)) inherited::MouseDownHandler(AButton, APoint);
+}
+
+void TnbBarControl::MouseUpHandler(TMouseButton AButton, const TPoint& APoint) {
+  if (FHitTest == Integer(win::HTCLIENT)) inherited::MouseUpHandler(AButton, APoint);
 }
 
 void TnbBarControl::BarLostFocus() {
@@ -486,17 +493,33 @@ void TnbBarControl::DoHideAll() {
 }
 
 Boolean TnbBarControl::KeyDownHandler(Word& AKey) {
+  if (AKey == EscapeKey) {
+    AKey = 0;
+    CloseByEscape();
+    return true;
+  }
+  TnbBarItemControl* selected = GetSelectedControl();
+  // A key the selected control wants goes to it (a sub-item opens on Enter
+  // or Down); Enter presses (and so clicks) any other.
+  if (selected && selected->WantsKey(AKey)) {
+    selected->KeyDown(AKey, TShiftState{});
+    return true;
+  }
   if (AKey == EnterKey) {
-    // Enter presses (and so clicks) the selected control.
-    TnbBarItemControl* selected = GetSelectedControl();
     if (!selected) return false;
     AKey = 0;
     selected->Press(false);
     return true;
   }
-  if (AKey != EscapeKey) return false;
+  // Along the bar: the previous or next selectable item; when a menu of the
+  // bar was open, the new item opens its own with its first entry selected
+  // (the key selection does it).
+  const Word previousKey = IsRealVertical() ? 38 : 37, nextKey = IsRealVertical() ? 40 : 39;
+  if ((AKey != previousKey && AKey != nextKey) || !FItemLinks) return false;
+  TnbBarItemLink* link = AKey == previousKey ? FItemLinks->GetPrevSelectableLink(FSelectedLink, false)
+                                             : FItemLinks->GetNextSelectableLink(FSelectedLink, false);
   AKey = 0;
-  CloseByEscape();
+  if (link && link->Control()) SetKeySelectedControl(link->Control());
   return true;
 }
 
@@ -602,15 +625,6 @@ void TnbBarControl::WndProc(TMessage& Message) {
     case win::WM_LBUTTONDOWN:
       inherited::WndProc(Message);
       if (!nbIsBarControlAlive(this) || ComponentState().Contains(csDestroying) || nbFreedInDispatch(this)) return;
-      if (FHitTest == Integer(win::HTCLIENT) && !IsCustomizing() && IsInActiveChain()) {
-        // A press on an item control.
-        const TPoint p{Integer(int16_t(Message.LParam & 0xFFFF)), Integer(int16_t((Message.LParam >> 16) & 0xFFFF))};
-        if (TnbBarItemControl* control = ItemControlAt(p)) {
-          control->MouseMove(TShiftState{}, p.X, p.Y);
-          ItemMouseDown(control);
-          return;
-        }
-      }
       // A press whose release already waits is a click, not a drag.
       if (FHitTest == Integer(win::HTCAPTION) && CanMoving() && FBar && FBar->Bars() && !IsPopup() &&
           !ReleaseWaits()) {
@@ -618,24 +632,6 @@ void TnbBarControl::WndProc(TMessage& Message) {
           FBar->Bars()->MoveBarControl(this);
       }
       return;
-    case win::WM_LBUTTONUP: {
-      inherited::WndProc(Message);
-      if (!nbIsBarControlAlive(this) || nbFreedInDispatch(this) || !FIsActive || IsCustomizing() ||
-          !IsInActiveChain())
-        return;
-      // The release over the selected control clicks it; over a disabled one
-      // that is not selected the chain closes.
-      const TPoint p{Integer(int16_t(Message.LParam & 0xFFFF)), Integer(int16_t((Message.LParam >> 16) & 0xFFFF))};
-      TnbBarItemControl* control = ItemControlAt(p);
-      if (!control || !control->AcceptsMouseClick()) return;
-      // The part under the release decides what a split button does.
-      control->MouseMove(TShiftState{}, p.X, p.Y);
-      if (control->Enabled() && control == GetSelectedControl())
-        control->Click(true);
-      else if (!control->Enabled() && control != GetSelectedControl())
-        HideAll();
-      return;
-    }
     case win::WM_SETCURSOR:
       // The grip before the client area shows the moving cursor.
       if (!FMoving && CanMove()) {

@@ -191,6 +191,32 @@ TEST_F(BarRoutines, TheActiveWindowsManagerAndWhetherItTakesInput) {
   EXPECT_FALSE(nbIsActiveBarControlAccessible());
 }
 
+TEST_F(BarRoutines, TheActiveChainNeverGivesBackAFreedWindow) {
+  // first activated, then second over it; the first freed while second is
+  // the head: deactivating or freeing second must not make the freed first
+  // the head again.
+  for (const bool freeSecond : {false, true}) {
+    SCOPED_TRACE(freeSecond ? "second freed" : "second deactivated");
+    ChainBar* first = NewWindow<ChainBar>(Form);
+    ChainBar* second = NewWindow<ChainBar>(Form);
+    first->HandleNeeded();
+    second->HandleNeeded();
+    first->SetIsActive(true);
+    second->SetIsActive(true);
+    ASSERT_EQ(nbGetActiveBarControl(), second);
+    Free(first);
+    EXPECT_EQ(nbGetActiveBarControl(), second);
+    if (freeSecond)
+      Free(second);
+    else
+      second->SetIsActive(false);
+    EXPECT_EQ(nbGetActiveBarControl(), nullptr);
+    EXPECT_EQ(nbGetActiveBarManager(), nullptr);
+    EXPECT_FALSE(nbIsActiveBarControlAccessible());
+    if (!freeSecond) Free(second);
+  }
+}
+
 TEST_F(BarRoutines, LinkAndControlAccessorsAcceptNil) {
   TnbBar* bar = NewToolbar({{23, 22}, {23, 22}});
   TnbBarControl* window = Show(bar, dsTop);

@@ -12,6 +12,7 @@
 #include "platform/classes/Lists.h"
 #include "platform/classes/Messages.h"
 #include "platform/classes/StringLists.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -244,6 +245,18 @@ TEST_F(BarLookups, MouseButtonsFollowTheSwappedSetting) {
   EXPECT_FALSE(nbIsRightMouseButtonDown());
   Display.MouseUp(100, 100);
   EXPECT_FALSE(nbIsLeftMouseButtonDown());
+  // Swapped buttons: the physical right button is the logical left one.
+  win::SwapMouseButton(true);
+  Display.MouseDown(100, 100, win::VK_RBUTTON);
+  EXPECT_TRUE(nbIsLeftMouseButtonDown());
+  EXPECT_FALSE(nbIsRightMouseButtonDown());
+  Display.MouseUp(100, 100, win::VK_RBUTTON);
+  Display.MouseDown(100, 100, win::VK_LBUTTON);
+  EXPECT_TRUE(nbIsRightMouseButtonDown());
+  EXPECT_FALSE(nbIsLeftMouseButtonDown());
+  Display.MouseUp(100, 100, win::VK_LBUTTON);
+  win::SwapMouseButton(false);
+  EXPECT_FALSE(nbIsLeftMouseButtonDown() || nbIsRightMouseButtonDown());
 }
 
 TEST(nbBarUtils, AcceleratorPositions) {
@@ -298,6 +311,8 @@ TEST(nbBarUtils, ScalingRoundsHalvesToEvenUnlikeMulDiv) {
     EXPECT_EQ(MulDiv(c.Value, 96, c.Base), c.MulDivResult) << c.Value << "/" << c.Base;
   }
   EXPECT_EQ(nbScaleByScreenDpi(11), 11);
+  // A zero base is a clear error, not a crash.
+  EXPECT_THROW(nbScaleByScreenDpi(5, 0), EDivByZero);
 }
 
 TEST(nbBarUtils, SmallValueHelpers) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "lib/bars/core/vlAccessibility.h"
@@ -268,7 +270,8 @@ const TCase kCases[] = {
     {"value self, no answer", Value, hkRaising, Id(0), E_INVALIDARG},
     {"child 1, no answer", Child, hkRaising, Id(1), E_INVALIDARG},
     {"first child, no answer", FirstChild, hkRaising, Id(0), E_INVALIDARG},
-    {"navigate from a child, no answer", NavigateRight, hkRaising, Id(1), E_INVALIDARG},
+    {"navigate from a child, no answer", NavigateRight, hkRaising, Id(1), S_FALSE},
+    {"navigate from child 3 of 2", NavigateRight, hkRaising, Id(3), E_INVALIDARG},
     {"navigate from self without parent", NavigateRight, hkRaising, Id(0), S_FALSE},
     {"focus, no answer", Focus, hkRaising, Id(0), E_INVALIDARG},
     // Children that are objects answer through their own object.
@@ -357,14 +360,34 @@ TEST(vlAccessibility, ObjectChildrenAreReturnedAsTheirDispatch) {
   EXPECT_EQ(helper->accNavigate(NAVDIR_FIRSTCHILD, Id(0), v), S_OK);
   EXPECT_EQ(v.VType, avtDispatch);
   EXPECT_EQ(dynamic_cast<TvlAccessibilityHelper*>(v.Dispatch.get()), test->GetChildHelper(0));
-  // From an object child itself: its parent navigates from the child's place.
+  // From an object child's place the parent answers the next object.
   test->NavigateResult = 1;
+  EXPECT_EQ(helper->accNavigate(NAVDIR_RIGHT, Id(1), v), S_OK);
+  EXPECT_EQ(v.VType, avtDispatch);
+  EXPECT_EQ(dynamic_cast<TvlAccessibilityHelper*>(v.Dispatch.get()), test->GetChildHelper(1));
+  // From an object child itself: its parent navigates from the child's
+  // place, and the sibling comes back as its own object.
   IAccessible* first = dynamic_cast<IAccessible*>(test->GetChildHelper(0));
-  // The parent cannot name an object child by a child identifier: nothing.
+  EXPECT_EQ(first->accNavigate(NAVDIR_NEXT, Id(0), v), S_OK);
+  EXPECT_EQ(v.VType, avtDispatch);
+  EXPECT_EQ(dynamic_cast<TvlAccessibilityHelper*>(v.Dispatch.get()), test->GetChildHelper(1));
+  // Staying in place is nothing, also through the parent.
+  test->NavigateResult = -1;
   EXPECT_EQ(first->accNavigate(NAVDIR_NEXT, Id(0), v), S_FALSE);
+  EXPECT_EQ(v.VType, avtEmpty);
   test->Kind = hkSimple;
+  test->NavigateResult = 1;
   EXPECT_EQ(first->accNavigate(NAVDIR_NEXT, Id(0), v), S_OK);
   EXPECT_EQ(v.Value, 2);
+  // A child said to be an object whose object is missing is nothing (no
+  // null dispatch reported as found).
+  test->Kind = hkObjects;
+  test->Count = 3;
+  EXPECT_EQ(helper->accNavigate(NAVDIR_LASTCHILD, Id(0), v), S_FALSE);
+  EXPECT_EQ(v.VType, avtEmpty);
+  EXPECT_EQ(helper->accHitTest(105, 20, v), S_FALSE);  // child 3's place
+  EXPECT_EQ(v.VType, avtEmpty);
+  test->Count = 2;
   // The parent of a child helper is its parent's object.
   TInterfacePtr<IDispatch> parent;
   EXPECT_EQ(first->get_accParent(parent), S_OK);
@@ -421,6 +444,29 @@ TEST(vlAccessibility, TheBaseOperationsWithoutAnAnswerRaiseForDirectCallers) {
   EXPECT_THROW(base->GetValue(0), EnbException);
   EXPECT_THROW(base->NavigateToChild(0, ndNext), EnbException);
   EXPECT_TRUE(base->Visible());
+}
+
+// A helper whose operations fail with the standard library's errors (a
+// list read past its end, memory exhausted).
+class TFailingHelper : public TvlAccessibilityHelper {
+  CL_CLASS(TFailingHelper, TvlAccessibilityHelper)
+ public:
+  String GetName(Integer) override { throw std::out_of_range("index"); }
+  Integer GetRole(Integer) override { throw std::bad_alloc(); }
+  TvlAccessibilityHelper* GetParent() override { throw std::out_of_range("parent"); }
+};
+
+CL_IMPLEMENT_CLASS(TFailingHelper)
+
+TEST(vlAccessibility, NoErrorOfAnyKindLeavesACall) {
+  TInterfacePtr<IAccessible> helper(static_cast<IAccessible*>(New<TFailingHelper>(Owner())));
+  String name = u"eski";
+  EXPECT_EQ(helper->get_accName(Id(0), name), E_INVALIDARG);
+  EXPECT_TRUE(name.empty());
+  TvlAccessibleVariant role;
+  EXPECT_EQ(helper->get_accRole(Id(0), role), E_INVALIDARG);
+  TInterfacePtr<IDispatch> parent;
+  EXPECT_EQ(helper->get_accParent(parent), S_FALSE);
 }
 
 TEST(vlAccessibility, NavigationCodesMapToDirections) {

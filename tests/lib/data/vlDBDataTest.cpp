@@ -15,6 +15,7 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Variants.h"
 #include "tests/support/TestSupport.h"
 
@@ -1161,4 +1162,63 @@ TEST(vlDBData, TheViewDecidesWhichRowsMayBeSelected) {
   EXPECT_GT(DC->AskedAsCurrent, 0);
   EXPECT_EQ(DC->AskedByRow + DC->AskedAsCurrent, 40);
   EXPECT_EQ(DC->NotCurrent, 0);
+}
+
+// The controller takes each text straight from the data set's row into its
+// storage: every kind of value a text column of the file may hold reads back
+// as the data set's own field gives it (type and characters), also after an
+// edit made the row hold the String it was given, and after a reopen.
+TEST(vlDBData, TextsTakenFromTheRowsAsTheFieldsGiveThem) {
+  TLogTestDatabase Log("dbdatatexts");
+  Log.Conn->Execute(u"CREATE TABLE t (Id INTEGER PRIMARY KEY, Name VARCHAR(300), Code VARCHAR(4))");
+  const String Long = String(200, u'ş') + u"end";
+  struct TRow {
+    const char16_t* Name;  // SQL of the value
+    const char16_t* Code;
+  } Rows[] = {
+      {u"'plain'", u"'A1'"},
+      {u"'Iıİiğüşöç'", u"'A1'"},  // Turkish letters (UTF-8 of two bytes)
+      {u"''", u"NULL"},
+      {u"NULL", u"''"},
+      {u"X'4142'", u"'A1'"},                // a blob in a text column
+      {u"CAST(X'FF41C3' AS TEXT)", u"'Z'"},  // bytes that are no UTF-8
+      {u"12", u"3.5"},                      // numbers given to text columns
+      {u"'€𝄞'", u"'A1'"},                   // three and four bytes a character
+  };
+  Log.Conn->BeginTrans();
+  Integer Id = 0;
+  for (const TRow& R : Rows)
+    Log.Conn->Execute(Format(u"INSERT INTO t VALUES (%d, %s, %s)", {++Id, String(R.Name), String(R.Code)}));
+  Log.Conn->Execute(Format(u"INSERT INTO t VALUES (%d, '%s', 'L')", {++Id, Long}));
+  Log.Conn->CommitTrans();
+  TADODataSet* Set = Log.Set;
+  Set->SetCommandText(u"select * from t");
+  auto* Source = New<TDataSource>(Log.Owner.get());
+  Source->SetDataSet(Set);
+  TView V(Source, {u"Id", u"Name", u"Code"}, u"Id");
+  auto Same = [&](const char* AStep) {
+    ASSERT_EQ(V.DC->RecordCount(), Id) << AStep;
+    Set->First();
+    for (Integer R = 0; R < Id; ++R, Set->Next())
+      for (Integer Item : {1, 2}) {
+        const Variant Want = Set->Fields()->Fields(Item)->AsVariant();
+        const Variant Got = V.Value(R, Item);
+        EXPECT_EQ(VarIsNull(Got), VarIsNull(Want)) << AStep << " row " << R << " item " << Item;
+        if (!VarIsNull(Want)) EXPECT_EQ(VarToStr(Got), VarToStr(Want)) << AStep << " row " << R << " item " << Item;
+      }
+  };
+  Set->Open();
+  Same("open");
+  EXPECT_EQ(VarToStr(V.Value(Id - 1, 1)), Long);
+  EXPECT_EQ(VarToStr(V.Value(1, 1)), u"Iıİiğüşöç");
+  // A row edited through the data set holds the String it was given.
+  Set->First();
+  Set->Edit();
+  Set->FieldByName(u"Name")->SetAsString(u"düzeltildi");
+  Set->Post();
+  Same("edited");
+  Set->Close();
+  Set->Open();
+  Same("reopened");
+  Set->Close();
 }

@@ -198,6 +198,100 @@ TEST(vlDataStorage, DefinitionsAddedAndFreedWithRecords) {
   EXPECT_EQ(S->InternalValueDefs()->Count(), 0);
 }
 
+// The null bits of many definitions: definitions added one by one past
+// several groups of eight and freed again from the front, the middle and the
+// end, with values, Nulls, display texts and texts in ordinary and internal
+// records, checked against a plain copy after every change (and the stream
+// of a record, which does not depend on the layout).
+TEST(vlDataStorage, ManyDefinitionsAddedAndFreed) {
+  TStoragePtr S(New<TvlDataStorage>());
+  S->SetUseRecordID(true);
+  // Column 10 is not stored: no room in ordinary records, its twin's in internal ones.
+  S->SetStoredValuesOnly(true);
+  const TvlValueTypeClass Types[] = {ClassOf<TvlStringValueType>(), ClassOf<TvlIntegerValueType>(),
+                                     ClassOf<TvlSmallintValueType>(), ClassOf<TvlFloatValueType>(),
+                                     ClassOf<TvlBooleanValueType>(), ClassOf<TvlWideStringValueType>()};
+  struct TColumn {
+    TvlValueDef* Def;
+    Integer Type;
+    Boolean TextStored;
+    Boolean Stored;
+  };
+  std::vector<TColumn> Columns;
+  constexpr Integer kRecords = 40;
+  const Integer Internal = S->AddInternalRecord();
+  std::vector<Integer> Records;
+  for (Integer R = 0; R < kRecords; ++R) Records.push_back(S->AppendRecord());
+  Records.push_back(Internal);
+  // Model: per column, per record, "" for Null else the value's text; and the display text.
+  std::vector<std::vector<String>> Values, Texts;
+  auto ValueOf = [&](Integer C, size_t R) -> Variant {
+    const Integer N = Integer(C * 31 + R * 7);
+    switch (Columns[C].Type) {
+      case 0:
+      case 5:
+        return Variant(String(u"t") + IntToStr(N) + (N % 3 ? u"ı" : u""));
+      case 1:
+        return Variant(N * 1000);
+      case 2:
+        return Variant(SmallInt(N));
+      case 3:
+        return Variant(N + 0.5);
+      default:
+        return Variant(N % 2 == 0);
+    }
+  };
+  auto Check = [&](const char* AStep) {
+    for (size_t C = 0; C < Columns.size(); ++C)
+      for (size_t R = 0; R < Records.size(); ++R) {
+        const Variant V = S->GetValue(Records[R], Columns[C].Def);
+        EXPECT_EQ(VarIsNull(V) ? String() : VarToStr(V), Values[C][R]) << AStep << " column " << C << " record " << R;
+        if (Columns[C].TextStored && (Columns[C].Stored || Records[R] < 0))
+          EXPECT_EQ(S->GetDisplayText(Records[R], Columns[C].Def), Texts[C][R]) << AStep << " column " << C;
+      }
+  };
+  for (Integer C = 0; C < 19; ++C) {
+    const Boolean TextStored = C % 4 == 3, Stored = C != 10;
+    Columns.push_back({S->ValueDefs()->Add(Types[C % 6], Stored, TextStored, nullptr), C % 6, TextStored, Stored});
+    Values.emplace_back(Records.size());
+    Texts.emplace_back(Records.size());
+    Check("added");
+    // Every third value stays Null; the others are set.
+    for (size_t R = 0; R < Records.size(); ++R) {
+      if ((R + size_t(C)) % 3 == 0) continue;
+      const Variant V = ValueOf(C, R);
+      S->SetValue(Records[R], Columns[C].Def, V);
+      if (!Stored && Records[R] >= 0) continue;  // nothing kept
+      Values[C][R] = VarToStr(V);
+      if (TextStored) {
+        Texts[C][R] = u"shown " + IntToStr(Integer(R));
+        S->SetDisplayText(Records[R], Columns[C].Def, Texts[C][R]);
+      }
+    }
+    Check("set");
+  }
+  const TBytes Stream = WriteRecord(S.get(), 5);
+  // A value set to Null again clears its bit only.
+  S->SetValue(Records[4], Columns[8].Def, Null());
+  Values[8][4].clear();
+  Check("nulled");
+  for (size_t At : {size_t(0), size_t(7), size_t(9), size_t(15), size_t(3)}) {
+    Free(Columns[At].Def);
+    Columns.erase(Columns.begin() + static_cast<std::ptrdiff_t>(At));
+    Values.erase(Values.begin() + static_cast<std::ptrdiff_t>(At));
+    Texts.erase(Texts.begin() + static_cast<std::ptrdiff_t>(At));
+    Check("freed");
+  }
+  // The record read back from its stream before the frees: definitions
+  // made afresh in the same order give the same values.
+  TStoragePtr Copy(New<TvlDataStorage>());
+  Copy->SetUseRecordID(true);
+  Copy->SetStoredValuesOnly(true);
+  for (Integer C = 0; C < 19; ++C) Copy->ValueDefs()->Add(Types[C % 6], C != 10, C % 4 == 3, nullptr);
+  ReadRecord(Copy.get(), Copy->AppendRecord(), Stream);
+  EXPECT_EQ(WriteRecord(Copy.get(), 0), Stream);
+}
+
 // Record buffers come from the storage's blocks: buffers freed one by one
 // are reused clean, a definition added later grows every buffer with its
 // values intact, and clearing gives every block back.
@@ -603,7 +697,8 @@ TEST(vlDataStorage, DefinitionChangesRefusedWhileBuffersExist) {
   TStoragePtr S(New<TvlDataStorage>());
   TvlValueDef* D = S->ValueDefs()->Add(ClassOf<TvlSmallintValueType>(), true, false, nullptr);
   D->SetTextStored(true);  // no record yet: laid out again
-  EXPECT_EQ(D->BufferSize(), 1 + 2 + static_cast<Integer>(sizeof(void*)));
+  // The value slot and the text slot (its null bit is in its group's byte).
+  EXPECT_EQ(D->BufferSize(), 2 + static_cast<Integer>(sizeof(void*)));
   Integer R = S->AppendRecord();
   S->SetValue(R, D, Variant(SmallInt(1)));
   EXPECT_THROW(D->SetValueTypeClass(ClassOf<TvlLargeIntValueType>()), EInvalidOperation);

@@ -200,6 +200,33 @@ TEST_F(WindowsTest, SetWindowPosSendsChangingCalcSizeChangedSizeMove) {
   EXPECT_EQ(r.left, 25);
 }
 
+TEST_F(WindowsTest, ATopLevelWindowSizedFromOrToNothingKeepsItsPixels) {
+  // A popup made with no width (a menu before it is placed) grows, shrinks
+  // to nothing and grows again; its pixels stay the window's size.
+  struct Case {
+    const char* Name;
+    RECT Bounds;
+  };
+  HWND h = Make("w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 0, 50});
+  for (const Case& c : {Case{"grown from no width", {10, 10, 60, 40}}, Case{"to no height", {10, 10, 60, 10}},
+                        Case{"to no width", {10, 10, 10, 40}}, Case{"grown again", {10, 10, 90, 70}}}) {
+    SCOPED_TRACE(c.Name);
+    SetWindowPos(h, nullptr, c.Bounds.left, c.Bounds.top, c.Bounds.right - c.Bounds.left,
+                 c.Bounds.bottom - c.Bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, c.Bounds);
+  }
+  bool shown = false;
+  for (const TTopLevelView& v : VisibleTopLevelWindows())
+    if (v.Handle == h) {
+      shown = true;
+      EXPECT_EQ(v.Rect, (RECT{10, 10, 90, 70}));
+      EXPECT_EQ(v.Pixels != nullptr, true);
+    }
+  EXPECT_TRUE(shown);
+}
+
 TEST_F(WindowsTest, ShowWindowSendsShowWindowAndReportsPreviousState) {
   HWND top = Make("top", WS_POPUP, RECT{0, 0, 100, 100});
   HWND child = Make("child", WS_CHILD, RECT{0, 0, 10, 10}, top);

@@ -71,6 +71,12 @@ class TTestMenuWindow : public TnbBarSubMenuControl {
   Boolean UsesLargeMenuItems() override {
     return FMenu && FMenu->ItemLinks()->ItemOptions() && FMenu->ItemLinks()->ItemOptions()->Size() == misLarge;
   }
+  // A freeing deferred by a hold stops the notifications at once: the menu
+  // is let go of then, while it surely lives.
+  void BeforeDestruction() override {
+    Release();
+    inherited::BeforeDestruction();
+  }
   void Destroy() override {
     Release();
     inherited::Destroy();

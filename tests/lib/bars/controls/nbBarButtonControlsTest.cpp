@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lib/bars/controls/nbBarButtonControls.h"
+#include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/foundation/vlGraphics.h"
 #include "platform/vcl/Forms.h"
@@ -96,10 +97,11 @@ class ButtonControlsTest : public ItemControlsFixture {
     return menu;
   }
 
-  // The bar window's part of a mouse click, until its own input handling
-  // comes: the cursor and the left button are injected at the client
-  // point; the control under it gets the move, the selection, the press
-  // (the toolbar is downed by it) and, released over it, the click.
+  // The control's part of a mouse click (the window's own input is tested
+  // with the toolbar window): the cursor and the left button are injected
+  // at the client point; the control under it gets the move, the
+  // selection, the press (the toolbar is downed by it) and, released over
+  // it, the click.
   void ClickAt(TCustomnbBarControl* AWindow, const TPoint& AClient) {
     const TPoint screen = AWindow->ClientToScreen(AClient);
     const win::POINT at{screen.X, screen.Y};
@@ -121,7 +123,14 @@ class ButtonControlsTest : public ItemControlsFixture {
     if (self.Alive()) control->Pressed(true);
     win::InjectMouseButton(win::VK_LBUTTON, false, at);
     if (self.Alive() && AWindow->GetSelectedControl() == control) control->Click(true);
-    AWindow->SetIsDowned(false);
+    if (nbIsBarControlAlive(AWindow)) AWindow->SetIsDowned(false);
+    // The injected messages only gave the cursor and the button their
+    // state: the window's own handling of them (a second press and click,
+    // or the bar dragged from its grip when the point lies past the test
+    // window) is not what the rows test.
+    win::MSG m{};
+    while (win::PeekMessageW(&m, nullptr, win::WM_MOUSEFIRST, win::WM_MOUSELAST, win::PM_REMOVE)) {
+    }
     Application->ProcessMessages();
   }
   static TPoint Middle(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }

@@ -55,6 +55,9 @@ struct TKindRow {
   Boolean InMenu;    // shown in a drop-down menu (else on a toolbar)
   Boolean Clicks;    // fires the item's click
   Boolean DropsDown; // opens a drop-down menu of its own
+  // Its menu opens from the item (a sub-item): its item's click runs when
+  // the menu opens, not on the control's click.
+  Boolean OpensMenu = false;
 };
 
 // What an event is given.
@@ -72,6 +75,10 @@ struct TEventRow {
   Boolean DropDown;  // an event of the drop-down (only for kinds that open one)
   std::function<void(TEventScene& S)> Hook;
   std::function<void(TEventScene& S)> Fire;
+  // Fires the item's click of a kind that opens a menu (opening it).
+  Boolean Opens = false;
+  // Only for the kinds that open a menu from the item.
+  Boolean MenuOpenersOnly = false;
   Boolean ToolbarOnly = false;  // an event of a toolbar window (not of a menu)
 };
 
@@ -81,7 +88,7 @@ std::vector<TKindRow> KindRows() {
           {"button in a drop-down menu", TnbBarButton::StaticClass(), true, true, true},
           {"label", TnbBarLabel::StaticClass(), false, false, false},
           {"separator in a drop-down menu", TnbBarSeparator::StaticClass(), true, false, false},
-          {"sub-item", TnbBarSubItem::StaticClass(), false, true, false},
+          {"sub-item", TnbBarSubItem::StaticClass(), false, true, false, true},
           {"application menu button", TnbBarApplicationMenuButtonItem::StaticClass(), false, true, false}};
 }
 
@@ -97,7 +104,23 @@ std::vector<TEventRow> EventRows() {
          S.Control->MouseMove({}, 4, 4);
          S.Control->Click(true);
        }},
-      {"item OnClick by Press", false, &HookItemClick, [](TEventScene& S) { S.Control->Press(false); }},
+      // Pressed as the bar presses it (a toolbar downed first: a sub-item
+      // opens its menu there only then).
+      {"item OnClick by Press", false, &HookItemClick,
+       [](TEventScene& S) {
+         S.Window->SetIsDowned(true);
+         S.Control->Press(false);
+       },
+       true},
+      {"sub-item OnPopup by Press", false,
+       [](TEventScene& S) {
+         static_cast<TCustomnbBarSubItem*>(S.Item)->OnPopup = TNotifyEvent(S.Freer, &TControlFreer::Notify);
+       },
+       [](TEventScene& S) {
+         S.Window->SetIsDowned(true);
+         S.Control->Press(true);
+       },
+       true, true},
       {"manager OnClickItem by Click", false,
        [](TEventScene& S) { S.Manager->OnClickItem = TnbBarClickItemEvent(S.Freer, &TControlFreer::ClickItem); },
        [](TEventScene& S) { S.Control->Click(false); }},
@@ -122,7 +145,7 @@ std::vector<TEventRow> EventRows() {
          bar->BarGetFocus(S.Control);
          win::SendMessageW(h, win::WM_KEYDOWN, win::VK_RETURN, 0);
        },
-       true},
+       true, false, true},
   };
 }
 
@@ -133,6 +156,7 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
     for (const TEventRow& event : EventRows())
       for (Integer v = 0; v <= Integer(TVictim::Form); ++v) {
         if (event.DropDown && !kind.DropsDown) continue;
+        if (event.MenuOpenersOnly && !kind.OpensMenu) continue;
         if (event.ToolbarOnly && kind.InMenu) continue;
         const TVictim victim = TVictim(v);
         SCOPED_TRACE(std::string(kind.Kind) + ", " + event.Event + ", frees the " + VictimNames[v]);
@@ -195,7 +219,7 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
         TEventScene scene{manager, item, control, window, dropDown, freer};
         event.Hook(scene);
         event.Fire(scene);
-        const Boolean fires = event.DropDown || kind.Clicks;
+        const Boolean fires = event.DropDown || (kind.Clicks && (!kind.OpensMenu || event.Opens));
         EXPECT_EQ(freer->Runs, fires ? 1 : 0);
         EXPECT_EQ(controlRef.Alive(), !fires);
         if (fires && (victim == TVictim::Item || victim == TVictim::Manager || victim == TVictim::Form))

@@ -47,7 +47,12 @@ class FakeMenu : public FakeBarOf<TnbBarSubMenuControl> {
  public:
   void SetItemsRect(const TRect& R) { FItemsRect = R; }
   Integer DetachCaptionHeight() override { return DetachHeight; }
+  Boolean IsDetachable() override { return Detachable; }
+  TnbBarItemControl* GetLastVisibleControl() override { return LastControl; }
+  void SetMarkSize(Integer AValue) { FMarkSize = AValue; }
   Integer DetachHeight{};
+  Boolean Detachable{};
+  TnbBarItemControl* LastControl{};
 };
 
 class FakeItemControl : public TnbBarItemControl {

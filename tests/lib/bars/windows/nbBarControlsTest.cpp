@@ -269,10 +269,10 @@ TEST_F(BarWindowTest, FocusLostToNoWindowClosesTheChain) {
   TestBar* bar = ShownBar(10);
   TestMenu* menu = NewBar<TestMenu>(Form);
   menu->SetParentBar(bar);
+  bar->SetIsActive(true);
+  // A menu becomes active when its window is made.
   menu->SetVisible(true);
   Pump();
-  bar->SetIsActive(true);
-  menu->SetIsActive(true);
   ASSERT_EQ(nbGetActiveBarControl(), menu);
   // Focus going to another window keeps the chain.
   win::SendMessageW(menu->Handle(), win::WM_KILLFOCUS, WPARAM(Form->Handle()), 0);

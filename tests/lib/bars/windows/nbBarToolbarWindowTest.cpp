@@ -447,6 +447,10 @@ TEST_F(ToolbarWindowTest, AnItemIsClickedByTheMouseOrByEnter) {
     Pump();
     Display.MouseUp(at.X, at.Y);
     Pump();
+    // The mouse goes on to the edit: the item it hovered is let go.
+    const TPoint away = edit->ClientToScreen(TPoint{5, 5});
+    Display.MouseMove(away.X, away.Y);
+    Pump();
   };
   const Case cases[] = {
       {"a click on the first item", [&] { click(0); }, {"0"}},
