@@ -127,6 +127,7 @@ const char16_t* const kUnitOrder[] = {
     u"vlAccessibility",
     u"nbBarUtils",
     u"nbBarManager",
+    u"nbBarPainters",
     u"nbBarItemLinks",
     u"nbBarItemControls",
     u"nbBarButtonControls",

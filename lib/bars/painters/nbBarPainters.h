@@ -694,16 +694,231 @@ class TnbBarEnhancedPainter : public TnbBarStandardPainter {
   void BarDrawDockedBarBorder(TnbBarControl* ABarControl, win::HDC DC, TRect R, win::HBRUSH AToolbarBrush) override;
 };
 
-class TnbBarFlatPainter : public TnbBarEnhancedPainter {
-  CL_CLASS(TnbBarFlatPainter, TnbBarEnhancedPainter)
+// The flat look (bmsFlat): flat bars and menus without three-dimensional
+// edges, a light toolbar colour from the manager's flat brushes, a menu face
+// in the window colour with a tinted glyph column, selection as a one-pixel
+// frame around a tinted fill, shadows under drop-down windows that join the
+// element they drop from. nbBarPainterFlat.cpp (bars, marks, captions),
+// nbBarPainterFlatItems.cpp (items, menus, edits).
+class TnbBarFlatPainter : public TnbBarPainter {
+  CL_CLASS(TnbBarFlatPainter, TnbBarPainter)
+ public:
+  void DrawGlyphEdge(TnbBarItemControl* ABarItemControl, win::HDC DC, win::HBRUSH ABrush, Boolean ANeedBorder, const TRect& R, TnbBarPaintType APaintType, Boolean AGlyphEmpty, Boolean ASelected, Boolean ADowned, Boolean ADrawDowned, Boolean ADroppedDown, Boolean AIsSplit) override;
+  void DrawCheckSign(TnbBarItemControl* ABarItemControl, win::HDC DC, Integer X, Integer Y, Integer AScale) override;
+  void FrameSelectedRect(win::HDC DC, const TRect& R) override;
+  TColor GetBarCaptionBackgroundColor(TnbBarControl* ABarControl, Boolean AActive) override;
+  TColor GetBarMarkSignColor(TnbBarControl* ABarControl, TnbBarMarkState AState) override;
+  void DrawBarMarkBackground(TnbBarControl* ABarControl, win::HDC DC, const TRect& R, win::HBRUSH AToolbarBrush) override;
+  void AdjustFloatingCaptionTextStart(TnbBarControl* ABarControl, Integer& X, TRect& R) override;
+  Integer GetMarkSignColorIndex(TnbBarControl* ABarControl) override;
+  void SubMenuControlDrawScrollRecentLine(TnbBarSubMenuControl* ABarSubMenuControl, TvlCanvas* ACanvas, TvlArrowDirection ADirection) override;
+  void SubMenuControlDrawMarkFrame(TnbBarSubMenuControl* ABarSubMenuControl, win::HDC DC, const TRect& R) override;
+  void DrawSpinArrow(const TnbBarSpinEditDrawParams& ADrawParams, const TPoint& P, Integer AButtonIndex) override;
+  void CalculateSpinEditParts(const TnbBarSpinEditDrawParams& ADrawParams, TRect* AParts, Integer APartCount, const TRect& AItemRect) override;
+  Integer GetBorderSize() override;
+  Integer GetControlCaptionOffset(TnbBarItemControl* ABarItemControl) const override;
+  void DrawItemBackgroundInSubMenu(const TnbBarButtonLikeControlDrawParams& ADrawParams, TRect R) override;
+  void DrawLowered(win::HDC DC, TRect& R) const override;
+  void FrameAndFillRect(TnbBarItemControl* ABarItemControl, win::HDC DC, TRect& R, Boolean Enabled, Boolean Selected, Boolean Pressed) const override;
+  win::HBRUSH GlyphBkgndBrush(TnbBarItemControl* ABarItemControl, TnbBarPaintType APaintType, Boolean AGlyphEmpty, Boolean ASelected, Boolean ADowned, Boolean ADrawDowned, Boolean ADroppedDown, Boolean AForceUseBkBrush, Boolean AGrayScale) const override;
+  Boolean IsFlatGlyphImage() const override;
+  Boolean IsFlatItemText() const override;
+  Boolean IsGlyphImageBackgroundOpaque(TnbBarItemControl* ABarItemControl, Boolean ADown, Boolean ADrawDowned, Boolean ASelected, Boolean AGlyphEmpty) const override;
+  Boolean IsGlyphImageHasShadow() const override;
+  Integer LoweredBorderSize(TnbBarItemControl* ABarItemControl) const override;
+  Integer TextAreaOffset(TnbBarItemControl* ABarItemControl) const override;
+  Integer BeforeFingersSize() override;
+  Integer FingersSize(TnbBarControl* ABarControl) override;
+  Integer RealButtonArrowWidth(TnbBarManager* ABarManager) const override;
+  Integer RealLargeButtonArrowWidth(TnbBarManager* ABarManager) const override;
+  Integer SubMenuBeginGroupIndent() const override;
+  Boolean BarChildrenHaveShadows(TCustomnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarBrush(TCustomnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarBrushEx(TnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarDownedBrush(TCustomnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarDownedSelBrush(TCustomnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarSelBrush(TCustomnbBarControl* ABarControl) const override;
+  Integer BarBeginGroupSideSize() override;
+  Integer BarBeginGroupSize() override;
+  void BarDrawBeginGroup(TCustomnbBarControl* ABarControl, win::HDC DC, TRect ABeginGroupRect, win::HBRUSH AToolbarBrush, Boolean AHorz) override;
+  void BarDrawCloseButton(TnbBarControl* ABarControl, win::HDC DC, TRect R) override;
+  void BarDrawDockedBarBorder(TnbBarControl* ABarControl, win::HDC DC, TRect R, win::HBRUSH AToolbarBrush) override;
+  void BarDrawFloatingBarBorder(TnbBarControl* ABarControl, win::HDC DC, TRect R, TRect CR, win::HBRUSH AToolbarBrush) override;
+  void BarDrawMark(TnbBarControl* ABarControl, win::HDC DC, TRect MarkR) override;
+  void BarDrawMDIButton(TnbBarControl* ABarControl, TnbBarMDIButton AButton, Integer AState, win::HDC DC, TRect R) override;
+  win::HBRUSH BarToolbarBrushEx2(TnbBarControl* ABarControl) const override;
+  void DrawQuickCustItemFrame(TnbBarItemControl* ABarItemControl, win::HDC DC, TRect& R, TRect& ARect, Boolean Selected) const override;
+  void DrawQuickCustItemFrameSelected(TnbBarItemControl* ABarItemControl, win::HDC DC, TRect WholeR, TRect R, Boolean Selected) const override;
+  Boolean IsQuickControlPopupOnRight() const override;
+  win::HBRUSH ButtonControlArrowBrush(const TnbBarItemControlDrawParams& ADrawParams) override;
+  void CorrectButtonControlDefaultHeight(Integer& DefaultHeight) const override;
+  void CorrectButtonControlDefaultWidth(Integer& DefaultWidth) const override;
+  void DrawButtonControlArrowBackground(const TnbBarButtonLikeControlDrawParams& ADrawParams, TRect& R1, win::HBRUSH ABrush) override;
+  TColor ComboControlArrowColor(const TnbBarItemControlDrawParams& ADrawParams) override;
+  win::HBRUSH ComboControlButtonBrush(const TnbBarItemControlDrawParams& ADrawParams) override;
+  void ComboControlDrawSimpleButton(const TnbBarEditLikeControlDrawParams& ADrawParams, TRect& ARect, win::HBRUSH ABrush) const override;
+  Integer SubMenuControlArrowsOffset() const override;
+  Integer SubMenuControlBeginGroupSize() override;
+  void SubMenuControlCalcDrawingConsts(TvlCanvas* ACanvas, Integer ATextSize, Integer& AMenuArrowWidth, Integer& AMarkSize) override;
+  Integer SubMenuControlDetachCaptionAreaSize(TnbBarSubMenuControl* ABarSubMenuControl) const override;
+  Integer SubMenuControlMarkArrowSize(Integer AMarkSize) const override;
+  Integer SubMenuControlNormalItemHeight() const override;
+  TRect SubMenuControlGetItemIconRect(const TRect& AItemRect, Integer AIconAreaSize) const override;
+  TRect SubMenuControlGetItemTextRect(const TnbBarButtonLikeControlDrawParams& ADrawParams, const TRect& AItemRect) const override;
+  Integer SubMenuControlGetItemTextIndent(const TnbBarItemControlDrawParams& ADrawParams) const override;
+  TRect SubMenuControlBeginGroupRect(TnbBarSubMenuControl* ABarSubMenuControl, TnbBarItemControl* AControl, const TRect& AItemRect) override;
+  void SubMenuControlOffsetDetachCaptionRect(TnbBarSubMenuControl* ABarSubMenuControl, TRect& R) const override;
+  void SubMenuControlDrawBorder(TnbBarSubMenuControl* ABarSubMenuControl, win::HDC DC, TRect R) override;
+  void SubMenuControlDrawClientBorder(TnbBarSubMenuControl* ABarSubMenuControl, win::HDC DC, const TRect& R, win::HBRUSH ABrush) override;
+  void SubMenuControlDrawDetachCaption(TnbBarSubMenuControl* ABarSubMenuControl, win::HDC DC, TRect R) override;
+  void SubMenuControlDrawBeginGroup(TnbBarSubMenuControl* ABarSubMenuControl, TnbBarItemControl* AControl, TvlCanvas* ACanvas, const TRect& ABeginGroupRect) override;
+  void SubMenuControlDrawSeparator(TvlCanvas* ACanvas, const TRect& ARect) override;
+  Integer SubMenuControlTextSize(TvlCanvas* ACanvas) const override;
+  win::HBRUSH SubMenuControlToolbarItemsBrush(TnbBarSubMenuControl* ABarSubMenuControl) const override;
+  void CustomComboDrawItem(TnbBarCustomCombo* ABarCustomCombo, TCanvas* ACanvas, Integer AIndex, TRect ARect, TOwnerDrawState AState, Boolean AInteriorIsDrawing) const override;
+  TRect EditControlBorderOffsets(TnbBarPaintType APaintType) const override;
+  void EditControlDrawBorder(const TnbBarEditLikeControlDrawParams& ADrawParams, TRect& ARect) override;
+  void EditControlDrawSelectionFrame(const TnbBarEditLikeControlDrawParams& ADrawParams, const TRect& ARect) override;
+  Boolean EditControlCaptionRightIndentIsOpaque(const TnbBarEditLikeControlDrawParams& ADrawParams) const override;
+  Integer EditControlCaptionRelativeLeftIndent(const TnbBarEditLikeControlDrawParams& ADrawParams) const override;
+  Integer EditControlCaptionAbsoluteLeftIndent(const TnbBarEditLikeControlDrawParams& ADrawParams) const override;
+  Integer EditControlCaptionRightIndent() const override;
+  TRect EditControlSubMenuGlyphIndents(const TnbBarEditLikeControlDrawParams& ADrawParams) const override;
+  win::HBRUSH EditControlGetRightCaptionIndentBrush(TnbBarCustomEditControl* ABarEditControl) const override;
+  Boolean EditControlGlyphIsDrawSelected(TnbBarCustomEditControl* ABarEditControl) const override;
+  Boolean HasEditControlExternalFrame(TnbBarPaintType APaintType, Boolean ASelected) const override;
+  void SysPanelDraw(win::HWND AHandle, Boolean AllowResizing, Boolean MouseAboveCloseButton, Boolean CloseButtonIsTracking, TRect& CloseButtonRect, TRect& GripRect, TnbCorner Corner) const override;
+  Boolean IsDateNavigatorFlat() const override;
+  void DateNavigatorDrawButton(TnbBarItem* ABarItem, win::HDC DC, TRect R, const String& ACaption, Boolean APressed) override;
+  void SpinEditControlDrawButton(const TnbBarSpinEditDrawParams& ADrawParams, TRect ARect, Integer AButtonIndex) override;
+  Boolean CanUpdateBarPartly() override;
+  Integer ContainerControlSubMenuOffset() const override;
+  Boolean InPlaceSubItemControlIsFlatItemText(const TnbBarInPlaceSubItemControlDrawParams& ADrawParams) override;
+  Boolean InPlaceSubItemControlIsArrowSelected(const TnbBarInPlaceSubItemControlDrawParams& ADrawParams) override;
+  void DrawStaticBorder(const TnbBarStaticLikeControlDrawParams& ADrawParams, TRect& ARect) override;
+
+  // The frame of a button's arrow part.
+  virtual void DrawButtonArrowFrame(TnbBarItemControl* ABarItemControl, win::HDC DC, Boolean ADowned,
+                                    Boolean ADrawSelected, TnbBarPaintType APaintType, win::HBRUSH ABrush,
+                                    const TRect& R);
+  virtual win::HBRUSH GetMenuGlyphAreaBrush(TnbBarItemControl* ABarItemControl);
+  virtual win::HBRUSH StaticBorderBrush(TnbBarItemControl* ABarItemControl, TnbBarStaticBorderStyle ABorderStyle);
+  // The element that opened the drop-down window ABarControl, drawn joined
+  // with it: border and link, then the inside in the owner brush.
+  virtual void BarDrawBarControlOwner(TCustomnbBarControl* ACustomBarControl, win::HDC DC, TRect R,
+                                      TCustomnbBarControl* ABarControl);
+  virtual void BarDrawBarControlOwnerBorder(TCustomnbBarControl* ACustomBarControl, win::HDC DC, TRect R,
+                                            TnbBarItemControl* ABarItemControl, TCustomnbBarControl* ABarControl);
+  virtual void BarDrawBarControlOwnerFrame(TCustomnbBarControl* ACustomBarControl, win::HDC DC, TRect R);
+  virtual void BarDrawBarControlOwnerLink(TCustomnbBarControl* ACustomBarControl, win::HDC DC, TRect R,
+                                          TRect ALinkR, TnbBarItemControl* ABarItemControl);
+  virtual TColor SubMenuControlGetSeparatorColor();
 };
 
 class TnbBarXPPainter : public TnbBarFlatPainter {
   CL_CLASS(TnbBarXPPainter, TnbBarFlatPainter)
 };
 
+// The Office 2003 look (bmsOffice11): gradient docks and toolbars with a
+// rounded outline drawn pixel by pixel, a gradient mark, grip dots, menus
+// with a gradient band; every colour from the Office 2003 scheme, read on
+// each call. nbBarPainterOffice2003.cpp (bars, docks, marks),
+// nbBarPainterOffice2003Items.cpp (items, menus, edits).
 class TnbBarOffice11Painter : public TnbBarFlatPainter {
   CL_CLASS(TnbBarOffice11Painter, TnbBarFlatPainter)
+ public:
+  void DrawGlyphEdge(TnbBarItemControl* ABarItemControl, win::HDC DC, win::HBRUSH ABrush, Boolean ANeedBorder, const TRect& R, TnbBarPaintType APaintType, Boolean AGlyphEmpty, Boolean ASelected, Boolean ADowned, Boolean ADrawDowned, Boolean ADroppedDown, Boolean AIsSplit) override;
+  void DrawSmallArrow(win::HDC DC, const TRect& R, TvlArrowDirection ADirection, Boolean AEnabled, Boolean ASelected, Boolean AFlat, TColor AColor) override;
+  void DrawSizedArrow(win::HDC DC, const TRect& R, TvlArrowDirection ADirection, Integer ASize, Boolean ASelected, Boolean AEnabled, Boolean AFlat, TColor AColor) override;
+  void FrameSelectedRect(win::HDC DC, const TRect& R) override;
+  TColor GetSystemTextColor(TnbBarItemControl* ABarItemControl, Boolean ASelected, Boolean AFlat) override;
+  void GetDisabledTextColorPair(TnbBarItemControl* ABarItemControl, Boolean ASelected, Boolean AFlat, TColor& AColor1, TColor& AColor2) override;
+  Boolean UseFadedDisabledImages(TCustomnbBarControl* ABarControl) override;
+  Boolean SubMenuPaintsNonRecentItems() override;
+  TColor GetBarCaptionBackgroundColor(TnbBarControl* ABarControl, Boolean AActive) override;
+  TColor GetBarCaptionTextColor(TnbBarControl* ABarControl) override;
+  TColor GetBarMarkSignColor(TnbBarControl* ABarControl, TnbBarMarkState AState) override;
+  void DrawBarMarkBackground(TnbBarControl* ABarControl, win::HDC DC, const TRect& R, win::HBRUSH AToolbarBrush) override;
+  void BarDrawMarkElements(TnbBarControl* ABarControl, win::HDC DC, TRect ItemRect) override;
+  void SubMenuControlDrawMarkContent(TnbBarSubMenuControl* ABarSubMenuControl, win::HDC DC, TRect R, Boolean ASelected) override;
+  void DrawItemBackgroundInSubMenu(const TnbBarButtonLikeControlDrawParams& ADrawParams, TRect R) override;
+  void FrameAndFillRect(TnbBarItemControl* ABarItemControl, win::HDC DC, TRect& R, Boolean Enabled, Boolean Selected, Boolean Pressed) const override;
+  Boolean IsFlatGlyphImage() const override;
+  Boolean IsGlyphImageHasShadow() const override;
+  Boolean IsItemTextSelectedInverted() const override;
+  Integer BeforeFingersSize() override;
+  Integer BorderSizeX() const override;
+  Integer BorderSizeY() const override;
+  Integer EmptyFingersSize() const override;
+  void DockControlFillBackground(TnbDockControl* ADockControl, win::HDC DC, TRect ADestR, TRect ASourceR, TRect AWholeR, win::HBRUSH ABrush, TColor AColor) override;
+  Boolean IsNativeBackground() const override;
+  Boolean BarHasShadow(TCustomnbBarControl* ABarControl) override;
+  win::HBRUSH BarControlOwnerBrush(TnbBarManager* ABarManager) const override;
+  void BarDrawDockedBackground(TnbBarControl* ABarControl, win::HDC DC, TRect ADestR, TRect ASourceR, win::HBRUSH ABrush, TColor AColor) override;
+  void BarDrawFloatingBackground(TCustomnbBarControl* ABarControl, win::HDC DC, TRect ADestR, TRect ASourceR, win::HBRUSH ABrush, TColor AColor) override;
+  void BarDrawOwnerLink(TCustomnbBarControl* ABarControl, win::HDC DC) const override;
+  win::HBRUSH BarToolbarBrush(TCustomnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarBrushEx(TnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarDownedBrush(TCustomnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarDownedSelBrush(TCustomnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarSelBrush(TCustomnbBarControl* ABarControl) const override;
+  Integer ComboBoxArrowWidth(TCustomnbBarControl* ABarControl, Integer AArrowWidth) override;
+  void BarBorderPaintSizes(TnbBarControl* ABarControl, TRect& R) override;
+  void BarBorderSizes(TnbBar* ABar, TnbBarDockingStyle AStyle, TRect& R) override;
+  void BarDrawBeginGroup(TCustomnbBarControl* ABarControl, win::HDC DC, TRect ABeginGroupRect, win::HBRUSH AToolbarBrush, Boolean AHorz) override;
+  void BarDrawCaptionElement(TnbBarControl* ABarControl, win::HDC DC, TRect R, TnbBarMarkState AState) const override;
+  void BarDrawDockedBarBorder(TnbBarControl* ABarControl, win::HDC DC, TRect R, win::HBRUSH AToolbarBrush) override;
+  void BarDrawFloatingBarBorder(TnbBarControl* ABarControl, win::HDC DC, TRect R, TRect CR, win::HBRUSH AToolbarBrush) override;
+  void BarDrawFloatingBarCaption(TnbBarControl* ABarControl, win::HDC DC, TRect R, TRect CR, win::HBRUSH AToolbarBrush) override;
+  TRect BarMarkRect(TnbBarControl* ABarControl) override;
+  void BarMarkRectInvalidate(TnbBarControl* ABarControl) override;
+  win::HBRUSH BarToolbarBrushEx2(TnbBarControl* ABarControl) const override;
+  void DrawQuickCustItemFrameSelected(TnbBarItemControl* ABarItemControl, win::HDC DC, TRect WholeR, TRect R, Boolean Selected) const override;
+  win::HBRUSH ButtonControlArrowBrush(const TnbBarItemControlDrawParams& ADrawParams) override;
+  TColor ComboControlArrowColor(const TnbBarItemControlDrawParams& ADrawParams) override;
+  win::HBRUSH ComboControlButtonBrush(const TnbBarItemControlDrawParams& ADrawParams) override;
+  void ComboControlDrawSimpleButton(const TnbBarEditLikeControlDrawParams& ADrawParams, TRect& ARect, win::HBRUSH ABrush) const override;
+  void DropDownListBoxDrawBorder(win::HDC DC, TColor AColor, TRect ARect) override;
+  Boolean SubMenuControlHasBand() const override;
+  void SubMenuControlCalcDrawingConsts(TvlCanvas* ACanvas, Integer ATextSize, Integer& AMenuArrowWidth, Integer& AMarkSize) override;
+  Integer SubMenuControlDetachCaptionAreaSize(TnbBarSubMenuControl* ABarSubMenuControl) const override;
+  void SubMenuControlOffsetDetachCaptionRect(TnbBarSubMenuControl* ABarSubMenuControl, TRect& R) const override;
+  void SubMenuControlDrawBackground(TnbBarSubMenuControl* ABarSubMenuControl, TvlCanvas* ACanvas, TRect ARect, win::HBRUSH ABrush, TColor AColor) override;
+  void SubMenuControlDrawBorder(TnbBarSubMenuControl* ABarSubMenuControl, win::HDC DC, TRect R) override;
+  void SubMenuControlDrawClientBorder(TnbBarSubMenuControl* ABarSubMenuControl, win::HDC DC, const TRect& R, win::HBRUSH ABrush) override;
+  void SubMenuControlDrawDetachCaption(TnbBarSubMenuControl* ABarSubMenuControl, win::HDC DC, TRect R) override;
+  win::HBRUSH SubMenuControlToolbarItemsBrush(TnbBarSubMenuControl* ABarSubMenuControl) const override;
+  Cardinal EditGetDisabledBkColor(TnbBarCustomEditControl* ABarItemControl) override;
+  Cardinal EditGetDisabledTextColor() override;
+  Boolean EditButtonIsCustomBackground(Integer AState) override;
+  void EditButtonDrawBackground(const TnbBarEditLikeControlDrawParams& ADrawParams, Integer AState, TRect ARect, win::HBRUSH ABrush) override;
+  TRect EditControlBorderOffsets(TnbBarPaintType APaintType) const override;
+  void EditControlDrawBorder(const TnbBarEditLikeControlDrawParams& ADrawParams, TRect& ARect) override;
+  Boolean EditControlCaptionBackgroundIsOpaque(const TnbBarEditLikeControlDrawParams& ADrawParams) const override;
+  Boolean EditControlCaptionRightIndentIsOpaque(const TnbBarEditLikeControlDrawParams& ADrawParams) const override;
+  Boolean EditControlShowIconDefault(const TnbBarEditLikeControlDrawParams& ADrawParams) const override;
+  Integer EditControlCaptionAbsoluteLeftIndent(const TnbBarEditLikeControlDrawParams& ADrawParams) const override;
+  TRect EditControlSubMenuGlyphIndents(const TnbBarEditLikeControlDrawParams& ADrawParams) const override;
+  void DateNavigatorDrawButton(TnbBarItem* ABarItem, win::HDC DC, TRect R, const String& ACaption, Boolean APressed) override;
+  TColor DateNavigatorHeaderColor() override;
+  Integer ProgressControlIndent(const TnbBarItemControlDrawParams& ADrawParams) const override;
+  win::HBRUSH InPlaceSubItemControlBrush() const override;
+  void DrawSeparatorGlyphAndCaption(const TnbBarSeparatorControlDrawParams& ADrawParams, const TRect& ARect) override;
+  void DrawButtonArrowFrame(TnbBarItemControl* ABarItemControl, win::HDC DC, Boolean ADowned, Boolean ADrawSelected,
+                            TnbBarPaintType APaintType, win::HBRUSH ABrush, const TRect& R) override;
+  win::HBRUSH GetMenuGlyphAreaBrush(TnbBarItemControl* ABarItemControl) override;
+  win::HBRUSH StaticBorderBrush(TnbBarItemControl* ABarItemControl, TnbBarStaticBorderStyle ABorderStyle) override;
+  void BarDrawBarControlOwnerFrame(TCustomnbBarControl* ACustomBarControl, win::HDC DC, TRect R) override;
+  void BarDrawBarControlOwnerLink(TCustomnbBarControl* ACustomBarControl, win::HDC DC, TRect R, TRect ALinkR,
+                                  TnbBarItemControl* ABarItemControl) override;
+  TColor SubMenuControlGetSeparatorColor() override;
+
+  // Grip dots: a column for a bar docked at the top or bottom, else a row.
+  virtual void DrawGripDots(TCustomnbBarControl* ABarControl, win::HDC DC, Boolean AVertical, const TRect& R);
+  virtual Integer BarBeforeFingersIndent() { return 2; }
+
+  // A menu with a background bitmap, or whose owner shows a side band.
+  static Boolean SubMenuControlIsSingleMenuBorder(TnbBarSubMenuControl* ABarSubMenuControl);
 };
 
 // The painter class of the look-and-feel style (the skin style): the

@@ -553,6 +553,28 @@ void TvlGridCardViewPainter::DrawSeparators() {
   }
 }
 
+// The records area: the separators are filled, every card fills its frame,
+// rows and the rest of its content, and the background fills what they
+// leave in one colour. A background bitmap or a transparent card (its
+// bitmap drawn as it is) leaves the area to the white clear.
+Integer TvlGridCardViewPainter::GetOpaqueRects(TRect* ARects, Integer ACapacity) {
+  auto* VI = static_cast<TvlGridCardViewViewInfo*>(ViewInfo());
+  if (!VI || ACapacity <= 0 || VI->BackgroundBitmap()) return 0;
+  const TColor Background = VI->BackgroundColor();
+  if (Background == clNone || Background == clDefault) return 0;
+  TvlGridCardsViewInfo* Cards = VI->RecordsViewInfo();
+  if (!Cards) return 0;
+  for (Integer I = 0; I < Cards->Count(); ++I) {
+    TvlGridCardViewInfo* Card = Cards->Cards(I);
+    if (Card && Card->Calculated() && Card->Transparent()) return 0;
+  }
+  const TRect Client = VI->ClientBounds();
+  TRect R;
+  if (!win::IntersectRect(&R, &Cards->Bounds(), &Client)) return 0;
+  ARects[0] = R;
+  return 1;
+}
+
 void TvlGridCardViewPainter::DrawBackground() {
   DrawSeparators();
   inherited::DrawBackground();
@@ -630,15 +652,28 @@ void TvlGridCardPainter::DrawRows() {
   C->IntersectClipRect(Card->ScrollableAreaBounds());
   TvlRegion* Rest = New<TvlRegion>(Content);
   Finally FreeRest([&] { Free(Rest); });
+  // What the rows and separators cover is taken out of the content: rows
+  // stacked one under another in a column are taken out as one rectangle.
+  TRect Waiting{};
+  auto TakeOut = [&](const TRect& R) {
+    if (Waiting.Left < Waiting.Right && Waiting.Top < Waiting.Bottom && R.Left == Waiting.Left &&
+        R.Right == Waiting.Right && R.Top == Waiting.Bottom && R.Top < R.Bottom) {
+      Waiting.Bottom = R.Bottom;
+      return;
+    }
+    if (Waiting.Left < Waiting.Right && Waiting.Top < Waiting.Bottom)
+      Rest->Combine(New<TvlRegion>(Waiting), roSubtract);
+    Waiting = R;
+  };
   TvlGridCardRowLayout* Layout = Card->Layout();
   for (Integer I = Card->TopRowIndex(); I < Layout->GetRowCount(); ++I) {
     TvlGridCardRowViewInfo* Row = Layout->RowViewInfo(I);
     if (!Row || !Row->PartVisible()) continue;
     Row->Paint(C);
-    Rest->Combine(New<TvlRegion>(Row->Bounds), roSubtract);
+    TakeOut(Row->Bounds);
   }
-  for (Integer I = 0; I < Layout->SeparatorCount(); ++I)
-    Rest->Combine(New<TvlRegion>(Layout->GetSeparatorBounds(I)), roSubtract);
+  for (Integer I = 0; I < Layout->SeparatorCount(); ++I) TakeOut(Layout->GetSeparatorBounds(I));
+  TakeOut(TRect{});
   C->SetClipRegion(Rest, roIntersect);
   Rest = nullptr;
   if (Card->Transparent() && Card->BackgroundBitmap())

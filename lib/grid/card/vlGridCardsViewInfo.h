@@ -232,6 +232,9 @@ class TvlGridCardViewViewInfo : public TvlCustomGridTableViewInfo {
 
 class TvlGridCardViewPainter : public TvlCustomGridTablePainter {
   CL_CLASS(TvlGridCardViewPainter, TvlCustomGridTablePainter)
+ public:
+  Integer GetOpaqueRects(TRect* ARects, Integer ACapacity) override;
+
  protected:
   virtual void DrawSeparators();
   void DrawBackground() override;

@@ -641,7 +641,8 @@ TEST_F(BarPainterTest, SmallBarRectIsBelowSeventeenPixels) {
 }
 
 // Docked bar windows have no shadow in any painter that keeps the default;
-// a floating one has it only where the arrows are flat.
+// a floating one has it only where the arrows are flat (the flat looks),
+// never in the Office 2003 look, which gives it to popup toolbars only.
 TEST_F(BarPainterTest, ShadowOnlyForFloatingWindowsOfFlatLooks) {
   const TnbBarPainterClass classes[] = {ClassOf<TnbBarPainter>(),         ClassOf<TnbBarStandardPainter>(),
                                         ClassOf<TnbBarEnhancedPainter>(), ClassOf<TnbBarFlatPainter>(),
@@ -649,7 +650,8 @@ TEST_F(BarPainterTest, ShadowOnlyForFloatingWindowsOfFlatLooks) {
                                         ClassOf<TRecordingPainter>()};
   for (const TnbBarPainterClass cls : classes) {
     TnbBarPainter* painter = CreateFrom(cls, &TnbBarPainter::Create, TvlCustomLookAndFeelPainterClass());
-    const Boolean flat = cls == ClassOf<TRecordingPainter>();
+    const Boolean flat = cls == ClassOf<TRecordingPainter>() || cls == ClassOf<TnbBarFlatPainter>() ||
+                         cls == ClassOf<TnbBarXPPainter>();
     for (const TnbBarDockingStyle style : {dsLeft, dsTop, dsRight, dsBottom}) {
       Bar->SetDockingStyle(style);
       EXPECT_FALSE(painter->BarHasShadow(Bar)) << Narrow(cls->ClassName());

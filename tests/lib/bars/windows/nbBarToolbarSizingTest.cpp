@@ -348,7 +348,7 @@ TEST_F(ToolbarSizingTest, TheRecentItemsThatFitAreFoundAsOneCountAtATimeWould) {
     Integer sum = 0;
     for (Integer i = 0; i < links->VisibleItemCount(); ++i) {
       TnbBarItemLink* link = links->VisibleItems(i);
-      sum += (link->BeginGroup() ? Group : 0) + Integer(link->Item()->Tag() / 1000);
+      sum += (link->BeginGroup() ? c->GetBeginGroupSize() : 0) + Integer(link->Item()->Tag() / 1000);
     }
     return sum;
   };

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "lib/grid/records/vlGridRecordViewController.h"
+#include "lib/lookandfeel/vlControls.h"
+#include "platform/rtl/Finally.h"
 #include "tests/lib/grid/card/CardPaintFixture.h"
 
 namespace {
@@ -119,6 +121,30 @@ TEST_P(CardReuseStepTest, EveryStepShowsWhatNewCardsShow) {
   }
 }
 
+// The site's paint leaves the records area uncleared (whatever the last paint
+// left in the off-screen picture lies under it): painted over magenta there,
+// every step must look as painted over white.
+TEST_P(CardReuseStepTest, EveryStepPaintsOverWhateverLayUnderTheCards) {
+  const TScrollCase& C = ScrollCases()[GetParam()];
+  View->Controller()->SetFocusedRecordIndex(0);
+  C.Setup(View);
+  Relayout();
+  Site()->SetFocus();
+  Pump();
+  Finally Reset([] { vlSetOpaquePaintCheckColor(clNone); });
+  for (size_t K = 0; K <= C.Keys.size(); ++K) {
+    if (K > 0) Key(C.Keys[K - 1]);
+    vlSetOpaquePaintCheckColor(clWhite);
+    const std::vector<uint32_t> OverWhite = SitePixels();
+    vlSetOpaquePaintCheckColor(clFuchsia);
+    const std::vector<uint32_t> OverMagenta = SitePixels();
+    vlSetOpaquePaintCheckColor(clNone);
+    size_t Unlike = 0;
+    for (size_t I = 0; I < OverWhite.size(); ++I) Unlike += OverWhite[I] != OverMagenta[I];
+    EXPECT_EQ(0u, Unlike) << C.Name << ", after key " << K;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, CardReuseStepTest, testing::Range<size_t>(0, 5));
 
 // A scroll turns the cards shown to the new records: no card is made.
@@ -205,6 +231,52 @@ TEST_F(CardReuseTest, CardsOfSeveralHeightsAreNotCountedWithoutALayout) {
   Relayout();
   Integer Counted = 0;
   EXPECT_FALSE(Cards()->GetEqualSizeVisibleCount(10, true, Counted));
+}
+
+// A page key that only moves the focus to the other end of the cards shown
+// (no scroll): the card left shows its rows unfocused at once, as a layout
+// of new cards shows them, without waiting for another layout.
+TEST_F(CardReuseTest, APageKeyWithoutAScrollLeavesNoFocusedLookBehind) {
+  struct TPageCase {
+    const char* Name;
+    win::UINT Key;
+    Boolean FromLastShown, RowFocused;
+  };
+  const TPageCase Cases[] = {{"PageDown to the last card shown, a row focused", win::VK_NEXT, false, true},
+                             {"PageUp to the first card shown, a row focused", win::VK_PRIOR, true, true},
+                             {"PageDown to the last card shown, no row focused", win::VK_NEXT, false, false}};
+  for (const TPageCase& C : Cases) {
+    Controller()->SetTopRecordIndex(0);
+    View->Controller()->SetFocusedRecordIndex(0);
+    Controller()->SetFocusedItem(C.RowFocused ? FaturaNo : nullptr);
+    Info()->RecreateViewInfos();
+    Relayout();
+    Site()->SetFocus();
+    Pump();
+    if (C.FromLastShown) {
+      View->Controller()->SetFocusedRecordIndex(Controller()->TopRecordIndex() + Cards()->VisibleCount() - 1);
+      Pump();
+    }
+    const Integer Top = Controller()->TopRecordIndex(), Before = Focused();
+    Key(C.Key);
+    ASSERT_EQ(Top, Controller()->TopRecordIndex()) << C.Name;
+    ASSERT_NE(Before, Focused()) << C.Name;
+    // What the screen shows now, without a paint of the whole site.
+    Display.Compose();
+    std::vector<uint32_t> Shown;
+    const TPoint Origin = Site()->ClientToScreen(TPoint{0, 0});
+    for (int y = 0; y < Site()->Height(); ++y)
+      for (int x = 0; x < Site()->Width(); ++x)
+        Shown.push_back(Display.Pixels()[size_t(Origin.Y + y) * Display.Width() + size_t(Origin.X + x)]);
+    Info()->RecreateViewInfos();
+    View->LayoutChanged();
+    Pump();
+    const std::vector<uint32_t> Fresh = SitePixels();
+    ASSERT_EQ(Shown.size(), Fresh.size());
+    size_t Unlike = 0;
+    for (size_t I = 0; I < Shown.size(); ++I) Unlike += Shown[I] != Fresh[I];
+    EXPECT_EQ(0u, Unlike) << "pixels unlike a layout of new cards: " << C.Name;
+  }
 }
 
 }  // namespace
