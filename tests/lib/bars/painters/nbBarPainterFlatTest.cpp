@@ -313,7 +313,10 @@ TEST_F(FlatPainterTest, JoinedOwnerLinkStrip) {
   win::ClientToScreen(owner->Handle(), &origin);
   // The menu's window starts right under the owner's bottom row (15).
   win::POINT at{origin.x + 10, origin.y + 16};
-  if (const win::HWND parent = win::GetParent(menu->Handle())) win::ScreenToClient(parent, &at);
+  // A child window is placed in its parent's client coordinates, a popup
+  // on the screen.
+  const Boolean child = (win::GetWindowLongW(menu->Handle(), win::GWL_STYLE) & win::WS_CHILD) != 0;
+  if (const win::HWND parent = win::GetParent(menu->Handle()); child && parent) win::ScreenToClient(parent, &at);
   win::SetWindowPos(menu->Handle(), nullptr, at.x, at.y, 60, 40,
                     win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   menu->OwnerLinkRect = TRect{1, 0, 19, 1};
