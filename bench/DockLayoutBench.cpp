@@ -5,8 +5,12 @@
 // - dock_layout_us: UpdateDock of the dock (every bar window placed from
 //   its bar's row and position, the dock's size taken);
 // - floor_plain_loop_us: a plain loop over sizes computed beforehand that
-//   places the same 48 windows at the same rectangles (what any layout
-//   must at least do), and the ratio (goal: within 3);
+//   computes the same 48 rectangles (what any layout must at least do),
+//   and the ratio (goal: within 3);
+// - set_bounds_loop_us: the same loop placing the windows at those
+//   rectangles (the windows' own SetBounds, which does nothing for a window
+//   already there): the floor of earlier runs, not a lower bound since the
+//   rows keep their last layout;
 // - row_at_pos_ns: RowAtPos for one mouse move across the rows.
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -67,21 +71,29 @@ void BM_DockRowLayout(benchmark::State& state) {
     lefts.push_back(c->Left());
   }
   volatile Integer sink = 0;
-  double best[3] = {1e9, 1e9, 1e9};
+  std::vector<TRect> rects(windows.size());
+  double best[4] = {1e9, 1e9, 1e9, 1e9};
   for (auto _ : state) {
     best[0] = std::min(best[0], SecondsFor(kLayoutRounds, [&](int) {
-                                  // A plain loop: rows stacked, each window at its place.
+                                  // A plain loop: rows stacked, each window's rectangle.
                                   Integer top = 0;
                                   for (int r = 0; r < kRows; ++r) {
                                     Integer thick = 0;
                                     for (int c = 0; c < kBarsPerRow; ++c) {
                                       const size_t i = size_t(r * kBarsPerRow + c);
-                                      windows[i]->SetBounds(lefts[i], top, sizes[i].X, sizes[i].Y);
+                                      rects[i] = TRect{lefts[i], top, lefts[i] + sizes[i].X, top + sizes[i].Y};
                                       thick = std::max(thick, sizes[i].Y);
                                     }
                                     top += thick;
                                   }
+                                  benchmark::DoNotOptimize(rects.data());
+                                  benchmark::ClobberMemory();
                                   sink = sink + top;
+                                }));
+    best[3] = std::min(best[3], SecondsFor(kLayoutRounds, [&](int) {
+                                  for (size_t i = 0; i < windows.size(); ++i)
+                                    windows[i]->SetBounds(rects[i].Left, rects[i].Top, rects[i].Width(),
+                                                          rects[i].Height());
                                 }));
     best[1] = std::min(best[1], SecondsFor(kLayoutRounds, [&](int) { dock->UpdateDock(); }));
     const Integer rowsSize = dock->GetRowsSize();
@@ -91,6 +103,7 @@ void BM_DockRowLayout(benchmark::State& state) {
                                 }));
   }
   state.counters["floor_plain_loop_us"] = best[0] * 1e6 / kLayoutRounds;
+  state.counters["set_bounds_loop_us"] = best[3] * 1e6 / kLayoutRounds;
   state.counters["dock_layout_us"] = best[1] * 1e6 / kLayoutRounds;
   state.counters["ratio"] = best[1] / best[0];
   state.counters["row_at_pos_ns"] = best[2] * 1e9 / kLookupRounds;

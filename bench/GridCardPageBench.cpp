@@ -6,11 +6,14 @@
 //   view infos made anew and calculated, and the site's whole paint);
 // - `page_scroll_ms`: PageDown with its messages and the paint that follows
 //   (CL_CARD_PAGES pages a round, 100 by default); the cards shown are
-//   turned to the records that come in.
+//   turned to the records that come in; every page must reach the site's
+//   WM_PAINT (`page_scroll_paint_ms`: the CPU of that paint alone).
 // Beside each, in the same run, the floor (TextFloors.h): the same visible
 // cards' values fetched from the data controller as display texts, then the
 // site filled once, every card's frame filled and every caption and value
-// drawn straight with pixman and FreeType (`page_floor_ms`).
+// drawn straight with pixman and FreeType (`first_page_floor_ms`, `page_scroll_floor_ms`; the fetch, the
+// data controller's display texts the view shows too, alone in
+// `page_scroll_floor_fetch_ms`).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <sqlite3.h>
@@ -83,6 +86,7 @@ bool LoadIntoView(const std::string& APath, TvlGridCardView* AView) {
 struct TPaintClock : TObject {
   TWndMethod Old;
   double Seconds = 0;
+  Integer Paints = 0;
   void Proc(TMessage& M) {
     if (M.Msg != win::WM_PAINT) {
       Old(M);
@@ -91,6 +95,7 @@ struct TPaintClock : TObject {
     const double T0 = ThreadCpu();
     Old(M);
     Seconds += ThreadCpu() - T0;
+    ++Paints;
   }
 };
 
@@ -109,6 +114,7 @@ struct TCardFloor {
     std::vector<std::u16string> Values;
   };
   std::vector<TCard> Cards;
+  double LastFetch = 0;
   // Where the cards stand (read outside the timing; the view laid them out).
   void ReadPlaces() {
     Cards.clear();
@@ -125,6 +131,7 @@ struct TCardFloor {
       for (Integer C = 0; C < 6; ++C) Cards[I].Values.push_back(DC->GetDisplayText(AFirstRecord + Integer(I), C));
     }
     const double Fetch = ThreadCpu() - T0;
+    LastFetch = Fetch;
     for (const TCard& C : Cards)
       for (const std::u16string& V : C.Values) Font->Prepare(V);
     const double T1 = ThreadCpu();
@@ -197,7 +204,8 @@ void BM_CardPage(benchmark::State& state) {
   Clock.Old = Site->WindowProc();
   Site->SetWindowProc(TWndMethod(&Clock, &TPaintClock::Proc));
 
-  double First = 1e9, FirstFloor = 1e9, Scroll = 1e9, ScrollFloor = 1e9;
+  double First = 1e9, FirstFloor = 1e9, Scroll = 1e9, ScrollFloor = 1e9, ScrollPaint = 1e9, FloorFetch = 0;
+  Boolean Unpainted = false;
   Integer Moved = 0, CardsShown = 0;
   for (auto _ : state) {
     C->FocusRecord(0, false);
@@ -213,8 +221,10 @@ void BM_CardPage(benchmark::State& state) {
     Floor.ReadPlaces();
     CardsShown = Integer(Floor.Cards.size());
     FirstFloor = std::min(FirstFloor, Floor.Run(C->TopRecordIndex()));
-    // Pages scrolled.
-    double Sum = 0, FloorSum = 0;
+    // Pages scrolled (each must reach the window's paint).
+    double Sum = 0, FloorSum = 0, FetchSum = 0;
+    Clock.Seconds = 0;
+    Clock.Paints = 0;
     for (int I = 0; I < Pages; ++I) {
       T0 = ThreadCpu();
       Display.KeyPress(win::VK_NEXT);
@@ -223,8 +233,12 @@ void BM_CardPage(benchmark::State& state) {
       Sum += ThreadCpu() - T0;
       Floor.ReadPlaces();
       FloorSum += Floor.Run(C->TopRecordIndex());
+      FetchSum += Floor.LastFetch;
     }
+    if (Clock.Paints < Pages) Unpainted = true;
+    ScrollPaint = std::min(ScrollPaint, Clock.Seconds / Pages);
     Scroll = std::min(Scroll, Sum / Pages);
+    if (FloorSum / Pages < ScrollFloor) FloorFetch = FetchSum / Pages;
     ScrollFloor = std::min(ScrollFloor, FloorSum / Pages);
     Moved = C->FocusedRecordIndex();
   }
@@ -233,13 +247,16 @@ void BM_CardPage(benchmark::State& state) {
   pixman_image_unref(Image);
   Free(Form);
   if (Moved < Pages) state.SkipWithError("PageDown did not move through the cards");
+  if (Unpainted) state.SkipWithError("a page scrolled without the site's paint");
   state.counters["cards_per_page"] = double(CardsShown);
   state.counters["records_per_page_down"] = double(Moved) / Pages;
   state.counters["first_page_ms"] = First * 1e3;
   state.counters["first_page_floor_ms"] = FirstFloor * 1e3;
   state.counters["first_page_vs_floor"] = First / FirstFloor;
   state.counters["page_scroll_ms"] = Scroll * 1e3;
+  state.counters["page_scroll_paint_ms"] = ScrollPaint * 1e3;
   state.counters["page_scroll_floor_ms"] = ScrollFloor * 1e3;
+  state.counters["page_scroll_floor_fetch_ms"] = FloorFetch * 1e3;
   state.counters["page_scroll_vs_floor"] = Scroll / ScrollFloor;
 }
 BENCHMARK(BM_CardPage)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -121,6 +121,10 @@ void THeadlessBackend::KeyPress(UINT VirtualKey) {
   KeyUp(VirtualKey);
 }
 
+void THeadlessBackend::SetSystemLockKeys(bool CapsLock, bool NumLock, bool ScrollLock) {
+  InjectLockKeyToggles(CapsLock, NumLock, ScrollLock);
+}
+
 void THeadlessBackend::TypeText(const String& Text) {
   for (char16_t ch : Text) {
     SHORT scan = VkKeyScanW(ch);

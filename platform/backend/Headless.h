@@ -57,6 +57,9 @@ class THeadlessBackend : public win::TBackend {
   void KeyUp(win::UINT VirtualKey);
   // Down and up.
   void KeyPress(win::UINT VirtualKey);
+  // The system's lock toggles changed while another program had the
+  // keyboard, and the program regains it (InjectLockKeyToggles).
+  void SetSystemLockKeys(bool CapsLock, bool NumLock, bool ScrollLock);
   // Types text through the keyboard layout (VkKeyScanW with Shift, Ctrl and
   // AltGr as needed); characters the layout lacks arrive as input-method
   // characters.

@@ -276,6 +276,7 @@ std::unique_ptr<TSdlBackend> TSdlBackend::Open() {
   if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) SetScreenSize(bounds.w, bounds.h);
   SDL_StartTextInput();
   b->FPrevious = SetBackend(b.get());
+  b->TakeLockKeys();
   for (const TTopLevelView& v : VisibleTopLevelWindows()) b->FDirty[v.Handle].Whole = true;
   b->CursorChanged(GetCursor());
   return b;
@@ -786,6 +787,11 @@ bool TSdlBackend::HandleKey(const SDL_Event& e, const SDL_Event* next) {
   return false;
 }
 
+void TSdlBackend::TakeLockKeys() {
+  const SDL_Keymod mods = SDL_GetModState();
+  InjectLockKeyToggles((mods & KMOD_CAPS) != 0, (mods & KMOD_NUM) != 0, (mods & KMOD_SCROLL) != 0);
+}
+
 void TSdlBackend::HandleWindowEvent(const SDL_Event& e) {
   HWND h = FromId(e.window.windowID);
   TShown* s = h ? Find(h) : nullptr;
@@ -817,6 +823,8 @@ void TSdlBackend::HandleWindowEvent(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       FFocusLost = false;
+      // Lock keys may have been switched in another program.
+      TakeLockKeys();
       if (GetActiveWindow() != h && IsWindowEnabled(h)) SetForegroundWindow(h);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -113,6 +113,8 @@ class TSdlBackend : public win::TBackend {
   // Answers whether Next was consumed.
   bool HandleKey(const SDL_Event& Event, const SDL_Event* Next);
   void HandleWindowEvent(const SDL_Event& Event);
+  // The system's lock-key toggles into the key state.
+  void TakeLockKeys();
   // Gives the X input focus to the window system's active window once it
   // shows, after each change of it: without a window manager nothing else
   // moves the keyboard (a closed modal box gives it back to its owner).

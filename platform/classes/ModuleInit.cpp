@@ -134,6 +134,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarStaticControls",
     u"nbBarSubItemControls",
     u"nbStatusBar",
+    u"nbStatusBarPanelStyles",
     u"nbStatusBarPainters",
     u"nbStatusBarSkinPainter",
     // localization

@@ -8,6 +8,7 @@
 #include "platform/classes/Resources.h"
 #include "platform/classes/Threads.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/FileUtils.h"
@@ -17,6 +18,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdActns.h"
 #include "platform/win/Backend.h"
 
 TApplication* Application = nullptr;
@@ -848,9 +850,40 @@ void TCustomForm::CMDialogKey(TMessage& Message) {
   TScrollingWinControl::Dispatch(Message);
 }
 
+namespace {
+
+// Offers the action to the visible controls of AContainer, depth first,
+// until one takes it (a status bar takes the application's hints). A
+// handler that freed the control it ran on, or the form, ends the walk.
+Boolean ExecuteActionInClients(TCustomForm* AForm, TWinControl* AContainer, TBasicAction* AAction, Boolean& AStop) {
+  if (!AContainer->Showing()) return false;
+  for (Integer i = 0; i < AContainer->ControlCount() && !AStop; ++i) {
+    TControl* control = AContainer->Controls(i);
+    TWeakRef<TControl> alive(control);
+    if (control->Visible() && control->ExecuteAction(AAction)) return true;
+    if (!alive.Get() || AForm->FreePending()) {
+      AStop = true;
+      return false;
+    }
+    if (auto* container = dynamic_cast<TWinControl*>(control))
+      if (ExecuteActionInClients(AForm, container, AAction, AStop)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TCustomForm::CMActionExecute(TMessage& Message) {
   auto* action = reinterpret_cast<TBasicAction*>(Message.LParam);
-  if ((FActiveControl && FActiveControl->ExecuteAction(action)) || ExecuteAction(action)) Message.Result = 1;
+  // A handler may free the form: it stays until this returns.
+  TDispatchHold hold(this);
+  if ((FActiveControl && FActiveControl->ExecuteAction(action)) || (!FreePending() && ExecuteAction(action))) {
+    Message.Result = 1;
+    return;
+  }
+  Boolean stop = false;
+  if (!FreePending() && !ComponentState().Contains(csDesigning) && ExecuteActionInClients(this, this, action, stop))
+    Message.Result = 1;
 }
 
 void TCustomForm::CMActionUpdate(TMessage& Message) {
@@ -1534,7 +1567,16 @@ void TApplication::SetActive(Boolean Value) {
 void TApplication::SetHint(const String& Value) {
   if (FHint == Value) return;
   FHint = Value;
-  if (FOnHint.Assigned()) FOnHint(this);
+  if (FOnHint.Assigned()) {
+    FOnHint(this);
+    return;
+  }
+  // Without a handler the hint goes out as a hint action, which the
+  // controls that show hints take.
+  THintAction* action = New<THintAction>(static_cast<TComponent*>(this));
+  Finally freeAction([&] { Free(action); });
+  action->SetHint(Value);
+  action->Execute();
 }
 
 void TApplication::SetHintColor(TColor Value) {

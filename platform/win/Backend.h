@@ -83,6 +83,12 @@ void InjectKey(UINT VirtualKey, bool Down, UINT Repeat = 1, bool Extended = fals
 void InjectChar(WCHAR Ch);
 // The application gained or lost activation from outside (another program).
 void InjectAppActivation(bool Active);
+// The keyboard's lock toggles as the system has them. The key state counts
+// toggles only for the presses the program saw, so a backend reports the
+// system's Caps Lock, Num Lock and Scroll Lock toggles when the program
+// starts and whenever it regains the keyboard; the keys' down state and
+// every other key (Insert among them) stay as they are.
+void InjectLockKeyToggles(bool CapsLock, bool NumLock, bool ScrollLock);
 
 // A top-level window as the display composes it: screen rectangle, the
 // backing pixels (32-bit, top-down, Width x Height of the rectangle), the

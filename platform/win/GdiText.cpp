@@ -114,15 +114,24 @@ struct TRealizedFont {
   // first use; an entry is kNoAdvance until its glyph was asked for.
   // Measuring reads these instead of the glyphs (large records, the ones
   // past Latin-1 in a hash map): the values are the glyphs' own.
+  // A page not made yet is the shared page of unknown advances, so that
+  // measuring reads every unit the same way; the surrogate units stay
+  // unknown (their characters are looked up as pairs).
   static constexpr int kNoAdvance = INT_MIN;
-  std::unique_ptr<int[]> AdvancePages[256];
+  static const int* UnknownPage();
+  const int* AdvancePages[256];
+  std::unique_ptr<int[]> OwnPages[256];
+
+  TRealizedFont() { std::fill_n(AdvancePages, 256, UnknownPage()); }
+  TRealizedFont(const TRealizedFont&) = delete;
+  TRealizedFont& operator=(const TRealizedFont&) = delete;
 
   const TGlyph& Glyph(uint32_t cp);
   // Glyph(cp).Advance, from the advance table where it can.
   int Advance(uint32_t cp) {
     if (cp < 0x10000u) {
-      const int* page = AdvancePages[cp >> 8].get();
-      if (page && page[cp & 255u] != kNoAdvance) return page[cp & 255u];
+      const int known = AdvancePages[cp >> 8][cp & 255u];
+      if (known != kNoAdvance) return known;
       return FillAdvance(cp);
     }
     return Glyph(cp).Advance;
@@ -171,13 +180,25 @@ const TGlyph& TRealizedFont::Glyph(uint32_t cp) {
   return *g;
 }
 
+const int* TRealizedFont::UnknownPage() {
+  static const auto* page = [] {
+    auto* p = new int[256];
+    std::fill_n(p, 256, kNoAdvance);
+    return p;
+  }();
+  return page;
+}
+
 int TRealizedFont::FillAdvance(uint32_t cp) {
-  std::unique_ptr<int[]>& page = AdvancePages[cp >> 8];
+  const int advance = Glyph(cp).Advance;
+  if ((cp & 0xF800u) == 0xD800u) return advance;
+  std::unique_ptr<int[]>& page = OwnPages[cp >> 8];
   if (!page) {
     page.reset(new int[256]);
     std::fill_n(page.get(), 256, kNoAdvance);
+    AdvancePages[cp >> 8] = page.get();
   }
-  return page[cp & 255u] = Glyph(cp).Advance;
+  return page[cp & 255u] = advance;
 }
 
 FT_GlyphSlot TRealizedFont::LoadSlot(uint32_t cp, TGlyph* metrics) {
@@ -1298,14 +1319,14 @@ bool Extent(HDC hdc, LPCWSTR str, int c, std::vector<int>* partial, int* height,
       // advances of characters that are no surrogates are read straight
       // from the pages; the rest (surrogates, advances not yet known) go
       // the long way.
-      const std::unique_ptr<int[]>* const pages = f->AdvancePages;
+      // (surrogate units are never known).
+      const int* const* const pages = f->AdvancePages;
       const WCHAR* p = str;
       const WCHAR* const end = str + c;
       while (p < end) {
         const uint32_t unit = *p++;
-        const int* page = pages[unit >> 8].get();
-        const int known = page ? page[unit & 255u] : TRealizedFont::kNoAdvance;
-        if ((unit & 0xF800u) != 0xD800u && known != TRealizedFont::kNoAdvance) {
+        const int known = pages[unit >> 8][unit & 255u];
+        if (known != TRealizedFont::kNoAdvance) {
           w += known;
           continue;
         }

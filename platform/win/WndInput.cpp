@@ -688,6 +688,17 @@ void InjectChar(WCHAR ch) {
   PostInput(m);
 }
 
+void InjectLockKeyToggles(bool capsLock, bool numLock, bool scrollLock) {
+  TInputState& in = Input();
+  auto set = [&](UINT vk, bool on) {
+    in.KeyState[vk] = BYTE((in.KeyState[vk] & 0x80) | (on ? 1 : 0));
+    in.AsyncState[vk] = BYTE((in.AsyncState[vk] & 0x80) | (on ? 1 : 0));
+  };
+  set(VK_CAPITAL, capsLock);
+  set(VK_NUMLOCK, numLock);
+  set(VK_SCROLL, scrollLock);
+}
+
 void InjectAppActivation(bool active) {
   TInputState& in = Input();
   if (active) {

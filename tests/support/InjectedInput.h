@@ -1,6 +1,7 @@
 // Leaves the window system's input as a test found it: empties the thread's
 // queue and lets go of every key a test left held, so that no key state or
-// queued message reaches the next test. Header-only: the support library
+// queued message reaches the next test; the lock keys are as a program
+// finds them at its start. Header-only: the support library
 // does not link the window system.
 #pragma once
 
@@ -17,6 +18,12 @@ inline void ReleaseInjectedInput() {
     if (win::GetAsyncKeyState(vk) & 0x8000) win::InjectKey(win::UINT(vk), false);
   while (win::PeekMessageW(&m, nullptr, 0, 0, win::PM_REMOVE)) {
   }
+  // The lock keys as a program starts: Num Lock on, Insert off.
+  win::InjectLockKeyToggles(false, true, false);
+  win::BYTE keys[256];
+  win::GetKeyboardState(keys);
+  keys[win::VK_INSERT] &= 0x80;
+  win::SetKeyboardState(keys);
 }
 
 }  // namespace testing_support

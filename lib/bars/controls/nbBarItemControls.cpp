@@ -334,6 +334,9 @@ void TnbBarItemControl::RepaintBar() {
 void TnbBarItemControl::BeginGroupChanged() { RepaintBar(); }
 
 void TnbBarItemControl::CaptionChanged() {
+  // The bar is laid out for the new caption: the drawing parameters the
+  // measuring reads take it first.
+  CalcDrawParams(true);
   if (GetAlign() == iaClient && FParent && FParent->GetBehaviorOptions().Contains(bboExtendItemWhenAlignedToClient))
     Repaint();
   else
@@ -381,6 +384,7 @@ void TnbBarItemControl::WidthChanged() {
 }
 
 void nbNotifyItemControl(TnbBarItemControl* AControl, TnbBarItemLinkNotification ANotification) {
+  nbBarLayoutChanged();
   if (!AControl) return;
   switch (ANotification) {
     case lnCaption: AControl->CaptionChanged(); break;

@@ -369,6 +369,12 @@ void TnbDockControl::UpdateDock() {
     const Integer length = IsVertical() ? ClientHeight() : ClientWidth();
     std::vector<TRect> before;
     for (size_t r = 0; r < FRows.size(); ++r) {
+      if (RowLayoutKept(FRows[r], length, start)) {
+        Integer size = FRows[r]->FLayoutSize;
+        if (size > 0 && r + 1 < FRows.size()) size += indent;
+        start += size;
+        continue;
+      }
       before.clear();
       for (TnbBar* bar : FRows[r]->FCols)
         if (TnbBarControl* c = bar->Control()) before.push_back(c->BoundsRect());

@@ -7,6 +7,7 @@
 // by the dock itself and the dock's own dragging come with the bar windows.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/vcl/Controls.h"
@@ -25,6 +26,14 @@ CL_SET_TYPEINFO(TnbBarDockingStyles)
 // The alignment of a placeable dock (the platform's alNone .. alRight).
 CL_ENUM(TnbBarDockAlign, Byte, dalNone, dalTop, dalBottom, dalLeft, dalRight)
 
+// Anything that may change the size of a bar window or of its items (items,
+// captions, fonts, glyphs, visibility, painter, bar options) calls
+// nbBarLayoutChanged: a dock row lays its windows out again only after such
+// a change or when its own inputs (length, bars, their places and windows)
+// differ from its last layout.
+void nbBarLayoutChanged();
+uint64_t nbBarLayoutGeneration();
+
 // One row of a dock: its bars in the order of their position along the dock.
 class TnbDockRow : public TObject {
   CL_CLASS(TnbDockRow, TObject)
@@ -39,6 +48,20 @@ class TnbDockRow : public TObject {
  private:
   TnbDockControl* FDockControl{};
   std::vector<TnbBar*> FCols;
+  // What the last layout of the row was made from and gave (nbDockRowLayout.cpp).
+  struct TLayoutCol {
+    TnbBar* Bar;
+    TnbBarControl* Control;
+    Integer Position, RecentItemCount;
+    uint64_t ViewInfoStamp;
+    TRect Bounds;
+    Boolean Truncated, WholeRow, UseRestSpace;
+  };
+  uint64_t FLayoutGeneration{};
+  Integer FLayoutLength{}, FLayoutOrigin{}, FLayoutSize{};
+  TnbBarPainter* FLayoutPainter{};
+  Boolean FLayoutMarkInside{}, FLayoutAutoAlign{};
+  std::vector<TLayoutCol> FLayoutCols;
   friend class TnbDockControl;
 };
 
@@ -169,6 +192,9 @@ class TnbDockControl : public TCustomControl {
   // Lays out the bar windows of ARow across ALength, the row starting at
   // AOrigin across the dock; answers the row's thickness (nbDockRowLayout.cpp).
   Integer CalcRowLayout(TnbDockRow* ARow, Integer ALength, Integer AOrigin);
+  // Whether ARow's last layout holds for ALength and AOrigin (then its
+  // thickness is the row's FLayoutSize).
+  Boolean RowLayoutKept(TnbDockRow* ARow, Integer ALength, Integer AOrigin);
   // Sets the dock's thickness to GetDockSize (a right or bottom dock keeps
   // its far edge) and, when it changed, closes the open menus of the
   // manager unless the active window holds the mouse.

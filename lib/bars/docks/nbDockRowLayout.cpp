@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/docks/nbDockControls.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
@@ -23,17 +24,60 @@ struct TColumn {
   Boolean Wrapping;
 };
 
+uint64_t LayoutGeneration = 1;
+
+Integer PositionOf(TnbBar* ABar, Boolean AVertical) { return AVertical ? ABar->DockedTop() : ABar->DockedLeft(); }
+
 }  // namespace
+
+void nbBarLayoutChanged() { ++LayoutGeneration; }
+
+uint64_t nbBarLayoutGeneration() { return LayoutGeneration; }
+
+Boolean TnbDockControl::RowLayoutKept(TnbDockRow* ARow, Integer ALength, Integer AOrigin) {
+  // The last layout holds while nothing it was made from changed: no
+  // change reported since, the same length and origin, the same windows at
+  // the rectangles it gave them with the view infos it calculated, the
+  // bars at the same places with the same options, no window dragged.
+  if (ARow->FLayoutGeneration != LayoutGeneration || ARow->FLayoutLength != ALength ||
+      ARow->FLayoutOrigin != AOrigin || ARow->FLayoutCols.empty())
+    return false;
+  TnbBarPainter* painter = GetPainter();
+  if (ARow->FLayoutPainter != painter || ARow->FLayoutMarkInside != (painter && painter->BarAllowQuickCustomizing()) ||
+      ARow->FLayoutAutoAlign != (FBarManager && FBarManager->AutoAlignBars()))
+    return false;
+  const Boolean vertical = IsVertical();
+  size_t i = 0;
+  for (TnbBar* bar : ARow->FCols) {
+    TnbBarControl* c = bar->Control();
+    if (!c) continue;
+    if (i == ARow->FLayoutCols.size()) return false;
+    const TnbDockRow::TLayoutCol& was = ARow->FLayoutCols[i++];
+    const TnbBarItemLinks* links = bar->ItemLinks();
+    if (was.Bar != bar || was.Control != c || c->Moving() || was.Position != PositionOf(bar, vertical) ||
+        was.RecentItemCount != (links ? links->RecentItemCount() : -2) || was.ViewInfoStamp != c->ViewInfoStamp() ||
+        was.Bounds != c->BoundsRect() || was.Truncated != c->Truncated() || was.WholeRow != bar->WholeRow() ||
+        was.UseRestSpace != bar->UseRestSpace())
+      return false;
+  }
+  return i == ARow->FLayoutCols.size();
+}
 
 Integer TnbDockControl::CalcRowLayout(TnbDockRow* ARow, Integer ALength, Integer AOrigin) {
   const Boolean vertical = IsVertical();
   const TnbBarDockingStyle ds = DockingStyle();
   std::vector<TColumn> cols;
+  cols.reserve(ARow->FCols.size());
   for (TnbBar* bar : ARow->FCols)
     if (TnbBarControl* c = bar->Control()) cols.push_back(TColumn{c, bar, 0, 0, 0, false});
-  if (cols.empty()) return 0;
+  if (cols.empty()) {
+    ARow->FLayoutCols.clear();
+    return 0;
+  }
   TnbBarPainter* painter = GetPainter();
   const Boolean markInside = painter && painter->BarAllowQuickCustomizing();
+  const Boolean autoAlign = FBarManager && FBarManager->AutoAlignBars();
+  ARow->FLayoutCols.clear();
   // The size of a column's window for a length along the row (X along).
   auto sizeFor = [&](const TColumn& AColumn, Integer ALengthAlong) {
     Integer l = ALengthAlong - AColumn.OffAlong;
@@ -134,7 +178,6 @@ Integer TnbDockControl::CalcRowLayout(TnbDockRow* ARow, Integer ALength, Integer
   }
 
   // The rest of the row.
-  const Boolean autoAlign = FBarManager && FBarManager->AutoAlignBars();
   for (Integer i = 0; i < count; ++i) {
     TColumn& col = cols[size_t(i)];
     TnbBarControl* c = col.Control;
@@ -159,6 +202,25 @@ Integer TnbDockControl::CalcRowLayout(TnbDockRow* ARow, Integer ALength, Integer
     }
     c->ApplyNewBounds();
     c->CalcViewInfo();
+  }
+
+  // Kept for the next layout, unless a handler freed a window meanwhile.
+  for (const TColumn& col : cols)
+    if (!nbIsBarControlAlive(col.Control)) return rowHeight;
+  ARow->FLayoutGeneration = LayoutGeneration;
+  ARow->FLayoutLength = ALength;
+  ARow->FLayoutOrigin = AOrigin;
+  ARow->FLayoutPainter = painter;
+  ARow->FLayoutMarkInside = markInside;
+  ARow->FLayoutAutoAlign = autoAlign;
+  ARow->FLayoutSize = rowHeight;
+  for (const TColumn& col : cols) {
+    TnbBarControl* c = col.Control;
+    const TnbBarItemLinks* links = col.Bar->ItemLinks();
+    ARow->FLayoutCols.push_back(TnbDockRow::TLayoutCol{col.Bar, c, PositionOf(col.Bar, vertical),
+                                                       links ? links->RecentItemCount() : -2, c->ViewInfoStamp(),
+                                                       c->BoundsRect(), c->Truncated(), col.Bar->WholeRow(),
+                                                       col.Bar->UseRestSpace()});
   }
   return rowHeight;
 }

@@ -238,6 +238,7 @@ Boolean TnbBarItemLinks::ShowsAllVisibleLinks() const { return !Is<TnbBar>(FLink
 // --- Change reports -------------------------------------------------------------------
 
 void TnbBarItemLinks::Notify(TCollectionItem* Item, TCollectionNotification Action) {
+  nbBarLayoutChanged();
   inherited::Notify(Item, Action);
   if (Action == cnAdded) return;  // appended: the lists still hold for the others
   auto* link = static_cast<TnbBarItemLink*>(Item);
@@ -254,6 +255,7 @@ void TnbBarItemLinks::Update(TCollectionItem* Item) {
   // OnItemLinkChange and OnChange may free the owner, the link's item, the
   // manager or the form.
   TLinkHandlerHolds holds(this, Item ? static_cast<TnbBarItemLink*>(Item)->Item() : nullptr);
+  nbBarLayoutChanged();
   inherited::Update(Item);
   if (!Item) RebuildListsAfterChange();
   if (FLinksOwner && FLinksOwner->ComponentState().Contains(csDestroying)) return;
@@ -797,6 +799,7 @@ namespace {
 void HookFreeLink(TnbBarItemLink* ALink) { Free(ALink); }
 
 void HookNotify(TnbBarItemLink* ALink, TnbBarItemLinkNotification ANotification) {
+  nbBarLayoutChanged();
   if (ANotification == lnVisibility) ALink->UpdateVisibility();
   if (ANotification == lnRecreate) {
     ALink->RecreateControl();

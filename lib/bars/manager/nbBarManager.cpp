@@ -304,6 +304,7 @@ void TnbBarManager::EndUpdate(Boolean ACheckBarsChanges) {
   if (FLockUpdateCount == 0) return;
   if (--FLockUpdateCount != 0 || IsDestroying()) return;
   ++FRelayoutCount;
+  nbBarLayoutChanged();
   // The end of an update: the docks draw again and re-align their bars.
   if (FRedrawTaken) {
     FRedrawTaken = false;
@@ -678,6 +679,7 @@ void TnbBarManager::StyleChanged() {
   FChangingStyle = true;
   Finally endChange([&] { FChangingStyle = false; });
   CreatePainter();
+  nbBarLayoutChanged();
   for (Integer i = 0; !nbFreedInDispatch(this) && FBars && i < FBars->Count(); ++i)
     if (TnbBarControl* control = FBars->Bars(i)->Control()) control->ManagerStyleChanged();
   if (nbFreedInDispatch(this)) return;
@@ -1040,6 +1042,7 @@ void TnbBarManager::Loaded() {
     if (auto* data = static_cast<TnbBarCategoryData*>(FCategories->Objects(i)))
       SetCategoryItemsVisible(i, data->LoadedItemsVisible);
   EndUpdate(true);
+  nbBarLayoutChanged();
   for (Integer i = 0; i < DockControlCount(); ++i) DockControls(i)->UpdateDock();
   FInternalState.Exclude(bisAfterLoading);
 }
@@ -1088,7 +1091,12 @@ void TnbBarManager::DisabledLargeImagesChanged(TObject*) {
 // Every bar that shows an item repaints.
 void TnbBarManager::ImageOptionsChanged(TObject*) {
   if (IsLoading() || IsDestroying()) return;
+  nbBarLayoutChanged();
   for (Integer i = 0; i < ItemCount(); ++i) Items(i)->RepaintBars(nbAllBarKinds());
+  // The glyph size may have changed: the bars are laid out anew. A
+  // handler run meanwhile may free the manager.
+  TDispatchHold hold(this);
+  if (FBars && !nbFreedInDispatch(this)) FBars->RepaintBars();
 }
 
 void TnbBarManager::LargeIconsChanged(TObject* Sender) {

@@ -367,7 +367,10 @@ Boolean TnbBar::ManagerDestroying() const {
   return m && m->IsDestroying();
 }
 
-void TnbBar::MarkChanged() { FChanged = true; }
+void TnbBar::MarkChanged() {
+  FChanged = true;
+  nbBarLayoutChanged();
+}
 
 Boolean TnbBar::LockUpdate() const {
   TnbBarManager* m = BarManager();

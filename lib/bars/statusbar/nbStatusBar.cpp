@@ -4,6 +4,7 @@
 
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/statusbar/nbStatusBarPainters.h"
+#include "lib/bars/statusbar/nbStatusBarPanelStyles.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlAutoWidth.h"
 #include "lib/lookandfeel/nbOffice11.h"
@@ -402,8 +403,9 @@ void TnbStatusBarPanel::SetText(const String& Value) {
 
 void TnbStatusBarPanel::SetVisible(Boolean Value) {
   if (FVisible == Value) return;
-  if (FPanelStyle) FPanelStyle->VisibleChanged();
+  // The style sees the new value (a container panel's control follows it).
   FVisible = Value;
+  if (FPanelStyle) FPanelStyle->VisibleChanged();
   Changed(false);
 }
 
@@ -681,6 +683,13 @@ Boolean TnbCustomStatusBar::ExecuteAction(TBasicAction* Action) {
     if (nbFreedInDispatch(this)) return true;
   }
   return inherited::ExecuteAction(Action);
+}
+
+TnbStatusBarContainerControl* TnbCustomStatusBar::FindContainerControl(const String& AName) {
+  for (Integer i = 0; i < ControlCount(); ++i)
+    if (auto* control = dynamic_cast<TnbStatusBarContainerControl*>(Controls(i)))
+      if (SameText(control->Name(), AName)) return control;
+  return nullptr;
 }
 
 TRect TnbCustomStatusBar::GetPanelsBounds() { return PanelsBoundsOf(this, GetClientBounds()); }

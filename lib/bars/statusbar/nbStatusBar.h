@@ -21,6 +21,7 @@ class TList;
 class TvlRegisteredClasses;
 class TnbCustomStatusBar;
 class TnbStatusBarPanel;
+class TnbStatusBarContainerControl;
 class TnbStatusBarPanelStyle;
 class TnbStatusBarPainter;
 class TnbThemeChangedNotificator;
@@ -265,6 +266,9 @@ class TnbCustomStatusBar : public TvlControl, public IvlSkinnableControl {
   // The client bounds less the painter's borders: where the panels lie.
   TRect GetPanelsBounds();
   void UpdateViewInfo();
+  // The first child container control of that name (case ignored); nil
+  // when none.
+  TnbStatusBarContainerControl* FindContainerControl(const String& AName);
 
   Integer BorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(Integer Value);

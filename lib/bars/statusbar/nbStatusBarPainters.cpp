@@ -1,4 +1,5 @@
 #include "lib/bars/statusbar/nbStatusBarPainters.h"
+#include "lib/bars/statusbar/nbStatusBarPanelStyles.h"
 
 #include <algorithm>
 
@@ -85,6 +86,16 @@ TRect GripRect(const TRect& R, const TSize& AGripArea) {
 // --- TnbStatusBarPainter -------------------------------------------------------------------
 
 CL_IMPLEMENT_CLASS(TnbStatusBarPainter)
+
+void TnbStatusBarPainter::DrawContainerControl(TnbStatusBarContainerPanelStyle* APanelStyle) const {
+  TnbStatusBarContainerControl* control = APanelStyle->Container();
+  TnbCustomStatusBar* bar = APanelStyle->StatusBarControl();
+  if (!control || !bar) return;
+  TRect r = bar->ClientBounds();
+  r = TRect{r.Left - control->Left(), r.Top - control->Top(), r.Right - control->Left(), r.Bottom - control->Top()};
+  DrawBorder(bar, control->Canvas(), r);
+  FillBackground(bar, APanelStyle->Owner(), control->Canvas(), control->ClientBounds());
+}
 
 TRect TnbStatusBarPainter::BorderSizes(TnbCustomStatusBar* AStatusBar) const {
   const Integer bw = AStatusBar ? AStatusBar->BorderWidth() : 0;

@@ -14,11 +14,15 @@
 #include "lib/bars/statusbar/nbStatusBar.h"
 
 class TnbSkinElement;
+class TnbStatusBarContainerPanelStyle;
 class TnbSkinInfo;
 
 class TnbStatusBarPainter : public TObject {
   CL_CLASS(TnbStatusBarPainter, TObject)
  public:
+  // The background of a container panel's control: the bar's border and
+  // the panel's background as seen through the control.
+  virtual void DrawContainerControl(TnbStatusBarContainerPanelStyle* APanelStyle) const;
   virtual Boolean IsSizeGripAreaExcluded(TnbCustomStatusBar* AStatusBar) const { return true; }
   virtual void AdjustTextColor(TnbCustomStatusBar* AStatusBar, TColor& AColor, Boolean Active) const {}
   // Left, top, right and bottom border widths.
@@ -93,6 +97,7 @@ class TnbStatusBarXPPainter : public TnbStatusBarPainter {
 class TnbStatusBarSkinPainter : public TnbStatusBarStandardPainter {
   CL_CLASS(TnbStatusBarSkinPainter, TnbStatusBarStandardPainter)
  public:
+  void DrawContainerControl(TnbStatusBarContainerPanelStyle* APanelStyle) const override;
   Boolean IsSizeGripAreaExcluded(TnbCustomStatusBar* AStatusBar) const override;
   void AdjustTextColor(TnbCustomStatusBar* AStatusBar, TColor& AColor, Boolean Active) const override;
   Boolean DrawSizeGripFirst() const override { return false; }

@@ -2,6 +2,7 @@
 // the skin's status-bar, grip and border elements, the standard look where
 // the skin lacks them. Its unit's start-up step offers it to the status bars.
 #include "lib/bars/statusbar/nbStatusBarPainters.h"
+#include "lib/bars/statusbar/nbStatusBarPanelStyles.h"
 
 #include "lib/lookandfeel/nbSkinInfo.h"
 #include "lib/lookandfeel/nbSkinsCore.h"
@@ -49,6 +50,20 @@ void TnbStatusBarSkinPainter::DrawClippedElement(TnbSkinElement* AElement, TvlCa
   Finally restore([&] { ACanvas->RestoreClipRegion(); });
   ACanvas->SetClipRegion(New<TvlRegion>(AClipRegion), ARegionOperation);
   AElement->Draw(ACanvas->Handle(), ARect, 0, esNormal);
+}
+
+void TnbStatusBarSkinPainter::DrawContainerControl(TnbStatusBarContainerPanelStyle* APanelStyle) const {
+  TnbStatusBarContainerControl* control = APanelStyle->Container();
+  TnbCustomStatusBar* bar = APanelStyle->StatusBarControl();
+  TnbSkinInfo* info = nullptr;
+  if (!control || !bar || !GetSkinInfo(bar, info) || !info->FormStatusBar) {
+    inherited::DrawContainerControl(APanelStyle);
+    return;
+  }
+  TRect r = bar->ClientBounds();
+  r = TRect{r.Left - control->Left(), r.Top - control->Top(), r.Right - control->Left(), r.Bottom - control->Top()};
+  DrawClippedElement(info->FormStatusBar, control->Canvas(), CalculateElementRect(info->FormStatusBar, r),
+                     control->ClientBounds(), roIntersect);
 }
 
 Boolean TnbStatusBarSkinPainter::IsSizeGripAreaExcluded(TnbCustomStatusBar* AStatusBar) const {

@@ -179,6 +179,7 @@ Boolean TCustomnbBarControl::IsUpdateLocked() {
 }
 
 void TCustomnbBarControl::RefreshBar(Boolean AFull) {
+  nbBarLayoutChanged();
   if (FState.Contains(bsDestroying) || !HandleAllocated() || FState.Contains(bsCreatingControls) ||
       FState.Contains(bsDestroyingControls) || FState.Contains(bsRepaintBar) || IsUpdateLocked())
     return;
@@ -205,6 +206,7 @@ void TCustomnbBarControl::SetDockingStyle(TnbBarDockingStyle Value) {
 }
 
 void TCustomnbBarControl::CalcDrawingConsts() {
+  nbBarLayoutChanged();
   TnbBarPainter* painter = GetPainter();
   if (!painter) return;
   FTextSize = painter->GetDefaultTextSize(GetCanvas());
@@ -215,6 +217,7 @@ void TCustomnbBarControl::CalcDrawingConsts() {
 }
 
 void TCustomnbBarControl::UpdateCanvasFont() {
+  nbBarLayoutChanged();
   if (FState.Contains(bsUpdatingCanvasFont)) return;
   FState.Include(bsUpdatingCanvasFont);
   Finally done([&] { FState.Exclude(bsUpdatingCanvasFont); });

@@ -395,6 +395,8 @@ class TnbBarControl : public TCustomnbBarControl {
   // The item's rectangle widened across its row to the row's thickness.
   TRect GetItemRectEx(TnbBarItemLink* ALink);
   Boolean Truncated() const { return FTruncated; }
+  // Counts the calculations of the view info (the items' places).
+  uint64_t ViewInfoStamp() const { return FViewInfoStamp; }
   void SetTruncated(Boolean Value) { FTruncated = Value; }
   // The row data of the visible item of link ALink.
   Boolean IsBreakingRow(TnbBarItemLink* ALink) const;
@@ -505,6 +507,7 @@ class TnbBarControl : public TCustomnbBarControl {
   static void FreeMeasureCache(TMeasureCache*& ACache);
   TMeasureCache* FMeasureCache{};
   Integer FMeasureDepth{};
+  uint64_t FViewInfoStamp{};
   struct TRowData {
     Boolean BreakingRow;
     Boolean LastInRow;

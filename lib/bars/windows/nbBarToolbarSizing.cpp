@@ -505,6 +505,7 @@ void TnbBarControl::CalcRowBreaks(TnbBarDockingStyle AStyle, Integer AExtent, TP
 // --- Placing the items -------------------------------------------------------------------
 
 void TnbBarControl::CalcViewInfo() {
+  ++FViewInfoStamp;
   CalcItemRects();
   CalcSeparators();
 }

@@ -211,6 +211,7 @@ void TnbBarControl::MoveToDockControl(TnbDockControl* ADockControl, TnbBarDockin
 }
 
 void TnbBarControl::FrameChanged() {
+  nbBarLayoutChanged();
   if (!HandleAllocated()) return;
   win::SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                     win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);

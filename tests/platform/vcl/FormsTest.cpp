@@ -17,6 +17,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdActns.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/platform/vcl/FormsTestFixture.h"
 #include "tests/support/InjectedInput.h"
@@ -591,6 +592,53 @@ TEST_F(FormsFixture, HintShowsTheShortTextAfterThePauseAndHidesLater) {
   AdvanceManualClock(2500);
   Pump();
   EXPECT_FALSE(hintShown());
+}
+
+namespace {
+
+// A control that takes hint actions, as a status bar does.
+class THintTaker : public TCustomControl {
+  CL_CLASS(THintTaker, TCustomControl)
+ public:
+  std::vector<String> Hints;
+  Boolean ExecuteAction(TBasicAction* Action) override {
+    if (!Is<THintAction>(Action)) return TCustomControl::ExecuteAction(Action);
+    Hints.push_back(static_cast<THintAction*>(Action)->Hint());
+    return true;
+  }
+};
+CL_IMPLEMENT_CLASS(THintTaker)
+
+}  // namespace
+
+// The application's hint goes out as a hint action unless OnHint takes it;
+// the active form offers it to its controls, nested ones and not only the
+// active one; hidden controls are passed over.
+TEST_F(FormsFixture, TheApplicationsHintReachesTheControlsOfTheActiveForm) {
+  TForm* f = MakeForm(100, 100, 300, 200);
+  TFormsPad* panel = AddPad(f, 0, 0, 300, 150);
+  AddPad(f, 0, 160, 50, 20);
+  THintTaker* hidden = New<THintTaker>(static_cast<TComponent*>(f));
+  hidden->SetVisible(false);
+  static_cast<TControl*>(hidden)->SetParent(panel);
+  THintTaker* taker = New<THintTaker>(static_cast<TComponent*>(f));
+  taker->SetBounds(0, 120, 300, 20);
+  static_cast<TControl*>(taker)->SetParent(panel);
+  f->Show();
+  Pump();
+  Application->SetHint(u"Seri Port Seç..");
+  EXPECT_EQ(taker->Hints, (std::vector<String>{u"Seri Port Seç.."}));
+  EXPECT_TRUE(hidden->Hints.empty());
+  Application->SetHint(u"Seri Port Seç..");
+  EXPECT_EQ(taker->Hints.size(), 1u) << "the same hint again is no change";
+  TRecorder log;
+  Application->SetOnHint(TNotifyEvent(&log, &TRecorder::Shown));
+  Application->SetHint(u"Program Hakkında..");
+  EXPECT_EQ(log.Log, (std::vector<std::string>{"show"}));
+  EXPECT_EQ(taker->Hints.size(), 1u) << "OnHint takes it";
+  Application->SetOnHint(TNotifyEvent());
+  Application->SetHint(u"");
+  EXPECT_EQ(taker->Hints.size(), 2u);
 }
 
 TEST_F(FormsFixture, OnShowHintSeesTheHintAndCanRefuseIt) {

@@ -265,6 +265,7 @@ TEST_F(TextTest, ExtentsFromTheAdvanceTableAreTheGlyphAdvances) {
       u"Счётчик Μετρητής",          // Cyrillic, Greek (pages of their own)
       u"a\U0001D400b\U0001F600",   // surrogate pairs
       u"a\xDC00 b\xD800",           // lone surrogates
+      u"\U00010000 \xD800\xDC00",    // pairs of the units measured alone before
       u"\u2713 \u20AC 12,50",       // from the fallback face when missing
       u"",
   };

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "lib/bars/docks/nbDockControls.h"
+#include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "platform/classes/WeakRef.h"
@@ -91,6 +93,17 @@ std::vector<TRow> Rows() {
        [](const TScene& s) { Free(s.Bar); }},
       {"OnDocking", [](M m, I, F f) { m->OnDocking = TnbBarCanDockingEvent(f, &TManagerFreer::Docking); },
        [](const TScene& s) { s.Manager->DoDocking(s.Bar, dsTop, s.Manager->BuiltInDockControl(dsTop)); }},
+      // Large icons lay the bars out: the dock grows.
+      {"dock OnResize (large icons)",
+       [](M m, I i, F f) {
+         TnbBar* bar = m->Bars()->Bars(0);
+         bar->ItemLinks()->Add(i);
+         bar->SetDockingStyle(dsTop);
+         bar->SetVisible(true);
+         Application->ProcessMessages();
+         m->BuiltInDockControl(dsTop)->SetOnResize(TNotifyEvent(f, &TManagerFreer::Notify));
+       },
+       [](const TScene& s) { s.Manager->SetLargeIcons(true); }},
   };
 }
 

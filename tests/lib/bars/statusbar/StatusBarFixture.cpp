@@ -9,24 +9,9 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TSbTestPanelStyle, P) {
 }
 CL_IMPLEMENT_CLASS(TSbTestSizedPanelStyle)
 CL_IMPLEMENT_CLASS(TSbTestUndeletablePanelStyle)
+CL_IMPLEMENT_CLASS(TSbCountingStatusBar)
 
 namespace statusbartest {
-
-CL_IMPLEMENT_CLASS_PUBLISHED(TnbStatusBarTextPanelStyle, P) {
-  P.Property(u"AutoHint", &TnbStatusBarTextPanelStyle::AutoHint, &TnbStatusBarTextPanelStyle::SetAutoHint)
-      .Default(false);
-}
-
-void StatusBarFixture::UseTextStyle() {
-  TvlRegisteredClasses* styles = nbGetRegisteredStatusBarPanelStyles();
-  FSavedTextStyle = styles->FindByClassName(u"TnbStatusBarTextPanelStyle");
-  if (FSavedTextStyle) {
-    FSavedTextStyleDescription = styles->GetDescriptionByClass(FSavedTextStyle);
-    styles->Unregister(FSavedTextStyle);
-  }
-  nbGetRegisteredStatusBarPanelStyles()->Register(ClassOf<TnbStatusBarTextPanelStyle>(), u"Text Panel");
-  FTextStyleUsed = true;
-}
 
 void StatusBarFixture::SetUp() {
   ManagerFixture::SetUp();
@@ -42,8 +27,6 @@ void StatusBarFixture::TearDown() {
   styles->Unregister(ClassOf<TSbTestPanelStyle>());
   styles->Unregister(ClassOf<TSbTestSizedPanelStyle>());
   styles->Unregister(ClassOf<TSbTestUndeletablePanelStyle>());
-  if (FTextStyleUsed) styles->Unregister(ClassOf<TnbStatusBarTextPanelStyle>());
-  if (FSavedTextStyle) styles->Register(FSavedTextStyle, FSavedTextStyleDescription);
 }
 
 TnbStatusBar* StatusBarFixture::NewBar(TWinControl* AParent) {
@@ -55,6 +38,7 @@ TnbStatusBar* StatusBarFixture::NewBar(TWinControl* AParent) {
 
 TnbStatusBarPanel* StatusBarFixture::AddPanel(TnbStatusBar* ABar, const TPanelSpec& ASpec) {
   TnbStatusBarPanel* panel = ABar->Panels()->Add();
+  panel->SetPanelStyleClass(TnbStatusBarPanelStyleClass());
   panel->SetMinWidth(ASpec.MinWidth);
   panel->SetWidth(ASpec.Width);
   panel->SetFixed(ASpec.Fixed);

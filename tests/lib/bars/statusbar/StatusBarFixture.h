@@ -1,7 +1,8 @@
 // The status bar tests' fixture: the headless screen with one form (no
 // border, 400 x 300, so the grip is hidden until a test makes the form
 // sizeable), a status bar made on it, and the test panel styles
-// registered for the length of each test.
+// registered for the length of each test. New panels take the text style
+// (registered at start-up) unless made by AddPanel.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,20 +35,19 @@ class TSbTestUndeletablePanelStyle : public TnbStatusBarPanelStyle {
   Boolean Deletable = false;
 };
 
-namespace statusbartest {
-
-// The text style's stand-in for the auto-hint panel: the bar knows the
-// text style by its class name and its published AutoHint. Registered by
-// the tests that need it (UseTextStyle).
-class TnbStatusBarTextPanelStyle : public TnbStatusBarPanelStyle {
-  CL_CLASS(TnbStatusBarTextPanelStyle, TnbStatusBarPanelStyle)
+// A bar counting its recalculations (each one lays the panels out and
+// repaints the bar).
+class TSbCountingStatusBar : public TnbStatusBar {
+  CL_CLASS(TSbCountingStatusBar, TnbStatusBar)
  public:
-  Boolean AutoHint() const { return FAutoHint; }
-  void SetAutoHint(Boolean Value) { FAutoHint = Value; }
-
- private:
-  Boolean FAutoHint{};
+  void Recalculate() override {
+    ++Recalculations;
+    inherited::Recalculate();
+  }
+  int Recalculations = 0;
 };
+
+namespace statusbartest {
 
 // What a panel's layout asks for.
 struct TPanelSpec {
@@ -63,20 +63,11 @@ class StatusBarFixture : public managertest::ManagerFixture {
   void TearDown() override;
 
   TnbStatusBar* NewBar(TWinControl* AParent = nullptr);
-  // A panel of the spec (no style).
+  // A panel of the spec without a style.
   static TnbStatusBarPanel* AddPanel(TnbStatusBar* ABar, const TPanelSpec& ASpec);
   static std::vector<Integer> Widths(TnbStatusBar* ABar);
-  // Registers the text style's stand-in until the test's end (a text style
-  // registered before is set aside meanwhile): new panels take it.
-  void UseTextStyle();
   // Makes the fixture's form sizeable with a client area of 400 x 300.
   void MakeFormSizeable();
-
- private:
-  Boolean FTextStyleUsed{};
-  // The real text style, set aside while the stand-in is used.
-  TClass FSavedTextStyle{};
-  String FSavedTextStyleDescription;
 };
 
 }  // namespace statusbartest

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/bars/statusbar/nbStatusBarPainters.h"
+#include "lib/bars/statusbar/nbStatusBarPanelStyles.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlClasses.h"
 #include "lib/lookandfeel/nbThemeManager.h"
@@ -270,7 +271,7 @@ TEST_F(StatusBarTest, AStyleThatSizesItsPanelOverridesTheSettings) {
 TEST_F(StatusBarTest, APanelStyleIsFoundByItsExactClassName) {
   TnbStatusBar* bar = NewBar();
   TnbStatusBarPanel* p = bar->Panels()->Add();
-  EXPECT_EQ(p->PanelStyle(), nullptr);  // no text style registered here
+  EXPECT_EQ(p->PanelStyleClassName(), u"TnbStatusBarTextPanelStyle") << "the default style";
   p->SetPanelStyleClassName(u"TSbTestPanelStyle");
   ASSERT_NE(p->PanelStyle(), nullptr);
   EXPECT_EQ(p->PanelStyleClassName(), u"TSbTestPanelStyle");
@@ -457,12 +458,11 @@ TEST_F(StatusBarTest, BadFormDataGivesTheFallbackOrAClearError) {
 // --- The auto-hint panel ---------------------------------------------------------------------
 
 TEST_F(StatusBarTest, TheAutoHintPanelShowsTheApplicationsHint) {
-  UseTextStyle();
   TnbStatusBar* bar = NewBar();
   TnbStatusBarPanel* plain = bar->Panels()->Add();
   TnbStatusBarPanel* hints = bar->Panels()->Add();
   ASSERT_NE(hints->PanelStyle(), nullptr) << "the text style is the default";
-  static_cast<statusbartest::TnbStatusBarTextPanelStyle*>(hints->PanelStyle())->SetAutoHint(true);
+  static_cast<TnbStatusBarTextPanelStyle*>(hints->PanelStyle())->SetAutoHint(true);
   THintAction* action = New<THintAction>(static_cast<TComponent*>(nullptr));
   Finally freeAction([&] { Free(action); });
   action->SetHint(u"Seri Port Seç..");
