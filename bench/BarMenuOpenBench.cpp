@@ -110,13 +110,17 @@ void BM_BarMenuOpen(benchmark::State& state) {
     return;
   }
 
-  // One opening and painting; the closing is not timed.
+  // One opening and painting (the entry pressed on the downed menu bar, as
+  // a click does); the closing is not timed.
+  TCustomnbBarControl* menuBar = bar->Control();
   auto open = [&] {
+    menuBar->SetIsDowned(true);
     control->Pressed(true);
     win::PaintPendingWindows();
   };
   auto close = [&] {
     control->Inactivate(true);
+    menuBar->SetIsDowned(false);
     Application->ProcessMessages();
   };
   open();

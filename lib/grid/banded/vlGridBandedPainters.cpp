@@ -15,6 +15,7 @@
 #include "lib/grid/table/vlGridTableView.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/rtl/Finally.h"
+#include "platform/win/Gdi.h"
 
 CL_IMPLEMENT_CLASS(TvlGridBandedTablePainter)
 CL_IMPLEMENT_CLASS(TvlGridBandedRowsPainter)
@@ -28,6 +29,34 @@ CL_IMPLEMENT_CLASS(TvlGridBandedDataRowCellsAreaItemPainter)
 namespace {
 
 constexpr TvlGridBandFixedKind PaintOrder[] = {fkLeft, fkRight, fkNone};
+
+Boolean IsOpaqueColor(TColor AColor) { return AColor != clNone && AColor != clDefault; }
+
+// Whether a band's share of a data row writes every pixel of its bounds
+// opaquely: its cells (painted first, then cut out of the clip) each fill
+// their bounds or do not paint; then its separator, lines, background and
+// borders are fills of a colour, over all that the cells left.
+Boolean ItemFillsItsBounds(TvlGridBandedDataRowCellsAreaItemViewInfo* AItem, TvlGridDataRowViewInfo* ARow,
+                           Boolean ALinesOpaque, Boolean ASeparatorOpaque,
+                           Boolean (*ACellFills)(TvlGridDataCellViewInfo*, Boolean, Boolean)) {
+  if (AItem->ClassType() != TvlGridBandedDataRowCellsAreaItemViewInfo::StaticClass() || !AItem->Calculated() ||
+      !AItem->GetIsVisibleForPainting() || AItem->Transparent())
+    return false;
+  if (AItem->GetPainterClass().Class() != TvlGridBandedDataRowCellsAreaItemPainter::StaticClass()) return false;
+  if (!IsOpaqueColor(AItem->Params.Color)) return false;
+  if (!AItem->Borders().Empty() && !ALinesOpaque) return false;
+  if (AItem->LineCount() > 0 && !ALinesOpaque) return false;
+  if (AItem->FixedBandsSeparatorLocation() != slNone && !ASeparatorOpaque) return false;
+  TvlGridBandViewInfo* Band = AItem->BandViewInfo();
+  for (Integer I = 0; I < Band->ColumnViewInfoCount(); ++I) {
+    const Integer Index = Band->ColumnViewInfos(I)->Column()->VisibleIndex();
+    if (Index < 0 || Index >= ARow->CellViewInfoCount()) continue;
+    TvlGridDataCellViewInfo* Cell = ARow->InternalCellViewInfo(Index);
+    if (!Cell || !Cell->GetIsVisibleForPainting()) continue;
+    if (!ACellFills(Cell, true, ALinesOpaque)) return false;
+  }
+  return true;
+}
 
 TvlGridBandFixedKind ColumnFixedKind(TvlGridColumn* AColumn) {
   auto* Column = dynamic_cast<TvlGridBandedColumn*>(AColumn);
@@ -55,6 +84,55 @@ Boolean TvlGridBandedTablePainter::CanOffset(Integer AItemsOffset, Integer AOffs
   if (View->Bands()->Layout() != blNonFixed && (View->GroupedColumnCount() > 0 || View->Preview()->Active()))
     return false;
   return true;
+}
+
+// The white clear of the site's paint skips these. A scrolled band's share
+// is cut to the scrollable area (the fixed bands paint first and keep their
+// pixels), every share to its row's cells area (the rows' paint clips to it).
+Integer TvlGridBandedTablePainter::GetOpaqueRects(TRect* ARects, Integer ACapacity) {
+  TvlGridBandedTableViewInfo* VI = ViewInfo();
+  auto* Rows = VI ? dynamic_cast<TvlGridBandedRowsViewInfo*>(VI->RowsViewInfo()) : nullptr;
+  if (!Rows || !Rows->RowCellsAreaVisible()) return inherited::GetOpaqueRects(ARects, ACapacity);
+  if (ACapacity <= 0) return 0;
+  TvlGridBandedTableView* View = VI->GridView();
+  // A merged cell paints across its rows.
+  for (Integer I = 0; I < View->VisibleColumnCount(); ++I)
+    if (View->VisibleColumns(I)->CanCellMerging()) return 0;
+  const Boolean LinesOpaque = IsOpaqueColor(VI->GridLineColor());
+  const Boolean SeparatorOpaque = IsOpaqueColor(VI->FixedBandSeparatorColor());
+  const TRect Area = VI->ClientBounds();
+  const TRect Scrolled = VI->ScrollableAreaBoundsHorz();
+  Integer Count = 0;
+  auto Add = [&](TRect R) {
+    if (win::IntersectRect(&R, &R, &Area)) AddOpaqueRect(ARects, ACapacity, Count, R);
+  };
+  for (Integer I = 0; I < Rows->Count(); ++I) {
+    auto* Row = dynamic_cast<TvlGridDataRowViewInfo*>(Rows->Items(I));
+    if (!Row || !Row->Calculated() || Row->Transparent()) continue;
+    if (Row->GetPainterClass().Class() != TvlGridDataRowPainter::StaticClass()) continue;
+    auto* CellsArea = dynamic_cast<TvlGridBandedDataRowCellsAreaViewInfo*>(Row->CellsAreaViewInfo());
+    if (!CellsArea || !CellsArea->Calculated()) continue;
+    TRect Run{};
+    for (Integer K = 0; K < CellsArea->Count(); ++K) {
+      TvlGridBandedDataRowCellsAreaItemViewInfo* Item = CellsArea->Items(K);
+      if (!ItemFillsItsBounds(Item, Row, LinesOpaque, SeparatorOpaque, &CellFillsItsBounds)) {
+        Add(Run);
+        Run = TRect{};
+        continue;
+      }
+      TRect R;
+      if (!win::IntersectRect(&R, &Item->Bounds, &CellsArea->Bounds)) continue;
+      if (Item->BandViewInfo()->FixedKind() == fkNone && !win::IntersectRect(&R, &R, &Scrolled)) continue;
+      if (Run.Left < Run.Right && R.Left == Run.Right && R.Top == Run.Top && R.Bottom == Run.Bottom) {
+        Run.Right = R.Right;
+      } else {
+        Add(Run);
+        Run = R;
+      }
+    }
+    Add(Run);
+  }
+  return Count;
 }
 
 // --- Rows ---------------------------------------------------------------------------------------------

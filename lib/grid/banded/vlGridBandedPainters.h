@@ -24,6 +24,9 @@ class TvlGridBandedTablePainter : public TvlGridTablePainter {
   CL_CLASS(TvlGridBandedTablePainter, TvlGridTablePainter)
  public:
   TvlGridBandedTableViewInfo* ViewInfo() const;
+  // With the rows' cells areas shown: the data rows' band shares whose
+  // cells and own fills cover them, joined along a row and down the rows.
+  Integer GetOpaqueRects(TRect* ARects, Integer ACapacity) override;
 
  protected:
   Boolean CanOffset(Integer AItemsOffset, Integer AOffsetX, Integer AOffsetY) override;

@@ -97,12 +97,10 @@ void TvlGridTablePainter::DrawRecords() {
   DrawGridLines(LinesClaimed);
 }
 
-namespace {
-
-// Whether the cell's painting writes every pixel of its bounds opaquely:
-// its client by the fill it starts with (no handler, bitmap or editor of
-// its own look), each border by a fill or by a one-pixel grid line.
-Boolean CellFillsItsBounds(TvlGridDataCellViewInfo* ACell, Boolean ABordersAsFills, Boolean ALinesOpaque) {
+// The client's fill is the cell's starting fill: no handler, bitmap or
+// editor of its own look.
+Boolean TvlGridTablePainter::CellFillsItsBounds(TvlGridDataCellViewInfo* ACell, Boolean ABordersAsFills,
+                                                Boolean ALinesOpaque) {
   if (ACell->GetPainterClass().Class() != TvlGridDataCellPainter::StaticClass()) return false;
   TRect Fill;
   TColor Color;
@@ -128,8 +126,7 @@ Boolean CellFillsItsBounds(TvlGridDataCellViewInfo* ACell, Boolean ABordersAsFil
   return true;
 }
 
-// Adds R below a rectangle it continues (same sides, touching), or as a new one.
-void AddOpaqueRect(TRect* ARects, Integer ACapacity, Integer& ACount, const TRect& R) {
+void TvlGridTablePainter::AddOpaqueRect(TRect* ARects, Integer ACapacity, Integer& ACount, const TRect& R) {
   if (R.Left >= R.Right || R.Top >= R.Bottom) return;
   for (Integer I = ACount; I > 0; --I) {
     TRect& O = ARects[I - 1];
@@ -140,8 +137,6 @@ void AddOpaqueRect(TRect* ARects, Integer ACapacity, Integer& ACount, const TRec
   }
   if (ACount < ACapacity) ARects[ACount++] = R;
 }
-
-}  // namespace
 
 // A data row's cells paint in runs of fills with their borders as grid lines
 // or fills; the stretches of neighbouring cells that each fill their bounds

@@ -16,6 +16,7 @@
 #include "lib/grid/core/vlGridDetailsSite.h"
 #include "lib/grid/records/vlGridRecordViewPainters.h"
 
+class TvlGridDataCellViewInfo;
 class TvlGridDataRowViewInfo;
 class TvlGridTableViewInfo;
 
@@ -40,6 +41,14 @@ class TvlGridTablePainter : public TvlCustomGridTablePainter {
   Boolean CanOffset(Integer AItemsOffset, Integer AOffsetX, Integer AOffsetY) override;
   void OffsetRecords(Integer AItemsOffset) override;
   void OffsetView(Integer AOffsetX, Integer AOffsetY) override;
+
+  // Whether a data cell's paint writes every pixel of its bounds opaquely:
+  // its client by its starting fill, each border as a fill (ABordersAsFills)
+  // or as a one-pixel grid line drawn opaquely (ALinesOpaque).
+  static Boolean CellFillsItsBounds(TvlGridDataCellViewInfo* ACell, Boolean ABordersAsFills, Boolean ALinesOpaque);
+  // Adds R below a rectangle of ARects it continues (same sides, touching),
+  // or as a new one while there is room.
+  static void AddOpaqueRect(TRect* ARects, Integer ACapacity, Integer& ACount, const TRect& R);
 
  private:
   void DrawGridLines(Boolean ALinesClaimed);

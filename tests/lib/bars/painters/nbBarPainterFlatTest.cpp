@@ -311,12 +311,11 @@ TEST_F(FlatPainterTest, JoinedOwnerLinkStrip) {
   menu->HandleNeeded();
   win::POINT origin{0, 0};
   win::ClientToScreen(owner->Handle(), &origin);
-  // The menu's window starts right under the owner's bottom row (15).
+  // The menu's window starts right under the owner's bottom row (15); a
+  // drop-down is a top-level popup, placed in screen coordinates.
   win::POINT at{origin.x + 10, origin.y + 16};
-  // A child window is placed in its parent's client coordinates, a popup
-  // on the screen.
-  const Boolean child = (win::GetWindowLongW(menu->Handle(), win::GWL_STYLE) & win::WS_CHILD) != 0;
-  if (const win::HWND parent = win::GetParent(menu->Handle()); child && parent) win::ScreenToClient(parent, &at);
+  if (win::GetWindowLongW(menu->Handle(), win::GWL_STYLE) & win::WS_CHILD)
+    if (const win::HWND parent = win::GetParent(menu->Handle())) win::ScreenToClient(parent, &at);
   win::SetWindowPos(menu->Handle(), nullptr, at.x, at.y, 60, 40,
                     win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   menu->OwnerLinkRect = TRect{1, 0, 19, 1};

@@ -326,8 +326,9 @@ TEST_F(SubMenuTest, AnEntryInAMenuOpensBesideItAfterTheDelayAndASecondPressFollo
 
 // --- Handlers that free -----------------------------------------------------------------------
 
-enum class TMenuVictim { MenuWindow, EntryControl, SubItem, MenuBar, Form };
-const char* const MenuVictimNames[] = {"menu window", "entry control", "sub-item", "menu bar", "form"};
+enum class TMenuVictim { MenuWindow, EntryControl, SubItem, MenuItem, MenuBar, Manager, Form };
+const char* const MenuVictimNames[] = {"menu window", "entry control", "sub-item", "menu's item",
+                                       "menu bar",    "manager",       "form"};
 
 class SubMenuFreedFromHandlerTest : public SubMenuFixture {
  public:
@@ -373,10 +374,14 @@ TEST_F(SubMenuFreedFromHandlerTest, EveryEventAndVictim) {
       TCustomnbBarSubItem* sub = SubItem(0);
       TnbBarSubMenuControl* menu = MenuOf(sub);
       TForm* form = MainForm;
+      TnbBarItem* clicked = Item(u"nbBarButton2");
+      TnbBarManager* manager = Manager;
       switch (victim) {
         case TMenuVictim::MenuWindow: Log->Drop = [menu] { Free(menu); }; break;
         case TMenuVictim::EntryControl: Log->Drop = [entryLink] { entryLink->DestroyControl(); }; break;
         case TMenuVictim::SubItem: Log->Drop = [sub] { Free(sub); }; break;
+        case TMenuVictim::MenuItem: Log->Drop = [clicked] { Free(clicked); }; break;
+        case TMenuVictim::Manager: Log->Drop = [manager] { Free(manager); }; break;
         case TMenuVictim::MenuBar: Log->Drop = [bar] { Free(bar); }; break;
         case TMenuVictim::Form: Log->Drop = [form] { Free(form); }; break;
       }

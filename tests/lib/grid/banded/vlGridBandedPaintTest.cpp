@@ -6,6 +6,7 @@
 // the reference pictures of these.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@
 #include "lib/grid/table/vlGridTableFooterViewInfo.h"
 #include "lib/grid/table/vlGridTableRowsViewInfo.h"
 #include "lib/grid/banded/vlGridBandedMoving.h"
+#include "lib/grid/records/vlGridRecordViewCells.h"
+#include "lib/grid/records/vlGridRecordViewOptions.h"
+#include "lib/lookandfeel/vlControls.h"
+#include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/lib/grid/banded/BandedScreenFixture.h"
 
@@ -127,6 +132,130 @@ TEST_F(BandedPaintTest, TheDragImageOfABandHeaderIsNotPressed) {
   // In the view it stands pressed meanwhile.
   EXPECT_NE(Normal, Area(SitePixels(), H));
   Release(TPoint{H.Left + 10, H.Top + 60});
+}
+
+// --- The rows' own fills -------------------------------------------------------------------------
+
+// The site's paint leaves the band shares of the rows that fill themselves
+// uncleared (what the last paint left lies under them). Painted over magenta
+// there, the view must look as painted over white, also where something
+// keeps a share from filling: a handler that draws T1's cells itself (and
+// draws nothing), grid lines or the fixed separator in no colour.
+class BandedOwnFillTest : public BandedPaintTest {
+ public:
+  // T1's handler draws nothing and says it drew.
+  void DrawsNothing(TvlCustomGridView*, TvlCanvas*, TObject*, Boolean& ADone) { ADone = true; }
+  void HandlerOnT1() { T1->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent(this, &BandedOwnFillTest::DrawsNothing)); }
+  void NoHandlers() {
+    T1->SetOnCustomDrawCell(TvlGridTableDataCellCustomDrawEvent());
+    View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent());
+  }
+  // The same drawn for every cell by the view's handler.
+  void ViewDrawsNothing(TvlCustomGridTableView*, TvlCanvas*, TvlCustomGridCellViewInfo*, Boolean& ADone) {
+    ADone = true;
+  }
+  // The rectangles the site claims now.
+  std::vector<TRect> Claimed() {
+    TRect Rects[16];
+    const Integer Count = Site()->GetOpaquePaintRects(Rects, 16);
+    return std::vector<TRect>(Rects, Rects + Count);
+  }
+  // Whether the claimed rectangles hold P.
+  Boolean ClaimedAt(const std::vector<TRect>& ARects, const TPoint& P) {
+    for (const TRect& R : ARects)
+      if (P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom) return true;
+    return false;
+  }
+  // The whole site painted over the check colour AColor.
+  std::vector<uint32_t> PaintedOver(TColor AColor) {
+    vlSetOpaquePaintCheckColor(AColor);
+    return SitePixels();
+  }
+};
+
+TEST_F(BandedOwnFillTest, PaintsOverWhateverLayUnderTheRowsOwnFills) {
+  const struct {
+    const char* Name;
+    std::function<void(BandedOwnFillTest&)> Apply;
+  } Cases[] = {
+      {"plain", [](BandedOwnFillTest&) {}},
+      {"scrolledUnderTheFixedBand", [](BandedOwnFillTest& T) { T.Controller()->SetLeftPos(95); }},
+      {"focusedAndSelected",
+       [](BandedOwnFillTest& T) {
+         T.View->OptionsSelection()->SetMultiSelect(true);
+         T.Controller()->FocusRecord(3, true);
+         T.Controller()->SelectAllRecords();
+       }},
+      {"aHandlerDrawsT1", [](BandedOwnFillTest& T) { T.HandlerOnT1(); }},
+      {"theViewsHandlerDrawsAll",
+       [](BandedOwnFillTest& T) {
+         T.View->SetOnCustomDrawCell(TvlGridTableCustomDrawEvent(&T, &BandedOwnFillTest::ViewDrawsNothing));
+       }},
+      {"gridLinesInNoColour", [](BandedOwnFillTest& T) { T.View->OptionsView()->SetGridLineColor(clNone); }},
+      {"separatorInNoColour", [](BandedOwnFillTest& T) { T.View->OptionsView()->SetFixedBandSeparatorColor(clNone); }},
+  };
+  Finally Reset([] { vlSetOpaquePaintCheckColor(clNone); });
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Apply(*this);
+    Relayout();
+    const std::vector<uint32_t> OverWhite = PaintedOver(clWhite);
+    const std::vector<uint32_t> OverMagenta = PaintedOver(clFuchsia);
+    Integer Diffs = 0;
+    for (size_t I = 0; I < OverWhite.size(); ++I) Diffs += (OverWhite[I] & 0xFFFFFF) != (OverMagenta[I] & 0xFFFFFF);
+    EXPECT_EQ(0, Diffs);
+    // A partial update: a strip across the rows and the empty area below.
+    const TRect Cell = Row(2)->CellViewInfos(FaturaNo->VisibleIndex())->Bounds;
+    const TRect Strip{2, Cell.Top + 3, Site()->ClientWidth() - 1, Site()->ClientHeight() - 2};
+    std::vector<uint32_t> Partial[2];
+    for (int K = 0; K < 2; ++K) {
+      PaintedOver(clBlack);  // a whole paint over black: what a partial one must not show
+      vlSetOpaquePaintCheckColor(K ? clFuchsia : clWhite);
+      Site()->InvalidateRect(Strip, false);
+      Pump();
+      Display.Compose();
+      const TPoint Origin = Site()->ClientToScreen(TPoint{0, 0});
+      for (int Y = 0; Y < Site()->Height(); ++Y)
+        for (int X = 0; X < Site()->Width(); ++X)
+          Partial[K].push_back(Display.Pixels()[size_t(Origin.Y + Y) * Display.Width() + size_t(Origin.X + X)] &
+                               0xFFFFFF);
+    }
+    EXPECT_TRUE(Partial[0] == Partial[1]) << "partial update";
+    NoHandlers();
+    View->OptionsView()->SetGridLineColor(clDefault);
+    View->OptionsView()->SetFixedBandSeparatorColor(clDefault);
+    View->OptionsSelection()->SetMultiSelect(false);
+    Controller()->SetLeftPos(0);
+  }
+}
+
+// What the rows claim: every band share of the rows whole (the rows'
+// rectangles joined into a few), none of a share whose cells a handler
+// draws, nothing with grid lines in no colour.
+TEST_F(BandedOwnFillTest, TheRowsClaimTheirBandSharesAndNothingAHandlerDraws) {
+  Relayout();
+  auto Middle = [](const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; };
+  std::vector<TRect> Rects = Claimed();
+  ASSERT_FALSE(Rects.empty());
+  EXPECT_LE(Rects.size(), 4u);
+  auto* Area = static_cast<TvlGridBandedDataRowCellsAreaViewInfo*>(Row(1)->CellsAreaViewInfo());
+  for (Integer K = 0; K < Area->Count(); ++K) EXPECT_TRUE(ClaimedAt(Rects, Middle(Area->Items(K)->Bounds))) << K;
+  const TRect T1Cell = Row(1)->CellViewInfos(T1->VisibleIndex())->Bounds;
+  EXPECT_TRUE(ClaimedAt(Rects, Middle(T1Cell)));
+  EXPECT_TRUE(ClaimedAt(Rects, TPoint{T1Cell.Right, T1Cell.Bottom}));  // the share's background below T1
+
+  HandlerOnT1();
+  Relayout();
+  Rects = Claimed();
+  const TRect Again = Row(1)->CellViewInfos(T1->VisibleIndex())->Bounds;
+  EXPECT_FALSE(ClaimedAt(Rects, Middle(Again)));
+  EXPECT_TRUE(ClaimedAt(Rects, Middle(Row(1)->CellViewInfos(SeriNo->VisibleIndex())->Bounds)));
+  EXPECT_TRUE(ClaimedAt(Rects, Middle(Row(1)->CellViewInfos(T3->VisibleIndex())->Bounds)));
+  NoHandlers();
+
+  View->OptionsView()->SetGridLineColor(clNone);
+  Relayout();
+  EXPECT_TRUE(Claimed().empty());
 }
 
 // --- Reference pictures ---------------------------------------------------------------------------
