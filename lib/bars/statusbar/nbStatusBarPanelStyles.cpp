@@ -262,10 +262,21 @@ void TnbStatusBarContainerPanelStyle::DrawContent(TvlCanvas* ACanvas, const TRec
   if (!FContainer || !bar || !APainter) return;
   TRect r = R;
   if (APainter->IsSizeGripAreaExcluded(bar)) AdjustRectForSizeGrip(r);
+  // A resize handler of the container or of a control it holds may free the
+  // bar, the panel, this style or the container: placing stops there (the
+  // bar is held by its paint, this style is not).
+  TnbStatusBarPanel* panel = Owner();
+  const Integer id = panel ? panel->ID() : -1;
+  const auto gone = [&] {
+    return nbFreedInDispatch(bar) || bar->Panels()->FindItemID(id) != panel || panel->PanelStyle() != this ||
+           !FContainer || FContainer->ComponentState().Contains(csDestroying);
+  };
   FContainer->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-  if (!FAlignControl || bar->IsDesigning()) return;
-  for (Integer i = 0; i < FContainer->ControlCount(); ++i)
+  if (gone() || !FAlignControl || bar->IsDesigning()) return;
+  for (Integer i = 0; i < FContainer->ControlCount(); ++i) {
     FContainer->Controls(i)->SetBounds(0, 0, FContainer->Width(), FContainer->Height());
+    if (gone()) return;
+  }
 }
 
 void TnbStatusBarContainerPanelStyle::SetContainer(TnbStatusBarContainerControl* Value) {

@@ -63,7 +63,7 @@ class StatusBarFixture : public managertest::ManagerFixture {
   void TearDown() override;
 
   TnbStatusBar* NewBar(TWinControl* AParent = nullptr);
-  // A panel of the spec without a style.
+  // A panel as ASpec describes it, without a style.
   static TnbStatusBarPanel* AddPanel(TnbStatusBar* ABar, const TPanelSpec& ASpec);
   static std::vector<Integer> Widths(TnbStatusBar* ABar);
   // Makes the fixture's form sizeable with a client area of 400 x 300.

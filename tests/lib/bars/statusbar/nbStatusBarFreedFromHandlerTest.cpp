@@ -139,6 +139,18 @@ std::vector<TRow> Rows() {
       {"container control OnDblClick", ContainerStyle,
        [](B b, P, F f) { FirstContainer(b)->SetOnDblClick(TNotifyEvent(f, &TStatusBarFreer::Notify)); },
        DoubleClickPanel},
+      // The panel's paint stretches the hosted control over the container.
+      {"hosted control OnResize", ContainerStyle,
+       [](B b, P, F f) {
+         TnbStatusBarContainerControl* container = FirstContainer(b);
+         auto* hosted = New<TnbStatusBarContainerControl>(container->Owner());
+         hosted->SetParent(container);
+         hosted->SetOnResize(TNotifyEvent(f, &TStatusBarFreer::Notify));
+       },
+       [](TScene& s) {
+         s.Bar->Invalidate();
+         Application->ProcessMessages();
+       }},
   };
 }
 
