@@ -1,4 +1,6 @@
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/core/nbBarAccessibility.h"
+#include "lib/bars/input/nbBarItemRegistry.h"
 
 #include <algorithm>
 #include <map>
@@ -49,11 +51,6 @@ TnbBarItemViewLevel SmallestLevel(TnbBarItemViewLevels ALevels, TnbBarItemViewLe
 
 Boolean InRect(const TRect& R, const TPoint& P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
-}
-
-std::map<TClass, TnbBarItemControlClass>& ControlClasses() {
-  static std::map<TClass, TnbBarItemControlClass> table;
-  return table;
 }
 
 }  // namespace
@@ -156,6 +153,7 @@ void TnbBarItemControl::Init(TnbBarItemLink* AItemLink, TCustomnbBarControl* APa
 }
 
 void TnbBarItemControl::Destroy() {
+  nbReleaseBarHelpers(this);
   // Selected: the bar window's selected link is this control's (the link
   // may have let go of the control already).
   const Boolean selected = FParent && FParent->SelectedLink() &&
@@ -576,16 +574,26 @@ void TnbBarItemControl::Paint(TvlCanvas* ACanvas, const TRect& ARect, TnbBarPain
 
 // --- The item-to-control table -------------------------------------------------------------
 
+// The table is the item registry: a kind's control joins the kind's record
+// (a kind not registered yet gets a record that is not offered).
 void nbRegisterItemControlClass(TClass AItemClass, TnbBarItemControlClass AControlClass) {
-  if (AItemClass) ControlClasses()[AItemClass] = AControlClass;
+  TnbBarItemList* registry = AItemClass ? nbGetItemRegistry() : nullptr;
+  if (!registry) return;
+  const Integer index = registry->IndexOf(AItemClass);
+  if (index >= 0)
+    registry->Records(index)->FItemControlClass = AControlClass;
+  else
+    registry->AddUnregistered(AItemClass, AControlClass);
 }
 
-void nbUnregisterItemControlClass(TClass AItemClass) { ControlClasses().erase(AItemClass); }
+void nbUnregisterItemControlClass(TClass AItemClass) {
+  if (TnbBarItemList* registry = AItemClass ? nbGetItemRegistry() : nullptr)
+    registry->Delete(registry->IndexOf(AItemClass));
+}
 
 TnbBarItemControlClass nbGetItemControlClass(TClass AItemClass) {
-  const auto& table = ControlClasses();
-  const auto it = table.find(AItemClass);
-  return it == table.end() ? TnbBarItemControlClass() : it->second;
+  TnbBarItemList* registry = nbGetItemRegistry();
+  return registry ? registry->ControlClassOf(AItemClass) : TnbBarItemControlClass();
 }
 
 namespace {
@@ -620,7 +628,6 @@ void Startup() {
 void Shutdown() {
   if (nbBarItemLinkHooks().CloseMenus == &HookCloseMenus) nbBarItemLinkHooks().CloseMenus = nullptr;
   nbBarItemControlHooks() = TnbBarItemControlHooks{};
-  ControlClasses().clear();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "lib/bars/docks/nbDockControls.h"
+#include "lib/bars/core/nbBarAccessibility.h"
 
 #include <algorithm>
 
@@ -64,6 +65,7 @@ void TnbDockControl::CreateEx(TComponent* AOwner, TnbBarDockingStyle ADockingSty
 }
 
 void TnbDockControl::Destroy() {
+  nbReleaseBarHelpers(this);
   // The bars of the rows forget their row; their windows are children of
   // this dock and go with it.
   for (TnbDockRow* row : FRows) {

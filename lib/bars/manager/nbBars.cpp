@@ -1,4 +1,5 @@
 #include "lib/bars/manager/nbBars.h"
+#include "lib/bars/core/nbBarAccessibility.h"
 
 #include <optional>
 
@@ -91,6 +92,7 @@ void TnbBarCaptionButton::Create(TCollection* ACollection) {
 }
 
 void TnbBarCaptionButton::Destroy() {
+  nbReleaseBarHelpers(this);
   FreeAndNil(FGlyph);
   inherited::Destroy();
 }
@@ -149,6 +151,11 @@ void TnbBarCaptionButton::GlyphChanged(TObject*) { Changed(false); }
 void TnbBarCaptionButtons::Create(TnbBar* ABar) {
   inherited::Create(ABar, ClassOf<TnbBarCaptionButton>());
   FBar = ABar;
+}
+
+void TnbBarCaptionButtons::Destroy() {
+  nbReleaseBarHelpers(this);
+  inherited::Destroy();
 }
 
 TnbBarCaptionButton* TnbBarCaptionButtons::Add() {

@@ -89,6 +89,7 @@ class TnbBarCaptionButtons : public TvlOwnedInterfacedCollection {
   CL_CLASS(TnbBarCaptionButtons, TvlOwnedInterfacedCollection)
  public:
   virtual void Create(TnbBar* ABar);
+  void Destroy() override;
   TnbBarCaptionButton* Add();
   TnbBarCaptionButton* Items(Integer AIndex) const;
   TnbBar* Bar() const { return FBar; }

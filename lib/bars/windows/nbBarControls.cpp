@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/core/nbBarAccessibility.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
@@ -57,6 +58,8 @@ void TCustomnbBarControl::BeforeDestruction() {
 }
 
 void TCustomnbBarControl::Destroy() {
+  // Its accessibility helpers are told the window is gone.
+  nbReleaseBarHelpers(this);
   DoDestroy();
   // The controls point to this window: they go before it.
   DestroyControls();
@@ -328,6 +331,16 @@ void TCustomnbBarControl::WndProc(TMessage& Message) {
     case DeferredRepaint:
       RepaintBar();
       return;
+    case win::WM_KEYDOWN: {
+      // One path for every bar window: the default handling, then the bar's.
+      TvlObjectLinkScope self(this);
+      inherited::WndProc(Message);
+      if (!self.Alive()) return;
+      Word key = Word(Message.WParam);
+      HandleKeyDown(key, KeyboardStateToShiftState());
+      if (self.Alive()) Message.Result = 0;
+      return;
+    }
     case CM_FONTCHANGED:
       // The canvas follows the window's font (turned on a vertical bar).
       inherited::WndProc(Message);

@@ -146,6 +146,8 @@ class TCustomnbBarControl : public TCustomControl {
   virtual win::HBRUSH GetOwnerBrush();
   virtual void GetMarkRect(TRect& ARect);
   TnbBarMarkState MarkState() const { return FMarkState; }
+  // The mark's state changes and the frame repaints.
+  virtual void SetMarkState(TnbBarMarkState Value);
 
   // --- What the item controls ask of their bar window ---
   // The selected link and its control (nil when none).
@@ -188,8 +190,32 @@ class TCustomnbBarControl : public TCustomControl {
   void SetMouseSelectedControl(TnbBarItemControl* AControl);
   // A left press on an enabled control: key-selected, then pressed.
   virtual void ItemMouseDown(TnbBarItemControl* AControl);
+  // The keyboard of every bar window (WM_KEYDOWN): a vertical bar's arrows
+  // turned (a menu's Up and Down are its previous and next), Tab, Home,
+  // End and the arrows along the links, Ctrl+Tab to the next toolbar, Alt
+  // (and F10 when the manager uses it) closing the chain, accelerators;
+  // then the selected control's key, else KeyDownHandler. A key that moved
+  // the selection goes no further.
+  void HandleKeyDown(Word& AKey, TShiftState AShift);
+  // The toolbar window after (before) the root toolbar of this window's
+  // chain that has a selectable link, across the active managers; nil when
+  // the walk comes back to the start.
+  TnbBarControl* FindNextToolbar(Boolean AForward);
+  // The root toolbar loses the bar focus, the next one gains it.
+  void SwitchToolbar(Boolean AForward);
+  // The link with the key's accelerator after AStartLink (nil: none, or its
+  // item disabled); AAmbiguous when another link has it too.
+  TnbBarItemLink* FindLinkWithAccel(Word AKey, TShiftState AShift, Boolean& AAmbiguous, TnbBarItemLink* AStartLink);
+  // Key-selects the control and, unless the accelerator is shared, presses
+  // it by Enter.
+  virtual void SelectAndPressItem(TnbBarItemControl* AItemControl, Boolean AAmbiguous);
+  // The selected control takes the key when enabled and wanting it.
+  Boolean SelectedControlKeyDown(Word& AKey);
 
  protected:
+  // The window's own keys after the selected control's: Enter presses the
+  // selected control (ending the key tips); answers whether it took the key.
+  virtual Boolean KeyDownHandler(Word& AKey);
   void WndProc(TMessage& Message) override;
   // Instead of taking the focus: the manager's owner window gets it when it
   // exists and is visible.
@@ -496,8 +522,8 @@ class TnbBarControl : public TCustomnbBarControl {
 
   void DoRefreshBar(Boolean AFull) override;
   void DoSetIsActive(Boolean Value) override;
-  // Escape closes the chain; answers whether the key was taken.
-  virtual Boolean KeyDownHandler(Word& AKey);
+  // Escape closes the chain.
+  Boolean KeyDownHandler(Word& AKey) override;
   Boolean ReleaseWaits();
   Integer FHitTest{};
 
@@ -684,8 +710,8 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   void DoRefreshBar(Boolean AFull) override;
   void MouseMoveHandler(const TPoint& APoint) override;
   void MouseLeaveHandler() override;
-  // Escape, Left and Right; answers whether the key was taken.
-  virtual Boolean KeyDownHandler(Word& AKey);
+  // Escape, Left and Right.
+  Boolean KeyDownHandler(Word& AKey) override;
   virtual void DoCloseUp();
   virtual void DoPopup();
   void DrawItems(TvlCanvas* ACanvas);

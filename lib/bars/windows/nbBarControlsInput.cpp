@@ -8,8 +8,10 @@
 #include "lib/bars/controls/nbBarButtonControls.h"
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/input/nbBarNavigation.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/manager/nbBars.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/win/Windows.h"
@@ -157,4 +159,184 @@ Boolean TCustomnbBarControl::HandleMouseMessage(TMessage& Message) {
       return true;
     default: return false;
   }
+}
+
+// --- The keyboard ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr Word BarKeyTab = 9, BarKeyEnter = 13, BarKeyAlt = 18, BarKeyEnd = 35, BarKeyHome = 36, BarKeyLeft = 37,
+               BarKeyUp = 38, BarKeyRight = 39, BarKeyDown = 40, BarKeyF10 = 121;
+
+// The selectable link before (after) ALink, around the visible links; the
+// link itself when it is the only selectable one.
+TnbBarItemLink* StepLink(TnbBarItemLinks* ALinks, TnbBarItemLink* ALink, Boolean AForward) {
+  if (!ALinks) return nullptr;
+  TnbBarItemLink* link = AForward ? ALinks->GetNextSelectableLink(ALink, false)
+                                  : ALinks->GetPrevSelectableLink(ALink, false);
+  if (!link && ALink && ALink->Control() && ALink->Control()->IsSelectable()) link = ALink;
+  return link;
+}
+
+}  // namespace
+
+void TCustomnbBarControl::SetMarkState(TnbBarMarkState Value) {
+  if (FMarkState == Value) return;
+  FMarkState = Value;
+  if (HandleAllocated()) RepaintNonClient();
+}
+
+Boolean TCustomnbBarControl::SelectedControlKeyDown(Word& AKey) {
+  TnbBarItemControl* selected = GetSelectedControl();
+  if (!selected || !selected->Enabled() || !selected->WantsKey(AKey)) return false;
+  selected->KeyDown(AKey, TShiftState{});
+  return true;
+}
+
+Boolean TCustomnbBarControl::KeyDownHandler(Word& AKey) {
+  if (AKey != BarKeyEnter) return false;
+  TnbBarItemControl* selected = GetSelectedControl();
+  if (!selected) return false;
+  if (TnbBarNavigationController* controller = nbGetNavigationController();
+      controller && (controller->IsKeyTipsWaiting() || controller->KeyTipsHandlingMode()))
+    controller->StopKeyboardHandling();
+  if (!nbIsBarControlAlive(this) || GetSelectedControl() != selected) return true;
+  AKey = 0;
+  selected->Press(false);
+  return true;
+}
+
+TnbBarItemLink* TCustomnbBarControl::FindLinkWithAccel(Word AKey, TShiftState AShift, Boolean& AAmbiguous,
+                                                       TnbBarItemLink* AStartLink) {
+  AAmbiguous = false;
+  if (!FItemLinks) return nullptr;
+  TnbBarItemLink* link = FItemLinks->FindLinkByAccel(AKey, AShift, AStartLink);
+  if (!link || !link->Item() || !link->Item()->Enabled()) return nullptr;
+  TnbBarItemLink* again = FItemLinks->FindLinkByAccel(AKey, AShift, link);
+  AAmbiguous = again && again != link;
+  return link;
+}
+
+void TCustomnbBarControl::SelectAndPressItem(TnbBarItemControl* AItemControl, Boolean AAmbiguous) {
+  TvlObjectLinkScope self(this);
+  SetKeySelectedControl(AItemControl);
+  if (!AAmbiguous && self.Alive() && HandleAllocated()) win::SendMessageW(Handle(), win::WM_KEYDOWN, BarKeyEnter, 0);
+}
+
+TnbBarControl* TCustomnbBarControl::FindNextToolbar(Boolean AForward) {
+  TnbBarControl* root = nbGetRootToolbarControl(this);
+  TnbBar* start = root ? root->Bar() : nullptr;
+  TnbBarManager* manager = start ? start->BarManager() : nullptr;
+  if (!manager) return nullptr;
+  // The bars of a manager by index, then those of the next (previous)
+  // managers that have bars, around the list of managers.
+  std::vector<TnbBar*> bars;
+  Integer first = 0;
+  for (Integer m = 0; m < nbBarManagerCount(); ++m)
+    if (nbBarManagers(m) == manager) first = m;
+  for (Integer k = 0; k < nbBarManagerCount(); ++k) {
+    TnbBarManager* each = nbBarManagers((first + k) % nbBarManagerCount());
+    for (Integer i = 0; each->Bars() && i < each->Bars()->Count(); ++i) bars.push_back(each->Bars()->Bars(i));
+  }
+  const Integer count = Integer(bars.size());
+  const Integer at = Integer(std::find(bars.begin(), bars.end(), start) - bars.begin());
+  for (Integer step = 1; step < count; ++step) {
+    TnbBar* bar = bars[size_t(((at + (AForward ? step : -step)) % count + count) % count)];
+    TnbBarControl* window = bar->Control();
+    if (window && window->ItemLinks() && window->ItemLinks()->GetFirstSelectableLink()) return window;
+  }
+  return nullptr;
+}
+
+void TCustomnbBarControl::SwitchToolbar(Boolean AForward) {
+  TnbBarControl* next = FindNextToolbar(AForward);
+  TnbBarControl* root = nbGetRootToolbarControl(this);
+  if (!next || !root) return;
+  TvlObjectLinkScope alive(next);
+  root->BarLostFocus();
+  if (!alive.Alive()) return;
+  TnbBarItemLink* link = next->ItemLinks() ? next->ItemLinks()->GetFirstSelectableLink() : nullptr;
+  next->BarGetFocus(link ? link->Control() : nullptr);
+}
+
+void TCustomnbBarControl::HandleKeyDown(Word& AKey, TShiftState AShift) {
+  TvlObjectLinkScope self(this);
+  const auto gone = [&] { return !self.Alive() || !nbGetActiveBarControl(); };
+  if (gone()) return;
+  // The key as the selection reads it.
+  Word key = AKey;
+  const Boolean menu = Kind() == bkSubMenu;
+  if (menu) {
+    if (key == BarKeyUp)
+      key = BarKeyLeft;
+    else if (key == BarKeyDown)
+      key = BarKeyRight;
+    else if (key == BarKeyLeft || key == BarKeyRight)
+      key = 0;  // the menu's own (KeyDownHandler)
+  } else if (IsRealVertical()) {
+    switch (key) {
+      case BarKeyLeft: key = BarKeyUp; break;
+      case BarKeyUp: key = BarKeyLeft; break;
+      case BarKeyRight: key = BarKeyDown; break;
+      case BarKeyDown: key = BarKeyRight; break;
+      default: break;
+    }
+  }
+  Boolean fromTab = false, forward = true;
+  if (key == BarKeyTab) {
+    if (AShift.Contains(ssCtrl))
+      forward = !AShift.Contains(ssShift);
+    else {
+      key = AShift.Contains(ssShift) ? BarKeyLeft : BarKeyRight;
+      fromTab = true;
+    }
+  }
+  TnbBarItemLink* target = nullptr;
+  Boolean moved = false;
+  switch (key) {
+    case BarKeyTab:
+      AKey = 0;
+      SwitchToolbar(forward);
+      return;
+    case BarKeyEnd:
+    case BarKeyHome:
+      target = FItemLinks ? (key == BarKeyEnd ? FItemLinks->GetLastSelectableLink() : FItemLinks->GetFirstSelectableLink())
+                          : nullptr;
+      moved = true;
+      break;
+    case BarKeyLeft:
+    case BarKeyRight:
+      target = StepLink(FItemLinks, FSelectedLink, key == BarKeyRight);
+      moved = true;
+      break;
+    case BarKeyAlt:
+    case BarKeyF10:
+      if (key == BarKeyAlt || (BarManager() && BarManager()->UseF10ForMenu())) {
+        AKey = 0;
+        HideAll();
+        return;
+      }
+      break;
+    default:
+      if (key && nbIsKeyTipTextChar(key)) {
+        Boolean ambiguous = false;
+        if (TnbBarItemLink* link = FindLinkWithAccel(key, AShift, ambiguous, FSelectedLink); link && link->Control()) {
+          AKey = 0;
+          SelectAndPressItem(link->Control(), ambiguous);
+          return;
+        }
+      }
+      break;
+  }
+  if (moved) {
+    // A key that moved the selection goes no further.
+    AKey = 0;
+    if (!target || !target->Control()) return;
+    TnbBarItemControl* control = target->Control();
+    SetKeySelectedControl(control);
+    if (fromTab && self.Alive() && GetSelectedControl() == control && control->HasWindow()) control->Press(false);
+    return;
+  }
+  if (gone()) return;
+  if (!SelectedControlKeyDown(AKey) && self.Alive()) KeyDownHandler(AKey);
 }

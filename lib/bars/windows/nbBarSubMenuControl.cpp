@@ -324,23 +324,14 @@ Boolean TnbBarSubMenuControl::KeyDownHandler(Word& AKey) {
       return true;
     }
     case MenuRightKey: {
-      // An entry that opens a menu takes Right itself.
-      if (TnbBarItemControl* selected = GetSelectedControl(); selected && selected->WantsKey(AKey)) {
-        Word key = AKey;
-        selected->KeyDown(key, TShiftState{});
-        return true;
-      }
+      // (An entry that opens a menu took Right before.)
       TnbBarControl* root = RootToolbar(this);
       if (root && root->HandleAllocated()) win::SendMessageW(root->Handle(), win::WM_KEYDOWN, MenuRightKey, 0);
       return true;
     }
     default: break;
   }
-  if (TnbBarItemControl* selected = GetSelectedControl(); selected && selected->WantsKey(AKey)) {
-    selected->KeyDown(AKey, TShiftState{});
-    return true;
-  }
-  return false;
+  return inherited::KeyDownHandler(AKey);
 }
 
 void TnbBarSubMenuControl::MouseMoveHandler(const TPoint& APoint) {
@@ -388,14 +379,6 @@ void TnbBarSubMenuControl::WndProc(TMessage& Message) {
       if (p.X >= caption.Left && p.X < caption.Right && p.Y >= caption.Top && p.Y < caption.Bottom)
         Message.Result = win::HTCLIENT;
       return;
-    }
-    case win::WM_KEYDOWN: {
-      Word key = Word(Message.WParam);
-      if (KeyDownHandler(key)) {
-        Message.Result = 0;
-        return;
-      }
-      break;
     }
     case win::WM_RBUTTONDOWN:
     case win::WM_RBUTTONUP: {

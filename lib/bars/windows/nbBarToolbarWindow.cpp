@@ -27,7 +27,6 @@ namespace {
 
 constexpr Byte OpaqueAlpha = 255;
 constexpr Word EscapeKey = 27;
-constexpr Word EnterKey = 13;
 
 // The window with each manager's bar focus.
 struct TFocusEntry {
@@ -498,29 +497,7 @@ Boolean TnbBarControl::KeyDownHandler(Word& AKey) {
     CloseByEscape();
     return true;
   }
-  TnbBarItemControl* selected = GetSelectedControl();
-  // A key the selected control wants goes to it (a sub-item opens on Enter
-  // or Down); Enter presses (and so clicks) any other.
-  if (selected && selected->WantsKey(AKey)) {
-    selected->KeyDown(AKey, TShiftState{});
-    return true;
-  }
-  if (AKey == EnterKey) {
-    if (!selected) return false;
-    AKey = 0;
-    selected->Press(false);
-    return true;
-  }
-  // Along the bar: the previous or next selectable item; when a menu of the
-  // bar was open, the new item opens its own with its first entry selected
-  // (the key selection does it).
-  const Word previousKey = IsRealVertical() ? 38 : 37, nextKey = IsRealVertical() ? 40 : 39;
-  if ((AKey != previousKey && AKey != nextKey) || !FItemLinks) return false;
-  TnbBarItemLink* link = AKey == previousKey ? FItemLinks->GetPrevSelectableLink(FSelectedLink, false)
-                                             : FItemLinks->GetNextSelectableLink(FSelectedLink, false);
-  AKey = 0;
-  if (link && link->Control()) SetKeySelectedControl(link->Control());
-  return true;
+  return inherited::KeyDownHandler(AKey);
 }
 
 void TnbBarControl::DoRefreshBar(Boolean AFull) {
@@ -659,14 +636,6 @@ void TnbBarControl::WndProc(TMessage& Message) {
         return;
       }
       break;
-    case win::WM_KEYDOWN: {
-      Word key = Word(Message.WParam);
-      if (KeyDownHandler(key)) {
-        Message.Result = 0;
-        return;
-      }
-      break;
-    }
     case win::WM_SIZE:
       if (ComponentState().Contains(csDestroying)) return;
       inherited::WndProc(Message);
