@@ -662,6 +662,7 @@ void TnbBarCaptionButtonAccessibilityHelper::FillKeyTipInfo(TnbBarKeyTipInfo& AK
 }
 
 void TnbBarCaptionButtonAccessibilityHelper::ExecuteKeyTip(TObject*) {
+  TInterfacePtr<InbBarAccessibilityHelper> hold(this);
   TnbBarCaptionButton* button = CaptionButton();
   if (TnbBarNavigationController* controller = Controller()) controller->StopKeyboardHandling();
   if (button && IsOwnerObjectLive()) button->Click();
@@ -799,13 +800,13 @@ void TnbBarItemControlAccessibilityHelper::HiddenKeyTipExecute(TObject* Sender) 
 void TnbBarItemControlAccessibilityHelper::ExecuteKeyTip(TObject*) {}
 
 void TnbBarButtonLikeControlAccessibilityHelper::ExecuteKeyTip(TObject*) {
+  TInterfacePtr<InbBarAccessibilityHelper> hold(this);
   TnbBarNavigationController* controller = Controller();
   if (!controller) return;
   if (!IsDropDown()) {
     DoClick();
     return;
   }
-  TInterfacePtr<InbBarAccessibilityHelper> hold(this);
   controller->ChangeSelectedObject(true, this, nullptr);
   if (!IsOwnerObjectLive() || !DropDown()) return;
   if (TCustomnbBarControl* active = nbGetActiveBarControl())
@@ -813,18 +814,26 @@ void TnbBarButtonLikeControlAccessibilityHelper::ExecuteKeyTip(TObject*) {
 }
 
 void TnbBarButtonLikeControlAccessibilityHelper::DoClick() {
-  if (TnbBarNavigationController* controller = Controller()) controller->StopKeyboardHandling();
+  TInterfacePtr<InbBarAccessibilityHelper> hold(this);
   TnbBarItemControl* control = ItemControl();
   TnbBarItem* item = control ? control->Item() : nullptr;
   if (!item) return;
-  // The item is clicked without staying pressed; a handler may free it.
-  TvlObjectLinkScope alive(item);
+  // Ending the navigation may close the menu of the control; the item is
+  // clicked then by itself. A handler may free the item.
+  TvlObjectLinkScope aliveItem(item);
+  TvlObjectLinkScope aliveControl(control);
+  if (TnbBarNavigationController* controller = Controller()) controller->StopKeyboardHandling();
+  if (!aliveItem.Alive()) return;
+  // The item is clicked without staying pressed.
   const Boolean unclick = item->UnclickAfterDoing();
   item->SetUnclickAfterDoing(false);
   Finally restore([&] {
-    if (alive.Alive()) item->SetUnclickAfterDoing(unclick);
+    if (aliveItem.Alive()) item->SetUnclickAfterDoing(unclick);
   });
-  control->Click(false);
+  if (aliveControl.Alive() && IsOwnerObjectLive())
+    control->Click(false);
+  else
+    item->Click();
 }
 
 Boolean TnbBarButtonLikeControlAccessibilityHelper::DropDown() {

@@ -1,5 +1,7 @@
 #include "lib/bars/input/nbBarNavigation.h"
 
+#include "lib/bars/input/nbBarKeyTipWindows.h"
+
 #include <unicode/uchar.h>
 
 #include "lib/bars/controls/nbBarItemControls.h"
@@ -20,6 +22,8 @@ namespace {
 TnbBarNavigationController* gNavigationController = nullptr;
 Boolean gAltPending = false;
 InbBarKeyTipWindowsManager* gKeyTipWindowsManager = nullptr;
+// The windows shown unless another manager is installed.
+TInterfacePtr<InbBarKeyTipWindowsManager> gDefaultKeyTipWindows;
 
 TnbBarAccessibilityHelper* HelperOf(const TInterfacePtr<InbBarAccessibilityHelper>& AHelper) {
   return AHelper ? AHelper->BarHelperObject() : nullptr;
@@ -278,6 +282,7 @@ Boolean TnbBarNavigationController::MatchKeyTip(Word AKey, TShiftState AShift, T
 void TnbBarNavigationController::ProcessKeyTip(Word AKey, const TNotifyEvent& AHandler) {
   if (Assigned(AHandler)) {
     EndKeyTipsWaiting(false);
+    // (The helpers hold themselves while they execute.)
     AHandler(nullptr);
     return;
   }
@@ -424,6 +429,8 @@ namespace {
 
 void NavigationStartup() {
   gAltPending = false;
+  if (!gDefaultKeyTipWindows) gDefaultKeyTipWindows = static_cast<InbBarKeyTipWindowsManager*>(New<TnbBarKeyTipWindows>());
+  gKeyTipWindowsManager = gDefaultKeyTipWindows.get();
   if (!gNavigationController) gNavigationController = New<TnbBarNavigationController>();
 }
 
@@ -431,6 +438,8 @@ void NavigationShutdown() {
   TnbBarNavigationController* controller = gNavigationController;
   gNavigationController = nullptr;
   Free(controller);
+  gKeyTipWindowsManager = nullptr;
+  gDefaultKeyTipWindows = nullptr;
 }
 
 }  // namespace
