@@ -181,6 +181,7 @@ void TnbBarItemControl::Destroy() {
   FreeAndNil(FBarCanvas);
   FParent = nullptr;
   FItemLink = nullptr;
+  nbReleaseBarHelpers(this);  // any asked for while it was taken apart
   inherited::Destroy();
 }
 

@@ -115,6 +115,13 @@ TnbBarAccessibilityHelper* nbGetKeyTipContainerParent(TnbBarAccessibilityHelper*
 // Esc in the key tips of the container.
 void nbHandleKeyTipsEscape(TnbBarAccessibilityHelper* AContainer);
 
+// The root of the keyboard's navigation for a window: the installed hook's
+// answer, else the helper of the main menu bar window of the window's
+// manager (nil when none).
+using TnbRootAccessibleObjectHook = TnbBarAccessibilityHelper* (*)(win::HWND AWnd);
+TnbRootAccessibleObjectHook nbSetRootAccessibleObjectHook(TnbRootAccessibleObjectHook AHook);
+TnbBarAccessibilityHelper* nbGetRootAccessibleObject(win::HWND AWnd);
+
 // --- The helpers of the bar objects ------------------------------------------
 
 // The kinds of helper one owner may have.

@@ -866,6 +866,28 @@ void TnbBarWinControlAccessibilityHelper::ExecuteKeyTip(TObject*) {
   if (IsOwnerObjectLive()) controller->ChangeSelectedObject(true, this, nullptr);
 }
 
+// --- The root of a window ------------------------------------------------------------------
+
+namespace {
+
+TnbRootAccessibleObjectHook gRootObjectHook = nullptr;
+
+}  // namespace
+
+TnbRootAccessibleObjectHook nbSetRootAccessibleObjectHook(TnbRootAccessibleObjectHook AHook) {
+  TnbRootAccessibleObjectHook previous = gRootObjectHook;
+  gRootObjectHook = AHook;
+  return previous;
+}
+
+TnbBarAccessibilityHelper* nbGetRootAccessibleObject(win::HWND AWnd) {
+  TnbBarAccessibilityHelper* result = gRootObjectHook ? gRootObjectHook(AWnd) : nullptr;
+  if (result) return result;
+  TnbBarManager* manager = nbGetBarManagerByHandle(AWnd);
+  TnbBar* menuBar = manager ? manager->MainMenuBar() : nullptr;
+  return menuBar ? nbGetBarHelper(menuBar->Control()) : nullptr;
+}
+
 // --- The factory ---------------------------------------------------------------------------
 
 namespace {

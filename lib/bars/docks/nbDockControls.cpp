@@ -79,6 +79,7 @@ void TnbDockControl::Destroy() {
   SetBarManager(nullptr);
   FreeAndNil(FBackgroundTempBitmap);
   FreeAndNil(FBackgroundBitmap);
+  nbReleaseBarHelpers(this);  // any asked for while it was taken apart
   inherited::Destroy();
 }
 

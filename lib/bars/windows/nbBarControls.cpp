@@ -71,6 +71,7 @@ void TCustomnbBarControl::Destroy() {
   // Windows activated after this one give back a head that no longer lives.
   nbRemoveLiveBarControl(this);
   FState.Include(bsDestroyed);
+  nbReleaseBarHelpers(this);  // any asked for while it was taken apart
   inherited::Destroy();
 }
 
@@ -145,11 +146,23 @@ void TCustomnbBarControl::DoSetIsActive(Boolean Value) {
   if (Value) {
     FPrevActiveBarControl = nbGetActiveBarControl();
     nbSetActiveBarControl(this);
-  } else {
-    if (nbGetActiveBarControl() == this)
-      nbSetActiveBarControl(nbIsBarControlAlive(FPrevActiveBarControl) ? FPrevActiveBarControl : nullptr);
-    FPrevActiveBarControl = nullptr;
+    // The items' actions are asked for their state (a handler may free the
+    // window).
+    if (!IsCustomizing() && FItemLinks) FItemLinks->UpdateActionLinks();
+    return;
   }
+  if (IsCustomizing())
+    FSelectedLink = nullptr;
+  else {
+    TvlObjectLinkScope self(this);
+    SetKeySelectedControl(nullptr);
+    if (!self.Alive()) return;
+  }
+  if (nbGetActiveBarControl() == this) {
+    TCustomnbBarControl* previous = FPrevActiveBarControl;
+    nbSetActiveBarControl(nbIsBarControlAlive(previous) && previous->IsActive() ? previous : nullptr);
+  }
+  FPrevActiveBarControl = nullptr;
 }
 
 void TCustomnbBarControl::HideAll() {

@@ -51,6 +51,15 @@ void TCustomnbBarControl::SetKeySelectedControl(TnbBarItemControl* AControl) {
 
 void TCustomnbBarControl::SetMouseSelectedControl(TnbBarItemControl* AControl) {
   if (!HandleAllocated() || ComponentState().Contains(csDestroying) || AControl == GetSelectedControl()) return;
+  // The keyboard's bar keeps its item under a wandering mouse, and a focused
+  // edit keeps the selection.
+  if (TnbBarNavigationController* controller = nbGetNavigationController();
+      controller && GetBehaviorOptions().Contains(bboMouseCantUnselectNavigationItem) &&
+      controller->IsNavigationBarControl(this))
+    return;
+  if (TnbBarItemControl* selected = GetSelectedControl();
+      selected && selected->HasWindow() && win::GetFocus() && selected->IsChildWindow(win::GetFocus()))
+    return;
   TvlObjectLinkScope self(this);
   if (TnbBarItemControl* previous = GetSelectedControl(); previous && previous->IsActive()) {
     previous->Inactivate(false);

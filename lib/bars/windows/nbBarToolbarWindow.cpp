@@ -15,6 +15,9 @@
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/bars/windows/nbBarControls.h"
+
+#include "lib/bars/core/nbBarAccessibility.h"
+#include "lib/bars/input/nbBarNavigation.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Numbers.h"
@@ -558,7 +561,13 @@ void TnbBarControl::PopupEx(const TRect& AOwnerRect, TXDirection ADirection) {
 }
 
 void TnbBarControl::CloseUp() {
-  if (auto* parent = dynamic_cast<TnbBarControl*>(FParentBar)) parent->FMarkState = msNone;
+  auto* parent = dynamic_cast<TnbBarControl*>(FParentBar);
+  if (!parent) return;
+  parent->FMarkState = msNone;
+  // Closed by Escape while the keyboard navigates: the mark is selected again.
+  TnbBarNavigationController* controller = nbGetNavigationController();
+  if (FClosedByEscape && controller && controller->NavigationMode())
+    controller->ChangeSelectedObject(false, nbGetBarHelper(parent, hkMark), nullptr);
 }
 
 // --- Messages --------------------------------------------------------------------------------

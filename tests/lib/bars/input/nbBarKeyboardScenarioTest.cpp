@@ -18,6 +18,9 @@ class KeyboardScenarioTest : public KeyboardFixture {
 };
 
 TEST_F(KeyboardScenarioTest, AltReleasedSelectsTheFirstEntry) {
+  // The root the menu key reaches from the form is the menu bar's helper.
+  EXPECT_EQ(nbGetRootAccessibleObject(MainForm->Handle()), Root());
+  EXPECT_EQ(nbGetRootAccessibleObject(nullptr), nullptr);
   AltTap();
   EXPECT_EQ(nbGetActiveBarControl(), MenuBar->Control());
   EXPECT_EQ(Selected(), u"Sistem Ayarları");

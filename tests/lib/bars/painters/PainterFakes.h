@@ -20,7 +20,7 @@ class FakeBarOf : public TBase {
     this->FIconAreaSize = AIconAreaSize;
     this->FRatio = ARatio;
   }
-  void SetMarkState(TnbBarMarkState AState) { this->FMarkState = AState; }
+  void SetMarkState(TnbBarMarkState AState) override { this->FMarkState = AState; }
   Boolean UsesLargeMenuItems() override { return LargeMenuItems; }
   Boolean HasBackground() override { return Background; }
   TRect GetOwnerLinkRect() override { return OwnerLinkRect; }
