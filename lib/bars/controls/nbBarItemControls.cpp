@@ -1,12 +1,12 @@
 #include "lib/bars/controls/nbBarItemControls.h"
-#include "lib/bars/core/nbBarAccessibility.h"
-#include "lib/bars/input/nbBarItemRegistry.h"
 
 #include <algorithm>
 #include <map>
 
+#include "lib/bars/core/nbBarAccessibility.h"
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/input/nbBarItemRegistry.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/manager/nbBarManager.h"

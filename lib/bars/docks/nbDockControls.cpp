@@ -1,8 +1,8 @@
 #include "lib/bars/docks/nbDockControls.h"
-#include "lib/bars/core/nbBarAccessibility.h"
 
 #include <algorithm>
 
+#include "lib/bars/core/nbBarAccessibility.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"

@@ -1,8 +1,8 @@
 #include "lib/bars/manager/nbBars.h"
-#include "lib/bars/core/nbBarAccessibility.h"
 
 #include <optional>
 
+#include "lib/bars/core/nbBarAccessibility.h"
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/windows/nbBarControls.h"

@@ -324,7 +324,8 @@ Boolean TnbBarSubMenuControl::KeyDownHandler(Word& AKey) {
       return true;
     }
     case MenuRightKey: {
-      // (An entry that opens a menu took Right before.)
+      // An entry that opens a menu took Right already (the selected
+      // control's key): on to the menu bar's next entry.
       TnbBarControl* root = RootToolbar(this);
       if (root && root->HandleAllocated()) win::SendMessageW(root->Handle(), win::WM_KEYDOWN, MenuRightKey, 0);
       return true;

@@ -8,16 +8,15 @@
 #include <vector>
 
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/core/nbBarAccessibility.h"
 #include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/input/nbBarNavigation.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/bars/windows/nbBarControls.h"
-
-#include "lib/bars/core/nbBarAccessibility.h"
-#include "lib/bars/input/nbBarNavigation.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/rtl/Finally.h"
 #include "platform/rtl/Numbers.h"
