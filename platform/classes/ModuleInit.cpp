@@ -128,6 +128,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarUtils",
     u"nbBarManager",
     u"nbBarPainters",
+    u"nbFader",
     u"nbBarItemLinks",
     u"nbBarItemControls",
     u"nbBarButtonControls",
