@@ -138,6 +138,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbStatusBarPanelStyles",
     u"nbStatusBarPainters",
     u"nbStatusBarSkinPainter",
+    u"nbBarSkinPainter",
     // localization
     u"qlComp",
     u"qlLngLnk",
