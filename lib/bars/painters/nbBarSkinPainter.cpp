@@ -254,17 +254,16 @@ void TnbBarSkinPainter::DrawToolbarBackground(TnbBarControl* ABarControl, TvlCan
       content.Right -= mark.Width();
   }
   TnbSkinElement* element = GetBarWindowElement(ABarControl);
-  // The window's own picture comes from the dock's: moved into it.
+  // The bitmap's pixels are the window's own (window coordinates).
   {
     const TSkinClip clip(dc, content);
-    const TRect source = SkinMoved(content, R.Left, R.Top);
-    if (!element || element->IsAlphaUsed()) BarFillParentBackground(ABarControl, dc, content, source, nullptr, clNone);
+    if (!element || element->IsAlphaUsed()) BarFillParentBackground(ABarControl, dc, content, content, nullptr, clNone);
     if (element) FBarElementCacheList->DrawElement(dc, element, 0, esNormal, content);
   }
   if (!APartial) {
     if (ABarControl->IsMarkVisible()) {
       const TPoint origin = ABarControl->ClientOriginInWindow();
-      const TRect mark = SkinMoved(BarMarkItemRect(ABarControl), origin.X - R.Left, origin.Y - R.Top);
+      const TRect mark = SkinMoved(BarMarkItemRect(ABarControl), origin.X, origin.Y);
       TCanvas* canvas = bitmap->Canvas();
       TvlPaintCanvas* paint = vlGetPaintCanvas();
       paint->BeginPaint(canvas);
@@ -280,7 +279,7 @@ void TnbBarSkinPainter::DrawToolbarBackground(TnbBarControl* ABarControl, TvlCan
         drag = SkinIsMainMenu(ABarControl) && !vertical ? info->MainMenuDrag
                                                         : (vertical ? info->BarDragVertical : info->BarDrag);
       if (!drag || drag->IsAlphaUsed())
-        BarFillParentBackground(ABarControl, dc, grip, SkinMoved(grip, R.Left, R.Top), nullptr, clNone);
+        BarFillParentBackground(ABarControl, dc, grip, grip, nullptr, clNone);
       DrawSkinElement(drag, dc, grip);
     }
   }
