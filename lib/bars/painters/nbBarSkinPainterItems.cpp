@@ -4,6 +4,7 @@
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/effects/nbFader.h"
+#include "lib/bars/manager/nbBars.h"
 #include "lib/bars/painters/nbBarPaintersInternal.h"
 #include "lib/bars/painters/nbBarSkinPainter.h"
 #include "lib/bars/windows/nbBarControls.h"
