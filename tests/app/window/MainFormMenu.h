@@ -4,6 +4,7 @@
 // into one unit.
 #pragma once
 
+#include "platform/rtl/Geometry.h"
 #include "platform/rtl/Types.h"
 
 class TnbBar;
