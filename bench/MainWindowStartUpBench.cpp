@@ -27,6 +27,7 @@
 #include "app/MainForm.h"
 #include "platform/backend/Headless.h"
 #include "platform/classes/FormText.h"
+#include "platform/db/ADODB.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/Resources.h"
 #include "platform/rtl/CodePages.h"
