@@ -130,6 +130,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarNavigation",
     u"nbBarManager",
     u"nbBarPainters",
+    u"nbFader",
     u"nbBarItemLinks",
     u"nbBarItemControls",
     u"nbBarButtonControls",
@@ -140,6 +141,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbStatusBarPanelStyles",
     u"nbStatusBarPainters",
     u"nbStatusBarSkinPainter",
+    u"nbBarSkinPainter",
     // localization
     u"qlComp",
     u"qlLngLnk",
