@@ -49,6 +49,13 @@ void TnbBarDropDownListBox::CreateWnd() {
   win::CallWindowProc(DefWndProc(), Handle(), win::WM_SETFOCUS, 0, 0);
 }
 
+void TnbBarDropDownListBox::DestroyWnd() {
+  // The canvas lets go of the window's DC: the list's next window (the next
+  // drop-down) gets its own.
+  if (auto* canvas = dynamic_cast<TControlCanvas*>(Canvas())) canvas->FreeHandle();
+  inherited::DestroyWnd();
+}
+
 void TnbBarDropDownListBox::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case win::WM_NCCALCSIZE: WMNCCalcSize(Message); break;

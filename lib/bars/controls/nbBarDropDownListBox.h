@@ -23,6 +23,7 @@ class TnbBarDropDownListBox : public TCustomListBox {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  void DestroyWnd() override;
   void WndProc(TMessage& Message) override;
   void Click() override;
   void KeyDown(Word& Key, TShiftState Shift) override;

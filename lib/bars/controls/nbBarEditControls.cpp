@@ -3,6 +3,8 @@
 // nbBarEditControlsKinds.cpp.
 #include "lib/bars/controls/nbBarEditControls.h"
 
+#include <optional>
+
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarEditItems.h"
 #include "lib/bars/items/nbBarItemLinks.h"
@@ -31,7 +33,11 @@ Boolean IsVisibleWindow(win::HWND AWnd) { return AWnd && win::IsWindow(AWnd) && 
 
 }  // namespace
 
-TnbBarWindowItem* TnbBarWinControl::Item() const { return dynamic_cast<TnbBarWindowItem*>(inherited::Item()); }
+TnbBarWindowItem* TnbBarWinControl::Item() const {
+  // Nil while the item is being destroyed: its events no longer run.
+  TnbBarItem* item = inherited::Item();
+  return item && !item->ComponentState().Contains(csDestroying) ? dynamic_cast<TnbBarWindowItem*>(item) : nullptr;
+}
 
 void TnbBarWinControl::Destroy() {
   UnsubclassWindow(true);
@@ -359,6 +365,10 @@ void TnbBarWinControl::MenuKeyUp(Word& Key, TShiftState) {
 
 void TnbBarWinControl::WndProc(TMessage& Message) {
   TvlObjectLinkScope self(this);
+  // The bar window stays (detached) while the message runs: an item's
+  // handler may free it, the control, the manager or the form.
+  std::optional<TDispatchHold> holdBar;
+  if (FParent) holdBar.emplace(FParent);
   const win::HWND window = Handle();
   switch (Message.Msg) {
     case win::WM_SETFOCUS:

@@ -27,6 +27,14 @@ namespace {
 
 constexpr Integer ResizeGripWidth = 7;
 
+// The control's item, nil while it is being destroyed (its strings are
+// gone, its controls get their last messages).
+template <class T>
+T* LiveItem(const TnbBarItemControl* AControl) {
+  TnbBarItem* item = AControl->Item();
+  return item && !item->ComponentState().Contains(csDestroying) ? dynamic_cast<T*>(item) : nullptr;
+}
+
 TnbBarEditLikeControlDrawParams* EditParams(TnbBarItemControl* AControl) {
   return dynamic_cast<TnbBarEditLikeControlDrawParams*>(AControl->DrawParams());
 }
@@ -46,9 +54,7 @@ TFont* EditFontOf(TnbBarCustomEditControl* AControl) {
 
 // --- TnbBarCustomEditControl ----------------------------------------------------------------------------
 
-TnbCustomBarEdit* TnbBarCustomEditControl::EditItem() const {
-  return dynamic_cast<TnbCustomBarEdit*>(TnbBarItemControl::Item());
-}
+TnbCustomBarEdit* TnbBarCustomEditControl::EditItem() const { return LiveItem<TnbCustomBarEdit>(this); }
 
 void TnbBarCustomEditControl::Destroy() {
   if (FEditBkBrush) win::DeleteObject(FEditBkBrush);
@@ -113,7 +119,9 @@ void TnbBarCustomEditControl::CalcParts() {
 
 void TnbBarCustomEditControl::CalcStyleValues() {
   inherited::CalcStyleValues();
-  TvlCanvas* canvas = GetCanvas();
+  // The bar window's canvas: before the window exists a screen canvas in
+  // its font, so that a control measured early is not 0 high.
+  TvlCanvas* canvas = FParent ? FParent->GetCanvas() : nullptr;
   TnbBarPainter* painter = Painter();
   if (!canvas || !painter || !canvas->Canvas()) return;
   TFont* font = EditFontOf(this);
@@ -161,8 +169,6 @@ Integer TnbBarCustomEditControl::GetIconAreaWidth() {
 }
 
 Integer TnbBarCustomEditControl::GetDefaultHeight() {
-  // A control made before its bar window had a window measured nothing.
-  if (FEditTextSize == 0) CalcFontDependentValues();
   Integer result = FEditTextSize;
   if (ShowsCaption() && FParent) result = std::max(result, FParent->TextSize());
   return result;
@@ -286,7 +292,7 @@ void TnbBarCustomEditControl::DrawSizingFrame(Integer AWidth) {
 
 // --- TnbBarEditControl ---------------------------------------------------------------------------------
 
-TnbBarEdit* TnbBarEditControl::EditItem() const { return dynamic_cast<TnbBarEdit*>(TnbBarItemControl::Item()); }
+TnbBarEdit* TnbBarEditControl::EditItem() const { return LiveItem<TnbBarEdit>(this); }
 
 void TnbBarEditControl::Create(TnbBarItemLink* AItemLink) {
   inherited::Create(AItemLink);
@@ -418,9 +424,7 @@ void TnbBarEditControl::WndProc(TMessage& Message) {
 
 // --- TCustomnbBarComboControl ------------------------------------------------------------------------------
 
-TCustomnbBarCombo* TCustomnbBarComboControl::ComboItem() const {
-  return dynamic_cast<TCustomnbBarCombo*>(TnbBarItemControl::Item());
-}
+TCustomnbBarCombo* TCustomnbBarComboControl::ComboItem() const { return LiveItem<TCustomnbBarCombo>(this); }
 
 void TCustomnbBarComboControl::EnabledChanged() {
   SetDroppedDown(false);
@@ -564,9 +568,7 @@ void TCustomnbBarComboControl::WndProc(TMessage& Message) {
 
 // --- TnbBarComboControl ----------------------------------------------------------------------------------
 
-TnbBarCustomCombo* TnbBarComboControl::CustomComboItem() const {
-  return dynamic_cast<TnbBarCustomCombo*>(TnbBarItemControl::Item());
-}
+TnbBarCustomCombo* TnbBarComboControl::CustomComboItem() const { return LiveItem<TnbBarCustomCombo>(this); }
 
 void TnbBarComboControl::SetLocalItemIndex(Integer Value) {
   FLocalItemIndex = Value;

@@ -465,7 +465,7 @@ Integer TnbBarCustomCombo::GetDropDownWidth() {
 void TnbBarCustomCombo::MeasureItemHeight(Integer AIndex, Integer& AHeight) {
   if (FItemHeight > 0)
     AHeight = FItemHeight;
-  else if (TCanvas* canvas = GetCanvas(); canvas && canvas->HandleAllocated())
+  else if (TCanvas* canvas = GetCanvas())
     AHeight = canvas->TextHeight(u"Qq");
   else
     AHeight = 0;
@@ -476,7 +476,7 @@ void TnbBarCustomCombo::MeasureItemHeight(Integer AIndex, Integer& AHeight) {
 
 void TnbBarCustomCombo::MeasureItemWidth(Integer AIndex, Integer& AWidth) {
   TCanvas* canvas = GetCanvas();
-  AWidth = (canvas && canvas->HandleAllocated() ? canvas->TextWidth(EntryText(AIndex)) : 0) + 2;
+  AWidth = (canvas ? canvas->TextWidth(EntryText(AIndex)) : 0) + 2;
 }
 
 TCanvas* TnbBarCustomCombo::GetCanvas() {

@@ -128,6 +128,7 @@ TEST_F(ComboIndexTest, ListSizeFollowsDropDownCount) {
       {20, 15, 0, 4 + 8 * 15, true},
       {3, 15, 0, 4 + 3 * 15, false},
       {20, 12, 200, 4 + 8 * 12, true},
+      {20, 0, 0, -1, true},  // the entries as high as "Qq" in the list's font
   };
   const Integer scroll = win::GetSystemMetrics(win::SM_CXVSCROLL);
   for (const TCase& c : cases) {
@@ -141,7 +142,9 @@ TEST_F(ComboIndexTest, ListSizeFollowsDropDownCount) {
     ASSERT_TRUE(ListShown());
     win::RECT lr{};
     win::GetWindowRect(List(), &lr);
-    EXPECT_EQ(lr.bottom - lr.top, c.Height);
+    const Integer height = c.Height >= 0 ? c.Height : 4 + 8 * Combo->ListBox()->Canvas()->TextHeight(u"Qq");
+    if (c.Height < 0) EXPECT_GT(height, 4 + 8 * 8);
+    EXPECT_EQ(lr.bottom - lr.top, height);
     const TRect r = LinkOf(Combo)->ItemRect();
     const Integer base = c.DropDownWidth > 0 ? c.DropDownWidth : r.Right - r.Left - 4 - (c.ScrollBar ? scroll : 0);
     EXPECT_EQ(lr.right - lr.left, base + 4 + (c.ScrollBar ? scroll : 0));
@@ -174,6 +177,23 @@ TEST_F(ComboIndexTest, PressInTheComboReleaseInTheListPicksTheRow) {
   EXPECT_EQ(Combo->ItemIndex(), 2);
   EXPECT_EQ(Combo->Text(), u"June");
   EXPECT_FALSE(ListShown());
+}
+
+TEST_F(ComboIndexTest, ClickOnARowOfTheOpenListPicksIt) {
+  Combo->SetItemHeight(16);
+  FocusCombo();
+  Key(win::VK_F4);
+  ASSERT_TRUE(ListShown());
+  EXPECT_FALSE(Combo->ListBox()->WaitForCapture);
+  win::RECT lr{};
+  win::GetWindowRect(List(), &lr);
+  Display.Click(lr.left + 10, lr.top + 2 + 16 + 8);
+  Pump();
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  EXPECT_EQ(Combo->Text(), u"Jam");
+  EXPECT_FALSE(ListShown());
+  EXPECT_FALSE(ComboControl()->Focused());
+  EXPECT_EQ(win::GetFocus(), Field->Handle());
 }
 
 }  // namespace

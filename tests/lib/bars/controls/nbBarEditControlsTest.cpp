@@ -5,6 +5,9 @@
 // wheel, and resizing the field while customizing.
 #include <functional>
 
+#include "lib/bars/controls/nbBarButtonControls.h"
+#include "platform/rtl/Finally.h"
+
 #include "platform/win/WinControls.h"
 #include "tests/lib/bars/controls/EditControlsFixture.h"
 
@@ -222,6 +225,160 @@ TEST_F(ComboControlsTest, ReadOnlyComboNeverDropsDown) {
   EXPECT_EQ(ComboControl()->LocalItemIndex(), 0);
   Key(win::VK_RETURN);
   EXPECT_EQ(Combo->ItemIndex(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class EditControlInputTest : public EditControlsFixture {};
+
+// The bar window's messages seen through a procedure put on top of it.
+win::WNDPROC BarPrevProc;
+Integer BarRightPresses = 0;
+win::LRESULT CountingBarProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
+  if (m == win::WM_RBUTTONDOWN) ++BarRightPresses;
+  return win::CallWindowProc(BarPrevProc, h, m, w, l);
+}
+
+TEST_F(EditControlInputTest, RightClickInTheWindowGoesToTheBar) {
+  ClickAtScreen(FieldPoint(LinkOf(Edit)));
+  ASSERT_TRUE(EditControl()->Focused());
+  const win::HWND bar = Toolbar()->Handle();
+  BarPrevProc = win::WNDPROC::FromLongPtr(
+      win::SetWindowLongPtrW(bar, win::GWLP_WNDPROC, win::WNDPROC(&CountingBarProc).ToLongPtr()));
+  Finally restore([&] { win::SetWindowLongPtrW(bar, win::GWLP_WNDPROC, BarPrevProc.ToLongPtr()); });
+  BarRightPresses = 0;
+  const TPoint p = FieldPoint(LinkOf(Edit));
+  Display.MouseDown(p.X, p.Y, 0x02);
+  Pump();
+  Display.MouseUp(p.X, p.Y, 0x02);
+  Pump();
+  EXPECT_EQ(BarRightPresses, 1);
+}
+
+// A press on the control outside its window is dropped by the window
+// procedure: the caret stays; inside the window the edit takes it.
+TEST_F(EditControlInputTest, PressOutsideTheWindowRectNeverReachesTheWindow) {
+  Edit->SetText(u"hello world");
+  ClickAtScreen(FieldPoint(LinkOf(Edit)));
+  ASSERT_TRUE(EditControl()->Focused());
+  const win::HWND h = EditControl()->Handle();
+  win::SendMessage(h, win::EM_SETSEL, 5, 5);
+  const TRect bounds = LinkOf(Edit)->ItemRect();
+  const TRect window = EditControl()->WindowRect();
+  ASSERT_GT(window.Left, bounds.Left);
+  const TPoint border = Toolbar()->ClientToScreen(TPoint{bounds.Left + 1, (bounds.Top + bounds.Bottom) / 2});
+  ClickAtScreen(border);
+  win::DWORD start = 0, end = 0;
+  win::SendMessage(h, win::EM_GETSEL, win::WPARAM(&start), win::LPARAM(&end));
+  EXPECT_EQ(start, 5u);
+  EXPECT_EQ(end, 5u);
+  EXPECT_TRUE(EditControl()->Focused());
+  const TPoint inside = Toolbar()->ClientToScreen(TPoint{window.Left + 1, (window.Top + window.Bottom) / 2});
+  ClickAtScreen(inside);
+  win::SendMessage(h, win::EM_GETSEL, win::WPARAM(&start), win::LPARAM(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 0u);
+  Key(win::VK_RETURN);
+}
+
+class TRaisingKeys : public TObject {
+  CL_CLASS(TRaisingKeys, TObject)
+ public:
+  std::vector<std::string> Seen;
+  void KeyDown(TObject*, Word& Key, TShiftState) {
+    if (Key == 'Q') throw EConvertError(u"bozuk");
+  }
+  void Failed(TObject*, const Exception& E) { Seen.push_back("handler " + Narrow(E.Message())); }
+};
+
+}  // namespace
+
+CL_IMPLEMENT_CLASS(TRaisingKeys)
+
+namespace {
+
+TEST_F(EditControlInputTest, ExceptionInTheWindowsMessageGoesToTheApplication) {
+  TRaisingKeys* keys = New<TRaisingKeys>();
+  Finally freeKeys([&] { Free(keys); });
+  Application->SetOnException(TExceptionEvent(keys, &TRaisingKeys::Failed));
+  Finally restore([] { Application->SetOnException(TExceptionEvent()); });
+  Edit->OnKeyDown = TnbBarWindowItemKeyEvent(keys, &TRaisingKeys::KeyDown);
+  ClickAtScreen(FieldPoint(LinkOf(Edit)));
+  const win::HWND h = EditControl()->Handle();
+  const win::LONG_PTR subclassed = win::GetWindowLongPtrW(h, win::GWLP_WNDPROC);
+  Type(u"aQb");
+  EXPECT_EQ(keys->Seen, std::vector<std::string>{"handler bozuk"});
+  EXPECT_EQ(win::GetWindowLongPtrW(h, win::GWLP_WNDPROC), subclassed);
+  // Still hooked: Enter saves.
+  Key(win::VK_RETURN);
+  EXPECT_EQ(Edit->Text().substr(0, 1), u"a");
+  EXPECT_FALSE(EditControl()->Focused());
+}
+
+TEST_F(EditControlInputTest, EditOnAVerticalBarIsAButton) {
+  Bar->SetDockingStyle(dsLeft);
+  Pump();
+  for (TnbBarItem* item : std::initializer_list<TnbBarItem*>{Edit, Combo}) {
+    TnbBarItemLink* link = LinkOf(item);
+    if (!link->Control()) link->CreateControl();
+    ASSERT_NE(link->Control(), nullptr);
+    EXPECT_EQ(link->Control()->ClassType(), TnbBarButtonControl::StaticClass());
+  }
+  Bar->SetDockingStyle(dsTop);
+  Pump();
+  EXPECT_NE(EditControl(), nullptr);
+}
+
+// While customizing, the field is resized by its grips with an inverted
+// frame on the screen; never below the caption width + 20.
+TEST_F(EditControlInputTest, FieldResizedWhileCustomizing) {
+  TnbBarEditControl* control = EditControl();
+  const TRect r = LinkOf(Edit)->ItemRect();
+  const TPoint right{r.Right - 2, (r.Top + r.Bottom) / 2};
+  const TPoint left{r.Left + 2, (r.Top + r.Bottom) / 2};
+  const TPoint middle{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  EXPECT_FALSE(control->IsResizeHandle(right));  // not customizing
+  Manager->SetDesigning(true, false);
+  EXPECT_TRUE(control->IsResizeHandle(right));
+  EXPECT_TRUE(control->IsResizeHandle(left));
+  EXPECT_FALSE(control->IsResizeHandle(middle));
+  Manager->SetDesigning(false, false);
+
+  struct TCase {
+    const char* Name;
+    TPoint From;
+    Integer To;  // client x of the release
+    Boolean Accept;
+    Integer Width;  // the link's width afterwards
+    Boolean UserWidth;
+  };
+  const TCase cases[] = {
+      {"right grip wider", right, r.Right + 30, true, 180, true},
+      {"right grip below the least width", right, r.Left + 3, true, 20, true},
+      {"left grip narrower", left, r.Left + 50, true, 100, true},
+      {"unchanged: only repainted", right, r.Right, true, 150, false},
+      {"not accepted", right, r.Right + 30, false, 150, false},
+  };
+  const win::HDC screen = win::GetDC(nullptr);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LinkOf(Edit)->SetUserDefine(TnbBarUserDefines{});
+    Pump();
+    TnbBarEditControl* edit = EditControl();
+    const TPoint corner = Toolbar()->ClientToScreen(TPoint{r.Left, r.Top});
+    const win::COLORREF before = win::GetPixel(screen, corner.X, corner.Y);
+    edit->BeginResize(c.From);
+    EXPECT_NE(win::GetPixel(screen, corner.X, corner.Y), before);  // the frame is drawn inverted
+    edit->Resize(TPoint{c.To, c.From.Y});
+    edit->EndResize(c.Accept);
+    EXPECT_EQ(win::GetPixel(screen, corner.X, corner.Y), before);  // twice inverted: restored
+    Pump();
+    EXPECT_EQ(LinkOf(Edit)->UserDefine().Contains(udWidth), c.UserWidth);
+    EXPECT_EQ(LinkOf(Edit)->Width(), c.Width);
+  }
+  win::ReleaseDC(nullptr, screen);
 }
 
 }  // namespace
