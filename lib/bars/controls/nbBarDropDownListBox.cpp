@@ -37,14 +37,16 @@ void TnbBarDropDownListBox::Create(TComponent* AOwner) {
 
 void TnbBarDropDownListBox::CreateParams(TCreateParams& Params) {
   inherited::CreateParams(Params);
+  // A top-level popup, not a child of its parent window: owned by it, so
+  // that the owner-drawing messages still reach the parent window, which
+  // hands them back to the list.
+  Params.Style = (Params.Style & ~win::DWORD(win::WS_CHILD)) | win::WS_POPUP;
   Params.ExStyle |= win::WS_EX_TOPMOST | win::WS_EX_TOOLWINDOW;
   Params.WindowClass.style |= win::CS_SAVEBITS;
 }
 
 void TnbBarDropDownListBox::CreateWnd() {
   inherited::CreateWnd();
-  // A top-level popup: detached from its parent window.
-  win::SetParent(Handle(), nullptr);
   // It behaves as focused without taking the focus.
   win::CallWindowProc(DefWndProc(), Handle(), win::WM_SETFOCUS, 0, 0);
 }

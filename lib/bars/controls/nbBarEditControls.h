@@ -130,6 +130,10 @@ class TnbBarCustomEditControl : public TnbBarWinControl {
   virtual Boolean ShowsCaption();
   virtual void RecalcDrawParams();
   virtual void GetEditBrush(win::HBRUSH& ABrush);
+  // The caption area's background: the bar window's, or for a control
+  // selected in a menu the selection's (the painter's toolbar selection
+  // brush).
+  win::HBRUSH GetCaptionBkBrush();
 
   Integer GetCaptionPartWidth();
   Integer EditTextSize() const { return FEditTextSize; }

@@ -12,6 +12,7 @@
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/foundation/vlGraphics.h"
 #include "platform/classes/ClassRegistry.h"
+#include "platform/classes/ModuleInit.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Forms.h"
@@ -68,8 +69,9 @@ void TnbBarCustomEditControl::GetEditStyleColors(TColor& ATextColor, TColor& ABk
   TnbBarItem* item = TnbBarItemControl::Item();
   TnbBarItemStylesData* styles = item ? item->StylesData() : nullptr;
   if (!styles || styles->StyleCount() < 2) return;
-  ATextColor = styles->GetTextColor(1);
-  ABkColor = styles->GetColor(1);
+  // A colour the edit style does not assign stays clDefault.
+  if (const TColor text = styles->GetTextColor(1); text != clNone) ATextColor = text;
+  if (const TColor bk = styles->GetColor(1); bk != clNone) ABkColor = bk;
 }
 
 TnbBarItemControlDrawParams* TnbBarCustomEditControl::CreateDrawParams() {
@@ -233,6 +235,14 @@ void TnbBarCustomEditControl::GetEditBrush(win::HBRUSH& ABrush) {
   if (FEditBkBrush) win::DeleteObject(FEditBkBrush);
   FEditBkBrush = win::CreateSolidBrush(ColorToRGB(TColor(color)));
   ABrush = FEditBkBrush;
+}
+
+win::HBRUSH TnbBarCustomEditControl::GetCaptionBkBrush() {
+  if (!FParent) return nullptr;
+  if (FParent->Kind() == bkSubMenu && IsSelected())
+    if (TnbBarPainter* painter = Painter())
+      if (const win::HBRUSH brush = painter->BarToolbarSelBrush(FParent)) return brush;
+  return FParent->BkBrush();
 }
 
 Boolean TnbBarCustomEditControl::IsResizeHandle(const TPoint& P) {

@@ -19,6 +19,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win/WinControls.h"
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TnbBarWindowItem, P) {
   using T = TnbBarWindowItem;
@@ -339,6 +340,20 @@ void TnbBarCustomCombo::Create(TComponent* AOwner) {
   FItems->SetOnChange(TNotifyEvent(this, &TnbBarCustomCombo::ItemsChanged));
   FListBox = New<TnbBarDropDownListBox>(static_cast<TComponent*>(nullptr));
   FListBox->SetCombo(this);
+  FListBox->SetOnDrawItem(TDrawItemEvent(this, &TnbBarCustomCombo::ListDrawItem));
+  FListBox->SetOnMeasureItem(TMeasureItemEvent(this, &TnbBarCustomCombo::ListMeasureItem));
+}
+
+void TnbBarCustomCombo::ListDrawItem(TWinControl*, Integer Index, TRect Rect, TOwnerDrawState State) {
+  TnbBarItemLink* link = CurItemLink();
+  TnbBarItemControl* control = link ? link->Control() : nullptr;
+  TnbBarPainter* painter = control ? control->Painter() : nullptr;
+  if (!painter && BarManager()) painter = BarManager()->DefaultPainter();
+  DrawItem(painter, Index, State, Rect);
+}
+
+void TnbBarCustomCombo::ListMeasureItem(TWinControl*, Integer Index, Integer& Height) {
+  MeasureItemHeight(Index, Height);
 }
 
 void TnbBarCustomCombo::Destroy() {
@@ -501,13 +516,16 @@ void TnbBarCustomCombo::PrepareDropDownWindow() {
   FListBox->Font()->SetColor(TColor(text));
   FListBox->Canvas()->Font()->Assign(FListBox->Font());
   FListBox->Items()->Assign(FItems);
-  const Integer width = GetDropDownWidth();
+  // Each entry takes its measured height (the list's own measuring message
+  // goes to its owner, which cannot tell a popup's entries apart).
   Integer height = 4;
-  for (Integer i = 0, n = std::min(FItems->Count(), FDropDownCount); i < n; ++i) {
+  for (Integer i = 0; i < FItems->Count(); ++i) {
     Integer h = 0;
     MeasureItemHeight(i, h);
-    height += h;
+    win::SendMessage(FListBox->Handle(), win::LB_SETITEMHEIGHT, win::WPARAM(i), win::LPARAM(std::max(h, 1)));
+    if (i < FDropDownCount) height += h;
   }
+  const Integer width = GetDropDownWidth();
   win::SetWindowPos(FListBox->Handle(), nullptr, 0, 0, width, height,
                     win::SWP_NOMOVE | win::SWP_NOACTIVATE | win::SWP_NOZORDER);
 }

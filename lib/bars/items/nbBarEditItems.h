@@ -9,6 +9,7 @@
 #include "platform/win/WinTypes.h"
 
 class TCanvas;
+class TWinControl;
 class TStrings;
 class TStringList;
 class TnbBarPainter;
@@ -204,6 +205,9 @@ class TnbBarCustomCombo : public TCustomnbBarCombo {
   virtual void ItemsChanged(TObject* Sender);
   // The entry's text (empty outside the entries).
   String EntryText(Integer AIndex) const;
+  // The list box's own drawing and measuring events.
+  void ListDrawItem(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State);
+  void ListMeasureItem(TWinControl* Control, Integer Index, Integer& Height);
 
   Integer FDropDownCount{};
   Integer FDropDownWidth{};

@@ -136,7 +136,11 @@ void TnbBarPainter::EditControlDrawBackground(const TnbBarEditLikeControlDrawPar
     const TRect indents = EditControlIndents(ADrawParams, cpText);
     const TRect zone{std::max(c.Left, c.Right - indents.Right), c.Top, c.Right, c.Bottom};
     c.Right = zone.Left;
-    DrawBackground(control, dc, c, control->GetBkBrush(), EditControlCaptionBackgroundIsOpaque(ADrawParams));
+    // The edit control answers the caption's brush (the selection's when
+    // selected in a menu).
+    auto* edit = dynamic_cast<TnbBarCustomEditControl*>(control);
+    const win::HBRUSH captionBrush = edit && edit->GetCaptionBkBrush() ? edit->GetCaptionBkBrush() : control->GetBkBrush();
+    DrawBackground(control, dc, c, captionBrush, EditControlCaptionBackgroundIsOpaque(ADrawParams));
     DrawBackground(control, dc, zone,
                    EditControlGetRightCaptionIndentBrush(dynamic_cast<TnbBarCustomEditControl*>(control)),
                    EditControlCaptionRightIndentIsOpaque(ADrawParams));
