@@ -16,6 +16,7 @@
 #include "platform/classes/StringLists.h"
 #include "platform/classes/TypInfoBuild.h"
 #include "platform/rtl/Finally.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"

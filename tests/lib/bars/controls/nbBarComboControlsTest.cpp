@@ -196,4 +196,28 @@ TEST_F(ComboIndexTest, ClickOnARowOfTheOpenListPicksIt) {
   EXPECT_EQ(win::GetFocus(), Field->Handle());
 }
 
+// With the list open the arrows go to the list (the combo's own keys);
+// a list without a selected row selects its top row first.
+TEST_F(ComboIndexTest, ArrowsGoToTheOpenList) {
+  Combo->SetItemHeight(16);
+  FocusCombo();
+  Key(win::VK_F4);
+  ASSERT_TRUE(ListShown());
+  ASSERT_EQ(Combo->ListBox()->ItemIndex(), -1);
+  Key(win::VK_DOWN);
+  EXPECT_GE(Combo->ListBox()->ItemIndex(), 0);
+  const Integer first = Combo->ListBox()->ItemIndex();
+  Key(win::VK_DOWN);
+  EXPECT_EQ(Combo->ListBox()->ItemIndex(), first + 1);
+  // The list's selection is previewed as the local index.
+  EXPECT_EQ(ComboControl()->LocalItemIndex(), first + 1);
+  EXPECT_EQ(WindowText(ComboControl()->Handle()), Combo->Items()->Strings(first + 1));
+  // Tab is not the list's: the previewed entry becomes ItemIndex, the list
+  // closes and the keyboard moves on.
+  Key(win::VK_TAB);
+  EXPECT_EQ(Combo->ItemIndex(), first + 1);
+  EXPECT_FALSE(ListShown());
+  EXPECT_FALSE(ComboControl()->Focused());
+}
+
 }  // namespace

@@ -52,6 +52,13 @@ TEST_F(EditControlsTest, TypedTextLongerThan255IsKeptWholeOnEnter) {
   EXPECT_FALSE(EditControl()->Focused());
   EXPECT_FALSE(win::IsWindowVisible(EditControl()->Handle()));
   EXPECT_EQ(win::GetFocus(), Field->Handle());
+
+  // Typed past MaxLength: the window takes MaxLength characters, the item
+  // keeps them.
+  ClickAtScreen(FieldPoint(LinkOf(Edit)));
+  Type(typed + typed);
+  Key(win::VK_RETURN);
+  EXPECT_EQ(Edit->Text(), (typed + typed).substr(0, 400));
 }
 
 // The ways the focus leaves a typed edit, and whether the typed text is
