@@ -14,7 +14,6 @@
 CL_ENUM(TnbBarState, Byte, bsCreatingControls, bsDestroyingControls, bsDestroyingWindow, bsDestroying, bsDestroyed,
         bsHideAll, bsPaintItem, bsRepaintBar, bsUpdatingCanvasFont)
 using TnbBarStates = TSet<TnbBarState, 2>;
-CL_ENUM(TnbBarViewState, Byte, bvsNormal, bvsHot)
 CL_ENUM(TnbBarBehaviorOption, Byte, bboAllowDetach, bboAllowSelectWindowItemsWithoutFocusing, bboAllowShowHints,
         bboClickItemsBySpaceKey, bboExtendItemWhenAlignedToClient, bboNeedsFocusWhenActive,
         bboMouseCantUnselectNavigationItem, bboUnmoved, bboItemCustomizePopup, bboSubMenuCaptureMouse)
@@ -41,6 +40,9 @@ class TvlObjectLink;
 class TCustomnbBarControl : public TCustomControl {
   CL_CLASS(TCustomnbBarControl, TCustomControl)
  public:
+  // Whether the mouse is over the window. A member of the class: the
+  // editors' button view style has a value named bvsNormal too.
+  enum TnbBarViewState : Byte { bvsNormal, bvsHot };
   // AOwner is the manager. The window joins the list of live bar windows
   // and stays hidden until a descendant places and shows it.
   void Create(TComponent* AOwner) override;
