@@ -474,6 +474,10 @@ class TnbBarControl : public TCustomnbBarControl {
   Integer NewLeft{}, NewTop{}, NewWidth{}, NewHeight{};
   void ApplyNewBounds();
 
+  // The bitmap a painter renders the window's whole background into before
+  // copying it (made on first use, freed with the window).
+  TBitmap* BackgroundTempBitmap();
+
   // Default floating width and the height of a row.
   static constexpr Integer DefaultBarWidth = 100;
   static constexpr Integer DefaultBarHeight = 23;
@@ -528,6 +532,7 @@ class TnbBarControl : public TCustomnbBarControl {
   void DoubleClickOnDragArea();
 
   Boolean FHasSizeGrip{};
+  TBitmap* FBackgroundTempBitmap{};
   TnbBarMarkState FCloseButtonState{};
   TPoint FClientOrigin{};
   TnbBar* FBar{};

@@ -91,6 +91,11 @@ void TnbBarControl::CreateEx(TnbBarManager* ABarManager, TnbBar* ABar) {
   FBar = ABar;
 }
 
+TBitmap* TnbBarControl::BackgroundTempBitmap() {
+  if (!FBackgroundTempBitmap) FBackgroundTempBitmap = New<TBitmap>();
+  return FBackgroundTempBitmap;
+}
+
 void TnbBarControl::CreateForPopup(TCustomnbBarControl* AParentBarControl, TnbBar* ABar) {
   CreateEx(ABar->BarManager(), ABar);
   FPopupBar = ABar;
@@ -145,6 +150,7 @@ void TnbBarControl::Destroy() {
   TnbBar* own = FOwnBar;
   FOwnBar = nullptr;
   FreeMeasureCache(FMeasureCache);
+  FreeAndNil(FBackgroundTempBitmap);
   inherited::Destroy();
   // The hidden bar of a popup toolbar goes with it.
   if (own && !own->ComponentState().Contains(csDestroying)) Free(own);
