@@ -14,10 +14,10 @@
 
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/painters/nbBarPainters.h"
+#include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/FontMap.h"
-#include "platform/rtl/Finally.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/UxTheme.h"
 #include "tests/lib/bars/windows/ToolbarFixture.h"
@@ -221,4 +221,11 @@ TEST_F(LooksPicturesTest, ThemedStyleWithoutThemesPaintsEnhanced) {
   size_t differing = 0;
   for (size_t i = 0; i < enhanced.size(); ++i) differing += Display.Pixels()[i] != enhanced[i];
   EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(LooksPicturesTest, TheSkinLook) {
+  Manager->SetStyle(bmsUseLookAndFeel);
+  Manager->LookAndFeel()->SetSkinName(u"UserSkin");
+  ASSERT_EQ(Manager->DefaultPainter()->ClassType(), nbBarSkinPainterClass().Class());
+  ExpectLook("skin");
 }
