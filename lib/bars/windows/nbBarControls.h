@@ -574,6 +574,9 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   // A closed drop-down destroys its window and frees itself (unless it is
   // being destroyed already).
   void Hide() override;
+  // While the manager's updates are locked, the end of the update rebuilds
+  // the menu.
+  Boolean IsUpdateLocked() override;
 
   // Opens the menu: OnPopup, the animation chosen, the window made, placed
   // and shown without activation.

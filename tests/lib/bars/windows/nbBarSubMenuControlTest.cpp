@@ -324,6 +324,100 @@ TEST_F(SubMenuTest, AnEntryInAMenuOpensBesideItAfterTheDelayAndASecondPressFollo
   }
 }
 
+TEST_F(SubMenuTest, TheMouseCrossingAnotherEntryOnItsWayIntoASubMenuKeepsItOpen) {
+  ShowMainWindow();
+  auto* inner = New<TnbBarSubItem>(static_cast<TComponent*>(MainForm));
+  inner->SetCaption(u"Bağlantı");
+  auto* button = New<TnbBarButton>(static_cast<TComponent*>(MainForm));
+  button->SetCaption(u"COM1");
+  inner->ItemLinks()->Add(button);
+  SubItem(0)->ItemLinks()->Add(inner);
+  TnbBarSubMenuControl* menu = OpenFirst();
+  ASSERT_NE(menu, nullptr);
+  const TPoint entry = Middle(ScreenRect(menu->ItemLinks()->VisibleItems(1)));
+  const TPoint other = Middle(ScreenRect(menu->ItemLinks()->VisibleItems(0)));
+  Display.MouseMove(entry.X, entry.Y);
+  Pump();
+  Wait(450);
+  TnbBarSubMenuControl* innerMenu = MenuOf(inner);
+  ASSERT_NE(innerMenu, nullptr);
+  // On its way the mouse crosses "Seri Port Seç.." (the sub-menu starts its
+  // close delay), then enters the sub-menu before the delay ends.
+  Display.MouseMove(other.X, other.Y);
+  Pump();
+  Wait(100);
+  const TPoint into = Middle(ScreenRect(innerMenu->ItemLinks()->VisibleItems(0)));
+  Display.MouseMove(into.X, into.Y);
+  Pump();
+  Wait(500);
+  EXPECT_EQ(MenuOf(inner), innerMenu);
+  EXPECT_EQ(menu->GetSelectedControl(), menu->ItemLinks()->VisibleItems(1)->Control());
+  EXPECT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), nullptr);
+  // Staying on the other entry closes it after the delay.
+  Display.MouseMove(other.X, other.Y);
+  Pump();
+  Wait(450);
+  EXPECT_EQ(MenuOf(inner), nullptr);
+}
+
+TEST_F(SubMenuTest, AnItemHiddenOrShownWhileAMenuIsOpen) {
+  struct Case {
+    const char* Name;
+    bool Entry;      // the bar's entry, else the item in its menu
+    bool InUpdate;   // inside a manager update
+  };
+  for (const Case& c : {Case{"the entry", true, false}, Case{"the entry in an update", true, true},
+                        Case{"the menu's item", false, false}, Case{"the menu's item in an update", false, true}}) {
+    SCOPED_TRACE(c.Name);
+    ShowMainWindow();
+    Finally closeForm([&] {
+      FreeAndNil(MainForm);
+      nbSetActiveBarControl(nullptr);
+    });
+    TnbBarItem* item = c.Entry ? static_cast<TnbBarItem*>(SubItem(0)) : Item(u"nbBarButton2");
+    TnbBarSubMenuControl* menu = OpenFirst();
+    ASSERT_NE(menu, nullptr);
+    const Integer openHeight = menu->Height();
+    TvlObjectLinkScope menuAlive(menu);
+    auto setVisible = [&](TnbBarItemVisible AVisible) {
+      const Integer before = menuAlive.Alive() ? menu->Height() : 0;
+      if (c.InUpdate) Manager->BeginUpdate();
+      item->SetVisible(AVisible);
+      if (c.InUpdate) {
+        // Rebuilt only once the update ends.
+        if (!c.Entry) EXPECT_EQ(menu->Height(), before);
+        Manager->EndUpdate();
+      }
+      Pump();
+    };
+    setVisible(ivNever);
+    if (c.Entry) {
+      // The entry's control goes, and its menu with it.
+      EXPECT_FALSE(menuAlive.Alive());
+      EXPECT_EQ(MenuOf(SubItem(0)), nullptr);
+      EXPECT_EQ(MenuBar->ItemLinks()->Items(0)->Control(), nullptr);
+      setVisible(ivAlways);
+      // Shown again: the second opening opens it.
+      TnbBarSubMenuControl* again = OpenFirst();
+      ASSERT_NE(again, nullptr);
+      EXPECT_TRUE(EntryControl(0)->IsDroppedDown());
+      EXPECT_EQ(again->Top(), ScreenRect(MenuBar->ItemLinks()->Items(0)).Bottom);
+    } else {
+      // The menu stays, laid out without it, and grows back.
+      ASSERT_TRUE(menuAlive.Alive());
+      EXPECT_EQ(menu->ItemLinks()->VisibleItemCount(), 0);
+      EXPECT_LT(menu->Height(), openHeight);
+      setVisible(ivAlways);
+      ASSERT_TRUE(menuAlive.Alive());
+      EXPECT_EQ(menu->Height(), openHeight);
+      TnbBarItemLink* link = menu->ItemLinks()->VisibleItems(0);
+      ASSERT_NE(link->Control(), nullptr);
+      EXPECT_GT(link->ItemRect().Height(), 0);
+      EXPECT_EQ(Manager->ChangedSubMenu(), nullptr);
+    }
+  }
+}
+
 // --- Handlers that free -----------------------------------------------------------------------
 
 enum class TMenuVictim { MenuWindow, EntryControl, SubItem, MenuItem, MenuBar, Manager, Form };
@@ -357,6 +451,7 @@ TEST_F(SubMenuFreedFromHandlerTest, EveryEventAndVictim) {
       {"an item's OnClick", true, &T::HookItemClick, &T::FireItemClick},
       {"the entry's OnCloseUp by Escape", true, &T::HookCloseUp, &T::FireEscape},
       {"the entry's OnCloseUp by Right", true, &T::HookCloseUp, &T::FireRightKey},
+      {"the entry's OnCloseUp by an item's click", true, &T::HookCloseUp, &T::FireItemClick},
   };
   for (const Event& e : events)
     for (Integer v = 0; v <= Integer(TMenuVictim::Form); ++v) {
