@@ -593,9 +593,12 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   void SetOwnerWidth(Integer Value) { FOwnerWidth = Value; }
   Integer OwnerHeight() const { return FOwnerHeight; }
   void SetOwnerHeight(Integer Value) { FOwnerHeight = Value; }
-  // The sub-item (or a split button's drop-down) control that opened it.
-  TnbBarItemControl* ParentItemControl() const { return FSubItem; }
+  // The split button (else the sub-item) control that opened it.
+  TnbBarItemControl* ParentItemControl() const { return FDropDownButton ? FDropDownButton : FSubItem; }
   void SetSubItem(TnbBarItemControl* Value) { FSubItem = Value; }
+  // The split button whose drop-down the menu is: told when the menu closes.
+  TnbBarItemControl* DropDownButton() const { return FDropDownButton; }
+  void SetDropDownButton(TnbBarItemControl* Value) { FDropDownButton = Value; }
   // The owner window (0: the manager's owner form).
   win::HWND ParentWnd() const { return FParentWnd; }
   void SetParentWnd(win::HWND Value) { FParentWnd = Value; }
@@ -691,6 +694,9 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   virtual Boolean KeyDownHandler(Word& AKey);
   virtual void DoCloseUp();
   virtual void DoPopup();
+  // The split button that opened the menu is told that it closed (and is
+  // forgotten).
+  void ReleaseDropDownButton();
   void DrawItems(TvlCanvas* ACanvas);
   void DrawItem(TnbBarItemControl* AControl, TvlCanvas* ACanvas, const TRect& ARect);
   void DrawScrollButtonsAndMark(TvlCanvas* ACanvas);
@@ -711,6 +717,7 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   TXDirection FXDirection{};
   TYDirection FYDirection{};
   TnbBarItemControl* FSubItem{};
+  TnbBarItemControl* FDropDownButton{};
   win::HWND FParentWnd{};
   win::HBRUSH FLightBrush{};
   win::HPALETTE FLightPalette{};

@@ -3,6 +3,7 @@
 // nbBarSubMenuControlPaint.cpp.
 #include <algorithm>
 
+#include "lib/bars/controls/nbBarButtonControls.h"
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/controls/nbBarSubItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
@@ -55,6 +56,7 @@ void TnbBarSubMenuControl::Create(TComponent* AOwner) {
 void TnbBarSubMenuControl::Destroy() {
   if (TnbBarManager* manager = BarManager(); manager && manager->ChangedSubMenu() == this)
     manager->SetChangedSubMenu(nullptr);
+  ReleaseDropDownButton();
   SetIsActive(false);
   // The controls belong to this window's links; the links forget the window.
   DestroyControls();
@@ -147,6 +149,13 @@ void TnbBarSubMenuControl::DestroyWnd() {
   if (!self.Alive()) return;
   inherited::DestroyWnd();
   DoCloseUp();
+  if (self.Alive()) ReleaseDropDownButton();
+}
+
+void TnbBarSubMenuControl::ReleaseDropDownButton() {
+  auto* button = dynamic_cast<TnbBarButtonLikeControl*>(FDropDownButton);
+  FDropDownButton = nullptr;
+  if (button) button->CloseUp(false);
 }
 
 // --- Placing -----------------------------------------------------------------------------------
@@ -307,8 +316,8 @@ void TnbBarSubMenuControl::DoHideAll() {
   inherited::DoHideAll();
   if (!self.Alive() || FState.Contains(bsDestroying)) return;
   // The entry that opened the menu closes it (and so frees it).
-  if (FSubItem && FSubItem->IsActive() && FParentBar && FSubItem->Parent() == FParentBar)
-    FSubItem->Inactivate(true);
+  TnbBarItemControl* opener = ParentItemControl();
+  if (opener && opener->IsActive() && FParentBar && opener->Parent() == FParentBar) opener->Inactivate(true);
   if (self.Alive() && !FState.Contains(bsDestroying)) Hide();
 }
 
@@ -390,9 +399,10 @@ void TnbBarSubMenuControl::MouseMoveHandler(const TPoint& APoint) {
   // The entry that opened the menu stays highlighted while the mouse is in
   // the menu; selecting it again by the mouse also cancels the close its
   // menu waits for when the mouse crossed another entry on its way here.
-  if (FParentBar && FSubItem && FSubItem->Parent() == FParentBar && FParentBar->GetSelectedControl() != FSubItem) {
+  TnbBarItemControl* opener = ParentItemControl();
+  if (FParentBar && opener && opener->Parent() == FParentBar && FParentBar->GetSelectedControl() != opener) {
     TvlObjectLinkScope self(this);
-    FParentBar->SetMouseSelectedControl(FSubItem);
+    FParentBar->SetMouseSelectedControl(opener);
     if (!self.Alive() || FState.Contains(bsDestroying)) return;
   }
   inherited::MouseMoveHandler(APoint);

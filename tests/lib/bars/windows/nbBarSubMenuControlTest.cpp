@@ -5,6 +5,7 @@
 // the hover delay, the second press, and handlers that free the menu.
 #include <gtest/gtest.h>
 
+#include "lib/bars/items/nbBarPopupMenus.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/win/Backend.h"
@@ -415,6 +416,139 @@ TEST_F(SubMenuTest, AnItemHiddenOrShownWhileAMenuIsOpen) {
       EXPECT_GT(link->ItemRect().Height(), 0);
       EXPECT_EQ(Manager->ChangedSubMenu(), nullptr);
     }
+  }
+}
+
+// --- A split button's drop-down --------------------------------------------------------------
+
+// Stands in for the popup menu's own window until popup menus show one: in
+// the menu's OnPopup, a menu window for its links, given what PopupEx handed
+// over, shown at the popup point.
+class TDropDownStandIn : public TObject {
+  CL_CLASS(TDropDownStandIn, TObject)
+ public:
+  TnbBarManager* Manager{};
+  Integer OwnerWidth{-1}, OwnerHeight{-1};
+  TControl* OwnerControl{};
+  Boolean OwnLoop{true};
+  TnbBarSubMenuControl* Window{};
+  void Popup(TObject* Sender) {
+    auto* menu = static_cast<TnbBarPopupMenu*>(Sender);
+    OwnerWidth = menu->OwnerWidth();
+    OwnerHeight = menu->OwnerHeight();
+    OwnerControl = menu->OwnerControl();
+    OwnLoop = menu->UseOwnMessageLoop();
+    Window = New<TnbBarSubMenuControl>(static_cast<TComponent*>(Manager));
+    Window->SetItemLinks(menu->ItemLinks());
+    menu->ItemLinks()->SetBarControl(Window);
+    Window->SetOwnerWidth(OwnerWidth);
+    Window->SetOwnerHeight(OwnerHeight);
+    Window->SetBounds(menu->PopupPoint().X, menu->PopupPoint().Y, 0, 0);
+    auto* opener = dynamic_cast<TnbBarItemControl*>(menu->OwnerItemControl());
+    if (opener && opener->Parent()) opener->Parent()->SetChildBar(Window);
+    Window->Show();
+  }
+};
+
+CL_IMPLEMENT_CLASS(TDropDownStandIn)
+
+TEST_F(SubMenuTest, ASplitButtonDropsDownBesideOrBelowItselfAndClosesWithItsMenu) {
+  struct Case {
+    const char* Name;
+    bool InMenu;    // in "&Sistem Ayarları"'s menu, else on the menu bar
+    bool ByMouse;   // the arrow part pressed, else the arrow key
+  };
+  for (const Case& c : {Case{"on the bar, by the mouse", false, true}, Case{"on the bar, by Down", false, false},
+                        Case{"in a menu, by the mouse", true, true}, Case{"in a menu, by Right", true, false}}) {
+    SCOPED_TRACE(c.Name);
+    ShowMainWindow();
+    Finally closeForm([&] {
+      FreeAndNil(MainForm);
+      nbSetActiveBarControl(nullptr);
+    });
+    auto* standIn = New<TDropDownStandIn>();
+    Finally freeStandIn([&] { Free(standIn); });
+    standIn->Manager = Manager;
+    auto* split = New<TnbBarButton>(static_cast<TComponent*>(MainForm));
+    split->SetCaption(u"Kart Yükle");
+    split->SetButtonStyle(bsDropDown);
+    auto* dropDown = New<TnbBarPopupMenu>(static_cast<TComponent*>(MainForm));
+    dropDown->ItemLinks()->Add(Item(u"nbBarButton1"));
+    dropDown->OnPopup = TNotifyEvent(standIn, &TDropDownStandIn::Popup);
+    split->SetDropDownMenu(dropDown);
+    TCustomnbBarControl* bar = nullptr;
+    TnbBarItemLink* link = nullptr;
+    if (c.InMenu) {
+      link = SubItem(0)->ItemLinks()->Add(split);
+      bar = OpenFirst();
+    } else {
+      link = MenuBar->ItemLinks()->Add(split);
+      bar = MenuBar->Control();
+      link->CreateControl();
+      bar->RepaintBar();
+      Pump();
+    }
+    ASSERT_NE(bar, nullptr);
+    auto* control = dynamic_cast<TnbBarButtonControl*>(link->Control());
+    ASSERT_NE(control, nullptr);
+    const TRect r = ScreenRect(link);
+    if (c.ByMouse) {
+      // The arrow part: the right end of the button (held while the press
+      // is handled, as a hand does).
+      Display.MouseDown(r.Right - 3, (r.Top + r.Bottom) / 2);
+      Pump();
+      Display.MouseUp(r.Right - 3, (r.Top + r.Bottom) / 2);
+      Pump();
+    } else {
+      bar->SetKeySelectedControl(control);
+      Key(bar, c.InMenu ? 39 : 40);
+    }
+    TnbBarSubMenuControl* window = standIn->Window;
+    ASSERT_NE(window, nullptr);
+    // Beside the button in a menu (its first entry level with it), below it
+    // on the bar; the bar window is the owner control; no own loop.
+    TRect border{}, content{};
+    if (c.InMenu) {
+      static_cast<TnbBarSubMenuControl*>(bar)->GetBorderOffsets(true, border);
+      static_cast<TnbBarSubMenuControl*>(bar)->GetContentOffsets(content);
+    }
+    const TPoint at = dropDown->PopupPoint();
+    EXPECT_EQ(at, (c.InMenu ? TPoint{r.Right, r.Top - border.Top - content.Top} : TPoint{r.Left, r.Bottom}));
+    EXPECT_EQ(standIn->OwnerWidth, c.InMenu ? r.Width() : 0);
+    EXPECT_EQ(standIn->OwnerHeight, c.InMenu ? 0 : r.Height());
+    EXPECT_EQ(standIn->OwnerControl, bar);
+    EXPECT_FALSE(standIn->OwnLoop);
+    // PopupEx gave the defaults back.
+    EXPECT_EQ(dropDown->OwnerControl(), nullptr);
+    EXPECT_EQ(dropDown->OwnerItemControl(), nullptr);
+    EXPECT_TRUE(dropDown->UseOwnMessageLoop());
+    EXPECT_EQ(dropDown->OwnerHeight() + dropDown->OwnerWidth(), 0);
+    // The window knows the button; by the key its first entry is selected.
+    EXPECT_EQ(window->ParentItemControl(), control);
+    EXPECT_EQ(window->DropDownButton(), control);
+    EXPECT_TRUE(control->IsDroppedDown());
+    EXPECT_EQ(window->GetSelectedControl(),
+              c.ByMouse ? nullptr : window->ItemLinks()->VisibleItems(0)->Control());
+    if (c.InMenu) EXPECT_EQ(bar->ChildBar(), window);
+    // The menu closing on its own (Escape) tells the button, which drops
+    // down again at the second opening.
+    TvlObjectLinkScope windowAlive(window);
+    Key(window, 27);
+    EXPECT_FALSE(windowAlive.Alive());
+    EXPECT_FALSE(control->DroppedDown());
+    EXPECT_FALSE(control->IsDroppedDown());
+    standIn->Window = nullptr;
+    control->DropDown(false);
+    Pump();
+    ASSERT_NE(standIn->Window, nullptr);
+    EXPECT_TRUE(control->IsDroppedDown());
+    // The button closing it: the menu forgets the button first and goes.
+    TvlObjectLinkScope secondAlive(standIn->Window);
+    control->Inactivate(true);
+    Pump();
+    EXPECT_FALSE(secondAlive.Alive());
+    EXPECT_FALSE(control->DroppedDown());
+    EXPECT_EQ(dropDown->ItemLinks()->BarControl(), nullptr);
   }
 }
 
