@@ -1,4 +1,5 @@
 #include "lib/bars/items/nbBarItemLinks.h"
+#include "lib/bars/items/nbBarEditItems.h"
 #include "lib/bars/items/nbBarItemLinksInternal.h"
 
 #include <algorithm>
@@ -181,7 +182,8 @@ TnbBarPaintStyle TnbBarItemLink::PaintStyle() const {
 
 Integer TnbBarItemLink::Width() const {
   if (FUserDefine.Contains(udWidth)) return FUserWidth;
-  // The edit kinds have a width; the kinds here have none.
+  // The edit kinds have a width; the other kinds have none.
+  if (auto* edit = dynamic_cast<TnbCustomBarEdit*>(FItem)) return edit->Width();
   return 0;
 }
 

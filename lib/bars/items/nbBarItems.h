@@ -262,6 +262,9 @@ class TnbBarItem : public TnbBarComponent {
   virtual Boolean CanBePlacedOn(Boolean AInMenu, TnbBar* ABar, String& AErrorText);
   virtual Boolean CanChangePaintStyle() { return false; }
   virtual Boolean CanClick() { return true; }
+  // The class of the control a link on a (vertical) bar window makes; nil:
+  // the class registered for the item's class.
+  virtual TClass GetControlClass(Boolean AIsVertical) { return nullptr; }
   // The content of the item's row in the customizing lists: the window
   // colour over ARect.
   virtual void DrawCustomizingImageContent(TCanvas* ACanvas, const TRect& ARect);

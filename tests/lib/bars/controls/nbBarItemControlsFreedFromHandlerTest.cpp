@@ -14,6 +14,7 @@
 
 #include "lib/bars/controls/nbBarButtonControls.h"
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/items/nbBarEditItems.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/items/nbBarPopupMenus.h"
@@ -89,7 +90,12 @@ std::vector<TKindRow> KindRows() {
           {"label", TnbBarLabel::StaticClass(), false, false, false},
           {"separator in a drop-down menu", TnbBarSeparator::StaticClass(), true, false, false},
           {"sub-item", TnbBarSubItem::StaticClass(), false, true, false, true},
-          {"application menu button", TnbBarApplicationMenuButtonItem::StaticClass(), false, true, false}};
+          {"application menu button", TnbBarApplicationMenuButtonItem::StaticClass(), false, true, false},
+          // The window items fire no click (their own events have their own
+          // table: nbBarEditControlsFreedFromHandlerTest.cpp).
+          {"edit", TnbBarEdit::StaticClass(), false, false, false},
+          {"edit in a drop-down menu", TnbBarEdit::StaticClass(), true, false, false},
+          {"combo", TnbBarCombo::StaticClass(), false, false, false}};
 }
 
 void HookItemClick(TEventScene& S) { S.Item->OnClick = TNotifyEvent(S.Freer, &TControlFreer::Notify); }
