@@ -136,6 +136,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarButtonControls",
     u"nbBarStaticControls",
     u"nbBarSubItemControls",
+    u"nbBarEditControls",
     u"nbBarAccessibilityHelpers",
     u"nbStatusBar",
     u"nbStatusBarPanelStyles",

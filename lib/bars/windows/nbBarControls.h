@@ -607,6 +607,9 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   // A closed drop-down destroys its window and frees itself (unless it is
   // being destroyed already).
   void Hide() override;
+  // While the manager's updates are locked, the end of the update rebuilds
+  // the menu.
+  Boolean IsUpdateLocked() override;
 
   // Opens the menu: OnPopup, the animation chosen, the window made, placed
   // and shown without activation.
@@ -623,9 +626,12 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   void SetOwnerWidth(Integer Value) { FOwnerWidth = Value; }
   Integer OwnerHeight() const { return FOwnerHeight; }
   void SetOwnerHeight(Integer Value) { FOwnerHeight = Value; }
-  // The sub-item (or a split button's drop-down) control that opened it.
-  TnbBarItemControl* ParentItemControl() const { return FSubItem; }
+  // The split button (else the sub-item) control that opened it.
+  TnbBarItemControl* ParentItemControl() const { return FDropDownButton ? FDropDownButton : FSubItem; }
   void SetSubItem(TnbBarItemControl* Value) { FSubItem = Value; }
+  // The split button whose drop-down the menu is: told when the menu closes.
+  TnbBarItemControl* DropDownButton() const { return FDropDownButton; }
+  void SetDropDownButton(TnbBarItemControl* Value) { FDropDownButton = Value; }
   // The owner window (0: the manager's owner form).
   win::HWND ParentWnd() const { return FParentWnd; }
   void SetParentWnd(win::HWND Value) { FParentWnd = Value; }
@@ -721,6 +727,9 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   Boolean KeyDownHandler(Word& AKey) override;
   virtual void DoCloseUp();
   virtual void DoPopup();
+  // The split button that opened the menu is told that it closed (and is
+  // forgotten).
+  void ReleaseDropDownButton();
   void DrawItems(TvlCanvas* ACanvas);
   void DrawItem(TnbBarItemControl* AControl, TvlCanvas* ACanvas, const TRect& ARect);
   void DrawScrollButtonsAndMark(TvlCanvas* ACanvas);
@@ -741,6 +750,7 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   TXDirection FXDirection{};
   TYDirection FYDirection{};
   TnbBarItemControl* FSubItem{};
+  TnbBarItemControl* FDropDownButton{};
   win::HWND FParentWnd{};
   win::HBRUSH FLightBrush{};
   win::HPALETTE FLightPalette{};
