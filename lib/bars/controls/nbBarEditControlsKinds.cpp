@@ -654,7 +654,6 @@ namespace {
 void StartupEditControls() {
   nbRegisterItemControlClass(TnbBarEdit::StaticClass(), ClassOf<TnbBarEditControl>());
   nbRegisterItemControlClass(TCustomnbBarCombo::StaticClass(), ClassOf<TCustomnbBarComboControl>());
-  nbRegisterItemControlClass(TnbBarCustomCombo::StaticClass(), ClassOf<TnbBarComboControl>());
   nbRegisterItemControlClass(TnbBarCombo::StaticClass(), ClassOf<TnbBarComboControl>());
   RegisterClasses({ClassOf<TnbBarEdit>(), ClassOf<TnbBarCombo>()});
 }
@@ -662,7 +661,6 @@ void StartupEditControls() {
 void ShutdownEditControls() {
   nbUnregisterItemControlClass(TnbBarEdit::StaticClass());
   nbUnregisterItemControlClass(TCustomnbBarCombo::StaticClass());
-  nbUnregisterItemControlClass(TnbBarCustomCombo::StaticClass());
   nbUnregisterItemControlClass(TnbBarCombo::StaticClass());
 }
 

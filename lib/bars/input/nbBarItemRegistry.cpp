@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "lib/bars/controls/nbBarButtonControls.h"
+#include "lib/bars/controls/nbBarEditControls.h"
 #include "lib/bars/controls/nbBarStaticControls.h"
 #include "lib/bars/controls/nbBarSubItemControls.h"
+#include "lib/bars/items/nbBarEditItems.h"
 #include "lib/bars/items/nbBarItems.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/ModuleInit.h"
@@ -106,6 +108,9 @@ void RegistryStartup() {
   gRegistryFinalizing = false;
   nbRegisterBarItem(TnbBarButton::StaticClass(), ClassOf<TnbBarButtonControl>(), true);
   nbRegisterBarItem(TnbBarLargeButton::StaticClass(), ClassOf<TnbBarLargeButtonControl>(), true);
+  nbRegisterBarItem(TnbBarEdit::StaticClass(), ClassOf<TnbBarEditControl>(), true);
+  nbRegisterBarItem(TCustomnbBarCombo::StaticClass(), ClassOf<TCustomnbBarComboControl>(), true);
+  nbRegisterBarItem(TnbBarCombo::StaticClass(), ClassOf<TnbBarComboControl>(), true);
   nbRegisterBarItem(TnbBarSubItem::StaticClass(), ClassOf<TnbBarSubItemControl>(), true);
   nbRegisterBarItem(TnbBarLabel::StaticClass(), ClassOf<TnbBarCustomStaticControl>(), false);
   nbRegisterBarItem(TnbBarSeparator::StaticClass(), ClassOf<TnbBarSeparatorControl>(), true);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "lib/bars/controls/nbBarButtonControls.h"
+#include "lib/bars/controls/nbBarEditControls.h"
 #include "lib/bars/controls/nbBarStaticControls.h"
 #include "lib/bars/controls/nbBarSubItemControls.h"
 #include "lib/bars/input/nbBarItemRegistry.h"
+#include "lib/bars/items/nbBarEditItems.h"
 #include "lib/bars/items/nbBarItems.h"
 #include "platform/classes/ClassRegistry.h"
 
@@ -30,11 +32,15 @@ TEST(ItemRegistry, ControlClassesByExactItemClass) {
       {TnbBarButton::StaticClass(), ClassOf<TnbBarButtonControl>()},
       {TnbBarLargeButton::StaticClass(), ClassOf<TnbBarLargeButtonControl>()},
       {TnbBarSubItem::StaticClass(), ClassOf<TnbBarSubItemControl>()},
+      {TnbBarEdit::StaticClass(), ClassOf<TnbBarEditControl>()},
+      {TCustomnbBarCombo::StaticClass(), ClassOf<TCustomnbBarComboControl>()},
+      {TnbBarCombo::StaticClass(), ClassOf<TnbBarComboControl>()},
       {TnbBarLabel::StaticClass(), ClassOf<TnbBarCustomStaticControl>()},
       {TnbBarSeparator::StaticClass(), ClassOf<TnbBarSeparatorControl>()},
       {TnbBarApplicationMenuButtonItem::StaticClass(), ClassOf<TnbBarApplicationMenuButtonControl>()},
       // Not registered themselves: no control, whatever their ancestors have.
       {TCustomnbBarSubItem::StaticClass(), TnbBarItemControlClass()},
+      {TnbBarCustomCombo::StaticClass(), TnbBarItemControlClass()},
       {TnbBarItem::StaticClass(), TnbBarItemControlClass()},
       {TRegistryTestItem::StaticClass(), TnbBarItemControlClass()},
       {nullptr, TnbBarItemControlClass()},
@@ -49,8 +55,10 @@ TEST(ItemRegistry, OffersTheKindsInTheirOrder) {
   TnbBarItemList* registry = nbGetItemRegistry();
   std::vector<TClass> offered;
   for (Integer i = 0; i < registry->VisibleItemCount(); ++i) offered.push_back(registry->VisibleItemClass(i));
-  const std::vector<TClass> expected = {TnbBarButton::StaticClass(), TnbBarLargeButton::StaticClass(),
-                                        TnbBarSubItem::StaticClass(), TnbBarSeparator::StaticClass()};
+  const std::vector<TClass> expected = {TnbBarButton::StaticClass(),      TnbBarLargeButton::StaticClass(),
+                                        TnbBarEdit::StaticClass(),        TCustomnbBarCombo::StaticClass(),
+                                        TnbBarCombo::StaticClass(),       TnbBarSubItem::StaticClass(),
+                                        TnbBarSeparator::StaticClass()};
   // The kinds of other areas may stand between them; these keep their order.
   std::vector<TClass> ours;
   for (TClass c : offered)
