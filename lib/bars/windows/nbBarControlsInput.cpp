@@ -280,7 +280,9 @@ void TCustomnbBarControl::SwitchToolbar(Boolean AForward) {
 
 void TCustomnbBarControl::HandleKeyDown(Word& AKey, TShiftState AShift) {
   TvlObjectLinkScope self(this);
-  const auto gone = [&] { return !self.Alive() || !nbGetActiveBarControl(); };
+  // A key sent to a window that is not active is still its own (a program
+  // or a test selects and sends).
+  const auto gone = [&] { return !self.Alive(); };
   if (gone()) return;
   // The key as the selection reads it.
   Word key = AKey;
