@@ -112,6 +112,13 @@ void ShowNow(TnbBarManager* AManager) {
   }
 }
 
+void StartRecentlyHidden() {
+  THintState& h = Hint();
+  KillHiddenTimer();
+  h.RecentlyHidden = true;
+  h.HiddenTimer = win::SetTimer(nullptr, 0, RecentlyHiddenTime, &HiddenTimerProc);
+}
+
 void UpdateHint(TnbBarManager* AManager, Boolean AShow, const String& AText, TObject* AObject) {
   THintState& h = Hint();
   if (!AShow && !h.Active) return;
@@ -135,11 +142,7 @@ void UpdateHint(TnbBarManager* AManager, Boolean AShow, const String& AText, TOb
   }
   if (WindowVisible()) {
     HideWindow();
-    if (AShow) {
-      KillHiddenTimer();
-      h.RecentlyHidden = true;
-      h.HiddenTimer = win::SetTimer(nullptr, 0, RecentlyHiddenTime, &HiddenTimerProc);
-    }
+    if (AShow) StartRecentlyHidden();
   }
 }
 
@@ -160,7 +163,12 @@ void AssignStatusFont(TFont* AFont) {
 
 void TnbBarManager::ActivateHint(Boolean AShow, const String& CustomHint, TObject* AHintObject) {
   if (IsCustomizing() || !ShowHint()) return;
-  if (AShow && WindowVisible()) UpdateHint(this, false, String(), nullptr);
+  // A hint showing is hidden first; the hover moved on, so the next hint
+  // shows at once for a while.
+  if (AShow && WindowVisible()) {
+    UpdateHint(this, false, String(), nullptr);
+    StartRecentlyHidden();
+  }
   UpdateHint(this, AShow, CustomHint, AHintObject);
 }
 

@@ -351,7 +351,85 @@ void CallWndSteps(const win::CWPSTRUCT& ARecord) {
   if (ARecord.message == win::WM_CAPTURECHANGED || ARecord.message == win::WM_CANCELMODE) s.KeysBlocked = false;
 }
 
+Boolean IsFormWideMessage(win::UINT AMsg) {
+  switch (AMsg) {
+    case win::WM_ACTIVATE: case win::WM_SYSCOLORCHANGE: case win::WM_SETTINGCHANGE: case win::WM_ACTIVATEAPP:
+    case win::WM_CHILDACTIVATE: case win::WM_WINDOWPOSCHANGING: case win::WM_WINDOWPOSCHANGED:
+    case win::WM_SYSCOMMAND: case win::WM_MDIACTIVATE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The message of a window reaches the manager serving it and, for the
+// messages that concern whole forms, the managers of forms inside it.
+void DispatchToManagers(const win::CWPSTRUCT& ARecord) {
+  THookState& s = State();
+  auto handle = nbBarManagerMessageCalls().HandleMessage;
+  if (!handle) return;
+  win::HWND wnd = ARecord.hwnd;
+  const win::UINT msg = ARecord.message;
+  if (msg == win::WM_ACTIVATE) {
+    const auto other = win::HWND(ARecord.lParam);
+    if (other && (win::GetParent(wnd) == other || win::GetParent(other) == wnd) &&
+        !nbIsAnotherApplicationWindow(wnd) && !nbIsAnotherApplicationWindow(other))
+      return;
+  }
+  if (msg == win::WM_HELP && nbGetActiveBarControl())
+    if (TnbBarManager* active = nbGetActiveBarManager()) {
+      TCustomForm* form = nbGetComponentForm(active);
+      TWinControl* control = FindControl(wnd);
+      TCustomForm* own = control ? GetParentForm(control) : nullptr;
+      if (form && form->HandleAllocated() && (!own || !nbBarManagerOwnerContains(active, own))) wnd = form->Handle();
+    }
+  TnbBarManager* manager = nullptr;
+  {
+    s.CallWndGuard = true;
+    Finally unguard([&] { s.CallWndGuard = false; });
+    manager = nbGetBarManagerByHandle(wnd);
+    if (!manager && msg == win::WM_ACTIVATE)
+      if (win::HWND parent = win::GetParent(wnd); parent && win::IsWindowVisible(parent))
+        manager = nbGetBarManagerByHandle(parent);
+  }
+  if (manager) {
+    TDispatchHold hold(manager);
+    handle(manager, wnd, msg, ARecord.wParam, ARecord.lParam);
+  }
+  if (!IsFormWideMessage(msg)) return;
+  for (Integer i = 0; i < nbBarManagerCount(); ++i) {
+    TnbBarManager* m = nbBarManagers(i);
+    auto* owner = dynamic_cast<TWinControl*>(m->Owner());
+    if (m == manager || !owner || !owner->HandleAllocated() || owner->Handle() == wnd) continue;
+    if (!nbIsBarManagerOwnerWindow(m, wnd) || !nbGetBarManagerForm(m, 0)) continue;
+    const Integer count = nbBarManagerCount();
+    handle(m, wnd, msg, ARecord.wParam, ARecord.lParam);
+    if (nbBarManagerCount() != count) break;  // a handler freed a manager
+  }
+}
+
+// An MDI child's window went, or became active: the main form's manager
+// follows.
+void AfterCallWnd(const win::CWPSTRUCT& ARecord) {
+  const win::UINT msg = ARecord.message;
+  if (msg != win::WM_DESTROY && msg != win::WM_CHILDACTIVATE && msg != win::WM_MDIACTIVATE) return;
+  auto changed = nbBarManagerMessageCalls().MDIStateChanged;
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  if (!changed || !main || !main->HandleAllocated()) return;
+  const win::HWND parent = win::GetParent(ARecord.hwnd);
+  if (!parent) return;
+  win::WCHAR name[32]{};
+  win::GetClassNameW(parent, name, 32);
+  if (String(name) != u"MDICLIENT") return;
+  if (TnbBarManager* m = nbGetBarManagerByHandle(main->Handle()); m && !m->IsDestroying()) changed(m);
+}
+
 }  // namespace
+
+TnbBarManagerMessageCalls& nbBarManagerMessageCalls() {
+  static TnbBarManagerMessageCalls calls;
+  return calls;
+}
 
 // --- Navigation ----------------------------------------------------------------------------
 
@@ -414,9 +492,15 @@ LRESULT nbBarMouseHookProc(int ACode, WPARAM AWParam, LPARAM ALParam) {
 
 LRESULT nbBarCallWndProcHookProc(int ACode, WPARAM AWParam, LPARAM ALParam) {
   THookState& s = State();
-  if (const auto* record = reinterpret_cast<const win::CWPSTRUCT*>(ALParam); record && ACode >= 0)
-    Guarded([&] { CallWndSteps(*record); });
-  return win::CallNextHookEx(s.CallWnd, ACode, AWParam, ALParam);
+  const auto* record = ACode >= 0 ? reinterpret_cast<const win::CWPSTRUCT*>(ALParam) : nullptr;
+  if (record)
+    Guarded([&] {
+      CallWndSteps(*record);
+      if (!s.CallWndGuard) DispatchToManagers(*record);
+    });
+  const LRESULT next = win::CallNextHookEx(s.CallWnd, ACode, AWParam, ALParam);
+  if (record) Guarded([&] { AfterCallWnd(*record); });
+  return next;
 }
 
 LRESULT nbBarCallKeyboardHookDirectly(WPARAM AKey, LPARAM AKeyData) {

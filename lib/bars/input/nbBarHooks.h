@@ -45,6 +45,17 @@ TnbBarNavigationCalls& nbBarNavigationCalls();
 // the bar focus with its first selectable item selected.
 void nbSelectMainMenuFirstItem(TnbBarManager* AManager);
 
+// The managers' handling of the messages of the windows they serve (the
+// owner-window integration fills it; nil: the messages reach no manager).
+// AWnd is the window the message is attributed to.
+struct TnbBarManagerMessageCalls {
+  void (*HandleMessage)(TnbBarManager* AManager, win::HWND AWnd, win::UINT AMsg, WPARAM AWParam,
+                        LPARAM ALParam) = nullptr;
+  // An MDI child window was destroyed, activated or made the active child.
+  void (*MDIStateChanged)(TnbBarManager* AManager) = nullptr;
+};
+TnbBarManagerMessageCalls& nbBarManagerMessageCalls();
+
 // Registration, called by the manager after it joined the manager list and
 // before it leaves it: the first installs the three hooks (keyboard, mouse,
 // call-window procedure, in that order) and every one outside designing

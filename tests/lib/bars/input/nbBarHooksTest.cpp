@@ -274,3 +274,45 @@ TEST_F(BarHooksTest, AFormFreedFromAShortCut) {
 
 }  // namespace
 }  // namespace submenutest
+
+namespace submenutest {
+namespace {
+
+struct TSeenMessage {
+  TnbBarManager* Manager;
+  win::UINT Msg;
+};
+std::vector<TSeenMessage> gSeen;
+std::function<void()> gOnSeen;
+
+void RecordMessage(TnbBarManager* AManager, win::HWND, win::UINT AMsg, WPARAM, LPARAM) {
+  if (AMsg != win::WM_SYSCOLORCHANGE && AMsg != win::WM_USER + 7) return;
+  gSeen.push_back({AManager, AMsg});
+  if (auto f = std::move(gOnSeen)) {
+    gOnSeen = nullptr;
+    f();
+  }
+}
+
+// The messages of the windows a manager serves reach it.
+TEST_F(BarHooksTest, WindowMessagesReachTheManagers) {
+  nbBarManagerMessageCalls().HandleMessage = &RecordMessage;
+  Finally reset([&] { nbBarManagerMessageCalls() = TnbBarManagerMessageCalls{}; });
+  gSeen.clear();
+  win::SendMessageW(MainForm->Handle(), win::WM_USER + 7, 0, 0);
+  win::SendMessageW(MainForm->Handle(), win::WM_SYSCOLORCHANGE, 0, 0);
+  ASSERT_EQ(gSeen.size(), 2u);
+  EXPECT_EQ(gSeen[0].Manager, Manager);
+  EXPECT_EQ(gSeen[1].Manager, Manager);
+  // A form without a manager: nobody.
+  gSeen.clear();
+  win::SendMessageW(Form->Handle(), win::WM_USER + 7, 0, 0);
+  EXPECT_TRUE(gSeen.empty());
+  // The handler frees the form: the hook stops there.
+  gOnSeen = [&] { FreeAndNil(MainForm); };
+  win::SendMessageW(MainForm->Handle(), win::WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(MainForm, nullptr);
+}
+
+}  // namespace
+}  // namespace submenutest
