@@ -2,6 +2,8 @@
 
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/input/nbScreenTips.h"
+#include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/bars/windows/nbBarControls.h"
@@ -376,8 +378,13 @@ void nbBarHintsReleased() {
 }
 
 TnbBarCustomHintViewInfo* nbCreateHintViewInfo(TnbBarManager* ABarManager, TnbBarPainter* APainter,
-                                               TObject* /*ASource*/, const String& AHint, const String& AShortCut,
+                                               TObject* ASource, const String& AHint, const String& AShortCut,
                                                const TPoint& APos) {
+  auto* control = dynamic_cast<TnbBarItemControl*>(ASource);
+  TnbBarItem* item = control ? control->Item() : nullptr;
+  if (TnbBarScreenTip* tip = item ? item->ScreenTip() : nullptr)
+    return NewBy<TnbBarScreenTipViewInfo>(&TnbBarScreenTipViewInfo::CreateEx, ABarManager, APainter, tip, AHint,
+                                          AShortCut);
   if (APainter)
     if (TnbBarHintViewInfo* info = APainter->CreateHintViewInfo(ABarManager, AHint, AShortCut, nullptr)) return info;
   return NewBy<TnbBarHintViewInfo>(&TnbBarHintViewInfo::CreateEx, ABarManager, AHint, AShortCut, APos);

@@ -6,6 +6,7 @@
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/input/nbBarHooks.h"
+#include "lib/bars/input/nbScreenTips.h"
 #include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarOptions.h"
 #include "lib/bars/manager/nbBars.h"
@@ -1126,6 +1127,7 @@ void Startup() {
                    ClassOf<TnbBarDockControl>()});
   RegisterClasses({ClassOf<TnbBarLargeButton>(), ClassOf<TnbBarLabel>(), ClassOf<TnbBarSeparator>(),
                    ClassOf<TnbBarApplicationMenuButtonItem>(), ClassOf<TnbBarPopupMenu>()});
+  RegisterClasses({ClassOf<TnbBarScreenTip>(), ClassOf<TnbBarScreenTipBand>(), ClassOf<TnbBarScreenTipRepository>()});
 }
 
 void Shutdown() {}
