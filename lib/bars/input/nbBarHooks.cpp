@@ -12,6 +12,7 @@
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/classes/Messages.h"
+#include "platform/rtl/Finally.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
