@@ -319,6 +319,13 @@ void TnbBarManager::EndUpdate(Boolean ACheckBarsChanges) {
       if (dock->Visible() && dock->HandleAllocated()) win::SendMessageW(dock->Handle(), win::WM_SETREDRAW, 1, 0);
     }
   }
+  // The drop-down menu that changed meanwhile is rebuilt.
+  if (TnbBarSubMenuControl* menu = FChangedSubMenu) {
+    FChangedSubMenu = nullptr;
+    TWeakRef<TnbBarManager> self(this);
+    menu->RepaintBar();
+    if (!self || IsDestroying()) return;
+  }
   for (Integer i = 0; i < DockControlCount(); ++i) {
     TnbDockControl* dock = DockControls(i);
     if (dock->Visible() && dock->HandleAllocated()) {
