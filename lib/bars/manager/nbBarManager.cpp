@@ -716,6 +716,8 @@ void TnbBarManager::ThemeChanged() {
   // visibility handler): the hold keeps it until the brushes are made.
   TDispatchHold hold(this);
   for (Integer i = 0; i < DockControlCount(); ++i) DockControls(i)->ClearBackgroundCache();
+  // The themed sizes of the new theme, whatever painter this manager has.
+  TnbBarXPPainter::MeasureMetrics();
   StyleChanged();
   if (nbFreedInDispatch(this)) return;
   CreateToolbarsBrushes();
