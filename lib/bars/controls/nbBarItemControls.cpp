@@ -411,8 +411,8 @@ void nbNotifyItemControl(TnbBarItemControl* AControl, TnbBarItemLinkNotification
     case lnStyleValues: AControl->CalcFontDependentValues(); break;
     case lnBeginGroup: AControl->BeginGroupChanged(); break;
     case lnPaintStyle: AControl->PaintStyleChanged(); break;
-    case lnRecreate:
-    case lnVisibility: break;
+    case lnVisibility: AControl->VisibilityChanged(); break;
+    case lnRecreate: break;
   }
 }
 

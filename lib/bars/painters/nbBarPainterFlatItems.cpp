@@ -12,6 +12,7 @@
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/bars/painters/nbBarPaintersInternal.h"
+#include "lib/bars/painters/nbBarSysPanel.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/lookandfeel/nbOffice11.h"
@@ -539,8 +540,8 @@ void TnbBarFlatPainter::DrawStaticBorder(const TnbBarStaticLikeControlDrawParams
 void TnbBarFlatPainter::SysPanelDraw(win::HWND AHandle, Boolean AllowResizing, Boolean MouseAboveCloseButton,
                                      Boolean CloseButtonIsTracking, TRect& CloseButtonRect, TRect& GripRect,
                                      TnbCorner Corner) const {
-  TnbBarPainter::SysPanelDraw(AHandle, AllowResizing, MouseAboveCloseButton, CloseButtonIsTracking, CloseButtonRect,
-                              GripRect, Corner);
+  nbDrawDropDownSysPanel(AHandle, AllowResizing, true, MouseAboveCloseButton, CloseButtonIsTracking, CloseButtonRect,
+                         GripRect, Corner);
 }
 
 Boolean TnbBarFlatPainter::IsDateNavigatorFlat() const { return true; }

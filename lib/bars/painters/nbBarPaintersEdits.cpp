@@ -322,14 +322,6 @@ TRect TnbBarPainter::StaticControlGetBorderOffsets(TCustomnbBarControl*, TnbBarS
   return nb_painters::AllSides(0);
 }
 
-// --- Drop-down windows -----------------------------------------------------------------------
-
-void TnbBarPainter::SysPanelCalcSize(win::HWND, TRect&, TnbCorner&, TnbBarItem*, Boolean) const {}
-
-void TnbBarPainter::SysPanelDraw(win::HWND, Boolean, Boolean, Boolean, TRect&, TRect&, TnbCorner) const {}
-
-Integer TnbBarPainter::SysPanelSize() const { return 0; }
-
 // --- Date navigator buttons --------------------------------------------------------------------
 
 Boolean TnbBarPainter::IsDateNavigatorFlat() const { return false; }

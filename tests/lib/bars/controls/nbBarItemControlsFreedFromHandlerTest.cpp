@@ -28,8 +28,8 @@
 
 namespace {
 
-enum class TVictim { Control, Link, Item, BarWindow, Manager, Form };
-const char* const VictimNames[] = {"control", "link", "item", "bar window", "manager", "form"};
+enum class TVictim { Control, Link, Item, BarWindow, DropDownMenu, Manager, Form };
+const char* const VictimNames[] = {"control", "link", "item", "bar window", "drop-down menu", "manager", "form"};
 
 class TControlFreer : public TObject {
   CL_CLASS(TControlFreer, TObject)
@@ -165,6 +165,8 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
         if (event.MenuOpenersOnly && !kind.OpensMenu) continue;
         if (event.ToolbarOnly && kind.InMenu) continue;
         const TVictim victim = TVictim(v);
+        // Only a drop-down's own event runs while its menu opens.
+        if (victim == TVictim::DropDownMenu && !event.DropDown) continue;
         SCOPED_TRACE(std::string(kind.Kind) + ", " + event.Event + ", frees the " + VictimNames[v]);
         TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
         form->SetBounds(100, 100, 400, 300);
@@ -219,6 +221,7 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
             else
               freer->Drop = [window] { Free(window); };
             break;
+          case TVictim::DropDownMenu: freer->Drop = [dropDown] { Free(dropDown); }; break;
           case TVictim::Manager: freer->Drop = [manager] { Free(manager); }; break;
           case TVictim::Form: freer->Drop = [form] { Free(form); }; break;
         }
@@ -227,7 +230,10 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
         event.Fire(scene);
         const Boolean fires = event.DropDown || (kind.Clicks && (!kind.OpensMenu || event.Opens));
         EXPECT_EQ(freer->Runs, fires ? 1 : 0);
-        EXPECT_EQ(controlRef.Alive(), !fires);
+        // Freeing the drop-down menu leaves the control, no longer dropped
+        // down.
+        EXPECT_EQ(controlRef.Alive(), !fires || victim == TVictim::DropDownMenu);
+        if (victim == TVictim::DropDownMenu && controlRef.Alive()) EXPECT_FALSE(control->IsDroppedDown());
         if (fires && (victim == TVictim::Item || victim == TVictim::Manager || victim == TVictim::Form))
           EXPECT_FALSE(itemRef);
         if (fires && (victim == TVictim::Manager || victim == TVictim::Form)) EXPECT_FALSE(managerRef);
