@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/effects/nbFader.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
@@ -178,6 +179,9 @@ TEST_F(LooksPicturesTest, TheOffice2003Look) {
 }
 
 TEST_F(LooksPicturesTest, TheSkinLook) {
+  // The picture shows the hot button hot at once, not fading.
+  nbFader()->SetState(fasDisabled);
+  Finally fadeAgain([] { nbFader()->SetState(fasDefault); });
   Manager->SetStyle(bmsUseLookAndFeel);
   Manager->LookAndFeel()->SetSkinName(u"UserSkin");
   ASSERT_EQ(Manager->DefaultPainter()->ClassType(), nbBarSkinPainterClass().Class());
