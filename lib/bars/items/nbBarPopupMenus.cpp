@@ -2,6 +2,8 @@
 
 #include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/manager/nbBarManager.h"
+#include "platform/classes/WeakRef.h"
+#include "platform/rtl/Finally.h"
 
 CL_IMPLEMENT_CLASS(TnbBarCustomPopupMenu)
 CL_IMPLEMENT_CLASS(TnbBarPopupMenu)
@@ -34,6 +36,30 @@ void TnbBarCustomPopupMenu::Popup(Integer X, Integer Y) {
   // The handler may free the menu or its form.
   TDispatchHold hold(this);
   if (OnPopup.Assigned()) OnPopup(this);
+}
+
+void TnbBarCustomPopupMenu::PopupEx(Integer X, Integer Y, Integer AOwnerWidth, Integer AOwnerHeight,
+                                    Boolean AShowAnimation, const TRect* AOwnerBounds, Boolean AUseOwnMessageLoop,
+                                    TControl* AOwnerControl) {
+  FOwnerWidth = AOwnerWidth;
+  FOwnerHeight = AOwnerHeight;
+  FShowAnimation = AShowAnimation;
+  FOwnerBounds = AOwnerBounds ? *AOwnerBounds : TRect{};
+  FUseOwnMessageLoop = AUseOwnMessageLoop;
+  FOwnerControl = AOwnerControl;
+  // Back to the defaults even when the handlers freed the menu's
+  // neighbours or Popup raised.
+  TWeakRef<TnbBarCustomPopupMenu> self(this);
+  Finally defaults([&] {
+    if (!self) return;
+    FOwnerWidth = 0;
+    FOwnerHeight = 0;
+    FShowAnimation = true;
+    FOwnerBounds = TRect{};
+    FUseOwnMessageLoop = true;
+    FOwnerControl = nullptr;
+  });
+  Popup(X, Y);
 }
 
 Boolean TnbBarCustomPopupMenu::IsShortCut(TShortCut AShortCut) {

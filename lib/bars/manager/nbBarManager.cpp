@@ -313,6 +313,13 @@ void TnbBarManager::EndUpdate(Boolean ACheckBarsChanges) {
       if (dock->Visible() && dock->HandleAllocated()) win::SendMessageW(dock->Handle(), win::WM_SETREDRAW, 1, 0);
     }
   }
+  // The drop-down menu that changed meanwhile is rebuilt.
+  if (TnbBarSubMenuControl* menu = FChangedSubMenu) {
+    FChangedSubMenu = nullptr;
+    TWeakRef<TnbBarManager> self(this);
+    menu->RepaintBar();
+    if (!self || IsDestroying()) return;
+  }
   for (Integer i = 0; i < DockControlCount(); ++i) {
     TnbDockControl* dock = DockControls(i);
     if (dock->Visible() && dock->HandleAllocated()) {
@@ -703,6 +710,8 @@ void TnbBarManager::ThemeChanged() {
   // visibility handler): the hold keeps it until the brushes are made.
   TDispatchHold hold(this);
   for (Integer i = 0; i < DockControlCount(); ++i) DockControls(i)->ClearBackgroundCache();
+  // The themed sizes of the new theme, whatever painter this manager has.
+  TnbBarXPPainter::MeasureMetrics();
   StyleChanged();
   if (nbFreedInDispatch(this)) return;
   CreateToolbarsBrushes();

@@ -41,6 +41,7 @@ class TWriter;
 class TnbBar;
 class TnbBars;
 class TnbBarItemLink;
+class TnbBarSubMenuControl;
 class TnbBarItemLinks;
 class TnbBarManager;
 class TnbBarImageOptions;
@@ -82,6 +83,10 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   void EndUpdate(Boolean ACheckBarsChanges = true);
   Boolean IsUpdateLocked() const { return FLockUpdateCount > 0; }
   Integer LockUpdateCount() const { return FLockUpdateCount; }
+  // The drop-down menu that changed while the updates were locked (the end
+  // of the update rebuilds it); a menu being freed clears itself here.
+  TnbBarSubMenuControl* ChangedSubMenu() const { return FChangedSubMenu; }
+  void SetChangedSubMenu(TnbBarSubMenuControl* Value) { FChangedSubMenu = Value; }
   // How often the end-of-update re-layout ran.
   Integer RelayoutCount() const { return FRelayoutCount; }
   Boolean LockUpdate() const { return FLockUpdate; }
@@ -413,6 +418,7 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   Integer FLargeButtonArrowWidth{};
   Boolean FLockUpdate{};
   Integer FLockUpdateCount{};
+  TnbBarSubMenuControl* FChangedSubMenu{};
   Boolean FRedrawTaken{};
   Integer FRelayoutCount{};
   TvlLookAndFeel* FLookAndFeel{};

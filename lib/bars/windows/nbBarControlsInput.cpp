@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "lib/bars/controls/nbBarButtonControls.h"
+#include "lib/bars/controls/nbBarEditControls.h"
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
@@ -100,6 +101,15 @@ void TCustomnbBarControl::MouseUpHandler(TMouseButton AButton, const TPoint& APo
   // is not selected a toolbar's chain closes (unless a drop-down of the
   // selection is open).
   TnbBarItemControl* selected = GetSelectedControl();
+  // A control hosting a window gets the release in its window too (a combo
+  // closes its list on the release of a press on its button).
+  if (auto* hosting = dynamic_cast<TnbBarWinControl*>(control);
+      hosting && control == selected && hosting->HandleAllocated()) {
+    win::POINT p{APoint.X, APoint.Y};
+    win::MapWindowPoints(Handle(), hosting->Handle(), &p, 1);
+    win::SendMessage(hosting->Handle(), win::WM_LBUTTONUP, 0, win::MAKELPARAM(p.x, p.y));
+    if (!self.Alive() || !alive.Alive()) return;
+  }
   if (control->Enabled() && control == selected)
     control->Click(true);
   else if (!control->Enabled() && control != selected && dynamic_cast<TnbBarControl*>(this) &&

@@ -1,5 +1,5 @@
-// Reference pictures of a drop-down menu in the flat and the Office 2003
-// looks, drawn through the looks' menu operations on a canvas in the fixed
+// Reference pictures of a drop-down menu in the flat, the Office 2003 and
+// the themed looks, drawn through the looks' menu operations on a canvas in the fixed
 // test font: border, client border, background (the Office 2003 band),
 // items (their background through the look's menu background) normal with glyph, hot, disabled, checked without glyph, and one
 // that begins a group with its separator.
@@ -74,7 +74,8 @@ class LooksMenuPicturesTest : public ItemControlsFixture {
   }
   void ExpectMenu(TnbBarManagerStyle AStyle, const char* AName, bool ACheckedWithGlyph = false) {
     Manager->SetStyle(AStyle);
-    TnbBarPainter* look = Manager->DefaultPainter();
+    TnbBarPainter* painter = Manager->DefaultPainter();
+    TnbBarPainter* look = painter;
     ASSERT_NE(look, nullptr);
     TnbBarPopupMenu* host = New<TnbBarPopupMenu>(static_cast<TComponent*>(Form));
     Menu = New<TLookMenuWindow>(static_cast<TComponent*>(Manager));
@@ -160,3 +161,5 @@ TEST_F(LooksMenuPicturesTest, TheSkinLook) {
   Manager->LookAndFeel()->SetSkinName(u"UserSkin");
   ExpectMenu(bmsUseLookAndFeel, "menu-skin", true);
 }
+
+TEST_F(LooksMenuPicturesTest, TheThemedLook) { ExpectMenu(bmsXP, "menu-xp"); }
