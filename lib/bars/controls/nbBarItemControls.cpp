@@ -5,6 +5,7 @@
 #include <map>
 
 #include "lib/bars/core/nbBarAccessibility.h"
+#include "lib/bars/effects/nbBarFadingHelpers.h"
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/input/nbBarItemRegistry.h"
@@ -153,6 +154,8 @@ void TnbBarItemControl::Init(TnbBarItemLink* AItemLink, TCustomnbBarControl* APa
 
 void TnbBarItemControl::Destroy() {
   nbReleaseBarHelpers(this);
+  // A running fade of the control ends before anything goes.
+  nbItemControlFadingDestroyed(this);
   // Selected: the bar window's selected link is this control's (the link
   // may have let go of the control already).
   const Boolean selected = FParent && FParent->SelectedLink() &&
