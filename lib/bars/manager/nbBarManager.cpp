@@ -1,5 +1,7 @@
 #include "lib/bars/manager/nbBarManager.h"
 
+#include "platform/classes/IniFiles.h"
+
 #include <algorithm>
 
 #include "lib/bars/core/nbBarStrs.h"
@@ -14,6 +16,7 @@
 #include "lib/lookandfeel/nbThemeManager.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/IniFiles.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
@@ -215,6 +218,11 @@ void TnbBarManager::Create(TComponent* AOwner) {
       TNotifyEvent(this, &TnbBarManager::DisabledLargeImagesChanged));
   FImageOptions->OnImageOptionsChange = TNotifyEvent(this, &TnbBarManager::ImageOptionsChanged);
   FImageOptions->OnLargeIconsChange = TNotifyEvent(this, &TnbBarManager::LargeIconsChanged);
+  FReadIniFileHandlers = New<TvlEventHandlerCollection>();
+  FWriteIniFileHandlers = New<TvlEventHandlerCollection>();
+  FMDIStateChangedHandlers = New<TvlEventHandlerCollection>();
+  FInternalItems = New<TList>();
+  if (!Designing()) FSavedState = New<TMemIniFile>(String());
 }
 
 void TnbBarManager::BeforeDestruction() {
@@ -229,6 +237,8 @@ void TnbBarManager::Destroy() {
   }
   if (FRegistered) nbRemoveBarManager(this);
   FRegistered = false;
+  FreeAndNil(FSavedState);
+  FreeAndNil(FNewItems);
   FreeAndNil(FImageOptions);
   FreeAndNil(FLookAndFeel);
   FreeAndNil(FThemeChangedNotificator);
@@ -249,6 +259,7 @@ void TnbBarManager::Destroy() {
   FreeAndNil(FBarCaptionFont);
   FreeAndNil(FEditFont);
   FreeAndNil(FFont);
+  FreeInternalItems();
   FreeAndNil(FBars);
   FreeAndNil(FDockControls);
   while (FItems && FItems->Count() > 0) {
@@ -258,6 +269,11 @@ void TnbBarManager::Destroy() {
     Free(item);
   }
   FreeAndNil(FItems);
+  FreeAndNil(FInternalItems);
+  FreeAndNil(FBarRestoringList);
+  FreeAndNil(FReadIniFileHandlers);
+  FreeAndNil(FWriteIniFileHandlers);
+  FreeAndNil(FMDIStateChangedHandlers);
   FreeAndNil(FGroups);
   FreeAndNil(FCategories);
   FreeAndNil(FPopupMenuLinks);
@@ -802,6 +818,15 @@ void TnbBarManager::FontChanged(TObject*) {
   }
   nbAssignIconTitleFont(FEditFont, FFont, FScaled);
   FBarCaptionFont->SetHandle(nbCreateSmallCaptionFont(FFont, FUseSystemFont));
+  // The bars that use the manager's font take it (a system font change
+  // reaches the menu bar this way).
+  if (FBars)
+    for (Integer i = 0; i < FBars->Count(); ++i)
+      if (TnbBar* bar = FBars->Bars(i); !bar->UseOwnFont() && bar->Font()) {
+        bar->FInternalFontChange = true;
+        Finally restore([&] { bar->FInternalFontChange = false; });
+        bar->Font()->Assign(FFont);
+      }
 }
 
 // --- Clicks and events ---------------------------------------------------------------
@@ -1040,6 +1065,8 @@ void TnbBarManager::Loaded() {
       if (nbFreedInDispatch(this)) return;
     }
   }
+  // The layout the form gave, for resetting; then the user's own.
+  CaptureSavedState();
   FInternalState.Exclude(bisBarsLoading);
   BeginUpdate();
   for (Integer i = 0; i < FCategories->Count(); ++i)
@@ -1049,11 +1076,14 @@ void TnbBarManager::Loaded() {
   nbBarLayoutChanged();
   for (Integer i = 0; i < DockControlCount(); ++i) DockControls(i)->UpdateDock();
   FInternalState.Exclude(bisAfterLoading);
+  TDispatchHold hold(this);
+  ReadStoredLayout();
 }
 
 void TnbBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  if (FInternalItems) FInternalItems->Remove(AComponent);
   if (FImageOptions) FImageOptions->ImageListFreed(AComponent);
   if (FPopupMenuLinks) FPopupMenuLinks->ComponentFreed(AComponent);
 }
