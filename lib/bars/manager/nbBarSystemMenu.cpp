@@ -1,8 +1,10 @@
 #include "lib/bars/manager/nbBarSystemMenu.h"
 
+#include "lib/bars/controls/nbBarSubItemControls.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "platform/classes/Lists.h"
+#include "platform/classes/ModuleInit.h"
 #include "platform/classes/Resources.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
@@ -159,3 +161,17 @@ void TSystemMenuSubItem::MenuButtonClick(TObject* Sender) {
   if (item && FMDIChildHandle && win::IsWindow(FMDIChildHandle))
     win::PostMessageW(FMDIChildHandle, win::WM_SYSCOMMAND, win::WPARAM(item->Tag()), 0);
 }
+
+// The item shows on the menu bar as a sub-item that drops down its menu.
+namespace {
+
+void Startup() { nbRegisterItemControlClass(TSystemMenuSubItem::StaticClass(), ClassOf<TnbBarSubItemControl>()); }
+
+void Shutdown() {
+  if (nbGetItemControlClass(TSystemMenuSubItem::StaticClass()) == ClassOf<TnbBarSubItemControl>())
+    nbUnregisterItemControlClass(TSystemMenuSubItem::StaticClass());
+}
+
+}  // namespace
+
+CL_UNIT_STEPS(nbBarSystemMenu, &Startup, &Shutdown);

@@ -319,6 +319,7 @@ TEST_F(MDITest, AMaximizedChildShowsItsSystemMenuFirstAndMergesItsMenuUntilResto
   // The system menu item lists the child's system menu and sends its commands.
   auto* system = static_cast<TSystemMenuSubItem*>(FrameMenu->ItemLinks()->Items(0)->Item());
   EXPECT_EQ(system->MDIChildHandle(), Child->Handle());
+  EXPECT_NE(FrameMenu->ItemLinks()->Items(0)->Control(), nullptr) << "shown on the menu bar";
   system->BuildLinks();
   EXPECT_GT(system->ItemLinks()->Count(), 0);
   EXPECT_EQ(system->MenuItemCount(), system->ItemLinks()->Count());
