@@ -6,6 +6,9 @@
 #include "app/LoadLog.h"
 #include "app/ReaderPort.h"
 #include "app/Settings.h"
+#include "lib/bars/items/nbBarItems.h"
+#include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/manager/nbBars.h"
 #include "lib/bars/statusbar/nbStatusBar.h"
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/buttons/vlCheckBox.h"
@@ -72,6 +75,12 @@ void PublishMainFormGrid(TPublisher<TMainForm>& P);
 void SetUpLogGrid(TMainForm* Form);
 
 CL_IMPLEMENT_CLASS_PUBLISHED(TMainForm, P) {
+  P.Field(u"Manager", &TMainForm::Manager);
+  P.Field(u"ManagerBar1", &TMainForm::ManagerBar1);
+  P.Field(u"nbBarSubItem1", &TMainForm::nbBarSubItem1);
+  P.Field(u"nbBarSubItem2", &TMainForm::nbBarSubItem2);
+  P.Field(u"nbBarButton1", &TMainForm::nbBarButton1);
+  P.Field(u"nbBarButton2", &TMainForm::nbBarButton2);
   P.Field(u"Panel1", &TMainForm::Panel1);
   P.Field(u"e1", &TMainForm::e1);
   P.Field(u"e2", &TMainForm::e2);
@@ -111,6 +120,7 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TMainForm, P) {
   P.Method(u"FormClose", &TMainForm::FormClose);
   P.Method(u"vlButton1Click", &TMainForm::vlButton1Click);
   P.Method(u"vlButton2Click", &TMainForm::vlButton2Click);
+  P.Method(u"nbBarButton2Click", &TMainForm::nbBarButton2Click);
 }
 
 // One run of a workflow: the button disabled and the hourglass while it

@@ -27,6 +27,10 @@ class TADOConnection;
 class TADODataSet;
 class TADOStoredProc;
 class TnbStatusBar;
+class TnbBarManager;
+class TnbBar;
+class TnbBarSubItem;
+class TnbBarButton;
 class TDataSource;
 class TComPortReader;
 class TLoadLog;
@@ -43,6 +47,13 @@ class TMainForm : public TForm {
   CL_CLASS(TMainForm, TForm)
  public:
   // Read from the form resource.
+  // The menu bar: "&Sistem Ayarları" > "Seri Port Seç.." (nbBarButton2, the
+  // port dialog) and "&Yardım" > "Program Hakkında.." (nbBarButton1, no
+  // action).
+  TnbBarManager* Manager{};
+  TnbBar* ManagerBar1{};
+  TnbBarSubItem *nbBarSubItem1{}, *nbBarSubItem2{};
+  TnbBarButton *nbBarButton1{}, *nbBarButton2{};
   TPanel* Panel1{};
   TvlTextEdit *e1{}, *e2{}, *e3{}, *e4{}, *e5{}, *e6{}, *e7{}, *e8{}, *e9{}, *e10{}, *e11{}, *e12{};
   TvlLabel *vlLabel1{}, *vlLabel2{}, *vlLabel3{}, *vlLabel4{}, *vlLabel5{}, *vlLabel6{}, *vlLabel7{}, *vlLabel8{},

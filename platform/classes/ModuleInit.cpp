@@ -128,6 +128,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarUtils",
     u"nbBarManager",
     u"nbBarPainters",
+    u"nbFader",
     u"nbBarItemLinks",
     u"nbBarItemControls",
     u"nbBarButtonControls",
@@ -137,6 +138,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbStatusBarPanelStyles",
     u"nbStatusBarPainters",
     u"nbStatusBarSkinPainter",
+    u"nbBarSkinPainter",
     // localization
     u"qlComp",
     u"qlLngLnk",

@@ -51,6 +51,16 @@ std::map<UINT, BOOL>& UiFlags() {
       {SPI_GETSELECTIONFADE, TRUE}, {SPI_GETTOOLTIPANIMATION, TRUE}, {SPI_GETTOOLTIPFADE, TRUE},
       {SPI_GETCURSORSHADOW, TRUE}, {SPI_GETFLATMENU, FALSE}, {SPI_GETDROPSHADOW, TRUE},
       {SPI_GETUIEFFECTS, TRUE}};
+  static const bool configured = [] {
+    // CL_MENU_ANIMATION=off (or 0) turns menu animation and menu fading off.
+    const char* v = std::getenv("CL_MENU_ANIMATION");
+    if (v && (std::strcmp(v, "off") == 0 || std::strcmp(v, "OFF") == 0 || std::strcmp(v, "0") == 0)) {
+      (*m)[SPI_GETMENUANIMATION] = FALSE;
+      (*m)[SPI_GETMENUFADE] = FALSE;
+    }
+    return true;
+  }();
+  (void)configured;
   return *m;
 }
 UINT WheelLines = 3;

@@ -16,9 +16,97 @@ object MainForm: TMainForm
   OnShow = FormShow
   PixelsPerInch = 96
   TextHeight = 13
+  object Manager: TnbBarManager
+    Font.Charset = DEFAULT_CHARSET
+    Font.Color = clWindowText
+    Font.Height = -11
+    Font.Name = 'Tahoma'
+    Font.Style = []
+    Categories.Strings = (
+      'Default')
+    Categories.ItemsVisibles = (
+      2)
+    Categories.Visibles = (
+      True)
+    PopupMenuLinks = <>
+    UseSystemFont = True
+    Left = 336
+    Top = 48
+    DockControlHeights = (
+      0
+      0
+      23
+      0)
+    object ManagerBar1: TnbBar
+      AllowClose = False
+      AllowCustomizing = False
+      AllowQuickCustomizing = False
+      Caption = 'Main Menu'
+      CaptionButtons = <>
+      DockedDockingStyle = dsTop
+      DockedLeft = 0
+      DockedTop = 0
+      DockingStyle = dsTop
+      FloatLeft = 618
+      FloatTop = 8
+      FloatClientWidth = 0
+      FloatClientHeight = 0
+      IsMainMenu = True
+      ItemLinks = <
+        item
+          Visible = True
+          ItemName = 'nbBarSubItem1'
+        end
+        item
+          Visible = True
+          ItemName = 'nbBarSubItem2'
+        end>
+      MultiLine = True
+      NotDocking = [dsNone]
+      OneOnRow = True
+      Row = 0
+      SizeGrip = False
+      UseOwnFont = False
+      Visible = True
+      WholeRow = True
+    end
+    object nbBarSubItem1: TnbBarSubItem
+      Caption = '&Sistem Ayarlar'#305
+      Category = 0
+      Visible = ivAlways
+      ItemLinks = <
+        item
+          Visible = True
+          ItemName = 'nbBarButton2'
+        end>
+    end
+    object nbBarSubItem2: TnbBarSubItem
+      Caption = '&Yard'#305'm'
+      Category = 0
+      Visible = ivAlways
+      ItemLinks = <
+        item
+          Visible = True
+          ItemName = 'nbBarButton1'
+        end>
+    end
+    object nbBarButton1: TnbBarButton
+      Caption = 'Program Hakk'#305'nda..'
+      Category = 0
+      Hint = 'Program Hakk'#305'nda..'
+      Visible = ivAlways
+    end
+    object nbBarButton2: TnbBarButton
+      Caption = 'Seri Port Se'#231'..'
+      Category = 0
+      Hint = 'Seri Port Se'#231'..'
+      Visible = ivAlways
+      OnClick = nbBarButton2Click
+    end
+  end
   object Panel1: TPanel
     Left = 0
-    Top = 0
+    Top = 23
     Width = 607
     Height = 121
     Align = alTop
@@ -291,9 +379,9 @@ object MainForm: TMainForm
   end
   object Grid: TvlGrid
     Left = 0
-    Top = 121
+    Top = 144
     Width = 607
-    Height = 270
+    Height = 247
     Align = alClient
     object twGrid: TvlGridDBTableView
       DataController.DataSource = aSource

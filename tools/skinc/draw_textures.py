@@ -489,18 +489,42 @@ def main():
                 c.rect(11, y + 11, 13, y + 13, g)
                 c.rect(11, y + 15, 13, y + 16, g)
         c.png(name)
-    # The dock window buttons' glyphs: close, pin (4 states each).
-    c = Canvas(12, 12 * 8)
-    for image in range(2):
+    # The dock window buttons' glyphs (4 states each), in the order the bar
+    # painter asks for them: 0 restore, 1 pin, 2 close, 3 maximize, 4 help,
+    # 5 pin pressed in, 6 the mark's down arrow, 7 minimize.
+    c = Canvas(12, 12 * 4 * 8)
+    for image in range(8):
         for k, s in enumerate(FOUR):
             y = (image * 4 + k) * 12
+            g = GLYPH[s]
             if image == 0:
+                for r in ((2, y + 5, 8, y + 6), (2, y + 5, 3, y + 10), (7, y + 5, 8, y + 10), (2, y + 9, 8, y + 10),
+                          (4, y + 2, 10, y + 3), (9, y + 2, 10, y + 7)):
+                    c.rect(*r, g)
+            elif image in (1, 5):
+                if image == 1:
+                    c.rect(4, y + 2, 8, y + 7, g)
+                    c.rect(2, y + 7, 10, y + 8, g)
+                    c.rect(5, y + 8, 7, y + 11, g)
+                else:
+                    c.rect(5, y + 2, 10, y + 6, g)
+                    c.rect(4, y + 1, 5, y + 8, g)
+                    c.rect(1, y + 3, 4, y + 5, g)
+            elif image == 2:
                 for seg in ((3, y + 3, 9, y + 9), (3, y + 9, 9, y + 3)):
-                    c.shape(0, y, 12, y + 12, segment_inside(*seg, 1.4), lambda a, b, g=GLYPH[s]: g)
+                    c.shape(0, y, 12, y + 12, segment_inside(*seg, 1.4), lambda a, b, g=g: g)
+            elif image == 3:
+                for r in ((2, y + 2, 10, y + 4), (2, y + 2, 3, y + 10), (9, y + 2, 10, y + 10), (2, y + 9, 10, y + 10)):
+                    c.rect(*r, g)
+            elif image == 4:
+                c.shape(0, y, 12, y + 12, lambda fx, fy, y=y: 1.6 ** 2 <= (fx - 6) ** 2 + (fy - y - 4) ** 2 <= 2.8 ** 2 and not (fx < 6 and fy > y + 4),
+                        lambda a, b, g=g: g)
+                c.rect(5, y + 7, 7, y + 8, g)
+                c.rect(5, y + 9, 7, y + 10, g)
+            elif image == 6:
+                arrow(c, 1, y + 1, 10, "down", g)
             else:
-                c.rect(4, y + 2, 8, y + 7, GLYPH[s])
-                c.rect(2, y + 7, 10, y + 8, GLYPH[s])
-                c.rect(5, y + 8, 7, y + 11, GLYPH[s])
+                c.rect(3, y + 8, 9, y + 10, g)
         c.png("dockglyphs.png")
 
 

@@ -707,7 +707,10 @@ void TnbBarManager::StyleChanged() {
 }
 
 void TnbBarManager::LookAndFeelChanged(TvlLookAndFeel*, TvlLookAndFeelValues) {
-  if (!IsDestroying()) StyleChanged();
+  if (IsDestroying()) return;
+  // A docks' kept background was drawn from the old skin or colours.
+  for (Integer i = 0; i < DockControlCount(); ++i) DockControls(i)->ClearBackgroundCache();
+  StyleChanged();
 }
 
 void TnbBarManager::ThemeChanged() {

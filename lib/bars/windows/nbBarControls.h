@@ -14,7 +14,6 @@
 CL_ENUM(TnbBarState, Byte, bsCreatingControls, bsDestroyingControls, bsDestroyingWindow, bsDestroying, bsDestroyed,
         bsHideAll, bsPaintItem, bsRepaintBar, bsUpdatingCanvasFont)
 using TnbBarStates = TSet<TnbBarState, 2>;
-CL_ENUM(TnbBarViewState, Byte, bvsNormal, bvsHot)
 CL_ENUM(TnbBarBehaviorOption, Byte, bboAllowDetach, bboAllowSelectWindowItemsWithoutFocusing, bboAllowShowHints,
         bboClickItemsBySpaceKey, bboExtendItemWhenAlignedToClient, bboNeedsFocusWhenActive,
         bboMouseCantUnselectNavigationItem, bboUnmoved, bboItemCustomizePopup, bboSubMenuCaptureMouse)
@@ -41,6 +40,9 @@ class TvlObjectLink;
 class TCustomnbBarControl : public TCustomControl {
   CL_CLASS(TCustomnbBarControl, TCustomControl)
  public:
+  // Whether the mouse is over the window. A member of the class: the
+  // editors' button view style has a value named bvsNormal too.
+  enum TnbBarViewState : Byte { bvsNormal, bvsHot };
   // AOwner is the manager. The window joins the list of live bar windows
   // and stays hidden until a descendant places and shows it.
   void Create(TComponent* AOwner) override;
@@ -472,6 +474,10 @@ class TnbBarControl : public TCustomnbBarControl {
   Integer NewLeft{}, NewTop{}, NewWidth{}, NewHeight{};
   void ApplyNewBounds();
 
+  // The bitmap a painter renders the window's whole background into before
+  // copying it (made on first use, freed with the window).
+  TBitmap* BackgroundTempBitmap();
+
   // Default floating width and the height of a row.
   static constexpr Integer DefaultBarWidth = 100;
   static constexpr Integer DefaultBarHeight = 23;
@@ -526,6 +532,7 @@ class TnbBarControl : public TCustomnbBarControl {
   void DoubleClickOnDragArea();
 
   Boolean FHasSizeGrip{};
+  TBitmap* FBackgroundTempBitmap{};
   TnbBarMarkState FCloseButtonState{};
   TPoint FClientOrigin{};
   TnbBar* FBar{};

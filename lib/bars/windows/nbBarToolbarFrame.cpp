@@ -360,6 +360,8 @@ void TnbBarControl::DrawItems() {
     {
       Finally restore([&] { canvas->RestoreClipRegion(); });
       canvas->IntersectClipRect(bounds);
+      // An item without a brush of its own is drawn on the bar's.
+      FBkBrush = GetToolbarBrush();
       control->Paint(canvas, bounds, paintType);
     }
     canvas->ExcludeClipRect(bounds);

@@ -91,6 +91,11 @@ void TnbBarControl::CreateEx(TnbBarManager* ABarManager, TnbBar* ABar) {
   FBar = ABar;
 }
 
+TBitmap* TnbBarControl::BackgroundTempBitmap() {
+  if (!FBackgroundTempBitmap) FBackgroundTempBitmap = New<TBitmap>();
+  return FBackgroundTempBitmap;
+}
+
 void TnbBarControl::CreateForPopup(TCustomnbBarControl* AParentBarControl, TnbBar* ABar) {
   CreateEx(ABar->BarManager(), ABar);
   FPopupBar = ABar;
@@ -113,6 +118,7 @@ void TnbBarControl::CreateForPopup(TCustomnbBarControl* AParentBarControl, TnbBa
     SetItemLinks(links);
     links->SetBarControl(this);
   }
+  CalcDrawingConsts();
 }
 
 void TnbBarControl::BeforeDestruction() {
@@ -144,6 +150,7 @@ void TnbBarControl::Destroy() {
   TnbBar* own = FOwnBar;
   FOwnBar = nullptr;
   FreeMeasureCache(FMeasureCache);
+  FreeAndNil(FBackgroundTempBitmap);
   inherited::Destroy();
   // The hidden bar of a popup toolbar goes with it.
   if (own && !own->ComponentState().Contains(csDestroying)) Free(own);
@@ -167,6 +174,10 @@ void TnbBarControl::CreateParams(TCreateParams& Params) {
 
 void TnbBarControl::CreateWnd() {
   inherited::CreateWnd();
+  // The text size the items measure with comes from the window's canvas:
+  // a window laid out before it had one is laid out again.
+  const Integer textSize = TextSize();
+  CalcDrawingConsts();
   SetText(GetCaption());
   win::SendMessageW(Handle(), win::WM_NCACTIVATE, 1, 0);
   UpdateLayeredAttributes();
@@ -177,6 +188,7 @@ void TnbBarControl::CreateWnd() {
     Integer x = Left(), y = Top();
     if (KeepOnMonitors(x, y, Width(), Height())) SetBounds(x, y, Width(), Height());
   }
+  if (TextSize() != textSize) RepaintBar();
 }
 
 Boolean TnbBarControl::IsVertical() { return IsRealVertical() && (!FBar || FBar->RotateWhenVertical()); }
@@ -265,6 +277,9 @@ TFont* TnbBarControl::GetBarFont() {
 void TnbBarControl::UpdateFont() {
   if (TFont* font = GetBarFont(); font && font != Font()) Font()->Assign(font);
   Perform(CM_FONTCHANGED, 0, 0);
+  // The items are measured with the font's text size from the first
+  // layout on, also before the window has a handle.
+  CalcDrawingConsts();
 }
 
 String TnbBarControl::GetCaption() { return FBar ? FBar->Caption() : String(); }

@@ -125,13 +125,20 @@ TvlCustomGridCellPainterClass TvlGridFilterDropDownButtonViewInfo::GetPainterCla
 }
 
 TvlCustomGridPopup* TvlGridFilterDropDownButtonViewInfo::GetPopup() {
-  return GridView()->Controller()->FilterMRUItemsPopup();
+  TvlCustomGridTableController* C = GridView()->Controller();
+  return C && C->HasFilterMRUItemsPopup() ? C->FilterMRUItemsPopup() : nullptr;
+}
+
+void TvlGridFilterDropDownButtonViewInfo::ShowPopup() {
+  if (TvlCustomGridTableController* C = GridView()->Controller()) C->FilterMRUItemsPopup();
+  inherited::ShowPopup();
 }
 
 TRect TvlGridFilterDropDownButtonViewInfo::GetPopupOwnerBounds() {
   TRect R = Bounds;
   // The list's texts line up with the filter text.
-  R.Left = FilterViewInfo()->TextAreaBounds().Left - static_cast<TvlGridFilterMRUItemsPopup*>(GetPopup())->TextIndent();
+  R.Left = FilterViewInfo()->TextAreaBounds().Left;
+  if (auto* Popup = static_cast<TvlGridFilterMRUItemsPopup*>(GetPopup())) R.Left -= Popup->TextIndent();
   return R;
 }
 

@@ -104,8 +104,11 @@ class TvlGridFilterDropDownButtonViewInfo : public TvlCustomGridFilterButtonView
   TvlCustomGridCellPainterClass GetPainterClass() override;
   Boolean GetVisible() override;
   Boolean HasPopup() override { return true; }
+  // The popup once made; a press makes it (ShowPopup), so that a filter box
+  // built and freed never builds the popup.
   TvlCustomGridPopup* GetPopup() override;
   TRect GetPopupOwnerBounds() override;
+  void ShowPopup() override;
 
  protected:
   TvlGridFilterButtonAlignment GetAlignment() override { return fbaRight; }

@@ -17,6 +17,10 @@
 #include "app/ComPortForm.h"
 #include "app/MainForm.h"
 #include "app/ReaderPort.h"
+#include "lib/bars/items/nbBarItemLinks.h"
+#include "lib/bars/items/nbBarItems.h"
+#include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/manager/nbBars.h"
 #include "lib/bars/statusbar/nbStatusBar.h"
 #include "lib/editors/buttons/vlButtons.h"
 #include "lib/editors/buttons/vlCheckBox.h"
@@ -32,6 +36,7 @@
 #include "platform/win/Windows.h"
 #include "serial/ComPort.h"
 #include "tests/app/window/MainFormFixture.h"
+#include "tests/app/window/MainFormMenu.h"
 #include "tests/support/ReferencePictures.h"
 
 namespace mainform_test {
@@ -57,8 +62,9 @@ TEST_F(MainFormTest, TheWindowIsReadFromItsResource) {
   auto* grid = dynamic_cast<TControl*>(Form->FindComponent(u"Grid"));
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->Align(), alClient);
-  EXPECT_EQ(grid->Top(), 121);
-  EXPECT_EQ(grid->Height(), 411 - 121 - 20);
+  // (the menu bar above the panel: MainFormMenuTest.cpp)
+  EXPECT_EQ(grid->Top(), Form->Panel1->Top() + 121);
+  EXPECT_EQ(grid->Height(), 411 - grid->Top() - 20);
   // the empty status bar at the bottom, in its own Tahoma, with the grip
   TnbStatusBar* bar = Form->nbStatusBar1;
   ASSERT_NE(bar, nullptr);
@@ -745,12 +751,14 @@ class MainFormPictureTest : public MainFormTest {
     if (!testing_support::ProgramFontsInstalled()) GTEST_SKIP() << "Liberation Sans missing";
     MainFormTest::SetUp();
   }
-  void ExpectPicture(const win::RECT& R, const std::string& Name) {
+  // The screen's rectangle, each pixel Scale x Scale.
+  void ExpectPicture(const win::RECT& R, const std::string& Name, int Scale = 1) {
     Display.Compose();
     std::vector<uint32_t> pixels;
-    for (int y = R.top; y < R.bottom; ++y)
-      for (int x = R.left; x < R.right; ++x) pixels.push_back(Display.Pixels()[size_t(y) * Display.Width() + x]);
-    testing_support::ExpectMatchesReference(pixels.data(), R.right - R.left, R.bottom - R.top,
+    for (int y = R.top * Scale; y < R.bottom * Scale; ++y)
+      for (int x = R.left * Scale; x < R.right * Scale; ++x)
+        pixels.push_back(Display.Pixels()[size_t(y / Scale) * Display.Width() + x / Scale]);
+    testing_support::ExpectMatchesReference(pixels.data(), (R.right - R.left) * Scale, (R.bottom - R.top) * Scale,
                                             std::string(CL_SOURCE_DIR) + "/tests/app/window/reference/" + Name +
                                                 ".png",
                                             Name);
@@ -782,6 +790,38 @@ TEST_F(MainFormPictureTest, TheWindowOverTwentyLoads) {
   AddLoads(20);
   Open();
   ExpectWindowPicture("main-window-20-loads");
+}
+
+// The menu bar with "&Sistem Ayarları" open, clicked with the mouse, in
+// the enhanced look (the manager's own) and the standard one: the window's
+// top left corner down to below the menu, enlarged twice.
+TEST_F(MainFormPictureTest, TheMenuOpenInEachLook) {
+  const struct {
+    TnbBarManagerStyle Style;
+    const char* Name;
+  } looks[] = {{bmsEnhanced, "main-window-menu-enhanced"}, {bmsStandard, "main-window-menu-standard"}};
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.Name);
+    Open();
+    Form->Manager->SetStyle(look.Style);
+    Pump();
+    const TPoint entry = Middle(LinkScreenRect(Form->ManagerBar1->ItemLinks()->Items(0)));
+    Display.Click(entry.X, entry.Y);
+    Pump();
+    TWinControl* menu = OpenMenu(Form->nbBarSubItem1);
+    ASSERT_NE(menu, nullptr);
+    win::RECT r{}, m{};
+    win::GetWindowRect(Form->Handle(), &r);
+    win::GetWindowRect(menu->Handle(), &m);
+    r.right = r.left + 240;
+    r.bottom = m.bottom + 6;
+    ExpectPicture(r, look.Name, 2);
+    Display.KeyPress(win::VK_ESCAPE);
+    Pump();
+    Free(Form);
+    Form = nullptr;
+    Pump();
+  }
 }
 
 // Each of the seven messages in the real message box over the window; the

@@ -250,9 +250,13 @@ TEST_F(FilterBoxTest, TheTextAndTheArrowOpenTheRememberedFilters) {
   Pump();
   EXPECT_EQ(gcsSelected, Box()->State());
 
-  TvlCustomGridPopup* Popup = View->Controller()->FilterMRUItemsPopup();
-  for (const Boolean ByArrow : {true, false}) {
+  // The popup is made by the first press, not by the box's building.
+  ASSERT_FALSE(View->Controller()->HasFilterMRUItemsPopup());
+  TvlCustomGridPopup* Popup = nullptr;
+  for (const Boolean ByArrow : {false, true}) {
     Click(ByArrow ? Button(3)->Bounds : Box()->TextBounds());
+    ASSERT_TRUE(View->Controller()->HasFilterMRUItemsPopup()) << ByArrow;
+    Popup = View->Controller()->FilterMRUItemsPopup();
     ASSERT_TRUE(Popup->Visible()) << ByArrow;
     EXPECT_EQ(gcsPressed, Button(3)->State());
     EXPECT_EQ(std::vector<std::string>{UTF16ToUTF8(Bursa)}, PopupEntries(Popup));

@@ -88,6 +88,26 @@ TEST_F(PCLayout, RowsAreBalanced) {
   }
 }
 
+// The rows before a tab wider than the row, and those after it, are
+// balanced on their own; the wide tab stays alone in its row.
+TEST_F(PCLayout, RowsAroundAWideTabBalanceApart) {
+  const struct {
+    Integer Width;
+    std::vector<Integer> Extents;
+    std::string Rows;
+  } cases[] = {
+      {100, {50, 30, 20, 50, 150}, "50,30|20,50|100"},
+      {100, {150, 50, 30, 20, 50}, "100|50,30|20,50"},
+      {100, {50, 30, 20, 50, 150, 50, 30, 20, 50}, "50,30|20,50|100|50,30|20,50"},
+      {100, {150, 30}, "100|30"},
+      {100, {30, 150}, "30|100"},
+  };
+  for (const auto& c : cases) {
+    TvlTabControl* control = MultiLine(c.Width, c.Extents);
+    EXPECT_EQ(c.Rows, Rows(control));
+  }
+}
+
 // The optimiser on its own: the same choices where the double sum is
 // finite, and rows far wider than 1,023 pixels still balance.
 TEST_F(PCLayout, TheOptimiserComparesWideRowsExactly) {
@@ -186,6 +206,60 @@ TEST_F(PCLayout, ReversedRows) {
   EXPECT_EQ((TRect{0, 30, 20, 70}), c->Tabs()->Tabs(1)->NormalRect());
   c->SetOptions(c->Options() + TvlPCOptions{pcoTopToBottomText});
   EXPECT_EQ((TRect{0, 0, 20, 30}), c->Tabs()->Tabs(0)->NormalRect());
+}
+
+// Which layouts run their rows backwards: side tabs without Rotate unless
+// their text runs top to bottom; top or bottom tabs with Rotate only when it
+// does.
+TEST_F(PCLayout, WhichRowsRunBackwards) {
+  TvlTabControl* c = AddTabControl({u"30"});
+  c->SetStyle(20);
+  for (TvlTabPosition p : {tpTop, tpBottom, tpLeft, tpRight})
+    for (Boolean rotate : {false, true})
+      for (Boolean topToBottom : {false, true}) {
+        c->SetTabPosition(p);
+        c->SetRotate(rotate);
+        c->SetOptions(topToBottom ? c->Options() + TvlPCOptions{pcoTopToBottomText}
+                                  : c->Options() - TvlPCOptions{pcoTopToBottomText});
+        const Boolean side = p == tpLeft || p == tpRight;
+        SCOPED_TRACE(testing::Message() << "position " << int(p) << " rotate " << rotate << " top-to-bottom "
+                                        << topToBottom);
+        EXPECT_EQ(side && !rotate && !topToBottom, vlPCIsBottomToTopSideText(c));
+        EXPECT_EQ(!side && rotate && topToBottom, vlPCIsTopToBottomRotatedText(c));
+        EXPECT_EQ(vlPCIsBottomToTopSideText(c) || vlPCIsTopToBottomRotatedText(c), vlPCIsReversedRow(c));
+      }
+}
+
+// Scrolling a single row: a first tab below zero or on a multi-line control
+// is refused; once the last tab fits, the row scrolls back to the first tab.
+TEST_F(PCLayout, ScrollingASingleRow) {
+  TvlTabControl* c = AddTabControl({u"30", u"30", u"30", u"30", u"30", u"30"});
+  c->SetStyle(20);
+  c->SetBounds(0, 0, 100, 100);
+  c->ScrollTabs(5);
+  Pump();
+  ASSERT_EQ(3, c->FirstVisibleTab());
+  c->SetFirstVisibleTab(-1);
+  Pump();
+  EXPECT_EQ(3, c->FirstVisibleTab());
+  c->SetFirstVisibleTab(0);
+  Pump();
+  EXPECT_EQ(0, c->FirstVisibleTab());
+  // Scrolled past the point where the last tab shows whole: back to it.
+  c->SetFirstVisibleTab(5);
+  Pump();
+  EXPECT_EQ(3, c->FirstVisibleTab());
+  // Three tabs fit the row whole: scrolled to the last, it goes back to the first.
+  TvlTabControl* fits = AddTabControl({u"30", u"30", u"30"});
+  fits->SetStyle(20);
+  fits->SetBounds(0, 0, 100, 100);
+  fits->SetFirstVisibleTab(2);
+  Pump();
+  EXPECT_EQ(0, fits->FirstVisibleTab());
+  fits->SetMultiLine(true);
+  fits->SetFirstVisibleTab(1);
+  Pump();
+  EXPECT_EQ(0, fits->FirstVisibleTab());
 }
 
 TEST_F(PCLayout, TheOptimalSize) {

@@ -8,6 +8,7 @@
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/manager/nbBarOptions.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/bars/painters/nbBarSkinPainter.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/lookandfeel/nbOffice11.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
@@ -290,7 +291,7 @@ TEST_F(BarManagerTest, StyleTableGivesThePaintStyleAndThePainterClass) {
   };
   const TClass standard = TnbBarStandardPainter::StaticClass(), enhanced = TnbBarEnhancedPainter::StaticClass(),
                flat = TnbBarFlatPainter::StaticClass(), xp = TnbBarXPPainter::StaticClass(),
-               office = TnbBarOffice11Painter::StaticClass();
+               office = TnbBarOffice11Painter::StaticClass(), skin = TnbBarSkinPainter::StaticClass();
   const Case cases[] = {
       // The plain styles are themselves, whatever the look and feel says.
       {bmsStandard, true, lfOffice11, true, true, bmsStandard, standard},
@@ -309,10 +310,10 @@ TEST_F(BarManagerTest, StyleTableGivesThePaintStyleAndThePainterClass) {
       {bmsUseLookAndFeel, true, lfStandard, false, false, bmsStandard, standard},
       {bmsUseLookAndFeel, true, lfUltraFlat, false, false, bmsFlat, flat},
       {bmsUseLookAndFeel, true, lfOffice11, false, false, bmsOffice11, office},
-      // A skin painter takes the skin painter class (standard until the
-      // skin painter's module stores its own); the paint style ignores it.
-      {bmsUseLookAndFeel, true, lfFlat, false, true, bmsEnhanced, standard},
-      {bmsUseLookAndFeel, false, lfOffice11, false, true, bmsOffice11, standard},
+      // A skin painter takes the skin painter class (the skin painter's
+      // module stores its own); the paint style ignores it.
+      {bmsUseLookAndFeel, true, lfFlat, false, true, bmsEnhanced, skin},
+      {bmsUseLookAndFeel, false, lfOffice11, false, true, bmsOffice11, skin},
   };
   for (const Case& c : cases) {
     win::SetThemesActive(c.Themes);

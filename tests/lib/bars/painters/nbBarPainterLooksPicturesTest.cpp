@@ -176,3 +176,10 @@ TEST_F(LooksPicturesTest, TheOffice2003Look) {
   Manager->SetStyle(bmsOffice11);
   ExpectLook("office2003");
 }
+
+TEST_F(LooksPicturesTest, TheSkinLook) {
+  Manager->SetStyle(bmsUseLookAndFeel);
+  Manager->LookAndFeel()->SetSkinName(u"UserSkin");
+  ASSERT_EQ(Manager->DefaultPainter()->ClassType(), nbBarSkinPainterClass().Class());
+  ExpectLook("skin");
+}

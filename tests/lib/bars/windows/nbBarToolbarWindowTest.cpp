@@ -190,6 +190,10 @@ TEST_F(ToolbarWindowTest, TheMenuBarShowsInTheTopDockWithItsTwoSubItems) {
   ASSERT_NE(bar->ItemLinks()->Items(0)->Control(), nullptr);
   EXPECT_EQ(first.Width(), bar->ItemLinks()->Items(0)->Control()->GetWidth());
   EXPECT_GT(second.Width(), 0);
+  // measured with the bar font's text size, though laid out before the
+  // window had a handle
+  EXPECT_EQ(first.Height(), c->TextSize());
+  EXPECT_GT(first.Height(), 10);
   EXPECT_EQ(first.Top, second.Top);
   // It never floats: its double click does nothing.
   const TPoint empty = ScreenOf(c, c->ClientWidth() - 40, 5);
