@@ -16,6 +16,7 @@
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/foundation/nbCore.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Registry.h"
 #include "platform/classes/StringLists.h"
