@@ -23,6 +23,7 @@
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBarMerging.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Registry.h"

@@ -14,6 +14,7 @@
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/WeakRef.h"

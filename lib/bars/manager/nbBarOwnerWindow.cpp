@@ -18,6 +18,7 @@
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/windows/nbBarControls.h"
+#include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/WeakRef.h"

@@ -4,7 +4,6 @@
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "platform/classes/Lists.h"
-#include "platform/classes/ModuleInit.h"
 #include "platform/classes/Resources.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
@@ -26,6 +25,13 @@ struct TSystemBitmap {
   const char16_t* Resource;
 };
 }  // namespace
+
+void TSystemMenuSubItem::Create(TComponent* AOwner) {
+  // The item shows on the menu bar as a sub-item that drops down its menu.
+  if (!nbGetItemControlClass(TSystemMenuSubItem::StaticClass()))
+    nbRegisterItemControlClass(TSystemMenuSubItem::StaticClass(), ClassOf<TnbBarSubItemControl>());
+  inherited::Create(AOwner);
+}
 
 void TSystemMenuSubItem::Destroy() {
   FreeMenuItems();
@@ -162,16 +168,3 @@ void TSystemMenuSubItem::MenuButtonClick(TObject* Sender) {
     win::PostMessageW(FMDIChildHandle, win::WM_SYSCOMMAND, win::WPARAM(item->Tag()), 0);
 }
 
-// The item shows on the menu bar as a sub-item that drops down its menu.
-namespace {
-
-void Startup() { nbRegisterItemControlClass(TSystemMenuSubItem::StaticClass(), ClassOf<TnbBarSubItemControl>()); }
-
-void Shutdown() {
-  if (nbGetItemControlClass(TSystemMenuSubItem::StaticClass()) == ClassOf<TnbBarSubItemControl>())
-    nbUnregisterItemControlClass(TSystemMenuSubItem::StaticClass());
-}
-
-}  // namespace
-
-CL_UNIT_STEPS(nbBarSystemMenu, &Startup, &Shutdown);

@@ -9,6 +9,7 @@
 class TSystemMenuSubItem : public TCustomnbBarSubItem {
   CL_CLASS(TSystemMenuSubItem, TCustomnbBarSubItem)
  public:
+  void Create(TComponent* AOwner) override;
   void Destroy() override;
   void DoPopup() override;
   Boolean CanClick() override { return true; }
