@@ -8,8 +8,9 @@
 // without bars is the same form resource without the bar manager (its bar
 // and items) and the status bar. Goal: within 1.05.
 //
-// Medians and bests of the rounds (the two kinds alternate); the machine's
-// load is printed beside.
+// Medians and bests of the rounds (the two kinds alternate): on a busy
+// machine the bests are the steadier figure; the machine's load is printed
+// beside.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -162,6 +163,8 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   state.counters["ratio"] = Median(with) / Median(without);
   state.counters["best_with_bars_ms"] = *std::min_element(with.begin(), with.end()) * 1e3;
   state.counters["best_without_bars_ms"] = *std::min_element(without.begin(), without.end()) * 1e3;
+  state.counters["best_ratio"] =
+      *std::min_element(with.begin(), with.end()) / *std::min_element(without.begin(), without.end());
   state.counters["goal_ratio"] = 1.05;
   state.counters["load_average"] = LoadAverage();
 }

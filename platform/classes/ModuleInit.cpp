@@ -134,6 +134,7 @@ const char16_t* const kUnitOrder[] = {
     u"nbBarButtonControls",
     u"nbBarStaticControls",
     u"nbBarSubItemControls",
+    u"nbBarEditControls",
     u"nbStatusBar",
     u"nbStatusBarPanelStyles",
     u"nbStatusBarPainters",

@@ -23,6 +23,7 @@
 // unless disabled or read-only. GetThemeColor answers these colours for
 // TMT_FILLCOLOR, TMT_BORDERCOLOR and TMT_TEXTCOLOR.
 #include "platform/win/UxTheme.h"
+#include "platform/win/UxThemeEngine.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -509,6 +510,9 @@ struct TEngine {
   std::unordered_map<HWND, TTheme*> WindowThemes;
   std::unordered_map<HWND, std::u16string> WindowClassLists;  // SetWindowTheme's id lists
   bool Active = true;
+  int SizePercent = 100;
+  TThemeDrawObserver Observer = nullptr;
+  void* ObserverData = nullptr;
   std::u16string ThemeFileName = u"C:\\Windows\\Resources\\Themes\\Plain\\Plain.msstyles";
   std::u16string ThemeColorName = u"Plain";
   DWORD AppProperties = STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS | STAP_ALLOW_WEBCONTENT;
@@ -531,6 +535,26 @@ const TTheme* Lookup(HTHEME h) {
   std::lock_guard<std::mutex> l(e.Lock);
   auto it = e.Live.find(reinterpret_cast<uintptr_t>(h));
   return it == e.Live.end() ? nullptr : it->second.get();
+}
+
+int SizePercent() {
+  TEngine& e = Engine();
+  std::lock_guard<std::mutex> l(e.Lock);
+  return e.SizePercent;
+}
+
+// A size of the table at the theme's size; a set size stays at least 1.
+int ScaledLength(int v, int percent) {
+  if (v <= 0 || percent == 100) return v;
+  return std::max(1, v * percent / 100);
+}
+SIZE ScaledSize(SIZE s) {
+  int p = SizePercent();
+  return SIZE{ScaledLength(s.cx, p), ScaledLength(s.cy, p)};
+}
+RECT ScaledMargins(const RECT& m) {
+  int p = SizePercent();
+  return RECT{ScaledLength(m.left, p), ScaledLength(m.top, p), ScaledLength(m.right, p), ScaledLength(m.bottom, p)};
 }
 
 std::u16string Upper(std::u16string s) {
@@ -861,7 +885,7 @@ void DrawPart(HDC dc, TClassId cls, int part, int stateId, const RECT& r) {
 RECT Placement(TClassId cls, int part, int stateId, const RECT& r) {
   const TPartSpec& sp = FindSpec(cls, part);
   if (sp.Stretch) return r;
-  SIZE s = sp.True;
+  SIZE s = ScaledSize(sp.True);
   if (sp.Look == lkSizeGrip) {  // anchored in its corner
     int w = std::min<int>(s.cx, r.right - r.left), h = std::min<int>(s.cy, r.bottom - r.top);
     bool left = cls == ckScrollBar && stateId == SZB_LEFTALIGN;
@@ -902,6 +926,29 @@ void SetCurrentThemeName(const char16_t* FileName, const char16_t* ColorName) {
   std::lock_guard<std::mutex> l(e.Lock);
   e.ThemeFileName = FileName ? FileName : u"C:\\Windows\\Resources\\Themes\\Plain\\Plain.msstyles";
   e.ThemeColorName = ColorName ? ColorName : u"Plain";
+}
+
+BOOL SetThemeSizePercent(int Percent) {
+  if (Percent < 25 || Percent > 400) return FALSE;
+  TEngine& e = Engine();
+  bool active;
+  {
+    std::lock_guard<std::mutex> l(e.Lock);
+    if (e.SizePercent == Percent) return TRUE;
+    e.SizePercent = Percent;
+    active = e.Active;
+  }
+  if (active) BroadcastThemeChanged();
+  return TRUE;
+}
+
+int ThemeSizePercent() { return SizePercent(); }
+
+void SetThemeDrawObserver(TThemeDrawObserver Observer, void* Data) {
+  TEngine& e = Engine();
+  std::lock_guard<std::mutex> l(e.Lock);
+  e.Observer = Observer;
+  e.ObserverData = Data;
 }
 
 bool ThemesActive() {
@@ -1069,6 +1116,15 @@ HRESULT DrawThemeBackground(HTHEME hTheme, HDC hdc, int iPartId, int iStateId, L
   if (!pRect) return E_POINTER;
   if (GetObjectType(hdc) == 0) return E_HANDLE;
   RECT r = *pRect;
+  TThemeDrawObserver observer;
+  void* observerData;
+  {
+    TEngine& e = Engine();
+    std::lock_guard<std::mutex> l(e.Lock);
+    observer = e.Observer;
+    observerData = e.ObserverData;
+  }
+  if (observer) observer(observerData, ClassNames[t->Class], iPartId, iStateId, r);
   if (r.left >= r.right || r.top >= r.bottom) return S_OK;
   int saved = SaveDC(hdc);
   IntersectClipRect(hdc, r.left, r.top, r.right, r.bottom);
@@ -1171,7 +1227,7 @@ HRESULT GetThemeBackgroundContentRect(HTHEME hTheme, HDC, int iPartId, int, LPCR
   const TTheme* t = Lookup(hTheme);
   if (!t) return E_HANDLE;
   if (!pBoundingRect || !pContentRect) return E_POINTER;
-  const RECT& m = FindSpec(t->Class, iPartId).Margins;
+  const RECT m = ScaledMargins(FindSpec(t->Class, iPartId).Margins);
   RECT b = *pBoundingRect;
   *pContentRect = RECT{b.left + m.left, b.top + m.top, b.right - m.right, b.bottom - m.bottom};
   return S_OK;
@@ -1182,7 +1238,7 @@ HRESULT GetThemeBackgroundExtent(HTHEME hTheme, HDC, int iPartId, int, LPCRECT p
   const TTheme* t = Lookup(hTheme);
   if (!t) return E_HANDLE;
   if (!pContentRect || !pExtentRect) return E_POINTER;
-  const RECT& m = FindSpec(t->Class, iPartId).Margins;
+  const RECT m = ScaledMargins(FindSpec(t->Class, iPartId).Margins);
   RECT c = *pContentRect;
   *pExtentRect = RECT{c.left - m.left, c.top - m.top, c.right + m.right, c.bottom + m.bottom};
   return S_OK;
@@ -1226,11 +1282,12 @@ HRESULT GetThemePartSize(HTHEME hTheme, HDC, int iPartId, int, LPCRECT prc, THEM
   if (!t) return E_HANDLE;
   if (!psz) return E_POINTER;
   const TPartSpec& sp = FindSpec(t->Class, iPartId);
-  SIZE margins{sp.Margins.left + sp.Margins.right, sp.Margins.top + sp.Margins.bottom};
-  SIZE trueSize = sp.True.cx || sp.True.cy ? sp.True : margins;
+  const RECT m = ScaledMargins(sp.Margins);
+  SIZE margins{m.left + m.right, m.top + m.bottom};
+  SIZE trueSize = sp.True.cx || sp.True.cy ? ScaledSize(sp.True) : margins;
   switch (eSize) {
     case TS_MIN:
-      *psz = sp.Min.cx || sp.Min.cy ? sp.Min : margins;
+      *psz = sp.Min.cx || sp.Min.cy ? ScaledSize(sp.Min) : margins;
       return S_OK;
     case TS_TRUE:
       *psz = trueSize;
@@ -1307,7 +1364,7 @@ HRESULT GetThemeMargins(HTHEME hTheme, HDC, int iPartId, int, int iPropId, LPCRE
   if (!pMargins) return E_POINTER;
   *pMargins = MARGINS{};
   if (iPropId != TMT_CONTENTMARGINS && iPropId != TMT_SIZINGMARGINS) return E_PROP_ID_UNSUPPORTED;
-  const RECT& m = FindSpec(t->Class, iPartId).Margins;
+  const RECT m = ScaledMargins(FindSpec(t->Class, iPartId).Margins);
   *pMargins = MARGINS{m.left, m.right, m.top, m.bottom};
   return S_OK;
 }

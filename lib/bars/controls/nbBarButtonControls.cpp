@@ -57,7 +57,11 @@ void TnbBarButtonLikeControl::Destroy() {
   // for it from here on.
   FDestroying = true;
   CancelDelays();
-  if (TnbBarSubMenuControl* menu = SubMenuControl()) menu->Hide();
+  if (TnbBarSubMenuControl* menu = SubMenuControl()) {
+    // The menu's closing must not come back to this control.
+    if (menu->DropDownButton() == this) menu->SetDropDownButton(nullptr);
+    menu->Hide();
+  }
   inherited::Destroy();
 }
 

@@ -117,12 +117,15 @@ void TnbBarButtonControl::OpenDropDown(Boolean AByMouse) {
 }
 
 void TnbBarButtonControl::CloseUp(Boolean AHideSubMenu) {
+  // Hiding the menu must not come back here through its closing.
+  if (AHideSubMenu)
+    if (TnbBarSubMenuControl* menu = SubMenuControl(); menu && menu->DropDownButton() == this)
+      menu->SetDropDownButton(nullptr);
   FDroppedDown = false;
   inherited::CloseUp(AHideSubMenu);
 }
 
 void TnbBarButtonControl::DropDown(Boolean AByMouse) {
-  (void)AByMouse;
   TnbBarButton* button = ButtonItem();
   if (FDroppedDown || !Enabled() || !button || !button->DropDownEnabled() || !button->DropDownMenu() || !FParent)
     return;
@@ -130,12 +133,20 @@ void TnbBarButtonControl::DropDown(Boolean AByMouse) {
   Repaint();
   TRect r{};
   FParent->GetItemRect(this, r);
-  TPoint p = GetPaintType() == ptMenu || FParent->IsRealVertical() ? TPoint{r.Right, r.Top} : TPoint{r.Left, r.Bottom};
+  const Boolean inMenu = GetPaintType() == ptMenu;
+  TPoint p = inMenu || FParent->IsRealVertical() ? TPoint{r.Right, r.Top} : TPoint{r.Left, r.Bottom};
+  // In a menu the drop-down's first entry stands level with this one.
+  if (auto* menu = dynamic_cast<TnbBarSubMenuControl*>(FParent); menu && inMenu) {
+    TRect border{}, content{};
+    menu->GetBorderOffsets(true, border);
+    menu->GetContentOffsets(content);
+    p.Y -= border.Top + content.Top;
+  }
   if (FParent->HandleAllocated()) p = FParent->ClientToScreen(p);
   // The menu's OnPopup may free this control, its bar window or the form.
   TvlObjectLinkScope self(this);
-  TnbBarPopupMenu* menu = button->DropDownMenu();
-  menu->Popup(p.X, p.Y);
+  const Boolean animation = FShowAnimation;
+  button->DropDownFor(this, FParent, p, TSize{r.Width(), r.Height()}, animation, AByMouse);
   if (!self.Alive()) return;
   FShowAnimation = false;
   TnbBarPainter* painter = Painter();

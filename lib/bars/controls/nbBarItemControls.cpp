@@ -1,4 +1,5 @@
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/controls/nbBarEditControls.h"
 
 #include <algorithm>
 #include <map>
@@ -24,8 +25,6 @@
 CL_IMPLEMENT_CLASS(TnbBarItemControlViewInfo)
 CL_IMPLEMENT_CLASS(TnbCachedImageOptions)
 CL_IMPLEMENT_CLASS(TnbBarItemControl)
-CL_IMPLEMENT_CLASS(TnbBarCustomEditControl)
-CL_IMPLEMENT_CLASS(TnbBarEditControl)
 CL_IMPLEMENT_CLASS(TnbBarItemControlDrawParams)
 CL_IMPLEMENT_CLASS(TnbBarButtonLikeControlDrawParams)
 CL_IMPLEMENT_CLASS(TnbBarApplicationMenuButtonControlDrawParams)
@@ -412,8 +411,8 @@ void nbNotifyItemControl(TnbBarItemControl* AControl, TnbBarItemLinkNotification
     case lnStyleValues: AControl->CalcFontDependentValues(); break;
     case lnBeginGroup: AControl->BeginGroupChanged(); break;
     case lnPaintStyle: AControl->PaintStyleChanged(); break;
-    case lnRecreate:
-    case lnVisibility: break;
+    case lnVisibility: AControl->VisibilityChanged(); break;
+    case lnRecreate: break;
   }
 }
 
@@ -593,7 +592,9 @@ namespace {
 TnbBarItemControl* HookCreateControl(TnbBarItemLink* ALink) {
   TnbBarItem* item = ALink ? ALink->Item() : nullptr;
   if (!item) return nullptr;
-  const TnbBarItemControlClass cls = nbGetItemControlClass(item->ClassType());
+  TCustomnbBarControl* bar = ALink->BarControl();
+  TnbBarItemControlClass cls = ClassAs<TnbBarItemControl>(item->GetControlClass(bar && bar->IsVertical()));
+  if (!cls) cls = nbGetItemControlClass(item->ClassType());
   if (!cls) return nullptr;
   return CreateFrom(cls, &TnbBarItemControl::Create, ALink);
 }
@@ -605,8 +606,12 @@ void HookCloseMenus(TnbBarItemLink* ALink) {
   if (TCustomnbBarControl* bar = ALink ? ALink->BarControl() : nullptr) bar->HideAll();
 }
 
+// The link's control exists and is active (an item's current link).
+Boolean HookIsActive(TnbBarItemLink* ALink) { return ALink && ALink->Control() && ALink->Control()->IsActive(); }
+
 void Startup() {
   if (!nbBarItemLinkHooks().CloseMenus) nbBarItemLinkHooks().CloseMenus = &HookCloseMenus;
+  if (!nbBarItemLinkHooks().IsActive) nbBarItemLinkHooks().IsActive = &HookIsActive;
   TnbBarItemControlHooks& hooks = nbBarItemControlHooks();
   hooks.Create = &HookCreateControl;
   hooks.Free = &HookFreeControl;
@@ -619,6 +624,7 @@ void Startup() {
 
 void Shutdown() {
   if (nbBarItemLinkHooks().CloseMenus == &HookCloseMenus) nbBarItemLinkHooks().CloseMenus = nullptr;
+  if (nbBarItemLinkHooks().IsActive == &HookIsActive) nbBarItemLinkHooks().IsActive = nullptr;
   nbBarItemControlHooks() = TnbBarItemControlHooks{};
   ControlClasses().clear();
 }
@@ -626,17 +632,6 @@ void Shutdown() {
 }  // namespace
 
 CL_UNIT_STEPS(nbBarItemControls, &Startup, &Shutdown);
-
-// --- Edit controls -----------------------------------------------------------------------
-
-void TnbBarCustomEditControl::GetEditStyleColors(TColor& ATextColor, TColor& ABkColor) {
-  ATextColor = clDefault;
-  ABkColor = clDefault;
-}
-
-TnbBarItemControlDrawParams* TnbBarCustomEditControl::CreateDrawParams() {
-  return New<TnbBarEditLikeControlDrawParams>(this);
-}
 
 // --- Draw parameters -----------------------------------------------------------------------
 

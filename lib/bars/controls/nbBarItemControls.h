@@ -464,21 +464,9 @@ void nbDrawItemGlyph(TnbBarItemControl* AControl, win::HDC DC, const TRect& AGly
 // Tells AControl what its item changed (the links' hook).
 void nbNotifyItemControl(TnbBarItemControl* AControl, TnbBarItemLinkNotification ANotification);
 
-// Edit-like controls (edits, combos, spin edits, colour combos).
-class TnbBarCustomEditControl : public TnbBarItemControl {
-  CL_CLASS(TnbBarCustomEditControl, TnbBarItemControl)
- public:
-  // The text and background colours of the edit item's edit style,
-  // clDefault where the style sets none.
-  virtual void GetEditStyleColors(TColor& ATextColor, TColor& ABkColor);
-
- protected:
-  TnbBarItemControlDrawParams* CreateDrawParams() override;
-};
-
-class TnbBarEditControl : public TnbBarCustomEditControl {
-  CL_CLASS(TnbBarEditControl, TnbBarCustomEditControl)
-};
+// The edit-like controls (TnbBarCustomEditControl and its kinds) are in
+// nbBarEditControls.h.
+class TnbBarCustomEditControl;
 
 // --- Draw parameters -------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The item kinds: buttons (with their groups and drop-down menus), large
 // buttons (with their image-index synchronization), labels, separators,
 // the application-menu button's item and the sub-items.
+#include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/items/nbBarItems.h"
 
@@ -8,10 +9,13 @@
 #include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/bars/windows/nbBarControls.h"
+#include "lib/foundation/vlClasses.h"
 #include "lib/foundation/nbCore.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/TypInfoBuild.h"
+#include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 
@@ -118,6 +122,36 @@ TnbBarCustomizationActions TnbBarButton::SupportedCustomizationActions() {
 }
 
 TnbBarItemLinks* TnbBarButton::GetItemLinks() { return FDropDownMenu ? FDropDownMenu->ItemLinks() : nullptr; }
+
+void TnbBarButton::DropDownFor(TnbBarItemControl* AControl, TCustomnbBarControl* ABarWindow, const TPoint& P,
+                               const TSize& AControlSize, Boolean AShowAnimation, Boolean AByMouse) {
+  TnbBarPopupMenu* menu = FDropDownMenu;
+  if (!menu || !AControl || !ABarWindow) return;
+  const Boolean beside = ABarWindow->Kind() == bkSubMenu || ABarWindow->IsRealVertical();
+  // The menu's handlers may free the control, its bar window, the menu or
+  // the form.
+  TWeakRef<TnbBarPopupMenu> menuAlive(menu);
+  TvlObjectLinkScope controlAlive(AControl);
+  TvlObjectLinkScope barAlive(ABarWindow);
+  menu->SetOwnerItemControl(AControl);
+  {
+    Finally forget([&] {
+      if (menuAlive) menu->SetOwnerItemControl(nullptr);
+    });
+    menu->PopupEx(P.X, P.Y, beside ? AControlSize.cx : 0, beside ? 0 : AControlSize.cy, AShowAnimation, nullptr, false,
+                  ABarWindow);
+  }
+  if (!menuAlive || !controlAlive.Alive() || !barAlive.Alive() || !menu->ItemLinks()) return;
+  auto* window = dynamic_cast<TnbBarSubMenuControl*>(menu->ItemLinks()->BarControl());
+  if (!window || window->State().Contains(bsDestroying)) return;
+  window->SetDropDownButton(AControl);
+  TvlObjectLinkScope windowAlive(window);
+  if (!AByMouse)
+    if (TnbBarItemLink* first = menu->ItemLinks()->GetFirstSelectableLink(); first && first->Control())
+      window->SetKeySelectedControl(first->Control());
+  if (!windowAlive.Alive() || !barAlive.Alive()) return;
+  if (ABarWindow->Kind() == bkSubMenu && ABarWindow->ChildBar() != window) ABarWindow->SetChildBar(window);
+}
 
 void TnbBarButton::PaintStyleChanged() {
   NotifyLinks(lnPaintStyle);

@@ -1,4 +1,5 @@
 #include "lib/bars/items/nbBarItemLinks.h"
+#include "lib/bars/items/nbBarEditItems.h"
 #include "lib/bars/items/nbBarItemLinksInternal.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "lib/foundation/nbCore.h"
+#include "lib/foundation/vlClasses.h"
 #include "platform/classes/Filer.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/ModuleInit.h"
@@ -180,7 +182,8 @@ TnbBarPaintStyle TnbBarItemLink::PaintStyle() const {
 
 Integer TnbBarItemLink::Width() const {
   if (FUserDefine.Contains(udWidth)) return FUserWidth;
-  // The edit kinds have a width; the kinds here have none.
+  // The edit kinds have a width; the other kinds have none.
+  if (auto* edit = dynamic_cast<TnbCustomBarEdit*>(FItem)) return edit->Width();
   return 0;
 }
 
@@ -407,10 +410,22 @@ void TnbBarItemLink::UpdateVisibility() {
   TnbBarItemLinks* links = Links();
   if (!links) return;
   links->RebuildLists();
-  if (IsShown())
+  // A link shown on a bar window gets its control, one hidden loses it (an
+  // open menu of that control closes with it); the window is told either
+  // way, so that it lays its items out again.
+  const auto notify = nbBarItemControlHooks().Notify;
+  if (IsShown()) {
     MoveInRecentList(0);
-  else
+    if (!links->FBarControl) return;
+    CreateControl();
+    if (FControl && notify) notify(FControl, lnVisibility);
+  } else {
     MoveInRecentList(links->RecentCount() - 1);
+    if (!FControl) return;
+    TvlObjectLinkScope self(this);
+    if (notify) notify(FControl, lnVisibility);
+    if (self.Alive()) DestroyControl();
+  }
 }
 
 // --- Recent list ---

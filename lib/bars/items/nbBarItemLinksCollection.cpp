@@ -829,7 +829,11 @@ void HookFreeLink(TnbBarItemLink* ALink) { Free(ALink); }
 
 void HookNotify(TnbBarItemLink* ALink, TnbBarItemLinkNotification ANotification) {
   nbBarLayoutChanged();
-  if (ANotification == lnVisibility) ALink->UpdateVisibility();
+  if (ANotification == lnVisibility) {
+    // Re-evaluating the link tells its control.
+    ALink->UpdateVisibility();
+    return;
+  }
   if (ANotification == lnRecreate) {
     ALink->RecreateControl();
     return;

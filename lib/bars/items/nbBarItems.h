@@ -19,6 +19,7 @@
 #include "platform/classes/Delegates.h"
 #include "platform/vcl/ActnList.h"
 
+class TnbBarScreenTip;
 class TBitmap;
 class TCanvas;
 class TCustomImageList;
@@ -35,6 +36,8 @@ class TnbBarItemStyleListener;
 class TnbBarItemActionLink;
 class TnbBarPopupMenu;
 class TCustomnbBarSubItem;
+class TnbBarItemControl;
+class TCustomnbBarControl;
 
 // How a merged link takes its place (merging of managers).
 CL_ENUM(TnbBarItemMergeKind, Byte, mkAdd, mkMergeByCaption, mkNone)
@@ -260,6 +263,9 @@ class TnbBarItem : public TnbBarComponent {
   virtual Boolean CanBePlacedOn(Boolean AInMenu, TnbBar* ABar, String& AErrorText);
   virtual Boolean CanChangePaintStyle() { return false; }
   virtual Boolean CanClick() { return true; }
+  // The class of the control a link on a (vertical) bar window makes; nil:
+  // the class registered for the item's class.
+  virtual TClass GetControlClass(Boolean AIsVertical) { return nullptr; }
   // The content of the item's row in the customizing lists: the window
   // colour over ARect.
   virtual void DrawCustomizingImageContent(TCanvas* ACanvas, const TRect& ARect);
@@ -346,6 +352,9 @@ class TnbBarItem : public TnbBarComponent {
   void SetPaintStyle(TnbBarPaintStyle Value);
   TShortCut ShortCut() const { return FShortCut; }
   void SetShortCut(TShortCut Value);
+  // The screen tip shown as the item's hint (not owned; dropped when it goes).
+  TnbBarScreenTip* ScreenTip() const { return FScreenTip; }
+  void SetScreenTip(TnbBarScreenTip* Value);
   Boolean ShowCaption() const { return FShowCaption; }
   void SetShowCaption(Boolean Value);
   TvlStyle* Style() const;
@@ -434,6 +443,7 @@ class TnbBarItem : public TnbBarComponent {
   Integer FMergeOrder{};
   TnbBarPaintStyle FPaintStyle{};
   TShortCut FShortCut{};
+  TnbBarScreenTip* FScreenTip{};
   TnbBarItemStylesData* FStylesData{};
   Boolean FUnclickAfterDoing{};
   Integer FWidth{};
@@ -484,6 +494,15 @@ class TnbBarButton : public TnbBarItem, public InbBarLinksOwner {
   // "You cannot create recursive menus" for a menu whose links reference
   // this button; the old menu stays then.
   void SetDropDownMenu(TnbBarPopupMenu* Value);
+  // Shows the drop-down menu for AControl, a control of this button on
+  // ABarWindow, at the screen point P, without the menu's own loop: beside
+  // the control (its width the owner width) in a drop-down menu or on a
+  // vertical bar, else below it (its height the owner height). The menu's
+  // window then knows the control as its drop-down button, selects its first
+  // entry unless opened by the mouse, and opened from a drop-down menu is
+  // that menu's child.
+  void DropDownFor(TnbBarItemControl* AControl, TCustomnbBarControl* ABarWindow, const TPoint& P,
+                   const TSize& AControlSize, Boolean AShowAnimation, Boolean AByMouse);
   Integer GroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(Integer Value);
   TnbBarButtonStates InternalStates() const { return FInternalStates; }

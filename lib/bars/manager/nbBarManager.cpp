@@ -7,6 +7,8 @@
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
+#include "lib/bars/input/nbBarHooks.h"
+#include "lib/bars/input/nbScreenTips.h"
 #include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarOptions.h"
 #include "lib/bars/manager/nbBars.h"
@@ -172,6 +174,7 @@ void TnbBarManager::Create(TComponent* AOwner) {
   inherited::Create(AOwner);
   nbAddBarManager(this, this);
   FRegistered = true;
+  nbBarHooksManagerAdded(this);
 
   FBackgrounds = New<TnbBarBackgrounds>(this);
   FLookAndFeel = New<TvlLookAndFeel>(this);
@@ -235,7 +238,10 @@ void TnbBarManager::Destroy() {
     inherited::Destroy();
     return;
   }
-  if (FRegistered) nbRemoveBarManager(this);
+  if (FRegistered) {
+    nbBarHooksManagerRemoved(this);
+    nbRemoveBarManager(this);
+  }
   FRegistered = false;
   FreeAndNil(FSavedState);
   FreeAndNil(FNewItems);
@@ -328,6 +334,13 @@ void TnbBarManager::EndUpdate(Boolean ACheckBarsChanges) {
       TnbDockControl* dock = DockControls(i);
       if (dock->Visible() && dock->HandleAllocated()) win::SendMessageW(dock->Handle(), win::WM_SETREDRAW, 1, 0);
     }
+  }
+  // The drop-down menu that changed meanwhile is rebuilt.
+  if (TnbBarSubMenuControl* menu = FChangedSubMenu) {
+    FChangedSubMenu = nullptr;
+    TWeakRef<TnbBarManager> self(this);
+    menu->RepaintBar();
+    if (!self || IsDestroying()) return;
   }
   for (Integer i = 0; i < DockControlCount(); ++i) {
     TnbDockControl* dock = DockControls(i);
@@ -719,6 +732,8 @@ void TnbBarManager::ThemeChanged() {
   // visibility handler): the hold keeps it until the brushes are made.
   TDispatchHold hold(this);
   for (Integer i = 0; i < DockControlCount(); ++i) DockControls(i)->ClearBackgroundCache();
+  // The themed sizes of the new theme, whatever painter this manager has.
+  TnbBarXPPainter::MeasureMetrics();
   StyleChanged();
   if (nbFreedInDispatch(this)) return;
   CreateToolbarsBrushes();
@@ -1154,6 +1169,7 @@ void Startup() {
                    ClassOf<TnbBarDockControl>()});
   RegisterClasses({ClassOf<TnbBarLargeButton>(), ClassOf<TnbBarLabel>(), ClassOf<TnbBarSeparator>(),
                    ClassOf<TnbBarApplicationMenuButtonItem>(), ClassOf<TnbBarPopupMenu>()});
+  RegisterClasses({ClassOf<TnbBarScreenTip>(), ClassOf<TnbBarScreenTipBand>(), ClassOf<TnbBarScreenTipRepository>()});
 }
 
 void Shutdown() {}

@@ -41,6 +41,7 @@ class TWriter;
 class TnbBar;
 class TnbBars;
 class TnbBarItemLink;
+class TnbBarSubMenuControl;
 class TnbBarItemLinks;
 class TnbBarManager;
 class TnbBarImageOptions;
@@ -106,6 +107,10 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   void EndUpdate(Boolean ACheckBarsChanges = true);
   Boolean IsUpdateLocked() const { return FLockUpdateCount > 0; }
   Integer LockUpdateCount() const { return FLockUpdateCount; }
+  // The drop-down menu that changed while the updates were locked (the end
+  // of the update rebuilds it); a menu being freed clears itself here.
+  TnbBarSubMenuControl* ChangedSubMenu() const { return FChangedSubMenu; }
+  void SetChangedSubMenu(TnbBarSubMenuControl* Value) { FChangedSubMenu = Value; }
   // How often the end-of-update re-layout ran.
   Integer RelayoutCount() const { return FRelayoutCount; }
   Boolean LockUpdate() const { return FLockUpdate; }
@@ -226,6 +231,21 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   void DoHelpButtonClick();
   void DoShowCustomizingPopup(TnbBarItemLinks* APopupItemLinks);
   void DoShowToolbarsPopup(TnbBarItemLinks* APopupItemLinks);
+
+  // --- Keyboard and hints (lib/bars/input) ---
+  // The shortcut reaches the focused control's popup-menu links, then the
+  // managers of the owner window and its parents (main menu, other shown
+  // bars, popup menus), then the other managers; true when one ran it.
+  Boolean ExecuteShortCut(Word AShortCut);
+  // The first link with the accelerator: the main menu's, the other shown
+  // bars', up the owner windows, then the other managers'; nil when none.
+  TnbBarItemLink* FindAccelLink(Word AKey, TShiftState AShift);
+  // Asks the shared hint window for a hint (nothing while customizing or
+  // without ShowHint); AHintObject gives the text when CustomHint is empty.
+  void ActivateHint(Boolean AShow, const String& CustomHint, TObject* AHintObject);
+  void HideHint() { ActivateHint(false, String(), nullptr); }
+  TObject* HintObject() const { return FHintObject; }
+  void SetHintObject(TObject* Value) { FHintObject = Value; }
 
   // --- Most recently used items ---
   Byte MostRecentItemsPercents() const { return FMostRecentItemsPercents; }
@@ -514,6 +534,7 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   Integer FLargeButtonArrowWidth{};
   Boolean FLockUpdate{};
   Integer FLockUpdateCount{};
+  TnbBarSubMenuControl* FChangedSubMenu{};
   Boolean FRedrawTaken{};
   Integer FRelayoutCount{};
   TvlLookAndFeel* FLookAndFeel{};
@@ -554,6 +575,7 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   Boolean FLayoutWritten{};
   // The registry path being read (its sections are keys below it).
   String FRegistryReadBase;
+  TObject* FHintObject{};
 
   friend class TnbBarItem;
   friend class TnbBarGroup;

@@ -14,6 +14,8 @@
 #include "lib/bars/painters/nbBarPaintersInternal.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/foundation/vlGraphics.h"
+#include "lib/foundation/nbUxTheme.h"
+#include "lib/lookandfeel/nbThemeManager.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/GdiText.h"
@@ -327,9 +329,10 @@ void TnbBarPainter::BarDrawStatusBarGrip(TnbBarControl* ABarControl, win::HDC DC
 
 void TnbBarPainter::DrawStatusBarSizeGrip(TnbBarControl*, win::HDC DC, const TRect& R, win::HBRUSH) {
   if (nb_painters::IsEmptyRect(R)) return;
-  if (IsNativeBackground()) {
-    TRect r = R;
-    nbDrawThemedSizeGrip(DC, r, 3);
+  if (IsNativeBackground() && nbIsThemeAvailable(totStatus)) {
+    // The themed status-bar grip.
+    const TRect r = R;
+    ::DrawThemeBackground(nbGetThemeHandle(totStatus), DC, win::SP_GRIPPER, 0, &r, nullptr);
   } else
     nbDrawClassicSizeGrip(DC, R);
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/controls/nbBarEditControls.h"
+#include "lib/bars/items/nbBarEditItems.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/bars/painters/nbBarPaintersInternal.h"
@@ -117,9 +119,10 @@ void TnbBarPainter::DrawEditLikeControl(const TnbBarEditLikeControlDrawParams& A
   if (ADrawParams.ViewStructure.Contains(cpIcon)) EditControlDrawGlyph(ADrawParams, control->Part(nbEditGlyphPart));
   if (ADrawParams.ViewStructure.Contains(cpText))
     EditControlDrawCaption(ADrawParams, control->Part(nbEditCaptionPart));
-  if (auto* edit = dynamic_cast<TnbBarEditControl*>(control))
-    EditControlDrawTextField(edit, ADrawParams.Canvas, control->Part(nbEditFieldPart));
-  if (control->PartCount() > nbEditButtonPart && !nb_painters::IsEmptyRect(control->Part(nbEditButtonPart)))
+  // The control draws its text field (a combo control its button too).
+  if (auto* edit = dynamic_cast<TnbBarEditControl*>(control)) edit->DrawTextField();
+  if (!dynamic_cast<TCustomnbBarComboControl*>(control) && control->PartCount() > nbEditButtonPart &&
+      !nb_painters::IsEmptyRect(control->Part(nbEditButtonPart)))
     ComboControlDrawArrowButton(ADrawParams, control->Part(nbEditButtonPart), true);
 }
 
@@ -133,7 +136,11 @@ void TnbBarPainter::EditControlDrawBackground(const TnbBarEditLikeControlDrawPar
     const TRect indents = EditControlIndents(ADrawParams, cpText);
     const TRect zone{std::max(c.Left, c.Right - indents.Right), c.Top, c.Right, c.Bottom};
     c.Right = zone.Left;
-    DrawBackground(control, dc, c, control->GetBkBrush(), EditControlCaptionBackgroundIsOpaque(ADrawParams));
+    // The edit control answers the caption's brush (the selection's when
+    // selected in a menu).
+    auto* edit = dynamic_cast<TnbBarCustomEditControl*>(control);
+    const win::HBRUSH captionBrush = edit && edit->GetCaptionBkBrush() ? edit->GetCaptionBkBrush() : control->GetBkBrush();
+    DrawBackground(control, dc, c, captionBrush, EditControlCaptionBackgroundIsOpaque(ADrawParams));
     DrawBackground(control, dc, zone,
                    EditControlGetRightCaptionIndentBrush(dynamic_cast<TnbBarCustomEditControl*>(control)),
                    EditControlCaptionRightIndentIsOpaque(ADrawParams));
@@ -212,18 +219,27 @@ void TnbBarPainter::EditControlDrawTextField(TnbBarEditControl* ABarEditControl,
   ACanvas->Brush()->SetColor(TColor(background));
   ACanvas->SaveClipRegion();
   ACanvas->IntersectClipRect(ARect);
-  EditDrawInterior(ABarEditControl, nullptr, ACanvas->Canvas(), ARect, ABarEditControl->ItemLink());
+  // The edit item draws its interior (a combo its entry); a control
+  // without one only fills its field.
+  if (auto* edit = dynamic_cast<TnbBarEdit*>(ABarEditControl->Item()))
+    edit->DrawInterior(ABarEditControl, ACanvas->Canvas(), ABarEditControl->ItemLink(), ARect);
+  else
+    EditDrawInterior(ABarEditControl, nullptr, ACanvas->Canvas(), ARect, ABarEditControl->ItemLink());
   ACanvas->RestoreClipRegion();
 }
 
-void TnbBarPainter::EditDrawInterior(TnbBarEditControl* ABarEditControl, TnbBarEdit*, TCanvas* ACanvas, TRect R,
-                                     TnbBarItemLink*) const {
+void TnbBarPainter::EditDrawInterior(TnbBarEditControl* ABarEditControl, TnbBarEdit* ABarEdit, TCanvas* ACanvas,
+                                     TRect R, TnbBarItemLink* AItemLink) const {
   if (!ACanvas || nb_painters::IsEmptyRect(R)) return;
   ACanvas->FillRect(R);
-  // The text itself is the edit item's (its text, or the text being edited
-  // through its focused link); an edit control without one shows its field
-  // empty.
   const_cast<TnbBarPainter*>(this)->EditControlCorrectTextRect(ABarEditControl, R);
+  if (!ABarEdit) return;
+  // The text being edited for the edit's focused link, else the edit's text.
+  const String text = AItemLink && AItemLink == ABarEdit->FocusedItemLink() ? ABarEdit->CurText() : ABarEdit->Text();
+  const Integer mode = win::SetBkMode(ACanvas->Handle(), win::TRANSPARENT);
+  win::RECT r{R.Left, R.Top, R.Right, R.Bottom};
+  win::DrawTextW(ACanvas->Handle(), text.c_str(), Integer(text.size()), &r, win::DT_NOPREFIX);
+  win::SetBkMode(ACanvas->Handle(), mode);
 }
 
 // --- Combo button --------------------------------------------------------------------------------------------

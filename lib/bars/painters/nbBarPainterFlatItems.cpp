@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/controls/nbBarEditControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/bars/painters/nbBarPaintersInternal.h"
+#include "lib/bars/painters/nbBarSysPanel.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/lookandfeel/nbOffice11.h"
@@ -538,8 +540,8 @@ void TnbBarFlatPainter::DrawStaticBorder(const TnbBarStaticLikeControlDrawParams
 void TnbBarFlatPainter::SysPanelDraw(win::HWND AHandle, Boolean AllowResizing, Boolean MouseAboveCloseButton,
                                      Boolean CloseButtonIsTracking, TRect& CloseButtonRect, TRect& GripRect,
                                      TnbCorner Corner) const {
-  TnbBarPainter::SysPanelDraw(AHandle, AllowResizing, MouseAboveCloseButton, CloseButtonIsTracking, CloseButtonRect,
-                              GripRect, Corner);
+  nbDrawDropDownSysPanel(AHandle, AllowResizing, true, MouseAboveCloseButton, CloseButtonIsTracking, CloseButtonRect,
+                         GripRect, Corner);
 }
 
 Boolean TnbBarFlatPainter::IsDateNavigatorFlat() const { return true; }

@@ -7,6 +7,7 @@
 
 #include "lib/bars/controls/nbBarButtonControls.h"
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/controls/nbBarEditControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/manager/nbBarManager.h"

@@ -9,6 +9,7 @@
 #include "lib/bars/painters/nbBarPaintersInternal.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/foundation/vlGraphics.h"
+#include "lib/lookandfeel/nbThemeManager.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/vcl/Graphics.h"
@@ -301,10 +302,7 @@ TRect TnbBarPainter::StatusBarBorderOffsets() { return TRect{}; }
 Integer TnbBarPainter::StatusBarTopBorderSize() const { return 2; }
 
 TSize TnbBarPainter::StatusBarGripSize(TnbBarManager*) {
-  if (IsNativeBackground()) {
-    const TSize themed = nbThemedSizeGripSize();
-    if (themed.cx > 0 && themed.cy > 0) return themed;
-  }
+  if (IsNativeBackground() && nbIsThemeAvailable(totStatus)) return TnbBarXPPainter::StatusBarNativeGripSize(nullptr);
   return TSize{win::GetSystemMetrics(win::SM_CXHSCROLL), win::GetSystemMetrics(win::SM_CYHSCROLL)};
 }
 

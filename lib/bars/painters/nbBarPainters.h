@@ -815,8 +815,121 @@ class TnbBarFlatPainter : public TnbBarPainter {
   virtual TColor SubMenuControlGetSeparatorColor();
 };
 
-class TnbBarXPPainter : public TnbBarFlatPainter {
-  CL_CLASS(TnbBarXPPainter, TnbBarFlatPainter)
+// The look drawn with the platform's visual themes (bmsXP while themes are
+// available): grips, separators, buttons, caption and MDI buttons, edits,
+// combo and spin buttons, progress bars, docks and the status grip are theme
+// parts; the rest uses system colours. nbBarPainterXP.cpp (metrics, bars,
+// docks, captions, the drop-down panel), nbBarPainterXPItems.cpp (items,
+// menus, edits, spin edits, progress bars).
+class TnbBarXPPainter : public TnbBarPainter {
+  CL_CLASS(TnbBarXPPainter, TnbBarPainter)
+ public:
+  // The theme sizes every themed painter shares. Each starts from the
+  // standard look's value, which stays when the theme gives no size.
+  struct TMetrics {
+    // ComboArrowWidth 0: the standard rule from the caller's arrow width.
+    Integer SeparatorSize, ButtonBorderHeight, ComboArrowWidth, GripperSize, ProgressBarHeight, MenuSeparatorSize,
+        MenuBeginGroupSize;
+    TSize CaptionCloseButton, StatusGripSize;
+    TRect EditBorderOffsets;
+  };
+  // Measures the shared metrics again (creation and theme changes).
+  static void MeasureMetrics();
+  static const TMetrics& Metrics();
+
+  void Create(TvlCustomLookAndFeelPainterClass AData) override;
+  void DrawGlyphEdge(TnbBarItemControl* ABarItemControl, win::HDC DC, win::HBRUSH ABrush, Boolean ANeedBorder, const TRect& R, TnbBarPaintType APaintType, Boolean AGlyphEmpty, Boolean ASelected, Boolean ADowned, Boolean ADrawDowned, Boolean ADroppedDown, Boolean AIsSplit) override;
+  void DrawCheckSign(TnbBarItemControl* ABarItemControl, win::HDC DC, Integer X, Integer Y, Integer AScale) override;
+  Boolean UseFadedDisabledImages(TCustomnbBarControl*) override { return true; }
+  Boolean IsItemControlFlatHighlighted(TnbBarItemControl* ABarItemControl) override;
+  void DrawBarMarkBackground(TnbBarControl* ABarControl, win::HDC DC, const TRect& R, win::HBRUSH AToolbarBrush) override;
+  void AdjustFloatingCaptionTextStart(TnbBarControl* ABarControl, Integer& X, TRect& R) override;
+  Integer CustomColorButtonDotOffset(Integer ADotSize) override;
+  void DrawCustomColorButtonDot(const TnbBarColorComboControlDrawParams& ADrawParams, const TRect& R) override;
+  void DrawItemBackgroundInSubMenu(const TnbBarButtonLikeControlDrawParams& ADrawParams, TRect R) override;
+  win::HBRUSH GlyphBkgndBrush(TnbBarItemControl* ABarItemControl, TnbBarPaintType APaintType, Boolean AGlyphEmpty, Boolean ASelected, Boolean ADowned, Boolean ADrawDowned, Boolean ADroppedDown, Boolean AForceUseBkBrush, Boolean AGrayScale) const override;
+  Integer GlyphDownShift(TnbBarItemControl*) const override { return 1; }
+  Integer GlyphDrawDownedShift(TnbBarItemControl*, Boolean ADown) const override { return ADown ? 0 : 1; }
+  Boolean IsFlatGlyphImage() const override { return true; }
+  Integer BeforeFingersSize() override { return 0; }
+  Integer FingersSize(TnbBarControl* ABarControl) override;
+  Integer GripperSize(TnbBarControl* ABarControl) override;
+  Integer RealButtonArrowWidth(TnbBarManager* ABarManager) const override;
+  Integer RealLargeButtonArrowWidth(TnbBarManager* ABarManager) const override;
+  void DockControlFillBackground(TnbDockControl* ADockControl, win::HDC DC, TRect ADestR, TRect ASourceR, TRect AWholeR, win::HBRUSH ABrush, TColor AColor) override;
+  Boolean IsNativeBackground() const override { return true; }
+  win::HBRUSH BarToolbarBrush(TCustomnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarBrushEx(TnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarDownedBrush(TCustomnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarDownedSelBrush(TCustomnbBarControl* ABarControl) const override;
+  win::HBRUSH BarToolbarSelBrush(TCustomnbBarControl* ABarControl) const override;
+  Integer ComboBoxArrowWidth(TCustomnbBarControl* ABarControl, Integer AArrowWidth) override;
+  Integer BarBeginGroupSideSize() override;
+  Integer BarBeginGroupSize() override;
+  Integer BarBorderSize() const override { return 0; }
+  void BarCaptionFillBackground(TnbBarControl* ABarControl, win::HDC DC, TRect R, win::HBRUSH AToolbarBrush) override;
+  Boolean BarCaptionTransparent() const override { return true; }
+  TSize BarCloseButtonSize() const override;
+  void BarDrawBeginGroup(TCustomnbBarControl* ABarControl, win::HDC DC, TRect ABeginGroupRect, win::HBRUSH AToolbarBrush, Boolean AHorz) override;
+  void BarDrawCloseButton(TnbBarControl* ABarControl, win::HDC DC, TRect R) override;
+  void BarDrawDockedBarBorder(TnbBarControl* ABarControl, win::HDC DC, TRect R, win::HBRUSH AToolbarBrush) override;
+  void BarDrawFloatingBarBorder(TnbBarControl* ABarControl, win::HDC DC, TRect R, TRect CR, win::HBRUSH AToolbarBrush) override;
+  void BarDrawMDIButton(TnbBarControl* ABarControl, TnbBarMDIButton AButton, Integer AState, win::HDC DC, TRect R) override;
+  Boolean IsQuickControlPopupOnRight() const override { return true; }
+  Boolean IsButtonControlArrowFlat() override { return true; }
+  Integer GetButtonBorderHeight() override;
+  Integer GetButtonBorderWidth() override { return GetButtonBorderHeight(); }
+  void CorrectButtonControlDefaultHeight(Integer& DefaultHeight) const override { DefaultHeight += 1; }
+  void DrawButtonControlArrow(const TnbBarButtonLikeControlDrawParams& ADrawParams, TRect R1) override;
+  void DrawButtonControlArrowBackground(const TnbBarButtonLikeControlDrawParams& ADrawParams, TRect& R1, win::HBRUSH ABrush) override;
+  Integer ComboControlArrowOffset() const override { return 0; }
+  void ComboControlDrawArrowButton(const TnbBarEditLikeControlDrawParams& ADrawParams, TRect ARect, Boolean AInClientArea) override;
+  Integer SubMenuControlArrowsOffset() const override { return 1; }
+  Integer SubMenuControlBeginGroupSize() override;
+  Integer SubMenuControlDetachCaptionAreaSize(TnbBarSubMenuControl* ABarSubMenuControl) const override;
+  TRect SubMenuControlBeginGroupRect(TnbBarSubMenuControl* ABarSubMenuControl, TnbBarItemControl* AControl, const TRect& AItemRect) override;
+  void SubMenuControlOffsetDetachCaptionRect(TnbBarSubMenuControl* ABarSubMenuControl, TRect& R) const override;
+  void SubMenuControlDrawBorder(TnbBarSubMenuControl* ABarSubMenuControl, win::HDC DC, TRect R) override;
+  void SubMenuControlDrawClientBorder(TnbBarSubMenuControl* ABarSubMenuControl, win::HDC DC, const TRect& R, win::HBRUSH ABrush) override;
+  void SubMenuControlDrawBeginGroup(TnbBarSubMenuControl* ABarSubMenuControl, TnbBarItemControl* AControl, TvlCanvas* ACanvas, const TRect& ABeginGroupRect) override;
+  void SubMenuControlDrawSeparator(TvlCanvas* ACanvas, const TRect& ARect) override;
+  win::HBRUSH SubMenuControlToolbarItemsBrush(TnbBarSubMenuControl* ABarSubMenuControl) const override;
+  Cardinal EditGetEnabledBkColor(TnbBarCustomEditControl* ABarItemControl) override;
+  Cardinal EditGetDisabledBkColor(TnbBarCustomEditControl* ABarItemControl) override;
+  Cardinal EditGetEnabledTextColor() override;
+  Cardinal EditGetDisabledTextColor() override;
+  void CustomComboDrawItem(TnbBarCustomCombo* ABarCustomCombo, TCanvas* ACanvas, Integer AIndex, TRect ARect, TOwnerDrawState AState, Boolean AInteriorIsDrawing) const override;
+  TRect EditControlBorderOffsets(TnbBarPaintType APaintType) const override;
+  void EditControlDrawBorder(const TnbBarEditLikeControlDrawParams& ADrawParams, TRect& ARect) override;
+  Boolean EditControlCaptionRightIndentIsOpaque(const TnbBarEditLikeControlDrawParams& ADrawParams) const override;
+  Integer EditControlCaptionAbsoluteLeftIndent(const TnbBarEditLikeControlDrawParams&) const override { return 6; }
+  Integer EditControlCaptionRightIndent() const override { return 5; }
+  TRect EditControlSubMenuGlyphIndents(const TnbBarEditLikeControlDrawParams&) const override { return TRect{5, 0, 0, 0}; }
+  win::HBRUSH EditControlGetRightCaptionIndentBrush(TnbBarCustomEditControl* ABarEditControl) const override;
+  TRect GetCustomColorButtonIndents(TnbBarPaintType) override { return TRect{1, 1, 1, 1}; }
+  void ColorComboDrawCustomButton(const TnbBarColorComboControlDrawParams& ADrawParams, TRect ARect) override;
+  void ColorComboDrawCustomButtonAdjacentZone(const TnbBarColorComboControlDrawParams& ADrawParams, TRect ARect) override;
+  void SysPanelDraw(win::HWND AHandle, Boolean AllowResizing, Boolean MouseAboveCloseButton, Boolean CloseButtonIsTracking, TRect& CloseButtonRect, TRect& GripRect, TnbCorner Corner) const override;
+  Integer SysPanelSize() const override;
+  Boolean IsDateNavigatorFlat() const override { return true; }
+  void DateNavigatorDrawButton(TnbBarItem* ABarItem, win::HDC DC, TRect R, const String& ACaption, Boolean APressed) override;
+  TRect GetSpinEditButtonIndents(TnbBarPaintType) override { return TRect{}; }
+  void SpinEditControlDrawButton(const TnbBarSpinEditDrawParams& ADrawParams, TRect ARect, Integer AButtonIndex) override;
+  Cardinal ProgressControlBarBrushColor() const override;
+  Integer ProgressControlBarHeight(TnbBarItemControl* ABarItemControl) override;
+  void ProgressControlDrawBackground(const TnbBarItemControlDrawParams& ADrawParams, TRect& BarR) override;
+  void ProgressControlDrawChunks(const TnbBarItemControlDrawParams& ADrawParams, TRect BarR, win::HBRUSH ABarBrush) override;
+  Integer SubMenuGetSeparatorSize() override;
+
+  // The status grip size metric.
+  static TSize StatusBarNativeGripSize(TnbBarManager* ABarManager);
+  // ADestR of DC from the status theme background laid over AWholeR (ASourceR
+  // is where ADestR lies in it).
+  static void StatusBarFillNativeBackground(TnbBarControl* ABarControl, win::HDC DC, const TRect& ADestR,
+                                            const TRect& ASourceR, const TRect& AWholeR, win::HBRUSH ABrush,
+                                            TColor AColor);
+  static void DateNavigatorDrawNativeButton(TnbBarItem* ABarItem, win::HDC DC, const TRect& R,
+                                            const String& ACaption, Boolean APressed);
 };
 
 // The Office 2003 look (bmsOffice11): gradient docks and toolbars with a

@@ -2,6 +2,9 @@
 // progress bars, in-place sub-items, static items, drop-down windows and
 // date navigator buttons.
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/controls/nbBarEditControls.h"
+#include "lib/bars/items/nbBarEditItems.h"
+#include "platform/classes/StringLists.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
@@ -145,8 +148,16 @@ void TnbBarPainter::EditButtonDrawBorder(const TnbBarItemControlDrawParams&, Int
   AContentRect = ADrawRect;
 }
 
-void TnbBarPainter::CustomComboDrawItem(TnbBarCustomCombo*, TCanvas*, Integer, TRect, TOwnerDrawState,
-                                        Boolean) const {}
+void TnbBarPainter::CustomComboDrawItem(TnbBarCustomCombo* ABarCustomCombo, TCanvas* ACanvas, Integer AIndex,
+                                        TRect ARect, TOwnerDrawState, Boolean) const {
+  if (!ABarCustomCombo || !ACanvas || nb_painters::IsEmptyRect(ARect)) return;
+  const String text = AIndex == -1 ? ABarCustomCombo->Text()
+                      : AIndex >= 0 && AIndex < ABarCustomCombo->Items()->Count()
+                          ? ABarCustomCombo->Items()->Strings(AIndex)
+                          : String();
+  ACanvas->FillRect(ARect);
+  ACanvas->TextOut(ARect.Left + 2, ARect.Top, text);
+}
 
 TRect TnbBarPainter::EditControlBorderOffsets(TnbBarPaintType) const { return nb_painters::AllSides(2); }
 
@@ -310,14 +321,6 @@ TRect TnbBarPainter::StaticControlGetBorderOffsets(TCustomnbBarControl*, TnbBarS
   }
   return nb_painters::AllSides(0);
 }
-
-// --- Drop-down windows -----------------------------------------------------------------------
-
-void TnbBarPainter::SysPanelCalcSize(win::HWND, TRect&, TnbCorner&, TnbBarItem*, Boolean) const {}
-
-void TnbBarPainter::SysPanelDraw(win::HWND, Boolean, Boolean, Boolean, TRect&, TRect&, TnbCorner) const {}
-
-Integer TnbBarPainter::SysPanelSize() const { return 0; }
 
 // --- Date navigator buttons --------------------------------------------------------------------
 

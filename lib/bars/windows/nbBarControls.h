@@ -581,6 +581,9 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   // A closed drop-down destroys its window and frees itself (unless it is
   // being destroyed already).
   void Hide() override;
+  // While the manager's updates are locked, the end of the update rebuilds
+  // the menu.
+  Boolean IsUpdateLocked() override;
 
   // Opens the menu: OnPopup, the animation chosen, the window made, placed
   // and shown without activation.
@@ -597,9 +600,12 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   void SetOwnerWidth(Integer Value) { FOwnerWidth = Value; }
   Integer OwnerHeight() const { return FOwnerHeight; }
   void SetOwnerHeight(Integer Value) { FOwnerHeight = Value; }
-  // The sub-item (or a split button's drop-down) control that opened it.
-  TnbBarItemControl* ParentItemControl() const { return FSubItem; }
+  // The split button (else the sub-item) control that opened it.
+  TnbBarItemControl* ParentItemControl() const { return FDropDownButton ? FDropDownButton : FSubItem; }
   void SetSubItem(TnbBarItemControl* Value) { FSubItem = Value; }
+  // The split button whose drop-down the menu is: told when the menu closes.
+  TnbBarItemControl* DropDownButton() const { return FDropDownButton; }
+  void SetDropDownButton(TnbBarItemControl* Value) { FDropDownButton = Value; }
   // The owner window (0: the manager's owner form).
   win::HWND ParentWnd() const { return FParentWnd; }
   void SetParentWnd(win::HWND Value) { FParentWnd = Value; }
@@ -695,6 +701,9 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   virtual Boolean KeyDownHandler(Word& AKey);
   virtual void DoCloseUp();
   virtual void DoPopup();
+  // The split button that opened the menu is told that it closed (and is
+  // forgotten).
+  void ReleaseDropDownButton();
   void DrawItems(TvlCanvas* ACanvas);
   void DrawItem(TnbBarItemControl* AControl, TvlCanvas* ACanvas, const TRect& ARect);
   void DrawScrollButtonsAndMark(TvlCanvas* ACanvas);
@@ -715,6 +724,7 @@ class TnbBarSubMenuControl : public TCustomnbBarControl {
   TXDirection FXDirection{};
   TYDirection FYDirection{};
   TnbBarItemControl* FSubItem{};
+  TnbBarItemControl* FDropDownButton{};
   win::HWND FParentWnd{};
   win::HBRUSH FLightBrush{};
   win::HPALETTE FLightPalette{};

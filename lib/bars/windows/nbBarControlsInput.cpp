@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "lib/bars/controls/nbBarButtonControls.h"
+#include "lib/bars/controls/nbBarEditControls.h"
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
@@ -57,6 +58,12 @@ void TCustomnbBarControl::SetMouseSelectedControl(TnbBarItemControl* AControl) {
   if (AControl) AControl->SetSelectedByMouse(true);
   SetSelectedControl(AControl);
   if (!self.Alive()) return;
+  // The hover asks for the control's hint (none where hints are not shown;
+  // leaving the items hides it and the next one shows at once for a while).
+  if (TnbBarManager* manager = BarManager()) {
+    manager->ActivateHint(true, String(), AControl && CanShowHints() ? AControl : nullptr);
+    if (!self.Alive()) return;
+  }
   // Hovering activates (a menu's entry opens after the shared delay, a
   // downed toolbar's at once), showing its menu animated.
   if (AControl && GetSelectedControl() == AControl && (FIsDowned || Kind() == bkSubMenu)) {
@@ -100,6 +107,15 @@ void TCustomnbBarControl::MouseUpHandler(TMouseButton AButton, const TPoint& APo
   // is not selected a toolbar's chain closes (unless a drop-down of the
   // selection is open).
   TnbBarItemControl* selected = GetSelectedControl();
+  // A control hosting a window gets the release in its window too (a combo
+  // closes its list on the release of a press on its button).
+  if (auto* hosting = dynamic_cast<TnbBarWinControl*>(control);
+      hosting && control == selected && hosting->HandleAllocated()) {
+    win::POINT p{APoint.X, APoint.Y};
+    win::MapWindowPoints(Handle(), hosting->Handle(), &p, 1);
+    win::SendMessage(hosting->Handle(), win::WM_LBUTTONUP, 0, win::MAKELPARAM(p.x, p.y));
+    if (!self.Alive() || !alive.Alive()) return;
+  }
   if (control->Enabled() && control == selected)
     control->Click(true);
   else if (!control->Enabled() && control != selected && dynamic_cast<TnbBarControl*>(this) &&

@@ -3,6 +3,7 @@
 // nbBarSubMenuControlPaint.cpp.
 #include <algorithm>
 
+#include "lib/bars/controls/nbBarButtonControls.h"
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/controls/nbBarSubItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
@@ -53,6 +54,9 @@ void TnbBarSubMenuControl::Create(TComponent* AOwner) {
 }
 
 void TnbBarSubMenuControl::Destroy() {
+  if (TnbBarManager* manager = BarManager(); manager && manager->ChangedSubMenu() == this)
+    manager->SetChangedSubMenu(nullptr);
+  ReleaseDropDownButton();
   SetIsActive(false);
   // The controls belong to this window's links; the links forget the window.
   DestroyControls();
@@ -145,6 +149,13 @@ void TnbBarSubMenuControl::DestroyWnd() {
   if (!self.Alive()) return;
   inherited::DestroyWnd();
   DoCloseUp();
+  if (self.Alive()) ReleaseDropDownButton();
+}
+
+void TnbBarSubMenuControl::ReleaseDropDownButton() {
+  auto* button = dynamic_cast<TnbBarButtonLikeControl*>(FDropDownButton);
+  FDropDownButton = nullptr;
+  if (button) button->CloseUp(false);
 }
 
 // --- Placing -----------------------------------------------------------------------------------
@@ -225,13 +236,54 @@ void TnbBarSubMenuControl::CalcPosition(const TSize& ASize, Boolean& AFlippedX, 
   }
 }
 
-void TnbBarSubMenuControl::DoRefreshBar(Boolean /*AFull*/) {
-  if (!HandleAllocated()) return;
-  if (Left() != FOnShowLeft || Top() != FOnShowTop) SetBounds(FOnShowLeft, FOnShowTop, Width(), Height());
+void TnbBarSubMenuControl::DoRefreshBar(Boolean AFull) {
+  TvlObjectLinkScope self(this);
+  inherited::DoRefreshBar(AFull);
+  if (!self.Alive() || !HandleAllocated()) return;
+  const Boolean wasVisible = win::IsWindowVisible(Handle());
+  // Placed again from where the opener put it: hidden meanwhile, so that
+  // the move does not show.
+  const Boolean movedBack = Left() != FOnShowLeft || Top() != FOnShowTop;
+  if (movedBack) {
+    if (wasVisible) win::ShowWindow(Handle(), win::SW_HIDE);
+    SetBounds(FOnShowLeft, FOnShowTop, Width(), Height());
+  }
   Boolean flippedX = false, flippedY = false;
   CalcPosition(TSize{0, 0}, flippedX, flippedY);
   UpdateItemsRect();
-  Invalidate();
+  // Room freed at the bottom of a scrolled menu brings earlier items back
+  // into view.
+  const Integer topIndex = FTopIndex;
+  if (IsScrollUpPossible() && !IsScrollDownPossible()) {
+    while (FTopIndex > 0 && !IsScrollDownPossible()) {
+      --FTopIndex;
+      UpdateItemsRect();
+    }
+    if (IsScrollDownPossible()) {
+      ++FTopIndex;
+      UpdateItemsRect();
+    }
+  }
+  // Shown again without telling the owner a second time that it opened.
+  if (movedBack && wasVisible) ShowMenuWindow();
+  if (!self.Alive() || !HandleAllocated()) return;
+  if (!movedBack || FTopIndex != topIndex) {
+    UpdateItemsRect();
+    Invalidate();
+  }
+}
+
+Boolean TnbBarSubMenuControl::IsUpdateLocked() {
+  if (!inherited::IsUpdateLocked()) return false;
+  // The end of the update rebuilds this menu, unless a menu opened from it
+  // waits for that already (rebuilding that one places it anew).
+  if (TnbBarManager* manager = BarManager()) {
+    Boolean descendant = false;
+    for (TCustomnbBarControl* c = manager->ChangedSubMenu(); c && !descendant; c = c->ParentBar())
+      descendant = c == this;
+    if (!descendant) manager->SetChangedSubMenu(this);
+  }
+  return true;
 }
 
 Boolean TnbBarSubMenuControl::GetChangedSize(TSize& ASize) {
@@ -264,8 +316,8 @@ void TnbBarSubMenuControl::DoHideAll() {
   inherited::DoHideAll();
   if (!self.Alive() || FState.Contains(bsDestroying)) return;
   // The entry that opened the menu closes it (and so frees it).
-  if (FSubItem && FSubItem->IsActive() && FParentBar && FSubItem->Parent() == FParentBar)
-    FSubItem->Inactivate(true);
+  TnbBarItemControl* opener = ParentItemControl();
+  if (opener && opener->IsActive() && FParentBar && opener->Parent() == FParentBar) opener->Inactivate(true);
   if (self.Alive() && !FState.Contains(bsDestroying)) Hide();
 }
 
@@ -345,9 +397,14 @@ Boolean TnbBarSubMenuControl::KeyDownHandler(Word& AKey) {
 
 void TnbBarSubMenuControl::MouseMoveHandler(const TPoint& APoint) {
   // The entry that opened the menu stays highlighted while the mouse is in
-  // the menu.
-  if (FParentBar && FSubItem && FSubItem->Parent() == FParentBar && FParentBar->GetSelectedControl() != FSubItem)
-    FParentBar->SetSelectedControl(FSubItem);
+  // the menu; selecting it again by the mouse also cancels the close its
+  // menu waits for when the mouse crossed another entry on its way here.
+  TnbBarItemControl* opener = ParentItemControl();
+  if (FParentBar && opener && opener->Parent() == FParentBar && FParentBar->GetSelectedControl() != opener) {
+    TvlObjectLinkScope self(this);
+    FParentBar->SetMouseSelectedControl(opener);
+    if (!self.Alive() || FState.Contains(bsDestroying)) return;
+  }
   inherited::MouseMoveHandler(APoint);
 }
 

@@ -198,6 +198,53 @@ void ThemeParts(HDC dc) {
   }
 }
 
+// The parts the themed bar look draws: toolbar buttons and split buttons by
+// state, the split drop-down part, both separators, both rebar grippers, the
+// small close and the MDI buttons, spin buttons, edit fields, combo buttons,
+// the status and scroll-bar size grips, a vertical progress bar.
+void BarThemeParts(HDC dc) {
+  struct TPart {
+    const char16_t* Class;
+    int Part, State;
+    RECT Rect;
+  };
+  std::vector<TPart> parts;
+  for (int s = TS_NORMAL; s <= TS_CHECKED; ++s) {
+    const int x = 8 + (s - 1) * 48;
+    parts.push_back({u"ToolBar", TP_BUTTON, s, {x, 8, x + 22, 30}});
+    parts.push_back({u"ToolBar", TP_SPLITBUTTON, s, {x + 24, 8, x + 36, 30}});
+    parts.push_back({u"ToolBar", TP_SPLITBUTTONDROPDOWN, s, {x + 36, 8, x + 46, 30}});
+    parts.push_back({u"Spin", SPNP_UP, s < 5 ? s : 1, {x, 40, x + 17, 50}});
+    parts.push_back({u"Spin", SPNP_DOWN, s < 5 ? s : 1, {x, 50, x + 17, 60}});
+    parts.push_back({u"ComboBox", CP_DROPDOWNBUTTON, s < 5 ? s : 1, {x + 22, 40, x + 39, 60}});
+    parts.push_back({u"Edit", EP_EDITTEXT, s, {x, 68, x + 44, 86}});
+  }
+  const TPart more[] = {
+      {u"ToolBar", TP_SEPARATOR, 1, {8, 96, 14, 120}},
+      {u"ToolBar", TP_SEPARATORVERT, 1, {20, 96, 60, 102}},
+      {u"Rebar", RP_GRIPPER, 1, {70, 96, 76, 124}},
+      {u"Rebar", RP_GRIPPERVERT, 1, {84, 96, 112, 102}},
+      {u"Window", WP_SMALLCLOSEBUTTON, CBS_NORMAL, {120, 96, 133, 109}},
+      {u"Window", WP_SMALLCLOSEBUTTON, CBS_HOT, {136, 96, 149, 109}},
+      {u"Window", WP_MDIMINBUTTON, 1, {156, 96, 172, 110}},
+      {u"Window", WP_MDIRESTOREBUTTON, 2, {176, 96, 192, 110}},
+      {u"Window", WP_MDICLOSEBUTTON, 3, {196, 96, 212, 110}},
+      {u"Window", WP_MDICLOSEBUTTON, 4, {216, 96, 232, 110}},
+      {u"Status", SP_GRIPPER, 0, {120, 120, 136, 136}},
+      {u"ScrollBar", SBP_SIZEBOX, SZB_RIGHTALIGN, {144, 120, 160, 136}},
+      {u"Rebar", 0, 1, {8, 130, 60, 152}},
+      {u"Progress", PP_BARVERT, 0, {232, 116, 246, 156}},
+      {u"Progress", PP_CHUNKVERT, 0, {234, 134, 244, 154}},
+  };
+  parts.insert(parts.end(), std::begin(more), std::end(more));
+  for (const TPart& p : parts) {
+    HTHEME th = OpenThemeData(nullptr, p.Class);
+    ASSERT_NE(th, nullptr);
+    EXPECT_EQ(DrawThemeBackground(th, dc, p.Part, p.State, &p.Rect, nullptr), S_OK);
+    CloseThemeData(th);
+  }
+}
+
 class ReferencePictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -216,6 +263,7 @@ TEST_F(ReferencePictureTest, ScenesLookAsReviewed) {
       {"shapes", ShapesAndRasterOperations},
       {"text", Text},
       {"themes", ThemeParts},
+      {"bar-themes", BarThemeParts},
   };
   for (const TScene& s : scenes) {
     SCOPED_TRACE(s.Name);

@@ -9,6 +9,7 @@
 
 #include "platform/win/Dwmapi.h"
 #include "platform/win/UxTheme.h"
+#include "platform/win/UxThemeEngine.h"
 #include "tests/platform/win/GdiFixture.h"
 #include "tests/platform/win/WindowsFixture.h"
 
@@ -500,4 +501,85 @@ TEST_F(ThemesWindows, SetSysColorsChangesColoursAndBrushesAndNotifiesTopLevelWin
   ASSERT_TRUE(SetSysColors(1, indexes, &oldFace));
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), oldFace);
   EXPECT_FALSE(SetSysColors(1, nullptr, nullptr));
+}
+
+// A theme of other metrics: sizes and margins scale (a set size stays at
+// least 1), drawing uses the scaled true size, out-of-range values are
+// refused, and a change reaches every window as a theme change.
+TEST_F(ThemesWindows, ASizeChangeScalesPartsAndNotifiesWindows) {
+  HWND top = Make("top", WS_OVERLAPPEDWINDOW, RECT{0, 0, 100, 100});
+  int notified = 0;
+  wintest::Handler() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT&) {
+    if (m == WM_THEMECHANGED && h == top) ++notified;
+    return false;
+  };
+  struct TCase {
+    int Percent;
+    SIZE Close, Chunk;
+    int SplitMargin;
+  } cases[] = {{100, {13, 13}, {8, 14}, 2}, {150, {19, 19}, {12, 21}, 3}, {50, {6, 6}, {4, 7}, 1}, {25, {3, 3}, {2, 3}, 1}};
+  TThemeHandle window(u"Window"), progress(u"Progress"), toolbar(u"ToolBar"), button(u"Button");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Percent);
+    notified = 0;
+    ASSERT_TRUE(SetThemeSizePercent(c.Percent));
+    EXPECT_EQ(ThemeSizePercent(), c.Percent);
+    SIZE s{};
+    GetThemePartSize(window.H, nullptr, WP_SMALLCLOSEBUTTON, 1, nullptr, TS_TRUE, &s);
+    EXPECT_EQ(s, c.Close);
+    GetThemePartSize(progress.H, nullptr, PP_CHUNK, 0, nullptr, TS_TRUE, &s);
+    EXPECT_EQ(s, c.Chunk);
+    const RECT bounds{0, 0, 100, 100};
+    RECT content{};
+    GetThemeBackgroundContentRect(toolbar.H, nullptr, TP_SPLITBUTTON, 1, &bounds, &content);
+    EXPECT_EQ(content.top, c.SplitMargin);
+    EXPECT_EQ(notified, c.Percent == 100 ? 0 : 1);
+    // A fixed-size part (a check box, 13 square as the close button) is
+    // drawn at its scaled size, centred (its glyph needs 13 pixels).
+    if (c.Percent < 100) {
+      SetThemeSizePercent(100);
+      continue;
+    }
+    TCanvas canvas(40, 40, Sentinel);
+    const RECT r{0, 0, 40, 40};
+    DrawThemeBackground(button.H, canvas.DC, BP_CHECKBOX, CBS_CHECKEDNORMAL, &r, nullptr);
+    const RECT expected{(40 - c.Close.cx) / 2, (40 - c.Close.cy) / 2, (40 - c.Close.cx) / 2 + c.Close.cx,
+                        (40 - c.Close.cy) / 2 + c.Close.cy};
+    ExpectDrawnInside(canvas, expected, "check box");
+    SetThemeSizePercent(100);
+  }
+  notified = 0;
+  for (int wrong : {0, 24, 401, -100}) EXPECT_FALSE(SetThemeSizePercent(wrong)) << wrong;
+  EXPECT_EQ(ThemeSizePercent(), 100);
+  EXPECT_EQ(notified, 0);
+  wintest::Handler() = nullptr;
+}
+
+// The draw observer hears class, part, state and rectangle of each part.
+TEST(Themes, DrawObserverHearsEveryPart) {
+  struct TSeen {
+    std::u16string Class;
+    int Part, State;
+    RECT Rect;
+  };
+  std::vector<TSeen> seen;
+  SetThemeDrawObserver(
+      [](void* data, LPCWSTR cls, int part, int state, const RECT& r) {
+        static_cast<std::vector<TSeen>*>(data)->push_back({cls, part, state, r});
+      },
+      &seen);
+  TThemeHandle toolbar(u"ToolBar"), rebar(u"Rebar");
+  TCanvas canvas(40, 40, Sentinel);
+  const RECT a{1, 2, 20, 22}, b{3, 4, 9, 30};
+  DrawThemeBackground(toolbar.H, canvas.DC, TP_SPLITBUTTON, TS_DISABLED, &a, nullptr);
+  DrawThemeBackground(rebar.H, canvas.DC, RP_GRIPPERVERT, 1, &b, nullptr);
+  SetThemeDrawObserver(nullptr, nullptr);
+  DrawThemeBackground(rebar.H, canvas.DC, RP_GRIPPER, 1, &b, nullptr);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].Class, u"TOOLBAR");
+  EXPECT_EQ(seen[0].Part, TP_SPLITBUTTON);
+  EXPECT_EQ(seen[0].State, TS_DISABLED);
+  EXPECT_EQ(seen[0].Rect, a);
+  EXPECT_EQ(seen[1].Class, u"REBAR");
+  EXPECT_EQ(seen[1].Part, RP_GRIPPERVERT);
 }

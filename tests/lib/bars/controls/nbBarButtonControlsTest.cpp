@@ -206,7 +206,13 @@ TEST_F(ButtonControlsTest, DropDownPoint) {
   menuLink->SetItemRect(TRect{2, 20, 120, 40});
   AddDropDown(menuLink);
   static_cast<TnbBarButtonControl*>(menuLink->Control())->DropDown(false);
-  const TPoint right = menuWindow->ClientToScreen(TPoint{120, 20});
+  // In a menu the drop-down's first entry stands level with the button: the
+  // menu's top border and client border above it.
+  TRect border{}, content{};
+  menuWindow->GetBorderOffsets(true, border);
+  menuWindow->GetContentOffsets(content);
+  ASSERT_GT(border.Top + content.Top, 0);
+  const TPoint right = menuWindow->ClientToScreen(TPoint{120, 20 - border.Top - content.Top});
   EXPECT_EQ(Log().back(), "popup " + std::to_string(right.X) + "," + std::to_string(right.Y));
   Free(menuWindow);
 }

@@ -14,6 +14,7 @@
 
 #include "lib/bars/controls/nbBarButtonControls.h"
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/items/nbBarEditItems.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/items/nbBarPopupMenus.h"
@@ -27,8 +28,8 @@
 
 namespace {
 
-enum class TVictim { Control, Link, Item, BarWindow, Manager, Form };
-const char* const VictimNames[] = {"control", "link", "item", "bar window", "manager", "form"};
+enum class TVictim { Control, Link, Item, BarWindow, DropDownMenu, Manager, Form };
+const char* const VictimNames[] = {"control", "link", "item", "bar window", "drop-down menu", "manager", "form"};
 
 class TControlFreer : public TObject {
   CL_CLASS(TControlFreer, TObject)
@@ -89,7 +90,12 @@ std::vector<TKindRow> KindRows() {
           {"label", TnbBarLabel::StaticClass(), false, false, false},
           {"separator in a drop-down menu", TnbBarSeparator::StaticClass(), true, false, false},
           {"sub-item", TnbBarSubItem::StaticClass(), false, true, false, true},
-          {"application menu button", TnbBarApplicationMenuButtonItem::StaticClass(), false, true, false}};
+          {"application menu button", TnbBarApplicationMenuButtonItem::StaticClass(), false, true, false},
+          // The window items fire no click (their own events have their own
+          // table: nbBarEditControlsFreedFromHandlerTest.cpp).
+          {"edit", TnbBarEdit::StaticClass(), false, false, false},
+          {"edit in a drop-down menu", TnbBarEdit::StaticClass(), true, false, false},
+          {"combo", TnbBarCombo::StaticClass(), false, false, false}};
 }
 
 void HookItemClick(TEventScene& S) { S.Item->OnClick = TNotifyEvent(S.Freer, &TControlFreer::Notify); }
@@ -159,6 +165,8 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
         if (event.MenuOpenersOnly && !kind.OpensMenu) continue;
         if (event.ToolbarOnly && kind.InMenu) continue;
         const TVictim victim = TVictim(v);
+        // Only a drop-down's own event runs while its menu opens.
+        if (victim == TVictim::DropDownMenu && !event.DropDown) continue;
         SCOPED_TRACE(std::string(kind.Kind) + ", " + event.Event + ", frees the " + VictimNames[v]);
         TForm* form = NewBy<TForm>(&TForm::CreateNew, static_cast<TComponent*>(nullptr), 0);
         form->SetBounds(100, 100, 400, 300);
@@ -213,6 +221,7 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
             else
               freer->Drop = [window] { Free(window); };
             break;
+          case TVictim::DropDownMenu: freer->Drop = [dropDown] { Free(dropDown); }; break;
           case TVictim::Manager: freer->Drop = [manager] { Free(manager); }; break;
           case TVictim::Form: freer->Drop = [form] { Free(form); }; break;
         }
@@ -221,7 +230,10 @@ TEST_F(ItemControlsFreedFromHandlerTest, EveryKindEventAndVictim) {
         event.Fire(scene);
         const Boolean fires = event.DropDown || (kind.Clicks && (!kind.OpensMenu || event.Opens));
         EXPECT_EQ(freer->Runs, fires ? 1 : 0);
-        EXPECT_EQ(controlRef.Alive(), !fires);
+        // Freeing the drop-down menu leaves the control, no longer dropped
+        // down.
+        EXPECT_EQ(controlRef.Alive(), !fires || victim == TVictim::DropDownMenu);
+        if (victim == TVictim::DropDownMenu && controlRef.Alive()) EXPECT_FALSE(control->IsDroppedDown());
         if (fires && (victim == TVictim::Item || victim == TVictim::Manager || victim == TVictim::Form))
           EXPECT_FALSE(itemRef);
         if (fires && (victim == TVictim::Manager || victim == TVictim::Form)) EXPECT_FALSE(managerRef);

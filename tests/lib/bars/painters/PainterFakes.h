@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/controls/nbBarEditControls.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "platform/vcl/Graphics.h"
 

@@ -1,5 +1,5 @@
-// Reference pictures of a drop-down menu in the flat and the Office 2003
-// looks, drawn through the looks' menu operations on a canvas in the fixed
+// Reference pictures of a drop-down menu in the flat, the Office 2003 and
+// the themed looks, drawn through the looks' menu operations on a canvas in the fixed
 // test font: border, client border, background (the Office 2003 band),
 // items (their background through the look's menu background) normal with glyph, hot, disabled, checked without glyph, and one
 // that begins a group with its separator.
@@ -75,7 +75,7 @@ class LooksMenuPicturesTest : public ItemControlsFixture {
   void ExpectMenu(TnbBarManagerStyle AStyle, const char* AName) {
     Manager->SetStyle(AStyle);
     TnbBarPainter* painter = Manager->DefaultPainter();
-    auto* look = dynamic_cast<TnbBarFlatPainter*>(painter);
+    TnbBarPainter* look = painter;
     ASSERT_NE(look, nullptr);
     TnbBarPopupMenu* host = New<TnbBarPopupMenu>(static_cast<TComponent*>(Form));
     Menu = New<TLookMenuWindow>(static_cast<TComponent*>(Manager));
@@ -148,3 +148,5 @@ class LooksMenuPicturesTest : public ItemControlsFixture {
 TEST_F(LooksMenuPicturesTest, TheFlatLook) { ExpectMenu(bmsFlat, "menu-flat"); }
 
 TEST_F(LooksMenuPicturesTest, TheOffice2003Look) { ExpectMenu(bmsOffice11, "menu-office2003"); }
+
+TEST_F(LooksMenuPicturesTest, TheThemedLook) { ExpectMenu(bmsXP, "menu-xp"); }

@@ -14,10 +14,12 @@
 
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/painters/nbBarPainters.h"
+#include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/FontMap.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/UxTheme.h"
 #include "tests/lib/bars/windows/ToolbarFixture.h"
 #include "tests/support/ReferencePictures.h"
 
@@ -175,6 +177,50 @@ TEST_F(LooksPicturesTest, TheFlatLook) {
 TEST_F(LooksPicturesTest, TheOffice2003Look) {
   Manager->SetStyle(bmsOffice11);
   ExpectLook("office2003");
+}
+
+// The themed look: the scene and a status-bar-like bar with its grip at the
+// bottom; the grip and the floating caption enlarged.
+TEST_F(LooksPicturesTest, TheThemedLook) {
+  Manager->SetStyle(bmsXP);
+  TnbBar* status = Bar(u"Durum");
+  status->SetBorderStyle(bbsNone);
+  status->SetWholeRow(true);
+  status->SetSizeGrip(true);
+  Button(status, u"Hazır", 60, 20, -1);
+  Show(status, dsBottom);
+  ASSERT_TRUE(status->IsStatusBarLike());
+  ExpectLook("xp");
+  const TRect s = WindowRect(status);
+  ExpectArea("bars-xp-status-grip", TRect{s.Right - 24, s.Top, s.Right, s.Bottom}, 8);
+}
+
+// Themes off: the themed style paints as the enhanced one while the manager
+// still answers it.
+TEST_F(LooksPicturesTest, ThemedStyleWithoutThemesPaintsEnhanced) {
+  BuildScene();
+  Manager->SetStyle(bmsEnhanced);
+  Pump();
+  Form->Invalidate();
+  win::RedrawWindow(nullptr, nullptr, nullptr,
+                    win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+  Pump();
+  Display.Compose();
+  const std::vector<uint32_t> enhanced = Display.Pixels();
+  win::SetThemesActive(false);
+  Finally themesOn([] { win::SetThemesActive(true); });
+  Manager->SetStyle(bmsXP);
+  Pump();
+  EXPECT_EQ(Manager->GetPaintStyle(), bmsXP);
+  EXPECT_EQ(Manager->PainterClass(), TnbBarPainterClass(ClassOf<TnbBarEnhancedPainter>()));
+  Form->Invalidate();
+  win::RedrawWindow(nullptr, nullptr, nullptr,
+                    win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+  Pump();
+  Display.Compose();
+  size_t differing = 0;
+  for (size_t i = 0; i < enhanced.size(); ++i) differing += Display.Pixels()[i] != enhanced[i];
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(LooksPicturesTest, TheSkinLook) {

@@ -16,6 +16,7 @@
 #include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
+#include "lib/bars/painters/nbBarSysPanel.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/foundation/vlGraphics.h"
 #include "lib/lookandfeel/vlLookAndFeelPainters.h"
@@ -555,7 +556,7 @@ std::vector<TDefaultRow> DefaultRows() {
       {"StaticBackgroundIsOpaque", [=](T& t, P* p) { return b(p->StaticBackgroundIsOpaque(t.ItemParams())); },
        Always(no)},
       // Drop-down windows and date navigator buttons.
-      {"SysPanelSize", [](T&, P* p) { return Str(p->SysPanelSize()); }, Always("0")},
+      {"SysPanelSize", [](T&, P* p) { return Str(p->SysPanelSize()); }, Always(std::to_string(nbDropDownPanelHeight()))},
       {"IsDateNavigatorFlat", [=](T&, P* p) { return b(p->IsDateNavigatorFlat()); }, Always(no)},
       {"DateNavigatorHeaderColor", [](T&, P* p) { return Hex(Cardinal(p->DateNavigatorHeaderColor())); },
        Always(Hex(Cardinal(clBtnFace)))},

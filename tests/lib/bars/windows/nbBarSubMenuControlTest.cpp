@@ -5,6 +5,7 @@
 // the hover delay, the second press, and handlers that free the menu.
 #include <gtest/gtest.h>
 
+#include "lib/bars/items/nbBarPopupMenus.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Finally.h"
 #include "platform/win/Backend.h"
@@ -324,6 +325,233 @@ TEST_F(SubMenuTest, AnEntryInAMenuOpensBesideItAfterTheDelayAndASecondPressFollo
   }
 }
 
+TEST_F(SubMenuTest, TheMouseCrossingAnotherEntryOnItsWayIntoASubMenuKeepsItOpen) {
+  ShowMainWindow();
+  auto* inner = New<TnbBarSubItem>(static_cast<TComponent*>(MainForm));
+  inner->SetCaption(u"Bağlantı");
+  auto* button = New<TnbBarButton>(static_cast<TComponent*>(MainForm));
+  button->SetCaption(u"COM1");
+  inner->ItemLinks()->Add(button);
+  SubItem(0)->ItemLinks()->Add(inner);
+  TnbBarSubMenuControl* menu = OpenFirst();
+  ASSERT_NE(menu, nullptr);
+  const TPoint entry = Middle(ScreenRect(menu->ItemLinks()->VisibleItems(1)));
+  const TPoint other = Middle(ScreenRect(menu->ItemLinks()->VisibleItems(0)));
+  Display.MouseMove(entry.X, entry.Y);
+  Pump();
+  Wait(450);
+  TnbBarSubMenuControl* innerMenu = MenuOf(inner);
+  ASSERT_NE(innerMenu, nullptr);
+  // On its way the mouse crosses "Seri Port Seç.." (the sub-menu starts its
+  // close delay), then enters the sub-menu before the delay ends.
+  Display.MouseMove(other.X, other.Y);
+  Pump();
+  Wait(100);
+  const TPoint into = Middle(ScreenRect(innerMenu->ItemLinks()->VisibleItems(0)));
+  Display.MouseMove(into.X, into.Y);
+  Pump();
+  Wait(500);
+  EXPECT_EQ(MenuOf(inner), innerMenu);
+  EXPECT_EQ(menu->GetSelectedControl(), menu->ItemLinks()->VisibleItems(1)->Control());
+  EXPECT_EQ(TnbBarButtonLikeControl::PendingCloseControl(), nullptr);
+  // Staying on the other entry closes it after the delay.
+  Display.MouseMove(other.X, other.Y);
+  Pump();
+  Wait(450);
+  EXPECT_EQ(MenuOf(inner), nullptr);
+}
+
+TEST_F(SubMenuTest, AnItemHiddenOrShownWhileAMenuIsOpen) {
+  struct Case {
+    const char* Name;
+    bool Entry;      // the bar's entry, else the item in its menu
+    bool InUpdate;   // inside a manager update
+  };
+  for (const Case& c : {Case{"the entry", true, false}, Case{"the entry in an update", true, true},
+                        Case{"the menu's item", false, false}, Case{"the menu's item in an update", false, true}}) {
+    SCOPED_TRACE(c.Name);
+    ShowMainWindow();
+    Finally closeForm([&] {
+      FreeAndNil(MainForm);
+      nbSetActiveBarControl(nullptr);
+    });
+    TnbBarItem* item = c.Entry ? static_cast<TnbBarItem*>(SubItem(0)) : Item(u"nbBarButton2");
+    TnbBarSubMenuControl* menu = OpenFirst();
+    ASSERT_NE(menu, nullptr);
+    const Integer openHeight = menu->Height();
+    TvlObjectLinkScope menuAlive(menu);
+    auto setVisible = [&](TnbBarItemVisible AVisible) {
+      const Integer before = menuAlive.Alive() ? menu->Height() : 0;
+      if (c.InUpdate) Manager->BeginUpdate();
+      item->SetVisible(AVisible);
+      if (c.InUpdate) {
+        // Rebuilt only once the update ends.
+        if (!c.Entry) EXPECT_EQ(menu->Height(), before);
+        Manager->EndUpdate();
+      }
+      Pump();
+    };
+    setVisible(ivNever);
+    if (c.Entry) {
+      // The entry's control goes, and its menu with it.
+      EXPECT_FALSE(menuAlive.Alive());
+      EXPECT_EQ(MenuOf(SubItem(0)), nullptr);
+      EXPECT_EQ(MenuBar->ItemLinks()->Items(0)->Control(), nullptr);
+      setVisible(ivAlways);
+      // Shown again: the second opening opens it.
+      TnbBarSubMenuControl* again = OpenFirst();
+      ASSERT_NE(again, nullptr);
+      EXPECT_TRUE(EntryControl(0)->IsDroppedDown());
+      EXPECT_EQ(again->Top(), ScreenRect(MenuBar->ItemLinks()->Items(0)).Bottom);
+    } else {
+      // The menu stays, laid out without it, and grows back.
+      ASSERT_TRUE(menuAlive.Alive());
+      EXPECT_EQ(menu->ItemLinks()->VisibleItemCount(), 0);
+      EXPECT_LT(menu->Height(), openHeight);
+      setVisible(ivAlways);
+      ASSERT_TRUE(menuAlive.Alive());
+      EXPECT_EQ(menu->Height(), openHeight);
+      TnbBarItemLink* link = menu->ItemLinks()->VisibleItems(0);
+      ASSERT_NE(link->Control(), nullptr);
+      EXPECT_GT(link->ItemRect().Height(), 0);
+      EXPECT_EQ(Manager->ChangedSubMenu(), nullptr);
+    }
+  }
+}
+
+// --- A split button's drop-down --------------------------------------------------------------
+
+// Stands in for the popup menu's own window until popup menus show one: in
+// the menu's OnPopup, a menu window for its links, given what PopupEx handed
+// over, shown at the popup point.
+class TDropDownStandIn : public TObject {
+  CL_CLASS(TDropDownStandIn, TObject)
+ public:
+  TnbBarManager* Manager{};
+  Integer OwnerWidth{-1}, OwnerHeight{-1};
+  TControl* OwnerControl{};
+  Boolean OwnLoop{true};
+  TnbBarSubMenuControl* Window{};
+  void Popup(TObject* Sender) {
+    auto* menu = static_cast<TnbBarPopupMenu*>(Sender);
+    OwnerWidth = menu->OwnerWidth();
+    OwnerHeight = menu->OwnerHeight();
+    OwnerControl = menu->OwnerControl();
+    OwnLoop = menu->UseOwnMessageLoop();
+    Window = New<TnbBarSubMenuControl>(static_cast<TComponent*>(Manager));
+    Window->SetItemLinks(menu->ItemLinks());
+    menu->ItemLinks()->SetBarControl(Window);
+    Window->SetOwnerWidth(OwnerWidth);
+    Window->SetOwnerHeight(OwnerHeight);
+    Window->SetBounds(menu->PopupPoint().X, menu->PopupPoint().Y, 0, 0);
+    auto* opener = dynamic_cast<TnbBarItemControl*>(menu->OwnerItemControl());
+    if (opener && opener->Parent()) opener->Parent()->SetChildBar(Window);
+    Window->Show();
+  }
+};
+
+CL_IMPLEMENT_CLASS(TDropDownStandIn)
+
+TEST_F(SubMenuTest, ASplitButtonDropsDownBesideOrBelowItselfAndClosesWithItsMenu) {
+  struct Case {
+    const char* Name;
+    bool InMenu;    // in "&Sistem Ayarları"'s menu, else on the menu bar
+    bool ByMouse;   // the arrow part pressed, else the arrow key
+  };
+  for (const Case& c : {Case{"on the bar, by the mouse", false, true}, Case{"on the bar, by Down", false, false},
+                        Case{"in a menu, by the mouse", true, true}, Case{"in a menu, by Right", true, false}}) {
+    SCOPED_TRACE(c.Name);
+    ShowMainWindow();
+    Finally closeForm([&] {
+      FreeAndNil(MainForm);
+      nbSetActiveBarControl(nullptr);
+    });
+    auto* standIn = New<TDropDownStandIn>();
+    Finally freeStandIn([&] { Free(standIn); });
+    standIn->Manager = Manager;
+    auto* split = New<TnbBarButton>(static_cast<TComponent*>(MainForm));
+    split->SetCaption(u"Kart Yükle");
+    split->SetButtonStyle(bsDropDown);
+    auto* dropDown = New<TnbBarPopupMenu>(static_cast<TComponent*>(MainForm));
+    dropDown->ItemLinks()->Add(Item(u"nbBarButton1"));
+    dropDown->OnPopup = TNotifyEvent(standIn, &TDropDownStandIn::Popup);
+    split->SetDropDownMenu(dropDown);
+    TCustomnbBarControl* bar = nullptr;
+    TnbBarItemLink* link = nullptr;
+    if (c.InMenu) {
+      link = SubItem(0)->ItemLinks()->Add(split);
+      bar = OpenFirst();
+    } else {
+      link = MenuBar->ItemLinks()->Add(split);
+      bar = MenuBar->Control();
+      link->CreateControl();
+      bar->RepaintBar();
+      Pump();
+    }
+    ASSERT_NE(bar, nullptr);
+    auto* control = dynamic_cast<TnbBarButtonControl*>(link->Control());
+    ASSERT_NE(control, nullptr);
+    const TRect r = ScreenRect(link);
+    if (c.ByMouse) {
+      // The arrow part: the right end of the button (held while the press
+      // is handled, as a hand does).
+      Display.MouseDown(r.Right - 3, (r.Top + r.Bottom) / 2);
+      Pump();
+      Display.MouseUp(r.Right - 3, (r.Top + r.Bottom) / 2);
+      Pump();
+    } else {
+      bar->SetKeySelectedControl(control);
+      Key(bar, c.InMenu ? 39 : 40);
+    }
+    TnbBarSubMenuControl* window = standIn->Window;
+    ASSERT_NE(window, nullptr);
+    // Beside the button in a menu (its first entry level with it), below it
+    // on the bar; the bar window is the owner control; no own loop.
+    TRect border{}, content{};
+    if (c.InMenu) {
+      static_cast<TnbBarSubMenuControl*>(bar)->GetBorderOffsets(true, border);
+      static_cast<TnbBarSubMenuControl*>(bar)->GetContentOffsets(content);
+    }
+    const TPoint at = dropDown->PopupPoint();
+    EXPECT_EQ(at, (c.InMenu ? TPoint{r.Right, r.Top - border.Top - content.Top} : TPoint{r.Left, r.Bottom}));
+    EXPECT_EQ(standIn->OwnerWidth, c.InMenu ? r.Width() : 0);
+    EXPECT_EQ(standIn->OwnerHeight, c.InMenu ? 0 : r.Height());
+    EXPECT_EQ(standIn->OwnerControl, bar);
+    EXPECT_FALSE(standIn->OwnLoop);
+    // PopupEx gave the defaults back.
+    EXPECT_EQ(dropDown->OwnerControl(), nullptr);
+    EXPECT_EQ(dropDown->OwnerItemControl(), nullptr);
+    EXPECT_TRUE(dropDown->UseOwnMessageLoop());
+    EXPECT_EQ(dropDown->OwnerHeight() + dropDown->OwnerWidth(), 0);
+    // The window knows the button; by the key its first entry is selected.
+    EXPECT_EQ(window->ParentItemControl(), control);
+    EXPECT_EQ(window->DropDownButton(), control);
+    EXPECT_TRUE(control->IsDroppedDown());
+    EXPECT_EQ(window->GetSelectedControl(),
+              c.ByMouse ? nullptr : window->ItemLinks()->VisibleItems(0)->Control());
+    if (c.InMenu) EXPECT_EQ(bar->ChildBar(), window);
+    // The menu closing on its own (Escape) tells the button, which drops
+    // down again at the second opening.
+    TvlObjectLinkScope windowAlive(window);
+    Key(window, 27);
+    EXPECT_FALSE(windowAlive.Alive());
+    EXPECT_FALSE(control->DroppedDown());
+    EXPECT_FALSE(control->IsDroppedDown());
+    standIn->Window = nullptr;
+    control->DropDown(false);
+    Pump();
+    ASSERT_NE(standIn->Window, nullptr);
+    EXPECT_TRUE(control->IsDroppedDown());
+    // The button closing it: the menu forgets the button first and goes.
+    TvlObjectLinkScope secondAlive(standIn->Window);
+    control->Inactivate(true);
+    Pump();
+    EXPECT_FALSE(secondAlive.Alive());
+    EXPECT_FALSE(control->DroppedDown());
+    EXPECT_EQ(dropDown->ItemLinks()->BarControl(), nullptr);
+  }
+}
+
 // --- Handlers that free -----------------------------------------------------------------------
 
 enum class TMenuVictim { MenuWindow, EntryControl, SubItem, MenuItem, MenuBar, Manager, Form };
@@ -357,6 +585,7 @@ TEST_F(SubMenuFreedFromHandlerTest, EveryEventAndVictim) {
       {"an item's OnClick", true, &T::HookItemClick, &T::FireItemClick},
       {"the entry's OnCloseUp by Escape", true, &T::HookCloseUp, &T::FireEscape},
       {"the entry's OnCloseUp by Right", true, &T::HookCloseUp, &T::FireRightKey},
+      {"the entry's OnCloseUp by an item's click", true, &T::HookCloseUp, &T::FireItemClick},
   };
   for (const Event& e : events)
     for (Integer v = 0; v <= Integer(TMenuVictim::Form); ++v) {
