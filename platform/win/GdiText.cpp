@@ -1621,6 +1621,8 @@ struct TSetSystemFonts {
   bool Set = false;
   LOGFONTW Caption{}, SmCaption{}, Menu{}, Status{}, Message{};
 };
+// SPI_SETNONCLIENTMETRICS (the window layer's header names it).
+constexpr UINT SetNonClientMetricsAction = 0x002A;
 TSetSystemFonts& SetSystemFonts() {
   static TSetSystemFonts fonts;
   return fonts;
@@ -1628,7 +1630,7 @@ TSetSystemFonts& SetSystemFonts() {
 }  // namespace
 
 BOOL SystemFontParametersInfoW(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni) {
-  if (uiAction == SPI_SETNONCLIENTMETRICS) {
+  if (uiAction == SetNonClientMetricsAction) {
     TSetSystemFonts& set = SetSystemFonts();
     std::lock_guard<std::recursive_mutex> g(TextLock());
     if (!pvParam) {

@@ -14,6 +14,8 @@
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/foundation/nbCore.h"
+#include "platform/rtl/Conversions.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/Registry.h"

@@ -12,6 +12,8 @@
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBarMerging.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/foundation/nbCore.h"
+#include "platform/rtl/Conversions.h"
 #include "platform/classes/IniFiles.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/rtl/Exceptions.h"

@@ -15,6 +15,8 @@
 #include "lib/bars/manager/nbBarMerging.h"
 #include "lib/bars/manager/nbBarSystemMenu.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/foundation/nbCore.h"
+#include "platform/rtl/Conversions.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/vcl/ExtCtrls.h"
