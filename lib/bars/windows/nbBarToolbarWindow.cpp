@@ -718,6 +718,9 @@ void TnbBarControl::WndProc(TMessage& Message) {
         if (FDockControl && bar->FDockRow) FDockControl->RemoveBarControl(this, false);
         bar->FVisible = false;
         bar->FControl = nullptr;
+        // The links' controls go now: the window is freed later, and a link
+        // freed meanwhile must not reach it through its control.
+        DestroyControls();
         if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
         FItemLinks = nullptr;
         FBar = nullptr;
