@@ -8,15 +8,18 @@
 //
 // Beside it, in the same run, the floor of bench/TextFloors.h: the same
 // menu's background filled once with pixman, the 20 captions drawn from
-// FreeType's cached glyph images and the 20 glyphs composited, what any
-// menu showing these items must at least do. Reported (thread CPU time, best
-// of the rounds): microseconds per opening, the floor's and their ratio
-// (goals: within 2 of the floor and under 2 ms per opening).
+// FreeType's cached glyph images, the 20 glyphs composited and its frame and
+// three group lines filled, what any menu showing these items must at least
+// do. Reported (thread CPU time, best of the rounds): microseconds per
+// opening, the floor's and their ratio (goals: within 2 of the floor and
+// under 2 ms per opening).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,16 +50,35 @@ const char16_t* const kCaptions[] = {u"Seri Port Seç..", u"Kart Yükle",  u"Say
                                      u"Yedekle",         u"Geri Yükle",  u"Kayıtları Sil", u"Program Hakkında.."};
 constexpr int kCaptionCount = int(sizeof(kCaptions) / sizeof(kCaptions[0]));
 
-// The menu's background, its captions and glyphs drawn straight, at the
-// places a menu of this font puts them.
+// The group band before an entry (as the menu's links are made below).
+bool BeginsGroup(int AIndex) { return AIndex % 6 == 5; }
+
+// The menu's frame, background, group lines, captions and glyphs drawn
+// straight, at the places a menu of this font puts them: the same 20 texts,
+// 20 glyphs and 3 lines the menu shows.
 [[gnu::noinline]] long FloorPaint(floors::TTextFloor& AFloor, uint32_t* APixels, int AStride, pixman_image_t* ADest,
                                   pixman_image_t* AColor, pixman_image_t* AGlyph,
-                                  const std::vector<std::u16string>& ACaptions, int AWidth, int AItemHeight) {
+                                  const std::vector<std::u16string>& ACaptions, int AWidth, int AItemHeight,
+                                  int ABandHeight) {
   long total = 0;
-  const int height = kItems * AItemHeight + 4;
+  int height = kItems * AItemHeight + 4;
+  for (int i = 0; i < kItems; ++i) height += BeginsGroup(i) ? ABandHeight : 0;
   pixman_fill(APixels, AStride, 32, 0, 0, AWidth, height, 0xFFD4D0C8);
+  // The two-pixel border: light top and left, dark right and bottom.
+  pixman_fill(APixels, AStride, 32, 0, 0, AWidth, 1, 0xFFFFFFFF);
+  pixman_fill(APixels, AStride, 32, 0, 0, 1, height, 0xFFFFFFFF);
+  pixman_fill(APixels, AStride, 32, AWidth - 1, 0, 1, height, 0xFF404040);
+  pixman_fill(APixels, AStride, 32, 0, height - 1, AWidth, 1, 0xFF404040);
+  pixman_fill(APixels, AStride, 32, AWidth - 2, 1, 1, height - 2, 0xFF808080);
+  pixman_fill(APixels, AStride, 32, 1, height - 2, AWidth - 2, 1, 0xFF808080);
   int y = 2;
   for (int i = 0; i < kItems; ++i) {
+    if (BeginsGroup(i)) {
+      // The etched line in the middle of the band.
+      pixman_fill(APixels, AStride, 32, 2, y + 4, AWidth - 4, 1, 0xFF808080);
+      pixman_fill(APixels, AStride, 32, 2, y + 5, AWidth - 4, 1, 0xFFFFFFFF);
+      y += ABandHeight;
+    }
     const std::u16string& s = ACaptions[size_t(i)];
     total += AFloor.Width(s.data(), s.size());
     pixman_image_composite32(PIXMAN_OP_OVER, AGlyph, nullptr, ADest, 0, 0, 0, 0, 4, y + 1, 16, 16);
@@ -96,7 +118,7 @@ void BM_BarMenuOpen(benchmark::State& state) {
     item->SetCaption(kCaptions[i % kCaptionCount]);
     item->SetImageIndex(i % 8);
     TnbBarItemLink* link = entry->ItemLinks()->Add(item);
-    link->SetBeginGroup(i % 6 == 5);
+    link->SetBeginGroup(BeginsGroup(i));
     captions.emplace_back(kCaptions[i % kCaptionCount]);
   }
   bar->ItemLinks()->Add(entry);
@@ -125,6 +147,10 @@ void BM_BarMenuOpen(benchmark::State& state) {
   };
   open();
   TnbBarSubMenuControl* menu = control->SubMenuControl();
+  // What the menu shows, for a look (CL_BENCH_SHOT=file.png).
+  if (const char* shot = std::getenv("CL_BENCH_SHOT"))
+    display.SaveScreenshot(String(std::u16string(shot, shot + std::strlen(shot))));
+  const int bandHeight = menu ? menu->GetBeginGroupSize() : 10;
   const int menuWidth = menu ? menu->Width() : 200;
   const int itemHeight =
       menu && menu->ItemLinks()->VisibleItemCount() > 0 ? menu->ItemLinks()->VisibleItems(0)->ItemRect().Height() : 19;
@@ -153,7 +179,7 @@ void BM_BarMenuOpen(benchmark::State& state) {
     bestMenu = std::min(bestMenu, menuSeconds / kRounds);
     bestFloor = std::min(bestFloor, SecondsFor(kRounds, [&](int) {
                                       sink = sink + FloorPaint(floor, pixels.data(), stride, dest, black, glyph,
-                                                               captions, menuWidth, itemHeight);
+                                                               captions, menuWidth, itemHeight, bandHeight);
                                     }) / kRounds);
   }
   state.counters["menu_us"] = bestMenu * 1e6;

@@ -34,6 +34,7 @@ TAlphaBlendProc gAlphaBlend{};
 TvlAlphaBitmap* gDrawBitmap{};
 TvlAlphaBitmap* gImageBitmap{};
 TvlAlphaBitmap* gMaskBitmap{};
+TvlAlphaBitmap* gSystemMaskBitmap{};
 
 void Startup() {
   gMsimg32 = LoadLibraryW(u"msimg32.dll");
@@ -44,6 +45,7 @@ void Shutdown() {
   FreeAndNil(gDrawBitmap);
   FreeAndNil(gImageBitmap);
   FreeAndNil(gMaskBitmap);
+  FreeAndNil(gSystemMaskBitmap);
   gAlphaBlend = nullptr;
   if (gMsimg32) FreeLibrary(gMsimg32);
   gMsimg32 = nullptr;
@@ -748,16 +750,18 @@ void vlDrawImageEx(HDC DC, const TRect& AGlyphRect, const TRect& ABackgroundRect
     const Integer h = isGlyph ? AGlyph->Height() : AImages->Height();
     TvlAlphaBitmap* image = WorkBitmap(gImageBitmap, w, h);
     Boolean alphaUsed;
-    Owned<TvlAlphaBitmap> systemMask;
+    // The system list's mask goes to a work bitmap of its own, like the
+    // others (made once, cleared for each image).
+    TvlAlphaBitmap* systemMask = nullptr;
     if (isGlyph) {
       image->CopyBitmap(AGlyph, cmSrcCopy);
       alphaUsed = vlGetBitmapBitsPerPixel(AGlyph) == 32;
     } else {
-      systemMask.reset(vlNewAlphaBitmap(w, h, Cardinal(0)));
+      systemMask = WorkBitmap(gSystemMaskBitmap, w, h);
       systemMask->Clear();
       Boolean hasMask = false;
-      alphaUsed = FillFromImageList(image, AImages, AImageIndex, systemMask.get(), hasMask);
-      if (!hasMask) systemMask.reset();
+      alphaUsed = FillFromImageList(image, AImages, AImageIndex, systemMask, hasMask);
+      if (!hasMask) systemMask = nullptr;
     }
     alphaUsed = alphaUsed && image->IsAlphaUsed();
     if (!alphaUsed) image->TransformBitmap(btmSetOpaque);
@@ -767,7 +771,7 @@ void vlDrawImageEx(HDC DC, const TRect& AGlyphRect, const TRect& ABackgroundRect
     if (!alphaUsed) {
       if (systemMask) {
         systemMask->TransformBitmap(btmCorrectBlend);
-        mask->Filter(systemMask.get());
+        mask->Filter(systemMask);
       }
       if (ATransparentColor != clNone) mask->TransparentPixels()->Add(ATransparentColor);
       if (AUseGlyphTransparency && isGlyph) mask->TransparentPixels()->Add(AGlyph->TransparentColor() & 0xFFFFFF);

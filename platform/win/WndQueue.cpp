@@ -254,6 +254,9 @@ bool PeekInternal(TQueue* q, MSG* out, HWND hWnd, UINT lo, UINT hi, UINT flags) 
       }
       if (!Find(m.hwnd) && m.hwnd) continue;  // its window died meanwhile
       if (!PreprocessInput(m, remove)) {
+        // A key or button a hook ate is still down or up from here on (a
+        // swallowed Alt release must not leave Alt down for good).
+        UpdateQueueKeyState(m);
         if (!remove) {
           // eaten while peeking: take it out anyway so the loop moves on
           TWaitLock lock;

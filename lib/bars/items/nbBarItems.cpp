@@ -1,6 +1,7 @@
 #include "lib/bars/items/nbBarItems.h"
 
 #include "lib/bars/core/nbBarStrs.h"
+#include "lib/bars/input/nbScreenTips.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/foundation/vlStyles.h"
@@ -74,6 +75,7 @@ CL_IMPLEMENT_CLASS_PUBLISHED(TnbBarItem, P) {
   P.Property(u"HelpContext", &T::HelpContext, &T::SetHelpContext).Default(0).Stored(&T::IsHelpContextStored);
   P.Property(u"Hint", &T::Hint, &T::SetHint).Stored(&T::IsHintStored);
   P.Property(u"KeyTip", &T::KeyTip, &T::SetKeyTip);
+  P.Property(u"ScreenTip", &T::ScreenTip, &T::SetScreenTip);
   P.Property(u"MergeKind", &T::MergeKind, &T::SetMergeKind).Default(mkAdd);
   P.Property(u"MergeOrder", &T::MergeOrder, &T::SetMergeOrder).Default(0);
   P.Property(u"Style", &T::Style, &T::SetStyle);
@@ -217,6 +219,14 @@ void TnbBarItem::Loaded() {
 void TnbBarItem::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation == opRemove && FActionLink && AComponent == FActionLink->Action()) FreeAndNil(FActionLink);
+  if (Operation == opRemove && AComponent == FScreenTip) FScreenTip = nullptr;
+}
+
+void TnbBarItem::SetScreenTip(TnbBarScreenTip* Value) {
+  if (FScreenTip == Value) return;
+  if (FScreenTip) FScreenTip->RemoveFreeNotification(this);
+  FScreenTip = Value;
+  if (FScreenTip) FScreenTip->FreeNotification(this);
 }
 
 // --- Clicking -------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/classes/Delegates.h"
 #include "platform/vcl/ActnList.h"
 
+class TnbBarScreenTip;
 class TBitmap;
 class TCanvas;
 class TCustomImageList;
@@ -351,6 +352,9 @@ class TnbBarItem : public TnbBarComponent {
   void SetPaintStyle(TnbBarPaintStyle Value);
   TShortCut ShortCut() const { return FShortCut; }
   void SetShortCut(TShortCut Value);
+  // The screen tip shown as the item's hint (not owned; dropped when it goes).
+  TnbBarScreenTip* ScreenTip() const { return FScreenTip; }
+  void SetScreenTip(TnbBarScreenTip* Value);
   Boolean ShowCaption() const { return FShowCaption; }
   void SetShowCaption(Boolean Value);
   TvlStyle* Style() const;
@@ -439,6 +443,7 @@ class TnbBarItem : public TnbBarComponent {
   Integer FMergeOrder{};
   TnbBarPaintStyle FPaintStyle{};
   TShortCut FShortCut{};
+  TnbBarScreenTip* FScreenTip{};
   TnbBarItemStylesData* FStylesData{};
   Boolean FUnclickAfterDoing{};
   Integer FWidth{};

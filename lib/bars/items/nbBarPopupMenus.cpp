@@ -1,5 +1,8 @@
 #include "lib/bars/items/nbBarPopupMenus.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "lib/bars/items/nbBarItems.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "platform/classes/WeakRef.h"
@@ -8,8 +11,33 @@
 CL_IMPLEMENT_CLASS(TnbBarCustomPopupMenu)
 CL_IMPLEMENT_CLASS(TnbBarPopupMenu)
 
+namespace {
+
+std::vector<TnbBarCustomPopupMenu*>& LiveMenus() {
+  static std::vector<TnbBarCustomPopupMenu*> menus;
+  return menus;
+}
+
+}  // namespace
+
+Integer nbPopupMenuCount() { return Integer(LiveMenus().size()); }
+
+TnbBarCustomPopupMenu* nbPopupMenus(Integer AIndex) {
+  return AIndex >= 0 && AIndex < nbPopupMenuCount() ? LiveMenus()[size_t(AIndex)] : nullptr;
+}
+
+Boolean nbPopupMenusHandleShortCut(TnbBarManager* AManager, TShortCut AShortCut) {
+  // A running item may free menus: the list is read anew each step.
+  for (size_t i = 0; i < LiveMenus().size(); ++i) {
+    TnbBarCustomPopupMenu* menu = LiveMenus()[i];
+    if (menu->BarManager() == AManager && menu->IsShortCut(AShortCut)) return true;
+  }
+  return false;
+}
+
 void TnbBarCustomPopupMenu::Create(TComponent* AOwner) {
   inherited::Create(AOwner);
+  LiveMenus().push_back(this);
   FBarManager = nbBarManagerForOwner(AOwner);
   if (FBarManager) FBarManager->FreeNotification(this);
   FEnabled = true;
@@ -19,6 +47,8 @@ void TnbBarCustomPopupMenu::Create(TComponent* AOwner) {
 }
 
 void TnbBarCustomPopupMenu::Destroy() {
+  auto& menus = LiveMenus();
+  menus.erase(std::remove(menus.begin(), menus.end(), this), menus.end());
   TnbBarItemLinks* links = FItemLinks;
   FItemLinks = nullptr;
   const TnbBarItemLinkHooks& hooks = nbBarItemLinkHooks();

@@ -68,3 +68,9 @@ class TnbBarCustomPopupMenu : public TnbBarComponent, public InbBarLinksOwner {
 class TnbBarPopupMenu : public TnbBarCustomPopupMenu {
   CL_CLASS(TnbBarPopupMenu, TnbBarCustomPopupMenu)
 };
+
+// The live popup menus of the process, in creation order.
+Integer nbPopupMenuCount();
+TnbBarCustomPopupMenu* nbPopupMenus(Integer AIndex);
+// The first popup menu of the manager whose links run the shortcut.
+Boolean nbPopupMenusHandleShortCut(TnbBarManager* AManager, TShortCut AShortCut);

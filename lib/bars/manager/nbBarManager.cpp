@@ -5,6 +5,8 @@
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
+#include "lib/bars/input/nbBarHooks.h"
+#include "lib/bars/input/nbScreenTips.h"
 #include "lib/bars/items/nbBarPopupMenus.h"
 #include "lib/bars/manager/nbBarOptions.h"
 #include "lib/bars/manager/nbBars.h"
@@ -169,6 +171,7 @@ void TnbBarManager::Create(TComponent* AOwner) {
   inherited::Create(AOwner);
   nbAddBarManager(this, this);
   FRegistered = true;
+  nbBarHooksManagerAdded(this);
 
   FBackgrounds = New<TnbBarBackgrounds>(this);
   FLookAndFeel = New<TvlLookAndFeel>(this);
@@ -227,7 +230,10 @@ void TnbBarManager::Destroy() {
     inherited::Destroy();
     return;
   }
-  if (FRegistered) nbRemoveBarManager(this);
+  if (FRegistered) {
+    nbBarHooksManagerRemoved(this);
+    nbRemoveBarManager(this);
+  }
   FRegistered = false;
   FreeAndNil(FImageOptions);
   FreeAndNil(FLookAndFeel);
@@ -1133,6 +1139,7 @@ void Startup() {
                    ClassOf<TnbBarDockControl>()});
   RegisterClasses({ClassOf<TnbBarLargeButton>(), ClassOf<TnbBarLabel>(), ClassOf<TnbBarSeparator>(),
                    ClassOf<TnbBarApplicationMenuButtonItem>(), ClassOf<TnbBarPopupMenu>()});
+  RegisterClasses({ClassOf<TnbBarScreenTip>(), ClassOf<TnbBarScreenTipBand>(), ClassOf<TnbBarScreenTipRepository>()});
 }
 
 void Shutdown() {}

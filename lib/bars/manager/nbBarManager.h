@@ -208,6 +208,21 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   void DoShowCustomizingPopup(TnbBarItemLinks* APopupItemLinks);
   void DoShowToolbarsPopup(TnbBarItemLinks* APopupItemLinks);
 
+  // --- Keyboard and hints (lib/bars/input) ---
+  // The shortcut reaches the focused control's popup-menu links, then the
+  // managers of the owner window and its parents (main menu, other shown
+  // bars, popup menus), then the other managers; true when one ran it.
+  Boolean ExecuteShortCut(Word AShortCut);
+  // The first link with the accelerator: the main menu's, the other shown
+  // bars', up the owner windows, then the other managers'; nil when none.
+  TnbBarItemLink* FindAccelLink(Word AKey, TShiftState AShift);
+  // Asks the shared hint window for a hint (nothing while customizing or
+  // without ShowHint); AHintObject gives the text when CustomHint is empty.
+  void ActivateHint(Boolean AShow, const String& CustomHint, TObject* AHintObject);
+  void HideHint() { ActivateHint(false, String(), nullptr); }
+  TObject* HintObject() const { return FHintObject; }
+  void SetHintObject(TObject* Value) { FHintObject = Value; }
+
   // --- Most recently used items ---
   Byte MostRecentItemsPercents() const { return FMostRecentItemsPercents; }
   void SetMostRecentItemsPercents(Byte Value);
@@ -445,6 +460,7 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   Integer FWaitForDockingTime{};
   Boolean FOffice11ColorsAcquired{};
   Boolean FRegistered{};
+  TObject* FHintObject{};
 
   friend class TnbBarItem;
   friend class TnbBarGroup;

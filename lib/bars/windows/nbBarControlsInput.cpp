@@ -58,6 +58,12 @@ void TCustomnbBarControl::SetMouseSelectedControl(TnbBarItemControl* AControl) {
   if (AControl) AControl->SetSelectedByMouse(true);
   SetSelectedControl(AControl);
   if (!self.Alive()) return;
+  // The hover asks for the control's hint (none where hints are not shown;
+  // leaving the items hides it and the next one shows at once for a while).
+  if (TnbBarManager* manager = BarManager()) {
+    manager->ActivateHint(true, String(), AControl && CanShowHints() ? AControl : nullptr);
+    if (!self.Alive()) return;
+  }
   // Hovering activates (a menu's entry opens after the shared delay, a
   // downed toolbar's at once), showing its menu animated.
   if (AControl && GetSelectedControl() == AControl && (FIsDowned || Kind() == bkSubMenu)) {

@@ -597,4 +597,27 @@ TEST_F(WindowsTest, HooksSeeAndSwallowMessagesInOrder) {
   Pump();
 }
 
+TEST_F(WindowsTest, KeysAndButtonsEatenByHooksStillChangeTheKeyState) {
+  HWND h = Make("w", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100});
+  SetFocus(h);
+  Pump();
+  HookLog.clear();
+  MouseHook = SetWindowsHookExW(WH_MOUSE, &MouseHookProc, nullptr, GetCurrentThreadId());
+  KeyHook = SetWindowsHookExW(WH_KEYBOARD, &KeyHookProc, nullptr, GetCurrentThreadId());
+  Screen.KeyDown(VK_F5);  // eaten
+  Pump();
+  EXPECT_LT(GetKeyState(VK_F5), 0);
+  Screen.KeyUp(VK_F5);
+  Pump();
+  EXPECT_GE(GetKeyState(VK_F5), 0);
+  Screen.MouseDown(60, 60);  // the press is eaten, the button is down all the same
+  Pump();
+  EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
+  Screen.MouseUp(60, 60);
+  Pump();
+  EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+  UnhookWindowsHookEx(MouseHook);
+  UnhookWindowsHookEx(KeyHook);
+}
+
 }  // namespace

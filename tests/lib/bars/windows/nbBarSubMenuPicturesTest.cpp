@@ -2,7 +2,7 @@
 // "&Sistem Ayarları" menu holding a checked item, a begin group, a disabled
 // item, an entry that opens a sub-menu and, under the mouse, the selected
 // item; taken from the headless screen below its menu bar entry, enlarged
-// twice, in the standard and the enhanced drawing.
+// twice, in the standard, the enhanced and the themed drawing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +21,7 @@ TEST_F(SubMenuPicturesTest, AnOpenMenuInEachStyle) {
   const struct {
     TnbBarManagerStyle Style;
     const char* Name;
-  } styles[] = {{bmsStandard, "menu-open-standard"}, {bmsEnhanced, "menu-open-enhanced"}};
+  } styles[] = {{bmsStandard, "menu-open-standard"}, {bmsEnhanced, "menu-open-enhanced"}, {bmsXP, "menu-open-xp"}};
   for (const auto& style : styles) {
     SCOPED_TRACE(style.Name);
     ShowMainWindow();
