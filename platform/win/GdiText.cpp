@@ -1614,7 +1614,34 @@ LONG TabbedTextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int chCount, int nT
 // ---------------------------------------------------------------------------
 // System fonts
 
+namespace {
+// The fonts set by SPI_SETNONCLIENTMETRICS (caption, small caption, menu,
+// status, message), in place of the defaults until set back with nil.
+struct TSetSystemFonts {
+  bool Set = false;
+  LOGFONTW Caption{}, SmCaption{}, Menu{}, Status{}, Message{};
+};
+// SPI_SETNONCLIENTMETRICS (the window layer's header names it).
+constexpr UINT SetNonClientMetricsAction = 0x002A;
+TSetSystemFonts& SetSystemFonts() {
+  static TSetSystemFonts fonts;
+  return fonts;
+}
+}  // namespace
+
 BOOL SystemFontParametersInfoW(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni) {
+  if (uiAction == SetNonClientMetricsAction) {
+    TSetSystemFonts& set = SetSystemFonts();
+    std::lock_guard<std::recursive_mutex> g(TextLock());
+    if (!pvParam) {
+      set.Set = false;
+      return TRUE;
+    }
+    const auto* m = static_cast<const NONCLIENTMETRICSW*>(pvParam);
+    if (m->cbSize != sizeof(NONCLIENTMETRICSW) && m->cbSize != sizeof(NONCLIENTMETRICSW) - sizeof(int)) return FALSE;
+    set = TSetSystemFonts{true, m->lfCaptionFont, m->lfSmCaptionFont, m->lfMenuFont, m->lfStatusFont, m->lfMessageFont};
+    return TRUE;
+  }
   auto uiFont = [] {
     LOGFONTW lf{};
     lf.lfHeight = -12;  // 9 pt at 96 pixels per inch
@@ -1648,6 +1675,13 @@ BOOL SystemFontParametersInfoW(UINT uiAction, UINT uiParam, void* pvParam, UINT 
       v.lfMenuFont = uiFont();
       v.lfStatusFont = uiFont();
       v.lfMessageFont = uiFont();
+      if (const TSetSystemFonts& set = SetSystemFonts(); set.Set) {
+        v.lfCaptionFont = set.Caption;
+        v.lfSmCaptionFont = set.SmCaption;
+        v.lfMenuFont = set.Menu;
+        v.lfStatusFont = set.Status;
+        v.lfMessageFont = set.Message;
+      }
       v.iPaddedBorderWidth = DefaultSystemMetric(SM_CXPADDEDBORDER, w, h);
       std::memcpy(m, &v, size);
       return TRUE;

@@ -399,6 +399,10 @@ BOOL SystemParametersInfoW(UINT action, UINT uiParam, LPVOID pv, UINT fWinIni) {
     case SPI_GETNONCLIENTMETRICS:
     case SPI_GETICONTITLELOGFONT:
       return SystemFontParametersInfoW(action, uiParam, pv, fWinIni);
+    case SPI_SETNONCLIENTMETRICS:
+      if (!SystemFontParametersInfoW(action, uiParam, pv, fWinIni)) return FALSE;
+      changed = true;
+      break;
     case SPI_GETWORKAREA:
       if (!pv) return FALSE;
       *static_cast<RECT*>(pv) = ScreenState().Work;

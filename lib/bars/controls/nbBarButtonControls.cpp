@@ -5,6 +5,10 @@
 #include "lib/bars/controls/nbBarButtonControls.h"
 
 #include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/painters/nbBarFadingPainter.h"
+#include "lib/foundation/vlGraphics.h"
+#include "lib/foundation/vlImages.h"
+#include "platform/rtl/Finally.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/bars/windows/nbBarControls.h"
@@ -78,10 +82,33 @@ TnbBarButtonLikeControlDrawParams* TnbBarButtonLikeControl::ButtonDrawParams() c
 Boolean TnbBarButtonLikeControl::CanFade() { return IsFadingAvailable() && !IsDroppedDown(); }
 
 void TnbBarButtonLikeControl::GetFadingImages(TBitmap*& AFadeOutImage, TBitmap*& AFadeInImage) {
-  // The two looks are drawn by the painter's fading interface, which only
-  // a fading painter answers; no painter of the bars answers it yet.
   AFadeOutImage = nullptr;
   AFadeInImage = nullptr;
+  // The normal and the hot look, drawn by a fading painter, outside menus.
+  auto* painter = dynamic_cast<InbBarFadingPainter*>(Painter());
+  const TRect r = ItemBounds();
+  if (!painter || !FParent || FParent->GetPaintType() == ptMenu || r.Right <= r.Left || r.Bottom <= r.Top) return;
+  TvlBitmap32* looks[2] = {vlNewBitmap32(r.Width(), r.Height()), vlNewBitmap32(r.Width(), r.Height())};
+  for (Integer i = 0; i < 2; ++i) {
+    TvlCanvas* canvas = New<TvlCanvas>(looks[i]->Canvas());
+    win::SetWindowOrgEx(canvas->Handle(), r.Left, r.Top, nullptr);
+    FActiveCanvas = canvas;
+    Finally done([&] {
+      FActiveCanvas = nullptr;
+      CalcDrawParams(false);
+      Free(canvas);
+    });
+    // The bar's own background under the item (the look may leave it).
+    FParent->DrawBackground(canvas->Handle(), r, nullptr, clNone, true);
+    CalcDrawParams(true);
+    TnbBarButtonLikeControlDrawParams* params = ButtonDrawParams();
+    params->Canvas = canvas;
+    params->DrawSelected = i == 1;
+    painter->DrawFadingButton(*params);
+    if (painter->NeedsOpaqueFadingImages()) looks[i]->MakeOpaque();
+  }
+  AFadeOutImage = looks[0];
+  AFadeInImage = looks[1];
 }
 
 // --- Delays --------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "lib/bars/effects/nbBarFadingHelpers.h"
 #include "lib/bars/core/nbBarStrs.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
@@ -155,6 +156,8 @@ void TnbBarItemControl::Init(TnbBarItemLink* AItemLink, TCustomnbBarControl* APa
 }
 
 void TnbBarItemControl::Destroy() {
+  // A running fade of the control ends before anything goes.
+  nbItemControlFadingDestroyed(this);
   // Selected: the bar window's selected link is this control's (the link
   // may have let go of the control already).
   const Boolean selected = FParent && FParent->SelectedLink() &&

@@ -589,7 +589,9 @@ Boolean ReadByteValue(TCustomIniFile* AIniFile, const String& ASection, const St
   }
   TMemoryStream* stream = New<TMemoryStream>();
   Finally freeStream([&] { Free(stream); });
-  if (AIniFile->ReadBinaryStream(ASection, AName, stream) < 1) return false;
+  // The value is one byte: a longer (or empty) one is not this version's
+  // and reads as missing.
+  if (AIniFile->ReadBinaryStream(ASection, AName, stream) != 1) return false;
   stream->SetPosition(0);
   stream->ReadBuffer(&AValue, 1);
   return true;

@@ -657,8 +657,37 @@ void TnbBarItemLinks::LoadFromIni(TCustomIniFile* AIniFile, const String& ASecti
     ApplyLoadedState(true);
     RebuildLists();
   });
-  while (Count() > 0 && !holds.Freed()) Free(Items(Count() - 1));
+  // Items added to the program after the layout was stored keep their
+  // links, each placed again after the item it followed; the rest go.
+  std::vector<TnbBarItemLink*> kept;
+  TStringList* newItems = FBarManager ? FBarManager->NewItems() : nullptr;
+  if (newItems) {
+    String previous;
+    for (Integer i = 0; i < Count(); ++i) {
+      TnbBarItemLink* link = Items(i);
+      if (link->Item() && newItems->IndexOf(link->Item()->Name()) >= 0) {
+        link->FCreatedFromMergingWith = nullptr;
+        link->FPrevItemName = previous;
+        kept.push_back(link);
+      }
+      previous = link->Item() ? link->Item()->Name() : String();
+    }
+  }
+  for (Integer i = Count() - 1; i >= 0 && !holds.Freed(); --i)
+    if (std::find(kept.begin(), kept.end(), Items(i)) == kept.end()) Free(Items(i));
   if (holds.Freed()) return;
+  Finally placeKept([&] {
+    if (holds.Freed()) return;
+    for (TnbBarItemLink* link : kept) {
+      if (IndexOf(link) < 0) continue;
+      if (link->FPrevItemName.empty()) {
+        Move(IndexOf(link), 0);
+        continue;
+      }
+      const Integer after = IndexOfItemName(link->FPrevItemName);
+      if (after >= 0 && after != IndexOf(link)) Move(IndexOf(link), after < IndexOf(link) ? after + 1 : after);
+    }
+  });
   const Integer count = std::max(AIniFile->ReadInteger(ASection, u"ItemLinkCount", 0), 0);
   // The link sections to read, last first. An ini layout lists its sections:
   // only those that exist are visited, so a damaged count of billions costs

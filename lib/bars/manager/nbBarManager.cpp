@@ -1,5 +1,7 @@
 #include "lib/bars/manager/nbBarManager.h"
 
+#include "platform/classes/IniFiles.h"
+
 #include <algorithm>
 
 #include "lib/bars/core/nbBarStrs.h"
@@ -16,6 +18,7 @@
 #include "lib/lookandfeel/nbThemeManager.h"
 #include "platform/classes/ClassRegistry.h"
 #include "platform/classes/Filer.h"
+#include "platform/classes/IniFiles.h"
 #include "platform/classes/Lists.h"
 #include "platform/classes/ModuleInit.h"
 #include "platform/classes/TypInfoBuild.h"
@@ -218,6 +221,11 @@ void TnbBarManager::Create(TComponent* AOwner) {
       TNotifyEvent(this, &TnbBarManager::DisabledLargeImagesChanged));
   FImageOptions->OnImageOptionsChange = TNotifyEvent(this, &TnbBarManager::ImageOptionsChanged);
   FImageOptions->OnLargeIconsChange = TNotifyEvent(this, &TnbBarManager::LargeIconsChanged);
+  FReadIniFileHandlers = New<TvlEventHandlerCollection>();
+  FWriteIniFileHandlers = New<TvlEventHandlerCollection>();
+  FMDIStateChangedHandlers = New<TvlEventHandlerCollection>();
+  FInternalItems = New<TList>();
+  if (!Designing()) FSavedState = New<TMemIniFile>(String());
 }
 
 void TnbBarManager::BeforeDestruction() {
@@ -235,6 +243,8 @@ void TnbBarManager::Destroy() {
     nbRemoveBarManager(this);
   }
   FRegistered = false;
+  FreeAndNil(FSavedState);
+  FreeAndNil(FNewItems);
   FreeAndNil(FImageOptions);
   FreeAndNil(FLookAndFeel);
   FreeAndNil(FThemeChangedNotificator);
@@ -255,6 +265,7 @@ void TnbBarManager::Destroy() {
   FreeAndNil(FBarCaptionFont);
   FreeAndNil(FEditFont);
   FreeAndNil(FFont);
+  FreeInternalItems();
   FreeAndNil(FBars);
   FreeAndNil(FDockControls);
   while (FItems && FItems->Count() > 0) {
@@ -264,6 +275,11 @@ void TnbBarManager::Destroy() {
     Free(item);
   }
   FreeAndNil(FItems);
+  FreeAndNil(FInternalItems);
+  FreeAndNil(FBarRestoringList);
+  FreeAndNil(FReadIniFileHandlers);
+  FreeAndNil(FWriteIniFileHandlers);
+  FreeAndNil(FMDIStateChangedHandlers);
   FreeAndNil(FGroups);
   FreeAndNil(FCategories);
   FreeAndNil(FPopupMenuLinks);
@@ -820,6 +836,15 @@ void TnbBarManager::FontChanged(TObject*) {
   }
   nbAssignIconTitleFont(FEditFont, FFont, FScaled);
   FBarCaptionFont->SetHandle(nbCreateSmallCaptionFont(FFont, FUseSystemFont));
+  // The bars that use the manager's font take it (a system font change
+  // reaches the menu bar this way).
+  if (FBars)
+    for (Integer i = 0; i < FBars->Count(); ++i)
+      if (TnbBar* bar = FBars->Bars(i); !bar->UseOwnFont() && bar->Font()) {
+        bar->FInternalFontChange = true;
+        Finally restore([&] { bar->FInternalFontChange = false; });
+        bar->Font()->Assign(FFont);
+      }
 }
 
 // --- Clicks and events ---------------------------------------------------------------
@@ -1058,6 +1083,8 @@ void TnbBarManager::Loaded() {
       if (nbFreedInDispatch(this)) return;
     }
   }
+  // The layout the form gave, for resetting; then the user's own.
+  CaptureSavedState();
   FInternalState.Exclude(bisBarsLoading);
   BeginUpdate();
   for (Integer i = 0; i < FCategories->Count(); ++i)
@@ -1067,11 +1094,14 @@ void TnbBarManager::Loaded() {
   nbBarLayoutChanged();
   for (Integer i = 0; i < DockControlCount(); ++i) DockControls(i)->UpdateDock();
   FInternalState.Exclude(bisAfterLoading);
+  TDispatchHold hold(this);
+  ReadStoredLayout();
 }
 
 void TnbBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  if (FInternalItems) FInternalItems->Remove(AComponent);
   if (FImageOptions) FImageOptions->ImageListFreed(AComponent);
   if (FPopupMenuLinks) FPopupMenuLinks->ComponentFreed(AComponent);
 }

@@ -48,6 +48,30 @@ class TnbBarImageOptions;
 class TnbBarBackgrounds;
 class TnbBarPopupMenuLinks;
 class TnbThemeChangedNotificator;
+class TCustomIniFile;
+class TMemIniFile;
+class TStream;
+class TStringList;
+class TvlEventHandlerCollection;
+
+// Handed to the manager's read and write handlers at the end of every
+// layout read and write (Sender: the manager).
+struct TnbBarIniFileEventData {
+  TCustomIniFile* IniFile{};
+  TnbBarStoringKind StoringKind{};
+  String BaseSection;
+  String Delimiter;
+};
+
+// The MDI state changes handed to the MDI-state handlers.
+constexpr Integer nbMDIChildActivated = 0;
+constexpr Integer nbMDIChildDeactivated = 1;
+constexpr Integer nbMDIMaximizedChanged = 2;
+struct TnbBarMDIStateChangeEventData {
+  Integer Change{};
+  win::HWND Wnd{};
+};
+
 
 // The style that chooses the painter; bmsUseLookAndFeel follows the look
 // and feel (and is the skin style when that has a skin painter).
@@ -340,6 +364,74 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   Boolean CanDeleteComponent(TComponent*) { return true; }
   String UniqueName(const String& ABaseName) { return ABaseName; }
 
+  // --- Layout storing (nbBarLayouts.cpp) ---
+  // Nothing for an empty file name (without a stream being read or
+  // written) or an empty registry path. A layout that cannot be read
+  // raises EnbException and leaves the bars as they were; a bar whose own
+  // section cannot be taken keeps its state while the others load, and the
+  // error is raised once at the end.
+  void SaveToIniFile(const String& AFileName);
+  void LoadFromIniFile(const String& AFileName);
+  void SaveToRegistry(const String& ARegistryPath);
+  void LoadFromRegistry(const String& ARegistryPath);
+  void SaveToStream(TStream* AStream);
+  void LoadFromStream(TStream* AStream);
+  void WriteLayout(TCustomIniFile* AIniFile, const String& ABaseSection, TnbBarStoringKind AKind);
+  void ReadLayout(TCustomIniFile* AIniFile, const String& ABaseSection, TnbBarStoringKind AKind);
+  // The manager's name after its owners' ("MainForm.Manager."), the base of
+  // its INI sections and of the saved state.
+  String GetBaseName();
+  // The layout the form gave, captured when loading ended (nil at design time).
+  TMemIniFile* SavedState() const { return FSavedState; }
+  // While a layout with an item list is read: the items it does not list.
+  TStringList* NewItems() const { return FNewItems; }
+  void ResetUsageData();
+  void ResetUsageDataWithConfirmation();
+  // A stored dock control path: the dock's name after its owners' up to
+  // the manager's owner (or a form); reading finds only docks of this
+  // manager (nil when the path names nothing; EnbException when it names
+  // another kind of component).
+  String GetDockControlPath(TnbDockControl* ADockControl);
+  TnbDockControl* FindDockControlByPath(const String& APath);
+  TvlEventHandlerCollection* ReadIniFileHandlers() const { return FReadIniFileHandlers; }
+  TvlEventHandlerCollection* WriteIniFileHandlers() const { return FWriteIniFileHandlers; }
+
+  // --- Merging (nbBarMerging.cpp) ---
+  // Every visible bar of ABarManager merges into the bar of the same
+  // caption; with ACanCreateNewBar the others into new top bars.
+  void Merge(TnbBarManager* ABarManager, Boolean ACanCreateNewBar);
+  void Unmerge(TnbBarManager* ABarManager);
+  // Customizing shows the bars unmerged: the merges are undone (and
+  // remembered) when it begins and redone when it ends.
+  void UnmergeBeforeCustomizing();
+  void MergeAfterCustomizing();
+
+  // --- The owner window (nbBarOwnerWindow.cpp) ---
+  // A message of the owner's window (or of a form around it).
+  void HandleOwnerMessage(win::HWND AWnd, win::UINT AMsg, win::WPARAM AWParam, win::LPARAM ALParam);
+  // Floating bars shown or hidden as the owner form is (in)active.
+  void SetMainFormActive(Boolean AShow, Boolean AForced = false, win::HWND AOtherWnd = nullptr);
+  Boolean MainFormActive() const { return FMainFormActive; }
+  // Floating bars outside the work area of the owner's monitor moved in.
+  void CheckFloatingBarsInWorkArea();
+  // The restoring list: bars whose window waits for their dock's window.
+  void AddToRestoringList(TnbBar* ABar);
+  void RemoveFromRestoringList(TnbBar* ABar);
+  Boolean IsInRestoringList(TnbBar* ABar) const;
+  // Shows the waiting bars of ADockControl (of every dock with a window
+  // for nil), last first.
+  void ShowRestoringBars(TnbDockControl* ADockControl);
+  // MDI: the active child of the main form's MDI client (nil without one).
+  win::HWND ActiveMDIChild();
+  Boolean IsMDIMaximized() const { return FIsMDIMaximized; }
+  void DoMDIButtonCommand(TnbBarMDIButton AButton);
+  // After a child of the MDI client was destroyed or (child-)activated.
+  void UpdateMDIState();
+  // The items the manager made itself (the MDI system-menu item).
+  Integer InternalItemCount() const;
+  TnbBarItem* InternalItems(Integer AIndex) const;
+  TvlEventHandlerCollection* MDIStateChangedHandlers() const { return FMDIStateChangedHandlers; }
+
   // --- Events ---
   TnbBarEvent OnBarAdd;
   TnbBarEvent OnBarAfterReset;
@@ -402,6 +494,15 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   void WriteDockControlHeights(TWriter* Writer);
   void ReadBars(TReader* Reader);
   void UpdateItemsVisibility();
+  void ReadLayoutChecked(TCustomIniFile* AIniFile, const String& ABaseSection, TnbBarStoringKind AKind);
+  void CallIniFileHandlers(TvlEventHandlerCollection* AHandlers, TCustomIniFile* AIniFile, const String& ABase,
+                           TnbBarStoringKind AKind);
+  void WriteStoredLayout();
+  void ReadStoredLayout();
+  void CaptureSavedState();
+  void MDIStateChanged(Integer AChange, win::HWND AChild);
+  void FreeInternalItems();
+  void HandleHelp(win::LPARAM ALParam);
 
   Boolean FAllowCallFromAnotherForm{}, FAllowReset{}, FAlwaysMerge{}, FAlwaysSaveText{}, FAutoAlignBars{},
       FAutoDockColor{}, FAutoHideEmptyBars{};
@@ -460,6 +561,20 @@ class TnbBarManager : public TComponent, public IvlSkinnableControl {
   Integer FWaitForDockingTime{};
   Boolean FOffice11ColorsAcquired{};
   Boolean FRegistered{};
+  TMemIniFile* FSavedState{};
+  TStringList* FNewItems{};
+  TStream* FIniStream{};
+  TvlEventHandlerCollection* FReadIniFileHandlers{};
+  TvlEventHandlerCollection* FWriteIniFileHandlers{};
+  TvlEventHandlerCollection* FMDIStateChangedHandlers{};
+  Boolean FMainFormActive{};
+  Boolean FIsMDIMaximized{};
+  win::HWND FPrevActiveMDIChild{};
+  TList* FInternalItems{};
+  TList* FBarRestoringList{};
+  Boolean FLayoutWritten{};
+  // The registry path being read (its sections are keys below it).
+  String FRegistryReadBase;
   TObject* FHintObject{};
 
   friend class TnbBarItem;

@@ -6,6 +6,7 @@
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/windows/nbBarControls.h"
 #include "lib/bars/manager/nbBarManager.h"
+#include "lib/bars/manager/nbBarMerging.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "lib/foundation/nbCore.h"
 #include "lib/lookandfeel/vlWindowUtils.h"
@@ -274,6 +275,7 @@ void TnbBar::Create(TComponent* AOwner) {
   FUseRecentItems = true;
   FCaptionButtons = New<TnbBarCaptionButtons>(this);
   FCaptionButtons->SetOnChange(TvlCollectionNotifyEvent(this, &TnbBar::CaptionButtonsChange));
+  FMergeData = New<TnbBarMergeData>();
   // The links exist before the bar joins a manager, so that a form's
   // "ItemLinks" always has a collection to read into.
   FItemLinks = New<TnbBarControlItemLinks>(static_cast<TnbBarManager*>(nullptr), static_cast<TComponent*>(this));
@@ -289,6 +291,14 @@ void TnbBar::Destroy() {
   if (OnDestroy.Assigned()) OnDestroy(this);
   if (m && !m->IsDestroying() && m->OnBarDelete.Assigned()) m->OnBarDelete(m, this);
   FreeAndNil(FCaptionButtons);
+  // Out of the bar it is merged into (its visibility is no longer of use),
+  // and its own merged bars get theirs back.
+  if (FMergeData) {
+    if (TnbBar* into = FMergeData->MergedWith) into->UnmergeBar(this, false);
+    if (FMergeData->MergedBarCount() > 0) UnmergeBar(nullptr, true);
+    FreeAndNil(FMergeData);
+  }
+  if (m) m->RemoveFromRestoringList(this);
   // Hidden as by Visible (OnBarVisibleChange unless the manager goes);
   // while the manager loads, the setter only records the value.
   SetVisible(false);
@@ -554,6 +564,7 @@ void TnbBar::PlaceControl() {
 void TnbBar::ShowControl() {
   TnbBarManager* m = BarManager();
   if (!m) return;
+  m->RemoveFromRestoringList(this);
   FControl = CreateBarControl();
   PlaceControl();
   Boolean show = FDockingStyle != dsNone;
@@ -930,6 +941,8 @@ void TnbBar::SetVisible(Boolean Value) {
     FLoadedVisible = Value;
     return;
   }
+  if (!Value && !FVisible)
+    if (TnbBarManager* manager = BarManager()) manager->RemoveFromRestoringList(this);
   if (FVisible == Value) return;
   FInternallyHidden = false;
   if (!Value && FControl) FControl->StoreBarPosition();

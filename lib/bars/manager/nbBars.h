@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/docks/nbDockControls.h"
 #include "lib/foundation/vlClasses.h"
 #include "platform/classes/Delegates.h"
@@ -24,7 +25,9 @@ class TnbBarControl;
 class TnbBarItemControl;
 class TnbBarItemLinks;
 class TnbBarManager;
+class TnbBarMergeData;
 class TnbBarPainter;
+class TCustomIniFile;
 class TnbBars;
 class TnbBar;
 
@@ -207,6 +210,33 @@ class TnbBar : public TvlComponentCollectionItem {
   // while the window stores its position).
   void UpdateControlPosition();
 
+  // --- Merging (nbBarMerging.cpp) ---
+  // Shows ABar's links in this bar and hides ABar (EnbException for a bar
+  // that cannot be merged); Unmerge takes them out again and gives ABar back
+  // its visibility (nil: every merged bar).
+  void Merge(TnbBar* ABar);
+  void Unmerge(TnbBar* ABar);
+  // The step behind Merge, remembering ABar's visibility or not.
+  void MergeBar(TnbBar* ABar, Boolean ARememberVisible);
+  // The step behind Unmerge (no checks), restoring visibility or not.
+  void UnmergeBar(TnbBar* ABar, Boolean ARestoreVisible);
+  // Every merged bar of AManager (every one for nil), last first.
+  void UnmergeBarsOf(TnbBarManager* AManager);
+  TnbBarMergeData* MergeData() const { return FMergeData; }
+
+  // --- Layout storing (nbBarLayouts.cpp) ---
+  // The bar's section: its keys, then its links.
+  void WriteToIni(TCustomIniFile* AIniFile, const String& ASection, TnbBarStoringKind AKind);
+  // The bar's links, and with AFull its place and visibility, from its
+  // section (EnbException when the section names a dock control it cannot
+  // take or a caption another bar has; the bar is then left as it was).
+  void ReadFromIni(TCustomIniFile* AIniFile, const String& ASection, TnbBarStoringKind AKind, Boolean AFull);
+  void ReadUsageDataFromIni(TCustomIniFile* AIniFile, const String& ASection);
+  // Back to the layout the form gave (the manager's saved state); nothing
+  // for a bar made at run time.
+  void Reset();
+  void ResetWithConfirmation();
+
   // The links the bar shows (a TnbBarControlItemLinks, made when the bar
   // joins its manager).
   TnbBarItemLinks* ItemLinks() const { return FItemLinks; }
@@ -342,6 +372,8 @@ class TnbBar : public TvlComponentCollectionItem {
   Boolean FChangingDockingStyle{};
   TnbBarControl* FControl{};
   TnbBarItemLinks* FItemLinks{};
+  TnbBarMergeData* FMergeData{};
+  Boolean FShouldNotBeDestroyedIfEmptyAfterUnmerge{};
   TnbDockControl* FDockControl{};
   TnbDockControl* FDockedDockControl{};
   TnbBarDockingStyle FDockedDockingStyle{};

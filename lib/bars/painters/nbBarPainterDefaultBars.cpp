@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/effects/nbBarFadingHelpers.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBarOptions.h"
 #include "lib/bars/manager/nbBars.h"
@@ -269,6 +270,9 @@ void TnbBarPainter::BarMarkRectInvalidate(TnbBarControl* ABarControl) {
 void TnbBarPainter::BarDrawMarks(TnbBarControl* ABarControl, TvlCanvas* ACanvas, const TRect& AItemRect,
                                  win::HBRUSH AToolbarBrush) {
   if (!ABarControl || !ACanvas || nb_painters::IsEmptyRect(AItemRect)) return;
+  // A fading mark shows the fade's frame.
+  TnbBarControlMarkFadingHelper* fading = nbBarControlMarkFadingHelper(ABarControl);
+  if (fading && fading->DrawImage(ACanvas->Handle(), AItemRect)) return;
   // No fading object holds an image: the background, then the signs.
   DrawBarMarkBackground(ABarControl, ACanvas->Handle(), AItemRect, AToolbarBrush);
   BarDrawMarkElements(ABarControl, ACanvas->Handle(), AItemRect);

@@ -475,7 +475,9 @@ void TnbBarSkinPainter::DockControlFillBackground(TnbDockControl* ADockControl, 
                                                   TRect ASourceR, TRect AWholeR, win::HBRUSH, TColor) {
   TBitmap* cache = ADockControl ? ADockControl->BackgroundTempBitmap() : nullptr;
   if (!cache || nb_painters::IsEmptyRect(ADestR) || nb_painters::IsEmptyRect(AWholeR)) return;
-  if (cache->Empty()) {
+  // Kept per size: a dock that grew or shrank draws it anew (a picture of
+  // the old size left the new part of the dock unpainted).
+  if (cache->Empty() || cache->Width() != AWholeR.Width() || cache->Height() != AWholeR.Height()) {
     cache->SetPixelFormat(pf32bit);
     cache->SetSize(AWholeR.Width(), AWholeR.Height());
     TnbSkinInfo* info = nullptr;

@@ -67,11 +67,15 @@ void TnbBarSkinPainter::SubMenuControlDrawBackground(TnbBarSubMenuControl* ABarS
   const TRect s = ABarSubMenuControl->GetSideBarRect();
   // The glyph column: the menu's band beside its side bar.
   const TRect band{s.Right, c.Top, s.Right + ABarSubMenuControl->GetBandSize() + 2, c.Bottom};
+  // The whole menu's picture placed by its content, cut to what is asked.
   const win::HDC dc = ACanvas->Handle();
+  const Integer saved = win::SaveDC(dc);
+  win::IntersectClipRect(dc, ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
   DrawSkinElement(info->PopupMenu, dc, SkinItDeflated(c, -SubMenuControlBorderSize()));
   // The menu window has no state of a menu of non-recent items yet: the
   // normal side strip.
   DrawSkinElement(info->PopupMenuSideStrip, dc, band);
+  win::RestoreDC(dc, saved);
 }
 
 void TnbBarSkinPainter::SubMenuControlDrawBorder(TnbBarSubMenuControl* ABarSubMenuControl, win::HDC DC, TRect R) {

@@ -4,6 +4,7 @@
 
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
+#include "lib/bars/effects/nbBarFadingHelpers.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/painters/nbBarPainters.h"
@@ -370,6 +371,11 @@ void TCustomnbBarControl::SetSelectedControl(TnbBarItemControl* AControl) {
   if (previous && previous->IsActive()) previous->Inactivate(false);
   // Inactivating may have freed or changed the selection: read it again.
   previous = GetSelectedControl();
+  // On a toolbar the old selection fades out and the new one fades in.
+  if (Kind() != bkSubMenu) {
+    if (previous && previous != AControl) nbFadeItemControl(previous, false);
+    if (AControl) nbFadeItemControl(AControl, true);
+  }
   FSelectedLink = AControl ? AControl->ItemLink() : nullptr;
   if (previous && previous != AControl) previous->Repaint();
   if (AControl) AControl->Repaint();

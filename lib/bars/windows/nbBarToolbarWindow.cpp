@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lib/bars/effects/nbBarFadingHelpers.h"
 #include "lib/bars/controls/nbBarItemControls.h"
 #include "lib/bars/core/nbBarUtils.h"
 #include "lib/bars/items/nbBarItemLinks.h"
@@ -89,6 +90,7 @@ TnbBarControl* TnbBarControl::GetFocusedBarControl(TnbBarManager* AManager) {
 void TnbBarControl::CreateEx(TnbBarManager* ABarManager, TnbBar* ABar) {
   inherited::Create(ABarManager);
   FBar = ABar;
+  nbBarControlCreateFadingHelpers(this);
 }
 
 TBitmap* TnbBarControl::BackgroundTempBitmap() {
@@ -143,6 +145,8 @@ void TnbBarControl::Detach() {
 }
 
 void TnbBarControl::Destroy() {
+  // A fade of the mark or an MDI button leaves the fader first.
+  nbBarControlFreeFadingHelpers(this);
   ForgetOrphan(this);
   if (FBar && FBar->FControl == this) FBar->FControl = nullptr;
   if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
@@ -737,6 +741,9 @@ void TnbBarControl::WndProc(TMessage& Message) {
         if (FDockControl && bar->FDockRow) FDockControl->RemoveBarControl(this, false);
         bar->FVisible = false;
         bar->FControl = nullptr;
+        // The links' controls go now: the window is freed later, and a link
+        // freed meanwhile must not reach it through its control.
+        DestroyControls();
         if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
         FItemLinks = nullptr;
         FBar = nullptr;

@@ -220,4 +220,26 @@ TEST_F(ComboIndexTest, ArrowsGoToTheOpenList) {
   EXPECT_FALSE(ComboControl()->Focused());
 }
 
+// Typing with the list open: an entry equal to the text (ignoring case)
+// is selected in the list; otherwise nothing is, and the best match is the
+// list's top row.
+TEST_F(ComboIndexTest, TypingWithTheListOpenSelectsOrScrolls) {
+  Combo->Items()->Clear();
+  for (Integer i = 0; i < 20; ++i) Combo->Items()->Add(u"Entry " + IntToStr(100 + i));
+  Combo->SetItemHeight(16);
+  FocusCombo();
+  Key(win::VK_F4);
+  ASSERT_TRUE(ListShown());
+  Type(u"entry 105");
+  EXPECT_EQ(ComboControl()->LocalItemIndex(), 5);
+  EXPECT_EQ(Combo->ListBox()->ItemIndex(), 5);
+  Key(win::VK_BACK);
+  Type(u"7x");
+  EXPECT_EQ(ComboControl()->LocalItemIndex(), 7);
+  EXPECT_EQ(Combo->ListBox()->ItemIndex(), -1);
+  EXPECT_EQ(Combo->ListBox()->TopIndex(), 7);
+  Key(win::VK_F4);
+  Key(win::VK_RETURN);
+}
+
 }  // namespace

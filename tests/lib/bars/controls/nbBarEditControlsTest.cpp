@@ -133,6 +133,30 @@ TEST_F(EditControlsTest, TabSavesAndMovesToTheNextItem) {
   EXPECT_EQ(win::GetFocus(), Field->Handle());
 }
 
+TEST_F(EditControlsTest, SetFocusAndFocusedLink) {
+  EXPECT_EQ(Edit->FocusedItemLink(), nullptr);
+  // A hidden bar window is skipped when asked.
+  Bar->SetVisible(false);
+  Pump();
+  Edit->SetFocus(true);
+  EXPECT_EQ(Edit->FocusedItemLink(), nullptr);
+  Bar->SetVisible(true);
+  Pump();
+  Edit->SetFocus(true);
+  Pump();
+  ASSERT_NE(EditControl(), nullptr);
+  EXPECT_TRUE(EditControl()->Focused());
+  EXPECT_EQ(Edit->FocusedItemLink(), LinkOf(Edit));
+  EXPECT_EQ(Toolbar()->GetSelectedControl(), EditControl());
+  // The text being edited is the current text.
+  Type(u"abc");
+  EXPECT_EQ(Edit->CurText(), u"abc");
+  EXPECT_EQ(Edit->Text(), u"");
+  Key(win::VK_RETURN);
+  EXPECT_EQ(Edit->FocusedItemLink(), nullptr);
+  EXPECT_EQ(Edit->Text(), u"abc");
+}
+
 TEST_F(EditControlsTest, WindowRectIsEmptyWhenDisabledOrEmptyWindow) {
   TnbBarEditControl* control = EditControl();
   const TRect field{40, 3, 140, 19};

@@ -14,6 +14,7 @@
 
 #include "lib/bars/controls/nbBarButtonControls.h"
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/effects/nbFader.h"
 #include "lib/bars/items/nbBarEditItems.h"
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/items/nbBarItems.h"
@@ -144,6 +145,21 @@ std::vector<TEventRow> EventRows() {
          win::AdvanceManualClock(TnbBarButtonLikeControl::DropDownDelay);
          Application->ProcessMessages();
        }},
+      {"item OnClick while the button fades in the skin look", false,
+       [](TEventScene& S) {
+         HookItemClick(S);
+         S.Manager->SetStyle(bmsUseLookAndFeel);
+         S.Manager->LookAndFeel()->SetSkinName(u"UserSkin");
+         nbFader()->SetState(fasEnabled);
+         S.Control->ItemLink()->SetItemRect(TRect{0, 0, 60, 22});
+         S.Window->SetSelectedControl(S.Control);
+       },
+       [](TEventScene& S) {
+         S.Control->Click(false);
+         nbFader()->Clear();
+         nbFader()->SetState(fasDefault);
+       },
+       false, false, true},
       {"item OnClick by Enter on the toolbar", false, &HookItemClick,
        [](TEventScene& S) {
          auto* bar = static_cast<TnbBarControl*>(S.Window);

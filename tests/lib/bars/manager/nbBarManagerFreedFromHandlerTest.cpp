@@ -13,6 +13,9 @@
 #include "lib/bars/items/nbBarItemLinks.h"
 #include "lib/bars/manager/nbBarManager.h"
 #include "lib/bars/manager/nbBars.h"
+#include "lib/foundation/vlClasses.h"
+#include "platform/classes/IniFiles.h"
+#include "platform/classes/Streams.h"
 #include "platform/classes/WeakRef.h"
 #include "platform/win/UxTheme.h"
 #include "tests/lib/bars/manager/ManagerFixture.h"
@@ -35,6 +38,7 @@ class TManagerFreer : public TObject {
   void Links(TnbBarManager*, TnbBarItemLinks*) { Drop(); }
   void Click(TnbBarManager*, TnbBarItem*) { Drop(); }
   void Docking(TnbBar*, TnbBarDockingStyle, TnbDockControl*, Boolean&) { Drop(); }
+  void Handler(TObject*, const void*) { Drop(); }
 };
 
 }  // namespace
@@ -119,6 +123,45 @@ std::vector<TRow> Rows() {
        [](const TScene&) {
          Finally themesOn([] { win::SetThemesActive(true); });
          win::SetThemesActive(false);
+       }},
+      // Merging hides the merged bar.
+      {"OnBarVisibleChange (a bar merged)",
+       [](M m, I i, F f) {
+         TnbBar* bar = m->Bars()->Bars(0);
+         bar->ItemLinks()->Add(i);
+         bar->SetDockingStyle(dsTop);
+         bar->SetVisible(true);
+         m->Bars()->Add()->SetCaption(u"Into");
+         m->OnBarVisibleChange = TnbBarEvent(f, &TManagerFreer::Bar);
+       },
+       [](const TScene& s) { s.Manager->Bars()->Bars(1)->Merge(s.Bar); }},
+      // A stored layout hides the bar it shows now.
+      {"OnBarVisibleChange (a layout read)",
+       [](M m, I, F f) {
+         m->Bars()->Bars(0)->SetDockingStyle(dsTop);
+         m->Bars()->Bars(0)->SetVisible(true);
+         m->OnBarVisibleChange = TnbBarEvent(f, &TManagerFreer::Bar);
+       },
+       [](const TScene& s) {
+         TMemIniFile* ini = New<TMemIniFile>(String());
+         Finally freeIni([&] { Free(ini); });
+         s.Manager->WriteLayout(ini, u"L.", skIni);
+         ini->WriteBool(u"L.Bar0", u"Visible", false);
+         s.Manager->ReadLayout(ini, u"L.", skIni);
+       }},
+      {"a layout write handler", [](M m, I, F f) { m->WriteIniFileHandlers()->Add(TvlEventHandler(f, &TManagerFreer::Handler)); },
+       [](const TScene& s) {
+         TMemoryStream* stream = New<TMemoryStream>();
+         Finally freeStream([&] { Free(stream); });
+         s.Manager->SaveToStream(stream);
+       }},
+      {"a layout read handler", [](M m, I, F f) { m->ReadIniFileHandlers()->Add(TvlEventHandler(f, &TManagerFreer::Handler)); },
+       [](const TScene& s) {
+         TMemoryStream* stream = New<TMemoryStream>();
+         Finally freeStream([&] { Free(stream); });
+         s.Manager->SaveToStream(stream);
+         stream->SetPosition(0);
+         s.Manager->LoadFromStream(stream);
        }},
   };
 }

@@ -72,25 +72,26 @@ class LooksMenuPicturesTest : public ItemControlsFixture {
     ItemControlsFixture::TearDown();
     Font.reset();
   }
-  void ExpectMenu(TnbBarManagerStyle AStyle, const char* AName) {
+  void ExpectMenu(TnbBarManagerStyle AStyle, const char* AName, bool ACheckedWithGlyph = false) {
     Manager->SetStyle(AStyle);
     TnbBarPainter* painter = Manager->DefaultPainter();
     TnbBarPainter* look = painter;
     ASSERT_NE(look, nullptr);
     TnbBarPopupMenu* host = New<TnbBarPopupMenu>(static_cast<TComponent*>(Form));
     Menu = New<TLookMenuWindow>(static_cast<TComponent*>(Manager));
-    Menu->SetPainter(painter);
+    Menu->SetPainter(look);
     Menu->SetBkBrush(look->SubMenuControlToolbarItemsBrush(Menu));
     struct Row {
       const char16_t* Caption;
       Integer Image;
       bool Enabled, Checked, BeginGroup;
     };
-    const Row rows[] = {
+    std::vector<Row> rows = {
         {u"Seri Port Seç", 0, true, false, false},  {u"Kart Yükle", 0, true, false, false},
         {u"Kartı Sil", 0, false, false, false},     {u"Sesli Uyarı", -1, true, true, false},
         {u"Program Hakkında", -1, true, false, true},
     };
+    if (ACheckedWithGlyph) rows.insert(rows.begin() + 4, Row{u"Kilitli", 0, true, true, false});
     for (const Row& row : rows) {
       auto* item = New<TnbBarButton>(static_cast<TComponent*>(Form));
       item->SetCaption(row.Caption);
@@ -105,12 +106,15 @@ class LooksMenuPicturesTest : public ItemControlsFixture {
     Menu->ShowLinks(host);
     for (Integer i = 0; i < host->ItemLinks()->Count(); ++i) host->ItemLinks()->Items(i)->CreateControl();
 
-    bars_test::TTestPicture picture(170, 140, clFuchsia);
+    bars_test::TTestPicture picture(170, ACheckedWithGlyph ? 164 : 140, clFuchsia);
     const win::HDC dc = picture.DC();
     TvlCanvas* canvas = New<TvlCanvas>(picture.Bitmap()->Canvas());
-    const TRect whole{0, 0, 170, 140};
-    const TRect client{1, 1, 169, 139};
-    look->SubMenuControlDrawBackground(Menu, canvas, TRect{2, 2, 168, 138}, Menu->BkBrush(), clWindow);
+    const Integer bottom = picture.Height();
+    // The skin look places its picture by the menu's own content rectangle.
+    if (ACheckedWithGlyph) Menu->SetBounds(0, 0, 170, bottom);
+    const TRect whole{0, 0, 170, bottom};
+    const TRect client{1, 1, 169, bottom - 1};
+    look->SubMenuControlDrawBackground(Menu, canvas, TRect{2, 2, 168, bottom - 2}, Menu->BkBrush(), clWindow);
     look->SubMenuControlDrawBorder(Menu, dc, whole);
     look->SubMenuControlDrawClientBorder(Menu, dc, client, look->BarToolbarBrush(Menu));
     Integer top = 2;
@@ -128,7 +132,7 @@ class LooksMenuPicturesTest : public ItemControlsFixture {
       control->Paint(canvas, TRect{2, top, 168, top + h}, ptMenu);
       top += h;
     }
-    EXPECT_LE(top, 138) << "the picture is too small";
+    EXPECT_LE(top, bottom - 2) << "the picture is too small";
     Free(canvas);
     const int scale = 2, w = picture.Width() * scale, h = picture.Height() * scale;
     std::vector<uint32_t> big(size_t(w) * size_t(h));
@@ -148,5 +152,14 @@ class LooksMenuPicturesTest : public ItemControlsFixture {
 TEST_F(LooksMenuPicturesTest, TheFlatLook) { ExpectMenu(bmsFlat, "menu-flat"); }
 
 TEST_F(LooksMenuPicturesTest, TheOffice2003Look) { ExpectMenu(bmsOffice11, "menu-office2003"); }
+
+// The skin look (the built-in skin): the menu element and its side strip,
+// the hot item's frame, a checked item without glyph (the check element
+// centred) and one with its glyph (the check element's second image two
+// pixels inside the glyph), the separator element.
+TEST_F(LooksMenuPicturesTest, TheSkinLook) {
+  Manager->LookAndFeel()->SetSkinName(u"UserSkin");
+  ExpectMenu(bmsUseLookAndFeel, "menu-skin", true);
+}
 
 TEST_F(LooksMenuPicturesTest, TheThemedLook) { ExpectMenu(bmsXP, "menu-xp"); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lib/bars/controls/nbBarItemControls.h"
+#include "lib/bars/effects/nbFader.h"
 #include "lib/bars/painters/nbBarPainters.h"
 #include "platform/rtl/Finally.h"
 #include "platform/vcl/Graphics.h"
@@ -224,6 +225,9 @@ TEST_F(LooksPicturesTest, ThemedStyleWithoutThemesPaintsEnhanced) {
 }
 
 TEST_F(LooksPicturesTest, TheSkinLook) {
+  // The picture shows the hot button hot at once, not fading.
+  nbFader()->SetState(fasDisabled);
+  Finally fadeAgain([] { nbFader()->SetState(fasDefault); });
   Manager->SetStyle(bmsUseLookAndFeel);
   Manager->LookAndFeel()->SetSkinName(u"UserSkin");
   ASSERT_EQ(Manager->DefaultPainter()->ClassType(), nbBarSkinPainterClass().Class());

@@ -308,6 +308,12 @@ TEST_F(SkinPainterTest, DockBackgroundIsDroppedWhenTheLookChanges) {
                                      TRect{0, 0, 50, 20}, nullptr, clNone);
   ASSERT_FALSE(dock->BackgroundTempBitmap()->Empty());
   EXPECT_EQ(picture.Pixel(10, 10), TTestPicture::RGBOf(Info->Dock->Color()));
+  // A dock of another size draws its picture anew.
+  TTestPicture taller(50, 40);
+  Painter->DockControlFillBackground(dock, taller.DC(), TRect{0, 0, 50, 40}, TRect{0, 0, 50, 40},
+                                     TRect{0, 0, 50, 40}, nullptr, clNone);
+  EXPECT_EQ(dock->BackgroundTempBitmap()->Height(), 40);
+  EXPECT_EQ(taller.Pixel(10, 30), TTestPicture::RGBOf(Info->Dock->Color()));
   // A change of skin (or of the look and feel's kind) drops the kept picture.
   Manager->LookAndFeel()->SetSkinName(u"");
   EXPECT_TRUE(dock->BackgroundTempBitmap()->Empty());
