@@ -757,8 +757,15 @@ void TnbCustomStatusBar::Paint() {
   FPainter->DrawBorder(this, canvas, r);
   canvas->IntersectClipRect(r);
   const Boolean overlapped = FViewInfo->PanelCount() > 0 && FViewInfo->SizeGripOvelapped();
-  const Boolean gripFirst = FPainter->DrawSizeGripFirst();
-  if (gripFirst && IsSizeGripVisible()) FPainter->DrawSizeGrip(this, canvas, r, overlapped);
+  const Boolean grip = IsSizeGripVisible();
+  // The standard and flat grips cover all they take off the clip (the grip
+  // picture on the bar's colour): on a bar without panels the empty panel is
+  // painted first and the grip over it, the same pixels without the panel's
+  // fill clipped around the grip.
+  const Boolean opaqueGrip = FPainter == TnbStatusBarPainterClass(ClassOf<TnbStatusBarStandardPainter>()) ||
+                             FPainter == TnbStatusBarPainterClass(ClassOf<TnbStatusBarFlatPainter>());
+  const Boolean gripFirst = FPainter->DrawSizeGripFirst() && !(opaqueGrip && FViewInfo->PanelCount() == 0);
+  if (gripFirst && grip) FPainter->DrawSizeGrip(this, canvas, r, overlapped);
   if (FViewInfo->PanelCount() == 0) {
     FPainter->DrawEmptyPanel(this, canvas, r);
   } else {
@@ -775,7 +782,7 @@ void TnbCustomStatusBar::Paint() {
       }
     }
   }
-  if (!gripFirst && IsSizeGripVisible()) FPainter->DrawSizeGrip(this, canvas, r, overlapped);
+  if (!gripFirst && grip) FPainter->DrawSizeGrip(this, canvas, r, overlapped);
 }
 
 void TnbCustomStatusBar::FontChanged() {
