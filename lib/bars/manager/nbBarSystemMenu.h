@@ -6,6 +6,11 @@
 
 #include "lib/bars/items/nbBarItems.h"
 
+namespace win {
+struct HMENU__;
+using HMENU = HMENU__*;
+}  // namespace win
+
 class TSystemMenuSubItem : public TCustomnbBarSubItem {
   CL_CLASS(TSystemMenuSubItem, TCustomnbBarSubItem)
  public:
