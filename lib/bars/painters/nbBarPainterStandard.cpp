@@ -354,6 +354,27 @@ void TnbBarStandardPainter::DropDownListBoxDrawBorder(win::HDC DC, TColor, TRect
   StdEdge(DC, ARect, win::EDGE_RAISED);
 }
 
+namespace nb_painters {
+
+void DrawSubMenuItemBackgroundParts(TnbBarPainter* APainter, const TnbBarButtonLikeControlDrawParams& ADrawParams,
+                                    const TRect& R, win::HBRUSH ABackground) {
+  TnbBarItemControl* control = ADrawParams.BarItemControl();
+  TCustomnbBarControl* parent = control->Parent();
+  const win::HDC dc = ADrawParams.Canvas->Handle();
+  const TRect icon = APainter->SubMenuControlGetItemIconRect(R, parent->IconAreaSize());
+  const win::HBRUSH selected = APainter->BarToolbarSelBrush(parent);
+  const Boolean showsImage = control->HasImage(ADrawParams.ViewSize());
+  const win::HBRUSH glyphBrush = ADrawParams.DrawSelected && !ADrawParams.Downed && !showsImage ? selected : ABackground;
+  const win::HBRUSH textBrush = ADrawParams.DrawSelected ? selected : ABackground;
+  const Boolean opaque = ADrawParams.DrawSelected || control->NonRecent();
+  APainter->DrawBackground(control, dc, TRect{icon.Right, icon.Top, icon.Right + 1, icon.Bottom}, glyphBrush, opaque);
+  APainter->DrawBackground(control, dc, TRect{icon.Left, R.Top, icon.Right, icon.Top}, glyphBrush, opaque);
+  APainter->DrawBackground(control, dc, TRect{icon.Left, icon.Bottom, icon.Right, R.Bottom}, glyphBrush, opaque);
+  APainter->DrawBackground(control, dc, TRect{icon.Right + 1, R.Top, R.Right, R.Bottom}, textBrush, opaque);
+}
+
+}  // namespace nb_painters
+
 // --- Menus ---------------------------------------------------------------------------------------------------
 
 void TnbBarStandardPainter::DrawItemBackgroundInSubMenu(const TnbBarButtonLikeControlDrawParams& ADrawParams,
@@ -361,18 +382,7 @@ void TnbBarStandardPainter::DrawItemBackgroundInSubMenu(const TnbBarButtonLikeCo
   TnbBarItemControl* control = ADrawParams.BarItemControl();
   TCustomnbBarControl* parent = control ? control->Parent() : nullptr;
   if (!control || !parent || !ADrawParams.Canvas || nb_painters::IsEmptyRect(R)) return;
-  const win::HDC dc = ADrawParams.Canvas->Handle();
-  const TRect icon = SubMenuControlGetItemIconRect(R, parent->IconAreaSize());
-  const win::HBRUSH background = StdItemBackgroundBrush(control);
-  const win::HBRUSH selected = BarToolbarSelBrush(parent);
-  const Boolean showsImage = control->HasImage(ADrawParams.ViewSize());
-  const win::HBRUSH glyphBrush = ADrawParams.DrawSelected && !ADrawParams.Downed && !showsImage ? selected : background;
-  const win::HBRUSH textBrush = ADrawParams.DrawSelected ? selected : background;
-  const Boolean opaque = ADrawParams.DrawSelected || control->NonRecent();
-  DrawBackground(control, dc, TRect{icon.Right, icon.Top, icon.Right + 1, icon.Bottom}, glyphBrush, opaque);
-  DrawBackground(control, dc, TRect{icon.Left, R.Top, icon.Right, icon.Top}, glyphBrush, opaque);
-  DrawBackground(control, dc, TRect{icon.Left, icon.Bottom, icon.Right, R.Bottom}, glyphBrush, opaque);
-  DrawBackground(control, dc, TRect{icon.Right + 1, R.Top, R.Right, R.Bottom}, textBrush, opaque);
+  nb_painters::DrawSubMenuItemBackgroundParts(this, ADrawParams, R, StdItemBackgroundBrush(control));
 }
 
 TRect TnbBarStandardPainter::SubMenuControlContentRectOffset(TnbBarSubMenuControl* ABarSubMenuControl) const {

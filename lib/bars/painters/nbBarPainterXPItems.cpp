@@ -96,18 +96,7 @@ void TnbBarXPPainter::DrawItemBackgroundInSubMenu(const TnbBarButtonLikeControlD
   TnbBarItemControl* control = ADrawParams.BarItemControl();
   TCustomnbBarControl* parent = control ? control->Parent() : nullptr;
   if (!control || !parent || !ADrawParams.Canvas || nb_painters::IsEmptyRect(R)) return;
-  const win::HDC dc = ADrawParams.Canvas->Handle();
-  const TRect icon = SubMenuControlGetItemIconRect(R, parent->IconAreaSize());
-  const win::HBRUSH background = XPItParentBk(control);
-  const win::HBRUSH selected = BarToolbarSelBrush(parent);
-  const Boolean showsImage = control->HasImage(ADrawParams.ViewSize());
-  const win::HBRUSH glyphBrush = ADrawParams.DrawSelected && !ADrawParams.Downed && !showsImage ? selected : background;
-  const win::HBRUSH textBrush = ADrawParams.DrawSelected ? selected : background;
-  const Boolean opaque = ADrawParams.DrawSelected || control->NonRecent();
-  DrawBackground(control, dc, TRect{icon.Right, icon.Top, icon.Right + 1, icon.Bottom}, glyphBrush, opaque);
-  DrawBackground(control, dc, TRect{icon.Left, R.Top, icon.Right, icon.Top}, glyphBrush, opaque);
-  DrawBackground(control, dc, TRect{icon.Left, icon.Bottom, icon.Right, R.Bottom}, glyphBrush, opaque);
-  DrawBackground(control, dc, TRect{icon.Right + 1, R.Top, R.Right, R.Bottom}, textBrush, opaque);
+  nb_painters::DrawSubMenuItemBackgroundParts(this, ADrawParams, R, XPItParentBk(control));
 }
 
 // --- Arrow parts of buttons ------------------------------------------------------------------------------------

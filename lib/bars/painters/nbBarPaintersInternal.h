@@ -5,6 +5,8 @@
 #include "platform/win/WinTypes.h"
 
 using TColor = Integer;
+class TnbBarPainter;
+class TnbBarButtonLikeControlDrawParams;
 
 namespace nb_painters {
 
@@ -18,5 +20,10 @@ void FillSolid(win::HDC DC, const TRect& R, TColor AColor);
 // The parts of an item control before its kind splits them: the first part
 // is the whole item, the others are empty (a nil array is ignored).
 void FillItemParts(TRect* AParts, Integer APartCount, const TRect& AItemRect);
+// A menu item's background in its four parts: the icon column (its edge
+// line, above and below the icon) in the glyph's brush, the text part in the
+// text's; ABackground is the painter's unselected brush.
+void DrawSubMenuItemBackgroundParts(TnbBarPainter* APainter, const TnbBarButtonLikeControlDrawParams& ADrawParams,
+                                    const TRect& R, win::HBRUSH ABackground);
 
 }  // namespace nb_painters
